@@ -1,0 +1,3 @@
+#include "DM.h"
+
+TDM* DM = nullptr;

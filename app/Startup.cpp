@@ -1,0 +1,66 @@
+#include "Startup.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+String ExeDir;
+String WorkSpaceDir;
+String SettingsDir;
+String SettingsFile;
+String LogDir;
+String WindowsDir;
+String SystemDir;
+bool IsStarting = false;
+int32_t ScreenPPI = USER_DEFAULT_SCREEN_DPI;
+
+namespace {
+
+HANDLE InstanceMutex = nullptr;
+
+String ModulePath() {
+    String Path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD Length = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+        if (Length < Path.size()) return Path.substr(0, Length);
+        Path.resize(Path.size() * 2);  // truncated: try a larger buffer
+    }
+}
+
+}  // namespace
+
+bool IsAnotherInstanceRunning() {
+    InstanceMutex = CreateMutexW(nullptr, FALSE, L"Norvane");
+    return !InstanceMutex || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+void CloseInstanceMutex() {
+    if (InstanceMutex) CloseHandle(InstanceMutex);
+    InstanceMutex = nullptr;
+}
+
+String GetSpecialFolderPath(int Folder) {
+    wchar_t Buffer[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, Folder, nullptr, SHGFP_TYPE_CURRENT, Buffer))) return String();
+    return Buffer;
+}
+
+int32_t ScaleByDpi(int32_t n) { return MulDiv(n, ScreenPPI, USER_DEFAULT_SCREEN_DPI); }
+
+void InitFolders() {
+    ExeDir = IncludeTrailingPathDelimiter(ExtractFilePath(ModulePath()));
+    if (FileExists(ExeDir + L"portable.txt"))
+        WorkSpaceDir = ExeDir;
+    else
+        WorkSpaceDir = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(GetSpecialFolderPath(CSIDL_APPDATA)) +
+                                                    L"Brenmoor\\" + L"Norvane" + L"\\WorkSpace");
+
+    SettingsDir = IncludeTrailingPathDelimiter(WorkSpaceDir + L"Settings");
+    ForceDirectories(SettingsDir);  // a failure shows when the settings are saved
+    SettingsFile = SettingsDir + L"settings.json";
+
+    LogDir = IncludeTrailingPathDelimiter(WorkSpaceDir + L"Log");
+    ForceDirectories(LogDir);
+
+    WindowsDir = IncludeTrailingPathDelimiter(GetSpecialFolderPath(CSIDL_WINDOWS));
+    SystemDir = IncludeTrailingPathDelimiter(GetSpecialFolderPath(CSIDL_SYSTEM));
+}

@@ -1,0 +1,21 @@
+# Build rules shared by every folder of the project.
+
+# Warnings (and, when asked, errors) for the project's own targets only.
+function(norvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${NORVANE_WERROR}>:-Werror>)
+endfunction()
+
+# One static library per folder.
+function(norvane_library target)
+  add_library(${target} STATIC ${ARGN})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  norvane_warnings(${target})
+endfunction()
+
+if(WIN32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+else()
+  set(NORVANE_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${NORVANE_SANITIZE})
+  add_link_options(${NORVANE_SANITIZE})
+endif()

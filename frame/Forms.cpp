@@ -1,0 +1,173 @@
+#include "Forms.h"
+
+TApplication* Application = new TApplication(nullptr);
+TScreen* Screen = new TScreen(Application);
+
+void DoneApplication() {
+    FreeAndNil(Application);
+    Screen = nullptr;  // owned by the application
+}
+
+namespace {
+
+String ModuleTitle() {
+    wchar_t Path[MAX_PATH];
+    const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
+    String Name = ExtractFileName(String(Path, Length));
+    const size_t Dot = Name.rfind(L'.');
+    return Dot == String::npos ? Name : Name.substr(0, Dot);
+}
+
+void ShowErrorBox(const String& Text) {
+    MessageBoxW(nullptr, Text.c_str(), ModuleTitle().c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+}  // namespace
+
+void ShowUnhandledException(std::exception_ptr E) { ShowErrorBox(ExceptionMessage(E)); }
+
+// ---- TCustomForm ----------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+    FWidth = 320;
+    FHeight = 240;
+}
+
+void TCustomForm::AfterConstruction() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+    TWinControl::BeforeDestruction();
+    if (OnDestroy) OnDestroy(this);
+    DestroyHandle();  // while the whole object still answers its messages
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.Style |= WS_OVERLAPPEDWINDOW;
+    Params.WindowClassStyle |= CS_DBLCLKS;
+    if (Application->MainForm() == this) {
+        if (Application->MainFormOnTaskBar()) Params.ExStyle |= WS_EX_APPWINDOW;
+    } else if (Application->MainForm() && !FParent) {
+        // Secondary forms belong to the main form and stay off the taskbar.
+        Params.WndParent = Application->MainForm()->Handle();
+    }
+}
+
+void TCustomForm::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        return;
+    case CM_RELEASE: {
+        TCustomForm* Self = this;
+        FreeAndNil(Self);
+        return;
+    }
+    }
+    TWinControl::Dispatch(Message);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+    if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close() {
+    TCloseAction Action = caHide;
+    DoClose(Action);
+    if (Action == caNone) return;
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+    } else if (Action == caHide) {
+        Hide();
+    } else if (Action == caMinimize) {
+        ShowWindow(Handle(), SW_MINIMIZE);
+    } else {
+        Release();
+    }
+}
+
+void TCustomForm::Release() { PostMessageW(Handle(), CM_RELEASE, 0, 0); }
+
+// ---- TDataModule ----------------------------------------------------------
+
+void TDataModule::AfterConstruction() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TDataModule::BeforeDestruction() {
+    TComponent::BeforeDestruction();
+    if (OnDestroy) OnDestroy(this);
+}
+
+// ---- TScreen --------------------------------------------------------------
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+    HDC DC = GetDC(nullptr);
+    FPixelsPerInch = GetDeviceCaps(DC, LOGPIXELSY);
+    ReleaseDC(nullptr, DC);
+}
+
+// ---- TApplication ---------------------------------------------------------
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+    if (FMainForm && FShowMainForm) FMainForm->Show();
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::Terminate() {
+    if (!FTerminated) PostQuitMessage(0);
+    FTerminated = true;
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+    if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (Msg.message == WM_QUIT) {
+        FTerminated = true;
+    } else {
+        TranslateMessage(&Msg);
+        DispatchMessageW(&Msg);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    MSG Msg;
+    while (ProcessMessage(Msg)) {
+    }
+}
+
+void TApplication::HandleMessage() {
+    MSG Msg;
+    if (!ProcessMessage(Msg)) Idle();
+}
+
+void TApplication::Idle() {
+    bool Done = true;
+    try {
+        if (OnIdle) OnIdle(this, Done);
+    } catch (...) {
+        HandleException(this);
+    }
+    if (Done && !FTerminated) WaitMessage();
+}
+
+void TApplication::HandleException(TObject* Sender) {
+    const std::exception_ptr E = std::current_exception();
+    try {
+        std::rethrow_exception(E);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    if (OnException)
+        OnException(Sender, E);
+    else
+        ShowErrorBox(ExceptionMessage(E));
+}

@@ -1,0 +1,127 @@
+// Forms, data modules, the application object and the screen.
+#pragma once
+
+#include <functional>
+#include <type_traits>
+
+#include "Controls.h"
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = std::function<void(TObject* Sender, std::exception_ptr E)>;
+
+// A top-level window. OnCreate fires once the form is whole (after the most
+// derived constructor), OnDestroy before its destructors run.
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    // Asks OnClose what to do; closing the main form ends the application.
+    void Close();
+    // Frees the form once the messages now queued for it are handled.
+    void Release();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TCloseEvent OnClose;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+    virtual void DoClose(TCloseAction& Action);
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// A non-visual container of components with creation and destruction events.
+class TDataModule : public TComponent {
+public:
+    explicit TDataModule(TComponent* AOwner) : TComponent(AOwner) {}
+
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+};
+
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* AOwner);
+
+    // The screen's pixels per inch when the program started.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+
+private:
+    int FPixelsPerInch;
+};
+
+// The program: owns the forms made by CreateForm and runs the message loop.
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+    void Initialize() {}
+    bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
+    void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
+    bool ShowMainForm() const { return FShowMainForm; }
+    void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+    TCustomForm* MainForm() const { return FMainForm; }
+
+    // Makes an InstanceClass owned by the application, sets Reference before
+    // its creation event runs, and makes the first form the main form.
+    template <class InstanceClass>
+    void CreateForm(InstanceClass*& Reference) {
+        static_assert(std::is_base_of_v<TComponent, InstanceClass>);
+        Reference = new InstanceClass(this);
+        if constexpr (std::is_base_of_v<TCustomForm, InstanceClass>)
+            if (!FMainForm) FMainForm = Reference;
+        Reference->AfterConstruction();
+    }
+
+    // Shows the main form and handles messages until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    void ProcessMessages();
+    void HandleMessage();
+
+    // Reports the exception being handled: OnException when assigned, else a
+    // message box with its text; EAbort is silent. The program goes on.
+    void HandleException(TObject* Sender);
+
+    TIdleEvent OnIdle;
+    TExceptionEvent OnException;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    bool ProcessMessage(MSG& Msg);
+    void Idle();
+
+    bool FMainFormOnTaskBar = false;
+    bool FShowMainForm = true;
+    bool FTerminated = false;
+    TCustomForm* FMainForm = nullptr;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Frees the application with its forms; the program's last step.
+void DoneApplication();
+
+// The handler of last resort for an error that escaped the program's own
+// code: reports it in a message box; the caller then ends the process with
+// UnhandledExceptionExitCode.
+void ShowUnhandledException(std::exception_ptr E);
+constexpr int UnhandledExceptionExitCode = 217;

@@ -1,0 +1,630 @@
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+TFormatSettings FormatSettings;
+
+// ---- Exceptions -----------------------------------------------------------
+
+const char* Exception::what() const noexcept {
+    // Message is public and may change after the first call.
+    FWhat = UTF8Encode(Message);
+    return FWhat.c_str();
+}
+
+void RaiseInvalidCast() { throw EInvalidCast(L"Invalid class typecast"); }
+
+String ExceptionMessage(std::exception_ptr E) {
+    if (!E) return String();
+    try {
+        std::rethrow_exception(E);
+    } catch (const Exception& X) {
+        return X.Message;
+    } catch (const std::exception& X) {
+        return UTF8Decode(X.what());
+    } catch (...) {
+        return L"Unknown exception";
+    }
+}
+
+// ---- Strings ---------------------------------------------------------------
+
+namespace {
+
+bool IsBlank(Char C) { return C <= L' '; }
+Char UpCase(Char C) { return C >= L'a' && C <= L'z' ? static_cast<Char>(C - L'a' + L'A') : C; }
+Char LoCase(Char C) { return C >= L'A' && C <= L'Z' ? static_cast<Char>(C - L'A' + L'a') : C; }
+
+template <class Fold>
+int32_t CompareFolded(const String& A, const String& B, Fold Fn) {
+    const size_t Common = std::min(A.size(), B.size());
+    for (size_t I = 0; I < Common; ++I) {
+        const auto CA = static_cast<int32_t>(Fn(A[I]));
+        const auto CB = static_cast<int32_t>(Fn(B[I]));
+        if (CA != CB) return CA < CB ? -1 : 1;
+    }
+    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+}
+
+}  // namespace
+
+String Trim(const String& S) { return TrimLeft(TrimRight(S)); }
+
+String TrimLeft(const String& S) { return String(std::find_if_not(S.begin(), S.end(), IsBlank), S.end()); }
+
+String TrimRight(const String& S) { return String(S.begin(), std::find_if_not(S.rbegin(), S.rend(), IsBlank).base()); }
+
+String UpperCase(const String& S) {
+    String Result(S);
+    std::transform(Result.begin(), Result.end(), Result.begin(), UpCase);
+    return Result;
+}
+
+String LowerCase(const String& S) {
+    String Result(S);
+    std::transform(Result.begin(), Result.end(), Result.begin(), LoCase);
+    return Result;
+}
+
+int32_t CompareText(const String& A, const String& B) { return CompareFolded(A, B, UpCase); }
+
+bool SameText(const String& A, const String& B) { return A.size() == B.size() && CompareText(A, B) == 0; }
+
+int32_t CompareStr(const String& A, const String& B) {
+    return CompareFolded(A, B, [](Char C) { return C; });
+}
+
+bool SameStr(const String& A, const String& B) { return A == B; }
+
+// ---- Numbers ---------------------------------------------------------------
+
+namespace {
+
+String UnsignedToText(uint64_t Value, unsigned Base) {
+    Char Buffer[64];
+    Char* P = std::end(Buffer);
+    do {
+        *--P = L"0123456789ABCDEF"[Value % Base];
+        Value /= Base;
+    } while (Value != 0);
+    return String(P, std::end(Buffer));
+}
+
+template <class T>
+String SignedToText(T Value) {
+    const auto Magnitude = static_cast<uint64_t>(Value);
+    return Value < 0 ? L"-" + UnsignedToText(0 - Magnitude, 10) : UnsignedToText(Magnitude, 10);
+}
+
+int DigitValue(Char C, unsigned Base) {
+    if (C >= L'0' && C <= L'9') return C - L'0';
+    if (Base == 16 && UpCase(C) >= L'A' && UpCase(C) <= L'F') return UpCase(C) - L'A' + 10;
+    return -1;
+}
+
+template <class T>
+bool TryParseInteger(const String& S, T& Value) {
+    using U = std::make_unsigned_t<T>;
+    size_t I = 0;
+    while (I < S.size() && S[I] == L' ') ++I;
+    bool Negative = false;
+    if (I < S.size() && (S[I] == L'-' || S[I] == L'+')) Negative = S[I++] == L'-';
+    unsigned Base = 10;
+    if (I < S.size() && S[I] == L'$') {
+        Base = 16;
+        ++I;
+    } else if (I + 1 < S.size() && S[I] == L'0' && (S[I + 1] == L'x' || S[I + 1] == L'X')) {
+        Base = 16;
+        I += 2;
+    }
+    if (I == S.size()) return false;
+    // Hexadecimal text may fill the unsigned range (it is a bit pattern);
+    // decimal text only the signed one.
+    const U Limit = Base == 16 ? std::numeric_limits<U>::max()
+                               : static_cast<U>(static_cast<U>(std::numeric_limits<T>::max()) + (Negative ? 1 : 0));
+    U Magnitude = 0;
+    for (; I < S.size(); ++I) {
+        const int Digit = DigitValue(S[I], Base);
+        if (Digit < 0 || Magnitude > (Limit - static_cast<U>(Digit)) / Base) return false;
+        Magnitude = static_cast<U>(Magnitude * Base + static_cast<U>(Digit));
+    }
+    Value = static_cast<T>(Negative ? static_cast<U>(0 - Magnitude) : Magnitude);
+    return true;
+}
+
+template <class T>
+T ParseIntegerOrRaise(const String& S) {
+    T Value;
+    if (!TryParseInteger(S, Value)) throw EConvertError(Format(L"'%s' is not a valid integer value", S));
+    return Value;
+}
+
+}  // namespace
+
+String IntToStr(int32_t Value) { return SignedToText(Value); }
+
+String IntToStr(int64_t Value) { return SignedToText(Value); }
+
+String IntToHex(int64_t Value, int32_t Digits) {
+    const String Text = UnsignedToText(static_cast<uint64_t>(Value), 16);
+    return Digits > static_cast<int32_t>(Text.size()) ? String(Digits - Text.size(), L'0') + Text : Text;
+}
+
+int32_t StrToInt(const String& S) { return ParseIntegerOrRaise<int32_t>(S); }
+
+int32_t StrToIntDef(const String& S, int32_t Default) {
+    int32_t Value;
+    return TryParseInteger(S, Value) ? Value : Default;
+}
+
+bool TryStrToInt(const String& S, int32_t& Value) { return TryParseInteger(S, Value); }
+
+int64_t StrToInt64(const String& S) { return ParseIntegerOrRaise<int64_t>(S); }
+
+int64_t StrToInt64Def(const String& S, int64_t Default) {
+    int64_t Value;
+    return TryParseInteger(S, Value) ? Value : Default;
+}
+
+bool TryStrToInt64(const String& S, int64_t& Value) { return TryParseInteger(S, Value); }
+
+// ---- UTF-8 -----------------------------------------------------------------
+
+namespace {
+
+constexpr char32_t ReplacementChar = 0xFFFD;
+
+bool IsHighSurrogate(char32_t C) { return C >= 0xD800 && C < 0xDC00; }
+bool IsLowSurrogate(char32_t C) { return C >= 0xDC00 && C < 0xE000; }
+
+void AppendUTF8(UTF8String& Out, char32_t C) {
+    if (C < 0x80) {
+        Out += static_cast<char>(C);
+    } else if (C < 0x800) {
+        Out += static_cast<char>(0xC0 | (C >> 6));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else if (C < 0x10000) {
+        Out += static_cast<char>(0xE0 | (C >> 12));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (C >> 18));
+        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+}
+
+// A code point as String holds it: a surrogate pair where Char is 16 bits.
+void AppendCodePoint(String& Out, char32_t C) {
+    if constexpr (sizeof(Char) == 2) {
+        if (C >= 0x10000) {
+            C -= 0x10000;
+            Out += static_cast<Char>(0xD800 + (C >> 10));
+            Out += static_cast<Char>(0xDC00 + (C & 0x3FF));
+            return;
+        }
+    }
+    Out += static_cast<Char>(C);
+}
+
+}  // namespace
+
+UTF8String UTF8Encode(const String& S) {
+    UTF8String Out;
+    Out.reserve(S.size());
+    for (size_t I = 0; I < S.size(); ++I) {
+        // Through the unsigned type of the same size, so that no Char value
+        // turns into a valid code point by sign extension.
+        auto C = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(S[I]));
+        if constexpr (sizeof(Char) == 2) {
+            if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(static_cast<char32_t>(S[I + 1]))) {
+                C = 0x10000 + ((C - 0xD800) << 10) + (static_cast<char32_t>(S[I + 1]) - 0xDC00);
+                ++I;
+            }
+        }
+        if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
+        AppendUTF8(Out, C);
+    }
+    return Out;
+}
+
+String UTF8Decode(const UTF8String& S) {
+    String Out;
+    Out.reserve(S.size());
+    const auto* P = reinterpret_cast<const unsigned char*>(S.data());
+    const size_t N = S.size();
+    for (size_t I = 0; I < N;) {
+        const unsigned char Lead = P[I];
+        if (Lead < 0x80) {
+            Out += static_cast<Char>(Lead);
+            ++I;
+            continue;
+        }
+        // The well-formed ranges: the second byte's range excludes overlong
+        // forms, surrogates and code points above U+10FFFF.
+        size_t Length;
+        char32_t C;
+        unsigned char Low = 0x80, High = 0xBF;
+        if (Lead >= 0xC2 && Lead <= 0xDF) {
+            Length = 2;
+            C = Lead & 0x1F;
+        } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+            Length = 3;
+            C = Lead & 0x0F;
+            if (Lead == 0xE0) Low = 0xA0;
+            if (Lead == 0xED) High = 0x9F;
+        } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+            Length = 4;
+            C = Lead & 0x07;
+            if (Lead == 0xF0) Low = 0x90;
+            if (Lead == 0xF4) High = 0x8F;
+        } else {
+            Out += static_cast<Char>(ReplacementChar);
+            ++I;
+            continue;
+        }
+        // A broken sequence yields one U+FFFD for its valid start; the byte
+        // that broke it starts the next character.
+        size_t J = I + 1;
+        for (; J < I + Length && J < N && P[J] >= Low && P[J] <= High; ++J) {
+            C = (C << 6) | (P[J] & 0x3F);
+            Low = 0x80;
+            High = 0xBF;
+        }
+        AppendCodePoint(Out, J == I + Length ? C : ReplacementChar);
+        I = J;
+    }
+    return Out;
+}
+
+// ---- Formatting ------------------------------------------------------------
+
+namespace {
+
+// A finite value as decimal digits: Digits[0].Digits[1..] x 10^Exponent,
+// without trailing zeros; no digits is zero.
+struct TDecimal {
+    bool Negative = false;
+    std::string Digits;
+    int32_t Exponent = 0;
+};
+
+TDecimal ToDecimal(double Value) {
+    // 17 significant digits tell every double apart.
+    char Buffer[32];
+    const auto End = std::to_chars(std::begin(Buffer), std::end(Buffer), Value, std::chars_format::scientific, 16).ptr;
+    const std::string_view Text(Buffer, static_cast<size_t>(End - Buffer));
+    const size_t E = Text.find('e');
+    TDecimal D;
+    D.Negative = Text[0] == '-';
+    for (char C : Text.substr(0, E))
+        if (C >= '0' && C <= '9') D.Digits += C;
+    std::from_chars(Text.data() + E + (Text[E + 1] == '+' ? 2 : 1), Text.data() + Text.size(), D.Exponent);
+    D.Digits.erase(D.Digits.find_last_not_of('0') + 1);
+    if (D.Digits.empty()) D = TDecimal();
+    return D;
+}
+
+// Keeps the first Keep digits, rounding half away from zero as the class
+// library does.
+void RoundDecimal(TDecimal& D, int32_t Keep) {
+    if (Keep >= static_cast<int32_t>(D.Digits.size())) return;
+    if (Keep < 0) {
+        D = TDecimal();
+        return;
+    }
+    const bool Up = D.Digits[static_cast<size_t>(Keep)] >= '5';
+    D.Digits.resize(static_cast<size_t>(Keep));
+    if (Up) {
+        while (!D.Digits.empty() && D.Digits.back() == '9') D.Digits.pop_back();
+        if (D.Digits.empty()) {
+            D.Digits.push_back('1');
+            ++D.Exponent;
+        } else {
+            ++D.Digits.back();
+        }
+    }
+    D.Digits.erase(D.Digits.find_last_not_of('0') + 1);
+    if (D.Digits.empty()) D = TDecimal();
+}
+
+Char DigitAt(const TDecimal& D, int32_t Index) {
+    return Index >= 0 && Index < static_cast<int32_t>(D.Digits.size()) ? static_cast<Char>(D.Digits[Index]) : L'0';
+}
+
+String FixedText(const TDecimal& D, int32_t Decimals, Char DecimalSeparator, std::optional<Char> ThousandSeparator) {
+    String Integer;
+    for (int32_t I = 0; I <= D.Exponent; ++I) Integer += DigitAt(D, I);
+    if (Integer.empty()) Integer = L"0";
+    String Result = D.Negative ? L"-" : L"";
+    for (size_t I = 0; I < Integer.size(); ++I) {
+        if (ThousandSeparator && I > 0 && (Integer.size() - I) % 3 == 0) Result += *ThousandSeparator;
+        Result += Integer[I];
+    }
+    if (Decimals > 0) Result += DecimalSeparator;
+    for (int32_t I = 1; I <= Decimals; ++I) Result += DigitAt(D, D.Exponent + I);
+    return Result;
+}
+
+// "E", then the exponent's sign when negative (or always), then at least
+// MinDigits digits.
+String ExponentText(int32_t Exponent, bool ForceSign, size_t MinDigits) {
+    String Digits = UnsignedToText(static_cast<uint64_t>(std::abs(Exponent)), 10);
+    if (Digits.size() < MinDigits) Digits.insert(0, MinDigits - Digits.size(), L'0');
+    return String(L"E") + (Exponent < 0 ? L"-" : ForceSign ? L"+" : L"") + Digits;
+}
+
+String MantissaText(const TDecimal& D, int32_t Digits, Char DecimalSeparator) {
+    String Result = D.Negative ? L"-" : L"";
+    Result += DigitAt(D, 0);
+    if (Digits > 1) Result += DecimalSeparator;
+    for (int32_t I = 1; I < Digits; ++I) Result += DigitAt(D, I);
+    return Result;
+}
+
+// Precision is the number of decimals for 'F' and 'N', the number of
+// significant digits for 'E' and 'G'.
+String FloatText(double Value, Char Type, int32_t Precision, const TFormatSettings& Settings) {
+    if (std::isnan(Value)) return L"NAN";
+    if (std::isinf(Value)) return Value < 0 ? L"-INF" : L"INF";
+    TDecimal D = ToDecimal(Value);
+    const Char Separator = Settings.DecimalSeparator;
+    switch (Type) {
+    case L'F':
+    case L'N': {
+        const int32_t Decimals = std::min(Precision < 0 ? 2 : Precision, 18);
+        RoundDecimal(D, D.Exponent + 1 + Decimals);
+        return FixedText(D, Decimals, Separator,
+                         Type == L'N' ? std::optional<Char>(Settings.ThousandSeparator) : std::nullopt);
+    }
+    case L'E': {
+        const int32_t Digits = std::clamp(Precision < 0 ? 15 : Precision, 1, 18);
+        RoundDecimal(D, Digits);
+        return MantissaText(D, Digits, Separator) + ExponentText(D.Exponent, true, 3);
+    }
+    default: {  // 'G': fixed notation while it needs no more digits than asked, from 0.00001 on
+        const int32_t Digits = std::clamp(Precision < 0 ? 15 : Precision, 1, 18);
+        RoundDecimal(D, Digits);
+        const auto Count = static_cast<int32_t>(D.Digits.size());
+        if (D.Digits.empty() || (D.Exponent >= -5 && D.Exponent < Digits))
+            return FixedText(D, std::max(Count - D.Exponent - 1, 0), Separator, std::nullopt);
+        return MantissaText(D, Count, Separator) + ExponentText(D.Exponent, false, 0);
+    }
+    }
+}
+
+class TFormatter {
+public:
+    TFormatter(const TFormatSettings& Settings, const String& Fmt, std::initializer_list<SysUtilsImpl::TFormatArg> Args)
+        : FSettings(Settings), FFmt(Fmt), FArgs(Args) {}
+
+    String Run() {
+        String Result;
+        size_t I = 0;
+        while (I < FFmt.size()) {
+            const size_t Percent = FFmt.find(L'%', I);
+            Result.append(FFmt, I, Percent - I);
+            if (Percent == String::npos) break;
+            I = Percent + 1;
+            if (I < FFmt.size() && FFmt[I] == L'%') {
+                Result += L'%';
+                ++I;
+            } else {
+                Result += Specifier(I);
+            }
+        }
+        return Result;
+    }
+
+private:
+    [[noreturn]] void Fail() const {
+        throw EConvertError(L"Format '" + FFmt + L"' invalid or incompatible with argument");
+    }
+
+    const SysUtilsImpl::TFormatArg& NextArg() {
+        if (FArgIndex >= FArgs.size()) Fail();
+        return FArgs.begin()[FArgIndex++];
+    }
+
+    // Digits or '*' (the next argument, an integer); nothing when neither.
+    std::optional<int32_t> Number(size_t& I) {
+        if (I < FFmt.size() && FFmt[I] == L'*') {
+            ++I;
+            const auto Value = std::visit(
+                [](auto V) -> std::optional<int64_t> {
+                    if constexpr (std::is_same_v<decltype(V), int32_t> || std::is_same_v<decltype(V), int64_t>)
+                        return V;
+                    else if constexpr (std::is_same_v<decltype(V), uint64_t>)
+                        return V <= uint64_t(INT32_MAX) ? std::optional<int64_t>(static_cast<int64_t>(V))
+                                                        : std::nullopt;
+                    else
+                        return std::nullopt;
+                },
+                NextArg().FValue);
+            if (!Value || *Value < INT32_MIN || *Value > INT32_MAX) Fail();
+            return static_cast<int32_t>(*Value);
+        }
+        if (I >= FFmt.size() || FFmt[I] < L'0' || FFmt[I] > L'9') return std::nullopt;
+        int32_t Value = 0;
+        for (; I < FFmt.size() && FFmt[I] >= L'0' && FFmt[I] <= L'9'; ++I) {
+            if (Value > (INT32_MAX - 9) / 10) Fail();
+            Value = Value * 10 + (FFmt[I] - L'0');
+        }
+        return Value;
+    }
+
+    // One conversion; I is just past its '%'.
+    String Specifier(size_t& I) {
+        std::optional<int32_t> Width = Number(I);
+        if (I < FFmt.size() && FFmt[I] == L':') {
+            if (!Width || *Width < 0) Fail();
+            FArgIndex = static_cast<size_t>(*Width);
+            ++I;
+            Width.reset();
+        }
+        bool Left = false;
+        if (I < FFmt.size() && FFmt[I] == L'-') {
+            Left = true;
+            ++I;
+        }
+        if (!Width) Width = Number(I);
+        int32_t Precision = -1;  // the type's default
+        if (I < FFmt.size() && FFmt[I] == L'.') {
+            ++I;
+            Precision = std::max(Number(I).value_or(0), -1);
+        }
+        if (I >= FFmt.size()) Fail();
+        const Char Type = UpCase(FFmt[I++]);
+        String Text = Convert(Type, Precision, NextArg());
+        const auto Pad = static_cast<size_t>(std::max(Width.value_or(0), 0));
+        if (Text.size() < Pad) Text.insert(Left ? Text.end() : Text.begin(), Pad - Text.size(), L' ');
+        return Text;
+    }
+
+    String Convert(Char Type, int32_t Precision, const SysUtilsImpl::TFormatArg& Arg) {
+        const auto& Value = Arg.FValue;
+        switch (Type) {
+        case L'D':
+        case L'U':
+        case L'X': {
+            // 'd' reads the value as signed, 'u' and 'x' as the bits of its own width.
+            bool Negative = false;
+            uint64_t Bits = 0;
+            if (const auto* V = std::get_if<int32_t>(&Value)) {
+                Negative = Type == L'D' && *V < 0;
+                Bits = Negative ? 0 - static_cast<uint64_t>(static_cast<int64_t>(*V)) : static_cast<uint32_t>(*V);
+            } else if (const auto* V = std::get_if<int64_t>(&Value)) {
+                Negative = Type == L'D' && *V < 0;
+                Bits = Negative ? 0 - static_cast<uint64_t>(*V) : static_cast<uint64_t>(*V);
+            } else if (const auto* V = std::get_if<uint64_t>(&Value)) {
+                Bits = *V;
+            } else {
+                Fail();
+            }
+            String Digits = UnsignedToText(Bits, Type == L'X' ? 16 : 10);
+            if (static_cast<int32_t>(Digits.size()) < Precision) Digits.insert(0, Precision - Digits.size(), L'0');
+            return Negative ? L"-" + Digits : Digits;
+        }
+        case L'S': {
+            String Text;
+            if (const auto* V = std::get_if<std::wstring_view>(&Value))
+                Text = String(*V);
+            else if (const auto* C = std::get_if<wchar_t>(&Value))
+                Text = String(1, *C);
+            else
+                Fail();
+            if (Precision >= 0 && Text.size() > static_cast<size_t>(Precision)) Text.resize(Precision);
+            return Text;
+        }
+        case L'F':
+        case L'E':
+        case L'G':
+        case L'N': {
+            const auto* V = std::get_if<double>(&Value);
+            if (!V) Fail();
+            return FloatText(*V, Type, Precision, FSettings);
+        }
+        default:
+            Fail();
+        }
+    }
+
+    const TFormatSettings& FSettings;
+    const String& FFmt;
+    std::initializer_list<SysUtilsImpl::TFormatArg> FArgs;
+    size_t FArgIndex = 0;
+};
+
+}  // namespace
+
+String SysUtilsImpl::FormatArgs(const TFormatSettings& Settings, const String& Fmt,
+                                std::initializer_list<TFormatArg> Args) {
+    return TFormatter(Settings, Fmt, Args).Run();
+}
+
+// ---- Paths and files -------------------------------------------------------
+
+namespace {
+
+bool IsPathDelimiter(Char C) {
+#ifdef _WIN32
+    return C == L'\\' || C == L'/';
+#else
+    return C == L'/';
+#endif
+}
+
+bool EndsFolder(Char C) {
+#ifdef _WIN32
+    if (C == L':') return true;
+#endif
+    return IsPathDelimiter(C);
+}
+
+// The index of the last character that ends a folder name, or npos.
+size_t LastFolderEnd(const String& FileName) {
+    const auto It = std::find_if(FileName.rbegin(), FileName.rend(), EndsFolder);
+    return It == FileName.rend() ? String::npos : static_cast<size_t>(FileName.rend() - It - 1);
+}
+
+std::filesystem::path ToPath(const String& FileName) {
+#ifdef _WIN32
+    return std::filesystem::path(FileName);
+#else
+    // The native narrow form is UTF-8; the wide constructor would depend on the C locale.
+    return std::filesystem::path(UTF8Encode(FileName));
+#endif
+}
+
+std::filesystem::file_status StatusOf(const String& FileName) {
+    std::error_code Error;
+    return std::filesystem::status(ToPath(FileName), Error);
+}
+
+}  // namespace
+
+String IncludeTrailingPathDelimiter(const String& S) {
+    return !S.empty() && IsPathDelimiter(S.back()) ? S : S + PathDelim;
+}
+
+String ExcludeTrailingPathDelimiter(const String& S) {
+    return !S.empty() && IsPathDelimiter(S.back()) ? S.substr(0, S.size() - 1) : S;
+}
+
+String ExtractFilePath(const String& FileName) {
+    const size_t End = LastFolderEnd(FileName);
+    return End == String::npos ? String() : FileName.substr(0, End + 1);
+}
+
+String ExtractFileName(const String& FileName) {
+    const size_t End = LastFolderEnd(FileName);
+    return End == String::npos ? FileName : FileName.substr(End + 1);
+}
+
+String ExtractFileExt(const String& FileName) {
+    const String Name = ExtractFileName(FileName);
+    const size_t Dot = Name.rfind(L'.');
+    return Dot == String::npos ? String() : Name.substr(Dot);
+}
+
+bool FileExists(const String& FileName) {
+    const auto Status = StatusOf(FileName);
+    return std::filesystem::exists(Status) && !std::filesystem::is_directory(Status);
+}
+
+bool DirectoryExists(const String& Directory) { return std::filesystem::is_directory(StatusOf(Directory)); }
+
+bool ForceDirectories(const String& Dir) {
+    if (Dir.empty()) return false;
+    std::error_code Error;
+    std::filesystem::create_directories(ToPath(Dir), Error);
+    return DirectoryExists(Dir);
+}

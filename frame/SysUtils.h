@@ -1,0 +1,162 @@
+// Exceptions, string and number conversion, formatting, paths and files.
+#pragma once
+
+#include <concepts>
+#include <exception>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "System.h"
+
+// ---- Exceptions -----------------------------------------------------------
+
+class Exception : public std::exception {
+public:
+    explicit Exception(String Msg) : Message(std::move(Msg)) {}
+    const char* what() const noexcept override;
+
+    String Message;
+
+private:
+    mutable std::string FWhat;  // UTF-8 copy of Message for what()
+};
+
+#define NORVANE_EXCEPTION(Name, Base) \
+    class Name : public Base {        \
+    public:                           \
+        using Base::Base;             \
+    }
+
+NORVANE_EXCEPTION(EAbort, Exception);  // the silent abort: never reported
+NORVANE_EXCEPTION(EConvertError, Exception);
+NORVANE_EXCEPTION(EInvalidCast, Exception);
+NORVANE_EXCEPTION(EListError, Exception);
+NORVANE_EXCEPTION(EStreamError, Exception);
+NORVANE_EXCEPTION(EFCreateError, EStreamError);
+NORVANE_EXCEPTION(EFOpenError, EStreamError);
+NORVANE_EXCEPTION(EReadError, EStreamError);
+NORVANE_EXCEPTION(EWriteError, EStreamError);
+NORVANE_EXCEPTION(EOutOfResources, Exception);
+NORVANE_EXCEPTION(EComponentError, Exception);
+
+// Thrown by the invalid-cast checks of the class library.
+[[noreturn]] void RaiseInvalidCast();
+
+// The message of any exception, for reporting: an Exception's Message, else
+// what() of a standard exception, else a fixed text.
+String ExceptionMessage(std::exception_ptr E);
+
+// ---- Strings ---------------------------------------------------------------
+
+// Trimming removes the characters up to and including the blank (<= ' ').
+String Trim(const String& S);
+String TrimLeft(const String& S);
+String TrimRight(const String& S);
+
+// Case mapping and case-insensitive comparison touch only 'a'..'z'/'A'..'Z'.
+String UpperCase(const String& S);
+String LowerCase(const String& S);
+int32_t CompareText(const String& A, const String& B);  // <0, 0 or >0
+bool SameText(const String& A, const String& B);
+int32_t CompareStr(const String& A, const String& B);  // by code unit
+bool SameStr(const String& A, const String& B);
+
+// ---- Numbers ---------------------------------------------------------------
+
+String IntToStr(int32_t Value);
+String IntToStr(int64_t Value);
+String IntToHex(int64_t Value, int32_t Digits);  // upper case, at least Digits digits
+
+// Leading blanks, an optional sign, then decimal digits or hexadecimal ones
+// after '$', "0x" or "0X"; hexadecimal text may use the full unsigned range.
+int32_t StrToInt(const String& S);  // EConvertError for anything else
+int32_t StrToIntDef(const String& S, int32_t Default);
+bool TryStrToInt(const String& S, int32_t& Value);
+int64_t StrToInt64(const String& S);
+int64_t StrToInt64Def(const String& S, int64_t Default);
+bool TryStrToInt64(const String& S, int64_t& Value);
+
+// ---- UTF-8 -----------------------------------------------------------------
+
+// Malformed input (bad UTF-8, unpaired surrogates) becomes U+FFFD.
+UTF8String UTF8Encode(const String& S);
+String UTF8Decode(const UTF8String& S);
+
+// ---- Formatting ------------------------------------------------------------
+
+// The locale-dependent characters of floating-point formatting.
+struct TFormatSettings {
+    Char DecimalSeparator = L'.';
+    Char ThousandSeparator = L',';
+};
+
+extern TFormatSettings FormatSettings;
+
+namespace SysUtilsImpl {
+
+// Integers that Format takes as numbers; characters and bool are no numbers.
+template <class T>
+concept FormatInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, wchar_t>;
+
+// One argument of Format: the values its specifiers accept.
+class TFormatArg {
+public:
+    template <FormatInteger T>
+    TFormatArg(T Value) {
+        if constexpr (std::unsigned_integral<T>)
+            FValue = static_cast<uint64_t>(Value);
+        else if constexpr (sizeof(T) <= sizeof(int32_t))
+            FValue = static_cast<int32_t>(Value);
+        else
+            FValue = static_cast<int64_t>(Value);
+    }
+    TFormatArg(double Value) : FValue(Value) {}
+    TFormatArg(const String& Value) : FValue(std::wstring_view(Value)) {}
+    TFormatArg(const wchar_t* Value) : FValue(std::wstring_view(Value ? Value : L"")) {}
+    TFormatArg(wchar_t Value) : FValue(Value) {}
+
+    // The texts are views: an argument lives only for the Format call.
+    std::variant<int32_t, int64_t, uint64_t, double, std::wstring_view, wchar_t> FValue;
+};
+
+String FormatArgs(const TFormatSettings& Settings, const String& Fmt, std::initializer_list<TFormatArg> Args);
+
+}  // namespace SysUtilsImpl
+
+// The class library's Format: "%" [index ":"] ["-"] [width] ["." precision]
+// type, with '*' taking a number from the arguments, and the types d u x s f
+// e g n (in either case) and "%%". Anything it cannot format raises
+// EConvertError.
+template <class... Args>
+String Format(const String& Fmt, const Args&... Values) {
+    return SysUtilsImpl::FormatArgs(FormatSettings, Fmt, {SysUtilsImpl::TFormatArg(Values)...});
+}
+
+template <class... Args>
+String Format(const TFormatSettings& Settings, const String& Fmt, const Args&... Values) {
+    return SysUtilsImpl::FormatArgs(Settings, Fmt, {SysUtilsImpl::TFormatArg(Values)...});
+}
+
+// ---- Paths and files -------------------------------------------------------
+
+#ifdef _WIN32
+inline constexpr Char PathDelim = L'\\';
+#else
+inline constexpr Char PathDelim = L'/';
+#endif
+
+// On Windows '\' and '/' both end a folder name, and for the parts of a file
+// name so does the drive's ':'.
+String IncludeTrailingPathDelimiter(const String& S);  // appends PathDelim
+String ExcludeTrailingPathDelimiter(const String& S);
+String ExtractFilePath(const String& FileName);  // up to and including the last delimiter
+String ExtractFileName(const String& FileName);
+String ExtractFileExt(const String& FileName);  // from the last '.' of the name on, else empty
+
+// These report failure through their result and never throw.
+bool FileExists(const String& FileName);  // true for files, not for folders
+bool DirectoryExists(const String& Directory);
+bool ForceDirectories(const String& Dir);  // creates missing parents; true when the folder exists

@@ -1,0 +1,108 @@
+// Basic types of the class library: strings, sets and the root object.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+using String = std::wstring;  // UTF-16 on Windows, UTF-32 under the native build
+using Char = wchar_t;
+using UTF8String = std::string;
+using AnsiString = std::string;
+using Byte = uint8_t;
+using TDateTime = double;  // days since 1899-12-30
+
+// A set of the values of an unscoped enumeration whose values lie below N.
+template <class T, size_t N = 64>
+class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<T> Values) {
+        for (T Value : Values) Include(Value);
+    }
+
+    constexpr void Include(T Value) { FWords[Word(Value)] |= Bit(Value); }
+    constexpr void Exclude(T Value) { FWords[Word(Value)] &= ~Bit(Value); }
+    constexpr bool Contains(T Value) const { return (FWords[Word(Value)] & Bit(Value)) != 0; }
+    constexpr bool Empty() const {
+        for (uint64_t W : FWords)
+            if (W) return false;
+        return true;
+    }
+    // True when every value of this set is in Other.
+    constexpr bool SubsetOf(const TSet& Other) const { return (*this - Other).Empty(); }
+
+    constexpr TSet& operator|=(const TSet& Other) {
+        return Combine(Other, [](uint64_t A, uint64_t B) { return A | B; });
+    }
+    constexpr TSet& operator&=(const TSet& Other) {
+        return Combine(Other, [](uint64_t A, uint64_t B) { return A & B; });
+    }
+    constexpr TSet& operator-=(const TSet& Other) {
+        return Combine(Other, [](uint64_t A, uint64_t B) { return A & ~B; });
+    }
+    constexpr TSet& operator|=(T Value) {
+        Include(Value);
+        return *this;
+    }
+    constexpr TSet& operator-=(T Value) {
+        Exclude(Value);
+        return *this;
+    }
+
+    friend constexpr TSet operator|(TSet A, const TSet& B) { return A |= B; }
+    friend constexpr TSet operator&(TSet A, const TSet& B) { return A &= B; }
+    friend constexpr TSet operator-(TSet A, const TSet& B) { return A -= B; }
+    friend constexpr TSet operator|(TSet A, T B) { return A |= B; }
+    friend constexpr TSet operator-(TSet A, T B) { return A -= B; }
+    friend constexpr bool operator==(const TSet& A, const TSet& B) = default;
+
+private:
+    static constexpr size_t Index(T Value) {
+        const auto I = static_cast<size_t>(Value);
+        if (I >= N) throw std::out_of_range("set element out of range");
+        return I;
+    }
+    static constexpr size_t Word(T Value) { return Index(Value) / 64; }
+    static constexpr uint64_t Bit(T Value) { return uint64_t(1) << (Index(Value) % 64); }
+    template <class Op>
+    constexpr TSet& Combine(const TSet& Other, Op Fn) {
+        for (size_t I = 0; I < FWords.size(); ++I) FWords[I] = Fn(FWords[I], Other.FWords[I]);
+        return *this;
+    }
+
+    std::array<uint64_t, (N + 63) / 64> FWords{};
+};
+
+// The root of the class hierarchy: polymorphic, not copyable. Objects whose
+// AfterConstruction or BeforeDestruction matter are made and freed by their
+// owner or factory (TApplication::CreateForm, TComponent) or with FreeAndNil.
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+
+    // The class's own name ("TComponent"), as the class library reports it.
+    String ClassName() const;
+
+    // Run right after the most derived constructor and right before the
+    // destructor, when the object is whole (creation and destruction events).
+    virtual void AfterConstruction() {}
+    virtual void BeforeDestruction() {}
+};
+
+// Frees Obj the way the class library does and clears the reference.
+template <class T>
+void FreeAndNil(T*& Obj) {
+    T* Doomed = Obj;
+    Obj = nullptr;
+    if (Doomed) {
+        Doomed->BeforeDestruction();
+        delete Doomed;
+    }
+}

@@ -1,0 +1,203 @@
+// Norvane.exe as a whole: started as a process, found by its main window,
+// closed with WM_CLOSE.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "frame/SysUtils.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto WaitBound = 30s;
+
+// The built executable; Wine maps the Unix root to drive Z:.
+fs::path BuiltExe() {
+    String Path = L"Z:" + UTF8Decode(NORVANE_EXE);
+    std::replace(Path.begin(), Path.end(), L'/', L'\\');
+    return Path;
+}
+
+// Polls Condition until it holds or the bound passes.
+template <class F>
+bool WaitUntil(F Condition) {
+    const auto Deadline = std::chrono::steady_clock::now() + WaitBound;
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() > Deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A running Norvane.exe, ended by force if a test leaves it running.
+class NorvaneProcess {
+public:
+    explicit NorvaneProcess(const fs::path& Exe) {
+        STARTUPINFOW Startup = {};
+        Startup.cb = sizeof(Startup);
+        String CommandLine = L"\"" + Exe.wstring() + L"\"";
+        Started = CreateProcessW(Exe.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &Startup, &Info);
+    }
+    ~NorvaneProcess() {
+        if (!Started) return;
+        if (WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(Info.hProcess, 99);
+        CloseHandle(Info.hThread);
+        CloseHandle(Info.hProcess);
+    }
+
+    // The process's top-level window of class "TfMain", once it exists.
+    HWND WaitForMainWindow() const {
+        HWND Found = nullptr;
+        WaitUntil([&] {
+            Found = MainWindow();
+            return Found != nullptr || Exited();
+        });
+        return Found;
+    }
+
+    bool Exited() const { return WaitForSingleObject(Info.hProcess, 0) == WAIT_OBJECT_0; }
+
+    // The exit code, or STILL_ACTIVE when the process outlives the bound.
+    DWORD WaitForExit() const {
+        WaitUntil([&] { return Exited(); });
+        DWORD Code = STILL_ACTIVE;
+        GetExitCodeProcess(Info.hProcess, &Code);
+        return Code;
+    }
+
+    bool HasWindows() const {
+        Search S{Info.dwProcessId, nullptr, false};
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&S));
+        return S.AnyWindow;
+    }
+
+    BOOL Started = FALSE;
+
+private:
+    struct Search {
+        DWORD ProcessId;
+        HWND Main;
+        bool AnyWindow;
+    };
+    static BOOL CALLBACK Visit(HWND Wnd, LPARAM Param) {
+        auto* S = reinterpret_cast<Search*>(Param);
+        DWORD Pid = 0;
+        GetWindowThreadProcessId(Wnd, &Pid);
+        if (Pid != S->ProcessId) return TRUE;
+        S->AnyWindow = true;
+        wchar_t Class[64] = {};
+        GetClassNameW(Wnd, Class, 64);
+        if (String(Class) == L"TfMain") S->Main = Wnd;
+        return TRUE;
+    }
+    HWND MainWindow() const {
+        Search S{Info.dwProcessId, nullptr, false};
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&S));
+        return S.Main;
+    }
+
+    PROCESS_INFORMATION Info{};
+};
+
+// Points the user's roaming application-data folder somewhere else while it
+// lives, so that a non-portable start touches no real profile.
+class RedirectedAppData {
+public:
+    explicit RedirectedAppData(const fs::path& Folder) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, ShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key, nullptr);
+        DWORD Size = sizeof(Saved);
+        HadValue = RegQueryValueExW(Key, L"AppData", nullptr, &SavedType, reinterpret_cast<BYTE*>(Saved), &Size) ==
+                   ERROR_SUCCESS;
+        const String Value = Folder.wstring();
+        RegSetValueExW(Key, L"AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
+                       static_cast<DWORD>((Value.size() + 1) * sizeof(wchar_t)));
+    }
+    ~RedirectedAppData() {
+        if (HadValue)
+            RegSetValueExW(Key, L"AppData", 0, SavedType, reinterpret_cast<const BYTE*>(Saved),
+                           static_cast<DWORD>((wcslen(Saved) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(Key, L"AppData");
+        RegCloseKey(Key);
+    }
+
+private:
+    static constexpr const wchar_t* ShellFolders =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY Key = nullptr;
+    bool HadValue = false;
+    DWORD SavedType = REG_EXPAND_SZ;
+    wchar_t Saved[MAX_PATH * 2] = {};
+};
+
+void CloseAndExpectCleanExit(const NorvaneProcess& Norvane, HWND Main) {
+    PostMessageW(Main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Norvane.WaitForExit(), 0u);
+}
+
+}  // namespace
+
+TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
+    NorvaneProcess Norvane(BuiltExe());
+    ASSERT_TRUE(Norvane.Started);
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main) << "no main window";
+    EXPECT_TRUE(IsWindowVisible(Main));
+    CloseAndExpectCleanExit(Norvane, Main);
+}
+
+TEST(Program, ASecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
+    NorvaneProcess First(BuiltExe());
+    HWND Main = First.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+
+    NorvaneProcess Second(BuiltExe());
+    ASSERT_TRUE(Second.Started);
+    EXPECT_EQ(Second.WaitForExit(), 0u);
+    EXPECT_FALSE(Second.HasWindows());
+
+    EXPECT_FALSE(First.Exited());
+    EXPECT_TRUE(IsWindow(Main));
+    CloseAndExpectCleanExit(First, Main);
+}
+
+TEST(Program, PortableModeKeepsTheDataBesideTheExecutable) {
+    TTempFolder Folder;
+    const fs::path Exe = Folder.NativePath() / L"Norvane.exe";
+    fs::copy_file(BuiltExe(), Exe);
+    { std::ofstream(Folder.NativePath() / L"portable.txt"); }
+
+    NorvaneProcess Norvane(Exe);
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    EXPECT_TRUE(fs::is_directory(Folder.NativePath() / L"Settings"));
+    EXPECT_TRUE(fs::is_directory(Folder.NativePath() / L"Log"));
+    CloseAndExpectCleanExit(Norvane, Main);
+}
+
+TEST(Program, WithoutPortableModeTheDataLiveInTheRoamingProfile) {
+    TTempFolder Folder;
+    const fs::path Exe = Folder.NativePath() / L"Norvane.exe";
+    fs::copy_file(BuiltExe(), Exe);
+    const fs::path Roaming = Folder.NativePath() / L"Roaming";
+    fs::create_directories(Roaming);
+
+    RedirectedAppData Redirect(Roaming);
+    NorvaneProcess Norvane(Exe);
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    const fs::path WorkSpace = Roaming / L"Brenmoor" / L"Norvane" / L"WorkSpace";
+    EXPECT_TRUE(fs::is_directory(WorkSpace / L"Settings"));
+    EXPECT_TRUE(fs::is_directory(WorkSpace / L"Log"));
+    EXPECT_FALSE(fs::exists(Folder.NativePath() / L"Settings"));
+    CloseAndExpectCleanExit(Norvane, Main);
+}

@@ -1,0 +1,333 @@
+#include "frame/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+#include "frame/Classes.h"
+
+namespace {
+
+struct TTextCase {
+    String Got;
+    String Expected;
+};
+
+void ExpectAll(const std::vector<TTextCase>& Cases) {
+    for (size_t I = 0; I < Cases.size(); ++I) EXPECT_EQ(Cases[I].Got, Cases[I].Expected) << "case " << I;
+}
+
+TEST(SysUtilsStrings, TrimCaseAndCompare) {
+    ExpectAll({
+        {Trim(L" \t\r\n a b \x01"), L"a b"},
+        {TrimLeft(L"  a "), L"a "},
+        {TrimRight(L"  a \n"), L"  a"},
+        {Trim(L" \t "), L""},
+        {UpperCase(L"abz\u00e4_1"), L"ABZ\u00e4_1"},  // ASCII only
+        {LowerCase(L"ABZ\u00c4_1"), L"abz\u00c4_1"},
+    });
+
+    struct {
+        String A, B;
+        int Text, Str;  // expected sign of CompareText and CompareStr
+    } const Cases[] = {
+        {L"abc", L"ABC", 0, 1}, {L"abc", L"abd", -1, -1}, {L"ab", L"abc", -1, -1},      {L"b", L"A", 1, 1},
+        {L"_", L"a", 1, -1},    {L"", L"", 0, 0},         {L"\u00e4", L"\u00c4", 1, 1},
+    };
+    const auto Sign = [](int32_t V) { return (V > 0) - (V < 0); };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(Sign(CompareText(C.A, C.B)), C.Text) << C.A << L" " << C.B;
+        EXPECT_EQ(Sign(CompareText(C.B, C.A)), -C.Text) << C.A << L" " << C.B;
+        EXPECT_EQ(Sign(CompareStr(C.A, C.B)), C.Str) << C.A << L" " << C.B;
+        EXPECT_EQ(SameText(C.A, C.B), C.Text == 0) << C.A << L" " << C.B;
+        EXPECT_EQ(SameStr(C.A, C.B), C.Str == 0) << C.A << L" " << C.B;
+    }
+}
+
+TEST(SysUtilsNumbers, IntToText) {
+    ExpectAll({
+        {IntToStr(int32_t(0)), L"0"},
+        {IntToStr(std::numeric_limits<int32_t>::min()), L"-2147483648"},
+        {IntToStr(std::numeric_limits<int64_t>::max()), L"9223372036854775807"},
+        {IntToStr(std::numeric_limits<int64_t>::min()), L"-9223372036854775808"},
+        {IntToHex(255, 4), L"00FF"},
+        {IntToHex(0xABCDEF, 2), L"ABCDEF"},
+        {IntToHex(0, 0), L"0"},
+        {IntToHex(-1, 2), L"FFFFFFFFFFFFFFFF"},
+    });
+}
+
+TEST(SysUtilsNumbers, StrToIntTable) {
+    struct {
+        String Text;
+        bool Valid32, Valid64;
+        int64_t Value;
+    } const Cases[] = {
+        {L"0", true, true, 0},
+        {L"  -42", true, true, -42},
+        {L"+7", true, true, 7},
+        {L"2147483647", true, true, 2147483647},
+        {L"-2147483648", true, true, -2147483648LL},
+        {L"2147483648", false, true, 2147483648LL},
+        {L"$FF", true, true, 255},
+        {L"0x1a", true, true, 26},
+        {L"-0X10", true, true, -16},
+        {L"$FFFFFFFF", true, true, 0xFFFFFFFFLL},  // the 32-bit value is -1, below
+        {L"$100000000", false, true, 0x100000000LL},
+        {L"9223372036854775807", false, true, std::numeric_limits<int64_t>::max()},
+        {L"-9223372036854775808", false, true, std::numeric_limits<int64_t>::min()},
+        {L"9223372036854775808", false, false, 0},
+        {L"$FFFFFFFFFFFFFFFF", false, true, -1},
+        {L"$10000000000000000", false, false, 0},
+        {L"", false, false, 0},
+        {L"   ", false, false, 0},
+        {L"-", false, false, 0},
+        {L"$", false, false, 0},
+        {L"0x", false, false, 0},
+        {L"12 ", false, false, 0},
+        {L"1a", false, false, 0},
+        {L"$G", false, false, 0},
+        {L"1.0", false, false, 0},
+        {L"--1", false, false, 0},
+        {L"\t1", false, false, 0},
+    };
+    for (const auto& C : Cases) {
+        int32_t V32 = 99;
+        int64_t V64 = 99;
+        EXPECT_EQ(TryStrToInt(C.Text, V32), C.Valid32) << C.Text;
+        EXPECT_EQ(TryStrToInt64(C.Text, V64), C.Valid64) << C.Text;
+        if (C.Valid32) {
+            EXPECT_EQ(V32, static_cast<int32_t>(C.Value)) << C.Text;
+            EXPECT_EQ(StrToInt(C.Text), static_cast<int32_t>(C.Value)) << C.Text;
+        }
+        if (C.Valid64) {
+            EXPECT_EQ(V64, C.Value) << C.Text;
+            EXPECT_EQ(StrToInt64Def(C.Text, 5), C.Value) << C.Text;
+        } else {
+            EXPECT_EQ(StrToInt64Def(C.Text, 5), 5) << C.Text;
+        }
+        EXPECT_EQ(StrToIntDef(C.Text, 5), C.Valid32 ? static_cast<int32_t>(C.Value) : 5) << C.Text;
+    }
+    EXPECT_EQ(StrToInt(L"$FFFFFFFF"), -1);
+}
+
+TEST(SysUtilsNumbers, ConversionErrorText) {
+    for (const String& Text : {String(L"12x"), String(L"")}) {
+        try {
+            StrToInt(Text);
+            ADD_FAILURE() << "no error for " << Text;
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(E.Message, L"'" + Text + L"' is not a valid integer value");
+        }
+        EXPECT_THROW(StrToInt64(Text), EConvertError);
+    }
+}
+
+TEST(SysUtilsUTF8, RoundTrips) {
+    struct {
+        String Text;
+        UTF8String Bytes;
+    } const Cases[] = {
+        {L"", ""},
+        {L"Az~\x7f", "Az~\x7f"},
+        {L"\u00e4\u07ff", "\xC3\xA4\xDF\xBF"},
+        {L"\u0800\u20ac\uffff", "\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBF"},
+        {L"\U00010000\U0001F600\U0010FFFF", "\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(UTF8Encode(C.Text), C.Bytes);
+        EXPECT_EQ(UTF8Decode(C.Bytes), C.Text);
+    }
+}
+
+TEST(SysUtilsUTF8, MalformedInputBecomesReplacementCharacters) {
+    const String R = L"\uFFFD";
+    struct {
+        UTF8String Bytes;
+        String Text;
+    } const Cases[] = {
+        {"a\x80z", L"a" + R + L"z"},              // stray continuation byte
+        {"\xC0\xAF", R + R},                      // overlong lead
+        {"\xE0\x80\xAF", R + R + R},              // overlong three-byte form
+        {"\xED\xA0\x80", R + R + R},              // encoded surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},      // above U+10FFFF
+        {"\xF5\x80", R + R},                      // invalid lead
+        {"\xE2\x82", R},                          // cut off at the end
+        {"\xF0\x9F\x98z", R + L"z"},              // cut off before an ASCII byte
+        {"\xE2\x82\xE2\x82\xAC", R + L"\u20ac"},  // cut off before a new sequence
+        {"\xFF", R},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(UTF8Decode(C.Bytes), C.Text) << C.Bytes.size();
+
+    // Unpaired surrogates, whatever the width of Char.
+    const String Lone = {Char(0xD800), L'a', Char(0xDC00)};
+    EXPECT_EQ(UTF8Encode(Lone),
+              "\xEF\xBF\xBD"
+              "a\xEF\xBF\xBD");
+    EXPECT_EQ(UTF8Encode(String(1, Char(0xD83D))), "\xEF\xBF\xBD");
+}
+
+TEST(SysUtilsFormat, Specifiers) {
+    TFormatSettings German;
+    German.DecimalSeparator = L',';
+    German.ThousandSeparator = L'.';
+    const double Inf = std::numeric_limits<double>::infinity();
+    ExpectAll({
+        {Format(L"no specifiers, 100%%"), L"no specifiers, 100%"},
+        {Format(L"%d|%d|%D", 42, -42, 7), L"42|-42|7"},
+        {Format(L"[%5d][%-5d][%.4d][%3.2d]", 42, 42, -17, 5), L"[   42][42   ][-0017][ 05]"},
+        {Format(L"%d %d", std::numeric_limits<int64_t>::min(), std::numeric_limits<uint64_t>::max()),
+         L"-9223372036854775808 18446744073709551615"},
+        {Format(L"%u %u %u", 5u, -1, int64_t(-1)), L"5 4294967295 18446744073709551615"},
+        {Format(L"%x %x %.2x %X %x", 255, -1, 10, int64_t(-1), 0), L"FF FFFFFFFF 0A FFFFFFFFFFFFFFFF 0"},
+        {Format(L"%s|%s|%s|%s", String(L"abc"), L"lit", L'c', static_cast<const wchar_t*>(nullptr)), L"abc|lit|c|"},
+        {Format(L"[%5s][%-5s][%.2s][%4.2s]", L"ab", L"ab", L"abc", L"abc"), L"[   ab][ab   ][ab][  ab]"},
+        {Format(L"%1:s %0:s %s", L"a", L"b"), L"b a b"},
+        {Format(L"[%*d][%-*.*f]", 5, 42, 8, 1, 3.14159), L"[   42][3.1     ]"},
+        // Halves round away from zero; 2.675 is stored as 2.67499999999999982.
+        {Format(L"%f|%.0f|%.1f|%.0f|%.2f|%.2f", 3.14159, 2.5, 0.25, -2.5, 0.125, 2.675), L"3.14|3|0.3|-3|0.13|2.67"},
+        {Format(L"%.3f|%8.2f|%.2f|%.1f|%.1f", 1.0, -1.5, 1e20, 0.001, 0.06),
+         L"1.000|   -1.50|100000000000000000000.00|0.0|0.1"},
+        {Format(L"%n|%.0n|%.1n|%n|%n", 1234567.891, 999.5, -1234.5, 12.0, 100.0),
+         L"1,234,567.89|1,000|-1,234.5|12.00|100.00"},
+        {Format(L"%e|%.3e|%.2e|%.3E|%.1e", 1000.0, 1234.5, -0.000123, 0.0, 9.96),
+         L"1.00000000000000E+003|1.23E+003|-1.2E-004|0.00E+000|1E+001"},
+        {Format(L"%g|%g|%g|%g|%g|%g", 0.5, 1234.5, 100.0, 0.0, 0.00001, 123456789012345.0),
+         L"0.5|1234.5|100|0|0.00001|123456789012345"},
+        {Format(L"%g|%g|%.3g|%g|%g", 1e15, 1e-6, 1234.5, 1.5e-7, 1.0 / 3),
+         L"1E15|1E-6|1.23E3|1.5E-7|0.333333333333333"},
+        {Format(L"%f|%e|%g|%n", Inf, -Inf, std::nan(""), Inf), L"INF|-INF|NAN|INF"},
+        {Format(German, L"%n|%.1f|%.2e|%g", 1234567.891, 2.25, 1500.0, 0.5), L"1.234.567,89|2,3|1,5E+003|0,5"},
+    });
+}
+
+TEST(SysUtilsFormat, InvalidOrIncompatible) {
+    struct {
+        String Fmt;
+        std::function<void(const String&)> Call;
+    } const Cases[] = {
+        {L"%d", [](const String& F) { Format(F, L"x"); }},
+        {L"%d", [](const String& F) { Format(F, L'c'); }},
+        {L"%x", [](const String& F) { Format(F, 1.5); }},
+        {L"%s", [](const String& F) { Format(F, 1); }},
+        {L"%f", [](const String& F) { Format(F, 1); }},
+        {L"%d %d", [](const String& F) { Format(F, 1); }},
+        {L"%d", [](const String& F) { Format(F); }},
+        {L"%q", [](const String& F) { Format(F, 1); }},
+        {L"abc %", [](const String& F) { Format(F, 1); }},
+        {L"%5", [](const String& F) { Format(F, 1); }},
+        {L"%2:d", [](const String& F) { Format(F, 1, 2); }},
+        {L"%*d", [](const String& F) { Format(F, L"x", 1); }},
+        {L"%99999999999d", [](const String& F) { Format(F, 1); }},
+    };
+    for (const auto& C : Cases) {
+        try {
+            C.Call(C.Fmt);
+            ADD_FAILURE() << "no error for " << C.Fmt;
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(E.Message, L"Format '" + C.Fmt + L"' invalid or incompatible with argument");
+        }
+    }
+}
+
+TEST(SysUtilsPaths, Parts) {
+    const String D(1, PathDelim);
+    struct {
+        String Name, Path, FileName, Ext;
+    } const Cases[] = {
+        {L"name.txt", L"", L"name.txt", L".txt"},
+        {D + L"dir" + D + L"a.tar.gz", D + L"dir" + D, L"a.tar.gz", L".gz"},
+        {L"dir.d" + D + L"name", L"dir.d" + D, L"name", L""},
+        {L"dir" + D, L"dir" + D, L"", L""},
+        {L".hidden", L"", L".hidden", L".hidden"},
+        {L"name.", L"", L"name.", L"."},
+        {L"", L"", L"", L""},
+#ifdef _WIN32
+        {L"C:file.txt", L"C:", L"file.txt", L".txt"},
+        {L"C:\\dir/sub\\x.y/z", L"C:\\dir/sub\\x.y/", L"z", L""},
+        {L"\\\\server\\share\\f.ini", L"\\\\server\\share\\", L"f.ini", L".ini"},
+#else
+        {L"a\\b.c", L"", L"a\\b.c", L".c"},  // '\' is an ordinary character here
+#endif
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(ExtractFilePath(C.Name), C.Path) << C.Name;
+        EXPECT_EQ(ExtractFileName(C.Name), C.FileName) << C.Name;
+        EXPECT_EQ(ExtractFileExt(C.Name), C.Ext) << C.Name;
+    }
+
+    ExpectAll({
+        {IncludeTrailingPathDelimiter(L"dir"), L"dir" + D},
+        {IncludeTrailingPathDelimiter(L"dir" + D), L"dir" + D},
+        {IncludeTrailingPathDelimiter(L""), D},
+        {ExcludeTrailingPathDelimiter(L"dir" + D), L"dir"},
+        {ExcludeTrailingPathDelimiter(L"dir"), L"dir"},
+        {ExcludeTrailingPathDelimiter(D), L""},
+#ifdef _WIN32
+        {IncludeTrailingPathDelimiter(L"C:/dir/"), L"C:/dir/"},
+        {ExcludeTrailingPathDelimiter(L"C:/dir/"), L"C:/dir"},
+#endif
+    });
+}
+
+TEST(SysUtilsFiles, FoldersAndFiles) {
+    TTempFolder Temp;
+    const String Deep = Temp.Path(L"a") + PathDelim + L"b" + PathDelim + L"c";
+    EXPECT_FALSE(DirectoryExists(Deep));
+    EXPECT_TRUE(ForceDirectories(Deep));
+    EXPECT_TRUE(DirectoryExists(Deep));
+    EXPECT_TRUE(ForceDirectories(IncludeTrailingPathDelimiter(Deep)));  // exists already
+    EXPECT_FALSE(FileExists(Deep));
+    EXPECT_FALSE(ForceDirectories(L""));
+
+    const String File = Deep + PathDelim + L"f.txt";
+    EXPECT_FALSE(FileExists(File));
+    delete new TFileStream(File, fmCreate);
+    EXPECT_TRUE(FileExists(File));
+    EXPECT_FALSE(DirectoryExists(File));
+    EXPECT_FALSE(ForceDirectories(File + PathDelim + L"sub"));  // a file is in the way
+}
+
+TEST(SysUtilsFiles, NonASCIINames) {
+    TTempFolder Temp;
+    std::error_code Error;
+    if (!std::filesystem::create_directory(Temp.NativePath() / u8"\u00e4", Error))
+        GTEST_SKIP() << "the host stores no non-ASCII file names (Wine converts them through the locale of "
+                        "LC_ALL, which must exist on the host): "
+                     << Error.message();
+
+    // One name outside the Basic Multilingual Plane.
+    const String Deep = Temp.Path(L"\u00e4\u4e2d") + PathDelim + L"b\U0001F600";
+    EXPECT_TRUE(ForceDirectories(Deep));
+    EXPECT_TRUE(DirectoryExists(Deep));
+    const String File = Deep + PathDelim + L"f\u00fc.txt";
+    {
+        TFileStream Stream(File, fmCreate);
+        Stream.WriteBuffer("xyz", 3);
+    }
+    EXPECT_TRUE(FileExists(File));
+    EXPECT_EQ(TFileStream(File, fmOpenRead).Size(), 3);
+    EXPECT_TRUE(std::filesystem::exists(Temp.NativePath() / u8"\u00e4\u4e2d" / u8"b\U0001F600" / u8"f\u00fc.txt"));
+}
+
+TEST(SysUtilsExceptions, MessagesAndWhat) {
+    const EConvertError E(L"caf\u00e9 \U0001F600");
+    EXPECT_STREQ(E.what(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+
+    try {
+        RaiseInvalidCast();
+    } catch (const EInvalidCast& X) {
+        EXPECT_EQ(X.Message, L"Invalid class typecast");
+    }
+
+    EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(EListError(L"list"))), L"list");
+    EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(std::runtime_error("std \xC3\xA4"))), L"std \u00e4");
+    EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(42)), L"Unknown exception");
+}
+
+}  // namespace
