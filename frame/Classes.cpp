@@ -16,9 +16,9 @@
 #include <unistd.h>
 #endif
 
-namespace {
+void ListIndexError(int32_t Index) { throw EListError(Format(L"List index out of bounds (%d)", Index)); }
 
-[[noreturn]] void ListIndexError(int32_t Index) { throw EListError(Format(L"List index out of bounds (%d)", Index)); }
+namespace {
 
 bool IsIdentStart(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z') || C == L'_'; }
 bool IsIdentChar(Char C) { return IsIdentStart(C) || (C >= L'0' && C <= L'9'); }

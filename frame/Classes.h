@@ -86,6 +86,9 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // <0, 0 or >0 as Item1 sorts before, with or after Item2.
 using TListSortCompare = std::function<int32_t(void* Item1, void* Item2)>;
 
+// Raises the lists' EListError for an index outside the list.
+[[noreturn]] void ListIndexError(int32_t Index);
+
 // A list of untyped pointers; the items are not owned.
 class TList : public TObject {
 public:

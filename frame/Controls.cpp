@@ -1,48 +1,457 @@
 #include "Controls.h"
 
+#include <algorithm>
+
 #include "Forms.h"
 
-// ---- TControl -------------------------------------------------------------
+namespace {
+
+// The graphic control that holds its parent window's mouse capture, or the
+// windowed control that holds its own.
+TControl* CaptureControl = nullptr;
+
+bool IsWindowed(TControl* Control) { return dynamic_cast<TWinControl*>(Control) != nullptr; }
+
+// ---- Utility windows ---------------------------------------------------------
+
+struct TUtilWindow {
+    TWndMethod Method;
+    int Depth = 0;          // messages being handled right now
+    bool Released = false;  // deallocated while handling one
+};
+
+LRESULT CALLBACK UtilWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    auto* Util = reinterpret_cast<TUtilWindow*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+    if (!Util) return DefWindowProcW(Wnd, Msg, WParam, LParam);
+    TMessage Message{Msg, WParam, LParam, 0};
+    ++Util->Depth;
+    try {
+        Util->Method(Message);
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    // The method may have deallocated the window; its record goes last.
+    if (--Util->Depth == 0 && Util->Released) delete Util;
+    return Message.Result;
+}
+
+}  // namespace
+
+HWND AllocateHWnd(TWndMethod Method) {
+    static const wchar_t ClassName[] = L"TPUtilWindow";
+    HINSTANCE Instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW Class = {};
+    Class.cbSize = sizeof(Class);
+    if (!GetClassInfoExW(Instance, ClassName, &Class)) {
+        Class.lpfnWndProc = UtilWndProc;
+        Class.hInstance = Instance;
+        Class.lpszClassName = ClassName;
+        if (!RegisterClassExW(&Class)) throw EOutOfResources(L"Error creating window class");
+    }
+    HWND Wnd =
+        CreateWindowExW(WS_EX_TOOLWINDOW, ClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
+    if (!Wnd) throw EOutOfResources(L"Error creating window");
+    SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TUtilWindow{std::move(Method)}));
+    return Wnd;
+}
+
+void DeallocateHWnd(HWND Wnd) {
+    auto* Util = reinterpret_cast<TUtilWindow*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+    SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0);
+    DestroyWindow(Wnd);
+    if (!Util) return;
+    if (Util->Depth > 0)
+        Util->Released = true;
+    else
+        delete Util;
+}
+
+TShiftState KeysToShiftState(WPARAM Keys) {
+    TShiftState Shift;
+    if (Keys & MK_SHIFT) Shift.Include(ssShift);
+    if (Keys & MK_CONTROL) Shift.Include(ssCtrl);
+    if (Keys & MK_LBUTTON) Shift.Include(ssLeft);
+    if (Keys & MK_RBUTTON) Shift.Include(ssRight);
+    if (Keys & MK_MBUTTON) Shift.Include(ssMiddle);
+    if (GetKeyState(VK_MENU) < 0) Shift.Include(ssAlt);
+    return Shift;
+}
+
+TShiftState KeyDataToShiftState(LPARAM KeyData) {
+    TShiftState Shift;
+    if (GetKeyState(VK_SHIFT) < 0) Shift.Include(ssShift);
+    if (GetKeyState(VK_CONTROL) < 0) Shift.Include(ssCtrl);
+    if (KeyData & 0x20000000) Shift.Include(ssAlt);
+    return Shift;
+}
+
+// ---- TControlActionLink -------------------------------------------------------
+
+bool TControlActionLink::IsCaptionLinked() {
+    return TActionLink::IsCaptionLinked() && FClient->Caption() == CustomAction()->Caption();
+}
+
+bool TControlActionLink::IsEnabledLinked() {
+    return TActionLink::IsEnabledLinked() && FClient->Enabled() == CustomAction()->Enabled();
+}
+
+bool TControlActionLink::IsHintLinked() {
+    return TActionLink::IsHintLinked() && FClient->Hint() == CustomAction()->Hint();
+}
+
+bool TControlActionLink::IsVisibleLinked() {
+    return TActionLink::IsVisibleLinked() && FClient->Visible() == CustomAction()->Visible();
+}
+
+void TControlActionLink::SetCaption(const String& Value) {
+    if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+
+void TControlActionLink::SetEnabled(bool Value) {
+    if (IsEnabledLinked()) FClient->SetEnabled(Value);
+}
+
+void TControlActionLink::SetHint(const String& Value) {
+    if (IsHintLinked()) FClient->SetHint(Value);
+}
+
+void TControlActionLink::SetVisible(bool Value) {
+    if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+
+// ---- TControl -------------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(new TFont) {
+    FFont->OnChange = [this](TObject*) {
+        FParentFont = false;
+        Perform(CM_FONTCHANGED, 0, 0);
+    };
+}
+
+TControl::~TControl() {
+    if (CaptureControl == this) CaptureControl = nullptr;
+    if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (FParent == AParent) return;
+    if (AParent == this) throw EInvalidOperation(L"A control cannot have itself as its parent");
+    if (FParent) FParent->RemoveControl(this);
+    if (AParent) AParent->InsertControl(this);
+}
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    Invalidate();
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
+    Invalidate();
+    RequestAlign();
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (FAlign == Value) return;
+    FAlign = Value;
+    RequestAlign();
+}
+
+void TControl::RequestAlign() {
+    if (FParent) FParent->Realign();
+}
+
+TRect TControl::ClientRect() { return Rect(0, 0, FWidth, FHeight); }
+
+TPoint TControl::ClientOrigin() {
+    if (!FParent) throw EInvalidOperation(Format(L"Control '%s' has no parent window", Name()));
+    const TPoint Origin = FParent->ClientOrigin();
+    return {Origin.x + FLeft, Origin.y + FTop};
+}
+
+TPoint TControl::ClientToScreen(const TPoint& P) {
+    const TPoint Origin = ClientOrigin();
+    return {P.x + Origin.x, P.y + Origin.y};
+}
+
+TPoint TControl::ScreenToClient(const TPoint& P) {
+    const TPoint Origin = ClientOrigin();
+    return {P.x - Origin.x, P.y - Origin.y};
 }
 
 void TControl::SetVisible(bool Value) {
     if (FVisible == Value) return;
+    // A control that goes away takes its area with it.
+    if (!Value) Invalidate();
     FVisible = Value;
-    VisibleChanged();
+    Perform(CM_VISIBLECHANGED, Value, 0);
+    RequestAlign();
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (FEnabled == Value) return;
+    FEnabled = Value;
+    Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
 void TControl::SetCaption(const String& Value) {
     if (FCaption == Value) return;
-    FCaption = Value;
-    TextChanged();
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+    Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-// ---- TWinControl ----------------------------------------------------------
+void TControl::SetColor(TColor Value) { SetOwnValue(FColor, Value, FParentColor, CM_COLORCHANGED); }
+void TControl::SetParentColor(bool Value) { SetFollowsParent(FParentColor, Value, CM_PARENTCOLORCHANGED); }
+void TControl::SetParentFont(bool Value) { SetFollowsParent(FParentFont, Value, CM_PARENTFONTCHANGED); }
+void TControl::SetShowHint(bool Value) { SetOwnValue(FShowHint, Value, FParentShowHint, CM_SHOWHINTCHANGED); }
+void TControl::SetParentShowHint(bool Value) { SetFollowsParent(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED); }
 
-TWinControl::~TWinControl() { DestroyHandle(); }
+void TControl::SetStyleElements(TStyleElements Value) {
+    if (FStyleElements == Value) return;
+    FStyleElements = Value;
+    UpdateStyleElements();
+}
+
+void TControl::SetAction(TBasicAction* Value) {
+    if (!Value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink) FActionLink.reset(CreateActionLink());
+    FActionLink->SetAction(Value);
+    FActionLink->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
+    ActionChange(Value, ComponentState().Contains(csLoading));
+    Value->FreeNotification(this);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+    auto* Action = dynamic_cast<TCustomAction*>(Sender);
+    if (!Action) return;
+    if (!CheckDefaults || FCaption.empty() || FCaption == Name()) SetCaption(Action->Caption());
+    if (!CheckDefaults || FEnabled) SetEnabled(Action->Enabled());
+    if (!CheckDefaults || FHint.empty()) SetHint(Action->Hint());
+    if (!CheckDefaults || FVisible) SetVisible(Action->Visible());
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == Action()) SetAction(nullptr);
+}
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    TMessage Message{Msg, WParam, LParam, 0};
+    WndProc(Message);
+    return Message.Result;
+}
+
+void TControl::Invalidate() {
+    if (!FParent || !FParent->HandleAllocated()) return;
+    const TRect R = BoundsRect();
+    InvalidateRect(FParent->FHandle, &R, !FControlStyle.Contains(csOpaque));
+}
+
+void TControl::Update() {
+    if (FParent) FParent->Update();
+}
+
+bool TControl::MouseCapture() { return CaptureControl == this; }
+
+void TControl::SetMouseCapture(bool Value) {
+    if (MouseCapture() == Value) return;
+    if (Value) {
+        HWND Wnd = IsWindowed(this) ? static_cast<TWinControl*>(this)->Handle() : FParent->Handle();
+        CaptureControl = this;
+        SetCapture(Wnd);
+    } else {
+        CaptureControl = nullptr;
+        ReleaseCapture();
+    }
+}
+
+void TControl::ScaleForPPI(int NewPPI) {
+    if (NewPPI != FCurrentPPI) ChangeScale(NewPPI, FCurrentPPI, true);
+}
+
+void TControl::ChangeScale(int M, int D, bool isDpiChange) {
+    if (M == D) return;
+    if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
+    if (!FParentFont) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+    // Edges are scaled, not sizes, so that neighbours stay neighbours.
+    const int X = FParent ? MulDiv(FLeft, M, D) : FLeft;
+    const int Y = FParent ? MulDiv(FTop, M, D) : FTop;
+    SetBounds(X, Y, MulDiv(FLeft + FWidth, M, D) - MulDiv(FLeft, M, D),
+              MulDiv(FTop + FHeight, M, D) - MulDiv(FTop, M, D));
+}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+    else if (FActionLink)
+        FActionLink->Execute(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::WndProc(TMessage& Message) {
+    if (!FControlStyle.Contains(csDoubleClicks) &&
+        (Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK))
+        Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
+        if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+        if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
+    }
+    Dispatch(Message);
+}
+
+void TControl::DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift) {
+    const TPoint P = MessagePoint(Message);
+    MouseDown(Button, KeysToShiftState(Message.WParam) | Shift, P.x, P.y);
+}
+
+void TControl::DoMouseUp(TMessage& Message, TMouseButton Button) {
+    const TPoint P = MessagePoint(Message);
+    MouseUp(Button, KeysToShiftState(Message.WParam), P.x, P.y);
+}
+
+void TControl::ParentValueChanged(TMessage& Message) {
+    if (!FParent) return;
+    // The setters turn following off; it stays on.
+    switch (Message.Msg) {
+    case CM_PARENTCOLORCHANGED:
+        if (!FParentColor) return;
+        SetColor(FParent->FColor);
+        FParentColor = true;
+        return;
+    case CM_PARENTFONTCHANGED:
+        if (!FParentFont) return;
+        SetFont(FParent->FFont.get());
+        FParentFont = true;
+        return;
+    case CM_PARENTSHOWHINTCHANGED:
+        if (!FParentShowHint) return;
+        SetShowHint(FParent->FShowHint);
+        FParentShowHint = true;
+        return;
+    }
+}
+
+void TControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        DefaultHandler(Message);
+        DoMouseDown(Message, static_cast<TMouseButton>((Message.Msg - WM_LBUTTONDOWN) / 3), {});
+        return;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        DefaultHandler(Message);
+        DoMouseDown(Message, static_cast<TMouseButton>((Message.Msg - WM_LBUTTONDBLCLK) / 3), {ssDouble});
+        return;
+    case WM_LBUTTONUP:
+        DefaultHandler(Message);
+        if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
+        if (FControlState.Contains(csClicked)) {
+            FControlState.Exclude(csClicked);
+            const TRect R = ClientRect();
+            if (PtInRect(&R, MessagePoint(Message))) Click();
+        }
+        DoMouseUp(Message, mbLeft);
+        return;
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        DefaultHandler(Message);
+        DoMouseUp(Message, static_cast<TMouseButton>((Message.Msg - WM_LBUTTONUP) / 3));
+        return;
+    case WM_MOUSEMOVE: {
+        DefaultHandler(Message);
+        const TPoint P = MessagePoint(Message);
+        MouseMove(KeysToShiftState(Message.WParam), P.x, P.y);
+        return;
+    }
+    case CM_VISIBLECHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+        Invalidate();
+        return;
+    case CM_PARENTCOLORCHANGED:
+    case CM_PARENTFONTCHANGED:
+    case CM_PARENTSHOWHINTCHANGED:
+        ParentValueChanged(Message);
+        return;
+    case CM_MOUSEENTER:
+        if (OnMouseEnter) OnMouseEnter(this);
+        return;
+    case CM_MOUSELEAVE:
+        if (OnMouseLeave) OnMouseLeave(this);
+        return;
+    }
+    DefaultHandler(Message);
+}
+
+void TControl::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_SETTEXT) {
+        const auto* Text = reinterpret_cast<const wchar_t*>(Message.LParam);
+        FCaption = Text ? Text : L"";
+        Message.Result = TRUE;
+    }
+}
+
+// ---- TWinControl ------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(new TBrush) { FBrush->SetColor(Color()); }
+
+TWinControl::~TWinControl() {
+    Destroying();
+    DestroyHandle();
+    // Children still here go with their parent.
+    while (!FControls.empty()) delete FControls.back();
+}
+
+void TWinControl::BeforeDestruction() {
+    TControl::BeforeDestruction();
+    DestroyHandle();  // while the whole object still answers its messages
+}
 
 HWND TWinControl::Handle() {
-    if (!FHandle) CreateWnd();
+    if (!FHandle) CreateHandle();
     return FHandle;
+}
+
+void TWinControl::CreateHandle() {
+    if (FHandle) return;
+    if (FParent) {
+        FParent->HandleNeeded();
+        if (FHandle) return;  // made with the parent's
+    }
+    CreateWnd();
+    for (TControl* Child : std::vector<TControl*>(FControls))
+        if (IsWindowed(Child) && Child->FVisible) static_cast<TWinControl*>(Child)->CreateHandle();
 }
 
 void TWinControl::CreateParams(TCreateParams& Params) {
     Params.Caption = FCaption;
-    Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    Params.Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (FVisible) Params.Style |= WS_VISIBLE;
+    if (!Enabled()) Params.Style |= WS_DISABLED;
+    if (FTabStop) Params.Style |= WS_TABSTOP;
     Params.X = FLeft;
     Params.Y = FTop;
     Params.Width = FWidth;
     Params.Height = FHeight;
-    if (FParent) {
-        Params.Style |= WS_CHILD;
-        Params.WndParent = FParent->Handle();
-    }
+    if (FParent) Params.WndParent = FParent->FHandle;
     Params.WinClassName = ClassName();
     Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 }
@@ -50,6 +459,8 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 void TWinControl::CreateWnd() {
     TCreateParams Params;
     CreateParams(Params);
+    if ((Params.Style & WS_CHILD) && !Params.WndParent)
+        throw EInvalidOperation(Format(L"Control '%s' has no parent window", Name()));
     HINSTANCE Instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW Class = {};
     Class.cbSize = sizeof(Class);
@@ -58,15 +469,16 @@ void TWinControl::CreateWnd() {
         Class.lpfnWndProc = StdWndProc;
         Class.hInstance = Instance;
         Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         Class.lpszClassName = Params.WinClassName.c_str();
         if (!RegisterClassExW(&Class)) throw EOutOfResources(L"Error creating window class");
     }
-    // StdWndProc binds the window to this object on WM_NCCREATE.
-    if (!CreateWindowExW(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
-                         Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, Instance, this))
+    // StdWndProc binds the window to this object on WM_NCCREATE. A top-level
+    // window is shown after its creation, so that it is whole when it shows.
+    const DWORD Visible = Params.Style & WS_CHILD ? 0 : Params.Style & WS_VISIBLE;
+    if (!CreateWindowExW(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style & ~Visible,
+                         Params.X, Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, Instance, this))
         throw EOutOfResources(L"Error creating window");
-    if (FVisible) ShowWindow(FHandle, SW_SHOW);
+    if (Visible) ShowWindow(FHandle, SW_SHOW);
 }
 
 void TWinControl::DestroyWnd() { DestroyWindow(FHandle); }
@@ -75,48 +487,415 @@ void TWinControl::DestroyHandle() {
     if (FHandle) DestroyWnd();
 }
 
-LRESULT TWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
-    TMessage Message{Msg, WParam, LParam, 0};
-    WndProc(Message);
-    return Message.Result;
+void TWinControl::RecreateWnd() {
+    if (!FHandle) return;
+    DestroyHandle();
+    UpdateShowing();
 }
 
-void TWinControl::WndProc(TMessage& Message) { Dispatch(Message); }
-
-void TWinControl::Dispatch(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_WINDOWPOSCHANGED:
-        UpdateBounds();
-        break;
-    }
-    DefaultHandler(Message);
+void TWinControl::UpdateShowing() {
+    if (FVisible && (!FParent || FParent->HandleAllocated())) CreateHandle();
+    if (FHandle) ShowWindow(FHandle, !FVisible ? SW_HIDE : FParent ? SW_SHOWNA : SW_SHOW);
 }
 
-void TWinControl::DefaultHandler(TMessage& Message) {
-    Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+void TWinControl::SetParent(TWinControl* AParent) {
+    if (FParent == AParent) return;
+    // The window is made again under its new parent when it shows there.
+    DestroyHandle();
+    TControl::SetParent(AParent);
+    if (FParent) UpdateShowing();
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+    FControls.push_back(AControl);
+    AControl->FParent = this;
+    for (UINT Msg :
+         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED})
+        AControl->Perform(Msg, 0, 0);
+    if (!IsWindowed(AControl)) AControl->Invalidate();
+    Realign();
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+    if (!IsWindowed(AControl)) AControl->Invalidate();
+    FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
+    if (FMouseControl == AControl) FMouseControl = nullptr;
+    AControl->FParent = nullptr;
+    Realign();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (FHandle) SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!FHandle) return TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    // WM_WINDOWPOSCHANGED brings the new bounds back.
+    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    RequestAlign();
 }
 
 void TWinControl::UpdateBounds() {
     RECT R;
     GetWindowRect(FHandle, &R);
-    if (GetWindowLongW(FHandle, GWL_STYLE) & WS_CHILD) MapWindowPoints(HWND_DESKTOP, GetParent(FHandle), (POINT*)&R, 2);
-    TControl::SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
+    if (GetWindowLongW(FHandle, GWL_STYLE) & WS_CHILD)
+        MapWindowPoints(HWND_DESKTOP, GetParent(FHandle), reinterpret_cast<POINT*>(&R), 2);
+    FLeft = R.left;
+    FTop = R.top;
+    FWidth = R.right - R.left;
+    FHeight = R.bottom - R.top;
 }
 
-void TWinControl::VisibleChanged() {
-    if (FVisible)
-        ShowWindow(Handle(), SW_SHOW);
-    else if (FHandle)
-        ShowWindow(FHandle, SW_HIDE);
+TRect TWinControl::ClientRect() {
+    if (!FHandle) return TControl::ClientRect();
+    TRect R;
+    GetClientRect(FHandle, &R);
+    return R;
 }
 
-void TWinControl::TextChanged() {
-    if (FHandle) SetWindowTextW(FHandle, FCaption.c_str());
+TPoint TWinControl::ClientOrigin() {
+    TPoint P = {0, 0};
+    ::ClientToScreen(Handle(), &P);
+    return P;
+}
+
+TControl* TWinControl::ControlAtPos(const TPoint& P, bool AllowDisabled) {
+    for (auto It = FControls.rbegin(); It != FControls.rend(); ++It) {
+        TControl* Control = *It;
+        const TRect R = Control->BoundsRect();
+        if (!IsWindowed(Control) && Control->FVisible && (AllowDisabled || Control->Enabled()) && PtInRect(&R, P))
+            return Control;
+    }
+    return nullptr;
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    if (FTabStop == Value) return;
+    FTabStop = Value;
+    if (!FHandle) return;
+    const LONG Style = GetWindowLongW(FHandle, GWL_STYLE);
+    SetWindowLongW(FHandle, GWL_STYLE, Value ? Style | WS_TABSTOP : Style & ~WS_TABSTOP);
+}
+
+void TWinControl::SetDoubleBuffered(bool Value) {
+    SetOwnValue(FDoubleBuffered, Value, FParentDoubleBuffered, CM_DOUBLEBUFFEREDCHANGED);
+}
+
+void TWinControl::SetParentDoubleBuffered(bool Value) {
+    SetFollowsParent(FParentDoubleBuffered, Value, CM_PARENTDOUBLEBUFFEREDCHANGED);
+}
+
+bool TWinControl::CanFocus() {
+    for (TWinControl* Control = this; Control; Control = Control->FParent)
+        if (!Control->FVisible || !Control->Enabled()) return false;
+    return true;
+}
+
+bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
+    ::SetFocus(Handle());
+}
+
+void TWinControl::Invalidate() {
+    if (FHandle) InvalidateRect(FHandle, nullptr, !ControlStyle().Contains(csOpaque));
+}
+
+void TWinControl::Update() {
+    if (FHandle) UpdateWindow(FHandle);
+}
+
+void TWinControl::Realign() {
+    if (ControlState().Contains(csAligning) || ComponentState().Contains(csDestroying)) return;
+    SetControlState(ControlState() | csAligning);
+    TFinally Done([this] { SetControlState(ControlState() - csAligning); });
+    TRect R = ClientRect();
+    AlignControls(R);
+}
+
+void TWinControl::AlignControls(TRect& Rect) {
+    for (TAlign Align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl*> List;
+        for (TControl* Control : FControls)
+            if (Control->FAlign == Align && Control->FVisible) List.push_back(Control);
+        // Each keeps its place among those aligned to the same side.
+        std::stable_sort(List.begin(), List.end(), [Align](TControl* A, TControl* B) {
+            switch (Align) {
+            case alTop:
+                return A->FTop < B->FTop;
+            case alBottom:
+                return A->FTop + A->FHeight > B->FTop + B->FHeight;
+            case alLeft:
+                return A->FLeft < B->FLeft;
+            case alRight:
+                return A->FLeft + A->FWidth > B->FLeft + B->FWidth;
+            default:
+                return false;
+            }
+        });
+        for (TControl* Control : List) {
+            const int W = Control->FWidth, H = Control->FHeight;
+            switch (Align) {
+            case alTop:
+                Control->SetBounds(Rect.left, Rect.top, RectWidth(Rect), H);
+                Rect.top += H;
+                break;
+            case alBottom:
+                Control->SetBounds(Rect.left, Rect.bottom - H, RectWidth(Rect), H);
+                Rect.bottom -= H;
+                break;
+            case alLeft:
+                Control->SetBounds(Rect.left, Rect.top, W, RectHeight(Rect));
+                Rect.left += W;
+                break;
+            case alRight:
+                Control->SetBounds(Rect.right - W, Rect.top, W, RectHeight(Rect));
+                Rect.right -= W;
+                break;
+            default:
+                Control->SetBounds(Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect));
+            }
+        }
+    }
+}
+
+void TWinControl::NotifyControls(UINT Msg) {
+    for (TControl* Control : std::vector<TControl*>(FControls)) Control->Perform(Msg, 0, 0);
+}
+
+void TWinControl::ChangeScale(int M, int D, bool isDpiChange) {
+    for (TControl* Control : std::vector<TControl*>(FControls)) Control->ChangeScale(M, D, isDpiChange);
+    TControl::ChangeScale(M, D, isDpiChange);
+}
+
+void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
+    if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(Char& Key) {
+    if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+// ---- Painting ---------------------------------------------------------------------
+
+void TWinControl::WMPaint(TMessage& Message) {
+    if (!FDoubleBuffered || Message.WParam) {
+        if (!ControlState().Contains(csCustomPaint) && FControls.empty())
+            DefaultHandler(Message);
+        else
+            PaintHandler(Message);
+        return;
+    }
+    // Erase and paint into memory, then copy the whole client area at once.
+    const TRect R = ClientRect();
+    HDC ScreenDC = GetDC(nullptr);
+    HBITMAP Bitmap = CreateCompatibleBitmap(ScreenDC, R.right, R.bottom);
+    ReleaseDC(nullptr, ScreenDC);
+    HDC MemDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ OldBitmap = SelectObject(MemDC, Bitmap);
+    PAINTSTRUCT PS;
+    HDC DC = BeginPaint(FHandle, &PS);
+    TFinally Done([&] {
+        EndPaint(FHandle, &PS);
+        SelectObject(MemDC, OldBitmap);
+        DeleteDC(MemDC);
+        DeleteObject(Bitmap);
+    });
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(MemDC), reinterpret_cast<LPARAM>(MemDC));
+    Message.WParam = reinterpret_cast<WPARAM>(MemDC);
+    WMPaint(Message);
+    Message.WParam = 0;
+    BitBlt(DC, 0, 0, R.right, R.bottom, MemDC, 0, 0, SRCCOPY);
+}
+
+void TWinControl::PaintHandler(TMessage& Message) {
+    PAINTSTRUCT PS;
+    const bool OwnPaint = Message.WParam == 0;
+    HDC DC = OwnPaint ? BeginPaint(FHandle, &PS) : reinterpret_cast<HDC>(Message.WParam);
+    TFinally Done([&] {
+        if (OwnPaint) EndPaint(FHandle, &PS);
+    });
+    PaintWindow(DC);
+    PaintControls(DC);
+}
+
+void TWinControl::PaintWindow(HDC) {}
+
+void TWinControl::PaintControls(HDC DC) {
+    for (TControl* Control : std::vector<TControl*>(FControls)) {
+        const TRect R = Control->BoundsRect();
+        if (IsWindowed(Control) || !Control->FVisible || !RectVisible(DC, &R)) continue;
+        const int Saved = SaveDC(DC);
+        OffsetWindowOrgEx(DC, -Control->FLeft, -Control->FTop, nullptr);
+        IntersectClipRect(DC, 0, 0, Control->FWidth, Control->FHeight);
+        Control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+        RestoreDC(DC, Saved);
+    }
+}
+
+void TWinControl::WMEraseBkgnd(TMessage& Message) {
+    // Double buffering erases only the memory it paints into.
+    if (!FDoubleBuffered || Message.WParam == static_cast<WPARAM>(Message.LParam)) {
+        const TRect R = ClientRect();
+        FillRect(reinterpret_cast<HDC>(Message.WParam), &R, FBrush->Handle());
+    }
+    Message.Result = 1;
+}
+
+// ---- Mouse and keyboard -------------------------------------------------------------
+
+void TWinControl::WMSetCursor(TMessage& Message) {
+    if (reinterpret_cast<HWND>(Message.WParam) == FHandle && LOWORD(Message.LParam) == HTCLIENT) {
+        TPoint P;
+        GetCursorPos(&P);
+        TControl* Over = ControlAtPos(ScreenToClient(P), false);
+        const TCursor Shape = Over && Over->Cursor() != crDefault ? Over->Cursor() : Cursor();
+        if (Shape != crDefault) {
+            ::SetCursor(Screen->Cursors(Shape));
+            Message.Result = TRUE;
+            return;
+        }
+    }
+    DefaultHandler(Message);
+}
+
+void TWinControl::TrackMouse(TMessage& Message) {
+    if (!FMouseInClient) {
+        FMouseInClient = true;
+        TRACKMOUSEEVENT Track = {sizeof(Track), TME_LEAVE, FHandle, 0};
+        TrackMouseEvent(&Track);
+        Perform(CM_MOUSEENTER, 0, 0);
+    }
+    TControl* Over = ControlAtPos(MessagePoint(Message), false);
+    if (Over == FMouseControl) return;
+    if (FMouseControl) FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
+    FMouseControl = Over;
+    if (Over) Over->Perform(CM_MOUSEENTER, 0, 0);
+}
+
+void TWinControl::MouseLeft() {
+    FMouseInClient = false;
+    if (TControl* Child = std::exchange(FMouseControl, nullptr)) Child->Perform(CM_MOUSELEAVE, 0, 0);
+    Perform(CM_MOUSELEAVE, 0, 0);
+}
+
+bool TWinControl::IsControlMouseMsg(TMessage& Message) {
+    TControl* Control;
+    if (GetCapture() == FHandle)
+        Control = CaptureControl && CaptureControl->FParent == this ? CaptureControl : nullptr;
+    else
+        Control = ControlAtPos(MessagePoint(Message), false);
+    if (!Control) return false;
+    const TPoint P = MessagePoint(Message);
+    Message.Result =
+        Control->Perform(Message.Msg, Message.WParam, MAKELPARAM(P.x - Control->FLeft, P.y - Control->FTop));
+    return true;
+}
+
+void TWinControl::WMKey(TMessage& Message) {
+    if (Message.Msg == WM_CHAR) {
+        Char Key = static_cast<Char>(Message.WParam);
+        KeyPress(Key);
+        if (Key == 0) return;
+        Message.WParam = Key;
+    } else {
+        WORD Key = static_cast<WORD>(Message.WParam);
+        const TShiftState Shift = KeyDataToShiftState(Message.LParam);
+        if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)
+            KeyDown(Key, Shift);
+        else
+            KeyUp(Key, Shift);
+        if (Key == 0) return;  // handled
+        Message.WParam = Key;
+    }
+    DefaultHandler(Message);
+}
+
+// ---- Messages -----------------------------------------------------------------------
+
+void TWinControl::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_MOUSEMOVE) TrackMouse(Message);
+    const bool ClientMouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST &&
+                             Message.Msg != WM_MOUSEWHEEL && Message.Msg != WM_MOUSEHWHEEL;
+    if (ClientMouse && IsControlMouseMsg(Message)) return;
+    TControl::WndProc(Message);
+}
+
+void TWinControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_PAINT:
+        WMPaint(Message);
+        return;
+    case WM_PRINTCLIENT:
+        if (!(Message.LParam & PRF_CHECKVISIBLE) || Visible())
+            PaintHandler(Message);
+        else
+            DefaultHandler(Message);
+        return;
+    case WM_ERASEBKGND:
+        WMEraseBkgnd(Message);
+        return;
+    case WM_WINDOWPOSCHANGED:
+        UpdateBounds();
+        break;
+    case WM_SIZE:
+        Realign();
+        break;
+    case WM_SETCURSOR:
+        WMSetCursor(Message);
+        return;
+    case WM_MOUSELEAVE:
+        MouseLeft();
+        return;
+    case WM_CAPTURECHANGED:
+        if (CaptureControl == this || (CaptureControl && CaptureControl->FParent == this)) CaptureControl = nullptr;
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+        WMKey(Message);
+        return;
+    case WM_DESTROY:
+        TControlCanvas::FreeDeviceContexts(FHandle);
+        break;
+    case CM_VISIBLECHANGED:
+        UpdateShowing();
+        return;
+    case CM_ENABLEDCHANGED:
+        if (FHandle) EnableWindow(FHandle, Enabled());
+        break;
+    case CM_COLORCHANGED:
+        FBrush->SetColor(Color());
+        NotifyControls(CM_PARENTCOLORCHANGED);
+        break;
+    case CM_FONTCHANGED:
+        NotifyControls(CM_PARENTFONTCHANGED);
+        break;
+    case CM_SHOWHINTCHANGED:
+        NotifyControls(CM_PARENTSHOWHINTCHANGED);
+        return;
+    case CM_DOUBLEBUFFEREDCHANGED:
+        NotifyControls(CM_PARENTDOUBLEBUFFEREDCHANGED);
+        Invalidate();
+        return;
+    case CM_PARENTDOUBLEBUFFEREDCHANGED:
+        if (FParent && FParentDoubleBuffered) {
+            SetDoubleBuffered(FParent->FDoubleBuffered);
+            FParentDoubleBuffered = true;
+        }
+        return;
+    }
+    TControl::Dispatch(Message);
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    if (!FHandle) return TControl::DefaultHandler(Message);
+    if (Message.Msg == WM_SETTEXT) TControl::DefaultHandler(Message);
+    Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -139,4 +918,56 @@ LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
         Control->FHandle = nullptr;
     }
     return Message.Result;
+}
+
+// ---- TControlCanvas -------------------------------------------------------------------
+
+namespace {
+std::vector<TControlCanvas*> CanvasesWithDC;
+}
+
+void TControlCanvas::CreateHandle() {
+    if (!FDeviceContext) {
+        auto* Control = dynamic_cast<TWinControl*>(FControl);
+        if (!Control) return;
+        FWindowHandle = Control->Handle();
+        FDeviceContext = GetDC(FWindowHandle);
+        CanvasesWithDC.push_back(this);
+    }
+    SetHandle(FDeviceContext);
+}
+
+void TControlCanvas::FreeHandle() {
+    if (!FDeviceContext) return;
+    SetHandle(nullptr);
+    ReleaseDC(FWindowHandle, FDeviceContext);
+    FDeviceContext = nullptr;
+    CanvasesWithDC.erase(std::find(CanvasesWithDC.begin(), CanvasesWithDC.end(), this));
+}
+
+void TControlCanvas::FreeDeviceContexts(HWND Wnd) {
+    for (TControlCanvas* Canvas : std::vector<TControlCanvas*>(CanvasesWithDC))
+        if (Canvas->FWindowHandle == Wnd) Canvas->FreeHandle();
+}
+
+// ---- TCustomControl and TGraphicControl -------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {}
+
+void TCustomControl::Dispatch(TMessage& Message) {
+    if (Message.Msg != WM_PAINT) return TWinControl::Dispatch(Message);
+    SetControlState(ControlState() | csCustomPaint);
+    TFinally Done([this] { SetControlState(ControlState() - csCustomPaint); });
+    TWinControl::Dispatch(Message);
+}
+
+void TCustomControl::PaintWindow(HDC DC) {
+    PaintOn(FCanvas.get(), DC, [this] { Paint(); });
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas(this)) {}
+
+void TGraphicControl::Dispatch(TMessage& Message) {
+    if (Message.Msg != WM_PAINT) return TControl::Dispatch(Message);
+    if (Message.WParam) PaintOn(FCanvas.get(), reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
 }

@@ -1,13 +1,32 @@
-// Controls: the control hierarchy over Win32 windows and message dispatch.
+// Controls: the control hierarchy over Win32 windows, message dispatch,
+// painting, the mouse and the keyboard.
 #pragma once
 
 #include <windows.h>
 
-#include "Classes.h"
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ActnList.h"
+#include "Graphics.h"
 
 // Messages of the class library, numbered from CM_BASE in its order.
 constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;
+constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;
+constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
+constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 12;
+constexpr UINT CM_COLORCHANGED = CM_BASE + 13;
+constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
+constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
+constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
+constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
+constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
+constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
+constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
+constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
 
 // A window message as a control's handlers see it; Result is the answer.
 struct TMessage {
@@ -16,6 +35,11 @@ struct TMessage {
     LPARAM LParam;
     LRESULT Result;
 };
+
+// The point of a mouse message, in the receiver's client coordinates.
+inline TPoint MessagePoint(const TMessage& Message) {
+    return {static_cast<int16_t>(LOWORD(Message.LParam)), static_cast<int16_t>(HIWORD(Message.LParam))};
+}
 
 // What CreateWnd passes to CreateWindowExW.
 struct TCreateParams {
@@ -28,14 +52,104 @@ struct TCreateParams {
     UINT WindowClassStyle = 0;
 };
 
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TControlStyleEnum {
+    csAcceptsControls,
+    csCaptureMouse,
+    csClickEvents,
+    csSetCaption,
+    csOpaque,
+    csDoubleClicks,
+    csReplicatable,
+    csParentBackground
+};
+using TControlStyle = TSet<TControlStyleEnum>;
+
+enum TControlStateEnum { csClicked, csCustomPaint, csAligning };
+using TControlState = TSet<TControlStateEnum>;
+
+// The parts of a control that a style other than the system's may paint.
+enum TStyleElement { seFont, seClient, seBorder };
+using TStyleElements = TSet<TStyleElement>;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateEnum>;
+
+// The shift state of a mouse message's key flags, and of the keyboard now
+// (with Alt from a key message's data).
+TShiftState KeysToShiftState(WPARAM Keys);
+TShiftState KeyDataToShiftState(LPARAM KeyData);
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+
+// Cursors: the standard ones are negative, crDefault takes the parent's.
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+// A procedure for the messages of a utility window.
+using TWndMethod = std::function<void(TMessage& Message)>;
+
+// A hidden window whose messages go to Method, with the exception boundary
+// of every window procedure. The window may be deallocated while it handles
+// one of its own messages.
+HWND AllocateHWnd(TWndMethod Method);
+void DeallocateHWnd(HWND Wnd);
+
+class TControl;
 class TWinControl;
 
-// A visual component with bounds, visibility and a caption.
+// The link of a control to its action: the control follows the action's
+// caption, enabled state, hint and visibility while they agree.
+class TControlActionLink : public TActionLink {
+public:
+    explicit TControlActionLink(TControl* AClient) : FClient(AClient) {}
+
+    bool IsCaptionLinked() override;
+    bool IsEnabledLinked() override;
+    bool IsHintLinked() override;
+    bool IsVisibleLinked() override;
+    void SetCaption(const String& Value) override;
+    void SetEnabled(bool Value) override;
+    void SetHint(const String& Value) override;
+    void SetVisible(bool Value) override;
+
+protected:
+    TControl* FClient;
+};
+
+class TWinControlActionLink : public TControlActionLink {
+public:
+    using TControlActionLink::TControlActionLink;
+};
+
+// A visual component with bounds in its parent's client area. Messages reach
+// it through WndProc, which calls Dispatch; a class that handles a message
+// overrides Dispatch and passes the rest on to its parent class, and finally
+// to DefaultHandler.
 class TControl : public TComponent {
 public:
-    explicit TControl(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
 
     TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
     int Width() const { return FWidth; }
@@ -45,54 +159,303 @@ public:
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
     void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+
+    virtual TRect ClientRect();
+    int ClientWidth() { return RectWidth(ClientRect()); }
+    int ClientHeight() { return RectHeight(ClientRect()); }
+    // Screen coordinates of the client area's top left.
+    virtual TPoint ClientOrigin();
+    TPoint ClientToScreen(const TPoint& P);
+    TPoint ScreenToClient(const TPoint& P);
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
 
+    // The caption is the control's text (of a window: its window text).
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& Value);
 
+    // Colour and font follow the parent's while ParentColor / ParentFont are
+    // on; setting them turns that off.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value) { FHint = Value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value) { FCursor = Value; }
+
+    const TControlStyle& ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
+    const TControlState& ControlState() const { return FControlState; }
+    void SetControlState(const TControlState& Value) { FControlState = Value; }
+    TStyleElements StyleElements() const { return FStyleElements; }
+    void SetStyleElements(TStyleElements Value);
+
+    TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+    void SetAction(TBasicAction* Value);
+
+    // Sends the message straight to WndProc.
+    LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+    virtual void Invalidate();
+    virtual void Update();
+    void Repaint() {
+        Invalidate();
+        Update();
+    }
+
+    bool MouseCapture();
+    void SetMouseCapture(bool Value);
+
+    // Rescales the control (and what it holds) from its current pixels per
+    // inch to NewPPI.
+    void ScaleForPPI(int NewPPI);
+    int CurrentPPI() const { return FCurrentPPI; }
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+
 protected:
-    virtual void VisibleChanged() {}
-    virtual void TextChanged() {}
+    friend class TWinControl;
+
+    virtual void WndProc(TMessage& Message);
+    virtual void Dispatch(TMessage& Message);
+    virtual void DefaultHandler(TMessage& Message);
+
+    // Runs the action when there is one, else OnClick.
+    virtual void Click();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Scales bounds and (unless it follows the parent's) font by M / D.
+    virtual void ChangeScale(int M, int D, bool isDpiChange);
+    // Called when StyleElements changes.
+    virtual void UpdateStyleElements() {}
+
+    TControlActionLink* ActionLink() const { return FActionLink.get(); }
+    virtual TControlActionLink* CreateActionLink() { return new TControlActionLink(this); }
+    // Takes the action's state; with CheckDefaults only where the control
+    // still has its default.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Asks the parent to place its aligned controls again.
+    void RequestAlign();
+
+    // A value of the control's own ends following the parent's; Msg reports
+    // the change.
+    template <class T>
+    void SetOwnValue(T& Field, const T& Value, bool& FollowsParent, UINT Msg) {
+        if (Field == Value) return;
+        Field = Value;
+        FollowsParent = false;
+        Perform(Msg, 0, 0);
+    }
+    // Following the parent's value again takes it at once (Msg).
+    void SetFollowsParent(bool& Flag, bool Value, UINT Msg) {
+        if (Flag == Value) return;
+        Flag = Value;
+        if (Value && FParent) Perform(Msg, 0, 0);
+    }
 
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-    bool FVisible = false;
+    bool FVisible = true;
     String FCaption;
+    std::unique_ptr<TFont> FFont;
+
+private:
+    void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
+    void DoMouseUp(TMessage& Message, TMouseButton Button);
+    void ParentValueChanged(TMessage& Message);
+
+    TAlign FAlign = alNone;
+    bool FEnabled = true;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    bool FParentFont = true;
+    String FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TCursor FCursor = crDefault;
+    TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    TControlState FControlState;
+    TStyleElements FStyleElements{seFont, seClient, seBorder};
+    std::unique_ptr<TControlActionLink> FActionLink;
+    int FCurrentPPI = USER_DEFAULT_SCREEN_DPI;
 };
 
-// A control that is a real window. Messages reach it through WndProc, which
-// calls Dispatch; a class that handles a message overrides Dispatch and
-// passes the rest on to its parent class, and finally to DefaultHandler.
+// A control that is a real window.
 class TWinControl : public TControl {
 public:
-    explicit TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+    explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
+    void BeforeDestruction() override;
 
     HWND Handle();  // created on first use
     bool HandleAllocated() const { return FHandle != nullptr; }
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void HandleNeeded() { Handle(); }
 
-    LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+    void SetParent(TWinControl* AParent) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    TRect ClientRect() override;
+    TPoint ClientOrigin() override;
+
+    // The child controls, windowed or not, in z-order from the bottom.
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+    // The visible child control (enabled, unless AllowDisabled) at P.
+    TControl* ControlAtPos(const TPoint& P, bool AllowDisabled);
+
+    TBrush* Brush() const { return FBrush.get(); }
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool Value);
+    bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
+    void SetParentDoubleBuffered(bool Value);
+
+    virtual bool CanFocus();
+    virtual bool Focused();
+    virtual void SetFocus();
+
+    void Invalidate() override;
+    void Update() override;
+    // Places the aligned child controls in the client area.
+    void Realign();
+
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
+    void CreateHandle();
     void DestroyHandle();
-    virtual void WndProc(TMessage& Message);
-    virtual void Dispatch(TMessage& Message);
-    virtual void DefaultHandler(TMessage& Message);
+    // Makes the window again (after a change that only creation applies).
+    void RecreateWnd();
 
-    void VisibleChanged() override;
-    void TextChanged() override;
+    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
+
+    // Sends Msg to every child control.
+    void NotifyControls(UINT Msg);
+    virtual void AlignControls(TRect& Rect);
+
+    // Painting: WM_PAINT and WM_PRINTCLIENT both run PaintHandler, which
+    // paints the window (PaintWindow) and then its graphic children.
+    void PaintHandler(TMessage& Message);
+    virtual void PaintWindow(HDC DC);
+    void PaintControls(HDC DC);
+
+    virtual void KeyDown(WORD& Key, TShiftState Shift);
+    virtual void KeyUp(WORD& Key, TShiftState Shift);
+    virtual void KeyPress(Char& Key);
 
     HWND FHandle = nullptr;
 
 private:
+    friend class TControl;
     static LRESULT CALLBACK StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    void TrackMouse(TMessage& Message);
+    void MouseLeft();
+    bool IsControlMouseMsg(TMessage& Message);
     void UpdateBounds();
+    void UpdateShowing();
+    void WMPaint(TMessage& Message);
+    void WMEraseBkgnd(TMessage& Message);
+    void WMSetCursor(TMessage& Message);
+    void WMKey(TMessage& Message);
+
+    std::vector<TControl*> FControls;
+    std::unique_ptr<TBrush> FBrush;
+    bool FTabStop = false;
+    bool FDoubleBuffered = false;
+    bool FParentDoubleBuffered = true;
+    bool FMouseInClient = false;
+    TControl* FMouseControl = nullptr;  // the graphic child the mouse is over
+};
+
+// The canvas of a control: painting gives it the DC to paint on; outside
+// painting it gets a DC of the control's window.
+class TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TControl* AControl) : FControl(AControl) {}
+    ~TControlCanvas() override { FreeHandle(); }
+
+    TControl* Control() const { return FControl; }
+    // Lets go of the DC this canvas got itself.
+    void FreeHandle();
+
+protected:
+    // Outside painting: a DC of the control's window (windowed controls only).
+    void CreateHandle() override;
+
+private:
+    friend class TWinControl;
+    // Lets go of every DC that canvases hold of Wnd (the window goes away).
+    static void FreeDeviceContexts(HWND Wnd);
+
+    TControl* FControl;
+    HDC FDeviceContext = nullptr;
+    HWND FWindowHandle = nullptr;  // the window FDeviceContext belongs to
+};
+
+// A windowed control that paints itself on its canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner);
+
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
+    virtual void Paint() {}
+
+private:
+    std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// A control without a window, painted by its parent.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    virtual void Paint() {}
+
+private:
+    std::unique_ptr<TControlCanvas> FCanvas;
 };

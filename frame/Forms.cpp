@@ -29,8 +29,10 @@ void ShowUnhandledException(std::exception_ptr E) { ShowErrorBox(ExceptionMessag
 // ---- TCustomForm ----------------------------------------------------------
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+    FVisible = false;
     FWidth = 320;
     FHeight = 240;
+    SetColor(clBtnFace);
 }
 
 void TCustomForm::AfterConstruction() {
@@ -38,18 +40,18 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
-    TWinControl::BeforeDestruction();
+    Destroying();
     if (OnDestroy) OnDestroy(this);
-    DestroyHandle();  // while the whole object still answers its messages
+    TWinControl::BeforeDestruction();
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
-    Params.Style |= WS_OVERLAPPEDWINDOW;
-    Params.WindowClassStyle |= CS_DBLCLKS;
+    if (FParent) return;  // embedded in another control
+    Params.Style = (Params.Style & ~WS_CHILD) | WS_OVERLAPPEDWINDOW;
     if (Application->MainForm() == this) {
         if (Application->MainFormOnTaskBar()) Params.ExStyle |= WS_EX_APPWINDOW;
-    } else if (Application->MainForm() && !FParent) {
+    } else if (Application->MainForm()) {
         // Secondary forms belong to the main form and stay off the taskbar.
         Params.WndParent = Application->MainForm()->Handle();
     }
@@ -107,6 +109,19 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
     HDC DC = GetDC(nullptr);
     FPixelsPerInch = GetDeviceCaps(DC, LOGPIXELSY);
     ReleaseDC(nullptr, DC);
+}
+
+HCURSOR TScreen::Cursors(TCursor Index) const {
+    static const struct {
+        TCursor Cursor;
+        LPCWSTR Resource;
+    } Standard[] = {
+        {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},    {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},
+        {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},  {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},
+        {crHandPoint, IDC_HAND},    {crSizeAll, IDC_SIZEALL}};
+    for (const auto& Entry : Standard)
+        if (Entry.Cursor == Index) return LoadCursorW(nullptr, Entry.Resource);
+    return LoadCursorW(nullptr, IDC_ARROW);
 }
 
 // ---- TApplication ---------------------------------------------------------

@@ -12,8 +12,9 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, std::exception_ptr E)>;
 
-// A top-level window. OnCreate fires once the form is whole (after the most
-// derived constructor), OnDestroy before its destructors run.
+// A top-level window, or a child window while it has a parent. It starts
+// hidden. OnCreate fires once the form is whole (after the most derived
+// constructor), OnDestroy before its destructors run.
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -59,6 +60,8 @@ public:
 
     // The screen's pixels per inch when the program started.
     int PixelsPerInch() const { return FPixelsPerInch; }
+    // The system's cursor for a standard cursor value (the arrow for others).
+    HCURSOR Cursors(TCursor Index) const;
 
 private:
     int FPixelsPerInch;

@@ -9,6 +9,10 @@
 #include <optional>
 #include <type_traits>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 TFormatSettings FormatSettings;
 
 // ---- Exceptions -----------------------------------------------------------
@@ -285,6 +289,59 @@ String UTF8Decode(const UTF8String& S) {
     return Out;
 }
 
+// ---- UTF-16 ----------------------------------------------------------------
+
+std::u16string StringToUTF16(const String& S) {
+    if constexpr (sizeof(Char) == 2) {
+        return std::u16string(S.begin(), S.end());
+    } else {
+        std::u16string Out;
+        Out.reserve(S.size());
+        for (const Char C : S) {
+            auto Code = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(C));
+            if (Code > 0x10FFFF) Code = ReplacementChar;
+            if (Code >= 0x10000) {
+                Out += static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10));
+                Out += static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+            } else {
+                Out += static_cast<char16_t>(Code);
+            }
+        }
+        return Out;
+    }
+}
+
+String UTF16ToString(std::u16string_view S) {
+    String Out;
+    Out.reserve(S.size());
+    for (size_t I = 0; I < S.size(); ++I) {
+        char32_t C = S[I];
+        if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(S[I + 1])) {
+            C = 0x10000 + ((C - 0xD800) << 10) + (S[I + 1] - 0xDC00);
+            ++I;
+        }
+        AppendCodePoint(Out, C);
+    }
+    return Out;
+}
+
+// ---- ANSI ------------------------------------------------------------------
+
+AnsiString AnsiEncode(const String& S) {
+#ifdef _WIN32
+    if (S.empty()) return AnsiString();
+    const int Size = WideCharToMultiByte(CP_ACP, 0, S.data(), static_cast<int>(S.size()), nullptr, 0, nullptr, nullptr);
+    AnsiString Out(Size, '\0');
+    WideCharToMultiByte(CP_ACP, 0, S.data(), static_cast<int>(S.size()), Out.data(), Size, nullptr, nullptr);
+    return Out;
+#else
+    AnsiString Out;
+    Out.reserve(S.size());
+    for (const Char C : S) Out += static_cast<uint32_t>(C) <= 0xFF ? static_cast<char>(C) : '?';
+    return Out;
+#endif
+}
+
 // ---- Formatting ------------------------------------------------------------
 
 namespace {
@@ -550,6 +607,58 @@ String SysUtilsImpl::FormatArgs(const TFormatSettings& Settings, const String& F
     return TFormatter(Settings, Fmt, Args).Run();
 }
 
+String FloatToStr(double Value, const TFormatSettings& Settings) { return FloatText(Value, L'G', 15, Settings); }
+
+bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings) {
+    size_t I = 0;
+    const auto Digits = [&]() {
+        std::string Run;
+        for (; I < S.size() && S[I] >= L'0' && S[I] <= L'9'; ++I) Run += static_cast<char>(S[I]);
+        return Run;
+    };
+    while (I < S.size() && S[I] == L' ') ++I;
+    bool Negative = false;
+    if (I < S.size() && (S[I] == L'+' || S[I] == L'-')) Negative = S[I++] == L'-';
+    const std::string Integer = Digits();
+    std::string Fraction;
+    if (I < S.size() && S[I] == Settings.DecimalSeparator) {
+        ++I;
+        Fraction = Digits();
+    }
+    if (Integer.empty() && Fraction.empty()) return false;
+    int32_t Exponent = 0;  // saturates far beyond the range of a double
+    if (I < S.size() && (S[I] == L'E' || S[I] == L'e')) {
+        ++I;
+        bool NegativeExponent = false;
+        if (I < S.size() && (S[I] == L'+' || S[I] == L'-')) NegativeExponent = S[I++] == L'-';
+        const std::string Run = Digits();
+        if (Run.empty()) return false;
+        for (const char C : Run) Exponent = std::min(Exponent * 10 + (C - '0'), 99999);
+        if (NegativeExponent) Exponent = -Exponent;
+    }
+    while (I < S.size() && S[I] == L' ') ++I;
+    if (I != S.size()) return false;
+
+    const std::string Text = (Negative ? "-" : "") + (Integer.empty() ? "0" : Integer) + "." +
+                             (Fraction.empty() ? "0" : Fraction) + "e" + std::to_string(Exponent);
+    double Result;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Result);
+    if (Error == std::errc::result_out_of_range) {
+        // Out of range either way: too large fails, too small is zero. The
+        // first significant digit stands at 10^(Scale - 1).
+        const size_t Lead = Integer.find_first_not_of('0');
+        const int64_t Scale = Lead != std::string::npos
+                                  ? static_cast<int64_t>(Integer.size() - Lead)
+                                  : -static_cast<int64_t>(std::min(Fraction.find_first_not_of('0'), Fraction.size()));
+        if (Scale + Exponent > 0) return false;
+        Result = Negative ? -0.0 : 0.0;
+    } else if (Error != std::errc() || End != Text.data() + Text.size()) {
+        return false;
+    }
+    Value = Result;
+    return true;
+}
+
 // ---- Paths and files -------------------------------------------------------
 
 namespace {
@@ -627,4 +736,245 @@ bool ForceDirectories(const String& Dir) {
     std::error_code Error;
     std::filesystem::create_directories(ToPath(Dir), Error);
     return DirectoryExists(Dir);
+}
+
+// ---- Dates and times -------------------------------------------------------
+
+namespace {
+
+constexpr int64_t MSecsPerDay = 86400000;
+constexpr int64_t DaysBefore1970 = 25569;  // from 1899-12-30 to 1970-01-01
+
+bool IsLeapYear(int64_t Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+
+unsigned DaysInMonth(int64_t Year, unsigned Month) {
+    static constexpr unsigned Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return Month == 2 && IsLeapYear(Year) ? 29 : Days[Month - 1];
+}
+
+// Days from 1899-12-30 of a date of the proleptic Gregorian calendar, and
+// back (counting in 400-year eras from 0000-03-01).
+int64_t DayNumber(int64_t Year, unsigned Month, unsigned Day) {
+    Year -= Month <= 2;
+    const int64_t Era = (Year >= 0 ? Year : Year - 399) / 400;
+    const auto YearOfEra = static_cast<unsigned>(Year - Era * 400);
+    const unsigned DayOfYear = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
+    const unsigned DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
+    return Era * 146097 + DayOfEra - 719468 + DaysBefore1970;
+}
+
+void CivilDate(int64_t DayNo, int64_t& Year, unsigned& Month, unsigned& Day) {
+    const int64_t Z = DayNo - DaysBefore1970 + 719468;
+    const int64_t Era = (Z >= 0 ? Z : Z - 146096) / 146097;
+    const auto DayOfEra = static_cast<unsigned>(Z - Era * 146097);
+    const unsigned YearOfEra = (DayOfEra - DayOfEra / 1460 + DayOfEra / 36524 - DayOfEra / 146096) / 365;
+    const unsigned DayOfYear = DayOfEra - (365 * YearOfEra + YearOfEra / 4 - YearOfEra / 100);
+    const unsigned MonthIndex = (5 * DayOfYear + 2) / 153;
+    Day = DayOfYear - (153 * MonthIndex + 2) / 5 + 1;
+    Month = MonthIndex < 10 ? MonthIndex + 3 : MonthIndex - 9;
+    Year = static_cast<int64_t>(YearOfEra) + Era * 400 + (Month <= 2);
+}
+
+// A value as milliseconds on the time line from 1899-12-30 00:00, rounded as
+// the class library rounds; none for a value too far out to count in them.
+std::optional<int64_t> TimeLineMSecs(TDateTime Value) {
+    if (!(std::fabs(Value) < 1e11)) return std::nullopt;
+    const auto MSecs = static_cast<int64_t>(std::nearbyint(Value * MSecsPerDay));
+    // The whole days count towards 0; the time of day always forwards.
+    return MSecs / MSecsPerDay * MSecsPerDay + (MSecs < 0 ? -MSecs : MSecs) % MSecsPerDay;
+}
+
+TDateTime FromTimeLine(int64_t MSecs) {
+    int64_t Day = MSecs / MSecsPerDay;
+    int64_t Time = MSecs % MSecsPerDay;
+    if (Time < 0) {
+        Time += MSecsPerDay;
+        --Day;
+    }
+    const double Fraction = static_cast<double>(Time) / MSecsPerDay;
+    return Day >= 0 ? static_cast<double>(Day) + Fraction : static_cast<double>(Day) - Fraction;
+}
+
+String Digits(unsigned Value, size_t MinDigits) {
+    String Text = UnsignedToText(Value, 10);
+    if (Text.size() < MinDigits) Text.insert(0, MinDigits - Text.size(), L'0');
+    return Text;
+}
+
+}  // namespace
+
+bool TryEncodeDate(uint16_t Year, uint16_t Month, uint16_t Day, TDateTime& Date) {
+    if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return false;
+    Date = static_cast<double>(DayNumber(Year, Month, Day));
+    return true;
+}
+
+bool TryEncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec, TDateTime& Time) {
+    if (Hour >= 24 || Min >= 60 || Sec >= 60 || MSec >= 1000) return false;
+    Time = static_cast<double>(((Hour * 60 + Min) * 60 + Sec) * 1000 + MSec) / MSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(uint16_t Year, uint16_t Month, uint16_t Day) {
+    TDateTime Date;
+    if (!TryEncodeDate(Year, Month, Day, Date)) throw EConvertError(L"Invalid argument to date encode");
+    return Date;
+}
+
+TDateTime EncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec) {
+    TDateTime Time;
+    if (!TryEncodeTime(Hour, Min, Sec, MSec, Time)) throw EConvertError(L"Invalid argument to time encode");
+    return Time;
+}
+
+void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day) {
+    Year = Month = Day = 0;
+    const auto MSecs = TimeLineMSecs(Date);
+    if (!MSecs) return;
+    int64_t Y;
+    unsigned M, D;
+    CivilDate(*MSecs / MSecsPerDay - (*MSecs % MSecsPerDay < 0), Y, M, D);
+    if (Y < 1 || Y > 9999) return;
+    Year = static_cast<uint16_t>(Y);
+    Month = static_cast<uint16_t>(M);
+    Day = static_cast<uint16_t>(D);
+}
+
+void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec) {
+    const auto MSecs = TimeLineMSecs(Time);
+    const int64_t OfDay = MSecs ? (*MSecs % MSecsPerDay + MSecsPerDay) % MSecsPerDay : 0;
+    Hour = static_cast<uint16_t>(OfDay / 3600000);
+    Min = static_cast<uint16_t>(OfDay / 60000 % 60);
+    Sec = static_cast<uint16_t>(OfDay / 1000 % 60);
+    MSec = static_cast<uint16_t>(OfDay % 1000);
+}
+
+TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds) {
+    const auto MSecs = TimeLineMSecs(Value);
+    int64_t Sum;
+    if (!MSecs || __builtin_add_overflow(*MSecs, NumberOfMilliSeconds, &Sum)) return Value;
+    return FromTimeLine(Sum);
+}
+
+namespace {
+
+String FormatFields(const String& Format, TDateTime DateTime, const TFormatSettings& Settings) {
+    uint16_t Year, Month, Day, Hour, Min, Sec, MSec;
+    DecodeDate(DateTime, Year, Month, Day);
+    DecodeTime(DateTime, Hour, Min, Sec, MSec);
+    String Result;
+    bool AfterHour = false;  // m and mm are minutes there
+    size_t I = 0;
+    while (I < Format.size()) {
+        const Char C = Format[I];
+        if (C == L'"' || C == L'\'') {
+            const size_t End = std::min(Format.find(C, I + 1), Format.size());
+            Result.append(Format, I + 1, End - I - 1);
+            I = End + 1;
+            continue;
+        }
+        size_t Run = 1;
+        while (I + Run < Format.size() && UpCase(Format[I + Run]) == UpCase(C)) ++Run;
+        // A field: its value, and whether the run's first two letters pad it
+        // to two digits.
+        const auto Field = [&](unsigned Value) {
+            Result += Digits(Value, Run >= 2 ? 2 : 1);
+            I += std::min<size_t>(Run, 2);
+        };
+        switch (UpCase(C)) {
+        case L'Y':
+            Result += Run <= 2 ? Digits(Year % 100, 2) : Digits(Year, 4);
+            I += std::min<size_t>(Run, 4);
+            break;
+        case L'M':
+            Field(AfterHour ? Min : Month);
+            break;
+        case L'D':
+            Field(Day);
+            break;
+        case L'H':
+            Field(Hour);
+            break;
+        case L'N':
+            Field(Min);
+            break;
+        case L'S':
+            Field(Sec);
+            break;
+        case L'Z':
+            Result += Digits(MSec, Run >= 3 ? 3 : 1);
+            I += Run >= 3 ? 3 : 1;
+            break;
+        default:
+            Result += C == L'/' ? Settings.DateSeparator : C == L':' ? Settings.TimeSeparator : C;
+            ++I;
+            continue;
+        }
+        AfterHour = UpCase(C) == L'H';
+    }
+    return Result;
+}
+
+}  // namespace
+
+String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& Settings) {
+    return Format.empty() ? DateTimeToStr(DateTime, Settings) : FormatFields(Format, DateTime, Settings);
+}
+
+String DateTimeToStr(TDateTime DateTime, const TFormatSettings& Settings) {
+    uint16_t Hour, Min, Sec, MSec;
+    DecodeTime(DateTime, Hour, Min, Sec, MSec);
+    String Result = FormatFields(Settings.ShortDateFormat, DateTime, Settings);
+    if (Hour || Min || Sec || MSec) Result += L' ' + FormatFields(Settings.LongTimeFormat, DateTime, Settings);
+    return Result;
+}
+
+bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& Settings) {
+    const String Text = Trim(S);
+    size_t I = 0;
+    // Up to four digits at I.
+    const auto Number = [&](unsigned& N) {
+        const size_t Start = I;
+        for (N = 0; I < Text.size() && I - Start < 4 && Text[I] >= L'0' && Text[I] <= L'9'; ++I)
+            N = N * 10 + (Text[I] - L'0');
+        return I > Start;
+    };
+    const auto Separator = [&](Char C) { return I < Text.size() && Text[I] == C && ++I; };
+
+    TDateTime Date = 0;
+    unsigned Fields[3];
+    if (Number(Fields[0]) && Separator(Settings.DateSeparator) && Number(Fields[1]) &&
+        Separator(Settings.DateSeparator) && Number(Fields[2])) {
+        // The fields stand in the order of the short date's letters.
+        unsigned Year = 0, Month = 0, Day = 0;
+        size_t Field = 0;
+        for (const Char C : Settings.ShortDateFormat) {
+            unsigned* const Target = UpCase(C) == L'Y' ? &Year : UpCase(C) == L'M' ? &Month : UpCase(C) == L'D' ? &Day : nullptr;
+            if (Target && !*Target && Field < 3) *Target = Fields[Field++];
+        }
+        if (Field < 3 || !TryEncodeDate(static_cast<uint16_t>(Year), static_cast<uint16_t>(Month),
+                                        static_cast<uint16_t>(Day), Date))
+            return false;
+        while (I < Text.size() && Text[I] == L' ') ++I;
+        if (I == Text.size()) {
+            Value = Date;
+            return true;
+        }
+    } else {
+        I = 0;
+    }
+    unsigned Hour, Min, Sec = 0, MSec = 0;
+    if (!Number(Hour) || !Separator(Settings.TimeSeparator) || !Number(Min)) return false;
+    if (Separator(Settings.TimeSeparator) && !Number(Sec)) return false;
+    if (Separator(Settings.DecimalSeparator)) {
+        const size_t Start = I;
+        if (!Number(MSec) || I - Start > 3) return false;
+        for (size_t Digits = I - Start; Digits < 3; ++Digits) MSec *= 10;
+    }
+    TDateTime Time;
+    if (I != Text.size() || !TryEncodeTime(static_cast<uint16_t>(Hour), static_cast<uint16_t>(Min),
+                                           static_cast<uint16_t>(Sec), static_cast<uint16_t>(MSec), Time))
+        return false;
+    Value = IncMilliSecond(Date, std::llround(Time * 86400000.0));
+    return true;
 }

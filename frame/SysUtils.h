@@ -40,6 +40,7 @@ NORVANE_EXCEPTION(EReadError, EStreamError);
 NORVANE_EXCEPTION(EWriteError, EStreamError);
 NORVANE_EXCEPTION(EOutOfResources, Exception);
 NORVANE_EXCEPTION(EComponentError, Exception);
+NORVANE_EXCEPTION(EAssertionFailed, Exception);  // a failed assertion of a program's own checks
 
 // Thrown by the invalid-cast checks of the class library.
 [[noreturn]] void RaiseInvalidCast();
@@ -84,15 +85,42 @@ bool TryStrToInt64(const String& S, int64_t& Value);
 UTF8String UTF8Encode(const String& S);
 String UTF8Decode(const UTF8String& S);
 
+// ---- UTF-16 ----------------------------------------------------------------
+
+// The UTF-16 code units of a text: the unit that Windows, PCRE16 and text
+// positions count in. Back to String, a surrogate pair joins into one
+// character where Char is 32 bits; a lone surrogate stays as it is.
+std::u16string StringToUTF16(const String& S);
+String UTF16ToString(std::u16string_view S);
+
+// ---- ANSI ------------------------------------------------------------------
+
+// The text in the system's ANSI code page (Latin-1 in the native build);
+// characters the code page lacks become what the platform puts for them.
+AnsiString AnsiEncode(const String& S);
+
 // ---- Formatting ------------------------------------------------------------
 
 // The locale-dependent characters of floating-point formatting.
 struct TFormatSettings {
     Char DecimalSeparator = L'.';
     Char ThousandSeparator = L',';
+    Char DateSeparator = L'/';  // what '/' stands for in FormatDateTime
+    Char TimeSeparator = L':';  // what ':' stands for in FormatDateTime
+    String ShortDateFormat = L"dd/mm/yyyy";
+    String LongTimeFormat = L"hh:nn:ss";
 };
 
 extern TFormatSettings FormatSettings;
+
+// The general format with 15 significant digits (Format's "%g"): "NAN",
+// "INF" and "-INF" for the values that are no numbers.
+String FloatToStr(double Value, const TFormatSettings& Settings = FormatSettings);
+
+// Blanks, a sign, digits with at most one decimal separator, and an exponent
+// ('E' or 'e', a sign, digits), then blanks. False for anything else and for
+// values too large for a double; values too small for one become zero.
+bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings = FormatSettings);
 
 namespace SysUtilsImpl {
 
@@ -160,3 +188,39 @@ String ExtractFileExt(const String& FileName);  // from the last '.' of the name
 bool FileExists(const String& FileName);  // true for files, not for folders
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);  // creates missing parents; true when the folder exists
+
+// ---- Dates and times -------------------------------------------------------
+
+// A TDateTime counts days from 1899-12-30; its fraction is the time of day,
+// also before that day: -1.25 is 1899-12-29 06:00. Dates run from year 1 to
+// 9999.
+
+bool TryEncodeDate(uint16_t Year, uint16_t Month, uint16_t Day, TDateTime& Date);
+bool TryEncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec, TDateTime& Time);
+TDateTime EncodeDate(uint16_t Year, uint16_t Month, uint16_t Day);               // EConvertError
+TDateTime EncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec);  // EConvertError
+
+// Values are rounded to the millisecond; a date outside years 1 to 9999
+// (or no number) decodes as 0-0-0, a time that is no number as 0:00.
+void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day);
+void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec);
+
+// Moves along the time line, across 1899-12-30 too; a value that is no date
+// comes back unchanged.
+TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds);
+
+// The numeric specifiers of the class library's date formatting: yy and
+// yyyy; m and mm (the month, or the minutes when the nearest field before is
+// an hour); d, dd; h, hh (0 to 23); n, nn; s, ss; z, zzz; a one-letter form
+// without leading zeros. Text in double quotes or apostrophes is copied as
+// it stands, '/' and ':' become the settings' date and time separators, and
+// every other character is copied.
+// An empty Format is the general format: the short date, then a blank and
+// the long time unless the time of day is midnight.
+String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& Settings = FormatSettings);
+String DateTimeToStr(TDateTime DateTime, const TFormatSettings& Settings = FormatSettings);
+
+// The general format read back: the short date's day, month and year in its
+// order, a time of hours, minutes and optional seconds (and milliseconds
+// after the decimal separator), or both separated by blanks.
+bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& Settings = FormatSettings);

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 using String = std::wstring;  // UTF-16 on Windows, UTF-32 under the native build
 using Char = wchar_t;
@@ -14,8 +16,12 @@ using UTF8String = std::string;
 using AnsiString = std::string;
 using Byte = uint8_t;
 using TDateTime = double;  // days since 1899-12-30
+using TDate = TDateTime;   // the date part alone
+using TTime = TDateTime;   // the time of day alone
 
 // A set of the values of an unscoped enumeration whose values lie below N.
+// A set of at most 8, 16 or 32 values takes 1, 2 or 4 bytes, so that it can
+// stand in a record of a fixed layout.
 template <class T, size_t N = 64>
 class TSet {
 public:
@@ -28,7 +34,7 @@ public:
     constexpr void Exclude(T Value) { FWords[Word(Value)] &= ~Bit(Value); }
     constexpr bool Contains(T Value) const { return (FWords[Word(Value)] & Bit(Value)) != 0; }
     constexpr bool Empty() const {
-        for (uint64_t W : FWords)
+        for (TWord W : FWords)
             if (W) return false;
         return true;
     }
@@ -36,13 +42,13 @@ public:
     constexpr bool SubsetOf(const TSet& Other) const { return (*this - Other).Empty(); }
 
     constexpr TSet& operator|=(const TSet& Other) {
-        return Combine(Other, [](uint64_t A, uint64_t B) { return A | B; });
+        return Combine(Other, [](TWord A, TWord B) { return TWord(A | B); });
     }
     constexpr TSet& operator&=(const TSet& Other) {
-        return Combine(Other, [](uint64_t A, uint64_t B) { return A & B; });
+        return Combine(Other, [](TWord A, TWord B) { return TWord(A & B); });
     }
     constexpr TSet& operator-=(const TSet& Other) {
-        return Combine(Other, [](uint64_t A, uint64_t B) { return A & ~B; });
+        return Combine(Other, [](TWord A, TWord B) { return TWord(A & ~B); });
     }
     constexpr TSet& operator|=(T Value) {
         Include(Value);
@@ -61,20 +67,25 @@ public:
     friend constexpr bool operator==(const TSet& A, const TSet& B) = default;
 
 private:
+    using TWord =
+        std::conditional_t<(N <= 8), uint8_t,
+                           std::conditional_t<(N <= 16), uint16_t, std::conditional_t<(N <= 32), uint32_t, uint64_t>>>;
+    static constexpr size_t WordBits = sizeof(TWord) * 8;
+
     static constexpr size_t Index(T Value) {
         const auto I = static_cast<size_t>(Value);
         if (I >= N) throw std::out_of_range("set element out of range");
         return I;
     }
-    static constexpr size_t Word(T Value) { return Index(Value) / 64; }
-    static constexpr uint64_t Bit(T Value) { return uint64_t(1) << (Index(Value) % 64); }
+    static constexpr size_t Word(T Value) { return Index(Value) / WordBits; }
+    static constexpr TWord Bit(T Value) { return TWord(TWord(1) << (Index(Value) % WordBits)); }
     template <class Op>
     constexpr TSet& Combine(const TSet& Other, Op Fn) {
         for (size_t I = 0; I < FWords.size(); ++I) FWords[I] = Fn(FWords[I], Other.FWords[I]);
         return *this;
     }
 
-    std::array<uint64_t, (N + 63) / 64> FWords{};
+    std::array<TWord, (N + WordBits - 1) / WordBits> FWords{};
 };
 
 // The root of the class hierarchy: polymorphic, not copyable. Objects whose
@@ -94,6 +105,20 @@ public:
     // destructor, when the object is whole (creation and destruction events).
     virtual void AfterConstruction() {}
     virtual void BeforeDestruction() {}
+};
+
+// Runs Action when the scope ends, however it ends: the class library's
+// try..finally.
+template <class Fn>
+class TFinally {
+public:
+    explicit TFinally(Fn Action) : FAction(std::move(Action)) {}
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+    ~TFinally() { FAction(); }
+
+private:
+    Fn FAction;
 };
 
 // Frees Obj the way the class library does and clears the reference.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -328,6 +329,179 @@ TEST(SysUtilsExceptions, MessagesAndWhat) {
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(EListError(L"list"))), L"list");
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(std::runtime_error("std \xC3\xA4"))), L"std \u00e4");
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(42)), L"Unknown exception");
+}
+
+TEST(SysUtilsNumbers, FloatText) {
+    TFormatSettings Comma;
+    Comma.DecimalSeparator = L',';
+    ExpectAll({
+        {FloatToStr(1234.5), L"1234.5"},
+        {FloatToStr(-0.5, Comma), L"-0,5"},
+        {FloatToStr(1e15), L"1E15"},
+        {FloatToStr(std::nan("")), L"NAN"},
+    });
+
+    struct {
+        String Text;
+        bool Valid;
+        double Value;
+    } const Cases[] = {
+        {L"1.5", true, 1.5},
+        {L"  -2.5e3  ", true, -2500},
+        {L"+1", true, 1},
+        {L"1.", true, 1},
+        {L".5", true, 0.5},
+        {L"-.5E+1", true, -5},
+        {L"007", true, 7},
+        {L"1.7976931348623157e308", true, std::numeric_limits<double>::max()},
+        {L"0.001e309", true, 1e306},
+        {L"4.9406564584124654e-324", true, std::numeric_limits<double>::denorm_min()},
+        // Too small for a double: zero, with its sign.
+        {L"1e-400", true, 0.0},
+        {L"-1e-400", true, -0.0},
+        {L"1e-99999999999", true, 0.0},
+        // Too large
+        {L"1e400", false, 0},
+        {L"-1e309", false, 0},
+        {L"1e99999999999", false, 0},
+        {L"", false, 0},
+        {L" ", false, 0},
+        {L"-", false, 0},
+        {L".", false, 0},
+        {L"-.e1", false, 0},
+        {L"e5", false, 0},
+        {L"1e", false, 0},
+        {L"1e+", false, 0},
+        {L"1.5.2", false, 0},
+        {L"1,5", false, 0},
+        {L"0x10", false, 0},
+        {L"1 2", false, 0},
+        {L"\t1", false, 0},
+        {L"inf", false, 0},
+        {L"nan", false, 0},
+    };
+    for (const auto& C : Cases) {
+        double Value = 99;
+        EXPECT_EQ(TextToFloat(C.Text, Value), C.Valid) << C.Text;
+        EXPECT_EQ(Value, C.Valid ? C.Value : 99) << C.Text;
+        EXPECT_EQ(std::signbit(Value), std::signbit(C.Valid ? C.Value : 99)) << C.Text;
+    }
+    double Value = 0;
+    EXPECT_TRUE(TextToFloat(L"1,5", Value, Comma));
+    EXPECT_EQ(Value, 1.5);
+    EXPECT_FALSE(TextToFloat(L"1.5", Value, Comma));
+}
+
+TEST(SysUtilsUTF16, CodeUnits) {
+    EXPECT_EQ(StringToUTF16(L"a\u00e9\U0001F600"), u"a\u00e9\U0001F600");
+    EXPECT_EQ(UTF16ToString(u"a\u00e9\U0001F600"), L"a\u00e9\U0001F600");
+    // Lone surrogates stay as they are.
+    const std::u16string Lone = {0xDC00, u'a', 0xD800};
+    EXPECT_EQ(UTF16ToString(Lone).size(), 3u);
+    EXPECT_EQ(StringToUTF16(UTF16ToString(Lone)), Lone);
+}
+
+String DecodedText(TDateTime Value) {
+    uint16_t Y, Mo, D, H, Mi, S, MS;
+    DecodeDate(Value, Y, Mo, D);
+    DecodeTime(Value, H, Mi, S, MS);
+    return Format(L"%d-%d-%d %d:%d:%d.%d", Y, Mo, D, H, Mi, S, MS);
+}
+
+TEST(SysUtilsDates, EncodeAndDecode) {
+    struct {
+        uint16_t Year, Month, Day;
+        double Value;
+    } const Dates[] = {
+        {1899, 12, 30, 0},  {1900, 1, 1, 2},    {2024, 2, 29, 45351},    {1600, 2, 29, -109512},
+        {1899, 12, 29, -1}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
+    };
+    for (const auto& C : Dates) {
+        TDateTime Value = 99;
+        EXPECT_TRUE(TryEncodeDate(C.Year, C.Month, C.Day, Value)) << C.Value;
+        EXPECT_EQ(Value, C.Value);
+        EXPECT_EQ(DecodedText(Value), Format(L"%d-%d-%d 0:0:0.0", C.Year, C.Month, C.Day));
+    }
+    struct {
+        uint16_t Year, Month, Day;
+    } const BadDates[] = {{2023, 2, 29}, {1900, 2, 29}, {0, 1, 1},     {10000, 1, 1},
+                          {2024, 13, 1}, {2024, 0, 1},  {2024, 4, 31}, {2024, 1, 0}};
+    for (const auto& C : BadDates) {
+        TDateTime Value = 99;
+        EXPECT_FALSE(TryEncodeDate(C.Year, C.Month, C.Day, Value)) << C.Year << "-" << C.Month << "-" << C.Day;
+        EXPECT_EQ(Value, 99);
+    }
+
+    TDateTime Time = 0;
+    EXPECT_TRUE(TryEncodeTime(10, 20, 30, 123, Time));
+    EXPECT_EQ(DecodedText(Time), L"1899-12-30 10:20:30.123");
+    for (const auto& Bad : {std::array<uint16_t, 4>{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}})
+        EXPECT_FALSE(TryEncodeTime(Bad[0], Bad[1], Bad[2], Bad[3], Time));
+
+    for (const auto& [Call, Message] :
+         {std::pair<std::function<void()>, String>{[] { EncodeDate(2023, 2, 29); }, L"Invalid argument to date encode"},
+          {[] { EncodeTime(24, 0, 0, 0); }, L"Invalid argument to time encode"}}) {
+        try {
+            Call();
+            ADD_FAILURE() << "no error for " << Message;
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(E.Message, Message);
+        }
+    }
+    EXPECT_EQ(EncodeDate(2024, 1, 5) + EncodeTime(6, 0, 0, 0), 45296.25);
+
+    struct {
+        TDateTime Value;
+        String Text;
+    } const Decoded[] = {
+        // Before 1899-12-30 the fraction still counts forward from midnight.
+        {-1.25, L"1899-12-29 6:0:0.0"},
+        {-0.25, L"1899-12-30 6:0:0.0"},
+        {45351.5, L"2024-2-29 12:0:0.0"},
+        // Rounded to the millisecond, the date along.
+        {EncodeTime(23, 59, 59, 999) + 0.4 / 86400000, L"1899-12-30 23:59:59.999"},
+        {0.99999999999, L"1899-12-31 0:0:0.0"},
+        // Outside the calendar
+        {-693594, L"0-0-0 0:0:0.0"},
+        {2958466, L"0-0-0 0:0:0.0"},
+        {1e300, L"0-0-0 0:0:0.0"},
+        {std::nan(""), L"0-0-0 0:0:0.0"},
+    };
+    for (const auto& C : Decoded) EXPECT_EQ(DecodedText(C.Value), C.Text) << C.Value;
+}
+
+TEST(SysUtilsDates, IncMilliSecond) {
+    const int64_t Hour = 3600000;
+    struct {
+        TDateTime Value;
+        int64_t Step;
+        TDateTime Result;
+    } const Cases[] = {
+        {45000.5, 24 * Hour, 45001.5}, {-1.25, 6 * Hour, -1.5}, {0.25, -12 * Hour, -1.75}, {-1.0, 24 * Hour, 0.0},
+        {-1.75, 12 * Hour, 0.25},      {1e300, 1, 1e300},       {0.5, INT64_MAX, 0.5},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(IncMilliSecond(C.Value, C.Step), C.Result) << C.Value << " " << C.Step;
+    EXPECT_TRUE(std::isnan(IncMilliSecond(std::nan(""), 1)));
+}
+
+TEST(SysUtilsDates, FormatDateTime) {
+    const TDateTime Value = EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 12);
+    TFormatSettings Dots;
+    Dots.DateSeparator = L'.';
+    Dots.TimeSeparator = L'-';
+    ExpectAll({
+        {FormatDateTime(L"yyyy-mm-dd hh:nn:ss.zzz", Value), L"2024-03-05 07:08:09.012"},
+        {FormatDateTime(L"d/m/yy h:n:s.z", Value, Dots), L"5.3.24 7-8-9.12"},
+        // Quoted text stands as it is, whatever the separators.
+        {FormatDateTime(L"hh\":\"nn':'ss", Value, Dots), L"07:08:09"},
+        {FormatDateTime(L"\"open", Value), L"open"},
+        // m is the month, or the minutes where an hour comes before it.
+        {FormatDateTime(L"mm hh:mm", Value), L"03 07:08"},
+        {FormatDateTime(L"hh 'h' mm", Value), L"07 h 08"},
+        {FormatDateTime(L"HH:MM DD.MM.YYYY", Value), L"07:08 05.03.2024"},
+        {FormatDateTime(L"x ~ T", Value), L"x ~ T"},
+        {FormatDateTime(L"yyyy-mm-dd", std::nan("")), L"0000-00-00"},
+    });
 }
 
 }  // namespace

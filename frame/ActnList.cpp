@@ -1,0 +1,65 @@
+#include "ActnList.h"
+
+#include <algorithm>
+
+// ---- TBasicAction -----------------------------------------------------------
+
+TBasicAction::~TBasicAction() {
+    while (!FClients.empty()) FClients.back()->SetAction(nullptr);
+}
+
+bool TBasicAction::Execute() {
+    if (!OnExecute) return false;
+    OnExecute(this);
+    return true;
+}
+
+void TBasicAction::Change() {
+    ForEachLink([](TBasicActionLink* Link) { Link->Change(); });
+}
+
+// ---- TBasicActionLink -------------------------------------------------------
+
+void TBasicActionLink::SetAction(TBasicAction* Value) {
+    if (FAction == Value) return;
+    if (FAction) {
+        auto& Clients = FAction->FClients;
+        Clients.erase(std::find(Clients.begin(), Clients.end(), this));
+    }
+    FAction = Value;
+    if (FAction) FAction->FClients.push_back(this);
+}
+
+bool TBasicActionLink::Execute(TComponent* AComponent) {
+    if (!FAction) return false;
+    TBasicAction* Action = FAction;
+    Action->FActionComponent = AComponent;
+    try {
+        const bool Result = Action->Execute();
+        Action->FActionComponent = nullptr;
+        return Result;
+    } catch (...) {
+        Action->FActionComponent = nullptr;
+        throw;
+    }
+}
+
+// ---- TCustomAction ----------------------------------------------------------
+
+bool TCustomAction::Execute() { return FEnabled && TBasicAction::Execute(); }
+
+template <class T, class LinkSetter>
+void TCustomAction::SetState(T& Field, const T& Value, LinkSetter Setter) {
+    if (Field == Value) return;
+    ForEachLink([&](TBasicActionLink* Link) {
+        if (auto* StateLink = dynamic_cast<TActionLink*>(Link)) (StateLink->*Setter)(Value);
+    });
+    Field = Value;
+    Change();
+}
+
+void TCustomAction::SetCaption(const String& Value) { SetState(FCaption, Value, &TActionLink::SetCaption); }
+void TCustomAction::SetChecked(bool Value) { SetState(FChecked, Value, &TActionLink::SetChecked); }
+void TCustomAction::SetEnabled(bool Value) { SetState(FEnabled, Value, &TActionLink::SetEnabled); }
+void TCustomAction::SetHint(const String& Value) { SetState(FHint, Value, &TActionLink::SetHint); }
+void TCustomAction::SetVisible(bool Value) { SetState(FVisible, Value, &TActionLink::SetVisible); }

@@ -1,0 +1,113 @@
+// Actions: commands that controls perform and whose state they show, joined
+// to each client through an action link.
+#pragma once
+
+#include <vector>
+
+#include "Classes.h"
+
+class TBasicActionLink;
+
+class TBasicAction : public TComponent {
+public:
+    explicit TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
+    ~TBasicAction() override;
+
+    // Runs OnExecute; true when there was one to run.
+    virtual bool Execute();
+    // The client that executes the action, while it does.
+    TComponent* ActionComponent() const { return FActionComponent; }
+
+    TNotifyEvent OnExecute;
+
+protected:
+    // Tells every client link that the action changed.
+    void Change();
+    template <class Fn>
+    void ForEachLink(Fn Call) {
+        for (TBasicActionLink* Link : std::vector<TBasicActionLink*>(FClients)) Call(Link);
+    }
+
+private:
+    friend class TBasicActionLink;
+    std::vector<TBasicActionLink*> FClients;
+    TComponent* FActionComponent = nullptr;
+};
+
+// Joins one client to an action: the client executes the action through it,
+// and the action's changes reach the client through OnChange.
+class TBasicActionLink : public TObject {
+public:
+    ~TBasicActionLink() override { SetAction(nullptr); }
+
+    TBasicAction* Action() const { return FAction; }
+    void SetAction(TBasicAction* Value);
+    virtual bool Execute(TComponent* AComponent);
+
+    TNotifyEvent OnChange;  // Sender: the action
+
+protected:
+    friend class TBasicAction;
+    virtual void Change() {
+        if (OnChange) OnChange(FAction);
+    }
+    TBasicAction* FAction = nullptr;
+};
+
+// An action with the state a client shows: every setter first lets the
+// client links follow the new value, then stores it and reports the change.
+class TCustomAction : public TBasicAction {
+public:
+    using TBasicAction::TBasicAction;
+
+    // A disabled action does not run.
+    bool Execute() override;
+
+    const String& Caption() const { return FCaption; }
+    void SetCaption(const String& Value);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+
+private:
+    template <class T, class LinkSetter>
+    void SetState(T& Field, const T& Value, LinkSetter Setter);
+
+    String FCaption;
+    bool FChecked = false;
+    bool FEnabled = true;
+    String FHint;
+    bool FVisible = true;
+};
+
+class TAction : public TCustomAction {
+public:
+    using TCustomAction::TCustomAction;
+};
+
+// The link of a client that shows an action's state: each Is..Linked answers
+// whether the client follows that property, each Set.. passes a new value on.
+class TActionLink : public TBasicActionLink {
+public:
+    virtual bool IsCaptionLinked() { return IsStateLinked(); }
+    virtual bool IsCheckedLinked() { return IsStateLinked(); }
+    virtual bool IsEnabledLinked() { return IsStateLinked(); }
+    virtual bool IsHintLinked() { return IsStateLinked(); }
+    virtual bool IsVisibleLinked() { return IsStateLinked(); }
+    virtual void SetCaption(const String&) {}
+    virtual void SetChecked(bool) {}
+    virtual void SetEnabled(bool) {}
+    virtual void SetHint(const String&) {}
+    virtual void SetVisible(bool) {}
+
+protected:
+    TCustomAction* CustomAction() const { return dynamic_cast<TCustomAction*>(FAction); }
+
+private:
+    bool IsStateLinked() const { return CustomAction() != nullptr; }
+};

@@ -1,0 +1,81 @@
+// The timer component and the panel.
+#pragma once
+
+#include "Controls.h"
+
+// The properties of a timer: a change of any of them is applied at once by
+// UpdateTimer.
+template <class Base>
+class TTimerProperties : public Base {
+public:
+    using Base::Base;
+
+    uint32_t Interval() const { return FInterval; }
+    void SetInterval(uint32_t Value) { Apply(FInterval, Value); }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { Apply(FEnabled, Value); }
+    const TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(TNotifyEvent Value) {
+        FOnTimer = std::move(Value);
+        UpdateTimer();
+    }
+
+protected:
+    virtual void UpdateTimer() = 0;
+    // Through a copy: the handler may free the timer.
+    void FireOnTimer() {
+        if (TNotifyEvent Handler = FOnTimer) Handler(this);
+    }
+
+    uint32_t FInterval = 1000;
+    bool FEnabled = true;
+    TNotifyEvent FOnTimer;
+
+private:
+    template <class T>
+    void Apply(T& Field, T Value) {
+        if (Field == Value) return;
+        Field = Value;
+        UpdateTimer();
+    }
+};
+
+// Fires OnTimer every Interval milliseconds while it is enabled and has a
+// handler; the ticks arrive as WM_TIMER of a hidden window it owns.
+class TTimer : public TTimerProperties<TComponent> {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+protected:
+    virtual void Timer() { FireOnTimer(); }
+    void UpdateTimer() override;
+
+private:
+    void WndProc(TMessage& Message);
+
+    HWND FWindowHandle;
+};
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A container filled with its colour, with a bevel and a centred caption.
+class TCustomPanel : public TCustomControl {
+public:
+    explicit TCustomPanel(TComponent* AOwner);
+
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    void Paint() override;
+
+private:
+    TBevelCut FBevelOuter = bvRaised;
+};
+
+class TPanel : public TCustomPanel {
+public:
+    using TCustomPanel::TCustomPanel;
+};

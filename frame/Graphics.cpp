@@ -1,0 +1,266 @@
+#include "Graphics.h"
+
+TColor ColorToRGB(TColor Color) { return Color < 0 ? static_cast<TColor>(GetSysColor(Color & 0xFF)) : Color; }
+
+// ---- TGraphicsObject --------------------------------------------------------
+
+TGraphicsObject::~TGraphicsObject() {
+    if (FHandle) DeleteObject(FHandle);
+}
+
+void TGraphicsObject::Changed() {
+    HGDIOBJ Old = FHandle;
+    FHandle = nullptr;
+    if (OnChange) OnChange(this);
+    if (Old) DeleteObject(Old);
+}
+
+// ---- TPen -------------------------------------------------------------------
+
+void TPen::SetColor(TColor Value) { SetField(FColor, Value); }
+
+void TPen::SetWidth(int32_t Value) { SetField(FWidth, Value); }
+
+void TPen::SetStyle(TPenStyle Value) { SetField(FStyle, Value); }
+
+HPEN TPen::Handle() {
+    static constexpr int Styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_NULL};
+    if (!FHandle) FHandle = CreatePen(Styles[FStyle], FWidth, static_cast<COLORREF>(ColorToRGB(FColor)));
+    return static_cast<HPEN>(FHandle);
+}
+
+void TPen::Assign(TPersistent* Source) {
+    auto* Other = dynamic_cast<TPen*>(Source);
+    if (!Other) return TGraphicsObject::Assign(Source);
+    FColor = Other->FColor;
+    FWidth = Other->FWidth;
+    FStyle = Other->FStyle;
+    Changed();
+}
+
+// ---- TBrush -----------------------------------------------------------------
+
+void TBrush::SetColor(TColor Value) {
+    // A colour asks for a fill, even the colour the clear brush already had.
+    if (FColor == Value && FStyle == bsSolid) return;
+    FColor = Value;
+    FStyle = bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle Value) { SetField(FStyle, Value); }
+
+HBRUSH TBrush::Handle() {
+    if (!FHandle)
+        FHandle = FStyle == bsClear ? GetStockObject(NULL_BRUSH)
+                                    : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FColor)));
+    return static_cast<HBRUSH>(FHandle);
+}
+
+void TBrush::Assign(TPersistent* Source) {
+    auto* Other = dynamic_cast<TBrush*>(Source);
+    if (!Other) return TGraphicsObject::Assign(Source);
+    FColor = Other->FColor;
+    FStyle = Other->FStyle;
+    Changed();
+}
+
+// ---- TFont ------------------------------------------------------------------
+
+void TFont::SetName(const String& Value) { SetField(FName, Value); }
+
+void TFont::SetHeight(int32_t Value) { SetField(FHeight, Value); }
+
+int32_t TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+
+void TFont::SetSize(int32_t Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+
+void TFont::SetStyle(TFontStyles Value) { SetField(FStyle, Value); }
+
+void TFont::SetColor(TColor Value) { SetField(FColor, Value); }
+
+HFONT TFont::Handle() {
+    if (!FHandle) {
+        LOGFONTW LogFont = {};
+        LogFont.lfHeight = FHeight;
+        LogFont.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+        LogFont.lfItalic = FStyle.Contains(fsItalic);
+        LogFont.lfUnderline = FStyle.Contains(fsUnderline);
+        LogFont.lfStrikeOut = FStyle.Contains(fsStrikeOut);
+        LogFont.lfCharSet = DEFAULT_CHARSET;
+        LogFont.lfQuality = DEFAULT_QUALITY;
+        lstrcpynW(LogFont.lfFaceName, FName.c_str(), LF_FACESIZE);
+        FHandle = CreateFontIndirectW(&LogFont);
+    }
+    return static_cast<HFONT>(FHandle);
+}
+
+void TFont::Assign(TPersistent* Source) {
+    auto* Other = dynamic_cast<TFont*>(Source);
+    if (!Other) return TGraphicsObject::Assign(Source);
+    FName = Other->FName;
+    // The character size stays the same on a font of another resolution.
+    FHeight = MulDiv(Other->FHeight, FPixelsPerInch, Other->FPixelsPerInch);
+    FStyle = Other->FStyle;
+    FColor = Other->FColor;
+    Changed();
+}
+
+// ---- TCanvas ----------------------------------------------------------------
+
+TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush) {
+    FFont->OnChange = [this](TObject*) { Deselect(cpFont); };
+    FPen->OnChange = [this](TObject*) { Deselect(cpPen); };
+    FBrush->OnChange = [this](TObject*) { Deselect(cpBrush); };
+}
+
+TCanvas::~TCanvas() { SetHandle(nullptr); }
+
+HDC TCanvas::Handle() {
+    if (!FHandle) CreateHandle();
+    return FHandle;
+}
+
+void TCanvas::SetHandle(HDC Value) {
+    if (FHandle == Value) return;
+    DeselectAll();
+    FHandle = Value;
+}
+
+void TCanvas::Deselect(TCanvasPart Part) {
+    if (!FSelected.Contains(Part)) return;
+    SelectObject(FHandle, FOriginal[Part]);
+    FSelected.Exclude(Part);
+}
+
+void TCanvas::DeselectAll() {
+    for (TCanvasPart Part : {cpFont, cpPen, cpBrush}) Deselect(Part);
+}
+
+HDC TCanvas::RequiredState(TSet<TCanvasPart> Parts) {
+    HDC DC = Handle();
+    if (!DC) throw EInvalidOperation(L"Canvas does not allow drawing");
+    if (Parts.Contains(cpFont) && !FSelected.Contains(cpFont)) {
+        FOriginal[cpFont] = SelectObject(DC, FFont->Handle());
+        SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
+        FSelected.Include(cpFont);
+    }
+    if (Parts.Contains(cpPen) && !FSelected.Contains(cpPen)) {
+        FOriginal[cpPen] = SelectObject(DC, FPen->Handle());
+        FSelected.Include(cpPen);
+    }
+    if (Parts.Contains(cpBrush) && !FSelected.Contains(cpBrush)) {
+        FOriginal[cpBrush] = SelectObject(DC, FBrush->Handle());
+        SetBkColor(DC, static_cast<COLORREF>(ColorToRGB(FBrush->Color())));
+        SetBkMode(DC, FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE);
+        FSelected.Include(cpBrush);
+    }
+    return DC;
+}
+
+void TCanvas::FillRect(const TRect& R) {
+    HDC DC = RequiredState({cpBrush});
+    ::FillRect(DC, &R, FBrush->Handle());
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+    HDC DC = RequiredState({cpBrush});
+    ::FrameRect(DC, &R, FBrush->Handle());
+}
+
+void TCanvas::Rectangle(const TRect& R) {
+    HDC DC = RequiredState({cpPen, cpBrush});
+    ::Rectangle(DC, R.left, R.top, R.right, R.bottom);
+}
+
+void TCanvas::MoveTo(int32_t X, int32_t Y) { MoveToEx(RequiredState({}), X, Y, nullptr); }
+
+void TCanvas::LineTo(int32_t X, int32_t Y) { ::LineTo(RequiredState({cpPen}), X, Y); }
+
+void TCanvas::DrawFocusRect(const TRect& R) { ::DrawFocusRect(RequiredState({cpBrush}), &R); }
+
+void TCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
+    HDC DC = RequiredState({cpFont, cpBrush});
+    ExtTextOutW(DC, X, Y, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
+}
+
+void TCanvas::TextRect(TRect& R, const String& Text, TTextFormat Format) {
+    static constexpr UINT Flags[] = {DT_BOTTOM,     DT_CALCRECT, DT_CENTER,   DT_END_ELLIPSIS,
+                                     DT_LEFT,       DT_NOCLIP,   DT_NOPREFIX, DT_RIGHT,
+                                     DT_SINGLELINE, DT_TOP,      DT_VCENTER,  DT_WORDBREAK};
+    UINT DrawFlags = 0;
+    for (size_t I = 0; I < std::size(Flags); ++I)
+        if (Format.Contains(static_cast<TTextFormats>(I))) DrawFlags |= Flags[I];
+    HDC DC = RequiredState({cpFont, cpBrush});
+    DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &R, DrawFlags);
+}
+
+TSize TCanvas::TextExtent(const String& Text) {
+    TSize Size = {};
+    GetTextExtentPoint32W(RequiredState({cpFont}), Text.c_str(), static_cast<int>(Text.size()), &Size);
+    return Size;
+}
+
+// ---- TBitmap ----------------------------------------------------------------
+
+// A memory DC that holds the bitmap selected while it lives.
+class TBitmap::TBitmapCanvas : public TCanvas {
+public:
+    explicit TBitmapCanvas(TBitmap* ABitmap) : FBitmap(ABitmap) {}
+    ~TBitmapCanvas() override { FreeContext(); }
+
+    void FreeContext() {
+        HDC DC = FHandle;
+        if (!DC) return;
+        SetHandle(nullptr);
+        SelectObject(DC, FOldBitmap);
+        DeleteDC(DC);
+    }
+
+protected:
+    void CreateHandle() override {
+        HDC DC = CreateCompatibleDC(nullptr);
+        FOldBitmap = SelectObject(DC, FBitmap->FHandle);
+        SetHandle(DC);
+    }
+
+private:
+    TBitmap* FBitmap;
+    HGDIOBJ FOldBitmap = nullptr;
+};
+
+TBitmap::~TBitmap() { FreeImage(); }
+
+void TBitmap::FreeImage() {
+    if (FCanvas) static_cast<TBitmapCanvas*>(FCanvas.get())->FreeContext();
+    if (FHandle) DeleteObject(FHandle);
+    FHandle = nullptr;
+    FBits = nullptr;
+}
+
+void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
+    if (AWidth == FWidth && AHeight == FHeight && FHandle) return;
+    FreeImage();
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (AWidth <= 0 || AHeight <= 0) return;
+    BITMAPINFO Info = {};
+    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
+    Info.bmiHeader.biWidth = AWidth;
+    Info.bmiHeader.biHeight = -AHeight;  // top-down rows
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    Info.bmiHeader.biCompression = BI_RGB;
+    FHandle = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &FBits, nullptr, 0);
+    if (!FHandle) throw EOutOfResources(L"Out of system resources");
+}
+
+void* TBitmap::ScanLine(int32_t Row) const {
+    if (!FBits || Row < 0 || Row >= FHeight) throw EInvalidGraphicOperation(L"Scan line index out of range");
+    return static_cast<uint32_t*>(FBits) + static_cast<size_t>(Row) * static_cast<size_t>(FWidth);
+}
+
+TCanvas* TBitmap::Canvas() {
+    if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(this);
+    return FCanvas.get();
+}

@@ -1,0 +1,260 @@
+// Colours, pens, brushes, fonts, the canvas over a device context and the
+// 32-bit bitmap.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "Classes.h"
+
+NORVANE_EXCEPTION(EInvalidOperation, Exception);
+NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);
+
+// ---- Geometry ---------------------------------------------------------------
+
+using TRect = RECT;
+using TPoint = POINT;
+using TSize = SIZE;
+
+inline TRect Rect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom) {
+    return {ALeft, ATop, ARight, ABottom};
+}
+inline TRect Bounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+    return {ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+}
+inline TPoint Point(int32_t X, int32_t Y) { return {X, Y}; }
+inline int32_t RectWidth(const TRect& R) { return R.right - R.left; }
+inline int32_t RectHeight(const TRect& R) { return R.bottom - R.top; }
+
+// ---- Colours ----------------------------------------------------------------
+
+// 0x00BBGGRR; a high byte of 0xFF names a system colour (its low byte is the
+// GetSysColor index).
+using TColor = int32_t;
+
+constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clWhite = 0xFFFFFF;
+
+constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
+constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
+constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
+constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
+constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
+constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
+constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
+constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
+constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
+
+// A system colour as the RGB value it stands for now; other colours as they are.
+TColor ColorToRGB(TColor Color);
+
+// ---- Pens, brushes and fonts ------------------------------------------------
+
+// A drawing attribute whose GDI object is made when first asked for and
+// remade after every change; OnChange tells the user of the change before the
+// old object is deleted, so that a canvas can take it out of its DC first.
+class TGraphicsObject : public TPersistent {
+public:
+    ~TGraphicsObject() override;
+    TNotifyEvent OnChange;
+
+protected:
+    // Drops the GDI object and reports the change.
+    void Changed();
+    template <class T>
+    void SetField(T& Field, const T& Value) {
+        if (Field == Value) return;
+        Field = Value;
+        Changed();
+    }
+    HGDIOBJ FHandle = nullptr;
+};
+
+enum TPenStyle { psSolid, psDash, psDot, psClear };
+
+class TPen : public TGraphicsObject {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int32_t Width() const { return FWidth; }
+    void SetWidth(int32_t Value);
+    TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle Value);
+    HPEN Handle();
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clBlack;
+    int32_t FWidth = 1;
+    TPenStyle FStyle = psSolid;
+};
+
+enum TBrushStyle { bsSolid, bsClear };
+
+class TBrush : public TGraphicsObject {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle Value);
+    HBRUSH Handle();
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
+
+// Height is in pixels (negative: the character height without the internal
+// leading); Size is in points at PixelsPerInch.
+class TFont : public TGraphicsObject {
+public:
+    const String& Name() const { return FName; }
+    void SetName(const String& Value);
+    int32_t Height() const { return FHeight; }
+    void SetHeight(int32_t Value);
+    int32_t Size() const;
+    void SetSize(int32_t Value);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int32_t PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
+    HFONT Handle();
+    void Assign(TPersistent* Source) override;
+
+private:
+    String FName = L"Tahoma";
+    int32_t FHeight = -11;
+    TFontStyles FStyle;
+    TColor FColor = clWindowText;
+    int32_t FPixelsPerInch = USER_DEFAULT_SCREEN_DPI;
+};
+
+// ---- Canvas -----------------------------------------------------------------
+
+enum TTextFormats {
+    tfBottom,
+    tfCalcRect,
+    tfCenter,
+    tfEndEllipsis,
+    tfLeft,
+    tfNoClip,
+    tfNoPrefix,
+    tfRight,
+    tfSingleLine,
+    tfTop,
+    tfVerticalCenter,
+    tfWordBreak
+};
+using TTextFormat = TSet<TTextFormats>;
+
+// Drawing on a device context with the canvas's pen, brush and font, which
+// are selected into the DC when an operation needs them and taken out again
+// when the DC is let go. A descendant that can make its own DC does so in
+// CreateHandle.
+class TCanvas : public TPersistent {
+public:
+    TCanvas();
+    ~TCanvas() override;
+
+    HDC Handle();
+    void SetHandle(HDC Value);
+    bool HandleAllocated() const { return FHandle != nullptr; }
+
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+
+    // The canvas of a control is used by one painter at a time.
+    void Lock() { ++FLockCount; }
+    void Unlock() { --FLockCount; }
+
+    void FillRect(const TRect& R);
+    void FrameRect(const TRect& R);
+    void Rectangle(const TRect& R);
+    void MoveTo(int32_t X, int32_t Y);
+    void LineTo(int32_t X, int32_t Y);
+    void DrawFocusRect(const TRect& R);
+    void TextOut(int32_t X, int32_t Y, const String& Text);
+    // DrawText in R; with tfCalcRect R receives the size the text needs.
+    void TextRect(TRect& R, const String& Text, TTextFormat Format);
+    TSize TextExtent(const String& Text);
+    int32_t TextWidth(const String& Text) { return TextExtent(Text).cx; }
+    int32_t TextHeight(const String& Text) { return TextExtent(Text).cy; }
+
+protected:
+    virtual void CreateHandle() {}
+    HDC FHandle = nullptr;
+
+private:
+    enum TCanvasPart { cpFont, cpPen, cpBrush };
+    HDC RequiredState(TSet<TCanvasPart> Parts);
+    void Deselect(TCanvasPart Part);
+    void DeselectAll();
+
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    TSet<TCanvasPart> FSelected;
+    HGDIOBJ FOriginal[3] = {};
+    int32_t FLockCount = 0;
+};
+
+// Runs Paint with Canvas drawing on DC, then lets DC go again.
+template <class PaintFn>
+void PaintOn(TCanvas* Canvas, HDC DC, PaintFn Paint) {
+    Canvas->Lock();
+    Canvas->SetHandle(DC);
+    TFinally Done([Canvas] {
+        Canvas->SetHandle(nullptr);
+        Canvas->Unlock();
+    });
+    Paint();
+}
+
+// ---- Bitmap -----------------------------------------------------------------
+
+// A 32-bit top-down DIB section with a canvas on a memory DC; rows are
+// ScanLine(Y), each pixel 0xAARRGGBB in memory order B, G, R, A.
+class TBitmap : public TPersistent {
+public:
+    TBitmap() = default;
+    TBitmap(int32_t AWidth, int32_t AHeight) { SetSize(AWidth, AHeight); }
+    ~TBitmap() override;
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    void SetSize(int32_t AWidth, int32_t AHeight);
+    HBITMAP Handle() const { return FHandle; }
+    void* ScanLine(int32_t Row) const;
+    TCanvas* Canvas();
+
+private:
+    class TBitmapCanvas;
+    void FreeImage();
+
+    HBITMAP FHandle = nullptr;
+    void* FBits = nullptr;
+    int32_t FWidth = 0, FHeight = 0;
+    std::unique_ptr<TCanvas> FCanvas;
+};

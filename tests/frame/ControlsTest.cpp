@@ -1,0 +1,379 @@
+// Controls, the canvas, panels, labels, timers and actions with real
+// windows: values that follow the parent, alignment, windows that follow the
+// objects, mouse and key routing, painting and scaling.
+#include "frame/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "frame/ExtCtrls.h"
+#include "frame/Forms.h"
+#include "frame/StdCtrls.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+// A form with a panel holding a label, made afresh for every test.
+class ControlsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 300, 200);
+        Panel = new TPanel(Form.get());
+        Panel->SetBevelOuter(bvNone);
+        Panel->SetBounds(10, 10, 120, 60);
+        Panel->SetParent(Form.get());
+        Label = new TLabel(Form.get());
+        Label->SetAutoSize(false);
+        Label->SetBounds(20, 20, 30, 16);
+        Label->SetParent(Panel);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TPanel* Panel;
+    TLabel* Label;
+};
+
+struct TParentValueCase {
+    const char* Name;
+    std::function<void(TWinControl*, int)> SetValue;  // 0 or 1
+    std::function<int(TWinControl*)> Value;
+    std::function<bool(TWinControl*)> FollowsParent;
+    std::function<void(TWinControl*)> Follow;
+};
+
+const TParentValueCase ParentValueCases[] = {
+    {"colour", [](TWinControl* C, int V) { C->SetColor(V ? clRed : clBlue); },
+     [](TWinControl* C) { return int(C->Color() == clRed); }, [](TWinControl* C) { return C->ParentColor(); },
+     [](TWinControl* C) { C->SetParentColor(true); }},
+    {"font", [](TWinControl* C, int V) { C->Font()->SetHeight(V ? -20 : -10); },
+     [](TWinControl* C) { return int(C->Font()->Height() == -20); }, [](TWinControl* C) { return C->ParentFont(); },
+     [](TWinControl* C) { C->SetParentFont(true); }},
+    {"show hint", [](TWinControl* C, int V) { C->SetShowHint(V); }, [](TWinControl* C) { return int(C->ShowHint()); },
+     [](TWinControl* C) { return C->ParentShowHint(); }, [](TWinControl* C) { C->SetParentShowHint(true); }},
+    {"double buffering", [](TWinControl* C, int V) { C->SetDoubleBuffered(V); },
+     [](TWinControl* C) { return int(C->DoubleBuffered()); }, [](TWinControl* C) { return C->ParentDoubleBuffered(); },
+     [](TWinControl* C) { C->SetParentDoubleBuffered(true); }},
+};
+
+TEST_F(ControlsTest, ChildrenFollowTheParentsValuesUntilTheyAreSet) {
+    for (const TParentValueCase& C : ParentValueCases) {
+        SCOPED_TRACE(C.Name);
+        auto* Child = new TPanel(Form.get());
+        C.Follow(Child);
+        C.SetValue(Form.get(), 1);
+        Child->SetParent(Form.get());
+        EXPECT_EQ(C.Value(Child), 1) << "taken on insertion";
+        C.SetValue(Form.get(), 0);
+        EXPECT_EQ(C.Value(Child), 0) << "follows";
+        C.SetValue(Child, 1);
+        EXPECT_FALSE(C.FollowsParent(Child));
+        C.SetValue(Form.get(), 1);
+        C.SetValue(Form.get(), 0);
+        EXPECT_EQ(C.Value(Child), 1) << "keeps its own";
+        C.Follow(Child);
+        EXPECT_EQ(C.Value(Child), 0) << "follows again";
+        EXPECT_TRUE(C.FollowsParent(Child));
+        delete Child;
+    }
+}
+
+TEST_F(ControlsTest, AlignedControlsShareTheClientAreaInOrder) {
+    struct TAligned {
+        TAlign Align;
+        TRect Bounds;    // before
+        TRect Expected;  // in a 300 x 200 client area
+    };
+    const TAligned Cases[] = {
+        {alTop, Bounds(0, 0, 10, 30), Bounds(0, 0, 300, 30)},
+        {alTop, Bounds(0, 50, 10, 20), Bounds(0, 30, 300, 20)},  // below the other top one
+        {alBottom, Bounds(0, 0, 10, 10), Bounds(0, 190, 300, 10)},
+        {alLeft, Bounds(0, 0, 40, 10), Bounds(0, 50, 40, 140)},
+        {alRight, Bounds(0, 0, 25, 10), Bounds(275, 50, 25, 140)},
+        {alClient, Bounds(0, 0, 1, 1), Bounds(40, 50, 235, 140)},
+    };
+    Panel->SetVisible(false);
+    Form->HandleNeeded();
+    RECT Frame = {0, 0, 300, 200};
+    AdjustWindowRectEx(&Frame, GetWindowLongW(Form->Handle(), GWL_STYLE), FALSE, 0);
+    Form->SetBounds(0, 0, RectWidth(Frame), RectHeight(Frame));
+    ASSERT_EQ(Form->ClientWidth(), 300);
+    std::vector<TPanel*> Panels;
+    for (const TAligned& A : Cases) {
+        auto* P = new TPanel(Form.get());
+        P->SetBounds(A.Bounds.left, A.Bounds.top, RectWidth(A.Bounds), RectHeight(A.Bounds));
+        P->SetParent(Form.get());
+        P->SetAlign(A.Align);
+        Panels.push_back(P);
+    }
+    for (size_t I = 0; I < Panels.size(); ++I) {
+        const TRect R = Panels[I]->BoundsRect();
+        EXPECT_TRUE(EqualRect(&R, &Cases[I].Expected))
+            << "panel " << I << ": " << R.left << "," << R.top << " " << RectWidth(R) << "x" << RectHeight(R);
+    }
+    Form->SetWidth(Form->Width() + 100);
+    EXPECT_EQ(Panels[5]->Width(), 335) << "the client panel takes the new width";
+    EXPECT_EQ(Panels[4]->Left(), 375);
+}
+
+TEST_F(ControlsTest, WindowsFollowTheControls) {
+    Form->Show();
+    const HWND Wnd = Panel->Handle();
+    EXPECT_EQ(GetParent(Wnd), Form->Handle());
+    EXPECT_TRUE(IsWindowVisible(Wnd)) << "made with the parent's window";
+
+    Panel->SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(Wnd));
+    Panel->SetVisible(false);
+    EXPECT_FALSE(IsWindowVisible(Wnd));
+    Panel->SetTabStop(true);
+    EXPECT_TRUE(GetWindowLongW(Wnd, GWL_STYLE) & WS_TABSTOP);
+
+    Panel->SetCaption(L"one");
+    wchar_t Text[16];
+    GetWindowTextW(Wnd, Text, 16);
+    EXPECT_STREQ(Text, L"one");
+    SetWindowTextW(Wnd, L"two");
+    EXPECT_EQ(Panel->Caption(), L"two") << "the window's text is the caption";
+
+    Panel->SetBounds(5, 6, 70, 40);
+    RECT R;
+    GetWindowRect(Wnd, &R);
+    EXPECT_EQ(RectWidth(R), 70);
+    SetWindowPos(Wnd, nullptr, 8, 9, 50, 30, SWP_NOZORDER);
+    EXPECT_EQ(Panel->BoundsRect().left, 8);
+    EXPECT_EQ(Panel->Width(), 50);
+
+    const TPoint Screen = Label->ClientToScreen({1, 2});
+    EXPECT_EQ(Label->ScreenToClient(Screen).y, 2);
+    POINT Expected = {8 + 20 + 1, 9 + 20 + 2};
+    ClientToScreen(Form->Handle(), &Expected);
+    EXPECT_EQ(Screen.x, Expected.x);
+    EXPECT_EQ(Screen.y, Expected.y);
+}
+
+TEST_F(ControlsTest, AControlWithoutParentHasNoWindow) {
+    TPanel Orphan(nullptr);
+    EXPECT_THROW(Orphan.Handle(), EInvalidOperation);
+}
+
+// ---- Mouse and keys --------------------------------------------------------------
+
+TEST_F(ControlsTest, ClicksGoToTheControlUnderThePressAndReleaseInside) {
+    Form->Show();
+    std::vector<String> Log;
+    Label->OnClick = [&](TObject*) { Log.push_back(L"label"); };
+    Panel->OnClick = [&](TObject*) { Log.push_back(L"panel"); };
+    Label->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) {
+        Log.push_back(L"down " + std::to_wstring(X) + L"," + std::to_wstring(Y));
+    };
+
+    SendMouse(*Panel, WM_LBUTTONDOWN, 25, 22);
+    EXPECT_TRUE(Label->MouseCapture());
+    EXPECT_EQ(GetCapture(), Panel->Handle()) << "the parent's window holds it";
+    SendMouse(*Panel, WM_LBUTTONUP, 25, 22);
+    EXPECT_FALSE(Label->MouseCapture());
+
+    SendMouse(*Panel, WM_LBUTTONDOWN, 5, 5);
+    SendMouse(*Panel, WM_LBUTTONUP, 5, 5);
+
+    SendMouse(*Panel, WM_LBUTTONDOWN, 25, 22);
+    SendMouse(*Panel, WM_LBUTTONUP, 90, 50);  // released outside: no click
+
+    EXPECT_EQ(Log, (std::vector<String>{L"down 5,2", L"label", L"panel", L"down 5,2"}));
+}
+
+TEST_F(ControlsTest, MouseEnterAndLeaveAreReportedOnce) {
+    Form->Show();
+    const TPoint Over = Panel->ClientToScreen({5, 5});
+    SetCursorPos(Over.x, Over.y);
+    std::vector<String> Log;
+    Panel->OnMouseEnter = [&](TObject*) { Log.push_back(L"panel enter"); };
+    Panel->OnMouseLeave = [&](TObject*) { Log.push_back(L"panel leave"); };
+    Label->OnMouseEnter = [&](TObject*) { Log.push_back(L"label enter"); };
+    Label->OnMouseLeave = [&](TObject*) { Log.push_back(L"label leave"); };
+    SendMouse(*Panel, WM_MOUSEMOVE, 5, 5);
+    SendMouse(*Panel, WM_MOUSEMOVE, 25, 22);
+    SendMouse(*Panel, WM_MOUSEMOVE, 26, 22);
+    SendMouse(*Panel, WM_MOUSEMOVE, 5, 5);
+    SetCursorPos(1000, 900);  // away from the form
+    ASSERT_TRUE(PumpUntil([&] { return Log.size() == 4 && Log.back() == L"panel leave"; }))
+        << "TrackMouseEvent sent no WM_MOUSELEAVE; " << testing::PrintToString(Log);
+    EXPECT_EQ(Log, (std::vector<String>{L"panel enter", L"label enter", L"label leave", L"panel leave"}));
+}
+
+TEST_F(ControlsTest, TheCursorOfTheControlUnderTheMouseIsShown) {
+    Form->Show();
+    Label->SetCursor(crHandPoint);
+    Panel->SetCursor(crIBeam);
+    struct TCursorCase {
+        TPoint Client;
+        LPCWSTR Expected;
+    };
+    for (const TCursorCase C : {TCursorCase{{25, 22}, IDC_HAND}, TCursorCase{{5, 5}, IDC_IBEAM}}) {
+        const TPoint P = Panel->ClientToScreen(C.Client);
+        SetCursorPos(P.x, P.y);
+        SendMessageW(Panel->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Panel->Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, C.Expected)) << C.Client.x;
+    }
+}
+
+TEST_F(ControlsTest, KeyEventsMayConsumeTheKey) {
+    std::vector<String> Log;
+    Panel->OnKeyDown = [&](TObject*, WORD& Key, TShiftState Shift) {
+        Log.push_back(L"down " + std::to_wstring(Key) + (Shift.Contains(ssAlt) ? L" alt" : L""));
+        Key = 0;
+    };
+    Panel->OnKeyPress = [&](TObject*, Char& Key) { Log.push_back(String(L"press ") + Key); };
+    SendMessageW(Panel->Handle(), WM_KEYDOWN, 'A', 1);
+    SendMessageW(Panel->Handle(), WM_SYSKEYDOWN, 'B', 0x20000001);
+    SendMessageW(Panel->Handle(), WM_CHAR, L'a', 1);
+    EXPECT_EQ(Log, (std::vector<String>{L"down 65", L"down 66 alt", L"press a"}));
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+TEST_F(ControlsTest, PanelsAndLabelsPaintTheirColoursAndCaptions) {
+    Panel->SetColor(clBlue);
+    Label->SetColor(clLime);
+    auto* Transparent = new TLabel(Form.get());
+    Transparent->SetAutoSize(false);
+    Transparent->SetBounds(60, 20, 30, 16);
+    Transparent->SetTransparent(true);
+    Transparent->SetParent(Panel);
+    TBitmap Bitmap;
+    PaintClient(*Panel, Bitmap);
+    EXPECT_EQ(PixelColor(Bitmap, 2, 2), clBlue);
+    EXPECT_EQ(PixelColor(Bitmap, 22, 22), clLime);
+    EXPECT_EQ(PixelColor(Bitmap, 62, 22), clBlue) << "a transparent label leaves the panel";
+
+    Panel->SetCaption(L"WWWW");
+    Panel->Font()->SetColor(clRed);
+    PaintClient(*Panel, Bitmap);
+    int Red = 0;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Bitmap.Width(); ++X) Red += PixelColor(Bitmap, X, Y) == clRed;
+    EXPECT_GT(Red, 10) << "the caption";
+}
+
+TEST_F(ControlsTest, AnAutoSizedLabelTakesTheSizeOfItsText) {
+    Label->SetAutoSize(true);
+    Label->SetCaption(L"Hello");
+    const int Short = Label->Width();
+    Label->SetCaption(L"Hello, world");
+    EXPECT_GT(Label->Width(), Short);
+    Label->Font()->SetHeight(-30);
+    EXPECT_GE(Label->Height(), 30);
+}
+
+TEST(Canvas, ChangingSelectedToolsLeaksNoGdiObjects) {
+    TBitmap Bitmap(8, 8);
+    TCanvas* C = Bitmap.Canvas();
+    auto Draw = [C](int I) {
+        C->Brush()->SetColor(I % 2 ? clRed : clBlue);
+        C->Pen()->SetColor(I % 2 ? clRed : clBlue);
+        C->Font()->SetHeight(-10 - I % 2);
+        C->FillRect(Rect(0, 0, 8, 8));
+        C->MoveTo(0, 0);
+        C->LineTo(8, 0);
+        C->TextOut(0, 0, L"x");
+    };
+    Draw(0);
+    const DWORD Before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int I = 1; I <= 101; ++I) Draw(I);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), Before + 2);
+    EXPECT_EQ(PixelColor(Bitmap, 4, 4), clRed) << "the last brush";
+    C->Brush()->SetStyle(bsClear);
+    C->Brush()->SetColor(clRed);
+    EXPECT_EQ(C->Brush()->Style(), bsSolid) << "a colour makes a clear brush solid again";
+}
+
+// ---- Scaling --------------------------------------------------------------------------
+
+TEST_F(ControlsTest, ScalingMovesEdgesAndScalesOwnFonts) {
+    Label->SetParentFont(false);
+    Label->Font()->SetHeight(-11);
+    auto* Neighbour = new TLabel(Form.get());
+    Neighbour->SetAutoSize(false);
+    Neighbour->SetBounds(50, 20, 15, 16);  // touches the label's right edge
+    Neighbour->SetParent(Panel);
+    Panel->ScaleForPPI(144);
+    EXPECT_EQ(Panel->CurrentPPI(), 144);
+    EXPECT_EQ(Label->CurrentPPI(), 144);
+    const TRect R = Label->BoundsRect();
+    EXPECT_EQ(R.left, 30);
+    EXPECT_EQ(R.top, 30);
+    EXPECT_EQ(R.right, 75);
+    EXPECT_EQ(Neighbour->Left(), R.right) << "still touching";
+    EXPECT_EQ(Label->Font()->Height(), -17);
+    EXPECT_EQ(Panel->Width(), 180);
+}
+
+// ---- Utility windows, timers and actions -------------------------------------------
+
+TEST(AllocateHWnd, AWindowMayBeDeallocatedInItsOwnMessageAndErrorsAreReported) {
+    HWND Wnd = nullptr;
+    String Reported;
+    Application->OnException = [&](TObject*, std::exception_ptr E) { Reported = ExceptionMessage(E); };
+    Wnd = AllocateHWnd([&](TMessage& Message) {
+        if (Message.Msg == WM_APP) throw EConvertError(L"in a utility window");
+        if (Message.Msg == WM_APP + 1) DeallocateHWnd(Wnd);
+    });
+    SendMessageW(Wnd, WM_APP, 0, 0);
+    EXPECT_EQ(Reported, L"in a utility window");
+    SendMessageW(Wnd, WM_APP + 1, 0, 0);
+    EXPECT_FALSE(IsWindow(Wnd));
+    Application->OnException = nullptr;
+}
+
+TEST(Timer, TicksAndMayBeFreedInItsOwnTick) {
+    auto* Timer = new TTimer(nullptr);
+    Timer->SetInterval(10);
+    int Ticks = 0;
+    Timer->SetOnTimer([&](TObject*) {
+        if (++Ticks == 3) {
+            delete Timer;
+            Timer = nullptr;
+        }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return Timer == nullptr; }));
+    EXPECT_EQ(Ticks, 3);
+}
+
+TEST_F(ControlsTest, ControlsShowTheirActionAndRunIt) {
+    auto* Action = new TAction(Form.get());
+    Action->SetCaption(L"Act");
+    Action->SetHint(L"does it");
+    int Executed = 0;
+    Action->OnExecute = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, Action);
+        EXPECT_EQ(Action->ActionComponent(), Label);
+        ++Executed;
+    };
+    Label->SetAction(Action);
+    EXPECT_EQ(Label->Caption(), L"Act");
+    EXPECT_EQ(Label->Hint(), L"does it");
+
+    Action->SetEnabled(false);
+    Action->SetVisible(false);
+    Action->SetCaption(L"Again");
+    EXPECT_FALSE(Label->Enabled());
+    EXPECT_FALSE(Label->Visible());
+    EXPECT_EQ(Label->Caption(), L"Again");
+
+    Action->SetEnabled(true);
+    Form->Show();
+    Action->SetVisible(true);
+    SendMouse(*Panel, WM_LBUTTONDOWN, 25, 22);
+    SendMouse(*Panel, WM_LBUTTONUP, 25, 22);
+    EXPECT_EQ(Executed, 1) << "a click without OnClick runs the action";
+
+    delete Action;
+    EXPECT_EQ(Label->Action(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Helpers of the GUI tests: a bounded message pump, painting a window into a
+// bitmap and reading its pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "frame/Controls.h"
+
+// Handles this thread's messages until Done answers true or TimeoutMs pass;
+// answers Done().
+inline bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs = 3000) {
+    const ULONGLONG End = GetTickCount64() + TimeoutMs;
+    while (!Done()) {
+        if (GetTickCount64() >= End) return false;
+        MSG Msg;
+        if (PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&Msg);
+            DispatchMessageW(&Msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+// The client area of Control as its WM_PRINTCLIENT paints it.
+inline void PaintClient(TWinControl& Control, TBitmap& Bitmap) {
+    const TRect R = Control.ClientRect();
+    Bitmap.SetSize(R.right, R.bottom);
+    SendMessageW(Control.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Bitmap.Canvas()->Handle()), PRF_CLIENT);
+}
+
+// The client area of Control as the screen shows it after a repaint through
+// WM_PAINT (the window must be shown and uncovered).
+inline void PaintScreen(TWinControl& Control, TBitmap& Bitmap) {
+    const TRect R = Control.ClientRect();
+    Bitmap.SetSize(R.right, R.bottom);
+    RedrawWindow(Control.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC DC = GetDC(Control.Handle());
+    BitBlt(Bitmap.Canvas()->Handle(), 0, 0, R.right, R.bottom, DC, 0, 0, SRCCOPY);
+    ReleaseDC(Control.Handle(), DC);
+}
+
+// The pixel at X, Y as a TColor.
+inline TColor PixelColor(const TBitmap& Bitmap, int X, int Y) {
+    const uint32_t Pixel = static_cast<const uint32_t*>(Bitmap.ScanLine(Y))[X];
+    return static_cast<TColor>(RGB((Pixel >> 16) & 0xFF, (Pixel >> 8) & 0xFF, Pixel & 0xFF));
+}
+
+// Src drawn with Alpha over Dst.
+inline TColor Blend(TColor Src, TColor Dst, int Alpha) {
+    auto Channel = [&](int Shift) {
+        const int S = (Src >> Shift) & 0xFF, D = (Dst >> Shift) & 0xFF;
+        return (S * Alpha + D * (255 - Alpha) + 127) / 255 << Shift;
+    };
+    return Channel(0) | Channel(8) | Channel(16);
+}
+
+// Colours equal within 2 per channel (alpha blending rounds either way).
+inline bool SameColor(TColor A, TColor B) {
+    for (int Shift : {0, 8, 16})
+        if (std::abs(((A >> Shift) & 0xFF) - ((B >> Shift) & 0xFF)) > 2) return false;
+    return true;
+}
+
+// Sends a mouse message with the left button's key flag where it is down.
+inline void SendMouse(TWinControl& Control, UINT Msg, int X, int Y) {
+    const WPARAM Keys = Msg == WM_LBUTTONDOWN || Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0;
+    SendMessageW(Control.Handle(), Msg, Keys, MAKELPARAM(X, Y));
+}
