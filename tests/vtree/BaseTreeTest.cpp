@@ -1,0 +1,533 @@
+// The tree's node store without a window: structure editing keeps every
+// aggregate right, notifications arrive as specified, dispatchers answer
+// their defaults and typed user data lives exactly as long as its node.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "vtree/BaseTree.h"
+
+namespace {
+
+// The smallest complete tree; it opens the protected members to the tests.
+class TTestTree : public TBaseVirtualTree {
+public:
+    using TBaseVirtualTree::TBaseVirtualTree;
+    HRESULT DoRenderOLEData(const FORMATETC&, STGMEDIUM&, bool) override { return E_FAIL; }
+    bool PasteFromClipboard() override { return false; }
+    TVirtualTreeHintWindowClass HintWindowClass() override { return nullptr; }
+
+    using TBaseVirtualTree::AllocateInternalDataArea;
+    using TBaseVirtualTree::DoBeforeDrag;
+    using TBaseVirtualTree::DoBeforeItemPaint;
+    using TBaseVirtualTree::DoChecking;
+    using TBaseVirtualTree::DoCollapsing;
+    using TBaseVirtualTree::DoColumnChecking;
+    using TBaseVirtualTree::DoCompare;
+    using TBaseVirtualTree::DoCreateDataObject;
+    using TBaseVirtualTree::DoCreateDragManager;
+    using TBaseVirtualTree::DoCreateEditor;
+    using TBaseVirtualTree::DoDragOver;
+    using TBaseVirtualTree::DoExpanding;
+    using TBaseVirtualTree::DoFocusChanging;
+    using TBaseVirtualTree::DoGetCellContentMargin;
+    using TBaseVirtualTree::DoGetCellIsEmpty;
+    using TBaseVirtualTree::DoGetHintText;
+    using TBaseVirtualTree::DoGetImageIndex;
+    using TBaseVirtualTree::DoGetNodeDataSize;
+    using TBaseVirtualTree::DoGetPopupMenu;
+    using TBaseVirtualTree::DoHeaderDragging;
+    using TBaseVirtualTree::DoIncrementalSearch;
+    using TBaseVirtualTree::DoInitChildren;
+    using TBaseVirtualTree::DoKeyAction;
+    using TBaseVirtualTree::DoNodeCopying;
+    using TBaseVirtualTree::DoNodeHeightDblClickResize;
+    using TBaseVirtualTree::DoNodeHeightTracking;
+    using TBaseVirtualTree::DoNodeMoving;
+    using TBaseVirtualTree::DoPaintBackground;
+    using TBaseVirtualTree::DoStateChange;
+    using TBaseVirtualTree::ExtraNodeWidth;
+    using TBaseVirtualTree::NodeContentWidth;
+};
+
+// ---- The invariants of every subtree ----------------------------------------------
+
+struct TSubtree {
+    uint32_t Count;
+    int64_t Height;
+};
+
+TSubtree CheckSubtree(TBaseVirtualTree& Tree, PVirtualNode Node, bool Shown, uint32_t& VisibleNodes) {
+    uint32_t Count = 1;
+    int64_t ChildrenHeight = 0;
+    uint32_t Children = 0;
+    PVirtualNode Previous = nullptr;
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling, ++Children) {
+        EXPECT_EQ(Child->fParent, Node);
+        EXPECT_EQ(Child->fPrevSibling, Previous);
+        EXPECT_EQ(Child->fIndex, Children);
+        const bool ChildShown = Shown && Node->States.Contains(vsExpanded) && Child->States.Contains(vsVisible);
+        if (ChildShown && Tree.GetEffectivelyVisible(Child)) ++VisibleNodes;
+        const TSubtree Sub = CheckSubtree(Tree, Child, ChildShown, VisibleNodes);
+        Count += Sub.Count;
+        if (Child->States.Contains(vsVisible)) ChildrenHeight += Sub.Height;
+        Previous = Child;
+    }
+    EXPECT_EQ(Node->fLastChild, Previous);
+    EXPECT_EQ(Node->fChildCount, Children);
+    EXPECT_EQ(Node->TotalCount, Count);
+    const int64_t Own = Tree.GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight;
+    const int64_t Expected = Own + (Node->States.Contains(vsExpanded) ? ChildrenHeight : 0);
+    EXPECT_EQ(Node->TotalHeight, Expected);
+    return {Count, Node->TotalHeight};
+}
+
+void CheckInvariants(TBaseVirtualTree& Tree) {
+    uint32_t VisibleNodes = 0;
+    CheckSubtree(Tree, Tree.RootNode(), true, VisibleNodes);
+    EXPECT_EQ(Tree.VisibleCount(), VisibleNodes);
+}
+
+std::vector<PVirtualNode> AllNodes(TBaseVirtualTree& Tree) {
+    std::vector<PVirtualNode> Nodes;
+    for (PVirtualNode Run = Tree.GetFirstNoInit(); Run; Run = Tree.GetNextNoInit(Run)) Nodes.push_back(Run);
+    return Nodes;
+}
+
+// ---- Random structure editing ---------------------------------------------------
+
+class VTreeRandomEditing : public testing::TestWithParam<uint32_t> {
+protected:
+    PVirtualNode AnyNode(TBaseVirtualTree& Tree, bool AllowNil) {
+        std::vector<PVirtualNode> Nodes = AllNodes(Tree);
+        if (AllowNil) Nodes.push_back(nullptr);
+        if (Nodes.empty()) return nullptr;
+        return Nodes[std::uniform_int_distribution<size_t>(0, Nodes.size() - 1)(FRandom)];
+    }
+    TVTNodeAttachMode AnyMode() {
+        return static_cast<TVTNodeAttachMode>(
+            std::uniform_int_distribution<int>(amInsertBefore, amAddChildLast)(FRandom));
+    }
+    int Roll(int Sides) { return std::uniform_int_distribution<int>(0, Sides - 1)(FRandom); }
+
+    // One random change of Tree; Other receives nodes moved across.
+    // Answers which kind of change it made.
+    int Step(TBaseVirtualTree& Tree, TBaseVirtualTree& Other) {
+        const int Kind = Roll(11);
+        switch (Kind) {
+        case 0:
+            Tree.AddChild(AnyNode(Tree, true));
+            break;
+        case 1:
+            Tree.InsertNode(AnyNode(Tree, true), AnyMode());
+            break;
+        case 2:
+            Tree.DeleteNode(AnyNode(Tree, false));
+            break;
+        case 3:
+            if (PVirtualNode Node = AnyNode(Tree, false)) Tree.SetExpanded(Node, !Tree.Expanded(Node));
+            break;
+        case 4:
+            if (PVirtualNode Node = AnyNode(Tree, false)) Tree.SetVisible(Node, !Node->States.Contains(vsVisible));
+            break;
+        case 5:
+            if (PVirtualNode Node = AnyNode(Tree, false)) Tree.SetNodeHeight(Node, 10 + Roll(30));
+            break;
+        case 6:
+            Tree.SetChildCount(AnyNode(Tree, true), static_cast<uint32_t>(Roll(4)));
+            break;
+        case 7: {
+            PVirtualNode Source = AnyNode(Tree, false);
+            PVirtualNode Target = AnyNode(Tree, true);
+            if (Source && !Tree.HasAsParent(Target, Source)) Tree.MoveTo(Source, Target, AnyMode(), Roll(2) == 0);
+            break;
+        }
+        case 8:
+            if (PVirtualNode Source = AnyNode(Tree, false))
+                Tree.MoveTo(Source, AnyNode(Other, false), AnyMode(), Roll(2) == 0);
+            break;
+        case 9:
+            if (PVirtualNode Node = AnyNode(Tree, false)) Tree.SetSelected(Node, !Tree.Selected(Node));
+            break;
+        default:
+            if (Roll(8) == 0) Tree.Clear();
+            break;
+        }
+        return Kind;
+    }
+
+    std::mt19937 FRandom{GetParam()};
+};
+
+TEST_P(VTreeRandomEditing, KeepsEveryAggregateExact) {
+    TTestTree Tree(nullptr), Other(nullptr);
+    Other.SetRootNodeCount(2);
+    for (int I = 0; I < 400; ++I) {
+        const bool Bracket = Roll(5) == 0;
+        if (Bracket) Tree.BeginUpdate();
+        const int Kind = Step(Tree, Other);
+        if (Bracket) Tree.EndUpdate();
+        CheckInvariants(Tree);
+        CheckInvariants(Other);
+        if (HasFailure()) FAIL() << "after step " << I << ", a change of kind " << Kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, VTreeRandomEditing, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+// ---- Notifications ---------------------------------------------------------------------
+
+// Records the structure changes of a tree while it lives.
+struct TStructureChanges {
+    explicit TStructureChanges(TBaseVirtualTree& Tree) : FTree(Tree) {
+        Tree.OnStructureChange = [this](TBaseVirtualTree*, PVirtualNode Node, TChangeReason Reason) {
+            Reports.push_back({Node, Reason});
+        };
+    }
+    ~TStructureChanges() { FTree.OnStructureChange = nullptr; }
+    TBaseVirtualTree& FTree;
+    std::vector<std::pair<PVirtualNode, TChangeReason>> Reports;
+};
+
+TEST(VTreeStructureChange, UpdateBracketDeliversOneAccumulatedReport) {
+    TTestTree Tree(nullptr);
+    TStructureChanges Changes(Tree);
+    Tree.BeginUpdate();
+    Tree.BeginUpdate();
+    PVirtualNode Parent = Tree.AddChild(nullptr);
+    Tree.AddChild(Parent);
+    Tree.InsertNode(Parent, amInsertAfter);
+    Tree.DeleteNode(Tree.GetFirstNoInit());
+    Tree.EndUpdate();
+    EXPECT_TRUE(Changes.Reports.empty());
+    Tree.EndUpdate();
+    ASSERT_EQ(Changes.Reports.size(), 1u);
+    EXPECT_EQ(Changes.Reports[0].second, crAccumulated);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsStructureChangePending));
+}
+
+TEST(VTreeStructureChange, OutsideAnUpdateEachEditReportsAtOnce) {
+    TTestTree Tree(nullptr);
+    TStructureChanges Changes(Tree);
+    PVirtualNode Parent = Tree.AddChild(nullptr);
+    PVirtualNode Child = Tree.AddChild(Parent);
+    PVirtualNode Sibling = Tree.InsertNode(Parent, amInsertBefore);
+    const std::vector<std::pair<PVirtualNode, TChangeReason>> Expected = {
+        {Tree.RootNode(), crChildAdded}, {Parent, crChildAdded}, {Sibling, crNodeAdded}};
+    EXPECT_EQ(Changes.Reports, Expected);
+    EXPECT_EQ(Child->fIndex, 0u);
+    EXPECT_EQ(Sibling->fIndex, 0u);
+    EXPECT_EQ(Parent->fIndex, 1u);
+}
+
+TEST(VTreeStructureChange, EndUpdateWithoutBeginDoesNothing) {
+    int Updates = 0;
+    TTestTree Tree(nullptr);
+    Tree.OnUpdating = [&](TBaseVirtualTree*, TVTUpdateState) { ++Updates; };
+    Tree.EndUpdate();
+    EXPECT_EQ(Updates, 0);
+    EXPECT_FALSE(Tree.IsUpdating());
+}
+
+// Moving a whole node into another tree frees it here: the move notice must
+// not carry the freed node.
+TEST(VTreeStructureChange, MoveIntoAnotherTreeReportsNoFreedNode) {
+    TTestTree Source(nullptr), Target(nullptr);
+    Source.SetNodeDataSize(sizeof(int32_t));
+    Target.SetNodeDataSize(sizeof(int32_t));
+    PVirtualNode Node = Source.AddChild(nullptr);
+    Source.AddChild(Node);
+    *static_cast<int32_t*>(Source.GetNodeData(Node)) = 42;
+    Source.OnSaveNode = [](TBaseVirtualTree* Tree, PVirtualNode N, TStream* Stream) {
+        Stream->WriteBuffer(Tree->GetNodeData(N), sizeof(int32_t));
+    };
+    Target.OnLoadNode = [](TBaseVirtualTree* Tree, PVirtualNode N, TStream* Stream) {
+        Stream->ReadBuffer(Tree->GetNodeData(N), sizeof(int32_t));
+    };
+    TStructureChanges Changes(Source);
+    Source.MoveTo(Node, Target.RootNode(), amAddChildLast, false);
+    ASSERT_FALSE(Changes.Reports.empty());
+    EXPECT_EQ(Changes.Reports.back(), std::make_pair(PVirtualNode(nullptr), crNodeMoved));
+    EXPECT_EQ(Source.RootNodeCount(), 0u);
+    PVirtualNode Copy = Target.GetFirstNoInit();
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(Target.GetNodeData(Copy)), 42);
+    EXPECT_EQ(Copy->fChildCount, 1u);
+    CheckInvariants(Source);
+    CheckInvariants(Target);
+}
+
+TEST(VTreeStructureChange, MovingBelowItsOwnDescendantIsRefused) {
+    TTestTree Tree(nullptr);
+    PVirtualNode Parent = Tree.AddChild(nullptr);
+    PVirtualNode Child = Tree.AddChild(Parent);
+    try {
+        Tree.MoveTo(Parent, Child, amAddChildLast, false);
+        FAIL() << "no error";
+    } catch (const EVirtualTreeError& E) {
+        EXPECT_EQ(E.HelpContext, 2001);
+        EXPECT_EQ(E.Message, L"Target node cannot be a child node of the node to be moved.");
+    }
+    CheckInvariants(Tree);
+}
+
+TEST(VTreeStateChange, FiresOnlyForRealChangesAndLeavingWins) {
+    int Calls = 0;
+    TTestTree Tree(nullptr);
+    Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates&, const TVirtualTreeStates&) { ++Calls; };
+    Tree.DoStateChange({tsPainting}, {tsSizing});
+    EXPECT_EQ(Calls, 1);
+    Tree.DoStateChange({tsPainting}, {tsSizing});
+    EXPECT_EQ(Calls, 1);
+    Tree.DoStateChange({tsSizing}, {tsSizing});
+    EXPECT_EQ(Calls, 2);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsSizing));
+    EXPECT_THROW(Tree.DoStateChange({tsUseCache, tsValidationNeeded}), EAssertionFailed);
+}
+
+// ---- Dispatcher defaults -------------------------------------------------------------
+
+TEST(VTreeDispatchers, AnswerTheirDefaultsWithoutHandlers) {
+    TTestTree Tree(nullptr);
+    PVirtualNode Node = Tree.AddChild(nullptr);
+    TPoint P{0, 0};
+    const std::vector<std::pair<const char*, std::function<bool()>>> Cases = {
+        {"DoBeforeDrag", [&] { return !Tree.DoBeforeDrag(Node, 0); }},
+        {"DoBeforeItemPaint", [&] { return !Tree.DoBeforeItemPaint(nullptr, Node, {}); }},
+        {"DoChecking",
+         [&] {
+             TCheckState S = csCheckedNormal;
+             return Tree.DoChecking(Node, S);
+         }},
+        {"DoCollapsing", [&] { return Tree.DoCollapsing(Node); }},
+        {"DoColumnChecking",
+         [&] {
+             TCheckState S = csCheckedNormal;
+             return Tree.DoColumnChecking(0, S);
+         }},
+        {"DoCompare", [&] { return Tree.DoCompare(Node, Node, 0) == 0; }},
+        {"DoCreateDataObject", [&] { return Tree.DoCreateDataObject() == nullptr; }},
+        {"DoCreateDragManager", [&] { return Tree.DoCreateDragManager() == nullptr; }},
+        {"DoCreateEditor", [&] { return Tree.DoCreateEditor(Node, 0) == nullptr; }},
+        {"DoDragOver",
+         [&] {
+             DWORD E = 0;
+             return !Tree.DoDragOver(nullptr, {}, dsDragMove, P, dmOnNode, E);
+         }},
+        {"DoExpanding", [&] { return Tree.DoExpanding(Node); }},
+        {"DoFocusChanging same column", [&] { return Tree.DoFocusChanging(nullptr, Node, -1, -1); }},
+        {"DoFocusChanging other column", [&] { return !Tree.DoFocusChanging(nullptr, Node, -1, 0); }},
+        {"DoGetCellContentMargin",
+         [&] {
+             TPoint M = Tree.DoGetCellContentMargin(Node, 0);
+             return !M.x && !M.y;
+         }},
+        {"DoGetCellIsEmpty", [&] { return Tree.DoGetCellIsEmpty(Node, 0); }},
+        {"DoGetHintText",
+         [&] {
+             TVTTooltipLineBreakStyle S = hlbForceMultiLine;
+             Tree.SetHint(L"tip");
+             return Tree.DoGetHintText(Node, 0, S) == L"tip" && S == hlbDefault;
+         }},
+        {"DoGetImageIndex",
+         [&] {
+             bool Ghosted = false;
+             TImageIndex Index = -1;
+             return Tree.DoGetImageIndex(Node, ikState, 0, Ghosted, Index) == nullptr && Index == -1;
+         }},
+        {"DoGetNodeDataSize",
+         [&] {
+             int32_t Size = 0;
+             Tree.DoGetNodeDataSize(Size);
+             return Size == 8;
+         }},
+        {"DoGetPopupMenu", [&] { return Tree.DoGetPopupMenu(Node, 0, P) == nullptr; }},
+        {"DoHeaderDragging", [&] { return Tree.DoHeaderDragging(0); }},
+        {"DoIncrementalSearch", [&] { return Tree.DoIncrementalSearch(Node, L"x") == 0; }},
+        {"DoInitChildren",
+         [&] {
+             uint32_t C = 7;
+             return !Tree.DoInitChildren(Node, C) && C == 7;
+         }},
+        {"DoKeyAction",
+         [&] {
+             WORD K = VK_DOWN;
+             TShiftState S;
+             return Tree.DoKeyAction(K, S);
+         }},
+        {"DoNodeCopying", [&] { return Tree.DoNodeCopying(Node, nullptr); }},
+        {"DoNodeHeightDblClickResize", [&] { return Tree.DoNodeHeightDblClickResize(Node, 0, {}, P); }},
+        {"DoNodeHeightTracking", [&] { return Tree.DoNodeHeightTracking(Node, 0, {}, P, P); }},
+        {"DoNodeMoving", [&] { return Tree.DoNodeMoving(Node, nullptr); }},
+        {"DoPaintBackground", [&] { return !Tree.DoPaintBackground(nullptr, {}); }},
+        {"ExtraNodeWidth", [&] { return Tree.ExtraNodeWidth(Node, 0) == 0; }},
+        {"NodeContentWidth", [&] { return Tree.NodeContentWidth(Node, 0) == 0; }},
+    };
+    for (const auto& [Name, Check] : Cases) EXPECT_TRUE(Check()) << Name;
+}
+
+TEST(VTreeDispatchers, CheckingIsRefusedForReadOnlyTreesAndDisabledNodes) {
+    bool Asked = false;
+    TTestTree Tree(nullptr);
+    Tree.OnChecking = [&](TBaseVirtualTree*, PVirtualNode, TCheckState&, bool&) { Asked = true; };
+    PVirtualNode Disabled = Tree.AddChild(nullptr);
+    PVirtualNode Enabled = Tree.AddChild(nullptr);
+    Disabled->States.Include(vsDisabled);
+    TCheckState State = csCheckedNormal;
+    EXPECT_FALSE(Tree.DoChecking(Disabled, State));
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | toReadOnly);
+    EXPECT_FALSE(Tree.DoChecking(Enabled, State));
+    EXPECT_FALSE(Asked);
+}
+
+TEST(VTreeDispatchers, FreeNodeFiresOnlyForInitialisedOrHandedOutNodes) {
+    std::vector<PVirtualNode> Freed;
+    TTestTree Tree(nullptr);
+    Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) { Freed.push_back(Node); };
+    Tree.AddChild(nullptr);
+    PVirtualNode Asked = Tree.AddChild(nullptr);
+    PVirtualNode Initialised = Tree.AddChild(nullptr);
+    Tree.GetNodeData(Asked);
+    Tree.ValidateNode(Initialised, false);
+    Tree.Clear();
+    EXPECT_EQ(Freed, (std::vector<PVirtualNode>{Initialised, Asked}));
+}
+
+// ---- Typed user data -------------------------------------------------------------------
+
+struct TCountedData {
+    static inline int Constructed = 0;
+    static inline int Destroyed = 0;
+    TCountedData() { ++Constructed; }
+    ~TCountedData() { ++Destroyed; }
+    String Caption;
+};
+
+TEST(VTreeUserData, StringsAreMadeOnFirstRequestAndDestroyedWithTheirNode) {
+    TCountedData::Constructed = TCountedData::Destroyed = 0;
+    {
+        TTestTree Tree(nullptr);
+        Tree.SetNodeDataType<TCountedData>();
+        Tree.SetRootNodeCount(4);
+        PVirtualNode First = Tree.GetFirstNoInit();
+        PVirtualNode Second = First->fNextSibling;
+        Tree.GetNodeData<TCountedData>(First)->Caption = L"a long caption that does not fit in place";
+        EXPECT_EQ(Tree.GetNodeData<TCountedData>(First)->Caption, L"a long caption that does not fit in place");
+        Tree.GetNodeData<TCountedData>(Second)->Caption = L"second";
+        EXPECT_EQ(TCountedData::Constructed, 2);
+        Tree.DeleteNode(Second);
+        EXPECT_EQ(TCountedData::Destroyed, 1);
+        PVirtualNode Child = Tree.AddChild(First);
+        Tree.GetNodeData<TCountedData>(Child)->Caption = L"child";
+        Tree.OnFreeNode = [](TBaseVirtualTree* Sender, PVirtualNode Node) {
+            // The handler still sees the data it is told to free.
+            EXPECT_NE(Sender->GetNodeData<TCountedData>(Node), nullptr);
+        };
+    }
+    EXPECT_EQ(TCountedData::Constructed, 3);
+    EXPECT_EQ(TCountedData::Destroyed, TCountedData::Constructed);
+}
+
+TEST(VTreeUserData, IsNilForTheRootAndRequiresASize) {
+    TTestTree Tree(nullptr);
+    Tree.OnGetNodeDataSize = [](TBaseVirtualTree*, int32_t& Size) { Size = 0; };
+    PVirtualNode Node = Tree.AddChild(nullptr);
+    EXPECT_EQ(Tree.GetNodeData(Tree.RootNode()), nullptr);
+    EXPECT_EQ(Tree.GetNodeData(nullptr), nullptr);
+    EXPECT_THROW(Tree.GetNodeData(Node), EAssertionFailed);
+    EXPECT_THROW(Tree.AddChild(nullptr, &Tree), EAssertionFailed);
+}
+
+TEST(VTreeUserData, InternalAreasFollowTheRecordInStepsOfEight) {
+    TTestTree Tree(nullptr);
+    EXPECT_EQ(Tree.AllocateInternalDataArea(5), 80u);
+    EXPECT_EQ(Tree.AllocateInternalDataArea(5), 88u);
+    Tree.AddChild(nullptr);
+    EXPECT_THROW(Tree.AllocateInternalDataArea(4), EAssertionFailed);
+}
+
+// ---- Options --------------------------------------------------------------------------
+
+TEST(VTreeOptions, DefaultMasks) {
+    TTestTree Tree(nullptr);
+    TCustomVirtualTreeOptions* O = Tree.TreeOptions();
+    TCustomStringTreeOptions StringOptions(&Tree);
+    uint32_t Paint = 0, Animation = 0, Auto = 0, Selection = 0, Misc = 0, Strings = 0;
+    for (int I = 0; I <= toShowFilteredNodes; ++I)
+        if (O->PaintOptions().Contains(TVTPaintOption(I))) Paint |= 1u << I;
+    for (int I = 0; I <= toAdvancedAnimatedToggle; ++I)
+        if (O->AnimationOptions().Contains(TVTAnimationOption(I))) Animation |= 1u << I;
+    for (int I = 0; I <= toAutoBidiColumnOrdering; ++I)
+        if (O->AutoOptions().Contains(TVTAutoOption(I))) Auto |= 1u << I;
+    for (int I = 0; I <= toSelectNextNodeOnRemoval; ++I)
+        if (O->SelectionOptions().Contains(TVTSelectionOption(I))) Selection |= 1u << I;
+    for (int I = 0; I <= toReverseFullExpandHotKey; ++I)
+        if (O->MiscOptions().Contains(TVTMiscOption(I))) Misc |= 1u << I;
+    for (int I = 0; I <= toAutoAcceptEditChange; ++I)
+        if (StringOptions.StringOptions().Contains(TVTStringOption(I))) Strings |= 1u << I;
+    EXPECT_EQ(Paint, 0x5B60u);
+    EXPECT_EQ(Animation, 0u);
+    EXPECT_EQ(Auto, 0x05D9u);
+    EXPECT_EQ(Selection, 0x2000u);
+    EXPECT_EQ(Misc, 0x41A9u);
+    EXPECT_EQ(Strings, 0x05u);
+    EXPECT_EQ(sizeof(TVirtualNodeStates), 4u);
+}
+
+// ---- Maintenance edge cases -------------------------------------------------------------
+
+TEST(VTreeMaintenance, ChildCountGrowsAndShrinksFromTheEnd) {
+    std::vector<uint32_t> Freed;
+    TTestTree Tree(nullptr);
+    TStructureChanges Changes(Tree);
+    Tree.SetChildCount(nullptr, 3);
+    EXPECT_EQ(Tree.RootNode()->TotalCount, 4u);
+    EXPECT_EQ(Tree.VisibleCount(), 3u);
+    EXPECT_EQ(Tree.GetFirstNoInit()->fNextSibling->fNextSibling->fIndex, 2u);
+    Changes.Reports.clear();
+    Tree.SetChildCount(nullptr, 3);
+    EXPECT_TRUE(Changes.Reports.empty());
+    PVirtualNode Parent = Tree.GetFirstNoInit();
+    Tree.SetChildCount(Parent, 5);
+    EXPECT_EQ(Parent->TotalHeight, Parent->fNodeHeight);  // collapsed
+    Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) { Freed.push_back(Node->fIndex); };
+    for (PVirtualNode Child = Parent->FirstChild; Child; Child = Child->fNextSibling) Tree.GetNodeData(Child);
+    Tree.SetChildCount(Parent, 2);
+    EXPECT_EQ(Freed, (std::vector<uint32_t>{4, 3, 2}));
+    EXPECT_EQ(Tree.TotalCount(), 5u);
+    CheckInvariants(Tree);
+}
+
+TEST(VTreeMaintenance, DeletingTheOnlyChildCollapsesTheParent) {
+    TTestTree Tree(nullptr);
+    PVirtualNode Parent = Tree.AddChild(nullptr);
+    PVirtualNode Child = Tree.AddChild(Parent);
+    Tree.SetExpanded(Parent, true);
+    Tree.DeleteNode(Child);
+    EXPECT_FALSE(Parent->States.Contains(vsExpanded));
+    EXPECT_FALSE(Parent->States.Contains(vsHasChildren));
+    CheckInvariants(Tree);
+}
+
+TEST(VTreeMaintenance, ClearOnAReadOnlyTreeKeepsItsNodes) {
+    TTestTree Tree(nullptr);
+    Tree.SetRootNodeCount(2);
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | toReadOnly);
+    Tree.Clear();
+    EXPECT_EQ(Tree.RootNodeCount(), 2u);
+    EXPECT_EQ(Tree.AddChild(nullptr), nullptr);
+}
+
+TEST(VTreeMaintenance, ChangingTheDataSizeRecreatesTheTopLevelNodes) {
+    TTestTree Tree(nullptr);
+    Tree.SetRootNodeCount(10);
+    Tree.ValidateNode(nullptr, true);
+    Tree.SetNodeDataSize(16);
+    EXPECT_EQ(Tree.RootNodeCount(), 10u);
+    for (PVirtualNode Run = Tree.GetFirstNoInit(); Run; Run = Tree.GetNextNoInit(Run))
+        EXPECT_FALSE(Run->States.Contains(vsInitialized));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "vtree/BaseAncestorVCL.h"
+
+// The tree's own format is rendered by the data transfer layer; every format
+// that reaches this layer is the application's.
+HRESULT TVTBaseAncestorVcl::RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard) {
+    return DoRenderOLEData(FormatEtcIn, Medium, ForClipboard);
+}
+
+void TVTBaseAncestorVcl::PrepareLineBrush(TBrush*) {}
+
+void TVTBaseAncestorVcl::SetWindowTheme(const String&) {}
+
+void TVTBaseAncestorVcl::CopyToClipboard() {}
+
+void TVTBaseAncestorVcl::CutToClipboard() {}

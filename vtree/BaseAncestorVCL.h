@@ -1,0 +1,54 @@
+// The Win32 layer under the tree: clipboard copy and cut, the accessibility
+// answer and the tree-line brush.
+#pragma once
+
+#include "vtree/Types.h"
+
+struct IAccessible;
+
+class TVTBaseAncestorVcl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+    const String& AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const String& Value) { FAccessibleName = Value; }
+
+    virtual HRESULT DoRenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard) = 0;
+    virtual HRESULT RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard);
+
+protected:
+    virtual void PrepareLineBrush(TBrush* Brush);
+    virtual void SetWindowTheme(const String& Theme);
+
+public:
+    virtual int32_t GetSelectedCount() = 0;
+    virtual void MarkCutCopyNodes() = 0;
+
+protected:
+    virtual void DoStateChange(const TVirtualTreeStates& Enter, const TVirtualTreeStates& Leave = {}) = 0;
+
+public:
+    virtual TNodeArray GetSortedCutCopySet(bool Resolve) = 0;
+    virtual TNodeArray GetSortedSelection(bool Resolve) = 0;
+
+protected:
+    virtual void WriteNode(TStream* Stream, PVirtualNode Node) = 0;
+
+public:
+    virtual void Sort(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true) = 0;
+
+protected:
+    virtual void DoMouseEnter() = 0;
+    virtual void DoMouseLeave() = 0;
+
+public:
+    virtual void CopyToClipboard();
+    virtual void CutToClipboard();
+    virtual bool PasteFromClipboard() = 0;
+
+protected:
+    IAccessible* FAccessible = nullptr;
+    IAccessible* FAccessibleItem = nullptr;
+    String FAccessibleName;
+    TBrush* FDottedBrushTreeLines = nullptr;
+};

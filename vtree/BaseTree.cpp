@@ -1,0 +1,690 @@
+// The tree's data model: construction, node allocation, user data, state
+// changes, the aggregates of every subtree and navigation.
+#include "vtree/BaseTree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The thread that runs the program's start-up is the UI thread.
+const DWORD UIThreadId = GetCurrentThreadId();
+
+constexpr UINT_PTR ChangeTimer = 5;
+constexpr UINT_PTR StructureChangeTimer = 6;
+
+void* AllocateZeroed(size_t Size) {
+    void* Block = std::calloc(1, Size);
+    if (!Block) throw std::bad_alloc();
+    return Block;
+}
+
+bool IsHiddenRoot(PVirtualNode Node) { return Node->fNextSibling == Node; }
+
+}  // namespace
+
+bool IsUIThread() { return GetCurrentThreadId() == UIThreadId; }
+
+// ---- Construction and destruction ---------------------------------------------
+
+TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwner) {
+    TControlStyle Style = ControlStyle();
+    Style.Exclude(csSetCaption);
+    Style |= TControlStyle{csCaptureMouse, csOpaque, csReplicatable};
+    SetControlStyle(Style);
+    SetBounds(Left(), Top(), 200, 100);
+    SetTabStop(true);
+    SetParentColor(false);
+    FScrollBarOptions = std::make_unique<TScrollBarOptions>(this);
+    SetDoubleBuffered(false);
+    // The root exists from the start, so that it is there whether or not the
+    // creator runs AfterConstruction; internal data areas resize it.
+    AllocateRootNode(0);
+}
+
+TBaseVirtualTree::~TBaseVirtualTree() {
+    Destroying();
+    StopCacheValidation(true);
+    TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() - toReadOnly);
+    CancelEditing();
+    Clear();
+    FreeNodeBlock(FRoot);
+    FRoot = nullptr;
+}
+
+TCustomVirtualTreeOptions* TBaseVirtualTree::TreeOptions() {
+    // Made on first use, so that a descendant's OptionsClass decides the class.
+    if (!FOptions) FOptions.reset(OptionsClass()(this));
+    return FOptions.get();
+}
+
+TTreeOptionsClass TBaseVirtualTree::OptionsClass() {
+    return [](TBaseVirtualTree* AOwner) { return new TCustomVirtualTreeOptions(AOwner); };
+}
+
+// ---- Nodes and user data -----------------------------------------------------------
+
+PVirtualNode TBaseVirtualTree::AllocateTreeNode() {
+    if (FNodeDataSize < 0) {
+        if (ComponentState().Contains(csDesigning)) {
+            FNodeDataSize = 8;
+        } else {
+            int32_t Size = 8;
+            DoGetNodeDataSize(Size);
+            FNodeDataSize = Size;
+        }
+    }
+    const size_t DataSize = FNodeDataSize > 0 ? static_cast<size_t>(FNodeDataSize) : 0;
+    auto Node = static_cast<PVirtualNode>(AllocateZeroed(sizeof(TVirtualNode) + DataSize + FTotalInternalDataSize));
+    Node->TotalCount = 1;
+    Node->fNodeHeight = FDefaultNodeHeight;
+    Node->TotalHeight = FDefaultNodeHeight;
+    Node->States = {vsVisible};
+    Node->Align = 50;
+    return Node;
+}
+
+void TBaseVirtualTree::AllocateRootNode(size_t OldSize) {
+    const size_t NewSize = sizeof(TVirtualNode) + FTotalInternalDataSize;
+    if (FRoot) {
+        void* Block = std::realloc(FRoot, NewSize);
+        if (!Block) throw std::bad_alloc();
+        FRoot = static_cast<PVirtualNode>(Block);
+        if (NewSize > OldSize) std::memset(reinterpret_cast<Byte*>(FRoot) + OldSize, 0, NewSize - OldSize);
+    } else {
+        FRoot = static_cast<PVirtualNode>(AllocateZeroed(NewSize));
+    }
+    FRoot->fPrevSibling = FRoot;
+    FRoot->fNextSibling = FRoot;
+    FRoot->fParent = reinterpret_cast<PVirtualNode>(this);
+    FRoot->States = {vsInitialized, vsExpanded, vsHasChildren, vsVisible};
+    FRoot->TotalHeight = FDefaultNodeHeight;
+    FRoot->fNodeHeight = FDefaultNodeHeight;
+    FRoot->TotalCount = 1;
+    FRoot->Align = 50;
+}
+
+uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
+    VTAssert(!FRoot || !FRoot->FirstChild, L"Internal data allocation must be done before any node is created.");
+    const uint32_t Result = sizeof(TVirtualNode) + FTotalInternalDataSize;
+    const size_t OldSize = sizeof(TVirtualNode) + FTotalInternalDataSize;
+    FTotalInternalDataSize += (Size + 7) & ~7u;
+    AllocateRootNode(OldSize);
+    return Result;
+}
+
+void TBaseVirtualTree::FreeNodeBlock(PVirtualNode Node) {
+    // Dummy marks user data that the tree constructed.
+    if (Node->Dummy) FNodeDataType.Destroy(Node->Data());
+    std::free(Node);
+}
+
+void* TBaseVirtualTree::GetNodeData(PVirtualNode Node) {
+    if (!Node || Node == FRoot) return nullptr;
+    VTAssert(FNodeDataSize > 0, L"NodeDataSize not initialized.");
+    void* Data = Node->GetData();
+    if (FNodeDataType.Construct && !Node->Dummy) {
+        VTAssert(static_cast<size_t>(FNodeDataSize) >= FNodeDataType.Size,
+                 L"NodeDataSize is too small for the tree's node data type.");
+        FNodeDataType.Construct(Data);
+        Node->Dummy = 1;
+    }
+    return Data;
+}
+
+TBaseVirtualTree* TBaseVirtualTree::TreeFromNode(PVirtualNode Node) {
+    VTAssert(Node, L"Node must not be nil.");
+    while (Node && !IsHiddenRoot(Node)) Node = Node->fParent;
+    return Node ? reinterpret_cast<TBaseVirtualTree*>(Node->fParent) : nullptr;
+}
+
+// ---- States -----------------------------------------------------------------------------
+
+void TBaseVirtualTree::DoStateChange(const TVirtualTreeStates& Enter, const TVirtualTreeStates& Leave) {
+    if (OnStateChange && (!(Enter - FStates).Empty() || !(Leave & FStates).Empty())) OnStateChange(this, Enter, Leave);
+    FStates = (FStates | Enter) - Leave;
+    VTAssert(!(FStates.Contains(tsUseCache) && FStates.Contains(tsValidationNeeded)),
+             L"Invalid state. tsUseCache and tsValidationNeeded are mutually exclusive and must not be set at the "
+             L"same time");
+}
+
+void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
+
+void TBaseVirtualTree::StopCacheValidation(bool) {
+    // No worker validates this tree's cache, so there is nothing to wait for.
+    DoStateChange({tsStopValidation}, {tsUseCache});
+}
+
+// ---- Change notification --------------------------------------------------------------
+
+void TBaseVirtualTree::KillTreeTimer(UINT_PTR TimerID) {
+    if (HandleAllocated()) KillTimer(FHandle, TimerID);
+}
+
+void TBaseVirtualTree::AdviseChangeEvent(bool StructureChange, PVirtualNode Node, TChangeReason Reason) {
+    if (StructureChange) {
+        if (FStates.Contains(tsStructureChangePending))
+            KillTreeTimer(StructureChangeTimer);
+        else
+            DoStateChange({tsStructureChangePending});
+        FLastStructureChangeNode = Node;
+        if (FLastStructureChangeReason == crIgnore)
+            FLastStructureChangeReason = Reason;
+        else if (Reason != crIgnore)
+            FLastStructureChangeReason = crAccumulated;
+    } else {
+        if (FStates.Contains(tsChangePending))
+            KillTreeTimer(ChangeTimer);
+        else
+            DoStateChange({tsChangePending});
+        FLastChangedNode = Node;
+    }
+}
+
+void TBaseVirtualTree::Change(PVirtualNode Node) {
+    AdviseChangeEvent(false, Node, crIgnore);
+    if (FUpdateCount > 0) return;
+    if (FChangeDelay == 0 || !HandleAllocated() || FStates.Contains(tsSynchMode))
+        DoChange(Node);
+    else
+        SetTimer(FHandle, ChangeTimer, FChangeDelay, nullptr);
+}
+
+void TBaseVirtualTree::StructureChange(PVirtualNode Node, TChangeReason Reason) {
+    AdviseChangeEvent(true, Node, Reason);
+    if (FUpdateCount > 0) return;
+    if (FChangeDelay == 0 || !HandleAllocated() || FStates.Contains(tsSynchMode))
+        DoStructureChange(Node, Reason);
+    else
+        SetTimer(FHandle, StructureChangeTimer, FChangeDelay, nullptr);
+}
+
+void TBaseVirtualTree::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_TIMER && Message.WParam == ChangeTimer) {
+        if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
+        return;
+    }
+    if (Message.Msg == WM_TIMER && Message.WParam == StructureChangeTimer) {
+        DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+        return;
+    }
+    TVTBaseAncestorVcl::Dispatch(Message);
+}
+
+// ---- Aggregates ---------------------------------------------------------------------------
+
+void TBaseVirtualTree::UpdateTotalCount(PVirtualNode Node, int64_t Value, bool Relative) {
+    if (!Relative) Value -= Node->TotalCount;
+    if (Value == 0) return;
+    for (;;) {
+        Node->TotalCount = static_cast<uint32_t>(Node->TotalCount + Value);
+        if (IsHiddenRoot(Node)) break;
+        Node = Node->fParent;
+    }
+}
+
+void TBaseVirtualTree::UpdateTotalHeight(PVirtualNode Node, int64_t Value, bool Relative) {
+    if (!Relative) Value -= Node->TotalHeight;
+    if (Value != 0) {
+        for (;;) {
+            Node->TotalHeight += Value;
+            if (!Node->States.Contains(vsVisible) || IsHiddenRoot(Node) || !Node->fParent) break;
+            Node = Node->fParent;
+            if (!Node->States.Contains(vsExpanded)) break;
+        }
+    }
+    UpdateVerticalRange();
+}
+
+void TBaseVirtualTree::UpdateVerticalRange() { FRangeY = FRoot->TotalHeight + FBottomSpace - FRoot->fNodeHeight; }
+
+void TBaseVirtualTree::RecountTotalCounts(PVirtualNode Node) {
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) {
+        RecountTotalCounts(Child);
+        Node->TotalCount += Child->TotalCount;
+    }
+}
+
+void TBaseVirtualTree::RecomputeTotalHeights(PVirtualNode Node) {
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) {
+        RecomputeTotalHeights(Child);
+        if (Node->States.Contains(vsExpanded) && Child->States.Contains(vsVisible))
+            Node->TotalHeight += Child->TotalHeight;
+    }
+}
+
+uint32_t TBaseVirtualTree::CountVisibleChildren(PVirtualNode Node) {
+    uint32_t Result = 0;
+    if (!Node->States.Contains(vsExpanded)) return 0;
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling)
+        if (Child->States.Contains(vsVisible)) Result += CountVisibleChildren(Child) + GetEffectivelyVisible(Child);
+    return Result;
+}
+
+void TBaseVirtualTree::DetermineHiddenChildrenFlag(PVirtualNode Node) {
+    bool AllHidden;
+    if (Node->FirstChild) {
+        AllHidden = true;
+        for (PVirtualNode Child = Node->FirstChild; Child && AllHidden; Child = Child->fNextSibling)
+            AllHidden = !GetEffectivelyVisible(Child);
+    } else {
+        AllHidden = !Node->States.Contains(vsHasChildren);
+    }
+    if (AllHidden)
+        Node->States.Include(vsAllChildrenHidden);
+    else
+        Node->States.Exclude(vsAllChildrenHidden);
+}
+
+void TBaseVirtualTree::DetermineHiddenChildrenFlagAllNodes() {
+    for (PVirtualNode Run = GetFirstNoInit(); Run; Run = GetNextNoInit(Run)) DetermineHiddenChildrenFlag(Run);
+}
+
+int32_t TBaseVirtualTree::CountLevelDifference(PVirtualNode Node1, PVirtualNode Node2) {
+    VTAssert(Node1 && Node2, L"Both nodes must be Assigned.");
+    return static_cast<int32_t>(GetNodeLevel(Node2)) - static_cast<int32_t>(GetNodeLevel(Node1));
+}
+
+// ---- Node properties ---------------------------------------------------------------------
+
+uint32_t TBaseVirtualTree::TotalCount() {
+    VTAssert(IsUIThread(), L"UI controls may only be used in UI thread.");
+    ++FUpdateCount;
+    TFinally Restore([this] { --FUpdateCount; });
+    ValidateNode(FRoot, true);
+    return FRoot->TotalCount - 1;
+}
+
+uint32_t TBaseVirtualTree::ChildCount(PVirtualNode Node) {
+    if (!Node || Node == FRoot) return FRoot->fChildCount;
+    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
+    return Node->fChildCount;
+}
+
+bool TBaseVirtualTree::GetChildrenInitialized(PVirtualNode Node) const {
+    return !(Node->States.Contains(vsHasChildren) && Node->fChildCount == 0);
+}
+
+int64_t TBaseVirtualTree::NodeHeight(PVirtualNode Node) {
+    if (!Node || Node == FRoot) return 0;
+    if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight) && !Node->States.Contains(vsDeleting)) {
+        if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+        MeasureItemHeight(Canvas(), Node);
+    }
+    return Node->fNodeHeight;
+}
+
+void TBaseVirtualTree::SetNodeHeight(PVirtualNode Node, int64_t Value) {
+    VTAssert(Node, L"SetNodeHeight() cannot be called with Node = nil");
+    VTAssert(Node != FRoot, L"SetNodeHeight() cannot be called for the root node FRoot");
+    const int64_t Difference = Value - Node->fNodeHeight;
+    if (Difference == 0) return;
+    Node->fNodeHeight = Value;
+    if (GetEffectivelyFiltered(Node)) return;
+    UpdateTotalHeight(Node, Difference, true);
+    UpdateEditBounds();
+    InvalidateCache();
+    if (!FStates.Contains(tsValidating) && FullyVisible(Node) && FUpdateCount == 0 && !FStates.Contains(tsPainting) &&
+        !FStates.Contains(tsSizing)) {
+        ValidateCache();
+        InvalidateToBottom(Node);
+        UpdateScrollBars(true);
+    }
+}
+
+bool TBaseVirtualTree::Visible(PVirtualNode Node) {
+    if (!Node) Node = FRoot;
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    return Node->States.Contains(vsVisible);
+}
+
+void TBaseVirtualTree::SetVisible(PVirtualNode Node, bool Value) {
+    VTAssert(Node && Node != FRoot, L"Invalid parameter.");
+    if (Node->States.Contains(vsVisible) == Value) return;
+    StopCacheValidation(true);
+    PVirtualNode Parent = Node->fParent;
+    bool DisplayChanged = false;
+    if (Value) {
+        Node->States.Include(vsVisible);
+        if (Parent->States.Contains(vsExpanded)) UpdateTotalHeight(Parent, Node->TotalHeight, true);
+        if (GetVisiblePath(Node)) {
+            FVisibleCount += CountVisibleChildren(Node) + GetEffectivelyVisible(Node);
+            DisplayChanged = true;
+        }
+        if (!GetEffectivelyFiltered(Node)) Parent->States.Exclude(vsAllChildrenHidden);
+    } else {
+        if (Parent->States.Contains(vsExpanded)) UpdateTotalHeight(Parent, -Node->TotalHeight, true);
+        if (GetVisiblePath(Node)) {
+            FVisibleCount -= CountVisibleChildren(Node) + GetEffectivelyVisible(Node);
+            DisplayChanged = true;
+        }
+        Node->States.Exclude(vsVisible);
+        if (FUpdateCount > 0)
+            FStates.Include(tsUpdateHiddenChildrenNeeded);
+        else
+            DetermineHiddenChildrenFlag(Parent);
+    }
+    InvalidateCache();
+    if (DisplayChanged && FUpdateCount == 0) {
+        ValidateCache();
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+}
+
+bool TBaseVirtualTree::FullyVisible(PVirtualNode Node) {
+    VTAssert(Node, L"Invalid parameter.");
+    if (!Node->States.Contains(vsVisible)) return false;
+    if (Node == FRoot) return true;
+    return GetVisiblePath(Node);
+}
+
+void TBaseVirtualTree::SetFullyVisible(PVirtualNode Node, bool Value) {
+    VTAssert(Node && Node != FRoot, L"Invalid parameter");
+    SetVisible(Node, Value);
+    if (!Value) return;
+    for (PVirtualNode Run = Node->fParent; Run != FRoot; Run = Run->fParent) {
+        if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
+        if (!Run->States.Contains(vsVisible)) SetVisible(Run, true);
+    }
+}
+
+bool TBaseVirtualTree::GetVisiblePath(PVirtualNode Node) {
+    VTAssert(Node && Node != FRoot, L"Invalid parameters.");
+    for (Node = Node->fParent; Node != FRoot; Node = Node->fParent)
+        if (!Node || !Node->States.Contains(vsExpanded) || !Node->States.Contains(vsVisible)) return false;
+    return true;
+}
+
+bool TBaseVirtualTree::GetEffectivelyFiltered(PVirtualNode Node) {
+    return Node && Node->States.Contains(vsFiltered) && !TreeOptions()->PaintOptions().Contains(toShowFilteredNodes);
+}
+
+bool TBaseVirtualTree::GetEffectivelyVisible(PVirtualNode Node) {
+    return Node->States.Contains(vsVisible) && !GetEffectivelyFiltered(Node);
+}
+
+bool TBaseVirtualTree::HasVisibleNextSibling(PVirtualNode Node) {
+    for (Node = Node->fNextSibling; Node; Node = Node->fNextSibling)
+        if (GetEffectivelyVisible(Node)) return true;
+    return false;
+}
+
+bool TBaseVirtualTree::HasVisiblePreviousSibling(PVirtualNode Node) {
+    for (Node = Node->fPrevSibling; Node; Node = Node->fPrevSibling)
+        if (GetEffectivelyVisible(Node)) return true;
+    return false;
+}
+
+bool TBaseVirtualTree::IsFirstVisibleChild(PVirtualNode Parent, PVirtualNode Node) {
+    PVirtualNode Run = Parent->FirstChild;
+    while (Run && !GetEffectivelyVisible(Run)) Run = Run->fNextSibling;
+    return Run == Node;
+}
+
+bool TBaseVirtualTree::IsLastVisibleChild(PVirtualNode Parent, PVirtualNode Node) {
+    PVirtualNode Run = Parent->fLastChild;
+    while (Run && !GetEffectivelyVisible(Run)) Run = Run->fPrevSibling;
+    return Run == Node;
+}
+
+uint32_t TBaseVirtualTree::GetNodeLevel(PVirtualNode Node) const {
+    uint32_t Result = 0;
+    if (!Node || Node == FRoot) return 0;
+    for (Node = Node->fParent; Node != FRoot; Node = Node->fParent) ++Result;
+    return Result;
+}
+
+bool TBaseVirtualTree::HasAsParent(PVirtualNode Node, PVirtualNode PotentialParent) const {
+    if (!Node || !PotentialParent || Node == PotentialParent || Node == FRoot) return false;
+    for (Node = Node->fParent; Node && Node != FRoot; Node = Node->fParent)
+        if (Node == PotentialParent) return true;
+    return PotentialParent == FRoot;
+}
+
+void TBaseVirtualTree::SetChildCount(PVirtualNode Node, uint32_t NewChildCount) {
+    if (TreeOptions()->MiscOptions().Contains(toReadOnly)) return;
+    if (!Node) Node = FRoot;
+    VTAssert(IsUIThread(), L"UI controls may only be changed in UI thread.");
+    if (NewChildCount == 0) {
+        DeleteChildren(Node);
+        return;
+    }
+    if (NewChildCount == Node->fChildCount) return;
+    StopCacheValidation(true);
+    if (NewChildCount > Node->fChildCount) {
+        int64_t NewHeight = Node->TotalHeight;
+        uint32_t Index = 0;
+        if (Node->fLastChild)
+            Index = Node->fLastChild->fIndex + 1;
+        else
+            Node->States.Include(vsHasChildren);
+        Node->States -= TVirtualNodeStates{vsAllChildrenHidden, vsHeightMeasured};
+        const uint32_t Added = NewChildCount - Node->fChildCount;
+        const bool Expanded = Node->States.Contains(vsExpanded);
+        if (Expanded && FullyVisible(Node)) FVisibleCount += Added;
+        for (uint32_t I = 0; I < Added; ++I, ++Index) {
+            PVirtualNode Child = AllocateTreeNode();
+            Child->fIndex = Index;
+            Child->fPrevSibling = Node->fLastChild;
+            if (Node->fLastChild) Node->fLastChild->fNextSibling = Child;
+            Child->fParent = Node;
+            Node->fLastChild = Child;
+            if (!Node->FirstChild) Node->FirstChild = Child;
+            if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight)) NodeHeight(Child);
+            NewHeight += Child->TotalHeight;
+        }
+        if (Expanded) UpdateTotalHeight(Node, NewHeight, false);
+        UpdateTotalCount(Node, Added, true);
+        Node->fChildCount = NewChildCount;
+        InvalidateCache();
+    } else {
+        while (NewChildCount < Node->fChildCount) DeleteNode(Node->fLastChild, true);
+    }
+    if (FUpdateCount == 0) {
+        ValidateCache();
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+    StructureChange(Node == FRoot ? nullptr : Node, crChildAdded);
+}
+
+void TBaseVirtualTree::SetRootNodeCount(uint32_t Value) {
+    if (ComponentState().Contains(csLoading)) {
+        FRoot->fChildCount = Value;
+        DoStateChange({tsNeedRootCountUpdate});
+        return;
+    }
+    if (FRoot->fChildCount == Value) return;
+    BeginUpdate();
+    TFinally End([this] { EndUpdate(); });
+    StopCacheValidation(true);
+    SetChildCount(FRoot, Value);
+}
+
+void TBaseVirtualTree::SetNodeDataSize(int32_t Value) {
+    if (Value < -1) Value = -1;
+    if (Value == FNodeDataSize) return;
+    FNodeDataSize = Value;
+    if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDesigning)) return;
+    const uint32_t LastRootCount = FRoot->fChildCount;
+    Clear();
+    SetRootNodeCount(LastRootCount);
+}
+
+// ---- Initialisation -------------------------------------------------------------------------
+
+void TBaseVirtualTree::InitializeNode(PVirtualNode Node) {
+    Node->States.Include(vsInitializing);
+    TFinally Done([Node] { Node->States.Exclude(vsInitializing); });
+    TVirtualNodeInitStates InitStates;
+    if (Node->States.Contains(vsInitialized)) InitStates.Include(ivsReInit);
+    Node->States.Include(vsInitialized);
+    DoInitNode(Node->fParent == FRoot ? nullptr : Node->fParent, Node, InitStates);
+    if (TreeOptions()->SelectionOptions().Contains(toSyncCheckboxesWithSelection)) Node->CheckType = ctCheckBox;
+    ApplyInitStates(Node, InitStates);
+}
+
+void TBaseVirtualTree::ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates) {
+    if (InitStates.Contains(ivsDisabled)) Node->States.Include(vsDisabled);
+    if (InitStates.Contains(ivsHasChildren)) Node->States.Include(vsHasChildren);
+    if (InitStates.Contains(ivsSelected)) AddToSelection(Node, false);
+    if (InitStates.Contains(ivsMultiline)) Node->States.Include(vsMultiline);
+    if (InitStates.Contains(ivsFiltered)) {
+        const bool WasFiltered = InitStates.Contains(ivsReInit) && Node->States.Contains(vsFiltered);
+        Node->States.Include(vsFiltered);
+        if (!WasFiltered && !TreeOptions()->PaintOptions().Contains(toShowFilteredNodes)) {
+            UpdateTotalHeight(Node, -Node->fNodeHeight, true);
+            if (FullyVisible(Node)) --FVisibleCount;
+            if (FUpdateCount == 0) UpdateScrollBars(true);
+        }
+    }
+    if (Node->States.Contains(vsExpanded) == InitStates.Contains(ivsExpanded)) return;
+    if (InitStates.Contains(ivsExpanded))
+        ToggleNode(Node);
+    else if (Node->States.Contains(vsHasChildren))
+        InitializeChildren(Node);
+}
+
+void TBaseVirtualTree::InitializeChildren(PVirtualNode Node) {
+    if (!Node || Node == FRoot || !Node->States.Contains(vsHasChildren)) return;
+    uint32_t Count = Node->fChildCount;
+    if (!DoInitChildren(Node, Count)) return;
+    SetChildCount(Node, Count);
+    if (Count == 0) Node->States.Exclude(vsHasChildren);
+}
+
+void TBaseVirtualTree::ValidateNode(PVirtualNode Node, bool Recursive) {
+    if (!Node) Node = FRoot;
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    if (!Recursive) return;
+    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) ValidateNode(Child, true);
+}
+
+void TBaseVirtualTree::ValidateChildren(PVirtualNode Node, bool Recursive) {
+    if (!Node) Node = FRoot;
+    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) ValidateNode(Child, Recursive);
+}
+
+// ---- Expanding and collapsing ----------------------------------------------------------------
+
+void TBaseVirtualTree::SetExpanded(PVirtualNode Node, bool Value) {
+    if (Node && Node != FRoot && Node->States.Contains(vsExpanded) != Value) ToggleNode(Node);
+}
+
+void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
+    VTAssert(Node, L"Node must not be nil.");
+    if (Node->States.Contains(vsToggling) || Node->States.Contains(vsDeleting)) return;
+    const bool WasToggling = FStates.Contains(tsToggling);
+    DoStateChange({tsToggling});
+    Node->States.Include(vsToggling);
+    TFinally Done([this, Node, WasToggling] {
+        Node->States.Exclude(vsToggling);
+        if (!WasToggling) DoStateChange({}, {tsToggling});
+    });
+    if (Node->States.Contains(vsExpanded)) {
+        if (!DoCollapsing(Node)) return;
+        UpdateTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight, false);
+        if (FullyVisible(Node)) FVisibleCount -= CountVisibleChildren(Node);
+        Node->States.Exclude(vsExpanded);
+        DoCollapsed(Node);
+        if (TreeOptions()->AutoOptions().Contains(toAutoFreeOnCollapse) && Node->fChildCount > 0) {
+            DeleteChildren(Node);
+            Node->States.Include(vsHasChildren);
+        }
+    } else {
+        if (!DoExpanding(Node)) return;
+        if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+        if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
+        int64_t HeightDelta = 0;
+        for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling)
+            if (Child->States.Contains(vsVisible)) {
+                MeasureItemHeight(Canvas(), Child);
+                HeightDelta += Child->TotalHeight;
+            }
+        Node->States.Include(vsExpanded);
+        UpdateTotalHeight(Node, HeightDelta, true);
+        if (FullyVisible(Node)) FVisibleCount += CountVisibleChildren(Node);
+        DoExpanded(Node);
+    }
+    InvalidateCache();
+    if (FUpdateCount == 0) ValidateCache();
+    UpdateScrollBars(true);
+    InvalidateNode(Node);
+}
+
+// ---- Navigation ------------------------------------------------------------------------------
+
+PVirtualNode TBaseVirtualTree::GetFirstNoInit(bool) const { return FRoot->FirstChild; }
+
+PVirtualNode TBaseVirtualTree::GetNextNoInit(PVirtualNode Node, bool) const {
+    if (Node->FirstChild) return Node->FirstChild;
+    while (Node != FRoot) {
+        if (Node->fNextSibling) return Node->fNextSibling;
+        Node = Node->fParent;
+    }
+    return nullptr;
+}
+
+PVirtualNode TBaseVirtualTree::GetFirst(bool) {
+    PVirtualNode Result = FRoot->FirstChild;
+    if (Result && !Result->States.Contains(vsInitialized)) InitializeNode(Result);
+    return Result;
+}
+
+PVirtualNode TBaseVirtualTree::GetNext(PVirtualNode Node, bool) {
+    VTAssert(Node != FRoot, L"Node must not be the hidden root node.");
+    if (!Node) return nullptr;
+    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
+    PVirtualNode Result = GetNextNoInit(Node);
+    if (Result && !Result->States.Contains(vsInitialized)) InitializeNode(Result);
+    return Result;
+}
+
+PVirtualNode TBaseVirtualTree::GetFirstVisible(PVirtualNode Node, bool, bool IncludeFiltered) {
+    if (!Node) Node = FRoot;
+    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) {
+        if (!Child->States.Contains(vsInitialized)) InitializeNode(Child);
+        if (IncludeFiltered ? Child->States.Contains(vsVisible) : GetEffectivelyVisible(Child)) return Child;
+    }
+    return nullptr;
+}
+
+PVirtualNode TBaseVirtualTree::GetNextVisible(PVirtualNode Node, bool) {
+    if (Node->States.Contains(vsExpanded))
+        if (PVirtualNode Child = GetFirstVisible(Node)) return Child;
+    for (; Node && Node != FRoot; Node = Node->fParent)
+        for (PVirtualNode Sibling = Node->fNextSibling; Sibling; Sibling = Sibling->fNextSibling) {
+            if (!Sibling->States.Contains(vsInitialized)) InitializeNode(Sibling);
+            if (GetEffectivelyVisible(Sibling)) return Sibling;
+        }
+    return nullptr;
+}
+
+PVirtualNode TBaseVirtualTree::GetFirstSelected(bool) {
+    for (PVirtualNode Run = GetFirstNoInit(); Run; Run = GetNextNoInit(Run))
+        if (Run->States.Contains(vsSelected)) return Run;
+    return nullptr;
+}
+
+// ---- Operations ----------------------------------------------------------------------------
+
+void TBaseVirtualTree::StartOperation(TVTOperationKind OperationKind) {
+    if (FOperationCount++ == 0) FOperationCanceled = false;
+    DoStartOperation(OperationKind);
+}
+
+void TBaseVirtualTree::EndOperation(TVTOperationKind OperationKind) {
+    VTAssert(FOperationCount > 0, L"EndOperation must not be called when no operation in progress.");
+    --FOperationCount;
+    DoEndOperation(OperationKind);
+}
+
+TCheckState TBaseVirtualTree::GetCheckState(PVirtualNode Node) {
+    if (OnBeforeGetCheckState) OnBeforeGetCheckState(this, Node);
+    return Node->CheckState;
+}

@@ -1,0 +1,701 @@
+// TBaseVirtualTree: the tree control that keeps only the node structure and
+// asks the application for everything else through events.
+#pragma once
+
+#include "vtree/BaseAncestorVCL.h"
+
+class TVirtualTreeColumns;
+class TVirtualTreeHintWindow;
+class TVTColors;
+class TPicture;
+class TChangeLink;
+struct TVTPaintInfo;
+
+// The classes a tree makes its header, columns and hint window from.
+using TVTHeaderClass = TVTHeader* (*)(TBaseVirtualTree* AOwner);
+using TVirtualTreeColumnClass = TVirtualTreeColumn* (*)(TVirtualTreeColumns* Collection);
+using TVirtualTreeHintWindowClass = TVirtualTreeHintWindow* (*)(TComponent* AOwner);
+
+// How the application's user data of a tree is made and unmade; without one
+// the user data is raw zero-filled bytes.
+struct TNodeDataType {
+    const void* Id = nullptr;
+    size_t Size = 0;
+    void (*Construct)(void* Data) = nullptr;
+    void (*Destroy)(void* Data) = nullptr;
+};
+
+// True on the thread that runs the user interface.
+bool IsUIThread();
+
+class TBaseVirtualTree : public TVTBaseAncestorVcl {
+public:
+    explicit TBaseVirtualTree(TComponent* AOwner);
+    ~TBaseVirtualTree() override;
+
+    // ---- Overrides of the ancestor's operations --------------------------------
+    int32_t GetSelectedCount() override { return FSelectionCount; }
+    void MarkCutCopyNodes() override;
+    TNodeArray GetSortedCutCopySet(bool Resolve) override;
+    TNodeArray GetSortedSelection(bool Resolve) override;
+    void Sort(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true) override;
+
+protected:
+    void SetWindowTheme(const String& Theme) override;
+    void DoStateChange(const TVirtualTreeStates& Enter, const TVirtualTreeStates& Leave = {}) override;
+    void WriteNode(TStream* Stream, PVirtualNode Node) override;
+    void DoMouseEnter() override;
+    void DoMouseLeave() override;
+
+    // ---- Protected services ----------------------------------------------------
+    virtual void AutoScale();
+    virtual bool AddToSelection(const TNodeArray& NewItems, int32_t NewLength, bool ForceInsert = false);
+    virtual void NextPaintColumn(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty);
+    virtual void AdjustPanningCursor(int32_t X, int32_t Y);
+    virtual void AdviseChangeEvent(bool StructureChange, PVirtualNode Node, TChangeReason Reason);
+    virtual uint32_t AllocateInternalDataArea(uint32_t Size);
+    using TVTAnimationCallback = std::function<bool(uint32_t Step, uint32_t StepSize, void* Data)>;
+    virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
+    virtual bool CalculateSelectionRect(int32_t X, int32_t Y);
+    virtual bool CanAutoScroll();
+    virtual bool CanShowDragImage();
+    virtual void Change(PVirtualNode Node);
+    virtual bool CheckParentCheckState(PVirtualNode Node, TCheckState NewCheckState);
+    virtual void ClearSelectionInternal(bool NotifyChange);
+    virtual void ClearTempCache();
+    virtual bool DoGetCellIsEmpty(PVirtualNode Node, TColumnIndex Column);
+    virtual int32_t ComputeRTLOffset(bool ExcludeScrollBar = false);
+    virtual int32_t CountLevelDifference(PVirtualNode Node1, PVirtualNode Node2);
+    virtual uint32_t CountVisibleChildren(PVirtualNode Node);
+    virtual TDropMode DropModeAt(TPoint P, THitInfo& HitInfo, TRect& NodeRect);
+    virtual void DetermineHiddenChildrenFlag(PVirtualNode Node);
+    virtual void DetermineHiddenChildrenFlagAllNodes();
+    virtual void HitPositionsLeftToRight(THitInfo& HitInfo, int32_t Offset, int32_t Right, TAlignment Alignment);
+    virtual void HitPositionsRightToLeft(THitInfo& HitInfo, int32_t Offset, int32_t Right, TAlignment Alignment);
+    virtual int32_t ComputeLineImage(PVirtualNode Node, TLineImage& NodeLevel);
+    virtual TCheckState DetermineNextCheckState(TCheckType CheckType, TCheckState CheckState);
+    virtual TScrollDirections ScrollDirectionsAt(int32_t X, int32_t Y);
+
+    // ---- Event dispatchers -------------------------------------------------------
+    virtual void DoAddToSelection(PVirtualNode Node);
+    virtual void DoAdvancedHeaderDraw(THeaderPaintInfo& PaintInfo, const THeaderPaintElements& Elements);
+    virtual void DoAfterCellPaint(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, const TRect& CellRect);
+    virtual void DoAfterItemErase(TCanvas* Canvas, PVirtualNode Node, const TRect& ItemRect);
+    virtual void DoAfterItemPaint(TCanvas* Canvas, PVirtualNode Node, const TRect& ItemRect);
+    virtual void DoAfterPaint(TCanvas* Canvas);
+    virtual void DoAutoScroll(int32_t X, int32_t Y);
+    virtual bool DoBeforeDrag(PVirtualNode Node, TColumnIndex Column);
+    virtual void DoBeforeCellPaint(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
+                                   TVTCellPaintMode CellPaintMode, TRect CellRect, TRect& ContentRect);
+    virtual void DoBeforeItemErase(TCanvas* Canvas, PVirtualNode Node, const TRect& ItemRect, TColor& Color,
+                                   TItemEraseAction& EraseAction);
+    virtual bool DoBeforeItemPaint(TCanvas* Canvas, PVirtualNode Node, const TRect& ItemRect);
+    virtual void DoBeforePaint(TCanvas* Canvas);
+    virtual bool CancelEditing();
+    virtual void DoCanEdit(PVirtualNode Node, TColumnIndex Column, bool& Allowed);
+    virtual void DoCanSplitterResizeNode(TPoint P, PVirtualNode Node, TColumnIndex Column, bool& Allowed);
+    virtual void DoChange(PVirtualNode Node);
+    virtual void DoCheckClick(PVirtualNode Node, TCheckState NewCheckState);
+    virtual void DoChecked(PVirtualNode Node);
+    virtual bool DoChecking(PVirtualNode Node, TCheckState& NewCheckState);
+    virtual void DoCollapsed(PVirtualNode Node);
+    virtual bool DoCollapsing(PVirtualNode Node);
+    virtual void DoColumnChecked(TColumnIndex Column);
+    virtual bool DoColumnChecking(TColumnIndex Column, TCheckState& NewCheckState);
+    virtual void DoColumnClick(TColumnIndex Column, TShiftState Shift);
+    virtual void DoColumnDblClick(TColumnIndex Column, TShiftState Shift);
+    virtual void DoColumnResize(TColumnIndex Column);
+    virtual void DoColumnVisibilityChanged(TColumnIndex Column, bool Visible);
+    virtual int32_t DoCompare(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
+    virtual IDataObject* DoCreateDataObject();
+    virtual IVTDragManager* DoCreateDragManager();
+    virtual IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
+    virtual void DoDragging(TPoint P);
+    virtual void DoDragExpand();
+    virtual void DoBeforeDrawLineImage(PVirtualNode Node, int32_t Level, int32_t& XPos);
+    virtual bool DoDragOver(TObject* Source, TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode,
+                            DWORD& Effect);
+    virtual void DoDragDrop(TObject* Source, IDataObject* DataObject, const TFormatArray& Formats, TShiftState Shift,
+                            TPoint Pt, DWORD& Effect, TDropMode Mode);
+    virtual void StartEditing();
+    virtual bool FinishEditing(bool Cancel);
+    virtual void DoEndOperation(TVTOperationKind OperationKind);
+    virtual void DoExpanded(PVirtualNode Node);
+    virtual bool DoExpanding(PVirtualNode Node);
+    virtual void DoFocusChange(PVirtualNode Node, TColumnIndex Column);
+    virtual bool DoFocusChanging(PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn,
+                                 TColumnIndex NewColumn);
+    virtual void DoFocusNode(PVirtualNode Node, bool Ask);
+    virtual void DoFreeNode(PVirtualNode Node);
+    virtual TPoint DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column,
+                                          TVTCellContentMarginType CellContentMarginType = ccmtAllSides,
+                                          TCanvas* Canvas = nullptr);
+    virtual void DoGetCursor(TCursor& Cursor);
+    virtual void DoGetHeaderCursor(HCURSOR& Cursor);
+    virtual void DoGetHintSize(PVirtualNode Node, TColumnIndex Column, TRect& R);
+    virtual TCustomImageList* DoGetImageIndex(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted,
+                                              TImageIndex& Index);
+    virtual void DoGetImageText(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, String& ImageText);
+    virtual void DoGetLineStyle(void*& Bits);
+    virtual String DoGetHintText(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle);
+    virtual String DoGetTooltipText(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle);
+    virtual int32_t ExtraNodeWidth(PVirtualNode Node, TColumnIndex Column, TCanvas* Canvas = nullptr);
+    virtual int32_t NodeContentWidth(PVirtualNode Node, TColumnIndex Column, TCanvas* Canvas = nullptr);
+    virtual TPopupMenu* DoGetPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position);
+    virtual void DoGetUserClipboardFormats(TFormatEtcArray& Formats);
+    virtual void DoHeaderClick(const TVTHeaderHitInfo& HitInfo);
+    virtual void DoHeaderDblClick(const TVTHeaderHitInfo& HitInfo);
+    virtual void DoHeaderDragged(TColumnIndex Column, TColumnPosition OldPosition);
+    virtual void DoHeaderDraggedOut(TColumnIndex Column, TPoint DropPosition);
+    virtual bool DoHeaderDragging(TColumnIndex Column);
+    virtual void DoHeaderDraw(TCanvas* Canvas, TVirtualTreeColumn* Column, const TRect& R, bool Hover, bool Pressed,
+                              TVTDropMarkMode DropMark);
+    virtual void DoHeaderDrawQueryElements(THeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements);
+    virtual void DoHeaderMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    virtual void DoHeaderMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+    virtual void DoHeaderMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    virtual void DoHotChange(PVirtualNode Old, PVirtualNode New);
+    virtual int32_t DoIncrementalSearch(PVirtualNode Node, const String& Text);
+    virtual bool DoInitChildren(PVirtualNode Node, uint32_t& ChildCount);
+    virtual void DoInitNode(PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates& InitStates);
+    virtual bool DoKeyAction(WORD& CharCode, TShiftState& Shift);
+    virtual void DoLoadUserData(PVirtualNode Node, TStream* Stream);
+    virtual void DoMeasureItem(TCanvas* TargetCanvas, PVirtualNode Node, int32_t& NodeHeight);
+    virtual void DoNodeCopied(PVirtualNode Node);
+    virtual bool DoNodeCopying(PVirtualNode Node, PVirtualNode NewParent);
+    virtual void DoNodeClick(const THitInfo& HitInfo);
+    virtual void DoNodeDblClick(const THitInfo& HitInfo);
+    virtual bool DoNodeHeightDblClickResize(PVirtualNode Node, TColumnIndex Column, TShiftState Shift, TPoint P);
+    virtual bool DoNodeHeightTracking(PVirtualNode Node, TColumnIndex Column, TShiftState Shift, TPoint& TrackPoint,
+                                      TPoint P);
+    virtual void DoNodeMoved(PVirtualNode Node);
+    virtual bool DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent);
+    virtual bool DoPaintBackground(TCanvas* Canvas, const TRect& R);
+    virtual void DoPaintDropMark(TCanvas* Canvas, PVirtualNode Node, const TRect& R);
+    virtual void DoPaintNode(TVTPaintInfo& PaintInfo);
+    virtual void DoPaintText(PVirtualNode Node, TCanvas* Canvas, TColumnIndex Column, TVSTTextType TextType);
+    virtual void DoPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position);
+    virtual void DoRemoveFromSelection(PVirtualNode Node);
+    virtual void DoReset(PVirtualNode Node);
+    virtual void DoSaveUserData(PVirtualNode Node, TStream* Stream);
+    virtual void DoScroll(int32_t DeltaX, int32_t DeltaY);
+    enum TScrollUpdateOption { suoRepaintHeader, suoRepaintScrollBars, suoScrollClientArea, suoUpdateNCArea };
+    using TScrollUpdateOptions = TSet<TScrollUpdateOption, 8>;
+    virtual bool ApplyScrollOffset(TPoint Value, TScrollUpdateOptions Options, const TRect* ClipRect = nullptr);
+    virtual void DoShowScrollBar(int32_t Bar, bool Show);
+    virtual void DoStartOperation(TVTOperationKind OperationKind);
+    virtual void DoStructureChange(PVirtualNode Node, TChangeReason Reason);
+    virtual void DoTimerScroll();
+    virtual void DoUpdating(TVTUpdateState State);
+    virtual void DoColumnHeaderSpanning(TColumnIndex Column, int32_t& Count);
+
+    // ---- Protected operations after the dispatchers ------------------------------
+    virtual bool DoValidateCache();
+    virtual void RunShellDragDrop(TPoint P);
+    virtual HRESULT DropTargetDrop(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
+    virtual HRESULT DropTargetEnter(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
+    virtual void FinishVclDrag(TObject* Target, int32_t X, int32_t Y);
+    virtual void DropTargetLeave();
+    virtual HRESULT DropTargetOver(TObject* Source, TShiftState KeyState, TDragState DragState, TPoint Pt,
+                                   DWORD& Effect);
+    virtual void DrawDottedHorizontalLine(HDC DC, int32_t Left, int32_t Right, int32_t Top);
+    virtual void DrawDottedVerticalLine(HDC DC, int32_t Top, int32_t Bottom, int32_t Left,
+                                        bool UseSelectedBkColor = false);
+    virtual void DrawHorizontalGridLine(HDC DC, int32_t Left, int32_t Right, int32_t Top);
+    virtual void DrawVerticalGridLine(HDC DC, int32_t Top, int32_t Bottom, int32_t Left);
+    virtual void EnsureFocusedNode();
+    virtual bool FindNodeInSelection(PVirtualNode P, int32_t& Index, int32_t LowBound, int32_t HighBound);
+    virtual void PatchChunkSize(TStream* Stream, int64_t Position);
+    virtual void CanvasFontChanged(TObject* Sender);
+    virtual TRect BorderDimensions();
+    virtual int32_t CheckImageIndexFor(PVirtualNode Node, bool Hot, bool Pressed, bool Enabled);
+    virtual TVirtualTreeColumnClass ColumnClass();
+    virtual TVTHintKind DefaultHintKind();
+    virtual TVTHeaderClass HeaderClass();
+    virtual TVirtualTreeHintWindowClass HintWindowClass() = 0;
+    virtual void FetchImageInfo(TVTPaintInfo& PaintInfo, TVTImageKind Kind, TColumnIndex Column);
+    virtual TSize NodeImageSize(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool IncludePadding);
+    virtual TSize NormalImageSize();
+    virtual int32_t VisibleContentWidth();
+    virtual void CollectClipboardFormats(TFormatEtcArray& Formats);
+    virtual TTreeOptionsClass OptionsClass();
+    virtual void TrackHotNode(int32_t X, int32_t Y);
+    virtual void RunIncrementalSearch(WORD CharCode);
+    virtual void ProcessMouseDblClick(TMessage& Message, const THitInfo& HitInfo);
+    virtual void ProcessMouseDown(TMessage& Message, THitInfo& HitInfo);
+    virtual void ProcessMouseUp(TMessage& Message, const THitInfo& HitInfo);
+    virtual bool NodeHasImage(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column);
+    virtual bool NodeHasPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position);
+    virtual void InitializeChildren(PVirtualNode Node);
+    virtual void InitializeNode(PVirtualNode Node);
+    virtual void AddNodeFromStream(TStream* Stream, PVirtualNode Node);
+    virtual void AddToTempNodeCache(PVirtualNode Node);
+    virtual void EmptySelection();
+    virtual void LinkNode(PVirtualNode Node, PVirtualNode Destination, TBaseVirtualTree* Tree, TVTNodeAttachMode Mode);
+    virtual void UnlinkNode(PVirtualNode Node, bool KeepFocus, bool Reindex, bool ParentClearing);
+    virtual void RemoveFromSelectionLazily(PVirtualNode Node);
+    virtual void MainColumnChanged();
+    virtual void PaintBevelBorder(HDC DC);
+    virtual void DrawCheckBoxImage(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, int32_t X, int32_t Y);
+    virtual void DrawNodeImage(TVTPaintInfo& PaintInfo, TVTImageKind Kind);
+    virtual void DrawExpandButton(TVTPaintInfo& PaintInfo, int32_t ButtonX, int32_t ButtonY);
+    virtual void DrawTreeLines(TVTPaintInfo& PaintInfo, int32_t VAlignment, int32_t IndentSize,
+                               const TLineImage& LineImage);
+    virtual void DrawSelectionFrame(TCanvas* Canvas, const TRect& R, bool Focused);
+    virtual void PaintCellBackground(TVTPaintInfo& PaintInfo, TColor Color);
+    virtual bool ReadChunk(TStream* Stream, int32_t Version, PVirtualNode Node, int32_t ChunkType, int32_t ChunkSize);
+    virtual void ReadNode(TStream* Stream, int32_t Version, PVirtualNode Node);
+    virtual void StartFontChangeTracking(TFont* AFont);
+
+public:
+    virtual void RemoveFromSelection(PVirtualNode Node);
+
+protected:
+    virtual void PrepareNextNodeToSelect(PVirtualNode Node);
+    virtual void ResetRangeAnchor();
+    virtual void StopFontChangeTracking();
+    virtual void SelectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode, bool AddOnly = false);
+
+public:
+    virtual void SetChildCount(PVirtualNode Node, uint32_t NewChildCount);
+
+protected:
+    virtual void SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex Column);
+    virtual void SkipNode(TStream* Stream);
+    virtual void StructureChange(PVirtualNode Node, TChangeReason Reason);
+    virtual uint32_t ChooseDropEffect(TShiftState KeyState, uint32_t AllowedEffects);
+    virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
+    virtual void UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode);
+    virtual void NotifyDesignerModified();
+    virtual void UpdateEditBounds();
+    virtual void UpdateHeaderRect();
+    virtual void ValidateCache();
+    virtual void DoGetNodeDataSize(int32_t& Size);
+    virtual void WriteChunks(TStream* Stream, PVirtualNode Node);
+    virtual void RefreshStyleEnabled();
+
+public:
+    // ---- Public virtual operations -----------------------------------------------
+    virtual PVirtualNode AddChild(PVirtualNode Parent, void* UserData = nullptr);
+    virtual void AddToSelection(PVirtualNode Node, bool NotifySynced);
+    virtual void BeginUpdate();
+    virtual bool CanEdit(PVirtualNode Node, TColumnIndex Column);
+    virtual void Clear();
+    virtual void DeleteSelectedNodes();
+    virtual TRect DrawGridLine(TCanvas* Canvas, const TRect& R);
+    virtual bool EditNode(PVirtualNode Node, TColumnIndex Column);
+    virtual void EndUpdate();
+    virtual void EnsureNodeSelected(bool pAfterDeletion);
+    virtual void FullCollapse(PVirtualNode Node = nullptr);
+    virtual void FullExpand(PVirtualNode Node = nullptr);
+    virtual void GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo);
+    virtual int32_t GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
+    virtual void GetTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* AFont, TRect& R, String& Text);
+    virtual TRect InvalidateNode(PVirtualNode Node);
+    virtual void LoadFromFile(const String& FileName);
+    virtual void LoadFromStream(TStream* Stream);
+    virtual void MeasureItemHeight(TCanvas* Canvas, PVirtualNode Node);
+    virtual void PaintTree(TCanvas* TargetCanvas, const TRect& Window, TPoint Target, uint32_t PaintOptions);
+    virtual void ReinitChildren(PVirtualNode Node, bool Recursive, bool ForceReinit = false);
+    virtual void ReinitNode(PVirtualNode Node, bool Recursive, bool ForceReinit = false);
+    virtual void ResetNode(PVirtualNode Node);
+    virtual void SaveToStream(TStream* Stream, PVirtualNode Node = nullptr);
+    virtual void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
+    virtual void UpdateHorizontalRange();
+    virtual void UpdateScrollBars(bool DoRepaint);
+
+    // ---- Structure editing ---------------------------------------------------------
+    PVirtualNode InsertNode(PVirtualNode Node, TVTNodeAttachMode Mode, void* UserData = nullptr);
+    void DeleteNode(PVirtualNode Node, bool pReIndex = true) { DeleteNode(Node, pReIndex, false); }
+    void DeleteNode(PVirtualNode Node, bool pReIndex, bool ParentClearing);
+    void DeleteChildren(PVirtualNode Node, bool ResetHasChildren = false);
+    void DeleteNodes(const TNodeArray& Nodes);
+    void MoveTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly);
+    bool IsUpdating() const { return FUpdateCount > 0; }
+    uint32_t UpdateCount() const { return FUpdateCount; }
+    static TBaseVirtualTree* TreeFromNode(PVirtualNode Node);
+
+    // ---- Node data -------------------------------------------------------------------
+    // The user data of a node (nil for none and the hidden root); typed user
+    // data is made on first request.
+    void* GetNodeData(PVirtualNode Node);
+    template <class T>
+    T* GetNodeData(PVirtualNode Node) {
+        VTAssert(FNodeDataType.Id == &TypeTag<T>, L"GetNodeData() asked for another type than the tree's data.");
+        return static_cast<T*>(GetNodeData(Node));
+    }
+    // Makes T the user data of every node: constructed on first
+    // GetNodeData, destroyed when the node is freed. Before any node exists.
+    template <class T>
+    void SetNodeDataType() {
+        VTAssert(!FRoot->FirstChild, L"The node data type must be set before any node is created.");
+        FNodeDataType = {&TypeTag<T>, sizeof(T), [](void* Data) { new (Data) T(); },
+                         [](void* Data) { static_cast<T*>(Data)->~T(); }};
+        SetNodeDataSize(static_cast<int32_t>(sizeof(T)));
+    }
+    int32_t NodeDataSize() const { return FNodeDataSize; }
+    void SetNodeDataSize(int32_t Value);
+
+    // ---- Counts and node properties --------------------------------------------------
+    PVirtualNode RootNode() const { return FRoot; }
+    uint32_t RootNodeCount() const { return FRoot->fChildCount; }
+    void SetRootNodeCount(uint32_t Value);
+    uint32_t TotalCount();
+    uint32_t VisibleCount() const { return FVisibleCount; }
+    int32_t SelectedCount() const { return FSelectionCount; }
+    uint32_t DefaultNodeHeight() const { return FDefaultNodeHeight; }
+    uint32_t ChildCount(PVirtualNode Node);
+    bool GetChildrenInitialized(PVirtualNode Node) const;
+    bool GetDisabled(PVirtualNode Node) const { return Node && Node->States.Contains(vsDisabled); }
+    bool Expanded(PVirtualNode Node) const { return Node && Node->States.Contains(vsExpanded); }
+    void SetExpanded(PVirtualNode Node, bool Value);
+    bool HasChildren(PVirtualNode Node) const { return (Node ? Node : FRoot)->States.Contains(vsHasChildren); }
+    int64_t NodeHeight(PVirtualNode Node);
+    void SetNodeHeight(PVirtualNode Node, int64_t Value);
+    using TControl::SetVisible;
+    using TControl::Visible;
+    bool Visible(PVirtualNode Node);
+    void SetVisible(PVirtualNode Node, bool Value);
+    bool FullyVisible(PVirtualNode Node);
+    void SetFullyVisible(PVirtualNode Node, bool Value);
+    bool GetVisiblePath(PVirtualNode Node);
+    bool GetEffectivelyFiltered(PVirtualNode Node);
+    bool GetEffectivelyVisible(PVirtualNode Node);
+    bool HasVisibleNextSibling(PVirtualNode Node);
+    bool HasVisiblePreviousSibling(PVirtualNode Node);
+    bool IsFirstVisibleChild(PVirtualNode Parent, PVirtualNode Node);
+    bool IsLastVisibleChild(PVirtualNode Parent, PVirtualNode Node);
+    uint32_t GetNodeLevel(PVirtualNode Node) const;
+    bool HasAsParent(PVirtualNode Node, PVirtualNode PotentialParent) const;
+    void ValidateNode(PVirtualNode Node, bool Recursive);
+    void ValidateChildren(PVirtualNode Node, bool Recursive);
+    void ToggleNode(PVirtualNode Node);
+
+    // ---- Navigation --------------------------------------------------------------------
+    PVirtualNode GetFirst(bool ConsiderChildrenAbove = false);
+    PVirtualNode GetNext(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetFirstNoInit(bool ConsiderChildrenAbove = false) const;
+    PVirtualNode GetNextNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = false) const;
+    PVirtualNode GetFirstVisible(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                 bool IncludeFiltered = false);
+    PVirtualNode GetNextVisible(PVirtualNode Node, bool ConsiderChildrenAbove = true);
+    PVirtualNode GetFirstSelected(bool ConsiderChildrenAbove = false);
+
+    // ---- Selection and focus ---------------------------------------------------------------
+    void ClearSelection() { ClearSelectionInternal(true); }
+    bool Selected(PVirtualNode Node) const { return Node && Node->States.Contains(vsSelected); }
+    void SetSelected(PVirtualNode Node, bool Value);
+    bool SelectionLocked() const { return FSelectionLocked; }
+    void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
+    PVirtualNode FocusedNode() const { return FFocusedNode; }
+    void SetFocusedNode(PVirtualNode Value);
+    TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+
+    // ---- Aggregates ----------------------------------------------------------------------
+    void UpdateTotalCount(PVirtualNode Node, int64_t Value, bool Relative);
+    void UpdateTotalHeight(PVirtualNode Node, int64_t Value, bool Relative);
+    void RecountTotalCounts(PVirtualNode Node);
+    void RecomputeTotalHeights(PVirtualNode Node);
+
+    // ---- Properties --------------------------------------------------------------------------
+    TCustomVirtualTreeOptions* TreeOptions();
+    const TVirtualTreeStates& TreeStates() const { return FStates; }
+    uint32_t ChangeDelay() const { return FChangeDelay; }
+    void SetChangeDelay(uint32_t Value) { FChangeDelay = Value; }
+    int32_t OffsetX() const { return FOffsetX; }
+    int32_t OffsetY() const { return FOffsetY; }
+    void StartOperation(TVTOperationKind OperationKind);
+    void EndOperation(TVTOperationKind OperationKind);
+
+    // ---- Events ----------------------------------------------------------------------------------
+    TVTNodeExportEvent OnBeforeNodeExport;
+    TVTNodeExportEvent OnNodeExport;
+    TVTNodeExportEvent OnAfterNodeExport;
+    TVTColumnExportEvent OnBeforeColumnExport;
+    TVTColumnExportEvent OnColumnExport;
+    TVTColumnExportEvent OnAfterColumnExport;
+    TVTTreeExportEvent OnBeforeTreeExport;
+    TVTTreeExportEvent OnAfterTreeExport;
+    TVTTreeExportEvent OnBeforeHeaderExport;
+    TVTTreeExportEvent OnAfterHeaderExport;
+    TVTChangeEvent OnChange;
+    TVTStructureChangeEvent OnStructureChange;
+    TVTInitChildrenEvent OnInitChildren;
+    TVTInitNodeEvent OnInitNode;
+    TVTFreeNodeEvent OnFreeNode;
+    TVTGetImageEvent OnGetImageIndex;
+    TVTGetImageExEvent OnGetImageIndexEx;
+    TVTGetImageTextEvent OnGetImageText;
+    TVTHotNodeChangeEvent OnHotChange;
+    TVTChangingEvent OnExpanding;
+    TVTChangingEvent OnCollapsing;
+    TVTCheckChangingEvent OnChecking;
+    TVTChangeEvent OnExpanded;
+    TVTChangeEvent OnCollapsed;
+    TVTChangeEvent OnChecked;
+    TVTChangeEvent OnResetNode;
+    TVTNodeMovingEvent OnNodeMoving;
+    TVTNodeMovedEvent OnNodeMoved;
+    TVTNodeCopyingEvent OnNodeCopying;
+    TVTNodeClickEvent OnNodeClick;
+    TVTNodeClickEvent OnNodeDblClick;
+    TVTCanSplitterResizeNodeEvent OnCanSplitterResizeNode;
+    TVTNodeHeightTrackingEvent OnNodeHeightTracking;
+    TVTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
+    TVTNodeCopiedEvent OnNodeCopied;
+    TVTEditChangingEvent OnEditing;
+    TVTEditCancelEvent OnEditCancelled;
+    TVTEditChangeEvent OnEdited;
+    TVTFocusChangingEvent OnFocusChanging;
+    TVTFocusChangeEvent OnFocusChanged;
+    TVTAddToSelectionEvent OnAddToSelection;
+    TVTRemoveFromSelectionEvent OnRemoveFromSelection;
+    TVTPopupEvent OnGetPopupMenu;
+    TVTHelpContextEvent OnGetHelpContext;
+    TVTCreateEditorEvent OnCreateEditor;
+    TVTSaveNodeEvent OnLoadNode;
+    TVTSaveNodeEvent OnSaveNode;
+    TVTSaveTreeEvent OnLoadTree;
+    TVTSaveTreeEvent OnSaveTree;
+    TVTAfterAutoFitColumnEvent OnAfterAutoFitColumn;
+    TVTAfterAutoFitColumnsEvent OnAfterAutoFitColumns;
+    TVTBeforeAutoFitColumnsEvent OnBeforeAutoFitColumns;
+    TVTBeforeAutoFitColumnEvent OnBeforeAutoFitColumn;
+    TVTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
+    TVTHeaderClickEvent OnHeaderClick;
+    TVTHeaderClickEvent OnHeaderDblClick;
+    TVTAfterHeaderHeightTrackingEvent OnAfterHeaderHeightTracking;
+    TVTBeforeHeaderHeightTrackingEvent OnBeforeHeaderHeightTracking;
+    TVTHeaderHeightTrackingEvent OnHeaderHeightTracking;
+    TVTHeaderHeightDblClickResizeEvent OnHeaderHeightDblClickResize;
+    TVTHeaderMouseEvent OnHeaderMouseDown;
+    TVTHeaderMouseEvent OnHeaderMouseUp;
+    TVTHeaderMouseMoveEvent OnHeaderMouseMove;
+    TVTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
+    TVTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
+    TVTHeaderNotifyEvent OnColumnChecked;
+    TVTColumnCheckingEvent OnColumnChecking;
+    TVTColumnClickEvent OnColumnClick;
+    TVTColumnDblClickEvent OnColumnDblClick;
+    TVTHeaderNotifyEvent OnColumnResize;
+    TColumnChangeEvent OnColumnVisibilityChanged;
+    TVTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
+    TVTHeaderNotifyEvent OnAfterColumnWidthTracking;
+    TVTBeforeColumnWidthTrackingEvent OnBeforeColumnWidthTracking;
+    TVTColumnWidthTrackingEvent OnColumnWidthTracking;
+    TVTGetHeaderCursorEvent OnGetHeaderCursor;
+    TVTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
+    TVTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
+    TVTPaintEvent OnAfterPaint;
+    TVTPaintEvent OnBeforePaint;
+    TVTAfterItemPaintEvent OnAfterItemPaint;
+    TVTBeforeItemPaintEvent OnBeforeItemPaint;
+    TVTBeforeItemEraseEvent OnBeforeItemErase;
+    TVTAfterItemEraseEvent OnAfterItemErase;
+    TVTAfterCellPaintEvent OnAfterCellPaint;
+    TVTBeforeCellPaintEvent OnBeforeCellPaint;
+    TVTHeaderPaintEvent OnHeaderDraw;
+    TVTPrepareButtonImagesEvent OnPrepareButtonBitmaps;
+    TVTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+    TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
+    TVTGetLineStyleEvent OnGetLineStyle;
+    TVTBackgroundPaintEvent OnPaintBackground;
+    TVTMeasureItemEvent OnMeasureItem;
+    TVTColumnHeaderSpanningEvent OnColumnHeaderSpanning;
+    TVTGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
+    TVTPaintText OnPaintText;
+    TVTCreateDragManagerEvent OnCreateDragManager;
+    TVTCreateDataObjectEvent OnCreateDataObject;
+    TVTDragAllowedEvent OnDragAllowed;
+    TVTDragOverEvent OnDragOver;
+    TVTDragDropEvent OnDragDrop;
+    TVTHeaderDraggedEvent OnHeaderDragged;
+    TVTHeaderDraggedOutEvent OnHeaderDraggedOut;
+    TVTHeaderDraggingEvent OnHeaderDragging;
+    TVTGetNodeDataSizeEvent OnGetNodeDataSize;
+    TVTBeforeDrawLineImageEvent OnBeforeDrawTreeLine;
+    TVTKeyActionEvent OnKeyAction;
+    TVTScrollEvent OnScroll;
+    TVTUpdatingEvent OnUpdating;
+    TVTGetCursorEvent OnGetCursor;
+    TVTStateChangeEvent OnStateChange;
+    TVTGetCellIsEmptyEvent OnGetCellIsEmpty;
+    TVTScrollBarShowEvent OnShowScrollBar;
+    TVTBeforeGetCheckStateEvent OnBeforeGetCheckState;
+    TVTCompareEvent OnCompareNodes;
+    TVTDrawHintEvent OnDrawHint;
+    TVTGetHintSizeEvent OnGetHintSize;
+    TVTHintKindEvent OnGetHintKind;
+    TVTIncrementalSearchEvent OnIncrementalSearch;
+    // OnMouseEnter and OnMouseLeave are the control's own.
+    TVTOperationEvent OnStartOperation;
+    TVTOperationEvent OnEndOperation;
+
+protected:
+    // ---- Internal services -----------------------------------------------------------------
+    PVirtualNode AllocateTreeNode();
+    void AllocateRootNode(size_t OldSize);
+    void FreeNodeBlock(PVirtualNode Node);
+    void InvalidateCache();
+    void StopCacheValidation(bool Wait);
+    void InvalidateToBottom(PVirtualNode Node);
+    int32_t PackSelection();
+    bool InsertNodesIntoSelection(TNodeArray NewItems, int32_t NewLength, bool ForceInsert);
+    bool InsertNodeIntoSelection(PVirtualNode Node, bool ForceInsert);
+    bool IsCheckboxSelectionSynced(PVirtualNode Node);
+    int32_t GetNodeLevelForSelectConstraint(PVirtualNode Node) const;
+    void SetUpdateState(bool Updating);
+    void KillTreeTimer(UINT_PTR TimerID);
+    void UpdateVerticalRange();
+    TCheckState GetCheckState(PVirtualNode Node);
+    void Dispatch(TMessage& Message) override;
+    // Runs Call with tsSynchMode set directly, restoring its earlier value.
+    template <class Fn>
+    void InSynchMode(Fn Call) {
+        const bool WasSynch = FStates.Contains(tsSynchMode);
+        FStates.Include(tsSynchMode);
+        TFinally Restore([this, WasSynch] {
+            if (!WasSynch) FStates.Exclude(tsSynchMode);
+        });
+        Call();
+    }
+
+    // ---- Fields, in declaration order ------------------------------------------------------------
+    uint32_t FTotalInternalDataSize = 0;
+    TBorderStyle FBorderStyle = bsSingle;
+    TVTHeader* FHeader = nullptr;
+    PVirtualNode FRoot = nullptr;
+    uint32_t FDefaultNodeHeight = 18;
+    int32_t FIndent = 18;
+    std::unique_ptr<TCustomVirtualTreeOptions> FOptions;
+    uint32_t FUpdateCount = 0;
+    uint32_t FSynchUpdateCount = 0;
+    int32_t FNodeDataSize = -1;
+    TVirtualTreeStates FStates;
+    PVirtualNode FLastSelected = nullptr;
+    PVirtualNode FFocusedNode = nullptr;
+    TColumnIndex FEditColumn = NoColumn;
+    TColumnIndex FFocusedColumn = NoColumn;
+    TPoint FHeightTrackPoint{};
+    PVirtualNode FHeightTrackNode = nullptr;
+    TColumnIndex FHeightTrackColumn = NoColumn;
+    TScrollDirections FScrollDirections;
+    TChangeReason FLastStructureChangeReason = crIgnore;
+    PVirtualNode FLastStructureChangeNode = nullptr;
+    PVirtualNode FLastChangedNode = nullptr;
+    PVirtualNode FCurrentHotNode = nullptr;
+    TColumnIndex FCurrentHotColumn = NoColumn;
+    bool FHotNodeButtonHit = false;
+    TRect FLastSelRect{};
+    TRect FNewSelRect{};
+    TCursor FHotCursor = crDefault;
+    THitInfo FLastHitInfo;
+    TVTHintMode FHintMode = hmDefault;
+    TVTHintData FHintData;
+    uint32_t FChangeDelay = 0;
+    uint32_t FEditDelay = 1000;
+    TCache FPositionCache;
+    uint32_t FVisibleCount = 0;
+    uint32_t FStartIndex = 0;
+    TNodeArray FSelection;
+    bool FSelectionLocked = false;
+    PVirtualNode FRangeAnchor = nullptr;
+    uint32_t FCheckPropagationCount = 0;
+    int32_t FLastSelectionLevel = -1;
+    TShiftState FDrawSelShiftState;
+    IVTEditLink* FEditLink = nullptr;
+    TNodeArray FTempNodeCache;
+    uint32_t FTempNodeCount = 0;
+    TPicture* FBackground = nullptr;
+    bool FBackgroundImageTransparent = false;
+    int32_t FBackgroundOffsetX = 0;
+    int32_t FBackgroundOffsetY = 0;
+    int32_t FMargin = 4;
+    int32_t FTextMargin = 4;
+    uint32_t FAnimationDuration = 200;
+    bool FWantTabs = false;
+    TVTNodeAlignment FNodeAlignment = naProportional;
+    TRect FHeaderRect{};
+    TRect FLastHintRect{};
+    TRect FUpdateRect{};
+    String FEmptyListMessage;
+    TBitmap* FPlusBM = nullptr;
+    TBitmap* FMinusBM = nullptr;
+    TBitmap* FHotPlusBM = nullptr;
+    TBitmap* FHotMinusBM = nullptr;
+    TBitmap* FSelectedHotPlusBM = nullptr;
+    TBitmap* FSelectedHotMinusBM = nullptr;
+    TCustomImageList* FImages = nullptr;
+    TCustomImageList* FStateImages = nullptr;
+    TCustomImageList* FCustomCheckImages = nullptr;
+    TCheckImageKind FCheckImageKind = ckSystemDefault;
+    TCustomImageList* FCheckImages = nullptr;
+    int32_t FImagesMargin = 2;
+    TChangeLink* FImageChangeLink = nullptr;
+    TChangeLink* FStateChangeLink = nullptr;
+    TChangeLink* FCustomCheckChangeLink = nullptr;
+    TNotifyEvent FOldFontChange;
+    TVTColors* FColors = nullptr;
+    TVTButtonStyle FButtonStyle = bsRectangle;
+    TVTButtonFillMode FButtonFillMode = fmTreeColor;
+    TVTLineStyle FLineStyle = lsDotted;
+    TVTLineMode FLineMode = lmNormal;
+    uint32_t FSelectionCurveRadius = 0;
+    uint8_t FSelectionBlendFactor = 128;
+    TVTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
+    TAlignment FAlignment = taLeftJustify;
+    TVTDragImageKind FDragImageKind = diComplete;
+    TDragOperations FDragOperations{doCopy, doMove};
+    int32_t FDragThreshold = 0;
+    IVTDragManager* FDragManager = nullptr;
+    PVirtualNode FDropTargetNode = nullptr;
+    TDropMode FLastDropMode = dmNowhere;
+    TNodeArray FDragSelection;
+    int32_t FLastDragEffect = 0;
+    TVTDragType FDragType = dtOLE;
+    int32_t FDragWidth = 200;
+    int32_t FDragHeight = 350;
+    TStringList* FClipboardFormats = nullptr;
+    PVirtualNode FLastVCLDragTarget = nullptr;
+    int32_t FVCLDragEffect = 0;
+    std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
+    uint32_t FAutoScrollInterval = 1;
+    uint32_t FAutoScrollDelay = 1000;
+    uint32_t FAutoExpandDelay = 1000;
+    int32_t FOffsetX = 0;
+    int32_t FOffsetY = 0;
+    int32_t FEffectiveOffsetX = 0;
+    int64_t FRangeX = 0;
+    int64_t FRangeY = 0;
+    int32_t FBottomSpace = 0;
+    TVTNodeAttachMode FDefaultPasteMode = amAddChildLast;
+    uint32_t FDragScrollStart = 0;
+    TVTIncrementalSearch FIncrementalSearch = isNone;
+    uint32_t FSearchTimeout = 1000;
+    String FSearchBuffer;
+    PVirtualNode FLastSearchNode = nullptr;
+    TVTSearchDirection FSearchDirection = sdForward;
+    TVTSearchStart FSearchStart = ssFocusedNode;
+    TWinControl* FPanningWindow = nullptr;
+    HICON FPanningCursor = nullptr;
+    TPoint FLastClickPos{};
+    uint32_t FOperationCount = 0;
+    bool FOperationCanceled = false;
+    bool FChangingTheme = false;
+    PVirtualNode FNextNodeToSelect = nullptr;
+    volatile LONG FPendingSyncProcs = 0;
+    bool FVclStyleEnabled = false;
+    int32_t FSelectionCount = 0;
+    bool FFontChanged = false;
+    TNodeDataType FNodeDataType;
+
+private:
+    template <class T>
+    static inline const char TypeTag = 0;
+    void DeleteNodeFromSelection(PVirtualNode Node);
+    void FreeDetachedNodes(PVirtualNode Node);
+    TNodeArray NodesInState(TVirtualNodeState State, bool Resolve);
+    void ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates);
+    void MoveToTree(PVirtualNode Source, PVirtualNode Target, TBaseVirtualTree* TargetTree, TVTNodeAttachMode Mode,
+                    bool ChildrenOnly);
+};

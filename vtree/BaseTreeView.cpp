@@ -1,0 +1,254 @@
+// The window side of the tree: painting, geometry, scrolling, mouse, drag and
+// drop, editing, sorting and the stream. A tree without a window shows
+// nothing, so these only answer their neutral values here.
+#include "vtree/BaseTree.h"
+
+// ---- Initialisation services ---------------------------------------------------
+
+void TBaseVirtualTree::ReinitNode(PVirtualNode Node, bool Recursive, bool ForceReinit) {
+    if (!Node) Node = FRoot;
+    if (Node != FRoot) {
+        Node->States -= TVirtualNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
+        if (Node->States.Contains(vsInitialized) || ForceReinit) InitializeNode(Node);
+    }
+    if (Recursive && (ForceReinit || Node->FirstChild)) ReinitChildren(Node, true, ForceReinit);
+}
+
+void TBaseVirtualTree::ReinitChildren(PVirtualNode Node, bool Recursive, bool ForceReinit) {
+    if (!Node) Node = FRoot;
+    InitializeChildren(Node);
+    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling)
+        ReinitNode(Child, Recursive, ForceReinit);
+}
+
+void TBaseVirtualTree::ResetNode(PVirtualNode Node) {
+    CancelEditing();
+    if (!Node || Node == FRoot) {
+        Clear();
+        return;
+    }
+    DoReset(Node);
+    DeleteChildren(Node);
+    Node->States -= TVirtualNodeStates{vsInitialized, vsChecking,    vsCutOrCopy,     vsDeleting,
+                                       vsExpanded,    vsHasChildren, vsHeightMeasured};
+    InvalidateNode(Node);
+}
+
+bool TBaseVirtualTree::NodeHasImage(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column) {
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    bool Ghosted = false;
+    TImageIndex Index = -1;
+    DoGetImageIndex(Node, Kind, Column, Ghosted, Index);
+    return Index >= 0;
+}
+
+bool TBaseVirtualTree::NodeHasPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position) {
+    return DoGetPopupMenu(Node, Column, Position) != nullptr;
+}
+
+TCheckState TBaseVirtualTree::DetermineNextCheckState(TCheckType CheckType, TCheckState CheckState) {
+    switch (CheckType) {
+    case ctTriStateCheckBox:
+    case ctCheckBox:
+    case ctButton:
+        switch (CheckState) {
+        case csUncheckedNormal:
+            return csCheckedNormal;
+        case csUncheckedPressed:
+            return csCheckedPressed;
+        case csCheckedNormal:
+            return csUncheckedNormal;
+        case csCheckedPressed:
+            return csUncheckedPressed;
+        case csMixedNormal:
+            return csCheckedNormal;
+        case csMixedPressed:
+            return csCheckedPressed;
+        default:
+            return CheckState;
+        }
+    case ctRadioButton:
+        return csCheckedNormal;
+    default:
+        return csMixedNormal;
+    }
+}
+
+void TBaseVirtualTree::MarkCutCopyNodes() {
+    for (int32_t I = 0; I < FSelectionCount; ++I) {
+        PVirtualNode Node = FSelection[static_cast<size_t>(I)];
+        if (!Node->States.Contains(vsDisabled)) Node->States.Include(vsCutOrCopy);
+    }
+}
+
+TNodeArray TBaseVirtualTree::GetSortedCutCopySet(bool Resolve) { return NodesInState(vsCutOrCopy, Resolve); }
+
+// ---- Editing ------------------------------------------------------------------------
+
+bool TBaseVirtualTree::CancelEditing() { return FinishEditing(true); }
+
+bool TBaseVirtualTree::FinishEditing(bool) {
+    KillTreeTimer(2);
+    DoStateChange({}, {tsEditPending});
+    // No in-place editor is ever opened here, so no edit is left running.
+    return true;
+}
+
+void TBaseVirtualTree::StartEditing() {}
+bool TBaseVirtualTree::CanEdit(PVirtualNode, TColumnIndex) { return false; }
+bool TBaseVirtualTree::EditNode(PVirtualNode, TColumnIndex) { return false; }
+void TBaseVirtualTree::UpdateEditBounds() {}
+void TBaseVirtualTree::MainColumnChanged() {}
+
+// ---- Painting and geometry -----------------------------------------------------------
+
+TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
+    VTAssert(Node, L"Node must not be nil.");
+    VTAssert(IsUIThread(), L"UI controls may only be chnaged in UI thread.");
+    Node->States.Exclude(vsHeightMeasured);
+    if (FUpdateCount > 0 || !HandleAllocated()) return {-1, -1, -1, -1};
+    Invalidate();
+    return ClientRect();
+}
+
+void TBaseVirtualTree::InvalidateToBottom(PVirtualNode) {
+    if (FUpdateCount == 0) Invalidate();
+}
+
+void TBaseVirtualTree::SetWindowTheme(const String& Theme) {
+    FChangingTheme = true;
+    TVTBaseAncestorVcl::SetWindowTheme(Theme);
+}
+
+void TBaseVirtualTree::CanvasFontChanged(TObject* Sender) {
+    FFontChanged = true;
+    if (FOldFontChange) FOldFontChange(Sender);
+}
+
+TVTHintKind TBaseVirtualTree::DefaultHintKind() { return vhkText; }
+TVTHeaderClass TBaseVirtualTree::HeaderClass() { return nullptr; }
+TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() { return nullptr; }
+void TBaseVirtualTree::NotifyDesignerModified() {}
+
+void TBaseVirtualTree::AutoScale() {}
+void TBaseVirtualTree::NextPaintColumn(TVTPaintInfo&, TColumnIndex& NextNonEmpty) { NextNonEmpty = InvalidColumn; }
+void TBaseVirtualTree::MeasureItemHeight(TCanvas*, PVirtualNode) {}
+void TBaseVirtualTree::PaintTree(TCanvas*, const TRect&, TPoint, uint32_t) {}
+void TBaseVirtualTree::DoPaintNode(TVTPaintInfo&) {}
+void TBaseVirtualTree::DoPaintDropMark(TCanvas*, PVirtualNode, const TRect&) {}
+void TBaseVirtualTree::PaintBevelBorder(HDC) {}
+void TBaseVirtualTree::PaintCellBackground(TVTPaintInfo&, TColor) {}
+void TBaseVirtualTree::DrawDottedHorizontalLine(HDC, int32_t, int32_t, int32_t) {}
+void TBaseVirtualTree::DrawDottedVerticalLine(HDC, int32_t, int32_t, int32_t, bool) {}
+void TBaseVirtualTree::DrawHorizontalGridLine(HDC, int32_t, int32_t, int32_t) {}
+void TBaseVirtualTree::DrawVerticalGridLine(HDC, int32_t, int32_t, int32_t) {}
+void TBaseVirtualTree::DrawCheckBoxImage(TCanvas*, PVirtualNode, TColumnIndex, int32_t, int32_t) {}
+void TBaseVirtualTree::DrawNodeImage(TVTPaintInfo&, TVTImageKind) {}
+void TBaseVirtualTree::DrawExpandButton(TVTPaintInfo&, int32_t, int32_t) {}
+void TBaseVirtualTree::DrawTreeLines(TVTPaintInfo&, int32_t, int32_t, const TLineImage&) {}
+void TBaseVirtualTree::DrawSelectionFrame(TCanvas*, const TRect&, bool) {}
+TRect TBaseVirtualTree::DrawGridLine(TCanvas*, const TRect& R) { return R; }
+void TBaseVirtualTree::FetchImageInfo(TVTPaintInfo&, TVTImageKind, TColumnIndex) {}
+TSize TBaseVirtualTree::NodeImageSize(PVirtualNode, TVTImageKind, TColumnIndex, bool) { return {0, 0}; }
+TSize TBaseVirtualTree::NormalImageSize() { return {0, 0}; }
+int32_t TBaseVirtualTree::CheckImageIndexFor(PVirtualNode, bool, bool, bool) { return -1; }
+TRect TBaseVirtualTree::BorderDimensions() { return {0, 0, 0, 0}; }
+void TBaseVirtualTree::StartFontChangeTracking(TFont*) {}
+void TBaseVirtualTree::StopFontChangeTracking() {}
+void TBaseVirtualTree::RefreshStyleEnabled() {}
+int32_t TBaseVirtualTree::ComputeLineImage(PVirtualNode, TLineImage& NodeLevel) {
+    NodeLevel.clear();
+    return 0;
+}
+void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRect& R, String& Text) {
+    if (AFont) AFont->Assign(Font());
+    R = {0, 0, 0, 0};
+    Text.clear();
+}
+void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool, THitInfo& HitInfo) {
+    HitInfo = {};
+    HitInfo.HitPoint = {X, Y};
+    HitInfo.HitPositions = {hiNowhere};
+}
+void TBaseVirtualTree::HitPositionsLeftToRight(THitInfo&, int32_t, int32_t, TAlignment) {}
+void TBaseVirtualTree::HitPositionsRightToLeft(THitInfo&, int32_t, int32_t, TAlignment) {}
+int32_t TBaseVirtualTree::GetMaxColumnWidth(TColumnIndex, bool) { return 0; }
+void TBaseVirtualTree::DoColumnResize(TColumnIndex) {}
+TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTCellContentMarginType, TCanvas*) {
+    return {0, 0};
+}
+int32_t TBaseVirtualTree::VisibleContentWidth() { return 0; }
+void TBaseVirtualTree::UpdateHeaderRect() {}
+
+// ---- Scrolling and the position cache ------------------------------------------------
+
+void TBaseVirtualTree::ValidateCache() {}
+bool TBaseVirtualTree::DoValidateCache() { return false; }
+void TBaseVirtualTree::UpdateHorizontalRange() {}
+void TBaseVirtualTree::UpdateScrollBars(bool) {}
+bool TBaseVirtualTree::ApplyScrollOffset(TPoint, TScrollUpdateOptions, const TRect*) { return false; }
+void TBaseVirtualTree::DoAutoScroll(int32_t, int32_t) {}
+void TBaseVirtualTree::DoTimerScroll() {}
+bool TBaseVirtualTree::CanAutoScroll() { return false; }
+TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
+int32_t TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
+void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
+void TBaseVirtualTree::Animate(uint32_t, uint32_t, const TVTAnimationCallback&, void*) {}
+
+// ---- Mouse, keyboard, search and hints -----------------------------------------------
+
+void TBaseVirtualTree::ProcessMouseDblClick(TMessage&, const THitInfo&) {}
+void TBaseVirtualTree::ProcessMouseDown(TMessage&, THitInfo&) {}
+void TBaseVirtualTree::ProcessMouseUp(TMessage&, const THitInfo&) {}
+void TBaseVirtualTree::TrackHotNode(int32_t, int32_t) {}
+void TBaseVirtualTree::RunIncrementalSearch(WORD) {}
+bool TBaseVirtualTree::CalculateSelectionRect(int32_t, int32_t) { return false; }
+void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
+
+// ---- Selection ranges and check states -----------------------------------------------
+
+void TBaseVirtualTree::SelectNodeRange(PVirtualNode, PVirtualNode, bool) {}
+void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
+void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
+void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex) { SetFocusedNode(Node); }
+bool TBaseVirtualTree::CheckParentCheckState(PVirtualNode, TCheckState) { return false; }
+void TBaseVirtualTree::DoCheckClick(PVirtualNode, TCheckState) {}
+
+// ---- Expanding all, sorting ----------------------------------------------------------
+
+void TBaseVirtualTree::FullCollapse(PVirtualNode) {}
+void TBaseVirtualTree::FullExpand(PVirtualNode) {}
+void TBaseVirtualTree::Sort(PVirtualNode, TColumnIndex, TSortDirection, bool) {}
+void TBaseVirtualTree::SortTree(TColumnIndex, TSortDirection, bool) {}
+
+// ---- Drag and drop and clipboard -----------------------------------------------------
+
+TDropMode TBaseVirtualTree::DropModeAt(TPoint, THitInfo&, TRect&) { return dmNowhere; }
+bool TBaseVirtualTree::CanShowDragImage() { return false; }
+void TBaseVirtualTree::DoDragging(TPoint) {}
+void TBaseVirtualTree::DoDragExpand() {}
+void TBaseVirtualTree::RunShellDragDrop(TPoint) {}
+HRESULT TBaseVirtualTree::DropTargetDrop(IDataObject*, TShiftState, TPoint, DWORD& Effect) {
+    Effect = DROPEFFECT_NONE;
+    return E_NOTIMPL;
+}
+HRESULT TBaseVirtualTree::DropTargetEnter(IDataObject*, TShiftState, TPoint, DWORD& Effect) {
+    Effect = DROPEFFECT_NONE;
+    return E_NOTIMPL;
+}
+void TBaseVirtualTree::FinishVclDrag(TObject*, int32_t, int32_t) {}
+void TBaseVirtualTree::DropTargetLeave() {}
+HRESULT TBaseVirtualTree::DropTargetOver(TObject*, TShiftState, TDragState, TPoint, DWORD& Effect) {
+    Effect = DROPEFFECT_NONE;
+    return E_NOTIMPL;
+}
+uint32_t TBaseVirtualTree::ChooseDropEffect(TShiftState, uint32_t) { return DROPEFFECT_NONE; }
+void TBaseVirtualTree::CollectClipboardFormats(TFormatEtcArray&) {}
+
+// ---- The tree stream -----------------------------------------------------------------
+
+void TBaseVirtualTree::AddNodeFromStream(TStream*, PVirtualNode) {}
+void TBaseVirtualTree::SkipNode(TStream*) {}
+void TBaseVirtualTree::LoadFromFile(const String&) {}
+void TBaseVirtualTree::LoadFromStream(TStream*) {}
+void TBaseVirtualTree::SaveToStream(TStream*, PVirtualNode) {}
