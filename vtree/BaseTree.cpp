@@ -1,5 +1,5 @@
 // The tree's data model: construction, node allocation, user data, state
-// changes, the aggregates of every subtree and navigation.
+// changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
 
 #include <cstdlib>
@@ -614,61 +614,6 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     if (FUpdateCount == 0) ValidateCache();
     UpdateScrollBars(true);
     InvalidateNode(Node);
-}
-
-// ---- Navigation ------------------------------------------------------------------------------
-
-PVirtualNode TBaseVirtualTree::GetFirstNoInit(bool) const { return FRoot->FirstChild; }
-
-PVirtualNode TBaseVirtualTree::GetNextNoInit(PVirtualNode Node, bool) const {
-    if (Node->FirstChild) return Node->FirstChild;
-    while (Node != FRoot) {
-        if (Node->fNextSibling) return Node->fNextSibling;
-        Node = Node->fParent;
-    }
-    return nullptr;
-}
-
-PVirtualNode TBaseVirtualTree::GetFirst(bool) {
-    PVirtualNode Result = FRoot->FirstChild;
-    if (Result && !Result->States.Contains(vsInitialized)) InitializeNode(Result);
-    return Result;
-}
-
-PVirtualNode TBaseVirtualTree::GetNext(PVirtualNode Node, bool) {
-    VTAssert(Node != FRoot, L"Node must not be the hidden root node.");
-    if (!Node) return nullptr;
-    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
-    PVirtualNode Result = GetNextNoInit(Node);
-    if (Result && !Result->States.Contains(vsInitialized)) InitializeNode(Result);
-    return Result;
-}
-
-PVirtualNode TBaseVirtualTree::GetFirstVisible(PVirtualNode Node, bool, bool IncludeFiltered) {
-    if (!Node) Node = FRoot;
-    if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
-    for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) {
-        if (!Child->States.Contains(vsInitialized)) InitializeNode(Child);
-        if (IncludeFiltered ? Child->States.Contains(vsVisible) : GetEffectivelyVisible(Child)) return Child;
-    }
-    return nullptr;
-}
-
-PVirtualNode TBaseVirtualTree::GetNextVisible(PVirtualNode Node, bool) {
-    if (Node->States.Contains(vsExpanded))
-        if (PVirtualNode Child = GetFirstVisible(Node)) return Child;
-    for (; Node && Node != FRoot; Node = Node->fParent)
-        for (PVirtualNode Sibling = Node->fNextSibling; Sibling; Sibling = Sibling->fNextSibling) {
-            if (!Sibling->States.Contains(vsInitialized)) InitializeNode(Sibling);
-            if (GetEffectivelyVisible(Sibling)) return Sibling;
-        }
-    return nullptr;
-}
-
-PVirtualNode TBaseVirtualTree::GetFirstSelected(bool) {
-    for (PVirtualNode Run = GetFirstNoInit(); Run; Run = GetNextNoInit(Run))
-        if (Run->States.Contains(vsSelected)) return Run;
-    return nullptr;
 }
 
 // ---- Operations ----------------------------------------------------------------------------

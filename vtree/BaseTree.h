@@ -373,13 +373,46 @@ public:
 
     // ---- Navigation --------------------------------------------------------------------
     PVirtualNode GetFirst(bool ConsiderChildrenAbove = false);
+    PVirtualNode GetFirstNoInit(bool ConsiderChildrenAbove = false);
     PVirtualNode GetNext(PVirtualNode Node, bool ConsiderChildrenAbove = false);
-    PVirtualNode GetFirstNoInit(bool ConsiderChildrenAbove = false) const;
-    PVirtualNode GetNextNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = false) const;
+    PVirtualNode GetNextNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetPrevious(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetPreviousNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetLast(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetLastNoInit(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetFirstChild(PVirtualNode Node);
+    PVirtualNode GetLastChild(PVirtualNode Node);
+    PVirtualNode GetLastChildNoInit(PVirtualNode Node);
+    PVirtualNode GetNextSibling(PVirtualNode Node);
+    PVirtualNode GetPreviousSibling(PVirtualNode Node);
+    PVirtualNode GetPreviousSiblingNoInit(PVirtualNode Node);
     PVirtualNode GetFirstVisible(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true,
                                  bool IncludeFiltered = false);
+    PVirtualNode GetFirstVisibleNoInit(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                       bool IncludeFiltered = false);
     PVirtualNode GetNextVisible(PVirtualNode Node, bool ConsiderChildrenAbove = true);
+    PVirtualNode GetNextVisibleNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = true);
+    PVirtualNode GetPreviousVisible(PVirtualNode Node, bool ConsiderChildrenAbove = true);
+    PVirtualNode GetPreviousVisibleNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = true);
+    PVirtualNode GetLastVisible(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                bool IncludeFiltered = false);
+    PVirtualNode GetLastVisibleNoInit(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                      bool IncludeFiltered = false);
+    PVirtualNode GetFirstVisibleChild(PVirtualNode Node, bool IncludeFiltered = false);
+    PVirtualNode GetNextVisibleSibling(PVirtualNode Node, bool IncludeFiltered = false);
+    PVirtualNode GetFirstChecked(TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetNextChecked(PVirtualNode Node, TCheckState State = csCheckedNormal,
+                                bool ConsiderChildrenAbove = false);
+    PVirtualNode GetNextChecked(PVirtualNode Node, bool ConsiderChildrenAbove);
     PVirtualNode GetFirstSelected(bool ConsiderChildrenAbove = false);
+    PVirtualNode GetNextSelected(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetFirstCutCopy(bool ConsiderChildrenAbove = false);
+    PVirtualNode GetNextCutCopy(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetFirstInitialized(bool ConsiderChildrenAbove = false);
+    PVirtualNode GetNextInitialized(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+    PVirtualNode GetVisibleParent(PVirtualNode Node, bool IncludeFiltered = false);
+    PVirtualNode GetTopInvisibleParent(PVirtualNode Node);
+    bool IsEmpty();
 
     // ---- Selection and focus ---------------------------------------------------------------
     void ClearSelection() { ClearSelectionInternal(true); }
@@ -403,7 +436,83 @@ public:
     uint32_t ChangeDelay() const { return FChangeDelay; }
     void SetChangeDelay(uint32_t Value) { FChangeDelay = Value; }
     int32_t OffsetX() const { return FOffsetX; }
+    void SetOffsetX(int32_t Value);
     int32_t OffsetY() const { return FOffsetY; }
+    void SetOffsetY(int32_t Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    uint32_t AnimationDuration() const { return FAnimationDuration; }
+    void SetAnimationDuration(uint32_t Value);
+    bool BackgroundImageTransparent() const { return FBackgroundImageTransparent; }
+    void SetBackgroundImageTransparent(bool Value);
+    int32_t BackgroundOffsetX() const { return FBackgroundOffsetX; }
+    void SetBackgroundOffsetX(int32_t Value) { SetBackgroundOffset(0, Value); }
+    int32_t BackgroundOffsetY() const { return FBackgroundOffsetY; }
+    void SetBackgroundOffsetY(int32_t Value) { SetBackgroundOffset(1, Value); }
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    int32_t BottomSpace() const { return FBottomSpace; }
+    void SetBottomSpace(int32_t Value);
+    TVTButtonFillMode ButtonFillMode() const { return FButtonFillMode; }
+    void SetButtonFillMode(TVTButtonFillMode Value);
+    TVTButtonStyle ButtonStyle() const { return FButtonStyle; }
+    void SetButtonStyle(TVTButtonStyle Value);
+    void SetDefaultNodeHeight(uint32_t Value);
+    const String& EmptyListMessage() const { return FEmptyListMessage; }
+    void SetEmptyListMessage(const String& Value);
+    PVirtualNode HotNode() const { return FCurrentHotNode; }
+    void SetHotNode(PVirtualNode Value) { FCurrentHotNode = Value; }
+    int32_t Indent() const { return FIndent; }
+    void SetIndent(int32_t Value);
+    TVTLineMode LineMode() const { return FLineMode; }
+    void SetLineMode(TVTLineMode Value);
+    TVTLineStyle LineStyle() const { return FLineStyle; }
+    void SetLineStyle(TVTLineStyle Value);
+    int32_t Margin() const { return FMargin; }
+    void SetMargin(int32_t Value);
+    TVTNodeAlignment NodeAlignment() const { return FNodeAlignment; }
+    void SetNodeAlignment(TVTNodeAlignment Value);
+    uint32_t SelectionCurveRadius() const { return FSelectionCurveRadius; }
+    void SetSelectionCurveRadius(uint32_t Value);
+    int32_t TextMargin() const { return FTextMargin; }
+    void SetTextMargin(int32_t Value);
+    TVTIncrementalSearch IncrementalSearch() const { return FIncrementalSearch; }
+    void SetIncrementalSearch(TVTIncrementalSearch Value);
+    uint32_t IncrementalSearchTimeout() const { return FSearchTimeout; }
+    void SetIncrementalSearchTimeout(uint32_t Value) { FSearchTimeout = Value; }
+    TVTSearchDirection IncrementalSearchDirection() const { return FSearchDirection; }
+    void SetIncrementalSearchDirection(TVTSearchDirection Value) { FSearchDirection = Value; }
+    TVTSearchStart IncrementalSearchStart() const { return FSearchStart; }
+    void SetIncrementalSearchStart(TVTSearchStart Value) { FSearchStart = Value; }
+    TVTHintMode HintMode() const { return FHintMode; }
+    void SetHintMode(TVTHintMode Value) { FHintMode = Value; }
+    uint32_t EditDelay() const { return FEditDelay; }
+    void SetEditDelay(uint32_t Value) { FEditDelay = Value; }
+    uint32_t AutoExpandDelay() const { return FAutoExpandDelay; }
+    void SetAutoExpandDelay(uint32_t Value) { FAutoExpandDelay = Value; }
+    uint32_t AutoScrollDelay() const { return FAutoScrollDelay; }
+    void SetAutoScrollDelay(uint32_t Value) { FAutoScrollDelay = Value; }
+    uint32_t AutoScrollInterval() const { return FAutoScrollInterval; }
+    void SetAutoScrollInterval(uint32_t Value) { FAutoScrollInterval = Value; }
+    TVTNodeAttachMode DefaultPasteMode() const { return FDefaultPasteMode; }
+    void SetDefaultPasteMode(TVTNodeAttachMode Value) { FDefaultPasteMode = Value; }
+    TVTDragType DragType() const { return FDragType; }
+    void SetDragType(TVTDragType Value) { FDragType = Value; }
+    TVTDragImageKind DragImageKind() const { return FDragImageKind; }
+    void SetDragImageKind(TVTDragImageKind Value) { FDragImageKind = Value; }
+    const TDragOperations& DragOperations() const { return FDragOperations; }
+    void SetDragOperations(const TDragOperations& Value) { FDragOperations = Value; }
+    int32_t DragWidth() const { return FDragWidth; }
+    void SetDragWidth(int32_t Value) { FDragWidth = Value; }
+    int32_t DragHeight() const { return FDragHeight; }
+    void SetDragHeight(int32_t Value) { FDragHeight = Value; }
+    TVTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
+    void SetDrawSelectionMode(TVTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
+    uint8_t SelectionBlendFactor() const { return FSelectionBlendFactor; }
+    void SetSelectionBlendFactor(uint8_t Value) { FSelectionBlendFactor = Value; }
+    bool WantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool Value) { FWantTabs = Value; }
+    bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
     void StartOperation(TVTOperationKind OperationKind);
     void EndOperation(TVTOperationKind OperationKind);
 
@@ -692,10 +801,27 @@ protected:
 private:
     template <class T>
     static inline const char TypeTag = 0;
+    void SetBackgroundOffset(int32_t Index, int32_t Value);
+    bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
     void FreeDetachedNodes(PVirtualNode Node);
     TNodeArray NodesInState(TVirtualNodeState State, bool Resolve);
     void ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates);
     void MoveToTree(PVirtualNode Source, PVirtualNode Target, TBaseVirtualTree* TargetTree, TVTNodeAttachMode Mode,
                     bool ChildrenOnly);
+    // The walks, each shared by its initialising and its NoInit form.
+    bool ChildrenAbove(bool ConsiderChildrenAbove);
+    void Touch(PVirtualNode Node, bool DoInit);
+    void TouchWithChildren(PVirtualNode Node, bool DoInit);
+    PVirtualNode DeepestFirst(PVirtualNode Node, bool DoInit);
+    bool IsShowing(PVirtualNode Node, bool IncludeFiltered);
+    PVirtualNode ShownStart(PVirtualNode Node, bool& Collapsed);
+    PVirtualNode WalkFirst(bool ConsiderChildrenAbove, bool DoInit);
+    PVirtualNode WalkNext(PVirtualNode Node, bool ConsiderChildrenAbove, bool DoInit);
+    PVirtualNode WalkPrevious(PVirtualNode Node, bool ConsiderChildrenAbove, bool DoInit);
+    PVirtualNode WalkLast(PVirtualNode Node, bool ConsiderChildrenAbove, bool DoInit);
+    PVirtualNode WalkFirstVisible(PVirtualNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered, bool DoInit);
+    PVirtualNode WalkNextVisible(PVirtualNode Node, bool ConsiderChildrenAbove, bool DoInit);
+    PVirtualNode WalkPreviousVisible(PVirtualNode Node, bool ConsiderChildrenAbove, bool DoInit);
+    PVirtualNode LastVisibleBelow(PVirtualNode Node, bool Above, bool IncludeFiltered);
 };

@@ -1,0 +1,151 @@
+// The setters of the published properties: each stores its value and does
+// the follow-up work that depends on it; painting follow-ups only invalidate.
+#include "vtree/BaseTree.h"
+
+namespace {
+
+constexpr UINT_PTR SearchTimer = 7;
+constexpr uint32_t StandardNodeHeight = 18;
+
+}  // namespace
+
+void TBaseVirtualTree::SetOffsetX(int32_t Value) {
+    ApplyScrollOffset({Value, FOffsetY},
+                      {suoRepaintHeader, suoRepaintScrollBars, suoScrollClientArea, suoUpdateNCArea});
+}
+
+void TBaseVirtualTree::SetOffsetY(int32_t Value) {
+    ApplyScrollOffset({FOffsetX, Value},
+                      {suoRepaintHeader, suoRepaintScrollBars, suoScrollClientArea, suoUpdateNCArea});
+}
+
+void TBaseVirtualTree::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    if (!Loading()) Invalidate();
+}
+
+// Also stored when unchanged, so that the toggle animation always follows it.
+void TBaseVirtualTree::SetAnimationDuration(uint32_t Value) {
+    FAnimationDuration = Value;
+    TVTAnimationOptions Options = TreeOptions()->AnimationOptions();
+    if (Value != 0)
+        Options.Include(toAnimatedToggle);
+    else
+        Options.Exclude(toAnimatedToggle);
+    TreeOptions()->SetAnimationOptions(Options);
+}
+
+void TBaseVirtualTree::SetBackgroundImageTransparent(bool Value) {
+    if (FBackgroundImageTransparent == Value) return;
+    FBackgroundImageTransparent = Value;
+    Invalidate();
+}
+
+void TBaseVirtualTree::SetBackgroundOffset(int32_t Index, int32_t Value) {
+    int32_t& Offset = Index == 0 ? FBackgroundOffsetX : FBackgroundOffsetY;
+    if (Offset == Value) return;
+    Offset = Value;
+    Invalidate();
+}
+
+void TBaseVirtualTree::SetBorderStyle(TBorderStyle Value) {
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TBaseVirtualTree::SetBottomSpace(int32_t Value) {
+    if (FBottomSpace == Value) return;
+    FBottomSpace = Value;
+    UpdateVerticalRange();
+    UpdateScrollBars(true);
+}
+
+// The shaded fill is not offered; it draws as the tree colour.
+void TBaseVirtualTree::SetButtonFillMode(TVTButtonFillMode Value) {
+    if (Value == fmShaded) Value = fmTreeColor;
+    if (FButtonFillMode == Value) return;
+    FButtonFillMode = Value;
+    if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+void TBaseVirtualTree::SetButtonStyle(TVTButtonStyle Value) {
+    if (FButtonStyle == Value) return;
+    FButtonStyle = Value;
+    if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+void TBaseVirtualTree::SetDefaultNodeHeight(uint32_t Value) {
+    if (Value == 0) Value = StandardNodeHeight;
+    if (FDefaultNodeHeight == Value) return;
+    const int64_t Difference = static_cast<int64_t>(Value) - FDefaultNodeHeight;
+    FDefaultNodeHeight = Value;
+    FRoot->fNodeHeight += Difference;
+    FRoot->TotalHeight += Difference;
+    InvalidateCache();
+    if (FUpdateCount == 0 && HandleAllocated() && !Loading()) {
+        ValidateCache();
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+}
+
+void TBaseVirtualTree::SetEmptyListMessage(const String& Value) {
+    if (FEmptyListMessage == Value) return;
+    FEmptyListMessage = Value;
+    Invalidate();
+}
+
+void TBaseVirtualTree::SetIndent(int32_t Value) {
+    if (FIndent == Value) return;
+    FIndent = Value;
+    if (Loading() || FUpdateCount > 0 || !HandleAllocated()) return;
+    UpdateScrollBars(true);
+    Invalidate();
+}
+
+void TBaseVirtualTree::SetLineMode(TVTLineMode Value) {
+    if (FLineMode == Value) return;
+    FLineMode = Value;
+    if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+void TBaseVirtualTree::SetLineStyle(TVTLineStyle Value) {
+    if (FLineStyle == Value) return;
+    FLineStyle = Value;
+    if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+void TBaseVirtualTree::SetMargin(int32_t Value) {
+    if (FMargin == Value) return;
+    FMargin = Value;
+    if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+void TBaseVirtualTree::SetNodeAlignment(TVTNodeAlignment Value) {
+    if (FNodeAlignment == Value) return;
+    FNodeAlignment = Value;
+    if (HandleAllocated() && !ComponentState().Contains(csReading)) Invalidate();
+}
+
+void TBaseVirtualTree::SetSelectionCurveRadius(uint32_t Value) {
+    if (FSelectionCurveRadius == Value) return;
+    FSelectionCurveRadius = Value;
+    if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+void TBaseVirtualTree::SetTextMargin(int32_t Value) {
+    if (FTextMargin == Value) return;
+    FTextMargin = Value;
+    if (!Loading()) Invalidate();
+}
+
+void TBaseVirtualTree::SetIncrementalSearch(TVTIncrementalSearch Value) {
+    if (FIncrementalSearch == Value) return;
+    FIncrementalSearch = Value;
+    if (Value != isNone) return;
+    KillTreeTimer(SearchTimer);
+    FSearchBuffer.clear();
+    FLastSearchNode = nullptr;
+}
