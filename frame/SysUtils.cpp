@@ -949,11 +949,14 @@ bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& 
         unsigned Year = 0, Month = 0, Day = 0;
         size_t Field = 0;
         for (const Char C : Settings.ShortDateFormat) {
-            unsigned* const Target = UpCase(C) == L'Y' ? &Year : UpCase(C) == L'M' ? &Month : UpCase(C) == L'D' ? &Day : nullptr;
+            unsigned* const Target = UpCase(C) == L'Y'   ? &Year
+                                     : UpCase(C) == L'M' ? &Month
+                                     : UpCase(C) == L'D' ? &Day
+                                                         : nullptr;
             if (Target && !*Target && Field < 3) *Target = Fields[Field++];
         }
-        if (Field < 3 || !TryEncodeDate(static_cast<uint16_t>(Year), static_cast<uint16_t>(Month),
-                                        static_cast<uint16_t>(Day), Date))
+        if (Field < 3 ||
+            !TryEncodeDate(static_cast<uint16_t>(Year), static_cast<uint16_t>(Month), static_cast<uint16_t>(Day), Date))
             return false;
         while (I < Text.size() && Text[I] == L' ') ++I;
         if (I == Text.size()) {

@@ -1,0 +1,90 @@
+// A small Variant: a value of one of the class library's Variant types, with
+// the conversions between them.
+#pragma once
+
+#include <concepts>
+
+#include "SysUtils.h"
+
+// Variant type codes.
+using TVarType = uint16_t;
+constexpr TVarType varEmpty = 0x0000;
+constexpr TVarType varNull = 0x0001;
+constexpr TVarType varSmallint = 0x0002;
+constexpr TVarType varInteger = 0x0003;
+constexpr TVarType varSingle = 0x0004;
+constexpr TVarType varDouble = 0x0005;
+constexpr TVarType varCurrency = 0x0006;
+constexpr TVarType varDate = 0x0007;
+constexpr TVarType varOleStr = 0x0008;
+constexpr TVarType varBoolean = 0x000B;
+constexpr TVarType varUnknown = 0x000D;
+constexpr TVarType varShortInt = 0x0010;
+constexpr TVarType varByte = 0x0011;
+constexpr TVarType varWord = 0x0012;
+constexpr TVarType varLongWord = 0x0013;
+constexpr TVarType varInt64 = 0x0014;
+constexpr TVarType varUInt64 = 0x0015;
+constexpr TVarType varObject = 0x0049;
+constexpr TVarType varString = 0x0100;
+constexpr TVarType varUString = 0x0102;
+constexpr TVarType varArray = 0x2000;
+
+// "Could not convert variant of type (%s) into type (%s)".
+NORVANE_EXCEPTION(EVariantTypeCastError, Exception);
+// "Overflow while converting variant of type (%s) into type (%s)".
+NORVANE_EXCEPTION(EVariantOverflowError, Exception);
+
+// Empty when made without a value. Integers of up to 32 bits are Integer,
+// wider ones Int64; text is UnicodeString. The other types come from
+// VarAsType, Null and VarFromDateTime.
+class Variant {
+public:
+    Variant() = default;
+    template <std::signed_integral T>
+    Variant(T Value) : FType(sizeof(T) <= 4 ? varInteger : varInt64), FInt(Value) {}
+    Variant(double Value) : FType(varDouble), FDbl(Value) {}
+    Variant(bool Value) : FType(varBoolean), FInt(Value) {}
+    Variant(String Value) : FType(varUString), FStr(std::move(Value)) {}
+    Variant(const wchar_t* Value) : Variant(String(Value)) {}
+
+    TVarType VarType() const { return FType; }
+
+    // The conversions raise EVariantTypeCastError for Null and for text that
+    // is no value of the type; numbers are rounded half to even, and Boolean
+    // True is -1. Text is read with the given format settings.
+    int64_t AsInt64(const TFormatSettings& Settings = FormatSettings) const;
+    double AsDouble(const TFormatSettings& Settings = FormatSettings) const;
+    bool AsBoolean(const TFormatSettings& Settings = FormatSettings) const;
+    TDateTime AsDateTime(const TFormatSettings& Settings = FormatSettings) const;
+    // Empty text for Empty and Null, floats with FloatToStr, dates with
+    // DateTimeToStr, Booleans as True and False.
+    String AsString(const TFormatSettings& Settings = FormatSettings) const;
+
+    friend Variant Null();
+    friend Variant VarFromDateTime(TDateTime DateTime);
+    friend Variant VarAsType(const Variant& V, TVarType Type);
+    // The same type and value.
+    friend bool operator==(const Variant& A, const Variant& B) = default;
+
+private:
+    [[noreturn]] void RaiseCastError(TVarType Target) const;
+    double Real() const;  // the value of a Single, Double, Currency or Date
+
+    TVarType FType = varEmpty;
+    int64_t FInt = 0;  // the integer types and Boolean; Currency in units of 1/10000
+    double FDbl = 0;   // Single, Double, Date
+    String FStr;       // the string types
+};
+
+Variant Null();
+Variant VarFromDateTime(TDateTime DateTime);
+// V converted to Type, one of the types above but Unknown, Object and Array:
+// EVariantTypeCastError when it cannot be, EVariantOverflowError when the
+// value does not fit.
+Variant VarAsType(const Variant& V, TVarType Type);
+inline TVarType VarType(const Variant& V) { return V.VarType(); }
+inline bool VarIsNull(const Variant& V) { return V.VarType() == varNull; }
+inline String VarToStr(const Variant& V, const TFormatSettings& Settings = FormatSettings) {
+    return V.AsString(Settings);
+}

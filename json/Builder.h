@@ -1,0 +1,66 @@
+// Reads JSON text into a value tree by recursive descent over the lexer's
+// lexemes. Lenient: names may be bare or in apostrophes, empty array slots
+// and trailing commas are skipped, a member without a value is kept with a
+// nil value, and text after the first complete value is ignored.
+#pragma once
+
+#include <functional>
+
+#include "Lexer.h"
+#include "Values.h"
+
+// How deep arrays and objects may nest in text: deeper text is refused
+// before it can exhaust the stack (of the reader, the writer, or the
+// release of the tree).
+constexpr int32_t JSONMaxDepth = 512;
+
+// Counts one more open container for as long as it lives; past
+// JSONMaxDepth it calls TooDeep, which must raise.
+class TNesting {
+public:
+    TNesting(int32_t& Depth, const std::function<void()>& TooDeep) : FDepth(Depth) {
+        if (++FDepth > JSONMaxDepth) {
+            --FDepth;
+            TooDeep();
+        }
+    }
+    ~TNesting() { --FDepth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+private:
+    int32_t& FDepth;
+};
+
+// The text of the error for containers nested deeper than JSONMaxDepth.
+extern const String TooDeepText;
+
+// The value of a string, integer, float, null, true or false lexeme.
+std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L);
+
+class TJSONBuilder : public TObject {
+public:
+    // Strings that read as ISO 8601 dates, times or date-times become date
+    // values when CheckDates is true.
+    TJSONBuilder(const String& JSON, bool CheckDates);
+
+    // The first value of the text; nil when the text holds none.
+    // TJSONSyntaxError for bad text, EConvertError for a number out of range.
+    std::shared_ptr<IJSONAncestor> ReadValue();
+
+private:
+    // A date value when dates are checked and the string reads as one.
+    void ReadString(std::shared_ptr<IJSONAncestor>& Val);
+    void ReadArray(std::shared_ptr<IJSONAncestor>& Val);
+    void ReadObject(std::shared_ptr<IJSONAncestor>& Val);
+    [[noreturn]] void TooDeep() const;
+
+    TLexGenerator LGen;
+    bool FCheckDates;
+    int32_t FDepth = 0;
+};
+
+class TJsParser {
+public:
+    static std::shared_ptr<IJSONAncestor> ParseJSON(const String& S, bool CheckDateTime);
+};

@@ -1,0 +1,74 @@
+// Date, time and date-time values, written as ISO 8601 text in local or
+// universal time, and the recognition of such text when reading.
+#pragma once
+
+#include <functional>
+
+#include "Values.h"
+
+// The formats read dates get. The colons are quoted and no date separator
+// is used, so the text does not depend on the locale.
+inline const String JSONDateTimeFormat = L"yyyy-mm-dd\"T\"hh\":\"mm\":\"ss.zzz";
+inline const String JSONDateFormat = L"yyyy-mm-dd";
+inline const String JSONTimeFormat = L"hh\":\"mm\":\"ss.zzz";
+
+template <class T>
+class IJSONBaseDate : public virtual IJSONValue<T> {
+public:
+    virtual String GetAsString() const = 0;
+};
+
+class IJSONDateTime : public virtual IJSONBaseDate<TDateTime> {};
+class IJSONDate : public virtual IJSONBaseDate<TDate> {};
+class IJSONTime : public virtual IJSONBaseDate<TTime> {};
+
+// A day-count value with the date format it is written with.
+template <class T>
+class TJSONBaseDate : public TJSONValue<T>, public virtual IJSONBaseDate<T> {
+public:
+    TJSONBaseDate(T Value, String Format) : TJSONValue<T>(Value), FFormat(std::move(Format)) {}
+
+    // Formatted with the default format settings.
+    String GetAsString() const override;
+    // Quoted; in universal time with a Z after the text when the writer asks
+    // for universal time. The formatted text is not escaped.
+    void AsJSONString(TJSONWriter& Str) const override;
+
+protected:
+    String FFormat;
+};
+
+// TDateTime, TDate and TTime are one type here, so the three share one base.
+extern template class TJSONBaseDate<TDateTime>;
+
+class TJSONDateTime : public TJSONBaseDate<TDateTime>, public virtual IJSONDateTime {
+public:
+    using TJSONBaseDate::TJSONBaseDate;
+};
+
+class TJSONDate : public TJSONBaseDate<TDate>, public virtual IJSONDate {
+public:
+    using TJSONBaseDate::TJSONBaseDate;
+};
+
+class TJSONTime : public TJSONBaseDate<TTime>, public virtual IJSONTime {
+public:
+    using TJSONBaseDate::TJSONBaseDate;
+};
+
+// True when it recognises Text; it then sets the value and its kind.
+using TJSONDateTimeCheckCallBack = std::function<bool(const String& Text, TDateTime& AValue, TDataType& Typ)>;
+
+// The registry of date checks. The library registers ISO8601DateCheck at
+// start-up and nothing else.
+class TJSONDateManager {
+public:
+    // The first check that recognises Data decides; false when none does.
+    static bool Check(const String& Data, TDateTime& AValue, TDataType& Typ);
+};
+
+// ISO 8601 dates (2024-01-05), times (10:20:30) and date-times
+// (2024-01-05T10:20:30), the times with up to three digits of fraction, Z
+// and an offset (+02:00). A Z or an offset converts the value from universal
+// to local time, each in turn. Blanks around the text are allowed.
+bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ);

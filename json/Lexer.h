@@ -1,0 +1,223 @@
+// The table-driven JSON lexer: a grammar of named routes, each mapping every
+// character to a trigger, and a generator that runs a grammar over one text
+// and hands out one lexeme at a time.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "frame/SysUtils.h"
+
+enum TLexemType {
+    ltNil,  // no lexeme, or not one of the kinds asked for
+    ltSValue,
+    ltIValue,
+    ltDValue,
+    ltNull,
+    ltCLeft,
+    ltCRight,
+    ltBLeft,   // {
+    ltBRight,  // }
+    ltBSlash,
+    ltColon,
+    ltDot,
+    ltVirgule,
+    ltName,
+    ltTrue,
+    ltFalse
+};
+using TLexemTypes = TSet<TLexemType>;
+
+// The kinds as messages name them; the braces show as parentheses.
+inline const String LexemTypeNames[] = {L"Nil", L"String", L"Integer", L"Float", L"Null", L"[", L"]",    L"(",
+                                        L")",   L"\\",     L":",       L".",     L",",    L"",  L"TRUE", L"FALSE"};
+
+// Columns count UTF-16 code units.
+struct TPosition {
+    int32_t Col;
+    int32_t Line;
+};
+
+struct TLexeme {
+    TPosition Pos{0, 0};  // where the lexeme started
+    int64_t Int = 0;
+    String Str;  // the unescaped text of a string, the characters of a number or name
+    double Dbl = 0;
+    TLexemType LType = ltNull;
+};
+
+// Bad JSON text: the message ends with the line and column of the scanner.
+class TJSONSyntaxError : public Exception {
+public:
+    TJSONSyntaxError(const String& Msg, const TPosition& Pos);
+
+    template <class... Args>
+    static TJSONSyntaxError CreateFmt(const String& Msg, const TPosition& Pos, const Args&... Values) {
+        return TJSONSyntaxError(Format(Msg, Values...), Pos);
+    }
+};
+
+// ---- Grammar ---------------------------------------------------------------
+
+// How a trigger converts the kept text.
+enum TParseProc { ppNil, ppInteger, ppDouble, ppString, ppName, ppEscape, ppEscapeUChar };
+
+enum TTriggerProc {
+    ttBuffer,  // the lexeme starts here
+    ttEnd,     // the lexeme, or the escape, is complete
+    ttBack     // the character is not consumed
+};
+using TTriggerProcs = TSet<TTriggerProc>;
+
+class TRoute;
+
+// What a character does in a route. Only the three classes below are used,
+// and the generator tells them apart by their exact class.
+class TTrigger : public TObject {
+public:
+    TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs);
+
+    const TTriggerProcs TriggerProcs;
+    const TParseProc ParseProcs;
+    TRoute* const NextRoute;
+    const bool BF, ED, BK;  // ttBuffer, ttEnd, ttBack
+};
+
+// Keeps the character in the lexeme's text.
+class TUseRouteTrigger : public TTrigger {
+public:
+    using TTrigger::TTrigger;
+};
+
+// Passes over the character.
+class TJumpTrigger : public TTrigger {
+public:
+    using TTrigger::TTrigger;
+};
+
+// Refuses the character.
+class TErrorTrigger : public TTrigger {
+public:
+    explicit TErrorTrigger(String AMessage) : TTrigger(nullptr, {}, ppNil), FMessage(std::move(AMessage)) {}
+    const String& Message() const { return FMessage; }
+
+private:
+    String FMessage;
+};
+
+// Characters 0 to 127 of the route tables.
+using TRouteChars = TSet<uint8_t, 128>;
+
+// One lexer state: a trigger for every character; characters from 127 up
+// share slot 127.
+class TRoute : public TObject {
+public:
+    explicit TRoute(String AName) : FName(std::move(AName)) {}
+
+    const String& Name() const { return FName; }
+    // The route owns each trigger added. A slot keeps the first trigger
+    // given for it; NoRoute fills every slot still empty.
+    void Add(const TRouteChars& Chars, TTrigger* Trigger);
+    void NoRoute(TTrigger* Trigger);
+    TTrigger* Triggers(uint32_t Slot) const { return FTriggers[Slot]; }
+
+private:
+    String FName;
+    std::array<TTrigger*, 128> FTriggers{};
+    std::vector<std::unique_ptr<TTrigger>> FTriggerList;
+};
+
+class TLexGrammar : public TObject {
+public:
+    virtual TRoute* GetFirstRoute() const = 0;
+    virtual bool GetEscapeSupport() const { return false; }
+    virtual TRoute* GetEscapeRoute() const { return nullptr; }
+
+    // In the order the grammar made them.
+    const std::vector<TRoute*>& Routes() const { return FRoutes; }
+
+protected:
+    std::vector<TRoute*> FRoutes;  // not owned
+};
+
+class TJSONGrammar : public TLexGrammar {
+public:
+    TJSONGrammar();
+
+    TRoute* GetFirstRoute() const override { return rFirst.get(); }
+    bool GetEscapeSupport() const override { return true; }
+    TRoute* GetEscapeRoute() const override { return rEscape.get(); }
+
+private:
+    std::unique_ptr<TRoute> rFirst, rName, rString, rString2, rInt, rDouble, rExp, rExpE, rExpPM, rEscape, rEscapeRoute,
+        rEscapeUChar;
+};
+
+// The one shared JSON grammar, made at the library's start-up and only read
+// afterwards, so parses on several threads may share it.
+TJSONGrammar* JSONLexGrammar();
+
+// ---- Generator -------------------------------------------------------------
+
+// A growable buffer of UTF-16 code units.
+class TLexBuff : public TObject {
+public:
+    TLexBuff() : FBuff(FCapacity, u'\0') {}
+
+    void Add(char16_t Ch);
+    void Grow();
+    void Clear();
+    int32_t Length() const { return FLength; }
+    const char16_t* Buff() const { return FBuff.data(); }
+    String AsString() const;
+    int64_t AsInt64() const;  // EConvertError
+    double AsDouble() const;  // EConvertError with an empty message
+    uint32_t AsHInt() const;  // the hexadecimal digits, others passed over
+    TLexemType AsType() const;
+
+private:
+    int32_t FCapacity = 32;
+    int32_t FLength = 0;
+    std::u16string FBuff;  // Capacity units, a NUL after the text
+};
+
+// Scans one text with a grammar. Check, CheckKill and CheckName scan the next
+// lexeme when there is none; only CheckKill and KillLexem consume it.
+class TLexGenerator : public TObject {
+public:
+    // Nil stands for JSONLexGrammar; ExceptBlock turns every syntax error into
+    // the silent EAbort.
+    explicit TLexGenerator(TLexGrammar* LexG = nullptr, bool ExceptBlock = false);
+
+    // The text ends at its first NUL.
+    void Load(const String& Source);
+
+    TLexemType Check(const TLexemTypes& LTyp);
+    bool CheckKill(TLexemType LTyp);
+    TLexemType CheckKill(const TLexemTypes& LTyp);
+    // A string, a name, true or false whose text holds no line break.
+    bool CheckName(String& S);
+    void KillLexem() { FLexem.reset(); }
+    void NewLexem() { FLexem = std::make_unique<TLexeme>(); }
+    void NextLexem();
+
+    const TPosition& CurrPos() const { return FCurrPos; }
+    const TLexeme* Lexem() const { return FLexem.get(); }  // nil when there is none
+
+private:
+    void Advance();
+    [[noreturn]] void Refuse(const TErrorTrigger& Trigger) const;
+
+    TRoute* FFirstRoute;
+    TLexBuff FBuffer;
+    std::unique_ptr<TLexBuff> FEscapeBuff;
+    std::u16string FText;
+    size_t FCurr = 0;
+    TPosition FCurrPos{0, 1};
+    std::unique_ptr<TLexeme> FLexem;
+    TLexGrammar* FLexG;
+    bool FEscapeSupport;
+    TRoute* FEscapeRoute = nullptr;
+    bool FExceptBlock;
+};

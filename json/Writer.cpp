@@ -1,0 +1,152 @@
+#include "Writer.h"
+
+#include <cmath>
+
+#include "Values.h"
+
+const TFormatSettings JSONFormatSettings = {L'.', L'\0', L'\0', L'\0', L"", L""};
+
+namespace {
+
+const String CRLFText = L"\r\n";
+
+// A member or element without a value writes null, as a missing value does
+// in JSON.
+void WriteValue(TJSONWriter& Str, const std::shared_ptr<IJSONAncestor>& Value) {
+    if (Value)
+        Value->AsJSONString(Str);
+    else
+        Str.AppendVal(L"null");
+}
+
+bool IsContainer(const std::shared_ptr<IJSONAncestor>& Value) {
+    const TDataType Type = Value ? Value->DataType() : dtNil;
+    return Type == dtObject || Type == dtArray;
+}
+
+// The frame of an object or array: its brackets and each item between them,
+// with a comma after all but the last.
+template <class TItems, class TWriteItem>
+void WriteContainer(TJSONWriter& Str, const String& Open, const String& Close, const TItems& Items,
+                    TWriteItem WriteItem) {
+    Str.Append(Open, true);
+    Str.Inc();
+    for (size_t I = 0; I < Items.size(); ++I) {
+        WriteItem(Items[I]);
+        if (I + 1 < Items.size()) Str.AppendVal(L",", Str.Ident());
+    }
+    Str.Dec();
+    if (Str.Ident()) Str.Append(CRLFText);
+    Str.Append(Close);
+}
+
+}  // namespace
+
+TJSONWriter& TJSONWriter::Append(const String& Value, bool CRLF) {
+    if (FIdent) {
+        FData.append(FIdentOffset, L' ');
+        FData += Value;
+        if (CRLF) FData += CRLFText;
+    } else {
+        FData += Value;
+    }
+    return *this;
+}
+
+TJSONWriter& TJSONWriter::AppendVal(const String& Value, bool CRLF) {
+    FData += Value;
+    if (CRLF) FData += CRLFText;
+    return *this;
+}
+
+TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) { return Append(IntToStr(Value), CRLF); }
+
+String TJSONWriter::EscapeString(const String& Value) {
+    String Result;
+    Result.reserve(Value.size());
+    for (const Char C : Value) {
+        switch (C) {
+        case L'"':
+            Result += L"\\\"";
+            break;
+        case L'\\':
+            Result += L"\\\\";
+            break;
+        case 8:
+            Result += L"\\b";
+            break;
+        case 9:
+            Result += L"\\t";
+            break;
+        case 10:
+            Result += L"\\n";
+            break;
+        case 12:
+            Result += L"\\f";
+            break;
+        case 13:
+            Result += L"\\r";
+            break;
+        default:
+            if (static_cast<uint32_t>(C) < 32)  // NUL too
+                Result += L"\\u" + LowerCase(IntToHex(C, 4));
+            else
+                Result += C;
+        }
+    }
+    return Result;
+}
+
+String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime) {
+    TJSONWriter Writer(Ident, UniversalTime);
+    Value.AsJSONString(Writer);
+    return Writer.ToString();
+}
+
+// ---- The values' output ----------------------------------------------------
+
+void TJSONAncestor::AsJSONString(TJSONWriter& Str) const { Str.Append(L""); }
+
+void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(L"null"); }
+
+void TJSONBoolean::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FNull ? L"null" : FData ? L"true" : L"false"); }
+
+void TJSONString::AsJSONString(TJSONWriter& Str) const {
+    Str.AppendVal(FNull ? L"null" : L"\"" + TJSONWriter::EscapeString(FData) + L"\"");
+}
+
+void TJSONRaw::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FData); }
+
+void TJSONInteger::AsJSONString(TJSONWriter& Str) const {
+    if (FNull)
+        Str.AppendVal(L"null");
+    else
+        Str.AppendVal(FData);
+}
+
+void TJSONFloat::AsJSONString(TJSONWriter& Str) const {
+    // JSON has no words for not-a-number and the infinities.
+    Str.AppendVal(FNull || !std::isfinite(FData) ? L"null" : FloatToStr(FData, JSONFormatSettings));
+}
+
+void TJSONObject::AsJSONString(TJSONWriter& Str) const {
+    if (FNull) {
+        Str.AppendVal(L"null");
+        return;
+    }
+    WriteContainer(Str, L"{", L"}", FPairList, [&](const TPair& P) {
+        const auto Value = P->GetJSONValue();
+        Str.Append(L"\"" + TJSONWriter::EscapeString(P->GetName()) + L"\":");
+        // The nested container starts on a line of its own.
+        if (Str.Ident() && IsContainer(Value)) Str.Append(L"", true);
+        WriteValue(Str, Value);
+    });
+}
+
+void TJSONArray::AsJSONString(TJSONWriter& Str) const {
+    if (FNull) {
+        Str.AppendVal(L"null");
+        return;
+    }
+    WriteContainer(Str, L"[", L"]", FList, [&](const TItem& Item) { WriteValue(Str, Item); });
+}

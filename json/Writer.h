@@ -1,0 +1,44 @@
+// Turns a value tree into JSON text, compact or indented by two spaces a
+// level with CR LF line breaks.
+#pragma once
+
+#include "frame/SysUtils.h"
+
+class IJSONAncestor;
+
+// The library's number format: a full stop and nothing else.
+extern const TFormatSettings JSONFormatSettings;
+
+// Collects the text that the values write into it (their AsJSONString) and
+// keeps the indentation. Strings, booleans, null, floats and dates are never
+// indented; integers always carry the current indentation.
+class TJSONWriter : public TObject {
+public:
+    TJSONWriter(bool useIdent, bool useUniversalTime) : FIdent(useIdent), FUniversalTime(useUniversalTime) {}
+
+    bool Ident() const { return FIdent; }
+    bool UniversalTime() const { return FUniversalTime; }  // dates in universal time
+
+    void Inc() { FIdentOffset += 2; }
+    void Dec() { FIdentOffset -= 2; }
+    // Indented: the indentation, Value, and a line break when CRLF. Compact:
+    // Value alone.
+    TJSONWriter& Append(const String& Value, bool CRLF = false);
+    // Value and a line break when CRLF, never indented.
+    TJSONWriter& AppendVal(const String& Value, bool CRLF = false);
+    // The decimal digits through Append, so indented in indented mode.
+    TJSONWriter& AppendVal(int64_t Value, bool CRLF = false);
+    const String& ToString() const { return FData; }
+
+    // The text between the quotes of a JSON string.
+    static String EscapeString(const String& Value);
+
+private:
+    String FData;
+    bool FIdent;
+    int32_t FIdentOffset = 0;
+    bool FUniversalTime;
+};
+
+// The text Value writes of itself.
+String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime);

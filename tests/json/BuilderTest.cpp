@@ -1,0 +1,101 @@
+#include "json/Builder.h"
+
+#include <gtest/gtest.h>
+
+#include "json/Dates.h"
+#include "tests/json/Written.h"
+
+namespace {
+
+String Parsed(const String& Text, bool CheckDates = false) {
+    const auto Value = TJsParser::ParseJSON(Text, CheckDates);
+    return Value ? Written(*Value) : L"(nil)";
+}
+
+TEST(JSONBuilder, LenientGrammar) {
+    const struct {
+        const wchar_t* Text;
+        const wchar_t* Written;
+    } Cases[] = {
+        {L"[1,,2]", L"[1,2]"},
+        {L"[1,]", L"[1]"},
+        {L"[,]", L"[]"},
+        {L"{,\"a\":1,}", L"{\"a\":1}"},
+        {L"[]", L"[]"},
+        {L"{}", L"{}"},
+        {L"{a:1, true:2, 'b':3}", L"{\"a\":1,\"true\":2,\"b\":3}"},
+        {L"{\"a\":1,\"A\":2}", L"{\"A\":2}"},
+        {L"{\"a\":1,\"b\":2,\"A\":3}", L"{\"b\":2,\"A\":3}"},
+        {L"{\"a\":1} trailing ] text", L"{\"a\":1}"},
+        {L"{\"a\":}", L"{\"a\":null}"},
+        {L"[NULL, True, false, -1.5e2, 'it\"s']", L"[null,true,false,-150,\"it\\\"s\"]"},
+        {L"\"a\\u00e9\\n\"", L"\"a\u00e9\\n\""},
+        {L"", L"(nil)"},
+        {L"  \r\n ", L"(nil)"},
+        {L"]", L"(nil)"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Parsed(C.Text), C.Written) << C.Text;
+
+    // A member without a value is kept with a nil value.
+    const auto Object = std::dynamic_pointer_cast<IJSONObject>(TJsParser::ParseJSON(L"{\"a\":}", false));
+    ASSERT_NE(Object->Get(L"a"), nullptr);
+    EXPECT_EQ(Object->Get(L"a")->GetJSONValue(), nullptr);
+}
+
+TEST(JSONBuilder, Errors) {
+    const struct {
+        const wchar_t* Text;
+        const wchar_t* Message;
+    } Cases[] = {
+        {L"{\"a\" 1}", L"Expected :. (Line: 1 Col: 6)"},
+        {L"{1:2}", L"Unexpected end of input. (Line: 1 Col: 2)"},
+        {L"[1 2]", L"Unexpected end of input. (Line: 1 Col: 4)"},
+        {L"[1", L"Unexpected end of input. (Line: 1 Col: 2)"},
+        {L"{\"a\":1\n", L"Unexpected end of input. (Line: 2 Col: 2)"},
+        {L"[1,#]", L"Unexpected token ILLEGAL. (Line: 1 Col: 3)"},
+    };
+    for (const auto& C : Cases) {
+        try {
+            TJsParser::ParseJSON(C.Text, false);
+            ADD_FAILURE() << "no error: " << C.Text;
+        } catch (const TJSONSyntaxError& E) {
+            EXPECT_EQ(E.Message, C.Message) << C.Text;
+        }
+    }
+    EXPECT_THROW(TJsParser::ParseJSON(L"[99999999999999999999]", false), EConvertError);
+}
+
+TEST(JSONBuilder, NestingIsBounded) {
+    const auto Nested = [](int32_t Depth) { return String(Depth, L'[') + String(Depth, L']'); };
+    EXPECT_EQ(Parsed(Nested(JSONMaxDepth)), Nested(JSONMaxDepth));
+    try {
+        TJsParser::ParseJSON(Nested(JSONMaxDepth + 1) + L"{", false);
+        ADD_FAILURE() << "no error";
+    } catch (const TJSONSyntaxError& E) {
+        EXPECT_EQ(E.Message, Format(L"Nesting too deep. (Line: 1 Col: %d)", JSONMaxDepth + 1));
+    }
+    EXPECT_THROW(TJsParser::ParseJSON(String(100000, L'{'), false), TJSONSyntaxError);
+}
+
+TEST(JSONBuilder, DatesWhenAsked) {
+    const struct {
+        const wchar_t* Text;
+        TDataType Checked;
+    } Cases[] = {
+        {L"\"2024-01-05\"", dtDate},
+        {L"\"10:20:30\"", dtTime},
+        {L"\"2024-01-05T10:20:30.123\"", dtDateTime},
+        {L"\"2024-01-05T10:20:30+01:00\"", dtDateTime},  // 25 characters
+        {L"\"2024-01-05T10:20:30+01:00 \"", dtString},   // 26
+        {L"\"2024-02-30\"", dtString},
+        {L"\"1:2\"", dtString},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(TJsParser::ParseJSON(C.Text, true)->DataType(), C.Checked) << C.Text;
+        EXPECT_EQ(TJsParser::ParseJSON(C.Text, false)->DataType(), dtString) << C.Text;
+    }
+    EXPECT_EQ(Parsed(L"[\"2024-01-05\",\"10:20:30\"]", true), L"[\"2024-01-05\",\"10:20:30.000\"]");
+    EXPECT_EQ(Written(*TJSONObject::ParseJSONValue(L"\"2024-01-05\"", true)), L"\"2024-01-05\"");
+}
+
+}  // namespace

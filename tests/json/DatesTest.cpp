@@ -1,0 +1,144 @@
+#include "json/Dates.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/DateUtils.h"
+#include "tests/json/Written.h"
+
+namespace {
+
+// ctest runs these cases in Central European time, from the environment
+// (TZ=CET-1CEST,M3.5.0,M10.5.0/3; Wine takes the zone from it too): one
+// hour ahead of universal time in winter, two in summer.
+class JSONDates : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTimeZone::Local().GetUtcOffset(EncodeDate(2024, 1, 5)), 3600) << "run through ctest, which sets TZ";
+        ASSERT_EQ(TTimeZone::Local().GetUtcOffset(EncodeDate(2024, 7, 5)), 7200) << "run through ctest, which sets TZ";
+    }
+};
+
+TDateTime At(uint16_t Y, uint16_t Mo, uint16_t D, uint16_t H, uint16_t Mi, uint16_t S, uint16_t MS = 0) {
+    return EncodeDate(Y, Mo, D) + EncodeTime(H, Mi, S, MS);
+}
+
+// The kind and the local value the recognition gives, or nothing.
+String Recognised(const String& Text) {
+    TDateTime Value = 0;
+    TDataType Kind = dtNil;
+    if (!TJSONDateManager::Check(Text, Value, Kind)) return String();
+    const String Names[] = {L"Nil", L"", L"", L"", L"", L"", L"", L"", L"DateTime", L"Date", L"Time"};
+    return Names[Kind] + L" " + FormatDateTime(L"yyyy-mm-dd hh:nn:ss.zzz", Value);
+}
+
+TEST_F(JSONDates, Recognition) {
+    struct {
+        String Text, Expected;
+    } const Cases[] = {
+        {L"2024-01-05", L"Date 2024-01-05 00:00:00.000"},
+        {L"10:20:30", L"Time 1899-12-30 10:20:30.000"},
+        {L"2024-01-05T10:20:30.123", L"DateTime 2024-01-05 10:20:30.123"},
+        {L"2024-01-05T10:20:30.5", L"DateTime 2024-01-05 10:20:30.500"},
+        {L"10:20:30.12", L"Time 1899-12-30 10:20:30.120"},
+        {L" 2024-01-05 ", L"Date 2024-01-05 00:00:00.000"},
+        {L"\t10:20:30\r\n", L"Time 1899-12-30 10:20:30.000"},
+        {L"0001-01-01", L"Date 0001-01-01 00:00:00.000"},
+        {L"9999-12-31T23:59:59.999", L"DateTime 9999-12-31 23:59:59.999"},
+        // Before 1899-12-30 the time still counts forward from midnight.
+        {L"1800-01-01T12:00:00", L"DateTime 1800-01-01 12:00:00.000"},
+        // Universal time and offsets give local time.
+        {L"2024-01-05T10:20:30Z", L"DateTime 2024-01-05 11:20:30.000"},
+        {L"2024-07-05T10:20:30Z", L"DateTime 2024-07-05 12:20:30.000"},
+        {L"2024-01-05T10:20:30.123Z", L"DateTime 2024-01-05 11:20:30.123"},
+        {L"2024-01-05T10:20:30+02:00", L"DateTime 2024-01-05 09:20:30.000"},
+        {L"2024-01-05T10:20:30-05:30", L"DateTime 2024-01-05 16:50:30.000"},
+        {L"2024-12-31T23:30:00-01:00", L"DateTime 2025-01-01 01:30:00.000"},
+        {L"2024-03-31T00:30:00Z", L"DateTime 2024-03-31 01:30:00.000"},
+        {L"2024-03-31T01:30:00Z", L"DateTime 2024-03-31 03:30:00.000"},
+        {L"10:20:30Z", L"Time 1899-12-30 11:20:30.000"},
+        {L"00:30:00-01:00", L"Time 1899-12-30 02:30:00.000"},
+        // A Z and an offset each convert: twice in all.
+        {L"2024-01-05T10:20:30Z+02:00", L"DateTime 2024-01-05 10:20:30.000"},
+        // Not dates
+        {L"2024-02-30", L""},
+        {L"2024-02-30T10:00:00", L""},
+        {L"2023-02-29", L""},
+        {L"0000-01-01", L""},
+        {L"2024-13-01", L""},
+        {L"25:00:00", L""},
+        {L"10:60:00", L""},
+        {L"10:20:60", L""},
+        {L"2024-01-05x", L""},
+        {L"x2024-01-05", L""},
+        {L"2024-01-05t10:20:30", L""},
+        {L"2024-01-05 10:20:30", L""},
+        {L"2024-01-05T10:20", L""},
+        {L"2024-01-05T10:20:30.1234", L""},
+        {L"2024-01-05T10:20:30+0200", L""},
+        {L"20240105", L""},
+        {L"1234", L""},
+        {L"10:20", L""},
+        {L"", L""},
+        {L"\uff12024-01-05", L""},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Recognised(C.Text), C.Expected) << C.Text;
+}
+
+TEST_F(JSONDates, CheckKeepsTheArgumentsWhenNothingMatches) {
+    TDateTime Value = 7;
+    TDataType Kind = dtFloat;
+    EXPECT_FALSE(TJSONDateManager::Check(L"no date", Value, Kind));
+    EXPECT_FALSE(ISO8601DateCheck(L"no date", Value, Kind));
+    EXPECT_EQ(Value, 7);
+    EXPECT_EQ(Kind, dtFloat);
+    EXPECT_TRUE(ISO8601DateCheck(L"2024-01-05", Value, Kind));
+    EXPECT_EQ(Value, EncodeDate(2024, 1, 5));
+    EXPECT_EQ(Kind, dtDate);
+}
+
+TEST_F(JSONDates, Writing) {
+    const auto NullDate = std::make_shared<TJSONDate>(0, JSONDateFormat);
+    NullDate->SetNull();
+    struct {
+        std::shared_ptr<IJSONAncestor> Value;
+        String Local, Universal;
+    } const Cases[] = {
+        {std::make_shared<TJSONDateTime>(At(2024, 1, 5, 10, 20, 30, 123), JSONDateTimeFormat),
+         L"\"2024-01-05T10:20:30.123\"", L"\"2024-01-05T09:20:30.123Z\""},
+        {std::make_shared<TJSONDateTime>(At(2024, 7, 5, 0, 20, 30), JSONDateTimeFormat), L"\"2024-07-05T00:20:30.000\"",
+         L"\"2024-07-04T22:20:30.000Z\""},
+        {std::make_shared<TJSONDateTime>(At(2024, 3, 31, 3, 30, 0), JSONDateTimeFormat), L"\"2024-03-31T03:30:00.000\"",
+         L"\"2024-03-31T01:30:00.000Z\""},
+        // The date alone is written from the shifted value too.
+        {std::make_shared<TJSONDate>(EncodeDate(2024, 1, 5), JSONDateFormat), L"\"2024-01-05\"", L"\"2024-01-04Z\""},
+        {std::make_shared<TJSONTime>(EncodeTime(10, 20, 30, 0), JSONTimeFormat), L"\"10:20:30.000\"",
+         L"\"09:20:30.000Z\""},
+        {NullDate, L"null", L"null"},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(Written(*C.Value, false, false), C.Local);
+        EXPECT_EQ(Written(*C.Value, true, true), C.Universal);
+    }
+
+    // Dates are never indented.
+    TJSONObject Object;
+    Object.AddPair(L"d", Cases[3].Value);
+    EXPECT_EQ(Written(Object, true, false), L"{\r\n  \"d\":\"2024-01-05\"\r\n}");
+}
+
+TEST_F(JSONDates, ReadAndWrittenAgain) {
+    TDateTime Value;
+    TDataType Kind;
+    ASSERT_TRUE(TJSONDateManager::Check(L"2024-01-05T10:20:30Z", Value, Kind));
+    const TJSONDateTime Date(Value, JSONDateTimeFormat);
+    EXPECT_EQ(Written(Date, false, false), L"\"2024-01-05T11:20:30.000\"");
+    EXPECT_EQ(Written(Date, false, true), L"\"2024-01-05T10:20:30.000Z\"");
+}
+
+TEST_F(JSONDates, TextOfTheValue) {
+    const TJSONDateTime Date(At(2024, 1, 5, 10, 20, 30, 4), L"dd.mm.yyyy hh:nn:ss.zzz");
+    EXPECT_EQ(Date.GetAsString(), L"05.01.2024 10:20:30.004");
+    EXPECT_EQ(TJSONTime(At(2024, 1, 5, 7, 8, 9), JSONTimeFormat).GetAsString(), L"07:08:09.000");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "json/Lexer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TLexemTypes AllKinds = {ltSValue, ltIValue, ltDValue, ltNull,    ltCLeft, ltCRight, ltBLeft, ltBRight,
+                              ltBSlash, ltColon,  ltDot,    ltVirgule, ltName,  ltTrue,   ltFalse};
+
+// The lexemes of Text, blank-separated: S'text' for strings, I and D with the
+// number, N'text' for names, the display name for the other kinds; an error
+// that ends the scan follows as "!message".
+String Lexemes(const String& Text) {
+    TLexGenerator Gen;
+    Gen.Load(Text);
+    String Out;
+    const auto Put = [&](const String& Item) { Out += (Out.empty() ? L"" : L" ") + Item; };
+    try {
+        while (Gen.Check(AllKinds) != ltNil) {
+            const TLexeme& L = *Gen.Lexem();
+            switch (L.LType) {
+            case ltSValue:
+                Put(L"S'" + L.Str + L"'");
+                break;
+            case ltIValue:
+                Put(L"I" + IntToStr(L.Int));
+                break;
+            case ltDValue:
+                Put(L"D" + FloatToStr(L.Dbl));
+                break;
+            case ltName:
+                Put(L"N'" + L.Str + L"'");
+                break;
+            default:
+                Put(LexemTypeNames[L.LType]);
+            }
+            Gen.KillLexem();
+        }
+    } catch (const Exception& E) {
+        Put(L"!" + E.Message);
+    }
+    return Out;
+}
+
+TEST(JSONLexer, Routes) {
+    struct {
+        String Text, Expected;
+    } const Cases[] = {
+        // Numbers
+        {L"1.5e+3", L"D1500"},
+        {L"1E5", L"D100000"},
+        {L"2.5E-1 7e0", L"D0.25 D7"},
+        {L"01", L"I1"},
+        {L"-0", L"I0"},
+        {L"-12 34", L"I-12 I34"},
+        {L"1.", L"D1"},
+        {L"-.5", L"D-0.5"},
+        {L"1.2.3", L"D1.2 . I3"},
+        {L"9223372036854775807", L"I9223372036854775807"},
+        {L"[1,2]", L"[ I1 , I2 ]"},
+        // Names and punctuation
+        {L"tRuE NULL False nul", L"TRUE Null FALSE N'nul'"},
+        {L"{a:b}", L"( N'a' : N'b' )"},
+        {L"$x_1 a.b", L"N'$x_1' N'a' . N'b'"},
+        {L"\u00e9t\u00e9 x\u0080", L"N'\u00e9t\u00e9' N'x\u0080'"},
+        {L"\t\r\n ,", L","},
+        // Strings
+        {L"'abc' \"a'b\"", L"S'abc' S'a'b'"},
+        {L"\"a\tb\"", L"S'a\tb'"},
+        {L"\"\"", L"S''"},
+        {L"\"a\"\"b\"", L"S'a' S'b'"},
+        {L"\"\\u00e9\\u00C9\"", L"S'\u00e9\u00c9'"},
+        {L"\"\\x\\/\"", L"S'x/'"},
+        {L"\"\\b\\f\\n\\r\\t\\v\\\"\\'\\\\\"", L"S'\b\f\n\r\t\v\"'\\'"},
+        {L"\"\\uD83D\\uDE00\" \"\U0001F600\"", L"S'\U0001F600' S'\U0001F600'"},
+        // An escape between lexemes goes into the next one.
+        {L"\\u0041bc", L"N'Abc'"},
+        // The end of the text ends an unfinished lexeme quietly.
+        {L"\"abc", L""},
+        {L"1 \"abc", L"I1"},
+        {L"1e", L""},
+        {L"1e+", L""},
+        {L"\"\\u12", L""},
+        {L"", L""},
+        {L"  \r\n", L""},
+        // A backslash just before the end ends the text: nothing is read past it.
+        {L"\"ab\\", L""},
+        {L"1 \\", L"I1"},
+        // Refused characters
+        {L"12abc", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2)"},
+        {L"#", L"!Unexpected token ILLEGAL. (Line: 1 Col: 0)"},
+        {L"1 \u00e9", L"I1 N'\u00e9'"},
+        {L"1\u00e9", L"!Unexpected token ILLEGAL. (Line: 1 Col: 1)"},
+        {L"1ex", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2)"},
+        {L"1e+x", L"!Unexpected token ILLEGAL. (Line: 1 Col: 3)"},
+        {L"-x", L"!Unexpected token ILLEGAL. (Line: 1 Col: 1)"},
+        {L"\"\\u00G0\"", L"!Unexpected token ILLEGAL. (Line: 1 Col: 5)"},
+        {L"\"a\nb\"", L"!Unexpected token ILLEGAL. (Line: 2 Col: 1)"},
+        {L"'a\rb'", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2)"},
+        // Lines count from 1; after a line feed (column 1) columns go on from 2.
+        {L"1\n#", L"I1 !Unexpected token ILLEGAL. (Line: 2 Col: 2)"},
+        {L"[\r\n\r\n  1x", L"[ !Unexpected token ILLEGAL. (Line: 3 Col: 5)"},
+        // Columns count UTF-16 code units.
+        {L"\"\U0001F600\"#", L"S'\U0001F600' !Unexpected token ILLEGAL. (Line: 1 Col: 4)"},
+        // Conversion errors of numbers
+        {L"-", L"!'-' is not a valid integer value"},
+        {L"9223372036854775808", L"!'9223372036854775808' is not a valid integer value"},
+        {L"-.", L"!"},
+        {L"1e400", L"!"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Lexemes(C.Text), C.Expected) << C.Text;
+}
+
+TEST(JSONLexer, TextEndsAtNul) {
+    EXPECT_EQ(Lexemes(String(L"1 2\0 3", 6)), L"I1 I2");
+    EXPECT_EQ(Lexemes(String(L"\"a\0b\"", 5)), L"");
+}
+
+TEST(JSONLexer, LongLexemes) {
+    const String Long(5000, L'x');
+    EXPECT_EQ(Lexemes(L"\"" + Long + L"\" " + Long), L"S'" + Long + L"' N'" + Long + L"'");
+}
+
+TEST(JSONLexer, LexemeStartPositions) {
+    TLexGenerator Gen;
+    const String Text = L"[\r\n  \"a\", 12 ,\n-3";
+    Gen.Load(Text);
+    struct {
+        TLexemType Kind;
+        int32_t Line, Col;
+    } const Expected[] = {{ltCLeft, 1, 0},  {ltSValue, 2, 4},   {ltVirgule, 2, 7},
+                          {ltIValue, 2, 9}, {ltVirgule, 2, 12}, {ltIValue, 3, 2}};
+    for (const auto& E : Expected) {
+        ASSERT_EQ(Gen.Check(AllKinds), E.Kind);
+        EXPECT_EQ(Gen.Lexem()->Pos.Line, E.Line) << LexemTypeNames[E.Kind];
+        EXPECT_EQ(Gen.Lexem()->Pos.Col, E.Col) << LexemTypeNames[E.Kind];
+        Gen.KillLexem();
+    }
+    EXPECT_EQ(Gen.Check(AllKinds), ltNil);
+}
+
+TEST(JSONLexer, CheckAndConsume) {
+    TLexGenerator Gen;
+    const String Text = L"[1, x";
+    Gen.Load(Text);
+    EXPECT_EQ(Gen.Check({ltIValue}), ltNil);  // [ is not asked for, and stays
+    EXPECT_FALSE(Gen.CheckKill(ltBLeft));
+    EXPECT_EQ(Gen.Check({ltCLeft, ltIValue}), ltCLeft);
+    EXPECT_TRUE(Gen.CheckKill(ltCLeft));
+    EXPECT_EQ(Gen.CheckKill({ltSValue, ltDValue}), ltNil);
+    EXPECT_EQ(Gen.CheckKill({ltIValue, ltDValue}), ltIValue);
+    EXPECT_TRUE(Gen.CheckKill(ltVirgule));
+    EXPECT_EQ(Gen.Lexem(), nullptr);
+    EXPECT_EQ(Gen.Check(AllKinds), ltName);
+    Gen.KillLexem();
+    EXPECT_EQ(Gen.Check(AllKinds), ltNil);  // the text is over
+    EXPECT_FALSE(Gen.CheckKill(ltNil));
+}
+
+TEST(JSONLexer, CheckName) {
+    struct {
+        String Text;
+        bool Accepted;
+        String Name;
+    } const Cases[] = {
+        {L"\"a b\"", true, L"a b"}, {L"'k'", true, L"k"},       {L"key", true, L"key"},     {L"TRUE", true, L"TRUE"},
+        {L"false", true, L"false"}, {L"null", false, L""},      {L"12", false, L""},        {L"1.5", false, L""},
+        {L"[", false, L""},         {L"\"a\\nb\"", false, L""}, {L"\"a\\rb\"", false, L""}, {L"", false, L""},
+    };
+    for (const auto& C : Cases) {
+        TLexGenerator Gen;
+        Gen.Load(C.Text);
+        String Name = L"?";
+        EXPECT_EQ(Gen.CheckName(Name), C.Accepted) << C.Text;
+        EXPECT_EQ(Name, C.Accepted ? C.Name : L"?") << C.Text;
+        // Not consumed
+        if (C.Accepted) {
+            EXPECT_NE(Gen.Check(AllKinds), ltNil) << C.Text;
+        }
+    }
+}
+
+TEST(JSONLexer, SilentErrors) {
+    TLexGenerator Gen(nullptr, true);
+    const String Text = L"1 #";
+    Gen.Load(Text);
+    EXPECT_TRUE(Gen.CheckKill(ltIValue));
+    EXPECT_THROW(Gen.Check(AllKinds), EAbort);
+}
+
+TEST(JSONLexer, SyntaxErrorMessages) {
+    const TPosition Pos{4, 3};
+    EXPECT_EQ(TJSONSyntaxError(L"Unexpected end of input", Pos).Message, L"Unexpected end of input. (Line: 3 Col: 4)");
+    EXPECT_EQ(TJSONSyntaxError::CreateFmt(L"Expected %s", Pos, L':').Message, L"Expected :. (Line: 3 Col: 4)");
+}
+
+TEST(JSONLexer, BufferConversions) {
+    const auto Filled = [](const String& Text) {
+        auto Buff = std::make_unique<TLexBuff>();
+        for (const char16_t C : StringToUTF16(Text)) Buff->Add(C);
+        return Buff;
+    };
+    EXPECT_EQ(Filled(L"00e9")->AsHInt(), 0xE9u);
+    EXPECT_EQ(Filled(L"x1-F")->AsHInt(), 0x1Fu);
+    EXPECT_EQ(Filled(L"")->AsHInt(), 0u);
+    EXPECT_EQ(Filled(L"-42")->AsInt64(), -42);
+    EXPECT_EQ(Filled(L"2.5e1")->AsDouble(), 25.0);
+    EXPECT_THROW(Filled(L"2,5")->AsDouble(), EConvertError);
+
+    struct {
+        String Text;
+        TLexemType Kind;
+    } const Types[] = {
+        {L",", ltVirgule}, {L".", ltDot},     {L":", ltColon},     {L"[", ltCLeft},   {L"]", ltCRight}, {L"{", ltBLeft},
+        {L"}", ltBRight},  {L"True", ltTrue}, {L"fALSE", ltFalse}, {L"nULL", ltNull}, {L"nil", ltName}, {L"", ltName},
+    };
+    for (const auto& T : Types) EXPECT_EQ(Filled(T.Text)->AsType(), T.Kind) << T.Text;
+
+    auto Buff = Filled(L"abc");
+    Buff->Clear();
+    EXPECT_EQ(Buff->AsString(), L"");
+    EXPECT_EQ(Buff->Buff()[0], u'\0');
+}
+
+// Every character of every route has a trigger, but for Escape, which takes
+// only the backslash and leaves the rest to the route the lexeme is in.
+TEST(JSONLexer, GrammarTables) {
+    const TJSONGrammar* Grammar = JSONLexGrammar();
+    const String Names[] = {L"First", L"Name", L"String", L"String2", L"Int",         L"Double",
+                            L"Exp",   L"ExpE", L"ExpPM",  L"Escape",  L"EscapeRoute", L"EscapeUChar"};
+    ASSERT_EQ(Grammar->Routes().size(), std::size(Names));
+    for (size_t I = 0; I < std::size(Names); ++I) {
+        const TRoute* Route = Grammar->Routes()[I];
+        EXPECT_EQ(Route->Name(), Names[I]);
+        for (uint32_t Slot = 0; Slot < 128; ++Slot)
+            EXPECT_EQ(Route->Triggers(Slot) != nullptr, Route != Grammar->GetEscapeRoute() || Slot == '\\')
+                << Names[I] << " " << Slot;
+    }
+    EXPECT_EQ(Grammar->GetFirstRoute()->Name(), L"First");
+    EXPECT_TRUE(Grammar->GetEscapeSupport());
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "json/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/json/Written.h"
+
+namespace {
+
+template <class T, class... Args>
+std::shared_ptr<T> Make(Args&&... Values) {
+    return std::make_shared<T>(std::forward<Args>(Values)...);
+}
+
+// {"a":1,"b":[true,2],"c":{}}
+std::shared_ptr<TJSONObject> Sample() {
+    auto Object = Make<TJSONObject>();
+    auto Array = Make<TJSONArray>();
+    Array->Add(Make<TJSONBoolean>(true));
+    Array->Add(Make<TJSONInteger>(2));
+    Object->AddPair(L"a", Make<TJSONInteger>(1));
+    Object->AddPair(L"b", Array);
+    Object->AddPair(L"c", Make<TJSONObject>());
+    return Object;
+}
+
+TEST(JSONWriter, CompactAndIndented) {
+    const auto Object = Sample();
+    EXPECT_EQ(Written(*Object, false), L"{\"a\":1,\"b\":[true,2],\"c\":{}}");
+    // Line by line: the indentation of a member name, a line of its own
+    // (with trailing spaces) before a nested container, integers indented
+    // and other scalars not, the closing bracket after a line of spaces.
+    EXPECT_EQ(Written(*Object, true),
+              L"{\r\n"
+              L"  \"a\":  1,\r\n"
+              L"  \"b\":  \r\n"
+              L"  [\r\n"
+              L"true,\r\n"
+              L"    2  \r\n"
+              L"  ],\r\n"
+              L"  \"c\":  \r\n"
+              L"  {\r\n"
+              L"  \r\n"
+              L"  }\r\n"
+              L"}");
+
+    EXPECT_EQ(Written(TJSONObject(), true), L"{\r\n\r\n}");
+    EXPECT_EQ(Written(TJSONArray(), true), L"[\r\n\r\n]");
+    EXPECT_EQ(Written(TJSONArray(), false), L"[]");
+
+    const auto Nested = Make<TJSONArray>();
+    Nested->Add(Make<TJSONString>(L"s"));
+    Nested->Add(Sample()->Get(L"b")->JSONValue());
+    EXPECT_EQ(Written(*Nested, true), L"[\r\n\"s\",\r\n  [\r\ntrue,\r\n    2  \r\n  ]\r\n]");
+}
+
+TEST(JSONWriter, Scalars) {
+    const auto NullOf = [](auto Value) {
+        Value->SetNull();
+        return Value;
+    };
+    struct {
+        std::shared_ptr<IJSONAncestor> Value;
+        String Compact;
+    } const Cases[] = {
+        {Make<TJSONNull>(true), L"null"},
+        {Make<TJSONBoolean>(false), L"false"},
+        {NullOf(Make<TJSONBoolean>(true)), L"null"},
+        {Make<TJSONString>(L"a/b"), L"\"a/b\""},
+        {NullOf(Make<TJSONString>(L"a")), L"null"},
+        {Make<TJSONRaw>(L"[1, \"x\"]"), L"[1, \"x\"]"},
+        {NullOf(Make<TJSONRaw>(L"raw")), L"raw"},
+        {Make<TJSONInteger>(std::numeric_limits<int64_t>::min()), L"-9223372036854775808"},
+        {NullOf(Make<TJSONInteger>(3)), L"null"},
+        {NullOf(Make<TJSONFloat>(1.5)), L"null"},
+        {NullOf(Make<TJSONObject>()), L"null"},
+        {NullOf(Make<TJSONArray>()), L"null"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Written(*C.Value, false), C.Compact) << C.Compact;
+
+    // Integers carry the indentation, other scalars and null integers not.
+    const auto Object = Make<TJSONObject>();
+    Object->AddPair(L"i", Make<TJSONInteger>(-7));
+    Object->AddPair(L"n", NullOf(Make<TJSONInteger>(5)));
+    Object->AddPair(L"f", Make<TJSONFloat>(0.5));
+    EXPECT_EQ(Written(*Object, true), L"{\r\n  \"i\":  -7,\r\n  \"n\":null,\r\n  \"f\":0.5\r\n}");
+}
+
+TEST(JSONWriter, Floats) {
+    struct {
+        double Value;
+        String Text;
+    } const Cases[] = {
+        {0.1, L"0.1"},
+        {100.0, L"100"},
+        {1e20, L"1E20"},
+        {-2.5e-7, L"-2.5E-7"},
+        {0.0, L"0"},
+        {0.00001, L"0.00001"},
+        {123456789012345.0, L"123456789012345"},
+        {1234567890123456.0, L"1.23456789012346E15"},
+        {1.0 / 3, L"0.333333333333333"},
+        {-1e-300, L"-1E-300"},
+        // Not JSON as numbers, and not readable by the lexer: null.
+        {std::nan(""), L"null"},
+        {std::numeric_limits<double>::infinity(), L"null"},
+        {-std::numeric_limits<double>::infinity(), L"null"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Written(TJSONFloat(C.Value), false), C.Text) << C.Text;
+}
+
+TEST(JSONWriter, Escapes) {
+    struct {
+        String Text, Escaped;
+    } const Cases[] = {
+        {L"a\"b\\c\t\x1f", L"a\\\"b\\\\c\\t\\u001f"},
+        {L"\u00e9\u20ac/\x7f\U0001F600", L"\u00e9\u20ac/\x7f\U0001F600"},
+        {String(1, L'\0'), L"\\u0000"},
+        {String(L"a\0b", 3), L"a\\u0000b"},
+        {L"\b\f\n\r\x01\x0b\x1a", L"\\b\\f\\n\\r\\u0001\\u000b\\u001a"},
+        {L"'", L"'"},
+        {L"", L""},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(TJSONWriter::EscapeString(C.Text), C.Escaped) << C.Escaped;
+
+    // Member names too.
+    TJSONObject Object;
+    Object.AddPair(L"q\"\n", Make<TJSONString>(L"\r"));
+    EXPECT_EQ(Written(Object, false), L"{\"q\\\"\\n\":\"\\r\"}");
+}
+
+// A member or element without a value writes null instead of failing.
+TEST(JSONWriter, MissingValues) {
+    const auto Object = Make<TJSONObject>();
+    Object->AddPair(L"a", nullptr);
+    const auto Array = Make<TJSONArray>();
+    Array->Add(nullptr);
+    Array->Add(Make<TJSONInteger>(1));
+    Object->AddPair(L"b", Array);
+    EXPECT_EQ(Written(*Object, false), L"{\"a\":null,\"b\":[null,1]}");
+    EXPECT_EQ(Written(*Object, true), L"{\r\n  \"a\":null,\r\n  \"b\":  \r\n  [\r\nnull,\r\n    1  \r\n  ]\r\n}");
+}
+
+TEST(JSONWriter, AppendOperations) {
+    TJSONWriter Indented(true, true);
+    EXPECT_TRUE(Indented.Ident());
+    EXPECT_TRUE(Indented.UniversalTime());
+    Indented.Inc();
+    Indented.Append(L"x", true).AppendVal(L"y", true).AppendVal(int64_t(-3)).Append(L"z");
+    Indented.Dec();
+    Indented.Append(L"w");
+    EXPECT_EQ(Indented.ToString(), L"  x\r\ny\r\n  -3  zw");
+
+    TJSONWriter Compact(false, false);
+    Compact.Inc();
+    Compact.Append(L"x", true).AppendVal(L"y", true).AppendVal(int64_t(4), true);
+    EXPECT_EQ(Compact.ToString(), L"xy\r\n4");
+}
+
+}  // namespace
