@@ -54,7 +54,8 @@ public:
         CloseHandle(Info.hProcess);
     }
 
-    // The process's top-level window of class "TfMain", once it exists.
+    // The process's top-level window of class "TfMain", once it is shown:
+    // the message loop shows it after start-up has made it.
     HWND WaitForMainWindow() const {
         HWND Found = nullptr;
         WaitUntil([&] {
@@ -96,7 +97,7 @@ private:
         S->AnyWindow = true;
         wchar_t Class[64] = {};
         GetClassNameW(Wnd, Class, 64);
-        if (String(Class) == L"TfMain") S->Main = Wnd;
+        if (String(Class) == L"TfMain" && IsWindowVisible(Wnd)) S->Main = Wnd;
         return TRUE;
     }
     HWND MainWindow() const {
@@ -150,8 +151,7 @@ TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
     NorvaneProcess Norvane(BuiltExe());
     ASSERT_TRUE(Norvane.Started);
     HWND Main = Norvane.WaitForMainWindow();
-    ASSERT_TRUE(Main) << "no main window";
-    EXPECT_TRUE(IsWindowVisible(Main));
+    ASSERT_TRUE(Main) << "no main window shown";
     CloseAndExpectCleanExit(Norvane, Main);
 }
 
