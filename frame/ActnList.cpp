@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ImgList.h"
+
 // ---- TBasicAction -----------------------------------------------------------
 
 TBasicAction::~TBasicAction() {
@@ -63,3 +65,31 @@ void TCustomAction::SetChecked(bool Value) { SetState(FChecked, Value, &TActionL
 void TCustomAction::SetEnabled(bool Value) { SetState(FEnabled, Value, &TActionLink::SetEnabled); }
 void TCustomAction::SetHint(const String& Value) { SetState(FHint, Value, &TActionLink::SetHint); }
 void TCustomAction::SetVisible(bool Value) { SetState(FVisible, Value, &TActionLink::SetVisible); }
+void TCustomAction::SetImageIndex(int32_t Value) { SetState(FImageIndex, Value, &TActionLink::SetImageIndex); }
+
+void TCustomAction::SetActionList(TCustomActionList* Value) {
+    if (FActionList == Value) return;
+    if (FActionList) FActionList->RemoveFreeNotification(this);
+    FActionList = Value;
+    if (FActionList) FActionList->FreeNotification(this);
+    Change();
+}
+
+void TCustomAction::Notification(TComponent* AComponent, TOperation Operation) {
+    TBasicAction::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FActionList) FActionList = nullptr;
+}
+
+// ---- TCustomActionList --------------------------------------------------------
+
+void TCustomActionList::SetImages(TCustomImageList* Value) {
+    if (FImages == Value) return;
+    if (FImages) FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (FImages) FImages->FreeNotification(this);
+}
+
+void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}

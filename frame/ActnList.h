@@ -7,6 +7,8 @@
 #include "Classes.h"
 
 class TBasicActionLink;
+class TCustomActionList;
+class TCustomImageList;
 
 class TBasicAction : public TComponent {
 public:
@@ -73,6 +75,14 @@ public:
     void SetHint(const String& Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
+    // An image of the action list's Images, -1 for none.
+    int32_t ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int32_t Value);
+    TCustomActionList* ActionList() const { return FActionList; }
+    void SetActionList(TCustomActionList* Value);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     template <class T, class LinkSetter>
@@ -83,11 +93,33 @@ private:
     bool FEnabled = true;
     String FHint;
     bool FVisible = true;
+    int32_t FImageIndex = -1;
+    TCustomActionList* FActionList = nullptr;
 };
 
 class TAction : public TCustomAction {
 public:
     using TCustomAction::TCustomAction;
+};
+
+// The actions' shared images.
+class TCustomActionList : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TCustomImageList* FImages = nullptr;
+};
+
+class TActionList : public TCustomActionList {
+public:
+    using TCustomActionList::TCustomActionList;
 };
 
 // The link of a client that shows an action's state: each Is..Linked answers
@@ -99,11 +131,13 @@ public:
     virtual bool IsEnabledLinked() { return IsStateLinked(); }
     virtual bool IsHintLinked() { return IsStateLinked(); }
     virtual bool IsVisibleLinked() { return IsStateLinked(); }
+    virtual bool IsImageIndexLinked() { return IsStateLinked(); }
     virtual void SetCaption(const String&) {}
     virtual void SetChecked(bool) {}
     virtual void SetEnabled(bool) {}
     virtual void SetHint(const String&) {}
     virtual void SetVisible(bool) {}
+    virtual void SetImageIndex(int32_t) {}
 
 protected:
     TCustomAction* CustomAction() const { return dynamic_cast<TCustomAction*>(FAction); }

@@ -18,6 +18,77 @@
 
 void ListIndexError(int32_t Index) { throw EListError(Format(L"List index out of bounds (%d)", Index)); }
 
+// ---- TCollection ------------------------------------------------------------
+
+TCollectionItem::TCollectionItem(TCollection* Collection) : FCollection(Collection) {
+    FCollection->FItems.push_back(this);
+}
+
+TCollectionItem::~TCollectionItem() {
+    auto& Items = FCollection->FItems;
+    Items.erase(std::find(Items.begin(), Items.end(), this));
+    FCollection->Changed();
+}
+
+int32_t TCollectionItem::Index() const {
+    const auto& Items = FCollection->FItems;
+    return static_cast<int32_t>(std::find(Items.begin(), Items.end(), this) - Items.begin());
+}
+
+void TCollectionItem::SetIndex(int32_t Value) {
+    const int32_t Current = Index();
+    if (Value < 0 || Value >= FCollection->Count() || Value == Current) return;
+    auto& Items = FCollection->FItems;
+    Items.erase(Items.begin() + Current);
+    Items.insert(Items.begin() + Value, this);
+    Changed(true);
+}
+
+void TCollectionItem::Changed(bool AllItems) {
+    if (FCollection->FUpdateCount == 0) FCollection->Update(AllItems ? nullptr : this);
+}
+
+TCollection::~TCollection() {
+    // Nothing is reported while the items go with the collection.
+    ++FUpdateCount;
+    while (!FItems.empty()) delete FItems.back();
+}
+
+TCollectionItem* TCollection::Items(int32_t Index) const {
+    if (Index < 0 || Index >= Count()) ListIndexError(Index);
+    return FItems[static_cast<size_t>(Index)];
+}
+
+void TCollection::Clear() {
+    if (FItems.empty()) return;
+    BeginUpdate();
+    while (!FItems.empty()) delete FItems.back();
+    EndUpdate();
+}
+
+TCollectionItem* TCollection::Add() {
+    TCollectionItem* Item = FItemClass(this);
+    Changed();
+    return Item;
+}
+
+void TCollection::EndUpdate() {
+    if (--FUpdateCount == 0) Changed();
+}
+
+void TCollection::Changed() {
+    if (FUpdateCount == 0) Update(nullptr);
+}
+
+void TCollection::Assign(TPersistent* Source) {
+    auto* Other = dynamic_cast<TCollection*>(Source);
+    if (!Other) return TPersistent::Assign(Source);
+    BeginUpdate();
+    TFinally Done([this] { EndUpdate(); });
+    Clear();
+    for (TCollectionItem* Item : Other->FItems) Add()->Assign(Item);
+}
+
 namespace {
 
 bool IsIdentStart(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z') || C == L'_'; }

@@ -115,6 +115,65 @@ private:
     std::vector<void*> FList;
 };
 
+// ---- Collections -------------------------------------------------------------
+
+class TCollection;
+
+// An item of a collection, which owns it: the constructor puts it at the
+// end (whoever makes it reports the addition), freeing it takes it out.
+class TCollectionItem : public TPersistent {
+public:
+    explicit TCollectionItem(TCollection* Collection);
+    ~TCollectionItem() override;
+
+    TCollection* Collection() const { return FCollection; }
+    int32_t Index() const;
+    // Moves the item to Value in its collection.
+    void SetIndex(int32_t Value);
+    // The name shown for the item: the class name unless a descendant has one.
+    virtual String DisplayName() const { return ClassName(); }
+
+protected:
+    // Reports a change of this item (or, with AllItems, of every item).
+    void Changed(bool AllItems);
+
+private:
+    TCollection* FCollection;
+};
+
+// An ordered list of items of one class, made by the factory the collection
+// was created with. Changes are reported to Update (Item nullptr: many or all
+// items), except between BeginUpdate and EndUpdate, whose end reports once.
+class TCollection : public TPersistent {
+public:
+    using TItemFactory = std::function<TCollectionItem*(TCollection* Collection)>;
+
+    explicit TCollection(TItemFactory ItemClass) : FItemClass(std::move(ItemClass)) {}
+    ~TCollection() override;
+
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    // EListError outside 0..Count-1.
+    TCollectionItem* Items(int32_t Index) const;
+    // A new item at the end; reported once it is whole.
+    TCollectionItem* Add();
+    void Delete(int32_t Index) { delete Items(Index); }
+    void Clear();
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    // Another collection's items, each copied into a new item by Assign.
+    void Assign(TPersistent* Source) override;
+
+protected:
+    friend class TCollectionItem;
+    virtual void Update(TCollectionItem*) {}
+    void Changed();
+
+private:
+    TItemFactory FItemClass;
+    std::vector<TCollectionItem*> FItems;
+    int32_t FUpdateCount = 0;
+};
+
 // ---- Streams ---------------------------------------------------------------
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };

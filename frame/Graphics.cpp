@@ -2,6 +2,38 @@
 
 TColor ColorToRGB(TColor Color) { return Color < 0 ? static_cast<TColor>(GetSysColor(Color & 0xFF)) : Color; }
 
+TColor StringToColor(const String& S) {
+    static const struct {
+        TColor Color;
+        const wchar_t* Name;
+    } Names[] = {{clBlack, L"clBlack"},
+                 {clMaroon, L"clMaroon"},
+                 {clGreen, L"clGreen"},
+                 {clNavy, L"clNavy"},
+                 {clGray, L"clGray"},
+                 {clSilver, L"clSilver"},
+                 {clRed, L"clRed"},
+                 {clLime, L"clLime"},
+                 {clYellow, L"clYellow"},
+                 {clBlue, L"clBlue"},
+                 {clWhite, L"clWhite"},
+                 {clWindow, L"clWindow"},
+                 {clWindowText, L"clWindowText"},
+                 {clBtnFace, L"clBtnFace"},
+                 {clBtnShadow, L"clBtnShadow"},
+                 {clBtnHighlight, L"clBtnHighlight"},
+                 {clBtnText, L"clBtnText"},
+                 {clHighlight, L"clHighlight"},
+                 {clHighlightText, L"clHighlightText"},
+                 {clGrayText, L"clGrayText"},
+                 {clInfoBk, L"clInfoBk"},
+                 {clNone, L"clNone"},
+                 {clDefault, L"clDefault"}};
+    for (const auto& Entry : Names)
+        if (SameText(S, Entry.Name)) return Entry.Color;
+    return StrToInt(S);
+}
+
 // ---- TGraphicsObject --------------------------------------------------------
 
 TGraphicsObject::~TGraphicsObject() {
@@ -201,6 +233,14 @@ TSize TCanvas::TextExtent(const String& Text) {
     return Size;
 }
 
+void TCanvas::Draw(int32_t X, int32_t Y, TGraphic* Graphic) {
+    StretchDraw(Bounds(X, Y, Graphic->Width(), Graphic->Height()), Graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+    if (Graphic && !Graphic->Empty()) Graphic->Draw(this, R);
+}
+
 // ---- TBitmap ----------------------------------------------------------------
 
 // A memory DC that holds the bitmap selected while it lives.
@@ -263,4 +303,37 @@ void* TBitmap::ScanLine(int32_t Row) const {
 TCanvas* TBitmap::Canvas() {
     if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(this);
     return FCanvas.get();
+}
+
+void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
+    HDC DC = ACanvas->Handle();
+    const int OldMode = SetStretchBltMode(DC, COLORONCOLOR);
+    StretchBlt(DC, Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect), Canvas()->Handle(), 0, 0, FWidth, FHeight,
+               SRCCOPY);
+    SetStretchBltMode(DC, OldMode);
+}
+
+// ---- TIcon ------------------------------------------------------------------
+
+TIcon::~TIcon() { SetHandle(nullptr); }
+
+void TIcon::SetHandle(HICON Value) {
+    if (Value == FHandle) return;
+    if (FHandle) DestroyIcon(FHandle);
+    FHandle = Value;
+    FWidth = FHeight = 0;
+    ICONINFO Info;
+    if (!Value || !GetIconInfo(Value, &Info)) return;
+    BITMAP Bits = {};
+    GetObjectW(Info.hbmColor ? Info.hbmColor : Info.hbmMask, sizeof(Bits), &Bits);
+    FWidth = Bits.bmWidth;
+    // A monochrome icon's mask holds the AND and the XOR halves one above the other.
+    FHeight = Info.hbmColor ? Bits.bmHeight : Bits.bmHeight / 2;
+    if (Info.hbmColor) DeleteObject(Info.hbmColor);
+    DeleteObject(Info.hbmMask);
+}
+
+void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
+    DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, FHandle, RectWidth(Rect), RectHeight(Rect), 0, nullptr,
+               DI_NORMAL);
 }

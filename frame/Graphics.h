@@ -10,6 +10,7 @@
 
 NORVANE_EXCEPTION(EInvalidOperation, Exception);
 NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);
+NORVANE_EXCEPTION(EInvalidGraphic, Exception);
 
 // ---- Geometry ---------------------------------------------------------------
 
@@ -58,9 +59,14 @@ constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
 constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
 constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
 constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
+constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 
 // A system colour as the RGB value it stands for now; other colours as they are.
 TColor ColorToRGB(TColor Color);
+// A colour name of this header ("clRed", any case) or a number as StrToInt
+// reads it ("$" hexadecimal included); EConvertError "'%s' is not a valid
+// integer value" for anything else.
+TColor StringToColor(const String& S);
 
 // ---- Pens, brushes and fonts ------------------------------------------------
 
@@ -151,6 +157,8 @@ private:
 
 // ---- Canvas -----------------------------------------------------------------
 
+class TGraphic;
+
 enum TTextFormats {
     tfBottom,
     tfCalcRect,
@@ -201,6 +209,10 @@ public:
     TSize TextExtent(const String& Text);
     int32_t TextWidth(const String& Text) { return TextExtent(Text).cx; }
     int32_t TextHeight(const String& Text) { return TextExtent(Text).cy; }
+    // The picture at its own size with its top left at X, Y, or stretched to R.
+    void Draw(int32_t X, int32_t Y, TGraphic* Graphic);
+    void StretchDraw(const TRect& R, TGraphic* Graphic);
+    TColor Pixels(int32_t X, int32_t Y) { return static_cast<TColor>(GetPixel(Handle(), X, Y)); }
 
 protected:
     virtual void CreateHandle() {}
@@ -232,22 +244,53 @@ void PaintOn(TCanvas* Canvas, HDC DC, PaintFn Paint) {
     Paint();
 }
 
-// ---- Bitmap -----------------------------------------------------------------
+// ---- Pictures ---------------------------------------------------------------
+
+// A picture that draws itself on a canvas.
+class TGraphic : public TPersistent {
+public:
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    bool Empty() const { return Width() <= 0 || Height() <= 0; }
+
+protected:
+    friend class TCanvas;
+    // Draws the picture stretched to Rect.
+    virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
+};
+
+enum TTransparentMode { tmAuto, tmFixed };
 
 // A 32-bit top-down DIB section with a canvas on a memory DC; rows are
-// ScanLine(Y), each pixel 0xAARRGGBB in memory order B, G, R, A.
-class TBitmap : public TPersistent {
+// ScanLine(Y), each pixel 0xAARRGGBB in memory order B, G, R, A. It draws
+// itself opaque; Transparent and its colour are read by the picture
+// conversions (with tmAuto the key is the bottom-left pixel).
+class TBitmap : public TGraphic {
 public:
     TBitmap() = default;
     TBitmap(int32_t AWidth, int32_t AHeight) { SetSize(AWidth, AHeight); }
     ~TBitmap() override;
 
-    int32_t Width() const { return FWidth; }
-    int32_t Height() const { return FHeight; }
+    int32_t Width() const override { return FWidth; }
+    int32_t Height() const override { return FHeight; }
     void SetSize(int32_t AWidth, int32_t AHeight);
     HBITMAP Handle() const { return FHandle; }
     void* ScanLine(int32_t Row) const;
     TCanvas* Canvas();
+
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value) { FTransparent = Value; }
+    TTransparentMode TransparentMode() const { return FTransparentMode; }
+    void SetTransparentMode(TTransparentMode Value) { FTransparentMode = Value; }
+    TColor TransparentColor() const { return FTransparentColor; }
+    // Also makes the mode tmFixed.
+    void SetTransparentColor(TColor Value) {
+        FTransparentColor = Value;
+        FTransparentMode = tmFixed;
+    }
+
+protected:
+    void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
     class TBitmapCanvas;
@@ -257,4 +300,26 @@ private:
     void* FBits = nullptr;
     int32_t FWidth = 0, FHeight = 0;
     std::unique_ptr<TCanvas> FCanvas;
+    bool FTransparent = false;
+    TTransparentMode FTransparentMode = tmAuto;
+    TColor FTransparentColor = clDefault;
+};
+
+// An icon handle, owned and destroyed with the object.
+class TIcon : public TGraphic {
+public:
+    TIcon() = default;
+    ~TIcon() override;
+
+    HICON Handle() const { return FHandle; }
+    void SetHandle(HICON Value);
+    int32_t Width() const override { return FWidth; }
+    int32_t Height() const override { return FHeight; }
+
+protected:
+    void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+
+private:
+    HICON FHandle = nullptr;
+    int32_t FWidth = 0, FHeight = 0;
 };

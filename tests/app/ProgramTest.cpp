@@ -1,5 +1,5 @@
 // Norvane.exe as a whole: started as a process, found by its main window,
-// closed with WM_CLOSE.
+// closed with WM_CLOSE; and the flag pictures among its resources.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,7 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include "frame/PngImage.h"
 #include "frame/SysUtils.h"
+#include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -200,4 +202,33 @@ TEST(Program, WithoutPortableModeTheDataLiveInTheRoamingProfile) {
     EXPECT_TRUE(fs::is_directory(WorkSpace / L"Log"));
     EXPECT_FALSE(fs::exists(Folder.NativePath() / L"Settings"));
     CloseAndExpectCleanExit(Norvane, Main);
+}
+
+// Each flag is a square PNG resource found by its lower-case name: the 4:3
+// flag across the full width, transparent above and below.
+TEST(Program, CarriesTheFlagsAsPngResources) {
+    HMODULE Exe =
+        LoadLibraryExW(BuiltExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(Exe, nullptr);
+    const struct {
+        const wchar_t* Name;
+        int32_t Size, FlagTop;
+        TColor Middle;  // at the centre, within the rendering's smoothing
+    } Cases[] = {{L"png4x3_16_de", 16, 2, clRed},
+                 {L"png4x3_25_de", 25, 4, clRed},
+                 {L"png4x3_16_gb_eng", 16, 2, RGB(0xCE, 0x11, 0x24)}};
+    for (const auto& C : Cases) {
+        TPngImage Png;
+        Png.LoadFromResourceName(Exe, C.Name);
+        EXPECT_EQ(Png.Width(), C.Size);
+        EXPECT_EQ(Png.Height(), C.Size);
+        ASSERT_NE(Png.AlphaScanline(0), nullptr);
+        EXPECT_EQ(Png.AlphaScanline(0)[C.Size / 2], 0);
+        EXPECT_EQ(Png.AlphaScanline(C.FlagTop)[0], 255);
+        EXPECT_TRUE(SameColor(Png.Pixels(C.Size / 2, C.Size / 2), C.Middle))
+            << std::hex << Png.Pixels(C.Size / 2, C.Size / 2);
+    }
+    TPngImage Png;
+    EXPECT_THROW(Png.LoadFromResourceName(Exe, L"png4x3_16_zz"), EPNGError);
+    FreeLibrary(Exe);
 }

@@ -1,0 +1,220 @@
+#include "SysImg.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// CSIDL_PROFILES, which the toolchain's shell headers lack.
+constexpr int CsidlProfiles = 0x003E;
+
+// The special folders, in the order that decides which one keeps a path
+// that two of them share.
+constexpr int SpecialFolders[] = {CSIDL_ADMINTOOLS,
+                                  CSIDL_ALTSTARTUP,
+                                  CSIDL_APPDATA,
+                                  CSIDL_BITBUCKET,
+                                  CSIDL_CDBURN_AREA,
+                                  CSIDL_COMMON_ADMINTOOLS,
+                                  CSIDL_COMMON_ALTSTARTUP,
+                                  CSIDL_COMMON_APPDATA,
+                                  CSIDL_COMMON_DESKTOPDIRECTORY,
+                                  CSIDL_COMMON_DOCUMENTS,
+                                  CSIDL_COMMON_FAVORITES,
+                                  CSIDL_COMMON_MUSIC,
+                                  CSIDL_COMMON_OEM_LINKS,
+                                  CSIDL_COMMON_PICTURES,
+                                  CSIDL_COMMON_PROGRAMS,
+                                  CSIDL_COMMON_STARTMENU,
+                                  CSIDL_COMMON_STARTUP,
+                                  CSIDL_COMMON_TEMPLATES,
+                                  CSIDL_COMMON_VIDEO,
+                                  CSIDL_COMPUTERSNEARME,
+                                  CSIDL_CONNECTIONS,
+                                  CSIDL_CONTROLS,
+                                  CSIDL_COOKIES,
+                                  CSIDL_DESKTOP,
+                                  CSIDL_DESKTOPDIRECTORY,
+                                  CSIDL_DRIVES,
+                                  CSIDL_FAVORITES,
+                                  CSIDL_FONTS,
+                                  CSIDL_HISTORY,
+                                  CSIDL_INTERNET,
+                                  CSIDL_INTERNET_CACHE,
+                                  CSIDL_LOCAL_APPDATA,
+                                  CSIDL_MYDOCUMENTS,
+                                  CSIDL_MYMUSIC,
+                                  CSIDL_MYPICTURES,
+                                  CSIDL_MYVIDEO,
+                                  CSIDL_NETHOOD,
+                                  CSIDL_NETWORK,
+                                  CSIDL_PERSONAL,
+                                  CSIDL_PRINTERS,
+                                  CSIDL_PRINTHOOD,
+                                  CSIDL_PROFILE,
+                                  CsidlProfiles,
+                                  CSIDL_PROGRAM_FILES,
+                                  CSIDL_PROGRAM_FILESX86,
+                                  CSIDL_PROGRAM_FILES_COMMON,
+                                  CSIDL_PROGRAM_FILES_COMMONX86,
+                                  CSIDL_PROGRAMS,
+                                  CSIDL_RECENT,
+                                  CSIDL_RESOURCES,
+                                  CSIDL_RESOURCES_LOCALIZED,
+                                  CSIDL_SENDTO,
+                                  CSIDL_STARTMENU,
+                                  CSIDL_STARTUP,
+                                  CSIDL_SYSTEM,
+                                  CSIDL_SYSTEMX86,
+                                  CSIDL_TEMPLATES,
+                                  CSIDL_WINDOWS};
+
+struct TTextLess {
+    bool operator()(const String& A, const String& B) const { return CompareText(A, B) < 0; }
+};
+using TFolderMap = std::map<String, int, TTextLess>;
+
+// Built once, on first use; never changed afterwards, so reading needs no lock.
+const TFolderMap& FolderMap() {
+    static std::once_flag Built;
+    static TFolderMap Map;
+    std::call_once(Built, [] {
+        for (int Csidl : SpecialFolders) {
+            wchar_t Path[MAX_PATH];
+            if (SHGetSpecialFolderPathW(nullptr, Path, Csidl, FALSE) && Path[0])
+                Map.emplace(ExcludeTrailingPathDelimiter(Path), Csidl);
+        }
+    });
+    return Map;
+}
+
+std::mutex ProbeLock;
+
+// The system image index of an item-id list (which it frees), or -1.
+int IconOfItem(PIDLIST_ABSOLUTE Item, UINT Flags) {
+    SHFILEINFOW Info = {};
+    Info.iIcon = -1;
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(Item), 0, &Info, sizeof(Info), SHGFI_PIDL | SHGFI_SYSICONINDEX | Flags);
+    IMalloc* Malloc;
+    if (SUCCEEDED(SHGetMalloc(&Malloc))) {
+        Malloc->Free(Item);
+        Malloc->Release();
+    }
+    return Info.iIcon;
+}
+
+// The index of a parsed path or shell name, or -1 when it does not parse.
+int IconOfParsed(const String& Name, UINT Flags) {
+    IShellFolder* Desktop;
+    if (FAILED(SHGetDesktopFolder(&Desktop))) return -1;
+    PIDLIST_RELATIVE Item = nullptr;
+    Desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(Name.c_str()), nullptr, &Item, nullptr);
+    Desktop->Release();
+    return Item ? IconOfItem(static_cast<PIDLIST_ABSOLUTE>(Item), Flags) : -1;
+}
+
+// The extension from the last dot, when that dot comes after the last
+// folder or drive separator and does not begin the name.
+String ExtensionOf(const String& Path) {
+    for (size_t I = Path.size(); I-- > 0;) {
+        const Char C = Path[I];
+        if (C == L':' || C == L'\\' || C == L'/') return String();
+        if (C == L'.') return I > 0 ? Path.substr(I) : String();
+    }
+    return String();
+}
+
+}  // namespace
+
+TSysImageList::TSysImageList(TComponent* AOwner) : TCustomImageList(AOwner) {
+    SetShareImages(true);
+    SetDrawingStyle(dsTransparent);
+    SetBlendColor(clNone);
+    SetBkColor(clNone);
+    Bind();
+}
+
+TSysImageList::~TSysImageList() {
+    if (hToolbar) DestroyWindow(hToolbar);
+}
+
+void TSysImageList::SetIconSet(TIconSet Value) {
+    if (Value == fIconSet) return;
+    fIconSet = Value;
+    Bind();
+}
+
+void TSysImageList::SetIconSize(TIconSize Value) {
+    if (Value == fIconSize) return;
+    fIconSize = Value;
+    Bind();
+}
+
+void TSysImageList::Loaded() {
+    TCustomImageList::Loaded();
+    Bind();
+}
+
+void TSysImageList::Bind() {
+    if (ComponentState().Contains(csLoading)) return;
+    if (hToolbar) {
+        DestroyWindow(hToolbar);
+        hToolbar = nullptr;
+    }
+    if (fIconSet == isSystem) {
+        wchar_t Exe[MAX_PATH];
+        GetModuleFileNameW(nullptr, Exe, MAX_PATH);
+        SHFILEINFOW Info = {};
+        const UINT Size = fIconSize == isSmallIcons ? SHGFI_SMALLICON : SHGFI_LARGEICON;
+        SetHandle(reinterpret_cast<HIMAGELIST>(
+            SHGetFileInfoW(Exe, 0, &Info, sizeof(Info), Size | SHGFI_SYSICONINDEX | SHGFI_ICONLOCATION)));
+    } else {
+        static constexpr UINT_PTR Bitmaps[2][3] = {{IDB_STD_SMALL_COLOR, IDB_VIEW_SMALL_COLOR, IDB_HIST_SMALL_COLOR},
+                                                   {IDB_STD_LARGE_COLOR, IDB_VIEW_LARGE_COLOR, IDB_HIST_LARGE_COLOR}};
+        hToolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+        for (UINT_PTR Id : Bitmaps[fIconSize]) {
+            TBADDBITMAP Add = {HINST_COMMCTRL, Id};
+            SendMessageW(hToolbar, TB_ADDBITMAP, 1000, reinterpret_cast<LPARAM>(&Add));
+        }
+        SetHandle(reinterpret_cast<HIMAGELIST>(SendMessageW(hToolbar, TB_GETIMAGELIST, 0, 0)));
+    }
+    SetBkColor(clNone);
+}
+
+int32_t TSysImageList::ImageIndexOf(const String& Path, bool OpenIcon) {
+    const UINT Flags =
+        (fIconSize == isSmallIcons ? SHGFI_SMALLICON : SHGFI_LARGEICON) | (OpenIcon ? SHGFI_OPENICON : 0);
+    if (Path.empty()) return 0;
+    const TFolderMap& Folders = FolderMap();
+    if (auto Found = Folders.find(ExcludeTrailingPathDelimiter(Path)); Found != Folders.end()) {
+        PIDLIST_ABSOLUTE Item;
+        if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, Found->second, &Item)))
+            if (const int Index = IconOfItem(Item, Flags); Index >= 0) return Index;
+    }
+    if (const int Index = IconOfParsed(Path, Flags); Index != -1) return Index > 0 ? Index : 0;
+
+    const String Ext = ExtensionOf(Path);
+    if (Ext.empty() || FileExists(Path)) return 0;
+    SHFILEINFOW Info = {};
+    SHGetFileInfoW((L"*" + Ext).c_str(), FILE_ATTRIBUTE_NORMAL, &Info, sizeof(Info),
+                   SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | Flags);
+    if (Info.iIcon >= 1) return Info.iIcon;
+
+    // The shell knows this extension only from a real file of it.
+    std::lock_guard<std::mutex> Lock(ProbeLock);
+    wchar_t Folder[MAX_PATH], Unique[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, Folder) || !GetTempFileNameW(Folder, L"sil", 0, Unique)) return 0;
+    const String Probe = Unique + Ext;
+    HANDLE File = CreateFileW(Probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (File != INVALID_HANDLE_VALUE) CloseHandle(File);
+    const int Index = IconOfParsed(Probe, Flags);
+    if (File != INVALID_HANDLE_VALUE) DeleteFileW(Probe.c_str());
+    DeleteFileW(Unique);
+    return Index > 0 ? Index : 0;
+}

@@ -1,0 +1,33 @@
+// An image list bound to the shell's system image list or to the common
+// controls' standard toolbar bitmaps, and the system image index of a path.
+#pragma once
+
+#include "frame/ImgList.h"
+
+enum TIconSet { isSystem, isToolbar };
+enum TIconSize { isSmallIcons, isLargeIcons };
+
+class TSysImageList : public TCustomImageList {
+public:
+    explicit TSysImageList(TComponent* AOwner);
+    ~TSysImageList() override;
+
+    TIconSet IconSet() const { return fIconSet; }
+    void SetIconSet(TIconSet Value);
+    TIconSize IconSize() const { return fIconSize; }
+    void SetIconSize(TIconSize Value);
+    void Loaded() override;
+
+    // The system image index of a path, a shell parsing name
+    // ("shell:::{clsid}"), a special folder or a file of a known extension
+    // (asked by extension first, then with a temporary probe file); 0 when
+    // nothing better is found. OpenIcon asks for the open variant.
+    int32_t ImageIndexOf(const String& Path, bool OpenIcon = false);
+
+private:
+    void Bind();
+
+    TIconSet fIconSet = isSystem;
+    TIconSize fIconSize = isSmallIcons;
+    HWND hToolbar = nullptr;
+};
