@@ -105,6 +105,13 @@ void TDataModule::BeforeDestruction() {
 
 // ---- TScreen --------------------------------------------------------------
 
+TRect TMonitor::BoundsRect() const {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof(Info);
+    GetMonitorInfoW(FHandle, &Info);
+    return Info.rcMonitor;
+}
+
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
     HDC DC = GetDC(nullptr);
     FPixelsPerInch = GetDeviceCaps(DC, LOGPIXELSY);

@@ -54,9 +54,27 @@ public:
     TNotifyEvent OnDestroy;
 };
 
+// A display monitor; its bounds are read when asked, so they follow changes
+// of the display settings.
+class TMonitor {
+public:
+    explicit TMonitor(HMONITOR AHandle) : FHandle(AHandle) {}
+
+    TRect BoundsRect() const;
+    int32_t Left() const { return BoundsRect().left; }
+    int32_t Top() const { return BoundsRect().top; }
+    int32_t Width() const { return RectWidth(BoundsRect()); }
+    int32_t Height() const { return RectHeight(BoundsRect()); }
+
+private:
+    HMONITOR FHandle;
+};
+
 class TScreen : public TComponent {
 public:
     explicit TScreen(TComponent* AOwner);
+
+    TMonitor PrimaryMonitor() const { return TMonitor(MonitorFromPoint(Point(0, 0), MONITOR_DEFAULTTOPRIMARY)); }
 
     // The screen's pixels per inch when the program started.
     int PixelsPerInch() const { return FPixelsPerInch; }

@@ -292,6 +292,25 @@ TEST(Canvas, ChangingSelectedToolsLeaksNoGdiObjects) {
     EXPECT_EQ(C->Brush()->Style(), bsSolid) << "a colour makes a clear brush solid again";
 }
 
+TEST(Colors, StringToColorReadsNamesAndIntegers) {
+    const struct {
+        const wchar_t* Text;
+        TColor Color;
+    } Cases[] = {{L"clRed", clRed},   {L"CLBTNFACE", clBtnFace},
+                 {L"clNone", clNone}, {L"$CC6600", 0xCC6600},
+                 {L"$ff", 0xFF},      {L"255", 255},
+                 {L"-1", -1}};
+    for (const auto& C : Cases) EXPECT_EQ(StringToColor(C.Text), C.Color) << C.Text;
+    for (const wchar_t* Text : {L"Red", L"$", L"12a"}) {
+        try {
+            StringToColor(Text);
+            ADD_FAILURE() << "no error for " << Text;
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(E.Message, Format(L"'%s' is not a valid integer value", Text));
+        }
+    }
+}
+
 // ---- Scaling --------------------------------------------------------------------------
 
 TEST_F(ControlsTest, ScalingMovesEdgesAndScalesOwnFonts) {

@@ -1,0 +1,292 @@
+// The settings model and its file: the bytes written, what loading reads and
+// corrects, the colour texts and the exclude match lists.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "json/Facade.h"
+#include "json/Lexer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// The window values the file keeps, held here instead of in windows.
+class TFormValues : public ISettingsFormValues {
+public:
+    TRect MainWindowBounds() const override { return Main; }
+    void SetMainWindowLeft(int32_t Value) override { OffsetRect(&Main, Value - Main.left, 0); }
+    void SetMainWindowTop(int32_t Value) override { OffsetRect(&Main, 0, Value - Main.top); }
+    bool MinimizeSwitch(TMinimizeSwitch Switch) const override { return Switches[Switch]; }
+    void SetMinimizeSwitch(TMinimizeSwitch Switch, bool Checked) override { Switches[Switch] = Checked; }
+    TRect DesktopIndicatorBounds() const override { return Indicator; }
+    void SetDesktopIndicatorLeft(int32_t Value) override { OffsetRect(&Indicator, Value - Indicator.left, 0); }
+    void SetDesktopIndicatorTop(int32_t Value) override { OffsetRect(&Indicator, 0, Value - Indicator.top); }
+
+    TRect Main = Bounds(120, 80, 640, 480);
+    bool Switches[4] = {false, true, true, true};
+    TRect Indicator = Bounds(700, 5, 200, 30);
+};
+
+std::string ReadBytes(const String& Path) {
+    std::ifstream File(std::filesystem::path(Path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const String& Path, const std::string& Bytes) {
+    std::ofstream(std::filesystem::path(Path), std::ios::binary) << Bytes;
+}
+
+// A file of tests/app/data; Wine maps the Unix root to drive Z:.
+std::string DataFile(const char* Name) {
+    String Path = L"Z:" + UTF8Decode(APP_TEST_DATA) + L"/" + UTF8Decode(Name);
+    std::replace(Path.begin(), Path.end(), L'/', L'\\');
+    const std::string Bytes = ReadBytes(Path);
+    EXPECT_FALSE(Bytes.empty()) << "missing " << Name;
+    return Bytes;
+}
+
+// The bytes SaveToFile writes.
+std::string Saved(TSettings& Settings) {
+    TTempFolder Folder;
+    Settings.SaveToFile(Folder.Path(L"settings.json"));
+    return ReadBytes(Folder.Path(L"settings.json"));
+}
+
+void Load(TSettings& Settings, const std::string& Bytes) {
+    TTempFolder Folder;
+    WriteBytes(Folder.Path(L"settings.json"), Bytes);
+    Settings.LoadFromFile(Folder.Path(L"settings.json"));
+}
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+// The message of the E that Action raises; none when it raises none.
+template <class E>
+std::optional<String> ErrorOf(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const E& Error) {
+        return Error.Message;
+    }
+    return std::nullopt;
+}
+
+int32_t MonitorWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int32_t MonitorHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+}  // namespace
+
+TEST(Settings, TheDefaultsAreWrittenByteForByte) {
+    TFormValues Forms;
+    TSettings Settings(Forms);
+    EXPECT_EQ(Saved(Settings), DataFile("settings-default.json"));
+}
+
+TEST(Settings, ALoadedFullFileIsSavedByteForByteThroughTheSettingsWindow) {
+    const std::string Full = DataFile("settings-full.json");
+    TfMain Window(nullptr);
+    TSettings Settings(Window);
+    Load(Settings, Full);
+    EXPECT_EQ(Window.Left(), -1200);
+    EXPECT_EQ(Window.Top(), 222);
+    EXPECT_EQ(Saved(Settings), Full);
+}
+
+TEST(Settings, APartialFileKeepsTheValuesOfTheKeysItLacks) {
+    struct Case {
+        const char* Json;
+        std::function<void(TSettings&, TFormValues&)> Expected;  // applied to the defaults
+    };
+    const Case Cases[] = {
+        {"", [](TSettings&, TFormValues&) {}},
+        {"{}", [](TSettings&, TFormValues&) {}},
+        {R"({"DesktopIndicator":{"IsShowTime":false}})", [](TSettings& S, TFormValues&) { S.IsShowTime = false; }},
+        {R"({"MainWindow":{"Top":33,"MinimizedOnStart":true}})",
+         [](TSettings&, TFormValues& F) {
+             F.SetMainWindowTop(33);
+             F.Switches[msMinimizedOnStart] = true;
+         }},
+        {R"({"MouseIndicator":{"MouseIndicator_Color_Main_Background":"123456"},"Unknown":{"A":1}})",
+         [](TSettings& S, TFormValues&) { S.MouseIndicator_Color_Main_Background = 0x563412; }},
+        // A present section empties its lists, key or no key.
+        {R"({"Exclude_WindowClass":{"IsDontShowByWindowClass":false}})",
+         [](TSettings& S, TFormValues&) {
+             S.IsDontShowByWindowClass = false;
+             S.SL_Exclude_WindowClass->Clear();
+         }},
+        {R"({"Exclude_AppFileName":{"SL_Exclude_AppFileName":["0;a.exe","1;B.exe"]}})",
+         [](TSettings& S, TFormValues&) { S.SL_Exclude_AppFileName->SetText(L"0;a.exe\r\n1;B.exe"); }},
+        {R"({"CaretIndicator":{"CaretIndicator_Position":0,"CaretIndicator_Positon":3}})",
+         [](TSettings& S, TFormValues&) { S.CaretIndicator_Positon = 3; }},
+    };
+    for (const Case& C : Cases) {
+        TFormValues LoadedForms, ExpectedForms;
+        TSettings Loaded(LoadedForms), Expected(ExpectedForms);
+        Load(Loaded, Bom + C.Json);
+        C.Expected(Expected, ExpectedForms);
+        EXPECT_EQ(Saved(Loaded), Saved(Expected)) << C.Json;
+    }
+}
+
+TEST(Settings, WithoutAFileTheSettingsWindowIsCentredBySizeAlone) {
+    TTempFolder Folder;
+    TFormValues Forms;
+    TSettings Settings(Forms);
+    Settings.LoadFromFile(Folder.Path(L"settings.json"));
+    EXPECT_EQ(Forms.Main.left, MonitorWidth() / 2 - 320);
+    EXPECT_EQ(Forms.Main.top, MonitorHeight() / 2 - 240);
+    EXPECT_FALSE(FileExists(Folder.Path(L"settings.json")));
+}
+
+TEST(Settings, LoadingCorrectsTheDesktopIndicatorSection) {
+    const int32_t W = MonitorWidth(), H = MonitorHeight();  // the indicator is 200 x 30
+    struct Case {
+        String Json;
+        int32_t TSettings::*Field;  // nil: the indicator's top and left
+        int32_t Preset, Expected;
+        int32_t ExpectedTop = 5, ExpectedLeft = 700;
+    };
+    const Case Cases[] = {
+        {LR"({"DesktopIndicator":{"TransparentValue":300}})", &TSettings::TransparentValue, 0, 255},
+        {LR"({"DesktopIndicator":{"TransparentValue":255}})", &TSettings::TransparentValue, 0, 255},
+        {LR"({"DesktopIndicator":{"TransparentValue":100}})", &TSettings::TransparentValue, 0, 100},
+        {LR"({"DesktopIndicator":{"TransparentValue":99}})", &TSettings::TransparentValue, 0, 200},
+        {LR"({"DesktopIndicator":{}})", &TSettings::TransparentValue, 50, 200},
+        {LR"({})", &TSettings::TransparentValue, 50, 50},
+        {LR"({"DesktopIndicator":{"BorderWidth":4}})", &TSettings::BorderWidth, 0, 2},
+        {LR"({"DesktopIndicator":{"BorderWidth":3}})", &TSettings::BorderWidth, 0, 3},
+        {LR"({"DesktopIndicator":{}})", &TSettings::BorderWidth, 7, 2},
+        {LR"({"MouseIndicator":{"MouseIndicator_TransparentValue":20}})", &TSettings::MouseIndicator_TransparentValue,
+         0, 20},
+        {LR"({"CaretIndicator":{"CaretIndicator_Positon":9}})", &TSettings::CaretIndicator_Positon, 0, 9},
+        {LR"({"DesktopIndicator":{"Top":0,"Left":0}})", nullptr, 0, 0, 5, W / 2},
+        {LR"({"DesktopIndicator":{"Top":1,"Left":1}})", nullptr, 0, 0, 1, 1},
+        {Format(LR"({"DesktopIndicator":{"Top":%d,"Left":%d}})", H - 30, W - 200), nullptr, 0, 0, 5, W / 2},
+        {Format(LR"({"DesktopIndicator":{"Top":%d,"Left":%d}})", H - 31, W - 201), nullptr, 0, 0, H - 31, W - 201},
+        {LR"({"DesktopIndicator":{"Top":-40,"Left":-40}})", nullptr, 0, 0, 5, W / 2},
+    };
+    for (const Case& C : Cases) {
+        TFormValues Forms;
+        TSettings Settings(Forms);
+        if (C.Field) Settings.*C.Field = C.Preset;
+        Load(Settings, UTF8Encode(C.Json));
+        if (C.Field) {
+            EXPECT_EQ(Settings.*C.Field, C.Expected) << C.Json;
+        }
+        EXPECT_EQ(Forms.Indicator.top, C.ExpectedTop) << C.Json;
+        EXPECT_EQ(Forms.Indicator.left, C.ExpectedLeft) << C.Json;
+        EXPECT_EQ(RectHeight(Forms.Indicator), 30);
+    }
+}
+
+TEST(Settings, ColoursAreReadAndWrittenRedFirst) {
+    struct HexCase {
+        const wchar_t* Text;
+        TColor Color;
+    };
+    const HexCase Reads[] = {{L"0066cc", 0xCC6600}, {L"0066CC", 0xCC6600}, {L"0066CCxx", 0xCC6600},
+                             {L"", clInfoBk},       {L"   ", clInfoBk},    {L"000000", 0},
+                             {L"1234", 0x3412},     {L"0066C", 0x0C6600},  {L"FFFFFF", 0xFFFFFF}};
+    for (const HexCase& C : Reads) EXPECT_EQ(HexToColor(C.Text), C.Color) << C.Text;
+
+    const HexCase Writes[] = {{L"0066CC", 0xCC6600}, {L"70DB93", 0x93DB70}, {L"000000", 0}, {L"FFFFE1", 0xE1FFFF}};
+    for (const HexCase& C : Writes) EXPECT_EQ(ColorToHex(C.Color), C.Text);
+
+    // A system colour is written as its RGB value of the moment.
+    const COLORREF Face = GetSysColor(COLOR_BTNFACE);
+    wchar_t FaceText[8];
+    swprintf(FaceText, 8, L"%02X%02X%02X", GetRValue(Face), GetGValue(Face), GetBValue(Face));
+    EXPECT_EQ(ColorToHex(clBtnFace), FaceText);
+    EXPECT_EQ(HexToColor(ColorToHex(clBtnFace)), static_cast<TColor>(Face));
+
+    const struct {
+        const wchar_t* Text;
+        const wchar_t* Message;
+    } Errors[] = {{L"GG0000", L"'$0000GG' is not a valid integer value"},
+                  {L"xyz", L"'$zxy' is not a valid integer value"}};
+    for (const auto& C : Errors) EXPECT_EQ(ErrorOf<EConvertError>([&] { HexToColor(C.Text); }), C.Message) << C.Text;
+}
+
+TEST(Settings, AFileThatFailsToLoadRaisesAndIsNeverWritten) {
+    struct Case {
+        std::string Bytes;
+        std::optional<String> (*Error)(const std::function<void()>& Action);  // the message of the error expected
+        String Message;                                                       // empty: any message
+    };
+    const Case Cases[] = {
+        {Bom + "{\"MainWindow\":", ErrorOf<TJSONSyntaxError>, L""},
+        {R"({"MainWindow":{"Left" 5}})", ErrorOf<TJSONSyntaxError>, L""},
+        {Bom + R"({"DesktopIndicator":{"BorderWidth":3,"Panel_Time_Color":"GG0000","IsShowTime":false}})",
+         ErrorOf<EConvertError>, L"'$0000GG' is not a valid integer value"},
+        {R"({"MainWindow":{"Left":"wide"}})", ErrorOf<EInvalidCast>, L"Invalid class typecast"},
+        {"[1]", ErrorOf<EJsonException>, L""},
+    };
+    for (const Case& C : Cases) {
+        TTempFolder Folder;
+        const String Path = Folder.Path(L"settings.json");
+        WriteBytes(Path, C.Bytes);
+        TFormValues Forms;
+        TSettings Settings(Forms);
+        const auto Message = C.Error([&] { Settings.LoadFromFile(Path); });
+        ASSERT_TRUE(Message) << "no error for " << C.Bytes;
+        if (!C.Message.empty()) {
+            EXPECT_EQ(*Message, C.Message);
+        }
+        Settings.SaveToFile(Path);
+        EXPECT_EQ(ReadBytes(Path), C.Bytes);
+    }
+
+    // The keys before the bad colour were taken, the ones after it not.
+    TFormValues Forms;
+    TSettings Settings(Forms);
+    EXPECT_THROW(Load(Settings, Cases[2].Bytes), EConvertError);
+    EXPECT_EQ(Settings.BorderWidth, 3);
+    EXPECT_TRUE(Settings.IsShowTime);
+}
+
+TEST(Settings, TheExcludeMatchListsHoldTheEnabledNamesUpperCased) {
+    TStringList ClassList, AppList;
+    ExcludeClassMatchList = &ClassList;
+    ExcludeAppMatchList = &AppList;
+    const String Long(300, L'w');
+    struct Case {
+        String Entries;
+        bool IsOn;
+        String Expected;
+    };
+    const Case Cases[] = {
+        {L"1;Notepad\r\n1:notepad", true, L"NOTEPAD\r\nNOTEPAD\r\n"},
+        {L"0;Notepad\r\nx:Calc\r\n\r\n1|Word", true, L"WORD\r\n"},
+        {L"1;Notepad", false, L""},
+        {L"1;" + Long, true, String(256, L'W') + L"\r\n"},
+    };
+    for (const Case& C : Cases) {
+        TFormValues Forms;
+        TSettings Settings(Forms);
+        ClassList.SetText(L"OLD");
+        AppList.SetText(L"OLD");
+        Settings.SL_Exclude_WindowClass->SetText(C.Entries);
+        Settings.SL_Exclude_AppFileName->SetText(C.Entries);
+        Settings.IsDontShowByWindowClass = C.IsOn;
+        Settings.IsDontShowByApplicationFilename = C.IsOn;
+        Settings.BuildExcludeMatchLists();
+        EXPECT_EQ(ClassList.Text(), C.Expected) << C.Entries;
+        EXPECT_EQ(AppList.Text(), C.Expected) << C.Entries;
+    }
+
+    TFormValues Forms;
+    TSettings Defaults(Forms);
+    Defaults.BuildExcludeMatchLists();
+    EXPECT_EQ(ClassList.Text(),
+              L"MSTASKLISTWCLASS\r\nMSTASKSWWCLASS\r\nSHELL_TRAYWND\r\nSTART\r\nTRAYNOTIFYWND\r\nTRAYBUTTON\r\n");
+    EXPECT_EQ(AppList.Text(), L"SYSTEMSETTINGS.EXE\r\nCALC.EXE\r\nCALCULATORAPP.EXE\r\n");
+    ExcludeClassMatchList = ExcludeAppMatchList = nullptr;
+}
