@@ -6,6 +6,11 @@ HRESULT TVTBaseAncestorVcl::RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIU
     return DoRenderOLEData(FormatEtcIn, Medium, ForClipboard);
 }
 
+// Only the item object listens; there is none until a client asks for one.
+void TVTBaseAncestorVcl::NotifyAccessibilityEvent(DWORD Event) {
+    if (FAccessibleItem) NotifyWinEvent(Event, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
 void TVTBaseAncestorVcl::PrepareLineBrush(TBrush*) {}
 
 void TVTBaseAncestorVcl::SetWindowTheme(const String&) {}

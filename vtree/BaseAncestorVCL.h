@@ -16,6 +16,9 @@ public:
     virtual HRESULT DoRenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard) = 0;
     virtual HRESULT RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard);
 
+    // Tells accessibility clients of Event on the tree, when one listens.
+    void NotifyAccessibilityEvent(DWORD Event);
+
 protected:
     virtual void PrepareLineBrush(TBrush* Brush);
     virtual void SetWindowTheme(const String& Theme);

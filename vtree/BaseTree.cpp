@@ -37,7 +37,9 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     SetTabStop(true);
     SetParentColor(false);
     FScrollBarOptions = std::make_unique<TScrollBarOptions>(this);
-    SetDoubleBuffered(false);
+    TWinControl::SetDoubleBuffered(false);
+    FColors = std::make_unique<TVTColors>(this);
+    FClipboardFormats = std::make_unique<TClipboardFormats>(this);
     // The root exists from the start, so that it is there whether or not the
     // creator runs AfterConstruction; internal data areas resize it.
     AllocateRootNode(0);
@@ -201,12 +203,22 @@ void TBaseVirtualTree::StructureChange(PVirtualNode Node, TChangeReason Reason) 
 }
 
 void TBaseVirtualTree::Dispatch(TMessage& Message) {
-    if (Message.Msg == WM_TIMER && Message.WParam == ChangeTimer) {
-        if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
+    switch (Message.Msg) {
+    case WM_TIMER:
+        if (Message.WParam == ChangeTimer) {
+            if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
+            return;
+        }
+        if (Message.WParam == StructureChangeTimer) {
+            DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+            return;
+        }
+        break;
+    case CM_HINTSHOW:
+        CMHintShow(Message);
         return;
-    }
-    if (Message.Msg == WM_TIMER && Message.WParam == StructureChangeTimer) {
-        DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+    case CM_HINTSHOWPAUSE:
+        CMHintShowPause(Message);
         return;
     }
     TVTBaseAncestorVcl::Dispatch(Message);

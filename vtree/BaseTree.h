@@ -3,10 +3,10 @@
 #pragma once
 
 #include "vtree/BaseAncestorVCL.h"
+#include "vtree/Colors.h"
 
 class TVirtualTreeColumns;
 class TVirtualTreeHintWindow;
-class TVTColors;
 class TPicture;
 class TChangeLink;
 struct TVTPaintInfo;
@@ -28,10 +28,29 @@ struct TNodeDataType {
 // True on the thread that runs the user interface.
 bool IsUIThread();
 
+// The clipboard formats a tree offers: sorted, without duplicates, and only
+// formats registered for the tree's class or one of its ancestors.
+class TClipboardFormats : public TStringList {
+public:
+    explicit TClipboardFormats(TBaseVirtualTree* AOwner);
+    TBaseVirtualTree* Owner() const { return FOwner; }
+    int32_t AddObject(const String& S, TObject* AObject) override;  // -1 when refused
+    void InsertObject(int32_t Index, const String& S, TObject* AObject) override;
+
+private:
+    bool OffersFormat(const String& S) const;
+    TBaseVirtualTree* FOwner;
+};
+
 class TBaseVirtualTree : public TVTBaseAncestorVcl {
 public:
     explicit TBaseVirtualTree(TComponent* AOwner);
     ~TBaseVirtualTree() override;
+
+    // ---- Overrides of the class library's hooks ------------------------------------
+    // Takes the settings of another tree; a read-only tree takes nothing.
+    void Assign(TPersistent* Source) override;
+    void Loaded() override;
 
     // ---- Overrides of the ancestor's operations --------------------------------
     int32_t GetSelectedCount() override { return FSelectionCount; }
@@ -47,8 +66,13 @@ protected:
     void DoMouseEnter() override;
     void DoMouseLeave() override;
 
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+
     // ---- Protected services ----------------------------------------------------
-    virtual void AutoScale();
+    virtual void AutoScaleNodeHeight();
     virtual bool AddToSelection(const TNodeArray& NewItems, int32_t NewLength, bool ForceInsert = false);
     virtual void NextPaintColumn(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty);
     virtual void AdjustPanningCursor(int32_t X, int32_t Y);
@@ -132,6 +156,8 @@ protected:
                                           TCanvas* Canvas = nullptr);
     virtual void DoGetCursor(TCursor& Cursor);
     virtual void DoGetHeaderCursor(HCURSOR& Cursor);
+    virtual void DoDrawHint(TCanvas* Canvas, PVirtualNode Node, const TRect& R, TColumnIndex Column);
+    virtual void DoGetHintKind(PVirtualNode Node, TColumnIndex Column, TVTHintKind& Kind);
     virtual void DoGetHintSize(PVirtualNode Node, TColumnIndex Column, TRect& R);
     virtual TCustomImageList* DoGetImageIndex(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted,
                                               TImageIndex& Index);
@@ -423,6 +449,7 @@ public:
     PVirtualNode FocusedNode() const { return FFocusedNode; }
     void SetFocusedNode(PVirtualNode Value);
     TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+    void SetFocusedColumn(TColumnIndex Value);
 
     // ---- Aggregates ----------------------------------------------------------------------
     void UpdateTotalCount(PVirtualNode Node, int64_t Value, bool Relative);
@@ -430,8 +457,48 @@ public:
     void RecountTotalCounts(PVirtualNode Node);
     void RecomputeTotalHeights(PVirtualNode Node);
 
+    // ---- Order and scale ---------------------------------------------------------------------
+    // Below, at or above 0 as Node1 comes before, is or comes after Node2 in
+    // display order; unrelated nodes answer the difference of the indexes of
+    // their ancestors that are siblings.
+    int32_t CompareNodeOrder(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove);
+    // Every node height times M / D, without initialising any node.
+    void ScaleNodeHeights(int M, int D);
+    // The click on the check box of a column's header.
+    void CycleColumnCheckState(TVirtualTreeColumn* Column);
+
     // ---- Properties --------------------------------------------------------------------------
     TCustomVirtualTreeOptions* TreeOptions();
+    void SetTreeOptions(TCustomVirtualTreeOptions* Value) { TreeOptions()->Assign(Value); }
+    TScrollBarOptions* ScrollBarOptions() const { return FScrollBarOptions.get(); }
+    void SetScrollBarOptions(TScrollBarOptions* Value) { FScrollBarOptions->Assign(Value); }
+    TVTColors* Colors() const { return FColors.get(); }
+    void SetColors(TVTColors* Value) { FColors->Assign(Value); }
+    TClipboardFormats* ClipboardFormats() const { return FClipboardFormats.get(); }
+    // Takes those of the given descriptions that the tree can offer.
+    void SetClipboardFormats(const TStrings* Value);
+    TVTHeader* Header() const { return FHeader; }
+    void SetHeader(TVTHeader* Value);
+    TPicture* Background() const { return FBackground; }
+    void SetBackground(TPicture* Value);
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    TCustomImageList* StateImages() const { return FStateImages; }
+    void SetStateImages(TCustomImageList* Value);
+    TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
+    void SetCustomCheckImages(TCustomImageList* Value);
+    TCheckImageKind CheckImageKind() const { return FCheckImageKind; }
+    void SetCheckImageKind(TCheckImageKind Value);
+    // The rows at the top and at the bottom of the client area.
+    PVirtualNode TopNode();
+    void SetTopNode(PVirtualNode Node);
+    PVirtualNode BottomNode();
+    void SetBottomNode(PVirtualNode Node);
+    // The tree buffers its painting itself, whatever is asked.
+    bool DoubleBuffered() const { return true; }
+    void SetDoubleBuffered(bool) {}
+    const TVTPrepareButtonImagesEvent& OnPrepareButtonBitmaps() const { return FOnPrepareButtonBitmaps; }
+    void SetOnPrepareButtonBitmaps(const TVTPrepareButtonImagesEvent& Value);
     const TVirtualTreeStates& TreeStates() const { return FStates; }
     uint32_t ChangeDelay() const { return FChangeDelay; }
     void SetChangeDelay(uint32_t Value) { FChangeDelay = Value; }
@@ -604,7 +671,6 @@ public:
     TVTAfterCellPaintEvent OnAfterCellPaint;
     TVTBeforeCellPaintEvent OnBeforeCellPaint;
     TVTHeaderPaintEvent OnHeaderDraw;
-    TVTPrepareButtonImagesEvent OnPrepareButtonBitmaps;
     TVTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
     TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
     TVTGetLineStyleEvent OnGetLineStyle;
@@ -658,6 +724,8 @@ protected:
     void UpdateVerticalRange();
     TCheckState GetCheckState(PVirtualNode Node);
     void Dispatch(TMessage& Message) override;
+    void CMHintShow(TMessage& Message);
+    void CMHintShowPause(TMessage& Message);
     // Runs Call with tsSynchMode set directly, restoring its earlier value.
     template <class Fn>
     void InSynchMode(Fn Call) {
@@ -744,7 +812,7 @@ protected:
     TChangeLink* FStateChangeLink = nullptr;
     TChangeLink* FCustomCheckChangeLink = nullptr;
     TNotifyEvent FOldFontChange;
-    TVTColors* FColors = nullptr;
+    std::unique_ptr<TVTColors> FColors;
     TVTButtonStyle FButtonStyle = bsRectangle;
     TVTButtonFillMode FButtonFillMode = fmTreeColor;
     TVTLineStyle FLineStyle = lsDotted;
@@ -764,7 +832,7 @@ protected:
     TVTDragType FDragType = dtOLE;
     int32_t FDragWidth = 200;
     int32_t FDragHeight = 350;
-    TStringList* FClipboardFormats = nullptr;
+    std::unique_ptr<TClipboardFormats> FClipboardFormats;
     PVirtualNode FLastVCLDragTarget = nullptr;
     int32_t FVCLDragEffect = 0;
     std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
@@ -797,11 +865,14 @@ protected:
     int32_t FSelectionCount = 0;
     bool FFontChanged = false;
     TNodeDataType FNodeDataType;
+    TVTPrepareButtonImagesEvent FOnPrepareButtonBitmaps;
 
 private:
+    friend class TScrollBarOptions;
     template <class T>
     static inline const char TypeTag = 0;
     void SetBackgroundOffset(int32_t Index, int32_t Value);
+    void ExpandAncestors(PVirtualNode Node);
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
     void FreeDetachedNodes(PVirtualNode Node);

@@ -86,6 +86,7 @@ void TBaseVirtualTree::DoChange(PVirtualNode Node) {
 
 void TBaseVirtualTree::DoChecked(PVirtualNode Node) {
     if (OnChecked) OnChecked(this, Node);
+    if (FUpdateCount == 0) NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 bool TBaseVirtualTree::DoChecking(PVirtualNode Node, TCheckState& NewCheckState) {
@@ -97,6 +98,7 @@ bool TBaseVirtualTree::DoChecking(PVirtualNode Node, TCheckState& NewCheckState)
 
 void TBaseVirtualTree::DoCollapsed(PVirtualNode Node) {
     if (OnCollapsed) OnCollapsed(this, Node);
+    if (FUpdateCount == 0) NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);
     if (!TreeOptions()->SelectionOptions().Contains(toAlwaysSelectNode)) return;
     PVirtualNode Selected = GetFirstSelected();
     if (Selected && !FullyVisible(Selected)) {
@@ -182,6 +184,7 @@ void TBaseVirtualTree::DoEndOperation(TVTOperationKind OperationKind) {
 
 void TBaseVirtualTree::DoExpanded(PVirtualNode Node) {
     if (OnExpanded) OnExpanded(this, Node);
+    if (FUpdateCount == 0) NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
@@ -192,6 +195,9 @@ bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
 
 void TBaseVirtualTree::DoFocusChange(PVirtualNode Node, TColumnIndex Column) {
     if (OnFocusChanged) OnFocusChanged(this, Node, Column);
+    for (DWORD Event : {EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE,
+                        EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_SELECTION, EVENT_OBJECT_FOCUS})
+        NotifyAccessibilityEvent(Event);
 }
 
 bool TBaseVirtualTree::DoFocusChanging(PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn,
@@ -245,6 +251,17 @@ void TBaseVirtualTree::DoGetCursor(TCursor& Cursor) {
 
 void TBaseVirtualTree::DoGetHeaderCursor(HCURSOR& Cursor) {
     if (OnGetHeaderCursor) OnGetHeaderCursor(FHeader, Cursor);
+}
+
+void TBaseVirtualTree::DoDrawHint(TCanvas* Canvas, PVirtualNode Node, const TRect& R, TColumnIndex Column) {
+    if (OnDrawHint) OnDrawHint(this, Canvas, Node, R, Column);
+}
+
+void TBaseVirtualTree::DoGetHintKind(PVirtualNode Node, TColumnIndex Column, TVTHintKind& Kind) {
+    if (OnGetHintKind)
+        OnGetHintKind(this, Node, Column, Kind);
+    else
+        Kind = DefaultHintKind();
 }
 
 void TBaseVirtualTree::DoGetHintSize(PVirtualNode Node, TColumnIndex Column, TRect& R) {

@@ -452,6 +452,7 @@ void TBaseVirtualTree::EndUpdate() {
         });
         if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
     }
+    NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);
     DoUpdating(usEnd);
     EnsureNodeSelected(false);
 }

@@ -149,3 +149,80 @@ void TBaseVirtualTree::SetIncrementalSearch(TVTIncrementalSearch Value) {
     FSearchBuffer.clear();
     FLastSearchNode = nullptr;
 }
+
+void TBaseVirtualTree::SetFocusedColumn(TColumnIndex Value) {
+    if (FFocusedColumn == Value) return;
+    if (!DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, Value)) return;
+    CancelEditing();
+    FFocusedColumn = Value;
+    if (FDropTargetNode) InvalidateNode(FDropTargetNode);
+    DoFocusChange(FFocusedNode, FFocusedColumn);
+}
+
+void TBaseVirtualTree::SetClipboardFormats(const TStrings* Value) {
+    FClipboardFormats->Clear();
+    for (int32_t I = 0; I < Value->Count(); ++I) FClipboardFormats->Add(Value->Strings(I));
+}
+
+// Pictures are not drawn yet.
+void TBaseVirtualTree::SetBackground(TPicture*) {}
+
+// The header is not there yet.
+void TBaseVirtualTree::SetHeader(TVTHeader*) {}
+
+void TBaseVirtualTree::SetImages(TCustomImageList* Value) {
+    if (FImages == Value) return;
+    FImages = Value;
+    if (!Loading()) Invalidate();
+}
+
+void TBaseVirtualTree::SetStateImages(TCustomImageList* Value) {
+    if (FStateImages == Value) return;
+    FStateImages = Value;
+    if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+// A custom list makes the kind custom; without one the system's check
+// images are used.
+void TBaseVirtualTree::SetCustomCheckImages(TCustomImageList* Value) {
+    if (FCustomCheckImages == Value) return;
+    if (FCustomCheckImages && FCheckImages == FCustomCheckImages) FCheckImages = nullptr;
+    FCustomCheckImages = Value;
+    if (Value) {
+        FCheckImageKind = ckCustom;
+        FCheckImages = Value;
+    } else {
+        SetCheckImageKind(ckSystemDefault);
+    }
+    if (!Loading()) Invalidate();
+}
+
+// The system's check images are made with the window, which does not make
+// them yet.
+void TBaseVirtualTree::SetCheckImageKind(TCheckImageKind Value) {
+    if (Value > ckSystemDefault) Value = ckSystemDefault;
+    if (FCheckImageKind == Value) return;
+    FCheckImageKind = Value;
+    FCheckImages = Value == ckCustom ? FCustomCheckImages : nullptr;
+    if (HandleAllocated() && FUpdateCount == 0 && !Loading()) ::InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+// The buttons are not drawn from bitmaps yet, so there is nothing to rebuild.
+void TBaseVirtualTree::SetOnPrepareButtonBitmaps(const TVTPrepareButtonImagesEvent& Value) {
+    FOnPrepareButtonBitmaps = Value;
+}
+
+// Scrolling a node into place needs its display rectangle, which the tree
+// does not compute yet; its collapsed ancestors are opened all the same.
+void TBaseVirtualTree::SetTopNode(PVirtualNode Node) {
+    if (Node) ExpandAncestors(Node);
+}
+
+void TBaseVirtualTree::SetBottomNode(PVirtualNode Node) {
+    if (Node) ExpandAncestors(Node);
+}
+
+void TBaseVirtualTree::ExpandAncestors(PVirtualNode Node) {
+    for (PVirtualNode Run = Node->fParent; Run != FRoot; Run = Run->fParent)
+        if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
+}

@@ -98,7 +98,10 @@ void TBaseVirtualTree::StartEditing() {}
 bool TBaseVirtualTree::CanEdit(PVirtualNode, TColumnIndex) { return false; }
 bool TBaseVirtualTree::EditNode(PVirtualNode, TColumnIndex) { return false; }
 void TBaseVirtualTree::UpdateEditBounds() {}
-void TBaseVirtualTree::MainColumnChanged() {}
+void TBaseVirtualTree::MainColumnChanged() {
+    CancelEditing();
+    NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);
+}
 
 // ---- Painting and geometry -----------------------------------------------------------
 
@@ -130,7 +133,6 @@ TVTHeaderClass TBaseVirtualTree::HeaderClass() { return nullptr; }
 TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() { return nullptr; }
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
-void TBaseVirtualTree::AutoScale() {}
 void TBaseVirtualTree::NextPaintColumn(TVTPaintInfo&, TColumnIndex& NextNonEmpty) { NextNonEmpty = InvalidColumn; }
 void TBaseVirtualTree::MeasureItemHeight(TCanvas*, PVirtualNode) {}
 void TBaseVirtualTree::PaintTree(TCanvas*, const TRect&, TPoint, uint32_t) {}
@@ -153,6 +155,8 @@ TSize TBaseVirtualTree::NodeImageSize(PVirtualNode, TVTImageKind, TColumnIndex, 
 TSize TBaseVirtualTree::NormalImageSize() { return {0, 0}; }
 int32_t TBaseVirtualTree::CheckImageIndexFor(PVirtualNode, bool, bool, bool) { return -1; }
 TRect TBaseVirtualTree::BorderDimensions() { return {0, 0, 0, 0}; }
+PVirtualNode TBaseVirtualTree::TopNode() { return nullptr; }
+PVirtualNode TBaseVirtualTree::BottomNode() { return nullptr; }
 void TBaseVirtualTree::StartFontChangeTracking(TFont*) {}
 void TBaseVirtualTree::StopFontChangeTracking() {}
 void TBaseVirtualTree::RefreshStyleEnabled() {}

@@ -321,6 +321,9 @@ public:
     TVTEditOptions EditOptions() const { return FEditOptions; }
     void SetEditOptions(TVTEditOptions Value) { FEditOptions = Value; }
 
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
 private:
     TBaseVirtualTree* FOwner;
     TVTPaintOptions FPaintOptions = DefaultPaintOptions;
@@ -339,6 +342,9 @@ public:
     const TVTStringOptions& StringOptions() const { return FStringOptions; }
     void SetStringOptions(const TVTStringOptions& Value) { FStringOptions = Value; }
 
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
 private:
     TVTStringOptions FStringOptions = DefaultStringOptions;
 };
@@ -353,12 +359,19 @@ class TScrollBarOptions : public TPersistent {
 public:
     explicit TScrollBarOptions(TBaseVirtualTree* AOwner) : FOwner(AOwner) {}
 
+    void Assign(TPersistent* Source) override;
     bool AlwaysVisible() const { return FAlwaysVisible; }
+    void SetAlwaysVisible(bool Value);
     TBaseVirtualTree* Owner() const { return FOwner; }
     TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
     TScrollBarStyle ScrollBarStyle() const { return FScrollBarStyle; }
+    void SetScrollBarStyle(TScrollBarStyle Value) { FScrollBarStyle = Value; }
+    // Increments keep to 1..10000.
     int32_t HorizontalIncrement() const { return FIncrementX; }
+    void SetHorizontalIncrement(int32_t Value) { FIncrementX = ScrollIncrement(Value); }
     int32_t VerticalIncrement() const { return FIncrementY; }
+    void SetVerticalIncrement(int32_t Value) { FIncrementY = ScrollIncrement(Value); }
 
 private:
     bool FAlwaysVisible = false;
@@ -367,6 +380,10 @@ private:
     TScrollBarStyle FScrollBarStyle = sbmRegular;
     int32_t FIncrementX = 20;
     int32_t FIncrementY = 20;
+
+    static int32_t ScrollIncrement(int32_t Value) { return Value < 1 ? 1 : Value > 10000 ? 10000 : Value; }
+    // Scroll bars are window styles: a live tree makes its window again.
+    void RecreateOwnerWindow();
 };
 
 // ---- Other enumerations ------------------------------------------------------

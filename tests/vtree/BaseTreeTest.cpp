@@ -7,50 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "vtree/BaseTree.h"
+#include "tests/vtree/TestTree.h"
 
 namespace {
-
-// The smallest complete tree; it opens the protected members to the tests.
-class TTestTree : public TBaseVirtualTree {
-public:
-    using TBaseVirtualTree::TBaseVirtualTree;
-    HRESULT DoRenderOLEData(const FORMATETC&, STGMEDIUM&, bool) override { return E_FAIL; }
-    bool PasteFromClipboard() override { return false; }
-    TVirtualTreeHintWindowClass HintWindowClass() override { return nullptr; }
-
-    using TBaseVirtualTree::AllocateInternalDataArea;
-    using TBaseVirtualTree::DoBeforeDrag;
-    using TBaseVirtualTree::DoBeforeItemPaint;
-    using TBaseVirtualTree::DoChecking;
-    using TBaseVirtualTree::DoCollapsing;
-    using TBaseVirtualTree::DoColumnChecking;
-    using TBaseVirtualTree::DoCompare;
-    using TBaseVirtualTree::DoCreateDataObject;
-    using TBaseVirtualTree::DoCreateDragManager;
-    using TBaseVirtualTree::DoCreateEditor;
-    using TBaseVirtualTree::DoDragOver;
-    using TBaseVirtualTree::DoExpanding;
-    using TBaseVirtualTree::DoFocusChanging;
-    using TBaseVirtualTree::DoGetCellContentMargin;
-    using TBaseVirtualTree::DoGetCellIsEmpty;
-    using TBaseVirtualTree::DoGetHintText;
-    using TBaseVirtualTree::DoGetImageIndex;
-    using TBaseVirtualTree::DoGetNodeDataSize;
-    using TBaseVirtualTree::DoGetPopupMenu;
-    using TBaseVirtualTree::DoHeaderDragging;
-    using TBaseVirtualTree::DoIncrementalSearch;
-    using TBaseVirtualTree::DoInitChildren;
-    using TBaseVirtualTree::DoKeyAction;
-    using TBaseVirtualTree::DoNodeCopying;
-    using TBaseVirtualTree::DoNodeHeightDblClickResize;
-    using TBaseVirtualTree::DoNodeHeightTracking;
-    using TBaseVirtualTree::DoNodeMoving;
-    using TBaseVirtualTree::DoPaintBackground;
-    using TBaseVirtualTree::DoStateChange;
-    using TBaseVirtualTree::ExtraNodeWidth;
-    using TBaseVirtualTree::NodeContentWidth;
-};
 
 // ---- The invariants of every subtree ----------------------------------------------
 
@@ -115,7 +74,7 @@ protected:
     // One random change of Tree; Other receives nodes moved across.
     // Answers which kind of change it made.
     int Step(TBaseVirtualTree& Tree, TBaseVirtualTree& Other) {
-        const int Kind = Roll(11);
+        const int Kind = Roll(12);
         switch (Kind) {
         case 0:
             Tree.AddChild(AnyNode(Tree, true));
@@ -151,6 +110,12 @@ protected:
         case 9:
             if (PVirtualNode Node = AnyNode(Tree, false)) Tree.SetSelected(Node, !Tree.Selected(Node));
             break;
+        case 10: {
+            static const int Factors[][2] = {{2, 1}, {1, 2}, {3, 2}, {2, 3}};
+            const auto& Factor = Factors[Roll(4)];
+            Tree.ScaleNodeHeights(Factor[0], Factor[1]);
+            break;
+        }
         default:
             if (Roll(8) == 0) Tree.Clear();
             break;
@@ -173,6 +138,34 @@ TEST_P(VTreeRandomEditing, KeepsEveryAggregateExact) {
         CheckInvariants(Other);
         if (HasFailure()) FAIL() << "after step " << I << ", a change of kind " << Kind;
     }
+}
+
+// Children that were never initialised count in their parent's total as
+// much as in the root's.
+TEST(VTreeScaling, NodeHeightsScaleWithoutInitialisingAndKeepEveryTotal) {
+    TTestTree Tree(nullptr);
+    int Initialised = 0;
+    Tree.OnInitNode = [&](TBaseVirtualTree*, PVirtualNode, PVirtualNode, TVirtualNodeInitStates&) { ++Initialised; };
+    PVirtualNode Parent = Tree.AddChild(nullptr);
+    Tree.SetChildCount(Parent, 3);
+    Tree.SetExpanded(Parent, true);
+    Tree.SetNodeHeight(Parent->FirstChild, 30);
+    Initialised = 0;
+    std::vector<PVirtualNode> Nodes = AllNodes(Tree);
+    std::vector<bool> WasInitialised;
+    for (PVirtualNode Node : Nodes) WasInitialised.push_back(Node->States.Contains(vsInitialized));
+    ASSERT_TRUE(Tree.Expanded(Parent));
+    ASSERT_FALSE(WasInitialised.back());
+
+    Tree.ScaleNodeHeights(3, 2);
+    EXPECT_EQ(Initialised, 0);
+    const int64_t Expected[] = {27, 45, 27, 27};
+    for (size_t I = 0; I < Nodes.size(); ++I) {
+        EXPECT_EQ(Nodes[I]->fNodeHeight, Expected[I]) << I;
+        EXPECT_EQ(Nodes[I]->States.Contains(vsInitialized), WasInitialised[I]) << I;
+    }
+    EXPECT_EQ(Parent->TotalHeight, 27 + 45 + 27 + 27);
+    CheckInvariants(Tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VTreeRandomEditing, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));

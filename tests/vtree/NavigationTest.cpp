@@ -7,18 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "vtree/BaseTree.h"
+#include "tests/vtree/TestTree.h"
 
 namespace {
-
-class TTestTree : public TBaseVirtualTree {
-public:
-    using TBaseVirtualTree::TBaseVirtualTree;
-    HRESULT DoRenderOLEData(const FORMATETC&, STGMEDIUM&, bool) override { return E_FAIL; }
-    bool PasteFromClipboard() override { return false; }
-    TVirtualTreeHintWindowClass HintWindowClass() override { return nullptr; }
-    using TBaseVirtualTree::DoStateChange;
-};
 
 enum TShape { Leaf, Expanded, Collapsed };
 

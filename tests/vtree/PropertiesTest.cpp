@@ -2,14 +2,9 @@
 // follow-up work that shows without painting.
 #include <gtest/gtest.h>
 
-#include "vtree/AncestorVCL.h"
+#include "tests/vtree/TestTree.h"
 
 namespace {
-
-class TTestTree : public TVTAncestorVcl {
-public:
-    using TVTAncestorVcl::TVTAncestorVcl;
-};
 
 TEST(VTreeProperties, SettersStoreAndFollowUp) {
     TTestTree Tree(nullptr);

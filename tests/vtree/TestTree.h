@@ -1,0 +1,45 @@
+// The tree of the tests: the smallest complete tree, with the protected
+// members the tests call opened up.
+#pragma once
+
+#include "vtree/AncestorVCL.h"
+
+class TTestTree : public TVTAncestorVcl {
+public:
+    using TVTAncestorVcl::TVTAncestorVcl;
+
+    using TBaseVirtualTree::AllocateInternalDataArea;
+    using TBaseVirtualTree::CreateParams;
+    using TBaseVirtualTree::DoBeforeDrag;
+    using TBaseVirtualTree::DoBeforeItemPaint;
+    using TBaseVirtualTree::DoChecking;
+    using TBaseVirtualTree::DoCollapsing;
+    using TBaseVirtualTree::DoColumnChecking;
+    using TBaseVirtualTree::DoCompare;
+    using TBaseVirtualTree::DoCreateDataObject;
+    using TBaseVirtualTree::DoCreateDragManager;
+    using TBaseVirtualTree::DoCreateEditor;
+    using TBaseVirtualTree::DoDragOver;
+    using TBaseVirtualTree::DoDrawHint;
+    using TBaseVirtualTree::DoExpanding;
+    using TBaseVirtualTree::DoFocusChanging;
+    using TBaseVirtualTree::DoGetCellContentMargin;
+    using TBaseVirtualTree::DoGetCellIsEmpty;
+    using TBaseVirtualTree::DoGetHintKind;
+    using TBaseVirtualTree::DoGetHintText;
+    using TBaseVirtualTree::DoGetImageIndex;
+    using TBaseVirtualTree::DoGetNodeDataSize;
+    using TBaseVirtualTree::DoGetPopupMenu;
+    using TBaseVirtualTree::DoHeaderDragging;
+    using TBaseVirtualTree::DoIncrementalSearch;
+    using TBaseVirtualTree::DoInitChildren;
+    using TBaseVirtualTree::DoKeyAction;
+    using TBaseVirtualTree::DoNodeCopying;
+    using TBaseVirtualTree::DoNodeHeightDblClickResize;
+    using TBaseVirtualTree::DoNodeHeightTracking;
+    using TBaseVirtualTree::DoNodeMoving;
+    using TBaseVirtualTree::DoPaintBackground;
+    using TBaseVirtualTree::DoStateChange;
+    using TBaseVirtualTree::ExtraNodeWidth;
+    using TBaseVirtualTree::NodeContentWidth;
+};
