@@ -13,7 +13,7 @@ namespace {
 
 enum TShape { Leaf, Expanded, Collapsed };
 
-struct TNodeSpec {
+struct TNodePlan {
     const char* Name;
     const char* Parent;
     TShape Shape;
@@ -22,7 +22,7 @@ struct TNodeSpec {
 };
 
 // The fixture, in normal tree order.
-const TNodeSpec Fixture[] = {
+const TNodePlan Fixture[] = {
     {"A", "", Expanded, false, false},   {"A1", "A", Leaf, false, false},      {"A2", "A", Expanded, true, false},
     {"A2a", "A2", Leaf, false, false},   {"A3", "A", Collapsed, false, false}, {"A3a", "A3", Expanded, false, false},
     {"A3a1", "A3a", Leaf, false, false}, {"A3b", "A3", Leaf, false, false},    {"B", "", Expanded, false, false},
@@ -31,33 +31,33 @@ const TNodeSpec Fixture[] = {
     {"E", "", Leaf, false, false},       {"F", "", Expanded, true, false},     {"F1", "F", Leaf, false, false},
 };
 
-std::vector<const TNodeSpec*> ChildrenOf(const std::string& Parent) {
-    std::vector<const TNodeSpec*> Result;
-    for (const TNodeSpec& Spec : Fixture)
-        if (Parent == Spec.Parent) Result.push_back(&Spec);
+std::vector<const TNodePlan*> ChildrenOf(const std::string& Parent) {
+    std::vector<const TNodePlan*> Result;
+    for (const TNodePlan& Plan : Fixture)
+        if (Parent == Plan.Parent) Result.push_back(&Plan);
     return Result;
 }
 
-const TNodeSpec*& SpecOf(TBaseVirtualTree& Tree, PVirtualNode Node) {
-    return *static_cast<const TNodeSpec**>(Tree.GetNodeData(Node));
+const TNodePlan*& PlanOf(TBaseVirtualTree& Tree, PVirtualNode Node) {
+    return *static_cast<const TNodePlan**>(Tree.GetNodeData(Node));
 }
 
 class VTreeNavigation : public testing::Test {
 protected:
     void SetUp() override {
-        Tree.SetNodeDataSize(sizeof(const TNodeSpec*));
+        Tree.SetNodeDataSize(sizeof(const TNodePlan*));
         Tree.OnInitNode = [this](TBaseVirtualTree* Sender, PVirtualNode Parent, PVirtualNode Node,
                                  TVirtualNodeInitStates& States) {
             ++Initialised;
-            const TNodeSpec* Spec = ChildrenOf(Parent ? SpecOf(*Sender, Parent)->Name : "")[Node->fIndex];
-            SpecOf(*Sender, Node) = Spec;
-            if (Spec->Shape != Leaf) States.Include(ivsHasChildren);
-            if (Spec->Shape == Expanded) States.Include(ivsExpanded);
-            if (Spec->Filtered) States.Include(ivsFiltered);
-            if (Spec->Hidden) Sender->SetVisible(Node, false);
+            const TNodePlan* Plan = ChildrenOf(Parent ? PlanOf(*Sender, Parent)->Name : "")[Node->fIndex];
+            PlanOf(*Sender, Node) = Plan;
+            if (Plan->Shape != Leaf) States.Include(ivsHasChildren);
+            if (Plan->Shape == Expanded) States.Include(ivsExpanded);
+            if (Plan->Filtered) States.Include(ivsFiltered);
+            if (Plan->Hidden) Sender->SetVisible(Node, false);
         };
         Tree.OnInitChildren = [](TBaseVirtualTree* Sender, PVirtualNode Node, uint32_t& Count) {
-            Count = static_cast<uint32_t>(ChildrenOf(SpecOf(*Sender, Node)->Name).size());
+            Count = static_cast<uint32_t>(ChildrenOf(PlanOf(*Sender, Node)->Name).size());
         };
         Tree.SetRootNodeCount(static_cast<uint32_t>(ChildrenOf("").size()));
     }
@@ -70,14 +70,14 @@ protected:
     }
     void Collect(PVirtualNode Parent) {
         for (PVirtualNode Child = Parent->FirstChild; Child; Child = Child->fNextSibling) {
-            Nodes[SpecOf(Tree, Child)->Name] = Child;
+            Nodes[PlanOf(Tree, Child)->Name] = Child;
             Collect(Child);
         }
     }
     PVirtualNode N(const std::string& Name) { return Name.empty() ? nullptr : Nodes.at(Name); }
     std::string Name(PVirtualNode Node) {
         if (!Node) return "nil";
-        return Node == Tree.RootNode() ? "root" : SpecOf(Tree, Node)->Name;
+        return Node == Tree.RootNode() ? "root" : PlanOf(Tree, Node)->Name;
     }
     void ChildrenAbove(bool On) {
         TVTPaintOptions Options = Tree.TreeOptions()->PaintOptions();
