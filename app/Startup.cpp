@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "frame/Forms.h"
+
 String ExeDir;
 String WorkSpaceDir;
 String SettingsDir;
@@ -16,15 +18,6 @@ int32_t ScreenPPI = USER_DEFAULT_SCREEN_DPI;
 namespace {
 
 HANDLE InstanceMutex = nullptr;
-
-String ModulePath() {
-    String Path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD Length = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
-        if (Length < Path.size()) return Path.substr(0, Length);
-        Path.resize(Path.size() * 2);  // truncated: try a larger buffer
-    }
-}
 
 }  // namespace
 
@@ -47,7 +40,7 @@ String GetSpecialFolderPath(int Folder) {
 int32_t ScaleByDpi(int32_t n) { return MulDiv(n, ScreenPPI, USER_DEFAULT_SCREEN_DPI); }
 
 void InitFolders() {
-    ExeDir = IncludeTrailingPathDelimiter(ExtractFilePath(ModulePath()));
+    ExeDir = IncludeTrailingPathDelimiter(ExtractFilePath(Application->ExeName()));
     if (FileExists(ExeDir + L"portable.txt"))
         WorkSpaceDir = ExeDir;
     else

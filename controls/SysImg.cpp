@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "frame/Forms.h"
+
 namespace {
 
 // CSIDL_PROFILES, which the toolchain's shell headers lack.
@@ -166,12 +168,11 @@ void TSysImageList::Bind() {
         hToolbar = nullptr;
     }
     if (fIconSet == isSystem) {
-        wchar_t Exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, Exe, MAX_PATH);
+        const String Exe = Application->ExeName();
         SHFILEINFOW Info = {};
         const UINT Size = fIconSize == isSmallIcons ? SHGFI_SMALLICON : SHGFI_LARGEICON;
         SetHandle(reinterpret_cast<HIMAGELIST>(
-            SHGetFileInfoW(Exe, 0, &Info, sizeof(Info), Size | SHGFI_SYSICONINDEX | SHGFI_ICONLOCATION)));
+            SHGetFileInfoW(Exe.c_str(), 0, &Info, sizeof(Info), Size | SHGFI_SYSICONINDEX | SHGFI_ICONLOCATION)));
     } else {
         static constexpr UINT_PTR Bitmaps[2][3] = {{IDB_STD_SMALL_COLOR, IDB_VIEW_SMALL_COLOR, IDB_HIST_SMALL_COLOR},
                                                    {IDB_STD_LARGE_COLOR, IDB_VIEW_LARGE_COLOR, IDB_HIST_LARGE_COLOR}};

@@ -10,10 +10,17 @@ void DoneApplication() {
 
 namespace {
 
+String ModulePath() {
+    String Path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD Length = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+        if (Length < Path.size()) return Path.substr(0, Length);
+        Path.resize(Path.size() * 2);  // truncated: try a larger buffer
+    }
+}
+
 String ModuleTitle() {
-    wchar_t Path[MAX_PATH];
-    const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
-    String Name = ExtractFileName(String(Path, Length));
+    String Name = ExtractFileName(ModulePath());
     const size_t Dot = Name.rfind(L'.');
     return Dot == String::npos ? Name : Name.substr(0, Dot);
 }
@@ -137,6 +144,8 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
 }
+
+String TApplication::ExeName() const { return ModulePath(); }
 
 void TApplication::Run() {
     if (FMainForm && FShowMainForm) FMainForm->Show();

@@ -96,6 +96,8 @@ public:
     bool ShowMainForm() const { return FShowMainForm; }
     void SetShowMainForm(bool Value) { FShowMainForm = Value; }
     TCustomForm* MainForm() const { return FMainForm; }
+    // The full path of the program's executable file.
+    String ExeName() const;
 
     // Makes an InstanceClass owned by the application, sets Reference before
     // its creation event runs, and makes the first form the main form.

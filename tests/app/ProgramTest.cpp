@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "frame/SysUtils.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WinePath.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -21,12 +21,7 @@ namespace {
 
 constexpr auto WaitBound = 30s;
 
-// The built executable; Wine maps the Unix root to drive Z:.
-fs::path BuiltExe() {
-    String Path = L"Z:" + UTF8Decode(NORVANE_EXE);
-    std::replace(Path.begin(), Path.end(), L'/', L'\\');
-    return Path;
-}
+fs::path BuiltExe() { return WinePath(NORVANE_EXE); }
 
 // Polls Condition until it holds or the bound passes.
 template <class F>

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "json/Facade.h"
 #include "json/Lexer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WinePath.h"
 
 namespace {
 
@@ -44,11 +44,9 @@ void WriteBytes(const String& Path, const std::string& Bytes) {
     std::ofstream(std::filesystem::path(Path), std::ios::binary) << Bytes;
 }
 
-// A file of tests/app/data; Wine maps the Unix root to drive Z:.
+// A file of tests/app/data.
 std::string DataFile(const char* Name) {
-    String Path = L"Z:" + UTF8Decode(APP_TEST_DATA) + L"/" + UTF8Decode(Name);
-    std::replace(Path.begin(), Path.end(), L'/', L'\\');
-    const std::string Bytes = ReadBytes(Path);
+    const std::string Bytes = ReadBytes(WinePath(std::string(APP_TEST_DATA) + "/" + Name));
     EXPECT_FALSE(Bytes.empty()) << "missing " << Name;
     return Bytes;
 }

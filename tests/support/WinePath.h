@@ -1,0 +1,13 @@
+// Paths of the build tree, which the tests know as Unix paths, as the
+// Windows code under Wine sees them: Wine maps the Unix root to drive Z:.
+#pragma once
+
+#include <algorithm>
+
+#include "frame/SysUtils.h"
+
+inline String WinePath(const std::string& UnixPath) {
+    String Path = L"Z:" + UTF8Decode(UnixPath);
+    std::replace(Path.begin(), Path.end(), L'/', L'\\');
+    return Path;
+}
