@@ -5,11 +5,22 @@
 
 namespace {
 
+// A 32-bit icon of Color: a blank one has a mask that hides every pixel,
+// any other a black mask, so that its alpha decides.
+HICON MakeIcon(TBitmap& Color, bool Blank) {
+    const int32_t W = Color.Width(), H = Color.Height();
+    const std::vector<Byte> Bits(static_cast<size_t>((W + 15) / 16 * 2) * static_cast<size_t>(H), Blank ? 0xFF : 0);
+    HBITMAP Mask = CreateBitmap(W, H, 1, 1, Bits.data());
+    ICONINFO Info = {TRUE, 0, 0, Mask, Color.Handle()};
+    HICON Icon = CreateIconIndirect(&Info);
+    DeleteObject(Mask);
+    return Icon;
+}
+
 // A 32-bit icon with the picture's straight alpha (common controls 6 take
 // it so); a picture without alpha or bit transparency keeps alpha 0, which
 // makes the icon opaque through its black mask.
-HICON MakeNativeIcon(TPngImage* Png) {
-    if (!Png || Png->Empty()) return nullptr;
+HICON MakeAlphaIcon(TPngImage* Png) {
     const int32_t W = Png->Width(), H = Png->Height();
     const bool Bit = Png->TransparencyMode() == ptmBit;
     const TColor Key = Png->TransparentColor();
@@ -23,12 +34,7 @@ HICON MakeNativeIcon(TPngImage* Png) {
             Out[X] = A << 24 | uint32_t(GetRValue(C)) << 16 | uint32_t(GetGValue(C)) << 8 | GetBValue(C);
         }
     }
-    const std::vector<Byte> Black(static_cast<size_t>((W + 15) / 16 * 2) * static_cast<size_t>(H), 0);
-    HBITMAP Mask = CreateBitmap(W, H, 1, 1, Black.data());
-    ICONINFO Info = {TRUE, 0, 0, Mask, Color.Handle()};
-    HICON Icon = CreateIconIndirect(&Info);
-    DeleteObject(Mask);
-    return Icon;
+    return MakeIcon(Color, false);
 }
 
 // The pictures the image operations take: nullptr without an image.
@@ -139,33 +145,35 @@ void TPngImageList::EndUpdate(bool Update) {
     if (Update && FLocked == 0) RebuildNativeImages();
 }
 
-bool TPngImageList::AppendNativeIcon(TPngImage* Png) {
-    HICON Icon = MakeNativeIcon(Png);
-    if (!Icon) return false;
-    const bool Appended = ImageList_ReplaceIcon(Handle(), -1, Icon) >= 0;
-    DestroyIcon(Icon);
-    return Appended;
+HICON TPngImageList::MakeNativeIcon(TPngImage* Png) {
+    if (!Png || Png->Empty()) {
+        TBitmap Blank(Width(), Height());
+        return MakeIcon(Blank, true);
+    }
+    if (FEnabledImages || FPngOptions.Empty()) return MakeAlphaIcon(Png);
+    TPngImage Disabled;
+    Disabled.Assign(Png);
+    ApplyPngOptions(&Disabled, FPngOptions);
+    return MakeAlphaIcon(&Disabled);
 }
 
-void TPngImageList::InsertNativeIcon(int32_t Index, TPngImage* Png) {
-    if (AppendNativeIcon(Png)) MoveNative(Count() - 1, Index);
+void TPngImageList::AppendNativeIcon(TPngImage* Png) {
+    HICON Icon = MakeNativeIcon(Png);
+    if (!Icon) return;
+    ImageList_ReplaceIcon(Handle(), -1, Icon);
+    DestroyIcon(Icon);
+}
+
+void TPngImageList::RemakeNativeImagesFrom(int32_t First) {
+    HIMAGELIST Native = Handle();
+    for (int32_t I = Count(); I-- > First;) ImageList_Remove(Native, I);
+    for (int32_t I = First; I < FPngImages->Count(); ++I) AppendNativeIcon(FPngImages->GetItem(I)->PngImage());
 }
 
 void TPngImageList::RebuildNativeImages() {
     if (FLocked > 0) return;
     CreateNativeList();
-    for (int32_t I = 0; I < FPngImages->Count(); ++I) {
-        TPngImage* Png = FPngImages->GetItem(I)->PngImage();
-        if (!Png || Png->Empty()) continue;
-        if (FEnabledImages || FPngOptions.Empty()) {
-            AppendNativeIcon(Png);
-        } else {
-            TPngImage Disabled;
-            Disabled.Assign(Png);
-            ApplyPngOptions(&Disabled, FPngOptions);
-            AppendNativeIcon(&Disabled);
-        }
-    }
+    RemakeNativeImagesFrom(0);
 }
 
 int32_t TPngImageList::AddPng(TPngImage* Image, TColor Background) {
@@ -190,7 +198,7 @@ void TPngImageList::InsertPng(int32_t Index, TPngImage* Image, TColor Background
         TPngImageCollectionItem* Item = FPngImages->Insert(Index, true);
         Item->SetPngImage(Image);
         Item->SetBackground(Background);
-        InsertNativeIcon(Index, Item->PngImage());
+        RemakeNativeImagesFrom(Index);
         Change();
     });
 }
@@ -286,9 +294,8 @@ void TPngImageList::Move(int32_t CurIndex, int32_t NewIndex) {
     TPngImageCollectionItem* Item = FPngImages->GetItem(CurIndex);
     if (!Item || !FPngImages->GetItem(NewIndex)) return;
     Locked([&] {
-        ImageList_Remove(Handle(), CurIndex);
-        InsertNativeIcon(NewIndex, Item->PngImage());
         Item->SetIndex(NewIndex);
+        RemakeNativeImagesFrom(std::min(CurIndex, NewIndex));
         Change();
     });
 }

@@ -113,9 +113,14 @@ protected:
     void DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, UINT Style, bool Enabled) override;
 
 private:
-    // The native icon of Png appended (true) or inserted at Index.
-    bool AppendNativeIcon(TPngImage* Png);
-    void InsertNativeIcon(int32_t Index, TPngImage* Png);
+    // The native icon of Png in the look the native list holds; a blank one
+    // for a missing or empty picture, so that native indexes stay those of
+    // the items.
+    HICON MakeNativeIcon(TPngImage* Png);
+    void AppendNativeIcon(TPngImage* Png);
+    // The native images from First on made again from their items rather
+    // than copied through icons, which can lose their alpha.
+    void RemakeNativeImagesFrom(int32_t First);
     // Item Index's picture := Png, and its native image made again.
     void ReplacePng(int32_t Index, TPngImage* Png);
     // Runs Work under the update lock and leaves the native list as Work left it.

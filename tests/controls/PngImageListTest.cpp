@@ -82,11 +82,14 @@ TEST(PngFunctions, GrayMovesColoursToTheirGreyValue) {
     GrayPng(&Palette, 255);
     EXPECT_EQ(Palette.PaletteColor(0), RGB(76, 76, 76));
 
-    TPngImage Grey;
-    Grey.CreateBlank(COLOR_GRAYSCALE, 8, 1, 1);
-    Grey.SetPixels(0, 0, RGB(90, 90, 90));
-    GrayPng(&Grey, 0);
-    EXPECT_EQ(Grey.Pixels(0, 0), RGB(90, 90, 90));
+    // Grey pictures stay as they are; greyed fully, a value of 200 would lose one.
+    for (const Byte Type : {COLOR_GRAYSCALE, COLOR_GRAYSCALEALPHA}) {
+        TPngImage Grey;
+        Grey.CreateBlank(Type, 8, 1, 1);
+        Grey.SetPixels(0, 0, RGB(200, 200, 200));
+        GrayPng(&Grey, 255);
+        EXPECT_EQ(Grey.Pixels(0, 0), RGB(200, 200, 200)) << int(Type);
+    }
 }
 
 TEST(PngFunctions, DrawWithOptionsLeavesThePictureAlone) {
@@ -196,22 +199,53 @@ protected:
         return Index;
     }
 
-    // Item names in order, and each native image showing its item's colour.
+    // Item names in order, and each native image showing its item as the
+    // list draws it in the look the native list holds.
     void ExpectInStep(std::initializer_list<const wchar_t*> Names) {
         ASSERT_EQ(List.Count(), static_cast<int32_t>(Names.size()));
         ASSERT_EQ(List.PngImages()->Count(), static_cast<int32_t>(Names.size()));
         int32_t I = 0;
         for (const wchar_t* Name : Names) {
             EXPECT_EQ(List.GetImageName(I), Name);
-            EXPECT_EQ(NativePixel(List, I), List.PngImages()->Items(I)->PngImage()->Pixels(8, 8)) << I;
+            TBitmap Drawn;
+            Fill(Drawn, clBlue);
+            List.Draw(Drawn.Canvas(), 0, 0, I, List.EnabledImages());
+            EXPECT_TRUE(SameColor(NativePixel(List, I), PixelColor(Drawn, 8, 8)))
+                << I << ": native " << std::hex << NativePixel(List, I) << ", drawn " << PixelColor(Drawn, 8, 8);
             ++I;
         }
     }
 
+    TColor ItemPixel(int32_t Index) { return List.PngImages()->Items(Index)->PngImage()->Pixels(8, 8); }
+
     TPngImageList List{nullptr};
 };
 
-TEST_F(PngImageListTest, ItemsAndNativeImagesStayInStep) {
+// The looks the native list may hold: every change keeps it in that look.
+struct TLook {
+    const char* Name;
+    bool EnabledImages;
+    TPngOptions Options;
+};
+
+void PrintTo(const TLook& Look, std::ostream* Out) { *Out << Look.Name; }
+
+class PngImageListLookTest : public PngImageListTest, public testing::WithParamInterface<TLook> {
+protected:
+    void SetUp() override {
+        List.SetEnabledImages(GetParam().EnabledImages);
+        List.SetPngOptions(GetParam().Options);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, PngImageListLookTest,
+                         testing::Values(TLook{"Enabled", true, {pngBlendOnDisabled}},
+                                         TLook{"Blended", false, {pngBlendOnDisabled}},
+                                         TLook{"Greyed", false, {pngGrayscaleOnDisabled}},
+                                         TLook{"BlendedAndGreyed", false, {pngBlendOnDisabled, pngGrayscaleOnDisabled}}),
+                         [](const testing::TestParamInfo<TLook>& Info) { return std::string(Info.param.Name); });
+
+TEST_P(PngImageListLookTest, ItemsAndNativeImagesStayInStep) {
     AddSolid(L"r", clRed);
     AddSolid(L"g", clLime);
     ExpectInStep({L"r", L"g"});
@@ -230,7 +264,7 @@ TEST_F(PngImageListTest, ItemsAndNativeImagesStayInStep) {
     Fill(White, clWhite);
     List.Replace(1, &White, nullptr);
     ExpectInStep({L"g", L"y"});
-    EXPECT_EQ(NativePixel(List, 1), clWhite);
+    EXPECT_EQ(ItemPixel(1), clWhite);
     // Through the base class, as code that knows only image lists calls it.
     TCustomImageList* Base = &List;
     TBitmap Navy;
@@ -238,9 +272,33 @@ TEST_F(PngImageListTest, ItemsAndNativeImagesStayInStep) {
     EXPECT_EQ(Base->AddMasked(&Navy, clRed), 2);
     Base->Insert(0, &White, nullptr);
     ExpectInStep({L"PngImage3", L"g", L"y", L"PngImage2"});
-    EXPECT_EQ(NativePixel(List, 3), clNavy);
+    EXPECT_EQ(ItemPixel(3), clNavy);
     Base->Clear();
     ExpectInStep({});
+}
+
+// An item without a picture holds its place in the native list as a blank
+// image, so that deleting and moving reach the right native image.
+TEST_P(PngImageListLookTest, ItemsWithoutPicturesKeepTheirPlace) {
+    AddSolid(L"r", clRed);
+    List.PngImages()->Add()->SetName(L"none");
+    AddSolid(L"g", clLime);
+    ExpectInStep({L"r", L"none", L"g"});
+    TPngImage Empty;
+    List.InsertPng(0, &Empty);
+    List.PngImages()->Items(0)->SetName(L"empty");
+    ExpectInStep({L"empty", L"r", L"none", L"g"});
+    List.Move(3, 0);
+    ExpectInStep({L"g", L"empty", L"r", L"none"});
+    List.Delete(1);
+    ExpectInStep({L"g", L"r", L"none"});
+    List.Move(2, 1);
+    ExpectInStep({L"g", L"none", L"r"});
+    List.Delete(0);
+    ExpectInStep({L"none", L"r"});
+    EXPECT_EQ(ItemPixel(1), clRed);
+    List.RebuildNativeImages();
+    ExpectInStep({L"none", L"r"});
 }
 
 TEST_F(PngImageListTest, IconsFromAPlainListKeepTheirMask) {
@@ -280,8 +338,8 @@ TEST_F(PngImageListTest, AddPngAndNewItems) {
     EXPECT_EQ(List.PngImages()->Items(0)->Background(), clNone);
     EXPECT_EQ(List.PngImages()->Items(0)->Name(), L"PngImage0");
     EXPECT_EQ(List.PngImages()->Add()->Name(), L"PngImage1");
-    // An empty picture adds no native image.
-    EXPECT_EQ(List.Count(), 1);
+    // An empty picture holds its place as a blank native image.
+    EXPECT_EQ(List.Count(), 2);
 }
 
 TEST_F(PngImageListTest, DisabledLooksReachTheNativeList) {
