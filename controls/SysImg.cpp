@@ -4,7 +4,9 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "frame/Forms.h"
@@ -96,27 +98,25 @@ const TFolderMap& FolderMap() {
 
 std::mutex ProbeLock;
 
-// The system image index of an item-id list (which it frees), or -1.
-int IconOfItem(PIDLIST_ABSOLUTE Item, UINT Flags) {
-    SHFILEINFOW Info = {};
-    Info.iIcon = -1;
-    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(Item), 0, &Info, sizeof(Info), SHGFI_PIDL | SHGFI_SYSICONINDEX | Flags);
-    IMalloc* Malloc;
-    if (SUCCEEDED(SHGetMalloc(&Malloc))) {
+// An item-id list freed with the shell's allocator.
+struct TShellFree {
+    void operator()(ITEMIDLIST* Item) const {
+        IMalloc* Malloc;
+        if (FAILED(SHGetMalloc(&Malloc))) return;
         Malloc->Free(Item);
         Malloc->Release();
     }
-    return Info.iIcon;
-}
+};
+using TItemIdList = std::unique_ptr<ITEMIDLIST, TShellFree>;
 
-// The index of a parsed path or shell name, or -1 when it does not parse.
-int IconOfParsed(const String& Name, UINT Flags) {
+// The item of a path or shell name; empty when it does not parse.
+TItemIdList ParsedItem(const String& Name) {
     IShellFolder* Desktop;
-    if (FAILED(SHGetDesktopFolder(&Desktop))) return -1;
+    if (FAILED(SHGetDesktopFolder(&Desktop))) return nullptr;
     PIDLIST_RELATIVE Item = nullptr;
     Desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(Name.c_str()), nullptr, &Item, nullptr);
     Desktop->Release();
-    return Item ? IconOfItem(static_cast<PIDLIST_ABSOLUTE>(Item), Flags) : -1;
+    return TItemIdList(Item);
 }
 
 // The extension from the last dot, when that dot comes after the last
@@ -195,9 +195,11 @@ int32_t TSysImageList::ImageIndexOf(const String& Path, bool OpenIcon) {
     if (auto Found = Folders.find(ExcludeTrailingPathDelimiter(Path)); Found != Folders.end()) {
         PIDLIST_ABSOLUTE Item;
         if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, Found->second, &Item)))
-            if (const int Index = IconOfItem(Item, Flags); Index >= 0) return Index;
+            if (const int32_t Index = IconOfItem(TItemIdList(Item).get(), Flags); Index >= 0) return Index;
     }
-    if (const int Index = IconOfParsed(Path, Flags); Index != -1) return Index > 0 ? Index : 0;
+    // A name that parses is answered by its item alone, even when the shell
+    // has no icon for it.
+    if (const auto Index = ParsedIcon(Path, Flags)) return *Index;
 
     const String Ext = ExtensionOf(Path);
     if (Ext.empty() || FileExists(Path)) return 0;
@@ -214,8 +216,21 @@ int32_t TSysImageList::ImageIndexOf(const String& Path, bool OpenIcon) {
     HANDLE File = CreateFileW(Probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (File != INVALID_HANDLE_VALUE) CloseHandle(File);
-    const int Index = IconOfParsed(Probe, Flags);
+    const int32_t Index = ParsedIcon(Probe, Flags).value_or(0);
     if (File != INVALID_HANDLE_VALUE) DeleteFileW(Probe.c_str());
     DeleteFileW(Unique);
-    return Index > 0 ? Index : 0;
+    return Index;
+}
+
+int32_t TSysImageList::IconOfItem(PCIDLIST_ABSOLUTE Item, UINT Flags) {
+    SHFILEINFOW Info = {};
+    Info.iIcon = -1;
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(Item), 0, &Info, sizeof(Info), SHGFI_PIDL | SHGFI_SYSICONINDEX | Flags);
+    return Info.iIcon;
+}
+
+std::optional<int32_t> TSysImageList::ParsedIcon(const String& Name, UINT Flags) {
+    const TItemIdList Item = ParsedItem(Name);
+    if (!Item) return std::nullopt;
+    return std::max(IconOfItem(Item.get(), Flags), 0);
 }

@@ -2,6 +2,10 @@
 // controls' standard toolbar bitmaps, and the system image index of a path.
 #pragma once
 
+#include <shtypes.h>
+
+#include <optional>
+
 #include "frame/ImgList.h"
 
 enum TIconSet { isSystem, isToolbar };
@@ -24,8 +28,15 @@ public:
     // nothing better is found. OpenIcon asks for the open variant.
     int32_t ImageIndexOf(const String& Path, bool OpenIcon = false);
 
+protected:
+    // The system image index of an item; -1 when the shell gives none.
+    virtual int32_t IconOfItem(PCIDLIST_ABSOLUTE Item, UINT Flags);
+
 private:
     void Bind();
+    // The icon of a path or shell name that parses (0 when the shell has
+    // none); nothing when it does not parse.
+    std::optional<int32_t> ParsedIcon(const String& Name, UINT Flags);
 
     TIconSet fIconSet = isSystem;
     TIconSize fIconSize = isSmallIcons;

@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -42,18 +44,44 @@ TEST(SysImageList, BindsToTheSystemListAndTheToolbarBitmaps) {
     EXPECT_GE(List.Count(), 15);
 }
 
+// Documents: a special folder whose icon differs from a plain folder's.
 TEST(SysImageList, FindsSpecialFoldersInAnySpelling) {
     TSysImageList List(nullptr);
-    wchar_t Windows[MAX_PATH];
-    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, Windows, CSIDL_WINDOWS, FALSE));
+    wchar_t Documents[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, Documents, CSIDL_PERSONAL, FALSE));
     PIDLIST_ABSOLUTE Item;
-    ASSERT_HRESULT_SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_WINDOWS, &Item));
+    ASSERT_HRESULT_SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &Item));
     const int Expected = SmallIconOf(reinterpret_cast<LPCWSTR>(Item), SHGFI_PIDL);
     CoTaskMemFree(Item);
-    EXPECT_EQ(List.ImageIndexOf(Windows), Expected);
-    EXPECT_EQ(List.ImageIndexOf(UpperCase(Windows) + L"\\"), Expected);
-    EXPECT_EQ(List.ImageIndexOf(LowerCase(Windows)), Expected);
+    TTempFolder Plain;
+    ASSERT_NE(Expected, SmallIconOf(Plain.Path().c_str(), 0)) << "the folder's own icon is a plain folder's";
+    EXPECT_EQ(List.ImageIndexOf(Documents), Expected);
+    EXPECT_EQ(List.ImageIndexOf(UpperCase(Documents) + L"\\"), Expected);
+    EXPECT_EQ(List.ImageIndexOf(LowerCase(Documents)), Expected);
     EXPECT_EQ(List.ImageIndexOf(L""), 0);
+}
+
+// The shell's icon look-up failing for every item; counts the look-ups.
+class TNoShellIcons : public TSysImageList {
+public:
+    using TSysImageList::TSysImageList;
+    int LookUps = 0;
+
+protected:
+    int32_t IconOfItem(PCIDLIST_ABSOLUTE, UINT) override {
+        ++LookUps;
+        return -1;
+    }
+};
+
+TEST(SysImageList, ANameThatParsesIsAnsweredByItsItemAlone) {
+    TNoShellIcons List(nullptr);
+    TTempFolder Folder;
+    // A folder: it parses, yet has an extension and is no file.
+    const String Dotted = Folder.Path(L"data.zzqq");
+    ASSERT_TRUE(CreateDirectoryW(Dotted.c_str(), nullptr));
+    EXPECT_EQ(List.ImageIndexOf(Dotted), 0);
+    EXPECT_EQ(List.LookUps, 1) << "neither the extension nor a probe file may be asked";
 }
 
 TEST(SysImageList, NamesNeitherParsedNorKnownGiveZero) {
@@ -67,13 +95,15 @@ TEST(SysImageList, MissingFilesAreAnsweredByTheirExtensionWithoutLeavingProbes) 
     TTempFolder Folder;
     const int Before = ProbeFiles();
     const int Index = List.ImageIndexOf(Folder.Path(L"missing.txt"));
-    EXPECT_GE(Index, 0);
     EXPECT_EQ(ProbeFiles(), Before);
+    // Where the shell has no icon for the bare extension, a probe file of it
+    // answers, as any existing file of it would.
     const int ByExtension = SmallIconOf(L"*.txt", SHGFI_USEFILEATTRIBUTES, FILE_ATTRIBUTE_NORMAL);
-    if (ByExtension < 1)
-        GTEST_SKIP() << "SHGetFileInfoW with SHGFI_USEFILEATTRIBUTES gives icon " << ByExtension
-                     << " for *.txt here, so the look-up takes the probe file";
-    EXPECT_EQ(Index, ByExtension);
+    const String Present = Folder.Path(L"present.txt");
+    CloseHandle(CreateFileW(Present.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    const int ByFile = SmallIconOf(Present.c_str(), 0);
+    EXPECT_EQ(Index, ByExtension >= 1 ? ByExtension : std::max(ByFile, 0))
+        << "by extension " << ByExtension << ", by an existing file " << ByFile;
 }
 
 }  // namespace
