@@ -120,9 +120,21 @@ TEST(NvTimer, TicksWhileEnabledAndMayBeFreedInItsOwnTick) {
             }
         },
         true);
-    Timer->SetEnabled(true);  // already on: changes nothing
     ASSERT_TRUE(PumpUntil([&] { return Timer == nullptr; }));
     EXPECT_EQ(Ticks, 3);
+}
+
+// A due tick waits in the queue until it is handled; setting a Windows
+// timer again, or making a new window for it, would drop it.
+TEST(NvTimer, EnablingARunningTimerChangesNothing) {
+    MSG Msg;
+    ASSERT_FALSE(PeekMessageW(&Msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "another timer runs here";
+    TNvTimer Timer(200, [](TObject*) {}, true);
+    Sleep(300);
+    ASSERT_TRUE(PeekMessageW(&Msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "no tick due after 300 ms";
+    const HWND Window = Msg.hwnd;
+    Timer.SetEnabled(true);
+    EXPECT_TRUE(PeekMessageW(&Msg, Window, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "the timer was started again";
 }
 
 }  // namespace
