@@ -222,7 +222,10 @@ void TSettings::SaveToFile(const String& Path) {
     Exchange(Writer);
     TStringList Lines;
     Lines.SetText(Document->AsJSON(true, false));
-    Lines.SaveToFile(Path);
+    TMemoryStream Bytes;
+    Lines.SaveToStream(&Bytes);
+    const auto* Data = static_cast<const char*>(Bytes.Memory());
+    WriteFileAtomically(Path, {Data, static_cast<size_t>(Bytes.Size())});
 }
 
 void TSettings::LoadFromFile(const String& Path) {

@@ -31,9 +31,10 @@ class TSettings {
 public:
     explicit TSettings(ISettingsFormValues& AForms);
 
-    // Writes the whole file, replacing it. Once a load of this object has
-    // failed it writes nothing: the file it could not read is the user's
-    // and stays as it is.
+    // Writes the whole file and puts it in place of the old one in one step;
+    // when that fails the old file stays and the error is raised. Once a load
+    // of this object has failed it writes nothing: the file it could not read
+    // is the user's and stays as it is.
     void SaveToFile(const String& Path);
     // Reads the keys the file has; the others keep their values. Without a
     // file the settings window is centred on the primary monitor. Bad JSON

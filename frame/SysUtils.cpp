@@ -11,6 +11,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 #endif
 
 TFormatSettings FormatSettings;
@@ -736,6 +742,70 @@ bool ForceDirectories(const String& Dir) {
     std::error_code Error;
     std::filesystem::create_directories(ToPath(Dir), Error);
     return DirectoryExists(Dir);
+}
+
+namespace {
+
+#ifdef _WIN32
+String LastErrorText() {
+    wchar_t* Text = nullptr;
+    const DWORD Length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+    const String Result = TrimRight(String(Text, Length));
+    LocalFree(Text);
+    return Result;
+}
+
+// Writes and flushes Temp, then moves it over FileName; the reason of the
+// first step that fails.
+std::optional<String> WriteAndReplace(const String& Temp, const String& FileName, std::string_view Bytes) {
+    const HANDLE File =
+        CreateFileW(Temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE) return LastErrorText();
+    DWORD Written = 0;
+    const bool Stored = WriteFile(File, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) &&
+                        Written == Bytes.size() && FlushFileBuffers(File);
+    const std::optional<String> WriteError = Stored ? std::nullopt : std::optional(LastErrorText());
+    CloseHandle(File);
+    if (WriteError) return WriteError;
+    if (!MoveFileExW(Temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastErrorText();
+    return std::nullopt;
+}
+
+void DeleteTemporary(const String& Temp) { DeleteFileW(Temp.c_str()); }
+#else
+String ErrnoText() { return UTF8Decode(std::generic_category().message(errno)); }
+
+std::optional<String> WriteAndReplace(const String& Temp, const String& FileName, std::string_view Bytes) {
+    const int File = open(UTF8Encode(Temp).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (File < 0) return ErrnoText();
+    bool Stored = true;
+    for (size_t Done = 0; Stored && Done < Bytes.size();) {
+        const ssize_t Count = write(File, Bytes.data() + Done, Bytes.size() - Done);
+        Stored = Count > 0;
+        if (Stored) Done += static_cast<size_t>(Count);
+    }
+    Stored = Stored && fsync(File) == 0;
+    const std::optional<String> WriteError = Stored ? std::nullopt : std::optional(ErrnoText());
+    close(File);
+    if (WriteError) return WriteError;
+    if (rename(UTF8Encode(Temp).c_str(), UTF8Encode(FileName).c_str()) != 0) return ErrnoText();
+    return std::nullopt;
+}
+
+void DeleteTemporary(const String& Temp) { unlink(UTF8Encode(Temp).c_str()); }
+#endif
+
+}  // namespace
+
+void WriteFileAtomically(const String& FileName, std::string_view Bytes) {
+    const String Temp = FileName + L".tmp";
+    if (const std::optional<String> Reason = WriteAndReplace(Temp, FileName, Bytes)) {
+        DeleteTemporary(Temp);
+        throw EFCreateError(Format(L"Cannot create file \"%s\". %s", FileName, *Reason));
+    }
 }
 
 // ---- Dates and times -------------------------------------------------------

@@ -189,6 +189,13 @@ bool FileExists(const String& FileName);  // true for files, not for folders
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);  // creates missing parents; true when the folder exists
 
+// Makes Bytes the whole content of FileName in one step, so that a crash, a
+// full disk or a power cut never leaves half a file: the bytes go to a
+// temporary file beside it (FileName + ".tmp"), flushed to the disk, which
+// then replaces FileName. On failure FileName stays as it was, the temporary
+// file is removed and EFCreateError tells why.
+void WriteFileAtomically(const String& FileName, std::string_view Bytes);
+
 // ---- Dates and times -------------------------------------------------------
 
 // A TDateTime counts days from 1899-12-30; its fraction is the time of day,

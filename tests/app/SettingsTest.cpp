@@ -250,6 +250,29 @@ TEST(Settings, AFileThatFailsToLoadRaisesAndIsNeverWritten) {
     EXPECT_TRUE(Settings.IsShowTime);
 }
 
+// Held open without FILE_SHARE_DELETE, as an editor or a virus scanner may
+// hold it, the file cannot be replaced: the save fails and the old file
+// stays whole.
+TEST(Settings, ASaveThatCannotReplaceTheFileRaisesAndKeepsTheOldOne) {
+    TTempFolder Folder;
+    const String Path = Folder.Path(L"settings.json");
+    const std::string Old = DataFile("settings-full.json");
+    WriteBytes(Path, Old);
+    TFormValues Forms;
+    TSettings Settings(Forms);
+    {
+        const HANDLE Held = CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+        EXPECT_THROW(Settings.SaveToFile(Path), EFCreateError);
+        CloseHandle(Held);
+    }
+    EXPECT_EQ(ReadBytes(Path), Old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.NativePath()), {}), 1);
+
+    EXPECT_THROW(Settings.SaveToFile(Folder.Path(L"missing\\settings.json")), EFCreateError);
+}
+
 TEST(Settings, TheExcludeMatchListsHoldTheEnabledNamesUpperCased) {
     TStringList ClassList, AppList;
     ExcludeClassMatchList = &ClassList;

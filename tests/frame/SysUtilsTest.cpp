@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <system_error>
@@ -292,6 +293,54 @@ TEST(SysUtilsFiles, FoldersAndFiles) {
     EXPECT_TRUE(FileExists(File));
     EXPECT_FALSE(DirectoryExists(File));
     EXPECT_FALSE(ForceDirectories(File + PathDelim + L"sub"));  // a file is in the way
+}
+
+namespace {
+
+std::string FileBytes(const String& FileName) {
+    TFileStream Stream(FileName, fmOpenRead);
+    std::string Bytes(static_cast<size_t>(Stream.Size()), '\0');
+    Stream.ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    return Bytes;
+}
+
+std::vector<std::string> FolderContent(const TTempFolder& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.NativePath()))
+        Names.push_back(Entry.path().filename().string());
+    return Names;
+}
+
+}  // namespace
+
+TEST(SysUtilsFiles, WriteFileAtomicallyLeavesOnlyTheNewContent) {
+    TTempFolder Temp;
+    const String File = Temp.Path(L"f.json");
+    for (const std::string& Bytes :
+         {std::string("a first and longer text"), std::string("sec\0nd", 6), std::string()}) {
+        WriteFileAtomically(File, Bytes);
+        EXPECT_EQ(FileBytes(File), Bytes);
+        EXPECT_EQ(FolderContent(Temp), std::vector<std::string>{"f.json"});
+    }
+}
+
+TEST(SysUtilsFiles, AFailedAtomicWriteKeepsWhatWasThere) {
+    TTempFolder Temp;
+    const String NoFolder = Temp.Path(L"missing") + PathDelim + L"f.json";
+    EXPECT_THROW(WriteFileAtomically(NoFolder, "new"), EFCreateError);
+    EXPECT_TRUE(FolderContent(Temp).empty());
+
+    // The temporary file is written, but a folder cannot be replaced by it.
+    const String Folder = Temp.Path(L"f.json");
+    ASSERT_TRUE(ForceDirectories(Folder + PathDelim + L"inner"));
+    try {
+        WriteFileAtomically(Folder, "new");
+        ADD_FAILURE() << "a folder was replaced";
+    } catch (const EFCreateError& Error) {
+        EXPECT_EQ(Error.Message.rfind(L"Cannot create file \"" + Folder + L"\". ", 0), 0u) << Error.Message;
+    }
+    EXPECT_TRUE(DirectoryExists(Folder + PathDelim + L"inner"));
+    EXPECT_EQ(FolderContent(Temp), std::vector<std::string>{"f.json"});
 }
 
 TEST(SysUtilsFiles, NonASCIINames) {
