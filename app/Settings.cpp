@@ -4,6 +4,7 @@
 
 #include "frame/Forms.h"
 #include "json/Facade.h"
+#include "json/Lexer.h"
 
 TSettings* AppSettings = nullptr;
 TStringList* ExcludeClassMatchList = nullptr;
@@ -87,6 +88,19 @@ private:
     std::shared_ptr<IJsObject> FSection;
 };
 
+// Blank text stands for an empty file. Other text must hold a JSON value:
+// text the builder finds none in (such as "]") would otherwise load as the
+// defaults and be saved over.
+std::shared_ptr<IJsObject> ParseDocument(const String& Text) {
+    if (Text.find_first_not_of(L" \t\r\n") != String::npos && !TJSONObject::ParseJSONValue(Text, true)) {
+        TLexGenerator Lexer;
+        Lexer.Load(Text);
+        Lexer.NextLexem();
+        throw TJSONSyntaxError(L"Expected a JSON value", Lexer.CurrPos());
+    }
+    return CreateJsObject(Text);
+}
+
 constexpr const wchar_t* MinimizeSwitchKeys[] = {L"MinimizedOnStart", L"MinimizedOnClose", L"MinimizedToTray",
                                                  L"MinimizedOnEsc"};
 
@@ -141,16 +155,16 @@ void TSettings::Exchange(TVisitor& V) {
         V.Boolean(L"IsShowDate", IsShowDate);
         V.Boolean(L"IsTransparent", IsTransparent);
         V.Integer(L"TransparentValue", TransparentValue);
-        V.Color(L"Color_Main_Font", Color_Main_Font);
-        V.Color(L"Color_Main_Background", Color_Main_Background);
-        V.Boolean(L"IsColorsByLang", IsColorsByLang);
-        V.List(L"SL_Lang_Color_Font", *SL_Lang_Color_Font);
-        V.List(L"SL_Lang_Color_Background", *SL_Lang_Color_Background);
         if constexpr (TVisitor::Loading) {
             if (TransparentValue > 255) TransparentValue = 255;
             if (TransparentValue < 100) TransparentValue = 200;
             if (BorderWidth > 3) BorderWidth = 2;
         }
+        V.Color(L"Color_Main_Font", Color_Main_Font);
+        V.Color(L"Color_Main_Background", Color_Main_Background);
+        V.Boolean(L"IsColorsByLang", IsColorsByLang);
+        V.List(L"SL_Lang_Color_Font", *SL_Lang_Color_Font);
+        V.List(L"SL_Lang_Color_Background", *SL_Lang_Color_Background);
     }
 
     if (V.Section(L"DesktopBorder")) {
@@ -240,7 +254,7 @@ void TSettings::LoadFromFile(const String& Path) {
     try {
         TStringList Lines;
         Lines.LoadFromFile(Path);
-        const auto Document = CreateJsObject(Lines.Text());
+        const auto Document = ParseDocument(Lines.Text());
         TFileReader Reader(*Document);
         Exchange(Reader);
     } catch (...) {

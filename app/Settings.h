@@ -37,9 +37,10 @@ public:
     // is the user's and stays as it is.
     void SaveToFile(const String& Path);
     // Reads the keys the file has; the others keep their values. Without a
-    // file the settings window is centred on the primary monitor. Bad JSON
-    // text or a colour that is not hexadecimal ends the load with the error
-    // (the keys read before it keep their new values).
+    // file the settings window is centred on the primary monitor; a blank
+    // file is an empty one. Bad JSON text, text without a JSON value or a
+    // colour that is not hexadecimal ends the load with the error (the keys
+    // read before it keep their new values).
     void LoadFromFile(const String& Path);
     // Refills ExcludeClassMatchList and ExcludeAppMatchList with the
     // upper-cased names of the enabled entries while their switch is on.

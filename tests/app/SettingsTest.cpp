@@ -105,6 +105,7 @@ TEST(Settings, APartialFileKeepsTheValuesOfTheKeysItLacks) {
     };
     const Case Cases[] = {
         {"", [](TSettings&, TFormValues&) {}},
+        {" \r\n\t ", [](TSettings&, TFormValues&) {}},
         {"{}", [](TSettings&, TFormValues&) {}},
         {R"({"DesktopIndicator":{"IsShowTime":false}})", [](TSettings& S, TFormValues&) { S.IsShowTime = false; }},
         {R"({"MainWindow":{"Top":33,"MinimizedOnStart":true}})",
@@ -226,6 +227,10 @@ TEST(Settings, AFileThatFailsToLoadRaisesAndIsNeverWritten) {
          ErrorOf<EConvertError>, L"'$0000GG' is not a valid integer value"},
         {R"({"MainWindow":{"Left":"wide"}})", ErrorOf<EInvalidCast>, L"Invalid class typecast"},
         {"[1]", ErrorOf<EJsonException>, L""},
+        // Text without a JSON value, as a zero-filled file after a power cut.
+        {Bom + "]", ErrorOf<TJSONSyntaxError>, L"Expected a JSON value. (Line: 1 Col: 1)"},
+        {" \r\n abc", ErrorOf<TJSONSyntaxError>, L""},
+        {std::string(8, '\0'), ErrorOf<TJSONSyntaxError>, L""},
     };
     for (const Case& C : Cases) {
         TTempFolder Folder;
@@ -248,6 +253,14 @@ TEST(Settings, AFileThatFailsToLoadRaisesAndIsNeverWritten) {
     EXPECT_THROW(Load(Settings, Cases[2].Bytes), EConvertError);
     EXPECT_EQ(Settings.BorderWidth, 3);
     EXPECT_TRUE(Settings.IsShowTime);
+
+    // Corrected as soon as the transparency is read.
+    TSettings Corrected(Forms);
+    EXPECT_THROW(Load(Corrected, R"({"DesktopIndicator":{"BorderWidth":4,"TransparentValue":300,)"
+                                 R"("Color_Main_Font":"GG0000"}})"),
+                 EConvertError);
+    EXPECT_EQ(Corrected.TransparentValue, 255);
+    EXPECT_EQ(Corrected.BorderWidth, 2);
 }
 
 // Held open without FILE_SHARE_DELETE, as an editor or a virus scanner may
