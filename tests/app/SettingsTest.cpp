@@ -98,6 +98,153 @@ TEST(Settings, ALoadedFullFileIsSavedByteForByteThroughTheSettingsWindow) {
     EXPECT_EQ(Saved(Settings), Full);
 }
 
+namespace {
+
+String JsonBoolean(bool Value) { return Value ? L"true" : L"false"; }
+String JsonInteger(int32_t Value) { return IntToStr(Value); }
+String JsonColor(TColor Value) { return L"\"" + ColorToHex(Value) + L"\""; }
+String JsonList(const TStringList& List) {
+    String Json;
+    for (int32_t I = 0; I < List.Count(); ++I) Json += (I ? L",\"" : L"\"") + List[I] + L"\"";
+    return L"[" + Json + L"]";
+}
+
+// A key of the file and where loading must put it, read back as JSON text.
+struct TBinding {
+    const wchar_t* Section;
+    const wchar_t* Key;
+    String Value;  // the value in the file; empty for a Boolean, which is on in one file only
+    String (*Read)(const TSettings& Settings, const TFormValues& Forms);
+};
+
+// The key of a field is spelled from the field's own name.
+#define FIELD(Section, Field, Value, Json)                                                                    \
+    {                                                                                                         \
+        L"" #Section, L"" #Field, Value, [](const TSettings& S, const TFormValues&) { return Json(S.Field); } \
+    }
+#define BOOLEAN(Section, Field) FIELD(Section, Field, L"", JsonBoolean)
+#define INTEGER(Section, Field, Value) FIELD(Section, Field, L"" #Value, JsonInteger)
+#define COLOR(Section, Field, Hex) FIELD(Section, Field, L"\"" Hex "\"", JsonColor)
+#define LIST(Section, Field) \
+    FIELD(Section, Field, L"[\"" #Field "\"]", [](const auto& List) { return JsonList(*List); })
+#define WINDOW(Section, Key, Value, Json, Place)                                                            \
+    {                                                                                                       \
+        L"" #Section, L"" #Key, Value, [](const TSettings&, const TFormValues& F) { return Json(F.Place); } \
+    }
+
+// Every key once, each integer, colour and list with a value of its own.
+const TBinding Bindings[] = {
+    WINDOW(MainWindow, Left, L"-1200", JsonInteger, Main.left),
+    WINDOW(MainWindow, Top, L"222", JsonInteger, Main.top),
+    WINDOW(MainWindow, MinimizedOnStart, L"", JsonBoolean, Switches[msMinimizedOnStart]),
+    WINDOW(MainWindow, MinimizedOnClose, L"", JsonBoolean, Switches[msMinimizedOnClose]),
+    WINDOW(MainWindow, MinimizedToTray, L"", JsonBoolean, Switches[msMinimizedToTray]),
+    WINDOW(MainWindow, MinimizedOnEsc, L"", JsonBoolean, Switches[msMinimizedOnEsc]),
+    WINDOW(DesktopIndicator, Top, L"7", JsonInteger, Indicator.top),
+    WINDOW(DesktopIndicator, Left, L"11", JsonInteger, Indicator.left),
+    INTEGER(DesktopIndicator, BorderWidth, 3),
+    COLOR(DesktopIndicator, Panel_Time_Font_Color, "0A0B01"),
+    COLOR(DesktopIndicator, Panel_Time_Color, "0A0B02"),
+    COLOR(DesktopIndicator, Panel_Date_Font_Color, "0A0B03"),
+    COLOR(DesktopIndicator, Panel_Date_Color, "0A0B04"),
+    COLOR(DesktopIndicator, Color_Led_Off, "0A0B05"),
+    COLOR(DesktopIndicator, Color_Led_On, "0A0B06"),
+    BOOLEAN(DesktopIndicator, IsShowDesktopIndicator),
+    BOOLEAN(DesktopIndicator, IsShowTime),
+    BOOLEAN(DesktopIndicator, IsShowDate),
+    BOOLEAN(DesktopIndicator, IsTransparent),
+    INTEGER(DesktopIndicator, TransparentValue, 150),
+    COLOR(DesktopIndicator, Color_Main_Font, "0A0B07"),
+    COLOR(DesktopIndicator, Color_Main_Background, "0A0B08"),
+    BOOLEAN(DesktopIndicator, IsColorsByLang),
+    LIST(DesktopIndicator, SL_Lang_Color_Font),
+    LIST(DesktopIndicator, SL_Lang_Color_Background),
+    INTEGER(DesktopBorder, DesktopBorderWidth, 5),
+    BOOLEAN(DesktopBorder, IsShowWorkareaBorder),
+    BOOLEAN(DesktopBorder, ShowWorkareaBorder_L),
+    BOOLEAN(DesktopBorder, ShowWorkareaBorder_R),
+    BOOLEAN(DesktopBorder, ShowWorkareaBorder_T),
+    BOOLEAN(DesktopBorder, ShowWorkareaBorder_B),
+    BOOLEAN(DesktopBorder, IsShowTaskbarBorder),
+    BOOLEAN(DesktopBorder, ShowTaskbarBorder_L),
+    BOOLEAN(DesktopBorder, ShowTaskbarBorder_R),
+    BOOLEAN(DesktopBorder, ShowTaskbarBorder_T),
+    BOOLEAN(DesktopBorder, ShowTaskbarBorder_B),
+    LIST(DesktopBorder, SL_Lang_DesktopBorder_Color),
+    BOOLEAN(MouseIndicator, MouseIndicator_IsShow),
+    BOOLEAN(MouseIndicator, MouseIndicator_IsAutoHide),
+    INTEGER(MouseIndicator, MouseIndicator_AutoHideSec, 9),
+    BOOLEAN(MouseIndicator, MouseIndicator_IsTransparent),
+    INTEGER(MouseIndicator, MouseIndicator_TransparentValue, 230),
+    BOOLEAN(MouseIndicator, MouseIndicator_IsWindowInfo),
+    BOOLEAN(MouseIndicator, MouseIndicator_IsShowTime),
+    COLOR(MouseIndicator, MouseIndicator_Panel_Time_Font_Color, "0A0B09"),
+    COLOR(MouseIndicator, MouseIndicator_Panel_Time_Color, "0A0B0A"),
+    COLOR(MouseIndicator, MouseIndicator_Color_Led_Off, "0A0B0B"),
+    COLOR(MouseIndicator, MouseIndicator_Color_Led_On, "0A0B0C"),
+    COLOR(MouseIndicator, MouseIndicator_Color_Main_Font, "0A0B0D"),
+    COLOR(MouseIndicator, MouseIndicator_Color_Main_Background, "0A0B0E"),
+    BOOLEAN(MouseIndicator, MouseIndicator_IsColorsByLang),
+    LIST(MouseIndicator, MouseIndicator_SL_Lang_Color_Font),
+    LIST(MouseIndicator, MouseIndicator_SL_Lang_Color_Background),
+    BOOLEAN(Exclude_WindowClass, IsDontShowByWindowClass),
+    LIST(Exclude_WindowClass, SL_Exclude_WindowClass),
+    BOOLEAN(Exclude_AppFileName, IsDontShowByApplicationFilename),
+    LIST(Exclude_AppFileName, SL_Exclude_AppFileName),
+    BOOLEAN(SystemTrayIndicator, SystemTrayIndicator_IsShowCapsLockIndicator),
+    BOOLEAN(SystemTrayIndicator, SystemTrayIndicator_IsShowNumLockIndicator),
+    INTEGER(SystemTrayIndicator, SystemTrayIndicator_CapsLockIndicatorMode, 2),
+    INTEGER(SystemTrayIndicator, SystemTrayIndicator_NumLockIndicatorMode, 6),
+    BOOLEAN(CaretIndicator, CaretIndicator_IsShow),
+    BOOLEAN(CaretIndicator, CaretIndicator_IsShowCapsNum),
+    BOOLEAN(CaretIndicator, CaretIndicator_IsAutoHide),
+    INTEGER(CaretIndicator, CaretIndicator_AutoHideSec, 8),
+    BOOLEAN(CaretIndicator, CaretIndicator_IsTransparent),
+    INTEGER(CaretIndicator, CaretIndicator_TransparentValue, 240),
+    INTEGER(CaretIndicator, CaretIndicator_Positon, 0),
+};
+
+#undef FIELD
+#undef BOOLEAN
+#undef INTEGER
+#undef COLOR
+#undef LIST
+#undef WINDOW
+
+String ValueIn(const TBinding& Binding, const TBinding& On) {
+    return Binding.Value.empty() ? JsonBoolean(&Binding == &On) : Binding.Value;
+}
+
+// Every binding's key in its section, with On the only Boolean true.
+std::string FileWithOn(const TBinding& On) {
+    String Json;
+    const wchar_t* Section = nullptr;
+    for (const TBinding& B : Bindings) {
+        if (Section && String(Section) == B.Section) {
+            Json += L",";
+        } else {
+            Json += (Section ? L"},\"" : L"{\"") + String(B.Section) + L"\":{";
+            Section = B.Section;
+        }
+        Json += L"\"" + String(B.Key) + L"\":" + ValueIn(B, On);
+    }
+    return UTF8Encode(Json + L"}}");
+}
+
+}  // namespace
+
+// One file per Boolean, so that no two keys of any kind share a value.
+TEST(Settings, EveryKeyIsLoadedIntoItsOwnField) {
+    for (const TBinding& On : Bindings) {
+        if (!On.Value.empty()) continue;
+        TFormValues Forms;
+        TSettings Settings(Forms);
+        Load(Settings, FileWithOn(On));
+        for (const TBinding& B : Bindings)
+            EXPECT_EQ(B.Read(Settings, Forms), ValueIn(B, On)) << B.Key << " in the file with " << On.Key << " on";
+    }
+}
+
 TEST(Settings, APartialFileKeepsTheValuesOfTheKeysItLacks) {
     struct Case {
         const char* Json;
