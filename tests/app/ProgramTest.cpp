@@ -159,8 +159,14 @@ TEST(Program, ASecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
 
     NorvaneProcess Second(BuiltExe());
     ASSERT_TRUE(Second.Started);
+    // Looked for while it runs: once it has ended, its windows are gone.
+    bool SecondHadWindows = false;
+    WaitUntil([&] {
+        SecondHadWindows = SecondHadWindows || Second.HasWindows();
+        return SecondHadWindows || Second.Exited();
+    });
+    EXPECT_FALSE(SecondHadWindows);
     EXPECT_EQ(Second.WaitForExit(), 0u);
-    EXPECT_FALSE(Second.HasWindows());
 
     EXPECT_FALSE(First.Exited());
     EXPECT_TRUE(IsWindow(Main));
