@@ -302,6 +302,14 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+    if (OnStartDrag) OnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+    if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
 void TControl::WndProc(TMessage& Message) {
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK))
@@ -678,6 +686,10 @@ void TWinControl::KeyPress(Char& Key) {
     if (OnKeyPress) OnKeyPress(this, Key);
 }
 
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
 // ---- Painting ---------------------------------------------------------------------
 
 void TWinControl::WMPaint(TMessage& Message) {
@@ -849,6 +861,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_MOUSELEAVE:
         MouseLeft();
         return;
+    case WM_SETFOCUS:
+        DoEnter();
+        break;
     case WM_CAPTURECHANGED:
         if (CaptureControl == this || (CaptureControl && CaptureControl->FParent == this)) CaptureControl = nullptr;
         break;

@@ -140,6 +140,12 @@ public:
     using TControlActionLink::TControlActionLink;
 };
 
+// What a drag of a control carries; an OnStartDrag handler may supply one.
+class TDragObject : public TObject {};
+
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 // A visual component with bounds in its parent's client area. Messages reach
 // it through WndProc, which calls Dispatch; a class that handles a message
 // overrides Dispatch and passes the rest on to its parent class, and finally
@@ -238,6 +244,8 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
 
 protected:
     friend class TWinControl;
@@ -251,6 +259,10 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A drag of this control begins (OnStartDrag) and ends over Target at the
+    // client point X, Y (OnEndDrag).
+    virtual void DoStartDrag(TDragObject*& DragObject);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
     // Scales bounds and (unless it follows the parent's) font by M / D.
     virtual void ChangeScale(int M, int D, bool isDpiChange);
     // Called when StyleElements changes.
@@ -351,6 +363,7 @@ public:
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -379,6 +392,8 @@ protected:
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
     virtual void KeyPress(Char& Key);
+    // The window has received the input focus: fires OnEnter.
+    virtual void DoEnter();
 
     HWND FHandle = nullptr;
 

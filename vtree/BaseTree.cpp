@@ -45,14 +45,36 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     AllocateRootNode(0);
 }
 
+void TBaseVirtualTree::BeforeDestruction() {
+    FreeAllNodes();
+    TVTBaseAncestorVcl::BeforeDestruction();
+}
+
+void TBaseVirtualTree::operator delete(TBaseVirtualTree* Tree, std::destroying_delete_t) {
+    Tree->BeforeDestruction();
+    void* Block = dynamic_cast<void*>(Tree);
+    Tree->~TBaseVirtualTree();  // virtual: the most derived destructor runs
+    ::operator delete(Block);
+}
+
+void* TBaseVirtualTree::operator new(size_t Size) { return ::operator new(Size); }
+
+void TBaseVirtualTree::operator delete(void* Block) { ::operator delete(Block); }
+
 TBaseVirtualTree::~TBaseVirtualTree() {
+    // Only a tree that is not freed by delete (a local or member object)
+    // still has nodes here, where no override of a derived tree runs any more.
+    FreeAllNodes();
+    FreeNodeBlock(FRoot);
+    FRoot = nullptr;
+}
+
+void TBaseVirtualTree::FreeAllNodes() {
     Destroying();
     StopCacheValidation(true);
     TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() - toReadOnly);
     CancelEditing();
     Clear();
-    FreeNodeBlock(FRoot);
-    FRoot = nullptr;
 }
 
 TCustomVirtualTreeOptions* TBaseVirtualTree::TreeOptions() {

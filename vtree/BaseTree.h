@@ -2,6 +2,8 @@
 // asks the application for everything else through events.
 #pragma once
 
+#include <new>
+
 #include "vtree/BaseAncestorVCL.h"
 #include "vtree/Colors.h"
 
@@ -46,6 +48,15 @@ class TBaseVirtualTree : public TVTBaseAncestorVcl {
 public:
     explicit TBaseVirtualTree(TComponent* AOwner);
     ~TBaseVirtualTree() override;
+    // Frees the nodes while the whole tree exists, so that OnFreeNode and the
+    // overridden dispatchers of a derived tree see it whole.
+    void BeforeDestruction() override;
+    // Every delete of a tree runs BeforeDestruction first, as FreeAndNil and
+    // an owner do, whatever the static type of the pointer deleted. The plain
+    // pair only serves a construction that throws.
+    static void operator delete(TBaseVirtualTree* Tree, std::destroying_delete_t);
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block);
 
     // ---- Overrides of the class library's hooks ------------------------------------
     // Takes the settings of another tree; a read-only tree takes nothing.
@@ -68,6 +79,9 @@ protected:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void ChangeScale(int M, int D, bool isDpiChange) override;
+    void DoEnter() override;
+    void DoStartDrag(TDragObject*& DragObject) override;
+    void DoEndDrag(TObject* Target, int X, int Y) override;
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
 
@@ -220,7 +234,7 @@ protected:
     virtual void RunShellDragDrop(TPoint P);
     virtual HRESULT DropTargetDrop(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
     virtual HRESULT DropTargetEnter(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
-    virtual void FinishVclDrag(TObject* Target, int32_t X, int32_t Y);
+    virtual void FinishVclDrag();
     virtual void DropTargetLeave();
     virtual HRESULT DropTargetOver(TObject* Source, TShiftState KeyState, TDragState DragState, TPoint Pt,
                                    DWORD& Effect);
@@ -582,6 +596,9 @@ public:
     bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
     void StartOperation(TVTOperationKind OperationKind);
     void EndOperation(TVTOperationKind OperationKind);
+    // Asks how the header popup shows the item of Column; Cmd stays as
+    // passed without a handler.
+    void DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd);
 
     // ---- Events ----------------------------------------------------------------------------------
     TVTNodeExportEvent OnBeforeNodeExport;
@@ -873,6 +890,7 @@ private:
     static inline const char TypeTag = 0;
     void SetBackgroundOffset(int32_t Index, int32_t Value);
     void ExpandAncestors(PVirtualNode Node);
+    void FreeAllNodes();
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
     void FreeDetachedNodes(PVirtualNode Node);

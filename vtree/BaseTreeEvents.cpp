@@ -325,6 +325,10 @@ void TBaseVirtualTree::DoHeaderClick(const TVTHeaderHitInfo& HitInfo) {
     if (OnHeaderClick) OnHeaderClick(FHeader, HitInfo);
 }
 
+void TBaseVirtualTree::DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd) {
+    if (OnHeaderAddPopupItem) OnHeaderAddPopupItem(this, Column, Cmd);
+}
+
 void TBaseVirtualTree::DoHeaderDblClick(const TVTHeaderHitInfo& HitInfo) {
     if (OnHeaderDblClick) OnHeaderDblClick(FHeader, HitInfo);
 }
@@ -500,4 +504,21 @@ bool TBaseVirtualTree::DoGetCellIsEmpty(PVirtualNode Node, TColumnIndex Column) 
     bool Result = true;
     if (OnGetCellIsEmpty) OnGetCellIsEmpty(this, Node, Column, Result);
     return Result;
+}
+
+// ---- Hooks of the class library ----------------------------------------------------------
+
+void TBaseVirtualTree::DoEnter() {
+    TVTBaseAncestorVcl::DoEnter();
+    EnsureNodeSelected(false);
+}
+
+void TBaseVirtualTree::DoStartDrag(TDragObject*& DragObject) {
+    TVTBaseAncestorVcl::DoStartDrag(DragObject);
+    if (DragObject) DoStateChange({tsUserDragObject});
+}
+
+void TBaseVirtualTree::DoEndDrag(TObject* Target, int X, int Y) {
+    TVTBaseAncestorVcl::DoEndDrag(Target, X, Y);
+    FinishVclDrag();
 }

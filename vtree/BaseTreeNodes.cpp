@@ -304,11 +304,7 @@ void TBaseVirtualTree::MoveTo(PVirtualNode Source, PVirtualNode Target, TVTNodeA
     VTAssert(TreeFromNode(Source) == this, L"The source tree must contain the source node.");
     const bool Allowed = (Source != Target || ((Mode == amInsertBefore || Mode == amInsertAfter) && ChildrenOnly)) &&
                          Mode != amNoWhere && Source != FRoot && !TreeOptions()->MiscOptions().Contains(toReadOnly);
-    if (!Allowed) {
-        // Nothing moves, but the notice is sent all the same.
-        StructureChange(Source, crNodeMoved);
-        return;
-    }
+    if (!Allowed) return;
     TBaseVirtualTree* TargetTree = this;
     if (!Target) {
         Target = FRoot;

@@ -240,7 +240,24 @@ HRESULT TBaseVirtualTree::DropTargetEnter(IDataObject*, TShiftState, TPoint, DWO
     Effect = DROPEFFECT_NONE;
     return E_NOTIMPL;
 }
-void TBaseVirtualTree::FinishVclDrag(TObject*, int32_t, int32_t) {}
+
+// Ends the drag states and lets the button that started the drag go.
+void TBaseVirtualTree::FinishVclDrag() {
+    const TVirtualTreeStates Dragging{tsOLEDragging, tsVCLDragging, tsVCLDragPending, tsVCLDragFinished};
+    if ((FStates & Dragging).Empty()) return;
+    DoStateChange({}, {tsUserDragObject, tsVCLDragging, tsVCLDragPending, tsVCLDragFinished});
+    if (!HandleAllocated()) return;  // no window, no button held over it
+    UINT ButtonUp = WM_LBUTTONUP;
+    if (FStates.Contains(tsRightButtonDown))
+        ButtonUp = WM_RBUTTONUP;
+    else if (FStates.Contains(tsMiddleButtonDown))
+        ButtonUp = WM_MBUTTONUP;
+    POINT Cursor{};
+    GetCursorPos(&Cursor);
+    ::ScreenToClient(FHandle, &Cursor);
+    SendMessageW(FHandle, ButtonUp, 0, MAKELPARAM(Cursor.x, Cursor.y));
+}
+
 void TBaseVirtualTree::DropTargetLeave() {}
 HRESULT TBaseVirtualTree::DropTargetOver(TObject*, TShiftState, TDragState, TPoint, DWORD& Effect) {
     Effect = DROPEFFECT_NONE;

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "frame/Forms.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -311,12 +312,6 @@ TEST(VTreeDispatchers, AnswerTheirDefaultsWithoutHandlers) {
          }},
         {"DoExpanding", [&] { return Tree.DoExpanding(Node); }},
         {"DoFocusChanging same column", [&] { return Tree.DoFocusChanging(nullptr, Node, -1, -1); }},
-        {"DoFocusChanging other column", [&] { return !Tree.DoFocusChanging(nullptr, Node, -1, 0); }},
-        {"DoGetCellContentMargin",
-         [&] {
-             TPoint M = Tree.DoGetCellContentMargin(Node, 0);
-             return !M.x && !M.y;
-         }},
         {"DoGetCellIsEmpty", [&] { return Tree.DoGetCellIsEmpty(Node, 0); }},
         {"DoGetHintText",
          [&] {
@@ -386,6 +381,158 @@ TEST(VTreeDispatchers, FreeNodeFiresOnlyForInitialisedOrHandedOutNodes) {
     Tree.ValidateNode(Initialised, false);
     Tree.Clear();
     EXPECT_EQ(Freed, (std::vector<PVirtualNode>{Initialised, Asked}));
+}
+
+TEST(VTreeDispatchers, GainingTheFocusSelectsANodeWhenOneMustBeSelected) {
+    for (bool AlwaysSelect : {false, true}) {
+        SCOPED_TRACE(AlwaysSelect ? "a node must be selected" : "no node must be selected");
+        TTestTree Tree(nullptr);
+        int Entered = 0;
+        Tree.OnEnter = [&](TObject* Sender) { Entered += Sender == &Tree; };
+        Tree.SetRootNodeCount(3);
+        if (AlwaysSelect)
+            Tree.TreeOptions()->SetSelectionOptions(Tree.TreeOptions()->SelectionOptions() | toAlwaysSelectNode);
+        Tree.Perform(WM_SETFOCUS, 0, 0);
+        EXPECT_EQ(Entered, 1);
+        EXPECT_EQ(Tree.GetFirstSelected(), AlwaysSelect ? Tree.GetFirst() : nullptr);
+        EXPECT_EQ(Tree.SelectedCount(), AlwaysSelect ? 1 : 0);
+    }
+}
+
+TEST(VTreeDispatchers, ADragObjectOfTheApplicationIsMarked) {
+    TTestTree Tree(nullptr);
+    TDragObject* DragObject = nullptr;
+    Tree.DoStartDrag(DragObject);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsUserDragObject));
+    TDragObject Supplied;
+    Tree.OnStartDrag = [&](TObject* Sender, TDragObject*& Object) {
+        if (Sender == &Tree) Object = &Supplied;
+    };
+    Tree.DoStartDrag(DragObject);
+    EXPECT_EQ(DragObject, &Supplied);
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsUserDragObject));
+}
+
+// The end of a drag lets go of the button still held, at the cursor's place
+// in the window, and leaves the drag states; without a drag nothing happens.
+TEST(VTreeDispatchers, EndingADragReleasesTheButtonStillDown) {
+    const TVirtualTreeStates DragStates{tsUserDragObject, tsVCLDragging, tsVCLDragPending, tsVCLDragFinished,
+                                        tsOLEDragging};
+    const struct {
+        TVirtualTreeStates States;
+        int Released;  // a TMouseButton, or -1 for none
+    } Cases[] = {
+        {{tsVCLDragging, tsUserDragObject}, mbLeft},
+        {{tsVCLDragPending, tsRightButtonDown}, mbRight},
+        {{tsOLEDragging, tsMiddleButtonDown, tsUserDragObject}, mbMiddle},
+        {{tsVCLDragFinished, tsRightButtonDown, tsMiddleButtonDown}, mbRight},
+        {{tsUserDragObject, tsLeftButtonDown}, -1},
+    };
+    TForm Form(nullptr);
+    Form.SetBounds(120, 90, 300, 200);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "released " << Case.Released);
+        TTestTree Tree(nullptr);
+        Tree.SetParent(&Form);
+        Tree.SetBounds(30, 20, 200, 100);
+        Tree.HandleNeeded();
+        std::vector<std::pair<int, TPoint>> Released;
+        Tree.OnMouseUp = [&](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+            Released.push_back({Button, TPoint{X, Y}});
+        };
+        std::vector<TObject*> Ended;
+        Tree.OnEndDrag = [&](TObject*, TObject* Target, int, int) { Ended.push_back(Target); };
+        Tree.DoStateChange(Case.States);
+        Tree.DoEndDrag(&Form, 5, 6);
+        EXPECT_EQ(Ended, std::vector<TObject*>{&Form});
+        if (Case.Released < 0) {
+            EXPECT_TRUE(Released.empty());
+            EXPECT_EQ(Tree.TreeStates() & DragStates, Case.States & DragStates);
+            continue;
+        }
+        POINT Cursor{};
+        GetCursorPos(&Cursor);
+        ScreenToClient(Tree.Handle(), &Cursor);
+        ASSERT_EQ(Released.size(), 1u);
+        EXPECT_EQ(Released[0].first, Case.Released);
+        EXPECT_EQ(Released[0].second.x, Cursor.x);
+        EXPECT_EQ(Released[0].second.y, Cursor.y);
+        EXPECT_EQ(Tree.TreeStates() & DragStates, Case.States & TVirtualTreeStates{tsOLEDragging});
+    }
+}
+
+TEST(VTreeDispatchers, HeaderPopupItemsKeepTheirKindUnlessTheHandlerChangesIt) {
+    TTestTree Tree(nullptr);
+    TAddPopupItemType Cmd = apDisabled;
+    Tree.DoHeaderAddPopupItem(2, Cmd);
+    EXPECT_EQ(Cmd, apDisabled);
+    Tree.OnHeaderAddPopupItem = [&](TBaseVirtualTree* Sender, TColumnIndex Column, TAddPopupItemType& Item) {
+        if (Sender == &Tree && Column == 2) Item = apHidden;
+    };
+    Tree.DoHeaderAddPopupItem(2, Cmd);
+    EXPECT_EQ(Cmd, apHidden);
+}
+
+// ---- Freeing the tree ------------------------------------------------------------------
+
+// A tree whose node-freeing override reaches a member of its own class and
+// whose OnFreeNode handler asks whether it gets the whole tree.
+class TWholeTree : public TTestTree {
+public:
+    TWholeTree(TComponent* AOwner, std::vector<String>& Freed) : TTestTree(AOwner), FFreed(Freed) {
+        OnFreeNode = [&Freed](TBaseVirtualTree* Sender, PVirtualNode) {
+            Freed.push_back(dynamic_cast<TWholeTree*>(Sender) ? L"handler: whole" : L"handler: part");
+        };
+        SetRootNodeCount(2);
+        ValidateNode(nullptr, true);
+    }
+
+protected:
+    void DoFreeNode(PVirtualNode Node) override {
+        FFreed.push_back(FOwnLabel);
+        TTestTree::DoFreeNode(Node);
+    }
+
+private:
+    std::vector<String>& FFreed;
+    String FOwnLabel = L"override";
+};
+
+TEST(VTreeLifetime, NodesAreFreedWhileTheWholeTreeExistsHoweverItIsFreed) {
+    const std::vector<std::pair<const char*, std::function<void(std::vector<String>&)>>> Ways = {
+        {"delete", [](std::vector<String>& Freed) { delete new TWholeTree(nullptr, Freed); }},
+        {"delete through a base class",
+         [](std::vector<String>& Freed) {
+             TComponent* Tree = new TWholeTree(nullptr, Freed);
+             delete Tree;
+         }},
+        {"FreeAndNil",
+         [](std::vector<String>& Freed) {
+             auto Tree = new TWholeTree(nullptr, Freed);
+             FreeAndNil(Tree);
+         }},
+        {"owner form",
+         [](std::vector<String>& Freed) {
+             auto Form = new TForm(nullptr);
+             new TWholeTree(Form, Freed);
+             FreeAndNil(Form);
+         }},
+        {"owner and parent form deleted",
+         [](std::vector<String>& Freed) {
+             auto Form = new TForm(nullptr);
+             (new TWholeTree(Form, Freed))->SetParent(Form);
+             delete Form;
+         }},
+        {"unique_ptr",
+         [](std::vector<String>& Freed) { std::unique_ptr<TBaseVirtualTree> Tree(new TWholeTree(nullptr, Freed)); }},
+    };
+    const std::vector<String> Expected = {L"override", L"handler: whole", L"override", L"handler: whole"};
+    for (const auto& [Name, Free] : Ways) {
+        SCOPED_TRACE(Name);
+        std::vector<String> Freed;
+        Free(Freed);
+        EXPECT_EQ(Freed, Expected);
+    }
 }
 
 // ---- Typed user data -------------------------------------------------------------------

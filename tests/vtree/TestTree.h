@@ -21,6 +21,7 @@ public:
     using TBaseVirtualTree::DoCreateEditor;
     using TBaseVirtualTree::DoDragOver;
     using TBaseVirtualTree::DoDrawHint;
+    using TBaseVirtualTree::DoEndDrag;
     using TBaseVirtualTree::DoExpanding;
     using TBaseVirtualTree::DoFocusChanging;
     using TBaseVirtualTree::DoGetCellContentMargin;
@@ -39,6 +40,7 @@ public:
     using TBaseVirtualTree::DoNodeHeightTracking;
     using TBaseVirtualTree::DoNodeMoving;
     using TBaseVirtualTree::DoPaintBackground;
+    using TBaseVirtualTree::DoStartDrag;
     using TBaseVirtualTree::DoStateChange;
     using TBaseVirtualTree::ExtraNodeWidth;
     using TBaseVirtualTree::NodeContentWidth;
