@@ -1,6 +1,7 @@
-// The tree's node store without a window: structure editing keeps every
-// aggregate right, notifications arrive as specified, dispatchers answer
-// their defaults and typed user data lives exactly as long as its node.
+// The tree's node store: structure editing keeps every aggregate right,
+// notifications arrive as specified, dispatchers answer their defaults, the
+// class library's hooks do the tree's part, and nodes and typed user data
+// are freed while the whole tree exists.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -24,7 +24,6 @@ public:
     using TBaseVirtualTree::DoEndDrag;
     using TBaseVirtualTree::DoExpanding;
     using TBaseVirtualTree::DoFocusChanging;
-    using TBaseVirtualTree::DoGetCellContentMargin;
     using TBaseVirtualTree::DoGetCellIsEmpty;
     using TBaseVirtualTree::DoGetHintKind;
     using TBaseVirtualTree::DoGetHintText;
