@@ -52,8 +52,9 @@ public:
     // overridden dispatchers of a derived tree see it whole.
     void BeforeDestruction() override;
     // Every delete of a tree runs BeforeDestruction first, as FreeAndNil and
-    // an owner do, whatever the static type of the pointer deleted. The plain
-    // pair only serves a construction that throws.
+    // an owner do, whatever the static type of the pointer deleted. Trees are
+    // made by the class's own new, whose plain delete serves a construction
+    // that throws.
     static void operator delete(TBaseVirtualTree* Tree, std::destroying_delete_t);
     static void* operator new(size_t Size);
     static void operator delete(void* Block);
