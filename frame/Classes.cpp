@@ -129,14 +129,18 @@ void TComponent::BeforeDestruction() { Destroying(); }
 TComponent::~TComponent() {
     Destroying();
     // Tell everyone who asked to be told, then free what this owns.
+    SendFreeNotifications();
+    DestroyComponents();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::SendFreeNotifications() {
     while (!FFreeNotifies.empty()) {
         TComponent* Other = FFreeNotifies.back();
         FFreeNotifies.pop_back();
         Other->Notification(this, opRemove);
         EraseFirst(Other->FFreeNotifies, this);
     }
-    DestroyComponents();
-    if (FOwner) FOwner->RemoveComponent(this);
 }
 
 void TComponent::Destroying() {

@@ -33,7 +33,7 @@ public:
 
     TComponent* Owner() const { return FOwner; }
     const String& Name() const { return FName; }
-    void SetName(const String& NewName);
+    virtual void SetName(const String& NewName);
     intptr_t Tag() const { return FTag; }
     void SetTag(intptr_t Value) { FTag = Value; }
     const TComponentState& ComponentState() const { return FComponentState; }
@@ -64,6 +64,10 @@ protected:
     // Marks the component and what it owns as being destroyed, once: from
     // BeforeDestruction, or from the destructor after a plain delete.
     virtual void Destroying();
+    // Tells everyone who asked for FreeNotification that this is being freed;
+    // the destructor does it, a descendant whose own state those listeners
+    // still touch does it earlier.
+    void SendFreeNotifications();
     void SetComponentState(TComponentStateEnum Flag, bool On);
 
 private:

@@ -15,7 +15,30 @@ COLORREF ImageListColor(TColor Color) {
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
-TCustomImageList::~TCustomImageList() { FreeHandle(); }
+TCustomImageList::~TCustomImageList() {
+    while (!FChanges.empty()) UnRegisterChanges(FChanges.back());
+    FreeHandle();
+}
+
+TChangeLink::~TChangeLink() {
+    if (FSender) FSender->UnRegisterChanges(this);
+}
+
+void TChangeLink::Change() {
+    if (OnChange) OnChange(FSender);
+}
+
+void TCustomImageList::RegisterChanges(TChangeLink* Value) {
+    Value->SetSender(this);
+    FChanges.push_back(Value);
+}
+
+void TCustomImageList::UnRegisterChanges(TChangeLink* Value) {
+    const auto Found = std::find(FChanges.begin(), FChanges.end(), Value);
+    if (Found == FChanges.end()) return;
+    FChanges.erase(Found);
+    Value->SetSender(nullptr);
+}
 
 void TCustomImageList::FreeHandle() {
     if (FHandle && !FShareImages) ImageList_Destroy(FHandle);
@@ -63,6 +86,7 @@ void TCustomImageList::SetBkColor(TColor Value) {
 }
 
 void TCustomImageList::Change() {
+    for (TChangeLink* Link : std::vector<TChangeLink*>(FChanges)) Link->Change();
     if (OnChange) OnChange(this);
 }
 

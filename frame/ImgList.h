@@ -6,12 +6,34 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "Graphics.h"
 
 enum TColorDepth { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 // An overlay number, 0..14; image-list styles carry it plus one in bits 8..11.
 using TOverlay = Byte;
+
+class TCustomImageList;
+
+// ---- Change links ----------------------------------------------------------
+
+// One of several listeners to an image list's changes: registered with
+// RegisterChanges, it hears every Change through OnChange (Sender: the list).
+class TChangeLink : public TObject {
+public:
+    ~TChangeLink() override;
+
+    TCustomImageList* Sender() const { return FSender; }
+    void SetSender(TCustomImageList* Value) { FSender = Value; }
+    virtual void Change();
+
+    TNotifyEvent OnChange;
+
+private:
+    TCustomImageList* FSender = nullptr;
+};
 
 // Images of one size behind a native image list handle, made on first use.
 // The operations that change the images are virtual, so that a list that
@@ -77,6 +99,17 @@ public:
 
     TNotifyEvent OnChange;
 
+    // Change links hear every change until they unregister (or are freed).
+    void RegisterChanges(TChangeLink* Value);
+    void UnRegisterChanges(TChangeLink* Value);
+
+    // Lists that name their images map names and indices; the base has no
+    // names. CheckIndexAndName makes a stale index or name follow the other.
+    virtual bool IsImageNameAvailable() const { return false; }
+    virtual String GetNameByIndex(int32_t) const { return {}; }
+    virtual int32_t GetIndexByName(const String&) const { return -1; }
+    virtual void CheckIndexAndName(int32_t&, String&) {}
+
 protected:
     // Style: ILD_ flags, with the overlay in bits 8..11.
     virtual void DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, UINT Style, bool Enabled);
@@ -108,6 +141,7 @@ private:
     TColor FBkColor = clNone;
     TColor FBlendColor = clNone;
     TDrawingStyle FDrawingStyle = dsNormal;
+    std::vector<TChangeLink*> FChanges;
 };
 
 class TImageList : public TCustomImageList {

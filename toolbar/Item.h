@@ -1,0 +1,584 @@
+// The item tree of menus and toolbars, the views that show one level of it
+// in one window, and the viewers that stand for one item in one view.
+#pragma once
+
+#include "frame/Menus.h"
+#include "toolbar/Common.h"
+
+class TTBCustomItem;
+class TTBView;
+class TTBItemViewer;
+class TTBPopupWindow;
+class TTBBaseAccObject;
+
+NORVANE_EXCEPTION(ETBItemError, Exception);
+
+// ---- Item vocabulary ----------------------------------------------------------------
+
+enum TTBItemStyleEnum {
+    tbisSubmenu,
+    tbisSelectable,
+    tbisSeparator,
+    tbisEmbeddedGroup,  // subitems shown inline in the parent's view
+    tbisClicksTransparent,
+    tbisCombo,  // a split item: opening its popup does not click it
+    tbisNoAutoOpen,
+    tbisSubitemsEditable,
+    tbisNoLineBreak,
+    tbisRightAlign,
+    tbisDontSelectFirst,
+    tbisRedrawOnSelChange,
+    tbisRedrawOnMouseOverChange
+};
+using TTBItemStyle = TSet<TTBItemStyleEnum, 16>;
+
+enum TTBItemOption {
+    tboDefault,
+    tboDropdownArrow,
+    tboImageAboveCaption,
+    tboLongHintInMenuOnly,
+    tboNoAutoHint,
+    tboNoRotation,
+    tboSameWidth,
+    tboShowHint,
+    tboToolbarStyle,
+    tboToolbarSize
+};
+using TTBItemOptions = TSet<TTBItemOption, 16>;
+
+enum TTBItemDisplayMode : uint8_t { nbdmDefault, nbdmTextOnly, nbdmTextOnlyInMenus, nbdmImageAndText };
+
+// What changed among an item's subitems, as its views hear it.
+enum TTBItemChangedAction {
+    tbicInserted,
+    tbicDeleting,
+    tbicSubitemsChanged,
+    tbicSubitemsBeginUpdate,
+    tbicSubitemsEndUpdate,
+    tbicInvalidate,
+    tbicInvalidateAndResize,
+    tbicRecreateItemViewers,
+    tbicNameChanged,
+    tbicSubMenuImagesChanged
+};
+
+enum TTBPopupAlignment { tbpaLeft, tbpaRight, tbpaCenter };
+
+// (Sender, Relayed, Action, Index, Item): Sender is the item whose handlers
+// are called, or the embedded group that relayed the change to its parent.
+using TTBItemChangedProc = TMethodPtr<TTBCustomItem*, bool, TTBItemChangedAction, int32_t, TTBCustomItem*>;
+
+class TItemChangedNotificationData : public TObject {
+public:
+    TTBItemChangedProc Proc;
+    int32_t RefCount = 0;
+};
+
+using TTBPopupEvent = std::function<void(TTBCustomItem* Sender, bool FromLink)>;
+using TTBSelectEvent = std::function<void(TTBCustomItem* Sender, TTBItemViewer* Viewer, bool Selecting)>;
+
+// Remembers the size of its list's images, so that a change of the list can
+// tell whether item sizes change.
+class TTBImageChangeLink : public TChangeLink {
+public:
+    int32_t FLastWidth = 0;
+    int32_t FLastHeight = 0;
+};
+
+// A component that hosts an item tree.
+class ITBItems {
+public:
+    virtual ~ITBItems() = default;
+    virtual TTBCustomItem* GetRootItem() = 0;
+};
+
+class TTBCustomItemActionLink;
+
+// The classes an item makes its viewers, popup windows and action link from.
+using TTBItemViewerClass = TTBItemViewer* (*)(TTBView* AView, TTBCustomItem* AItem, int32_t AGroupLevel);
+using TTBPopupWindowClass = TTBPopupWindow* (*)(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AItem,
+                                                bool ACustomizing);
+using TTBCustomItemActionLinkClass = TTBCustomItemActionLink* (*)(TTBCustomItem* AClient);
+
+template <class T>
+TTBItemViewer* CreateItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGroupLevel) {
+    return new T(AView, AItem, AGroupLevel);
+}
+
+// ---- Items --------------------------------------------------------------------------
+
+// A node of a menu or toolbar: the state every view of it shares, its
+// subitems (owned), and the views that registered to hear of their changes.
+class TTBCustomItem : public TComponent {
+public:
+    explicit TTBCustomItem(TComponent* AOwner);
+    ~TTBCustomItem() override;
+
+    // ---- Subitems
+    int32_t Count() const { return FItems ? FItems->Count() : 0; }
+    TTBCustomItem* Items(int32_t Index) const { return GetItem(Index); }
+    TTBCustomItem* operator[](int32_t Index) const { return GetItem(Index); }
+    // ETBItemError "Toolbar item index out of range" outside 0..Count-1.
+    TTBCustomItem* GetItem(int32_t Index) const;
+    void Add(TTBCustomItem* AItem) { Insert(Count(), AItem); }
+    void Insert(int32_t NewIndex, TTBCustomItem* AItem);
+    // Detaches the subitem without freeing it.
+    void Delete(int32_t Index);
+    int32_t IndexOf(TTBCustomItem* AItem) const;
+    void Remove(TTBCustomItem* Item);
+    void Clear();
+    void Move(int32_t CurIndex, int32_t NewIndex);
+
+    // ---- Views' notifications
+    void RegisterNotification(TTBItemChangedProc ANotify);
+    void UnregisterNotification(TTBItemChangedProc ANotify);
+    void ViewBeginUpdate();
+    void ViewEndUpdate();
+
+    // ---- Commands
+    // Runs Click later from the message loop, after a menu's windows are gone.
+    void PostClick();
+    // Finds the key message's shortcut below this item, prepares the submenus
+    // on the way as if they opened, and clicks the item; true when clicked.
+    bool IsShortCut(TMessage& Message);
+    String GetShortCutText() const;
+    // Shows the subitems as a modal popup menu at X, Y; the chosen item.
+    TTBCustomItem* Popup(int32_t X, int32_t Y, bool TrackRightButton, TTBPopupAlignment Alignment = tbpaLeft,
+                         bool ReturnClickedItemOnly = false);
+
+    // ---- Streaming hooks
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+    void SetChildOrder(TComponent* Child, int32_t Order);
+    bool HasParent() const { return true; }
+    TComponent* GetParentComponent() const;
+    void SetParentComponent(TComponent* Value);
+
+    // ---- Properties
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* Value);
+    bool AutoCheck() const { return FAutoCheck; }
+    void SetAutoCheck(bool Value) { FAutoCheck = Value; }
+    const String& Caption() const { return FCaption; }
+    void SetCaption(const String& Value);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    TTBItemDisplayMode DisplayMode() const { return FDisplayMode; }
+    void SetDisplayMode(TTBItemDisplayMode Value);
+    TTBItemOptions EffectiveOptions() const { return FEffectiveOptions; }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    int32_t GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int32_t Value);
+    int32_t HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int32_t Value) { FHelpContext = Value; }
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value) { FHint = Value; }
+    int32_t ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int32_t Value);
+    const String& ImageName() const { return FImageName; }
+    void SetImageName(const String& Value);
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    bool InheritOptions() const { return FInheritOptions; }
+    void SetInheritOptions(bool Value);
+    TTBItemStyle ItemStyle() const { return FItemStyle; }
+    void SetItemStyle(TTBItemStyle Value) { FItemStyle = Value; }
+    TTBCustomItem* LinkSubitems() const { return FLinkSubitems; }
+    void SetLinkSubitems(TTBCustomItem* Value);
+    TTBItemOptions MaskOptions() const { return FMaskOptions; }
+    void SetMaskOptions(TTBItemOptions Value);
+    TTBItemOptions Options() const { return FOptions; }
+    void SetOptions(TTBItemOptions Value);
+    TTBCustomItem* Parent() const { return FParent; }
+    TComponent* ParentComponent() const { return FParentComponent; }
+    void SetParentComponentField(TComponent* Value) { FParentComponent = Value; }
+    bool RadioItem() const { return FRadioItem; }
+    void SetRadioItem(bool Value);
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut Value) { FShortCut = Value; }
+    TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
+    void SetSubMenuImages(TCustomImageList* Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+
+    TNotifyEvent OnClick;
+    TTBPopupEvent OnPopup;
+    TTBSelectEvent OnSelect;
+
+    // ---- Overridable operations, in slot order
+    virtual void NotifyParentOfChange(bool NeedResize);
+    virtual TTBPopupWindow* BuildPopupWindow(TTBView* ParentView, TTBItemViewer* ParentViewer, bool PositionAsSubmenu,
+                                             bool SelectFirstItem, bool Customizing, const TPoint& PopupPoint,
+                                             TTBPopupAlignment Alignment);
+    virtual void PopupOpening(TTBCustomItem* Sender, bool FromLink);
+    virtual void AfterEnabledChange();
+    virtual TTBView* ChevronParentViewOf();
+    virtual TTBItemViewerClass GetItemViewerClass(TTBView* AView);
+    virtual TTBPopupWindowClass PopupWindowClassOf();
+    virtual bool ViewerNeedsRecreate(TTBView* AView, TTBItemViewer* AViewer);
+    virtual void Click();
+    virtual void InitiateAction();
+
+    void Loaded() override;
+    void SetName(const String& NewName) override;
+
+protected:
+    friend class TTBCustomItemActionLink;
+
+    void Notification(TComponent* AComponent, TOperation Operation) override { ForgetFreedComponent(AComponent, Operation); }
+    // Drops every reference to a component being freed.
+    virtual void ForgetFreedComponent(TComponent* AComponent, TOperation Operation);
+    virtual void TakeActionProperties(TBasicAction* Action, bool CheckDefaults);
+    virtual TTBCustomItemActionLinkClass ActionLinkClassOf();
+
+    void Notify(TTBItemChangedAction Action, int32_t Index, TTBCustomItem* Item);
+    void RelayNotification(TTBCustomItem* Origin, int32_t Depth, TTBItemChangedAction Action, int32_t Index,
+                           TTBCustomItem* Item);
+    void RecalcEffectiveOptions();
+    void UncheckGroupSiblings();
+    void ImageListChanged(TObject* Sender);
+    void SubMenuImagesUpdated();
+    TCustomImageList* ImageListForName() const;
+    void SyncImageName();
+    void ActionLinkChanged(TObject* Sender);
+
+    TTBCustomItemActionLink* FActionLink = nullptr;
+    bool FAutoCheck = false;
+    String FCaption;
+    bool FChecked = false;
+    TTBItemDisplayMode FDisplayMode = nbdmDefault;
+    bool FEnabled = true;
+    TTBItemOptions FEffectiveOptions;
+    int32_t FGroupIndex = 0;
+    int32_t FHelpContext = 0;
+    String FHint;
+    int32_t FImageIndex = -1;
+    String FImageName;
+    TCustomImageList* FImages = nullptr;
+    TTBImageChangeLink* FImagesChangeLink = nullptr;
+    TList* FItems = nullptr;
+    TTBItemStyle FItemStyle{tbisSelectable, tbisRedrawOnSelChange, tbisRedrawOnMouseOverChange};
+    TList* FLinkParents = nullptr;
+    TTBItemOptions FMaskOptions;
+    TTBItemOptions FOptions;
+    bool FInheritOptions = true;
+    TList* FNotifyList = nullptr;
+    TTBCustomItem* FParent = nullptr;
+    TComponent* FParentComponent = nullptr;
+    bool FRadioItem = false;
+    TShortCut FShortCut = 0;
+    TCustomImageList* FSubMenuImages = nullptr;
+    TTBImageChangeLink* FSubMenuImagesChangeLink = nullptr;
+    TTBCustomItem* FLinkSubitems = nullptr;
+    bool FVisible = true;
+
+private:
+    // Stores a new image list in ListField with its change link; true when
+    // the image size changed.
+    bool ChangeImageList(TCustomImageList*& ListField, TCustomImageList* NewList, TTBImageChangeLink*& LinkField);
+    template <class T>
+    bool Changes(T& Field, const T& Value) {
+        if (Field == Value) return false;
+        Field = Value;
+        return true;
+    }
+};
+
+// Options without tboToolbarSize unless tboToolbarStyle is there as well.
+TTBItemOptions NormalizeItemOptions(TTBItemOptions Options);
+// The item whose subitems are shown for Item: its LinkSubitems, or itself.
+TTBCustomItem* SubitemsHolderOf(TTBCustomItem* Item);
+// An item as itself; a component hosting an item tree as its root item.
+TTBCustomItem* ItemFromComponent(TComponent* Component);
+
+// The link of an item to its action.
+class TTBCustomItemActionLink : public TActionLink {
+public:
+    explicit TTBCustomItemActionLink(TTBCustomItem* AClient) : FClient(AClient) {}
+
+    bool IsCaptionLinked() override;
+    bool IsCheckedLinked() override;
+    bool IsEnabledLinked() override;
+    bool IsHintLinked() override;
+    bool IsImageIndexLinked() override;
+    bool IsVisibleLinked() override;
+    virtual bool IsAutoCheckLinked();
+    void SetCaption(const String& Value) override;
+    void SetChecked(bool Value) override;
+    void SetEnabled(bool Value) override;
+    void SetHint(const String& Value) override;
+    void SetImageIndex(int32_t Value) override;
+    void SetVisible(bool Value) override;
+
+protected:
+    TTBCustomItem* FClient;
+};
+
+// The root item of a popup menu or toolbar.
+class TTBRootItem : public TTBCustomItem {
+public:
+    using TTBCustomItem::TTBCustomItem;
+};
+
+// Subitems shown inline in the parent's view instead of in a submenu.
+class TTBGroupItem : public TTBCustomItem {
+public:
+    explicit TTBGroupItem(TComponent* AOwner);
+};
+
+// A line between items, or a blank gap.
+class TTBSeparatorItem : public TTBCustomItem {
+public:
+    explicit TTBSeparatorItem(TComponent* AOwner);
+
+    bool Blank() const { return FBlank; }
+    void SetBlank(bool Value);
+    TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+
+protected:
+    bool FBlank = false;
+};
+
+// An item that hosts a control on a toolbar; it frees the control with
+// itself unless DontFreeControl.
+class TTBControlItem : public TTBCustomItem {
+public:
+    explicit TTBControlItem(TComponent* AOwner);
+    ~TTBControlItem() override;
+
+    TControl* Control() const { return FControl; }
+    void SetControl(TControl* Value);
+    bool DontFreeControl() const { return FDontFreeControl; }
+    void SetDontFreeControl(bool Value) { FDontFreeControl = Value; }
+
+protected:
+    void ForgetFreedComponent(TComponent* AComponent, TOperation Operation) override;
+
+    TControl* FControl = nullptr;
+    bool FDontFreeControl = false;
+};
+
+// ---- Deferred clicks and shortcuts --------------------------------------------------
+
+// Queues an item (WParam 0) or a viewer (WParam its execute flag) on this
+// thread's click window.
+void PostItemClick(TObject* Target, WPARAM WParam);
+// Every pending click of Target is cancelled.
+void CancelPendingClicks(TObject* Target);
+void FreeClickWindow();
+// The item below Root whose ShortCut is ShortCut, and the direct subitem of
+// Root that holds it (nullptr when the item is itself a direct subitem).
+TTBCustomItem* FindItemByShortCut(TTBCustomItem* Root, TShortCut ShortCut, TTBCustomItem*& TopItem);
+
+// The message of a deferred click; LParam is the slot of its target.
+constexpr UINT WM_DEFERREDITEMCLICK = WM_USER + 256;
+
+// ---- Views ----------------------------------------------------------------------
+
+enum TTBViewOrientation { tbvoHorizontal, tbvoVertical, tbvoFloating };
+enum TTBViewStateEnum {
+    vsModal,
+    vsMouseInWindow,
+    vsDrawInOrder,
+    vsOppositePopup,
+    vsIgnoreFirstMouseUp,
+    vsShowAccels,
+    vsDropDownMenus,
+    vsNoAnimation
+};
+using TTBViewState = TSet<TTBViewStateEnum, 8>;
+enum TTBViewStyleEnum { vsMenuBar, vsUseHiddenAccels, vsAlwaysShowHints };
+using TTBViewStyle = TSet<TTBViewStyleEnum, 8>;
+enum TTBViewTimerKind { vtOpenSubmenu, vtCloseSubmenu, vtScrollUp, vtScrollDown };
+using TTBViewTimers = TSet<TTBViewTimerKind, 8>;
+enum TTBDoneAction { tbdaNone, tbdaCancel, tbdaClickItem, tbdaOpenSystemMenu, tbdaHelpContext };
+
+struct TTBDoneActionData {
+    TTBDoneAction DoneAction = tbdaNone;
+    TTBCustomItem* ClickItem = nullptr;
+    bool Sound = false;
+    HWND Wnd = nullptr;
+    WORD Key = 0;
+    int32_t ContextID = 0;
+};
+
+// One level of items shown in one window, with one viewer per shown item.
+// Building and keeping the viewer list, layout, selection, keyboard, child
+// popups and painting are not there yet: the operations below keep their
+// places and do nothing beyond what their bodies show.
+class TTBView : public TComponent {
+public:
+    TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, TWinControl* AWindow,
+            bool AIsToolbar, bool ACustomizing, bool AUsePriorityList);
+
+    TColor BackgroundColor() const { return FBackgroundColor; }
+    void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
+    TPoint BaseSize() const { return FBaseSize; }
+    bool Capture() const { return FCapture; }
+    int32_t ChevronOffset() const { return FChevronOffset; }
+    int32_t ChevronSize() const { return FChevronSize; }
+    bool Customizing() const { return FCustomizing; }
+    bool IsPopup() const { return FIsPopup; }
+    bool IsToolbar() const { return FIsToolbar; }
+    bool MouseOverSelected() const { return FMouseOverSelected; }
+    TTBViewOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTBViewOrientation Value) { FOrientation = Value; }
+    TTBItemViewer* OpenViewer() const { return FOpenViewer; }
+    TTBView* OpenViewerView() const { return FOpenViewerView; }
+    TTBView* ParentView() const { return FParentView; }
+    TTBCustomItem* ParentItem() const { return FParentItem; }
+    TTBItemViewer* Selected() const { return FSelected; }
+    bool SelectedViaMouse() const { return FSelectedViaMouse; }
+    TTBViewState State() const { return FState; }
+    TTBViewStyle Style() const { return FStyle; }
+    void SetStyle(TTBViewStyle Value) { FStyle = Value; }
+    int32_t ViewerCount() const { return FViewers ? FViewers->Count() : 0; }
+    TWinControl* Window() const { return FWindow; }
+    int32_t WrapOffset() const { return FWrapOffset; }
+    void SetWrapOffset(int32_t Value) { FWrapOffset = Value; }
+    // MulDiv(Value, the window's pixels per inch, 96).
+    int32_t ScaleToViewPPI(int32_t Value) const;
+
+    // ---- Overridable operations, in slot order (after Notification)
+    virtual void ApplyContentSize(int32_t Width, int32_t Height);
+    virtual void PerformLayout(TPoint& ContentSize);
+    virtual TTBCustomItem* ChevronItemOfView();
+    virtual void OrientationMargins(TTBViewOrientation AOrientation, TRect& Margins);
+    virtual TTBCustomItem* MDIButtonsItemOfView();
+    virtual TTBCustomItem* MDISystemMenuItemOfView();
+    virtual void NavigationKey(WORD& Key, TShiftState Shift);
+    virtual TFont* GetFont();
+    virtual void InvalidatePositions();
+
+protected:
+    friend class TTBItemViewer;
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    TList* FViewers = nullptr;
+    TTBViewTimers FActiveTimers;
+    TColor FBackgroundColor = clDefault;
+    TPoint FBaseSize{0, 0};
+    bool FCapture = false;
+    HWND FCaptureWnd = nullptr;
+    int32_t FChevronOffset = 0;
+    TTBView* FChevronParentView = nullptr;
+    int32_t FChevronSize = 0;
+    TTBCustomItem* FCurParentItem = nullptr;
+    bool FCustomizing = false;
+    TTBDoneActionData FDoneActionData;
+    int32_t FInternalViewersAtEnd = 0;
+    int32_t FInternalViewersAtFront = 0;
+    bool FIsPopup = false;
+    bool FIsToolbar = false;
+    int32_t FMaxHeight = 0;
+    TRect FMonitorRect{0, 0, 0, 0};
+    bool FMouseOverSelected = false;
+    bool FNewViewersGetHighestPriority = true;
+    TTBItemViewer* FOpenViewer = nullptr;
+    TTBView* FOpenViewerView = nullptr;
+    TTBPopupWindow* FOpenViewerWindow = nullptr;
+    TTBView* FParentView = nullptr;
+    TTBCustomItem* FParentItem = nullptr;
+    TList* FPriorityList = nullptr;
+    TTBViewOrientation FOrientation = tbvoHorizontal;
+    int32_t FScrollOffset = 0;
+    TTBItemViewer* FSelected = nullptr;
+    bool FSelectedViaMouse = false;
+    bool FShowDownArrow = false;
+    bool FShowUpArrow = false;
+    TTBViewState FState;
+    TTBViewStyle FStyle;
+    int32_t FUpdating = 0;
+    bool FUsePriorityList = false;
+    bool FValidated = false;
+    TWinControl* FWindow = nullptr;
+    int32_t FWrapOffset = 0;
+    TTBBaseAccObject* FAccObjectInstance = nullptr;
+};
+
+// ---- Viewers --------------------------------------------------------------------
+
+enum TTBItemViewerStateEnum { ivsInvalidated, ivsRowDivider };
+using TTBItemViewerState = TSet<TTBItemViewerStateEnum, 8>;
+
+// One item as one view shows it. Measuring, painting and the mouse come
+// with the views' layout, painting and modal loop; until then those
+// operations keep their places and do nothing.
+class TTBItemViewer : public TObject {
+public:
+    TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGroupLevel);
+    ~TTBItemViewer() override;
+
+    const TRect& BoundsRect() const { return FBoundsRect; }
+    bool Clipped() const { return FClipped; }
+    int32_t GroupLevel() const { return FGroupLevel; }
+    TTBCustomItem* Item() const { return FItem; }
+    bool OffEdge() const { return FOffEdge; }
+    bool Show() const { return FShow; }
+    TTBView* View() const { return FView; }
+    TTBItemViewerState State;
+
+    bool IsToolbarStyle() const;
+    bool UsesToolbarSize() const;
+    bool ShowsImage() const;
+    bool UsesRotatedCaption() const;
+    TCustomImageList* EffectiveImages() const;
+    bool IsAccessible() const { return FShow || FOffEdge || FClipped; }
+    int32_t ScaleToViewPPI(int32_t Value) const { return FView->ScaleToViewPPI(Value); }
+    int32_t ScaledArrowMargin() const { return ScaleToViewPPI(3); }
+    int32_t ScaledArrowAreaWidth() const { return ScaleToViewPPI(8); }
+    int32_t ScaledSplitPartWidth() const { return ScaleToViewPPI(11); }
+    int32_t ScaledSplitInset() const { return ScaleToViewPPI(2); }
+
+    // Runs the deferred accessibility selection the click window hands back.
+    void PerformDeferredAccSelect(bool AExecute);
+
+    // ---- Overridable operations, in slot order
+    virtual void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height);
+    virtual bool ExecuteChosen();
+    virtual void DrawCaptionText(TCanvas* Canvas, TRect R, const String& Text, bool Embossed, UINT Flags);
+    virtual void SelectionEntered();
+    virtual int32_t AccessibleRole();
+    virtual bool AccessibleValue(String& Value);
+    virtual String DisplayCaption();
+    virtual void CursorAt(const TPoint& Pt, HCURSOR& Cursor);
+    virtual TPoint ImageExtent();
+    virtual bool InButtonPart(int32_t X, int32_t Y);
+    virtual void KeyPressed(WORD& Key, TShiftState Shift);
+    virtual void SelectionLeft();
+    virtual void InvalidateViewer();
+    virtual void MouseButtonDown(TShiftState Shift, int32_t X, int32_t Y, bool& MouseDownOnMenu);
+    virtual void MouseMoved(int32_t X, int32_t Y);
+    virtual void MouseButtonUp(int32_t X, int32_t Y, bool MouseWasDownOnMenu);
+    virtual void WheelTurned(int32_t WheelDelta, int32_t X, int32_t Y);
+    virtual void PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+                           bool UseDisabledShadow);
+    virtual bool SameWidthApplies();
+    virtual bool ShowsCaption();
+
+protected:
+    TRect FBoundsRect{0, 0, 0, 0};
+    bool FClipped = false;
+    int32_t FGroupLevel;
+    TTBCustomItem* FItem;
+    bool FOffEdge = false;
+    bool FShow = false;
+    TTBView* FView;
+    TTBBaseAccObject* FAccObjectInstance = nullptr;
+};
+
+// The viewer of a separator: an etched line across a menu or a toolbar.
+class TTBSeparatorItemViewer : public TTBItemViewer {
+public:
+    using TTBItemViewer::TTBItemViewer;
+
+    void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height) override;
+    void PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+                   bool UseDisabledShadow) override;
+    bool SameWidthApplies() override { return false; }
+
+    int32_t LineOffset() const { return ScaleToViewPPI(1); }
+    int32_t MenuSeparatorInset() const { return ScaleToViewPPI(12); }
+    int32_t WrappedInset() const { return ScaleToViewPPI(4); }
+};
