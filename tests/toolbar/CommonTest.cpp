@@ -98,9 +98,10 @@ TEST_F(UserSettingsTest, MenuShowDelayFromTheRegistry) {
         SetString(Desktop, L"MenuShowDelay", Case.Text);
         EXPECT_EQ(ReadMenuShowDelayFromRegistry(Root), Case.Expected) << std::string(Case.Text.begin(), Case.Text.end());
     }
-    const DWORD Number = 250;
-    SetValue(Desktop, L"MenuShowDelay", REG_DWORD, &Number, sizeof(Number));
-    EXPECT_EQ(ReadMenuShowDelayFromRegistry(Root), 0) << "not a string";
+    const String Expandable = L"250";
+    SetValue(Desktop, L"MenuShowDelay", REG_EXPAND_SZ, Expandable.c_str(),
+             static_cast<DWORD>((Expandable.size() + 1) * sizeof(Char)));
+    EXPECT_EQ(ReadMenuShowDelayFromRegistry(Root), 0) << "not a plain string";
 }
 
 TEST_F(UserSettingsTest, MenuSoundFollowsTheSchemesCurrentValue) {

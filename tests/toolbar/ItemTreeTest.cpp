@@ -231,7 +231,7 @@ TEST_F(ItemTreeTest, HandlerUnregisteringItselfSkipsNoOther) {
     };
     AddItem(Root.get());
     EXPECT_EQ(First.Notes.size(), 1u);
-    EXPECT_EQ(Second.Changes().size(), 1u);
+    EXPECT_EQ(Second.Notes.size(), 3u);  // the bracket's start, the insertion, its end
 }
 
 TEST_F(ItemTreeTest, FreeingAnItemDetachesItAndItsSubitemsLastFirst) {
