@@ -40,10 +40,7 @@ TTBCustomItem::TTBCustomItem(TComponent* AOwner) : TComponent(AOwner) { LiveItem
 TTBCustomItem::~TTBCustomItem() {
     Destroying();
     CancelPendingClicks(this);
-    while (Count() > 0) {
-        TTBCustomItem* Last = GetItem(Count() - 1);
-        FreeAndNil(Last);
-    }
+    Clear();
     if (FParent) FParent->Remove(this);
     FreeAndNil(FItems);
     FreeAndNil(FActionLink);

@@ -410,6 +410,7 @@ class TTBView : public TComponent {
 public:
     TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, TWinControl* AWindow,
             bool AIsToolbar, bool ACustomizing, bool AUsePriorityList);
+    ~TTBView() override;
 
     TColor BackgroundColor() const { return FBackgroundColor; }
     void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }

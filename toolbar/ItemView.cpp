@@ -23,9 +23,14 @@ TTBView::TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParen
     FCurParentItem = FParentItem ? SubitemsHolderOf(FParentItem) : nullptr;
 }
 
-int32_t TTBView::ScaleToViewPPI(int32_t Value) const {
-    return FWindow ? ScalePixels(FWindow, Value) : MulDiv(Value, USER_DEFAULT_SCREEN_DPI, 96);
+TTBView::~TTBView() {
+    FreeAndNil(FPriorityList);
+    if (FViewers)
+        for (int32_t I = FViewers->Count() - 1; I >= 0; --I) delete static_cast<TTBItemViewer*>(FViewers->Items(I));
+    FreeAndNil(FViewers);
 }
+
+int32_t TTBView::ScaleToViewPPI(int32_t Value) const { return FWindow ? ScalePixels(FWindow, Value) : Value; }
 
 void TTBView::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);

@@ -278,6 +278,29 @@ TEST_F(ItemTreeTest, PropertyChangesNotifyTheParentWithOrWithoutResize) {
     }
 }
 
+TEST_F(ItemTreeTest, ImageListsNotifyTheirSizeChangesAndAreForgotten) {
+    TTBCustomItem* Item = AddItem(Root.get());
+    auto* List = new TImageList(nullptr);
+    TRecorder View(Root.get());
+    const auto Actions = [&] {
+        std::vector<TTBItemChangedAction> Result;
+        for (const TNote& Note : View.Changes()) Result.push_back(Note.Action);
+        View.Notes.clear();
+        return Result;
+    };
+    Item->SetImages(List);
+    EXPECT_EQ(Actions(), std::vector<TTBItemChangedAction>{tbicInvalidateAndResize}) << "first list";
+    List->SetWidth(24);
+    EXPECT_EQ(Actions(), std::vector<TTBItemChangedAction>{tbicInvalidateAndResize}) << "wider images";
+    List->Clear();
+    EXPECT_EQ(Actions(), std::vector<TTBItemChangedAction>{tbicInvalidate}) << "same size";
+    Root->SetSubMenuImages(List);
+    EXPECT_EQ(Actions(), std::vector<TTBItemChangedAction>{tbicSubMenuImagesChanged}) << "submenu images";
+    delete List;
+    EXPECT_EQ(Item->Images(), nullptr);
+    EXPECT_EQ(Root->SubMenuImages(), nullptr);
+}
+
 TEST_F(ItemTreeTest, OptionsAreNormalizedAndInheritedWithoutDefault) {
     TTBCustomItem* Menu = AddItem(Root.get());
     TTBCustomItem* Item = AddItem(Menu);
