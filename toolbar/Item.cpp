@@ -346,7 +346,6 @@ void TTBCustomItem::ForgetFreedComponent(TComponent* AComponent, TOperation Oper
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     RemoveFromList(FLinkParents, AComponent);
-    if (FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
     if (AComponent == FImages) SetImages(nullptr);
     if (AComponent == FSubMenuImages) SetSubMenuImages(nullptr);
     if (AComponent == FLinkSubitems) SetLinkSubitems(nullptr);
@@ -391,8 +390,8 @@ void TTBCustomItem::SetAction(TBasicAction* Value) {
     if (!FActionLink) FActionLink = ActionLinkClassOf()(this);
     FActionLink->SetAction(Value);
     FActionLink->OnChange = [this](TObject* Sender) { ActionLinkChanged(Sender); };
+    // A freed action detaches its links itself.
     TakeActionProperties(Value, Value->ComponentState().Contains(csLoading) || ComponentState().Contains(csLoading));
-    Value->FreeNotification(this);
 }
 
 void TTBCustomItem::ActionLinkChanged(TObject* Sender) {

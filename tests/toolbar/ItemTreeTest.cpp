@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/ActnList.h"
 #include "toolbar/Item.h"
 
 namespace {
@@ -340,6 +341,37 @@ TEST_F(ItemTreeTest, ClickTogglesBeforeOnClickAndNotWhenDisabled) {
     Item->Click();
     EXPECT_EQ(SeenChecked, std::vector<bool>{true});
     EXPECT_TRUE(Item->Checked());
+}
+
+TEST_F(ItemTreeTest, ActionSuppliesStateAndRunsWithoutOnClick) {
+    TTBCustomItem* Item = AddItem(Root.get());
+    auto* Action = new TAction(nullptr);
+    Action->SetCaption(L"&Copy");
+    Action->SetImageIndex(3);
+    Action->SetEnabled(false);
+    int Executed = 0;
+    Action->OnExecute = [&](TObject*) { ++Executed; };
+    Item->SetAction(Action);
+    EXPECT_EQ(Item->Caption(), L"&Copy");
+    EXPECT_EQ(Item->ImageIndex(), 3);
+    EXPECT_FALSE(Item->Enabled());
+    Action->SetEnabled(true);
+    Action->SetCaption(L"C&opy");
+    EXPECT_TRUE(Item->Enabled());
+    EXPECT_EQ(Item->Caption(), L"C&opy");
+    Item->SetCaption(L"Mine");
+    Action->SetHint(L"Copies");  // any change of the action is taken whole
+    EXPECT_EQ(Item->Caption(), L"C&opy");
+    EXPECT_EQ(Item->Hint(), L"Copies");
+    Item->Click();
+    EXPECT_EQ(Executed, 1);
+    int OwnClicks = 0;
+    Item->OnClick = [&](TObject*) { ++OwnClicks; };
+    Item->Click();
+    EXPECT_EQ(Executed, 1);
+    EXPECT_EQ(OwnClicks, 1);
+    delete Action;
+    EXPECT_EQ(Item->Action(), nullptr);
 }
 
 TEST_F(ItemTreeTest, ShortCutTextComesFromTheCaptionTabFirst) {
