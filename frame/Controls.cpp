@@ -935,6 +935,14 @@ LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
     return Message.Result;
 }
 
+void PerformEraseBackground(TControl* Control, HDC DC) {
+    TPoint Origin;
+    GetWindowOrgEx(DC, &Origin);
+    SetWindowOrgEx(DC, Origin.x + Control->Left(), Origin.y + Control->Top(), nullptr);
+    TFinally Restore([&] { SetWindowOrgEx(DC, Origin.x, Origin.y, nullptr); });
+    Control->Parent()->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+}
+
 // ---- TControlCanvas -------------------------------------------------------------------
 
 namespace {

@@ -68,12 +68,18 @@ enum TControlStyleEnum {
 };
 using TControlStyle = TSet<TControlStyleEnum>;
 
-enum TControlStateEnum { csClicked, csCustomPaint, csAligning };
+// csGlassPaint: the control paints on a glass (composited) frame area.
+enum TControlStateEnum { csClicked, csCustomPaint, csAligning, csGlassPaint };
 using TControlState = TSet<TControlStateEnum>;
 
 // The parts of a control that a style other than the system's may paint.
 enum TStyleElement { seFont, seClient, seBorder };
 using TStyleElements = TSet<TStyleElement>;
+
+// The edges of a control's parent that it keeps its distance to; painters
+// also use them to name the sides or corners of a rectangle.
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -420,6 +426,10 @@ private:
     bool FMouseInClient = false;
     TControl* FMouseControl = nullptr;  // the graphic child the mouse is over
 };
+
+// Has the parent of Control erase its background into DC, shifted so that
+// the control's top left is DC's origin.
+void PerformEraseBackground(TControl* Control, HDC DC);
 
 // The canvas of a control: painting gives it the DC to paint on; outside
 // painting it gets a DC of the control's window.

@@ -49,11 +49,25 @@ void TGraphicsObject::Changed() {
 
 // ---- TPen -------------------------------------------------------------------
 
-void TPen::SetColor(TColor Value) { SetField(FColor, Value); }
+template <class T>
+void TPen::SetPenField(T& Field, const T& Value) {
+    if (!FAdopted) return SetField(Field, Value);
+    FAdopted = false;
+    Field = Value;
+    Changed();
+}
 
-void TPen::SetWidth(int32_t Value) { SetField(FWidth, Value); }
+void TPen::SetColor(TColor Value) { SetPenField(FColor, Value); }
 
-void TPen::SetStyle(TPenStyle Value) { SetField(FStyle, Value); }
+void TPen::SetWidth(int32_t Value) { SetPenField(FWidth, Value); }
+
+void TPen::SetStyle(TPenStyle Value) { SetPenField(FStyle, Value); }
+
+void TPen::SetHandle(HPEN Value) {
+    Changed();
+    FHandle = Value;
+    FAdopted = true;
+}
 
 HPEN TPen::Handle() {
     static constexpr int Styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_NULL};
@@ -67,6 +81,7 @@ void TPen::Assign(TPersistent* Source) {
     FColor = Other->FColor;
     FWidth = Other->FWidth;
     FStyle = Other->FStyle;
+    FAdopted = false;
     Changed();
 }
 
@@ -208,6 +223,19 @@ void TCanvas::Rectangle(const TRect& R) {
 void TCanvas::MoveTo(int32_t X, int32_t Y) { MoveToEx(RequiredState({}), X, Y, nullptr); }
 
 void TCanvas::LineTo(int32_t X, int32_t Y) { ::LineTo(RequiredState({cpPen}), X, Y); }
+
+void TCanvas::Polyline(std::initializer_list<TPoint> Points) {
+    ::Polyline(RequiredState({cpPen}), Points.begin(), static_cast<int>(Points.size()));
+}
+
+void TCanvas::Polygon(std::initializer_list<TPoint> Points) {
+    ::Polygon(RequiredState({cpPen, cpBrush}), Points.begin(), static_cast<int>(Points.size()));
+}
+
+void TCanvas::Ellipse(const TRect& R) {
+    HDC DC = RequiredState({cpPen, cpBrush});
+    ::Ellipse(DC, R.left, R.top, R.right, R.bottom);
+}
 
 void TCanvas::DrawFocusRect(const TRect& R) { ::DrawFocusRect(RequiredState({cpBrush}), &R); }
 

@@ -101,9 +101,16 @@ public:
     TPenStyle Style() const { return FStyle; }
     void SetStyle(TPenStyle Value);
     HPEN Handle();
+    // Takes Value over as the pen (one made with ExtCreatePen, say); setting
+    // any property afterwards makes a plain pen again.
+    void SetHandle(HPEN Value);
     void Assign(TPersistent* Source) override;
 
 private:
+    template <class T>
+    void SetPenField(T& Field, const T& Value);
+
+    bool FAdopted = false;  // the handle came from SetHandle
     TColor FColor = clBlack;
     int32_t FWidth = 1;
     TPenStyle FStyle = psSolid;
@@ -202,6 +209,11 @@ public:
     void Rectangle(const TRect& R);
     void MoveTo(int32_t X, int32_t Y);
     void LineTo(int32_t X, int32_t Y);
+    // Lines through Points in the pen (the last point is not painted).
+    void Polyline(std::initializer_list<TPoint> Points);
+    // The closed figure through Points, outlined in the pen, filled in the brush.
+    void Polygon(std::initializer_list<TPoint> Points);
+    void Ellipse(const TRect& R);
     void DrawFocusRect(const TRect& R);
     void TextOut(int32_t X, int32_t Y, const String& Text);
     // DrawText in R; with tfCalcRect R receives the size the text needs.

@@ -1,18 +1,34 @@
-// Style services: the system's visual style is the only style there is.
+// Style services: the system's visual style, or a style set in its place.
 #pragma once
 
 #include "Graphics.h"
 
 class TCustomStyleServices {
 public:
+    virtual ~TCustomStyleServices() = default;
+
     // Visual styles of the system are on for this program.
-    bool Enabled() const;
-    bool IsSystemStyle() const { return true; }
+    virtual bool Enabled() const;
+    virtual bool IsSystemStyle() const { return true; }
     // The colour the style paints for Color: the system style keeps it.
-    TColor GetSystemColor(TColor Color) const { return Color; }
+    virtual TColor GetSystemColor(TColor Color) const { return Color; }
+    // Paints into Target what lies behind Window within Bounds (given in
+    // Window's client coordinates).
+    virtual void DrawParentBackground(HWND Window, HDC Target, const TRect& Bounds) const;
 };
 
-TCustomStyleServices* StyleServices();
+// The style the program paints with: the system's until another is set.
+class TStyleManager {
+public:
+    static TCustomStyleServices* ActiveStyle();
+    static TCustomStyleServices* SystemStyle();
+    // Style (not owned) becomes the active style.
+    static void SetStyle(TCustomStyleServices* Style);
+    static bool IsCustomStyleActive() { return !ActiveStyle()->IsSystemStyle(); }
+};
+
+// The active style's services.
+inline TCustomStyleServices* StyleServices() { return TStyleManager::ActiveStyle(); }
 
 // Desktop composition is on (DwmIsCompositionEnabled).
 bool DwmCompositionEnabled();
