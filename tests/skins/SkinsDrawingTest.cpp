@@ -1,0 +1,338 @@
+// The drawing helpers, gradients and frames, checked by their pixels in
+// 32-bit bitmaps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "TestStyle.h"
+#include "frame/Forms.h"
+#include "skins/Skins.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+constexpr TColor C1 = RGB(255, 0, 0), C2 = RGB(0, 255, 0), C3 = RGB(0, 0, 255), C4 = RGB(0, 0, 60);
+
+// A white bitmap of the size asked for.
+std::unique_ptr<TBitmap> WhiteBitmap(int Width, int Height) {
+    auto Bitmap = std::make_unique<TBitmap>(Width, Height);
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(Rect(0, 0, Width, Height));
+    return Bitmap;
+}
+
+// The smallest rectangle holding every pixel that is not white (empty when
+// there is none).
+TRect PaintedBounds(const TBitmap& Bitmap) {
+    TRect R = {Bitmap.Width(), Bitmap.Height(), 0, 0};
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Bitmap.Width(); ++X)
+            if (PixelColor(Bitmap, X, Y) != clWhite)
+                R = {std::min<LONG>(R.left, X), std::min<LONG>(R.top, Y), std::max<LONG>(R.right, X + 1),
+                     std::max<LONG>(R.bottom, Y + 1)};
+    return R;
+}
+
+bool NothingPainted(const TBitmap& Bitmap) {
+    const TRect R = PaintedBounds(Bitmap);
+    return IsRectEmpty(&R);
+}
+
+::testing::AssertionResult SameRect(const TRect& Actual, const TRect& Expected) {
+    if (EqualRect(&Actual, &Expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << Actual.left << ", " << Actual.top << ", " << Actual.right << ", "
+                                         << Actual.bottom << ")";
+}
+
+// ---- Scaling, colours and rectangles -------------------------------------------------
+
+TEST(SkinsHelpers, ScaleRoundsToNearestAndTakesNoDPIAs96) {
+    EXPECT_EQ(ScaleByPPI(7, 0), 7);
+    EXPECT_EQ(ScaleByPPI(7, -5), 7);
+    EXPECT_EQ(ScaleByPPI(7, 144), 11);
+    EXPECT_EQ(ScaleByPPI(1, 120), 1);
+}
+
+TEST(SkinsHelpers, ColourArithmeticClampsEachChannel) {
+    const struct {
+        TColor Result, Expected;
+    } Cases[] = {
+        {MixColors(clWhite, clBlack, 50), RGB(128, 128, 128)},
+        {MixColors(clWhite, clBlack, 500), RGB(128, 128, 128)},
+        {MixColors(clWhite, clBlack, 99), RGB(252, 252, 252)},  // per cent
+        {MixColors(clWhite, clBlack, 100), RGB(26, 26, 26)},    // per mille
+        {MixColors(clWhite, clBlack, 2000), RGB(255, 255, 255)},
+        {BrightenColor(RGB(250, 10, 0), 10), RGB(255, 20, 10)},
+        {BrightenColor(RGB(250, 10, 0), -20), RGB(230, 0, 0)},
+        {BrightenColor(clBtnFace, 0), ColorToRGB(clBtnFace)},
+        {ChannelsToColor(-1, 300, 7), RGB(0, 255, 7)},
+    };
+    for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(Cases[I].Result, Cases[I].Expected) << "case " << I;
+}
+
+TEST(SkinsHelpers, CentringTruncatesTowardZero) {
+    EXPECT_TRUE(SameRect(CenterRect(Rect(0, 0, 10, 10), 3, 3), Rect(3, 3, 6, 6)));
+    EXPECT_TRUE(SameRect(CenterRect(Rect(-5, -5, 0, 0), 2, 2), Rect(-3, -3, -1, -1)));
+    EXPECT_TRUE(SameRect(CenterRectHorizontally(Rect(1, 2, 12, 9), 4), Rect(4, 2, 8, 9)));
+    EXPECT_TRUE(SameRect(CenterRectVertically(Rect(1, 2, 12, 9), 4), Rect(1, 3, 12, 7)));
+}
+
+// ---- Canvas primitives ------------------------------------------------------------------
+
+TEST(SkinsPrimitives, NoFillColourDrawsNothing) {
+    auto Bitmap = WhiteBitmap(8, 8);
+    DrawColoredRect(Bitmap->Canvas(), Rect(0, 0, 8, 8), clNone, clRed);
+    DrawColoredLine(Bitmap->Canvas(), 0, 0, 8, 8, clNone);
+    EXPECT_TRUE(NothingPainted(*Bitmap));
+    DrawColoredRect(Bitmap->Canvas(), Rect(1, 1, 5, 5), clBlue, clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 1, 1), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 2, 2), clBlue);
+}
+
+TEST(SkinsPrimitives, PutBackThePenAndBrushTheyChange) {
+    auto Bitmap = WhiteBitmap(16, 16);
+    TCanvas* Canvas = Bitmap->Canvas();
+    Canvas->Pen()->SetColor(clGreen);
+    Canvas->Brush()->SetStyle(bsClear);
+    DrawColoredRect(Canvas, Rect(0, 0, 4, 4), clBlue, clRed);
+    DrawArrow(Canvas, 8, 8, clRed, true, false, 3);
+    DrawGripDots(Canvas, Rect(0, 0, 8, 8), clRed, clBlue, 96);
+    EXPECT_EQ(Canvas->Pen()->Color(), clGreen);
+    EXPECT_EQ(Canvas->Pen()->Width(), 1);
+    EXPECT_EQ(Canvas->Brush()->Style(), bsClear);
+}
+
+TEST(SkinsPrimitives, GripDotsFillAtLeastOneCell) {
+    auto Bitmap = WhiteBitmap(8, 8);
+    DrawGripDots(Bitmap->Canvas(), Rect(0, 0, 3, 3), clRed, clBlue, 96);
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 0), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 1, 1), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 2, 2), clBlue);
+    EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap), Rect(0, 0, 3, 3)));
+}
+
+TEST(SkinsPrimitives, FocusDotsAreBlackAndWhiteWhateverTheCanvasColours) {
+    auto Bitmap = WhiteBitmap(8, 8);
+    TCanvas* Canvas = Bitmap->Canvas();
+    Canvas->Brush()->SetColor(clRed);
+    Canvas->Brush()->SetColor(clWhite);
+    Canvas->FillRect(Rect(0, 0, 8, 8));  // the brush, selected, set the DC's background
+    Canvas->Brush()->SetColor(clGreen);
+    HDC DC = Canvas->Handle();
+    SetTextColor(DC, RGB(1, 2, 3));
+    DrawFocusRectangle(Canvas, Rect(0, 0, 8, 8));
+    // Each dot inverts white to black or leaves it white.
+    int Black = 0;
+    for (int X = 0; X < 8; ++X) {
+        const TColor Pixel = PixelColor(*Bitmap, X, 0);
+        EXPECT_TRUE(Pixel == clWhite || Pixel == clBlack) << X;
+        Black += Pixel == clBlack;
+    }
+    EXPECT_GT(Black, 0);
+    EXPECT_EQ(GetTextColor(DC), RGB(1, 2, 3));
+}
+
+// ---- Glyphs -------------------------------------------------------------------------------
+
+TEST(SkinsGlyphs, EachKindDrawsItsFigureCentred) {
+    enum TCentre { Blank, Painted, Either };
+    const struct {
+        Byte Kind;
+        TRect Bounds;  // of the painted pixels in a 32 x 32 square at 96 DPI
+        TCentre Centre;
+    } Cases[] = {
+        {sgClose, {13, 13, 20, 20}, Painted},        {sgMaximize, {12, 12, 20, 20}, Blank},
+        {sgMinimize, {13, 17, 19, 19}, Blank},       {sgRestore, {12, 12, 20, 21}, Painted},
+        {sgSmallClose, {13, 13, 19, 18}, Either},    {sgChevronRight, {12, 12, 20, 17}, Either},
+        {sgChevronDown, {12, 12, 17, 20}, Either},   {sgCheckMark, {13, 13, 20, 19}, Either},
+        {sgBoldCheckMark, {13, 13, 20, 20}, Either}, {sgRadioDot, {13, 13, 19, 19}, Painted},
+    };
+    for (const auto& C : Cases) {
+        auto Bitmap = WhiteBitmap(32, 32);
+        DrawGlyph(Bitmap->Canvas(), Rect(0, 0, 32, 32), C.Kind, clRed, 96);
+        SCOPED_TRACE(testing::Message() << "kind " << int(C.Kind));
+        EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap), C.Bounds));
+        if (C.Centre != Either) {
+            EXPECT_EQ(PixelColor(*Bitmap, 16, 16), C.Centre == Painted ? clRed : clWhite);
+        }
+    }
+}
+
+TEST(SkinsGlyphs, CheckMarkGrowsByOneAboveNinetySixDPI) {
+    auto Width = [](int DPI) {
+        auto Bitmap = WhiteBitmap(32, 32);
+        DrawGlyph(Bitmap->Canvas(), Rect(0, 0, 32, 32), sgCheckMark, clRed, DPI);
+        return RectWidth(PaintedBounds(*Bitmap));
+    };
+    EXPECT_EQ(Width(96), 7);
+    EXPECT_EQ(Width(120), 10);
+}
+
+TEST(SkinsGlyphs, UnknownKindDrawsNothingAndEveryKindLeavesAThinPen) {
+    for (Byte Kind : {Byte(sgClose), Byte(sgRadioDot), Byte(10), Byte(12)}) {
+        auto Bitmap = WhiteBitmap(32, 32);
+        TCanvas* Canvas = Bitmap->Canvas();
+        Canvas->Pen()->SetColor(clGreen);
+        Canvas->Brush()->SetColor(clBlue);
+        DrawGlyph(Canvas, Rect(0, 0, 32, 32), Kind, clRed, 144);
+        SCOPED_TRACE(testing::Message() << "kind " << int(Kind));
+        if (Kind >= 10) {
+            EXPECT_TRUE(NothingPainted(*Bitmap));
+        }
+        EXPECT_EQ(Canvas->Pen()->Width(), 1);
+        EXPECT_EQ(Canvas->Pen()->Color(), clGreen);
+        EXPECT_EQ(Canvas->Brush()->Color(), clBlue);
+        // The canvas draws with its own thin pen again.
+        Canvas->MoveTo(0, 30);
+        Canvas->LineTo(4, 30);
+        EXPECT_EQ(PixelColor(*Bitmap, 2, 30), clGreen);
+        EXPECT_EQ(PixelColor(*Bitmap, 2, 31), clWhite);
+    }
+}
+
+// ---- Gradients ------------------------------------------------------------------------------
+
+// The rows of a vertical gradient by the band whose colours they hold:
+// 1 for C1..C2 (no blue), 2 for C3..C4 (no red or green).
+int Band(const TBitmap& Bitmap, int Row) {
+    const TColor Pixel = PixelColor(Bitmap, 0, Row);
+    if (GetBValue(Pixel) == 0) return 1;
+    return GetRValue(Pixel) == 0 && GetGValue(Pixel) == 0 ? 2 : 0;
+}
+
+TEST(SkinsGradients, TwoBandLayoutsSplitWhereTheirRuleSays) {
+    using TFill = void (*)(TCanvas*, const TRect&, TColor, TColor, TColor, TColor, bool);
+    const struct {
+        const char* Name;
+        TFill Fill;
+        int Height, FirstRowOfSecondBand;
+    } Cases[] = {
+        {"halves", GradientFillHalves, 21, 10},  {"halves of 2", GradientFillHalves, 2, 1},
+        {"thirds", GradientFillThirds, 31, 10},  {"thirds of 2", GradientFillThirds, 2, 0},
+        {"capped", GradientFillCapped, 60, 9},   {"capped short", GradientFillCapped, 13, 4},
+    };
+    for (const auto& C : Cases) {
+        auto Bitmap = WhiteBitmap(3, C.Height);
+        C.Fill(Bitmap->Canvas(), Rect(0, 0, 3, C.Height), C1, C2, C3, C4, true);
+        SCOPED_TRACE(C.Name);
+        for (int Row = 0; Row < C.Height; ++Row) EXPECT_EQ(Band(*Bitmap, Row), Row < C.FirstRowOfSecondBand ? 1 : 2) << Row;
+        EXPECT_EQ(PixelColor(*Bitmap, 2, C.FirstRowOfSecondBand), C3);
+        if (C.FirstRowOfSecondBand > 0) {
+            EXPECT_EQ(PixelColor(*Bitmap, 2, 0), C1);
+        }
+    }
+}
+
+TEST(SkinsGradients, ThreeBandsMeetInTheColoursTheyShare) {
+    auto Bitmap = WhiteBitmap(31, 2);
+    GradientFillThreeBands(Bitmap->Canvas(), Rect(0, 0, 31, 2), C1, C2, C3, C4, false);
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 1), C1);
+    EXPECT_EQ(PixelColor(*Bitmap, 10, 1), C2);
+    EXPECT_EQ(PixelColor(*Bitmap, 20, 1), C3);
+    // The last column is on its way to C4.
+    EXPECT_EQ(GetRValue(PixelColor(*Bitmap, 30, 1)) + GetGValue(PixelColor(*Bitmap, 30, 1)), 0);
+    EXPECT_LT(GetBValue(PixelColor(*Bitmap, 30, 1)), 128);
+}
+
+TEST(SkinsGradients, BodyKindsTurnWithVertical) {
+    TSkSkinOptionCategory Category;
+    Category.Body()->Fill(1, C1, C3, clNone, clNone);  // a vertical gradient ...
+    auto Bitmap = WhiteBitmap(20, 20);
+    PaintSkinBody(Bitmap->Canvas(), Rect(0, 0, 20, 20), &Category, true);  // ... turned
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 0), C1);
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 19), C1);
+    EXPECT_GT(GetBValue(PixelColor(*Bitmap, 19, 0)), 200);
+    EXPECT_EQ(PixelColor(*Bitmap, 19, 19), PixelColor(*Bitmap, 19, 0));
+
+    Category.Body()->Fill(0, clGreen, clNone, clNone, clNone);
+    PaintSkinBody(Bitmap->Canvas(), Rect(0, 0, 20, 20), &Category, true);
+    EXPECT_EQ(PixelColor(*Bitmap, 10, 10), clGreen);
+
+    Category.Body()->Fill(11, clRed, clRed, clRed, clRed);
+    PaintSkinBody(Bitmap->Canvas(), Rect(0, 0, 20, 20), &Category, false);
+    EXPECT_EQ(PixelColor(*Bitmap, 10, 10), clGreen);
+}
+
+// ---- Frames --------------------------------------------------------------------------------
+
+TEST(SkinsFrames, BorderKindsCutTheCornersNotSquared) {
+    TSkSkinOptionCategory Category;
+    Category.Borders()->Fill(2, clRed, clRed, clNone, clNone);
+    auto Bitmap = WhiteBitmap(10, 10);
+    PaintSkinBorders(Bitmap->Canvas(), Rect(0, 0, 10, 10), &Category, {akTop});
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 0), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 9, 0), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 9), clWhite);
+    EXPECT_EQ(PixelColor(*Bitmap, 9, 9), clWhite);
+    EXPECT_EQ(PixelColor(*Bitmap, 5, 9), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 1, 1), clWhite);  // no inner ring
+
+    for (int Kind : {3, -1}) {
+        auto Blank = WhiteBitmap(10, 10);
+        Category.Borders()->SetSkinType(Kind);
+        PaintSkinBorders(Blank->Canvas(), Rect(0, 0, 10, 10), &Category, {});
+        EXPECT_TRUE(NothingPainted(*Blank)) << Kind;
+    }
+}
+
+TEST(SkinsFrames, InnerRingLiesOnePixelIn) {
+    auto Bitmap = WhiteBitmap(10, 10);
+    DrawRoundedBorder(Bitmap->Canvas(), Rect(0, 0, 10, 10), 0, clRed, clGreen, clBlue, clYellow, {});
+    const struct {
+        int X, Y;
+        TColor Color;
+    } Pixels[] = {{0, 0, clRed},  {0, 8, clRed},   {0, 9, clGreen},  {9, 0, clGreen},  {5, 9, clGreen},
+                  {1, 1, clBlue}, {1, 7, clBlue},  {8, 5, clYellow}, {1, 8, clYellow}, {2, 2, clWhite}};
+    for (const auto& P : Pixels) EXPECT_EQ(PixelColor(*Bitmap, P.X, P.Y), P.Color) << P.X << ", " << P.Y;
+}
+
+// ---- Parent background -------------------------------------------------------------------
+
+class ParentBackgroundTest : public StyledTest {
+protected:
+    void SetUp() override {
+        StyledTest::SetUp();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 100, 100);
+        Form->SetColor(clYellow);
+        Child = new TWinControl(Form.get());
+        Child->SetParent(Form.get());
+        Child->SetBounds(10, 20, 30, 30);
+        Form->HandleNeeded();
+    }
+
+    // What DrawParentBackground paints into a white bitmap of the child's size.
+    std::unique_ptr<TBitmap> Painted() {
+        auto Bitmap = WhiteBitmap(30, 30);
+        DrawParentBackground(Child, Bitmap->Canvas()->Handle(), Rect(0, 0, 30, 30));
+        return Bitmap;
+    }
+
+    std::unique_ptr<TForm> Form;
+    TWinControl* Child = nullptr;
+};
+
+TEST_F(ParentBackgroundTest, ThemedAsksTheStyleForTheControlsWindow) {
+    Painted();
+    ASSERT_EQ(Style.ParentBackgrounds.size(), 1u);
+    EXPECT_EQ(Style.ParentBackgrounds[0].Window, Child->Handle());
+    EXPECT_TRUE(SameRect(Style.ParentBackgrounds[0].Bounds, Rect(0, 0, 30, 30)));
+}
+
+TEST_F(ParentBackgroundTest, ClassicOrBufferedParentErasesBehindTheControl) {
+    for (bool ThemesOn : {false, true}) {
+        Style.ThemesOn = ThemesOn;
+        Form->SetDoubleBuffered(ThemesOn);
+        EXPECT_EQ(PixelColor(*Painted(), 5, 5), clYellow) << ThemesOn;
+    }
+    EXPECT_TRUE(Style.ParentBackgrounds.empty());
+}
+
+TEST_F(ParentBackgroundTest, WithoutParentTheFaceColourFills) {
+    Child->SetParent(nullptr);
+    EXPECT_EQ(PixelColor(*Painted(), 5, 5), ColorToRGB(clBtnFace));
+    EXPECT_TRUE(Style.ParentBackgrounds.empty());
+}
+
+}  // namespace
