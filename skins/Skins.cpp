@@ -1,45 +1,25 @@
-#include "Skins.h"
+// Skin model: the component table, option entries and categories, and the
+// skin's state rule, margins and skin-dependent switches.
+#include "skins/Skins.h"
 
 #include <algorithm>
 
 const TSkSkinComponentInfo SkinComponents[SkinComponentCount] = {
-    {L"Dock", 1},
-    {L"DockablePanel", 1},
-    {L"DockablePanelTitleBar", 1},
-    {L"Gutter", 1},
-    {L"MenuBar", 1},
-    {L"OpenToolbarItem", 1},
-    {L"Panel", 1},
-    {L"Popup", 1},
-    {L"Separator", 1},
-    {L"Splitter", 1},
-    {L"StatusBar", 1},
-    {L"StatusBarGrip", 1},
-    {L"TabBackground", 1},
-    {L"TabToolbar", 1},
-    {L"Toolbar", 1},
-    {L"ToolbarGrip", 1},
-    {L"Window", 1},
-    {L"WindowTitleBar", 1},
-    {L"MenuBarItem", 63},
-    {L"MenuItem", 63},
-    {L"ToolbarItem", 63},
-    {L"Button", 63},
-    {L"CheckBox", 63},
-    {L"EditButton", 63},
-    {L"EditFrame", 7},
-    {L"Header", 15},
-    {L"Label", 3},
-    {L"ListItem", 63},
-    {L"ProgressBar", 5},
-    {L"RadioButton", 63},
-    {L"Tab", 63},
-    {L"TrackBar", 5},
-    {L"TrackBarButton", 9},
+    {L"Dock", 1},          {L"DockablePanel", 1}, {L"DockablePanelTitleBar", 1},
+    {L"Gutter", 1},        {L"MenuBar", 1},       {L"OpenToolbarItem", 1},
+    {L"Panel", 1},         {L"Popup", 1},         {L"Separator", 1},
+    {L"Splitter", 1},      {L"StatusBar", 1},     {L"StatusBarGrip", 1},
+    {L"TabBackground", 1}, {L"TabToolbar", 1},    {L"Toolbar", 1},
+    {L"ToolbarGrip", 1},   {L"Window", 1},        {L"WindowTitleBar", 1},
+    {L"MenuBarItem", 63},  {L"MenuItem", 63},     {L"ToolbarItem", 63},
+    {L"Button", 63},       {L"CheckBox", 63},     {L"EditButton", 63},
+    {L"EditFrame", 7},     {L"Header", 15},       {L"Label", 3},
+    {L"ListItem", 63},     {L"ProgressBar", 5},   {L"RadioButton", 63},
+    {L"Tab", 63},          {L"TrackBar", 5},      {L"TrackBarButton", 9},
 };
 
-const wchar_t* const SkinStateNames[SkinStateCount] = {L"Normal",  L"Disabled", L"HotTrack",
-                                                        L"Pushed",  L"Checked",  L"CheckedAndHotTrack"};
+const wchar_t* const SkinStateNames[SkinStateCount] = {L"Normal", L"Disabled", L"HotTrack",
+                                                       L"Pushed", L"Checked",  L"CheckedAndHotTrack"};
 
 // ---- TSkSkinOptionEntry ---------------------------------------------------------
 

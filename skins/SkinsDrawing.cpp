@@ -1,6 +1,9 @@
+// Drawing helpers of the skinned painters: DPI and platform tests, the parent
+// background, colour arithmetic, centring, canvas primitives and line glyphs.
+#include "skins/Skins.h"
+
 #include <algorithm>
 
-#include "Skins.h"
 #include "frame/Forms.h"
 
 // ---- Platform and DPI -------------------------------------------------------------
@@ -181,26 +184,13 @@ void ConstantAlphaBlit(HDC SrcDC, HDC DstDC, const TRect& SrcRect, const TRect& 
 
 namespace {
 
-// The box side of a glyph kind and whether its pen has round ends.
-struct TGlyphPen {
+// The box side at 96 DPI and the round pen ends of each glyph kind; kinds
+// past the table draw nothing.
+constexpr struct {
     int32_t Side;
     bool Round;
-};
-
-TGlyphPen GlyphPen(Byte Kind, int32_t DPI) {
-    auto S = [DPI](int32_t N) { return ScaleByPPI(N, DPI); };
-    switch (Kind) {
-    case sgClose: return {S(7), true};
-    case sgMaximize:
-    case sgMinimize: return {S(8), false};
-    case sgRestore: return {S(9), false};
-    case sgSmallClose: return {S(6), true};
-    case sgCheckMark:
-    case sgBoldCheckMark: return {S(7) + (DPI > 96 ? 1 : 0), false};
-    case sgRadioDot: return {S(7), true};
-    default: return {S(8), false};
-    }
-}
+} GlyphPens[] = {{7, true},  {8, false}, {8, false}, {9, false}, {6, true},
+                 {8, false}, {8, false}, {7, false}, {7, false}, {7, true}};
 
 void DrawGlyphLines(TCanvas* C, const TRect& Box, Byte Kind, TColor Color, int32_t DPI) {
     auto S = [DPI](int32_t N) { return ScaleByPPI(N, DPI); };
@@ -260,13 +250,16 @@ void DrawGlyphLines(TCanvas* C, const TRect& Box, Byte Kind, TColor Color, int32
 }  // namespace
 
 void DrawGlyph(TCanvas* ACanvas, const TRect& ARect, Byte Kind, TColor Color, int32_t DPI) {
-    const TGlyphPen Glyph = GlyphPen(Kind, DPI);
+    const bool Known = Kind < std::size(GlyphPens);
+    int32_t Side = ScaleByPPI(Known ? GlyphPens[Kind].Side : 8, DPI);
+    if ((Kind == sgCheckMark || Kind == sgBoldCheckMark) && DPI > 96) ++Side;
+    const bool Round = Known && GlyphPens[Kind].Round;
     const int32_t PenWidth = Kind == sgRadioDot ? 1 : ScaleByPPI(1, DPI);
-    const DWORD Style = PS_GEOMETRIC | (Glyph.Round ? PS_ENDCAP_ROUND | PS_JOIN_ROUND : PS_ENDCAP_SQUARE | PS_JOIN_MITER);
+    const DWORD Style = PS_GEOMETRIC | (Round ? PS_ENDCAP_ROUND | PS_JOIN_ROUND : PS_ENDCAP_SQUARE | PS_JOIN_MITER);
     const LOGBRUSH Brush = {BS_SOLID, static_cast<COLORREF>(ColorToRGB(Color)), 0};
     TSavedCanvasColors Saved(ACanvas);
     ACanvas->Pen()->SetWidth(PenWidth);
     ACanvas->Pen()->SetHandle(ExtCreatePen(Style, static_cast<DWORD>(PenWidth), &Brush, 0, nullptr));
-    DrawGlyphLines(ACanvas, CenterRect(ARect, Glyph.Side - 1, Glyph.Side - 1), Kind, Color, DPI);
+    DrawGlyphLines(ACanvas, CenterRect(ARect, Side - 1, Side - 1), Kind, Color, DPI);
     ACanvas->Pen()->SetWidth(1);
 }

@@ -1,6 +1,8 @@
-#include <algorithm>
+// Gradient bands, double frames with cut corners, and the painters of a skin
+// entry's body and borders.
+#include "skins/Skins.h"
 
-#include "Skins.h"
+#include <algorithm>
 
 // ---- Gradients --------------------------------------------------------------------
 
@@ -31,9 +33,7 @@ void GradientFillBand(TCanvas* ACanvas, const TRect& ARect, int32_t StartOffset,
 namespace {
 
 // The last offset of ARect along the direction.
-int32_t Extent(const TRect& ARect, bool Vertical) {
-    return (Vertical ? RectHeight(ARect) : RectWidth(ARect)) - 1;
-}
+int32_t Extent(const TRect& ARect, bool Vertical) { return (Vertical ? RectHeight(ARect) : RectWidth(ARect)) - 1; }
 
 // Two bands meeting at Split: C1 to C2, then C3 to C4.
 void TwoBands(TCanvas* ACanvas, const TRect& ARect, int32_t Split, TColor C1, TColor C2, TColor C3, TColor C4,
@@ -118,17 +118,29 @@ void PaintSkinBody(TCanvas* ACanvas, const TRect& ARect, TSkSkinOptionCategory* 
     const TColor C1 = Body->Color1(), C2 = Body->Color2(), C3 = Body->Color3(), C4 = Body->Color4();
     const bool KindVertical = Kind % 2 == 1;
     switch (Kind) {
-    case 0: DrawColoredRect(ACanvas, ARect, C1, clNone); break;
+    case 0:
+        DrawColoredRect(ACanvas, ARect, C1, clNone);
+        break;
     case 1:
-    case 2: GradientFillRect(ACanvas, ARect, C1, C2, KindVertical); break;
+    case 2:
+        GradientFillRect(ACanvas, ARect, C1, C2, KindVertical);
+        break;
     case 3:
-    case 4: GradientFillThreeBands(ACanvas, ARect, C1, C2, C3, C4, KindVertical); break;
+    case 4:
+        GradientFillThreeBands(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
+        break;
     case 5:
-    case 6: GradientFillHalves(ACanvas, ARect, C1, C2, C3, C4, KindVertical); break;
+    case 6:
+        GradientFillHalves(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
+        break;
     case 7:
-    case 8: GradientFillThirds(ACanvas, ARect, C1, C2, C3, C4, KindVertical); break;
+    case 8:
+        GradientFillThirds(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
+        break;
     case 9:
-    case 10: GradientFillCapped(ACanvas, ARect, C1, C2, C3, C4, KindVertical); break;
+    case 10:
+        GradientFillCapped(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
+        break;
     }
 }
 

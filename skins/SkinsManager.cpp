@@ -1,6 +1,8 @@
-#include <algorithm>
+// The skin manager: the one instance, the skin registry, the listeners and
+// the skin type each control paints with.
+#include "skins/Skins.h"
 
-#include "Skins.h"
+#include <algorithm>
 
 namespace {
 

@@ -65,9 +65,7 @@ TEST_F(SkinTypeTest, FollowsTheThemeTheStyleAndTheSkin) {
     }
 }
 
-TEST(SkinType, SystemThemeUnderWineIsWindows) {
-    EXPECT_EQ(GlobalSkinManager()->GetSkinType(nullptr), sknWindows);
-}
+TEST(SkinType, SystemThemeUnderWineIsWindows) { EXPECT_EQ(GlobalSkinManager()->GetSkinType(nullptr), sknWindows); }
 
 // A control that notes the skin-change messages it receives.
 class TListener : public TControl {

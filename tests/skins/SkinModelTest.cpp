@@ -11,10 +11,14 @@ TEST(SkinState, FirstMatchingFlagDecides) {
         bool Enabled, Pushed, HotTrack, Checked;
         TSkSkinStatesType State;
     } Cases[] = {
-        {false, true, true, true, sknsDisabled},      {false, false, false, false, sknsDisabled},
-        {true, true, true, true, sknsPushed},         {true, true, false, false, sknsPushed},
-        {true, false, true, true, sknsCheckedAndHotTrack}, {true, false, true, false, sknsHotTrack},
-        {true, false, false, true, sknsChecked},      {true, false, false, false, sknsNormal},
+        {false, true, true, true, sknsDisabled},
+        {false, false, false, false, sknsDisabled},
+        {true, true, true, true, sknsPushed},
+        {true, true, false, false, sknsPushed},
+        {true, false, true, true, sknsCheckedAndHotTrack},
+        {true, false, true, false, sknsHotTrack},
+        {true, false, false, true, sknsChecked},
+        {true, false, false, false, sknsNormal},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(TSkSkinOptions::GetState(C.Enabled, C.Pushed, C.HotTrack, C.Checked), C.State)
@@ -97,11 +101,8 @@ TEST_F(SkinOptionsStyled, MenuMarginsFollowTheLookAndTheDPI) {
         TRect Margins;
         int ImageTextSpace, CaptionMargin, ImageSize;
     } Cases[] = {
-        {true, 96, {1, 3, 1, 3}, 6, 3, 16},
-        {true, 144, {2, 5, 2, 5}, 9, 5, 24},
-        {false, 96, {0, 2, 0, 2}, 1, 2, 16},
-        {false, 144, {0, 3, 0, 3}, 2, 3, 24},
-        {false, 0, {0, 2, 0, 2}, 1, 2, 16},
+        {true, 96, {1, 3, 1, 3}, 6, 3, 16},   {true, 144, {2, 5, 2, 5}, 9, 5, 24}, {false, 96, {0, 2, 0, 2}, 1, 2, 16},
+        {false, 144, {0, 3, 0, 3}, 2, 3, 24}, {false, 0, {0, 2, 0, 2}, 1, 2, 16},
     };
     TBitmap Bitmap(1, 1);
     Bitmap.Canvas()->Font()->SetHeight(-8);  // smaller than any image

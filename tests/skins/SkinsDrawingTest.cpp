@@ -58,14 +58,11 @@ TEST(SkinsHelpers, ColourArithmeticClampsEachChannel) {
     const struct {
         TColor Result, Expected;
     } Cases[] = {
-        {MixColors(clWhite, clBlack, 50), RGB(128, 128, 128)},
-        {MixColors(clWhite, clBlack, 500), RGB(128, 128, 128)},
+        {MixColors(clWhite, clBlack, 50), RGB(128, 128, 128)},   {MixColors(clWhite, clBlack, 500), RGB(128, 128, 128)},
         {MixColors(clWhite, clBlack, 99), RGB(252, 252, 252)},  // per cent
         {MixColors(clWhite, clBlack, 100), RGB(26, 26, 26)},    // per mille
-        {MixColors(clWhite, clBlack, 2000), RGB(255, 255, 255)},
-        {BrightenColor(RGB(250, 10, 0), 10), RGB(255, 20, 10)},
-        {BrightenColor(RGB(250, 10, 0), -20), RGB(230, 0, 0)},
-        {BrightenColor(clBtnFace, 0), ColorToRGB(clBtnFace)},
+        {MixColors(clWhite, clBlack, 2000), RGB(255, 255, 255)}, {BrightenColor(RGB(250, 10, 0), 10), RGB(255, 20, 10)},
+        {BrightenColor(RGB(250, 10, 0), -20), RGB(230, 0, 0)},   {BrightenColor(clBtnFace, 0), ColorToRGB(clBtnFace)},
         {ChannelsToColor(-1, 300, 7), RGB(0, 255, 7)},
     };
     for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(Cases[I].Result, Cases[I].Expected) << "case " << I;
@@ -112,15 +109,27 @@ TEST(SkinsPrimitives, GripDotsFillAtLeastOneCell) {
     EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap), Rect(0, 0, 3, 3)));
 }
 
+// The platform draws focus dots in the DC's text and background colours
+// (Windows does; Wine draws black and white whatever they are).
+bool FocusDotsFollowTheDCColours() {
+    auto Bitmap = WhiteBitmap(8, 1);
+    HDC DC = Bitmap->Canvas()->Handle();
+    SetTextColor(DC, RGB(0, 0, 255));
+    SetBkColor(DC, RGB(0, 255, 0));
+    const TRect R = Rect(0, 0, 8, 1);
+    DrawFocusRect(DC, &R);
+    for (int X = 0; X < 8; ++X)
+        if (PixelColor(*Bitmap, X, 0) != clWhite && PixelColor(*Bitmap, X, 0) != clBlack) return true;
+    return false;
+}
+
 TEST(SkinsPrimitives, FocusDotsAreBlackAndWhiteWhateverTheCanvasColours) {
+    if (!FocusDotsFollowTheDCColours())
+        GTEST_SKIP() << "DrawFocusRect ignores the DC's text and background colours here (Wine)";
     auto Bitmap = WhiteBitmap(8, 8);
     TCanvas* Canvas = Bitmap->Canvas();
-    Canvas->Brush()->SetColor(clRed);
-    Canvas->Brush()->SetColor(clWhite);
-    Canvas->FillRect(Rect(0, 0, 8, 8));  // the brush, selected, set the DC's background
-    Canvas->Brush()->SetColor(clGreen);
-    HDC DC = Canvas->Handle();
-    SetTextColor(DC, RGB(1, 2, 3));
+    Canvas->Brush()->SetColor(clGreen);  // selecting it sets the DC's background
+    SetTextColor(Canvas->Handle(), RGB(1, 2, 3));
     DrawFocusRectangle(Canvas, Rect(0, 0, 8, 8));
     // Each dot inverts white to black or leaves it white.
     int Black = 0;
@@ -130,7 +139,17 @@ TEST(SkinsPrimitives, FocusDotsAreBlackAndWhiteWhateverTheCanvasColours) {
         Black += Pixel == clBlack;
     }
     EXPECT_GT(Black, 0);
+}
+
+TEST(SkinsPrimitives, FocusRectangleLeavesTheDCColoursAsTheyWere) {
+    auto Bitmap = WhiteBitmap(8, 8);
+    HDC DC = Bitmap->Canvas()->Handle();
+    SetTextColor(DC, RGB(1, 2, 3));
+    SetBkColor(DC, RGB(4, 5, 6));
+    DrawFocusRectangle(Bitmap->Canvas(), Rect(0, 0, 8, 8));
     EXPECT_EQ(GetTextColor(DC), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(DC), RGB(4, 5, 6));
+    EXPECT_FALSE(NothingPainted(*Bitmap));
 }
 
 // ---- Glyphs -------------------------------------------------------------------------------
@@ -159,14 +178,21 @@ TEST(SkinsGlyphs, EachKindDrawsItsFigureCentred) {
     }
 }
 
-TEST(SkinsGlyphs, CheckMarkGrowsByOneAboveNinetySixDPI) {
-    auto Width = [](int DPI) {
-        auto Bitmap = WhiteBitmap(32, 32);
-        DrawGlyph(Bitmap->Canvas(), Rect(0, 0, 32, 32), sgCheckMark, clRed, DPI);
-        return RectWidth(PaintedBounds(*Bitmap));
+TEST(SkinsGlyphs, BoxesScaleWithTheDPI) {
+    const struct {
+        Byte Kind;
+        int DPI;
+        TRect Bounds;
+    } Cases[] = {
+        {sgCheckMark, 120, {11, 11, 21, 19}},  // one more than the scaled 9
+        {sgRadioDot, 144, {11, 11, 21, 21}},   // outlined with a one-pixel pen
+        {sgClose, 144, {10, 10, 22, 22}},
     };
-    EXPECT_EQ(Width(96), 7);
-    EXPECT_EQ(Width(120), 10);
+    for (const auto& C : Cases) {
+        auto Bitmap = WhiteBitmap(32, 32);
+        DrawGlyph(Bitmap->Canvas(), Rect(0, 0, 32, 32), C.Kind, clRed, C.DPI);
+        EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap), C.Bounds)) << "kind " << int(C.Kind) << " at " << C.DPI;
+    }
 }
 
 TEST(SkinsGlyphs, UnknownKindDrawsNothingAndEveryKindLeavesAThinPen) {
@@ -175,7 +201,7 @@ TEST(SkinsGlyphs, UnknownKindDrawsNothingAndEveryKindLeavesAThinPen) {
         TCanvas* Canvas = Bitmap->Canvas();
         Canvas->Pen()->SetColor(clGreen);
         Canvas->Brush()->SetColor(clBlue);
-        DrawGlyph(Canvas, Rect(0, 0, 32, 32), Kind, clRed, 144);
+        DrawGlyph(Canvas, Rect(0, 0, 32, 32), Kind, clRed, 96);  // the pen was 1 wide all along
         SCOPED_TRACE(testing::Message() << "kind " << int(Kind));
         if (Kind >= 10) {
             EXPECT_TRUE(NothingPainted(*Bitmap));
@@ -208,15 +234,16 @@ TEST(SkinsGradients, TwoBandLayoutsSplitWhereTheirRuleSays) {
         TFill Fill;
         int Height, FirstRowOfSecondBand;
     } Cases[] = {
-        {"halves", GradientFillHalves, 21, 10},  {"halves of 2", GradientFillHalves, 2, 1},
-        {"thirds", GradientFillThirds, 31, 10},  {"thirds of 2", GradientFillThirds, 2, 0},
-        {"capped", GradientFillCapped, 60, 9},   {"capped short", GradientFillCapped, 13, 4},
+        {"halves", GradientFillHalves, 21, 10}, {"halves of 2", GradientFillHalves, 2, 1},
+        {"thirds", GradientFillThirds, 31, 10}, {"thirds of 2", GradientFillThirds, 2, 0},
+        {"capped", GradientFillCapped, 60, 9},  {"capped short", GradientFillCapped, 13, 4},
     };
     for (const auto& C : Cases) {
         auto Bitmap = WhiteBitmap(3, C.Height);
         C.Fill(Bitmap->Canvas(), Rect(0, 0, 3, C.Height), C1, C2, C3, C4, true);
         SCOPED_TRACE(C.Name);
-        for (int Row = 0; Row < C.Height; ++Row) EXPECT_EQ(Band(*Bitmap, Row), Row < C.FirstRowOfSecondBand ? 1 : 2) << Row;
+        for (int Row = 0; Row < C.Height; ++Row)
+            EXPECT_EQ(Band(*Bitmap, Row), Row < C.FirstRowOfSecondBand ? 1 : 2) << Row;
         EXPECT_EQ(PixelColor(*Bitmap, 2, C.FirstRowOfSecondBand), C3);
         if (C.FirstRowOfSecondBand > 0) {
             EXPECT_EQ(PixelColor(*Bitmap, 2, 0), C1);
@@ -229,6 +256,8 @@ TEST(SkinsGradients, ThreeBandsMeetInTheColoursTheyShare) {
     GradientFillThreeBands(Bitmap->Canvas(), Rect(0, 0, 31, 2), C1, C2, C3, C4, false);
     EXPECT_EQ(PixelColor(*Bitmap, 0, 1), C1);
     EXPECT_EQ(PixelColor(*Bitmap, 10, 1), C2);
+    const TColor Middle = PixelColor(*Bitmap, 15, 1);  // between C2 and C3
+    EXPECT_TRUE(GetGValue(Middle) > 0 && GetBValue(Middle) > 0);
     EXPECT_EQ(PixelColor(*Bitmap, 20, 1), C3);
     // The last column is on its way to C4.
     EXPECT_EQ(GetRValue(PixelColor(*Bitmap, 30, 1)) + GetGValue(PixelColor(*Bitmap, 30, 1)), 0);
@@ -266,6 +295,7 @@ TEST(SkinsFrames, BorderKindsCutTheCornersNotSquared) {
     EXPECT_EQ(PixelColor(*Bitmap, 0, 9), clWhite);
     EXPECT_EQ(PixelColor(*Bitmap, 9, 9), clWhite);
     EXPECT_EQ(PixelColor(*Bitmap, 5, 9), clRed);
+    EXPECT_EQ(PixelColor(*Bitmap, 8, 8), clRed);    // the cut
     EXPECT_EQ(PixelColor(*Bitmap, 1, 1), clWhite);  // no inner ring
 
     for (int Kind : {3, -1}) {
@@ -282,18 +312,34 @@ TEST(SkinsFrames, InnerRingLiesOnePixelIn) {
     const struct {
         int X, Y;
         TColor Color;
-    } Pixels[] = {{0, 0, clRed},  {0, 8, clRed},   {0, 9, clGreen},  {9, 0, clGreen},  {5, 9, clGreen},
-                  {1, 1, clBlue}, {1, 7, clBlue},  {8, 5, clYellow}, {1, 8, clYellow}, {2, 2, clWhite}};
+    } Pixels[] = {{0, 0, clRed},  {0, 8, clRed},    {0, 9, clGreen},  {9, 0, clGreen},  {5, 9, clGreen}, {1, 1, clBlue},
+                  {1, 7, clBlue}, {8, 1, clYellow}, {8, 5, clYellow}, {1, 8, clYellow}, {2, 2, clWhite}};
     for (const auto& P : Pixels) EXPECT_EQ(PixelColor(*Bitmap, P.X, P.Y), P.Color) << P.X << ", " << P.Y;
 }
 
 // ---- Parent background -------------------------------------------------------------------
 
+// A form whose erased background has a red mark where the child's top left is.
+class TMarkedForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void Dispatch(TMessage& Message) override {
+        TForm::Dispatch(Message);
+        if (Message.Msg != WM_ERASEBKGND) return;
+        HBRUSH Red = CreateSolidBrush(clRed);
+        const TRect Mark = Rect(10, 20, 12, 22);
+        FillRect(reinterpret_cast<HDC>(Message.WParam), &Mark, Red);
+        DeleteObject(Red);
+    }
+};
+
 class ParentBackgroundTest : public StyledTest {
 protected:
     void SetUp() override {
         StyledTest::SetUp();
-        Form = std::make_unique<TForm>(nullptr);
+        Form = std::make_unique<TMarkedForm>(nullptr);
         Form->SetBounds(0, 0, 100, 100);
         Form->SetColor(clYellow);
         Child = new TWinControl(Form.get());
@@ -309,7 +355,7 @@ protected:
         return Bitmap;
     }
 
-    std::unique_ptr<TForm> Form;
+    std::unique_ptr<TMarkedForm> Form;
     TWinControl* Child = nullptr;
 };
 
@@ -324,7 +370,12 @@ TEST_F(ParentBackgroundTest, ClassicOrBufferedParentErasesBehindTheControl) {
     for (bool ThemesOn : {false, true}) {
         Style.ThemesOn = ThemesOn;
         Form->SetDoubleBuffered(ThemesOn);
-        EXPECT_EQ(PixelColor(*Painted(), 5, 5), clYellow) << ThemesOn;
+        const auto Bitmap = Painted();
+        EXPECT_EQ(PixelColor(*Bitmap, 5, 5), clYellow) << ThemesOn;
+        EXPECT_EQ(PixelColor(*Bitmap, 0, 0), clRed) << ThemesOn;
+        TPoint Origin;
+        GetWindowOrgEx(Bitmap->Canvas()->Handle(), &Origin);
+        EXPECT_EQ(Origin.x + Origin.y, 0);
     }
     EXPECT_TRUE(Style.ParentBackgrounds.empty());
 }
