@@ -152,6 +152,63 @@ TEST(SkinsPrimitives, FocusRectangleLeavesTheDCColoursAsTheyWere) {
     EXPECT_FALSE(NothingPainted(*Bitmap));
 }
 
+// The row (Vertical) or column with the most painted pixels.
+int Widest(const TBitmap& Bitmap, bool Vertical) {
+    int Best = -1, BestCount = 0;
+    for (int I = 0; I < (Vertical ? Bitmap.Height() : Bitmap.Width()); ++I) {
+        int Count = 0;
+        for (int J = 0; J < (Vertical ? Bitmap.Width() : Bitmap.Height()); ++J)
+            Count += PixelColor(Bitmap, Vertical ? J : I, Vertical ? I : J) != clWhite;
+        if (Count > BestCount) Best = I, BestCount = Count;
+    }
+    return Best;
+}
+
+TEST(SkinsPrimitives, ArrowsPointWhereAsked) {
+    const struct {
+        bool Vertical, Reversed;
+        int Base;  // the widest row or column of the triangle
+    } Cases[] = {{true, false, 10}, {true, true, 14}, {false, false, 10}, {false, true, 14}};
+    for (const auto& C : Cases) {
+        auto Bitmap = WhiteBitmap(21, 21);
+        DrawArrow(Bitmap->Canvas(), 10, 10, clRed, C.Vertical, C.Reversed, 4);
+        EXPECT_EQ(Widest(*Bitmap, C.Vertical), C.Base) << C.Vertical << C.Reversed;
+    }
+}
+
+TEST(SkinsPrimitives, AlphaBlitUsesTheSourceAlphaOnlyWhenAsked) {
+    TBitmap Source(4, 4);  // transparent black, premultiplied
+    std::fill_n(static_cast<uint32_t*>(Source.ScanLine(0)), 16, 0u);
+    const struct {
+        bool PerPixelAlpha;
+        TColor Result;
+    } Cases[] = {{true, clBlue}, {false, clBlack}};
+    for (const auto& C : Cases) {
+        auto Dest = WhiteBitmap(4, 4);
+        Dest->Canvas()->Brush()->SetColor(clBlue);
+        Dest->Canvas()->FillRect(Rect(0, 0, 4, 4));
+        ConstantAlphaBlit(Source.Canvas()->Handle(), Dest->Canvas()->Handle(), Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), 255,
+                          C.PerPixelAlpha);
+        EXPECT_EQ(PixelColor(*Dest, 2, 2), C.Result) << C.PerPixelAlpha;
+    }
+}
+
+TEST(SkinsPrimitives, GlassPaintStopsAtABufferOtherThanTheForm) {
+    TForm Form(nullptr);
+    auto* Panel = new TWinControl(&Form);
+    Panel->SetParent(&Form);
+    auto* Control = new TControl(&Form);
+    Control->SetParent(Panel);
+    EXPECT_FALSE(PaintsOnGlass(Control));
+    Control->SetControlState(Control->ControlState() | csGlassPaint);
+    EXPECT_TRUE(PaintsOnGlass(Control));
+    Panel->SetParentDoubleBuffered(false);
+    Form.SetDoubleBuffered(true);
+    EXPECT_TRUE(PaintsOnGlass(Control));
+    Panel->SetDoubleBuffered(true);
+    EXPECT_FALSE(PaintsOnGlass(Control));
+}
+
 // ---- Glyphs -------------------------------------------------------------------------------
 
 TEST(SkinsGlyphs, EachKindDrawsItsFigureCentred) {
