@@ -110,6 +110,16 @@ void DrawRoundedBorder(TCanvas* ACanvas, const TRect& ARect, int32_t Rounding, T
 
 // ---- Skin entries -----------------------------------------------------------------
 
+namespace {
+
+using TFourColourLayout = void (*)(TCanvas*, const TRect&, TColor, TColor, TColor, TColor, bool);
+
+// The layouts of the body kinds 3 and 4, 5 and 6, 7 and 8, 9 and 10.
+constexpr TFourColourLayout FourColourLayouts[] = {GradientFillThreeBands, GradientFillHalves, GradientFillThirds,
+                                                   GradientFillCapped};
+
+}  // namespace
+
 void PaintSkinBody(TCanvas* ACanvas, const TRect& ARect, TSkSkinOptionCategory* Category, bool Vertical) {
     const TSkSkinOptionEntry* Body = Category->Body();
     int32_t Kind = Body->SkinType();
@@ -117,31 +127,12 @@ void PaintSkinBody(TCanvas* ACanvas, const TRect& ARect, TSkSkinOptionCategory* 
     if (Vertical && Kind >= 1 && Kind <= 10) Kind += Kind % 2 ? 1 : -1;
     const TColor C1 = Body->Color1(), C2 = Body->Color2(), C3 = Body->Color3(), C4 = Body->Color4();
     const bool KindVertical = Kind % 2 == 1;
-    switch (Kind) {
-    case 0:
+    if (Kind == 0)
         DrawColoredRect(ACanvas, ARect, C1, clNone);
-        break;
-    case 1:
-    case 2:
+    else if (Kind == 1 || Kind == 2)
         GradientFillRect(ACanvas, ARect, C1, C2, KindVertical);
-        break;
-    case 3:
-    case 4:
-        GradientFillThreeBands(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
-        break;
-    case 5:
-    case 6:
-        GradientFillHalves(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
-        break;
-    case 7:
-    case 8:
-        GradientFillThirds(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
-        break;
-    case 9:
-    case 10:
-        GradientFillCapped(ACanvas, ARect, C1, C2, C3, C4, KindVertical);
-        break;
-    }
+    else if (Kind >= 3 && Kind <= 10)
+        FourColourLayouts[(Kind - 3) / 2](ACanvas, ARect, C1, C2, C3, C4, KindVertical);
 }
 
 void PaintSkinBorders(TCanvas* ACanvas, const TRect& ARect, TSkSkinOptionCategory* Category, TAnchors SquareCorners) {

@@ -340,6 +340,24 @@ TEST(SkinsGradients, BodyKindsTurnWithVertical) {
     EXPECT_EQ(PixelColor(*Bitmap, 10, 10), clGreen);
 }
 
+TEST(SkinsGradients, BodyKindsPaintTheirLayouts) {
+    using TLayout = void (*)(TCanvas*, const TRect&, TColor, TColor, TColor, TColor, bool);
+    const TLayout Layouts[] = {GradientFillThreeBands, GradientFillHalves, GradientFillThirds, GradientFillCapped};
+    const TRect R = Rect(0, 0, 40, 40);
+    TSkSkinOptionCategory Category;
+    for (int Kind = 3; Kind <= 10; ++Kind)
+        for (bool Vertical : {false, true}) {
+            Category.Body()->Fill(Kind, C1, C2, C3, C4);
+            auto Body = WhiteBitmap(40, 40), Layout = WhiteBitmap(40, 40);
+            PaintSkinBody(Body->Canvas(), R, &Category, Vertical);
+            Layouts[(Kind - 3) / 2](Layout->Canvas(), R, C1, C2, C3, C4, (Kind % 2 == 1) != Vertical);
+            EXPECT_TRUE(std::equal(static_cast<const uint32_t*>(Body->ScanLine(0)),
+                                   static_cast<const uint32_t*>(Body->ScanLine(0)) + 40 * 40,
+                                   static_cast<const uint32_t*>(Layout->ScanLine(0))))
+                << "kind " << Kind << (Vertical ? " turned" : "");
+        }
+}
+
 // ---- Frames --------------------------------------------------------------------------------
 
 TEST(SkinsFrames, BorderKindsCutTheCornersNotSquared) {
