@@ -10,7 +10,6 @@
 
 NORVANE_EXCEPTION(EInvalidOperation, Exception);
 NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);
-NORVANE_EXCEPTION(EInvalidGraphic, Exception);
 
 // ---- Geometry ---------------------------------------------------------------
 

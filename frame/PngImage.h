@@ -1,46 +1,17 @@
-// PNG pictures: our own codec over zlib for every colour type and bit depth
-// of the format, with palettes, transparency and the ancillary chunks.
+// PNG pictures: images of the PNG codec (PngCodec.h) as graphics that draw
+// with their alpha, load from files, streams and resources, and give their
+// pixels as colours.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "Graphics.h"
-
-// Every damaged or unsupported PNG file raises this, with a message that says
-// what is wrong.
-NORVANE_EXCEPTION(EPNGError, EInvalidGraphic);
-
-// Colour types as the header stores them.
-constexpr Byte COLOR_GRAYSCALE = 0;
-constexpr Byte COLOR_RGB = 2;
-constexpr Byte COLOR_PALETTE = 3;
-constexpr Byte COLOR_GRAYSCALEALPHA = 4;
-constexpr Byte COLOR_RGBALPHA = 6;
+#include "PngCodec.h"
 
 // None: opaque. Bit: one colour (or palette entries) fully transparent.
 // Partial: an alpha value per pixel or per palette entry.
 enum TPNGTransparencyMode { ptmNone, ptmBit, ptmPartial };
-
-struct TPngHeader {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    Byte BitDepth = 8;
-    Byte ColorType = COLOR_RGB;
-    Byte InterlaceMethod = 0;  // as read; images are written without interlacing
-};
-
-// Where an ancillary chunk stood, so that it is written back there: before
-// the palette, between palette and image data, or after the image data.
-enum TPngChunkPlace { cpBeforePalette, cpBeforeData, cpAfterData };
-
-// An ancillary chunk kept as it was read ("gAMA", "tEXt" ...). Those that
-// depend on the pixel format are dropped when the format changes.
-struct TPngChunk {
-    std::string Name;
-    std::vector<Byte> Data;
-    TPngChunkPlace Place;
-};
 
 class TPngImage : public TGraphic {
 public:
@@ -97,19 +68,6 @@ protected:
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
-    struct TPngData {
-        TPngHeader Header;
-        // Per pixel, row by row: the colour bytes (see Scanline), the alpha
-        // bytes, and for 16-bit samples the low bytes of both.
-        std::vector<Byte> Color, ColorLow, Alpha, AlphaLow;
-        std::vector<TColor> Palette;
-        std::vector<Byte> PaletteAlpha;  // tRNS of a palette image; missing entries are opaque
-        bool HasKey = false;             // tRNS of a grey or RGB image
-        uint16_t Key[3] = {};            // its grey, or red, green and blue samples
-        std::vector<TPngChunk> Chunks;
-    };
-    friend class TPngCodec;
-
     void LoadFromMemory(const Byte* Data, size_t Size);
     // The colour and alpha of pixel P at 8 bits each: 0xAARRGGBB.
     uint32_t Argb(size_t P) const;

@@ -40,6 +40,7 @@ NORVANE_EXCEPTION(EReadError, EStreamError);
 NORVANE_EXCEPTION(EWriteError, EStreamError);
 NORVANE_EXCEPTION(EOutOfResources, Exception);
 NORVANE_EXCEPTION(EComponentError, Exception);
+NORVANE_EXCEPTION(EInvalidGraphic, Exception);  // image data that cannot be read
 NORVANE_EXCEPTION(EAssertionFailed, Exception);  // a failed assertion of a program's own checks
 
 // Thrown by the invalid-cast checks of the class library.

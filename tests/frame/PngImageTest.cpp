@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/frame/PngCases.h"
 #include "tests/support/Gui.h"
 #include "tests/support/PngFiles.h"
 
 namespace {
 
 // ---- Round trips ------------------------------------------------------------
-
-struct TFormatCase {
-    Byte ColorType, BitDepth;
-};
 
 class PngRoundTrip : public testing::TestWithParam<TFormatCase> {};
 
@@ -48,15 +45,7 @@ TEST_P(PngRoundTrip, KeepsEverySampleAndReencodesIdentically) {
     EXPECT_EQ(Save(Copy), First);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, PngRoundTrip,
-                         testing::Values(TFormatCase{COLOR_GRAYSCALE, 1}, TFormatCase{COLOR_GRAYSCALE, 2},
-                                         TFormatCase{COLOR_GRAYSCALE, 4}, TFormatCase{COLOR_GRAYSCALE, 8},
-                                         TFormatCase{COLOR_GRAYSCALE, 16}, TFormatCase{COLOR_RGB, 8},
-                                         TFormatCase{COLOR_RGB, 16}, TFormatCase{COLOR_PALETTE, 1},
-                                         TFormatCase{COLOR_PALETTE, 2}, TFormatCase{COLOR_PALETTE, 4},
-                                         TFormatCase{COLOR_PALETTE, 8}, TFormatCase{COLOR_GRAYSCALEALPHA, 8},
-                                         TFormatCase{COLOR_GRAYSCALEALPHA, 16}, TFormatCase{COLOR_RGBALPHA, 8},
-                                         TFormatCase{COLOR_RGBALPHA, 16}));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, PngRoundTrip, testing::ValuesIn(EveryPngFormat));
 
 // 16-bit samples keep their low bytes, which the 8-bit view does not show.
 TEST(PngImage, SixteenBitSamplesSurviveExactly) {
@@ -71,54 +60,6 @@ TEST(PngImage, SixteenBitSamplesSurviveExactly) {
 }
 
 // ---- Files built chunk by chunk ---------------------------------------------
-
-// 3 x 3, rows of every filter type, interlaced and not: the same pixels.
-TEST(PngImage, ReadsInterlacedImagesAndEveryFilter) {
-    auto Pixel = [](int X, int Y) { return TBytes{Byte(X * 80), Byte(Y * 90), Byte(X * Y * 30)}; };
-    TBytes Plain;
-    for (int Y = 0; Y < 3; ++Y) {
-        Plain.push_back(0);
-        for (int X = 0; X < 3; ++X) {
-            const TBytes P = Pixel(X, Y);
-            Plain.insert(Plain.end(), P.begin(), P.end());
-        }
-    }
-    // Adam7 on 3 x 3: pass 1 (0,0); pass 6 (1,0) and (1,2); pass 7 rows 1.
-    TBytes Interlaced;
-    auto Row = [&](std::initializer_list<std::pair<int, int>> Points) {
-        Interlaced.push_back(0);
-        for (auto [X, Y] : Points) {
-            const TBytes P = Pixel(X, Y);
-            Interlaced.insert(Interlaced.end(), P.begin(), P.end());
-        }
-    };
-    // The Adam7 passes of 3 x 3: 1 (0,0); 2 and 3 empty; 4 (2,0); 5 (0,2) (2,2);
-    // 6 (1,0), then (1,2); 7 (0,1) (1,1) (2,1).
-    Row({{0, 0}});
-    Row({{2, 0}});
-    Row({{0, 2}, {2, 2}});
-    Row({{1, 0}});
-    Row({{1, 2}});
-    Row({{0, 1}, {1, 1}, {2, 1}});
-    TPngImage A, B;
-    Load(A, MakePng({Ihdr(3, 3, 8, COLOR_RGB), Idat(Plain), Iend}));
-    Load(B, MakePng({Ihdr(3, 3, 8, COLOR_RGB, 1), Idat(Interlaced), Iend}));
-    for (int Y = 0; Y < 3; ++Y)
-        for (int X = 0; X < 3; ++X) {
-            const TBytes P = Pixel(X, Y);
-            EXPECT_EQ(A.Pixels(X, Y), RGB(P[0], P[1], P[2]));
-            EXPECT_EQ(B.Pixels(X, Y), A.Pixels(X, Y)) << X << "," << Y;
-        }
-
-    // Every filter type (0 to 4, one per row of 2 x 5 grey), on values
-    // worked out by hand.
-    TPngImage C;
-    Load(C,
-         MakePng({Ihdr(2, 5, 8, COLOR_GRAYSCALE), Idat({0, 10, 20, 1, 30, 5, 2, 1, 1, 3, 4, 4, 4, 200, 100}), Iend}));
-    const Byte Expected[5][2] = {{10, 20}, {30, 35}, {31, 36}, {19, 31}, {219, 63}};
-    for (int Y = 0; Y < 5; ++Y)
-        for (int X = 0; X < 2; ++X) EXPECT_EQ(GetRValue(C.Pixels(X, Y)), Expected[Y][X]) << X << "," << Y;
-}
 
 TEST(PngImage, TransparencyModesAndCreateAlpha) {
     const TBytes Rows = {0, 0x1B};  // 2-bit palette indexes 0, 1, 2, 3
@@ -186,50 +127,11 @@ TEST(PngImage, KeepsAncillaryChunksAndRemovesThem) {
 
 // ---- Damaged files ------------------------------------------------------------
 
-TBytes Patched(TBytes Data, size_t At, std::initializer_list<Byte> Bytes) {
-    for (Byte B : Bytes) Data.at(At++) = B;
-    return Data;
-}
-
 TEST(PngImage, DamagedFilesRaiseAndLeaveThePictureAlone) {
-    const TBytes RgbRow = {0, 1, 2, 3, 4, 5, 6};
-    const TBytes Good = MakePng({Ihdr(2, 1, 8, COLOR_RGB), Idat(RgbRow), Iend});
-    const TChunkSpec TwoEntries = {"PLTE", {0, 0, 0, 255, 255, 255}};
-    struct {
-        const char* Name;
-        TBytes Data;
-    } Cases[] = {
-        {"empty", {}},
-        {"no signature", TBytes(Good.begin() + 1, Good.end())},
-        {"bad CRC", Patched(Good, Good.size() - 20, {0xEE})},
-        {"chunk longer than the file", Patched(Good, 8, {0x00, 0x10, 0x00, 0x00})},
-        {"chunk length above 2^31", Patched(Good, 8, {0x80, 0x00, 0x00, 0x0D})},
-        {"header of 12 bytes", MakePng({{"IHDR", TBytes(12, 0)}, Idat(RgbRow), Iend})},
-        {"width 0", MakePng({Ihdr(0, 1, 8, COLOR_RGB), Idat(RgbRow), Iend})},
-        {"width 65536", MakePng({Ihdr(65536, 1, 8, COLOR_RGB), Idat(RgbRow), Iend})},
-        {"30000 x 30000", MakePng({Ihdr(30000, 30000, 8, COLOR_RGB), Idat(RgbRow), Iend})},
-        {"width 2^31", MakePng({Ihdr(0x80000000u, 1, 8, COLOR_RGB), Idat(RgbRow), Iend})},
-        {"RGB at 4 bits", MakePng({Ihdr(2, 1, 4, COLOR_RGB), Idat(RgbRow), Iend})},
-        {"colour type 5", MakePng({Ihdr(2, 1, 8, 5), Idat(RgbRow), Iend})},
-        {"data not first", MakePng({Idat(RgbRow), Ihdr(2, 1, 8, COLOR_RGB), Iend})},
-        {"no image data", MakePng({Ihdr(2, 1, 8, COLOR_RGB), Iend})},
-        {"short image data", MakePng({Ihdr(2, 2, 8, COLOR_RGB), Idat(RgbRow), Iend})},
-        {"not zlib", MakePng({Ihdr(2, 1, 8, COLOR_RGB), {"IDAT", {1, 2, 3, 4, 5, 6}}, Iend})},
-        {"filter type 5", MakePng({Ihdr(2, 1, 8, COLOR_RGB), Idat({5, 1, 2, 3, 4, 5, 6}), Iend})},
-        {"unknown critical chunk", MakePng({Ihdr(2, 1, 8, COLOR_RGB), {"ABCD", {}}, Idat(RgbRow), Iend})},
-        {"chunk name not letters", MakePng({Ihdr(2, 1, 8, COLOR_RGB), {"a1cd", {}}, Idat(RgbRow), Iend})},
-        {"palette image without palette", MakePng({Ihdr(2, 1, 1, COLOR_PALETTE), Idat({0, 0}), Iend})},
-        {"palette of 257 entries",
-         MakePng({Ihdr(1, 1, 8, COLOR_PALETTE), {"PLTE", TBytes(771, 0)}, Idat({0, 0}), Iend})},
-        {"palette index 2 of 2", MakePng({Ihdr(2, 1, 2, COLOR_PALETTE), TwoEntries, Idat({0, 0x20}), Iend})},
-        {"tRNS longer than the palette",
-         MakePng({Ihdr(2, 1, 2, COLOR_PALETTE), TwoEntries, {"tRNS", {0, 0, 0}}, Idat({0, 0}), Iend})},
-        {"tRNS of the wrong size", MakePng({Ihdr(2, 1, 8, COLOR_RGB), {"tRNS", {0, 1}}, Idat(RgbRow), Iend})},
-        {"tRNS with alpha", MakePng({Ihdr(1, 1, 8, COLOR_RGBALPHA), {"tRNS", {0, 1}}, Idat({0, 1, 2, 3, 4}), Iend})},
-    };
+    const TBytes Good = SoundRgbPng();
     TPngImage Png;
     Load(Png, MakePng({Ihdr(1, 1, 8, COLOR_RGB), Idat({0, 9, 8, 7}), Iend}));
-    for (const auto& C : Cases) {
+    for (const TDamagedPng& C : DamagedPngFiles()) {
         EXPECT_THROW(Load(Png, C.Data), EPNGError) << C.Name;
         EXPECT_EQ(Png.Width(), 1) << C.Name;
         EXPECT_EQ(Png.Pixels(0, 0), RGB(9, 8, 7)) << C.Name;

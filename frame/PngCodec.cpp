@@ -1,0 +1,487 @@
+#include "PngCodec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr Byte Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+[[noreturn]] void Damaged(const String& What) { throw EPNGError(L"The PNG image is damaged: " + What + L"."); }
+
+uint32_t ReadBE32(const Byte* P) { return uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3]; }
+uint16_t ReadBE16(const Byte* P) { return static_cast<uint16_t>(P[0] << 8 | P[1]); }
+
+void AppendBE32(std::vector<Byte>& Out, uint32_t V) {
+    for (int Shift : {24, 16, 8, 0}) Out.push_back(static_cast<Byte>(V >> Shift));
+}
+
+uint32_t Crc(const Byte* Data, size_t Size) {
+    return static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), Data, static_cast<uInt>(Size)));
+}
+
+// The bytes of one row of Width pixels in the file.
+size_t RowBytes(int32_t Width, const TPngHeader& Header) {
+    return (static_cast<size_t>(Width) * static_cast<size_t>(Header.SampleCount()) * Header.BitDepth + 7) / 8;
+}
+
+// The byte distance to the pixel on the left that the filters predict from.
+size_t FilterDistance(const TPngHeader& Header) {
+    return std::max<size_t>(1, static_cast<size_t>(Header.SampleCount() * Header.BitDepth / 8));
+}
+
+Byte Paeth(int A, int B, int C) {
+    const int P = A + B - C, PA = std::abs(P - A), PB = std::abs(P - B), PC = std::abs(P - C);
+    return static_cast<Byte>(PA <= PB && PA <= PC ? A : PB <= PC ? B : C);
+}
+
+// Filter type Type applied to Row (Prev is the row above), or undone when
+// Decode is true; Bpp is the byte distance to the pixel on the left.
+void Filter(int Type, const Byte* Row, const Byte* Prev, size_t Size, size_t Bpp, bool Decode, Byte* Out) {
+    for (size_t I = 0; I < Size; ++I) {
+        // Decoding predicts from the decoded neighbours, encoding from the raw ones.
+        const int A = I >= Bpp ? (Decode ? Out[I - Bpp] : Row[I - Bpp]) : 0;
+        const int B = Prev[I], C = I >= Bpp ? Prev[I - Bpp] : 0;
+        int Predicted = 0;
+        switch (Type) {
+        case 1:
+            Predicted = A;
+            break;
+        case 2:
+            Predicted = B;
+            break;
+        case 3:
+            Predicted = (A + B) / 2;
+            break;
+        case 4:
+            Predicted = Paeth(A, B, C);
+            break;
+        }
+        Out[I] = static_cast<Byte>(Decode ? Row[I] + Predicted : Row[I] - Predicted);
+    }
+}
+
+// The pixels of one interlace pass (the whole image when not interlaced):
+// the first column and row, the steps between them, and the pass's size.
+struct TPass {
+    int32_t X0, Y0, DX, DY;
+    int32_t Columns, Rows;
+    size_t Bytes;  // of one row, without its filter byte
+};
+
+// The passes that hold pixels, in file order.
+std::vector<TPass> Passes(const TPngHeader& Header) {
+    // Adam7
+    constexpr int32_t X0[7] = {0, 4, 0, 2, 0, 1, 0}, Y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    constexpr int32_t DX[7] = {8, 8, 4, 4, 2, 2, 1}, DY[7] = {8, 8, 8, 4, 4, 2, 2};
+    if (!Header.InterlaceMethod) return {{0, 0, 1, 1, Header.Width, Header.Height, RowBytes(Header.Width, Header)}};
+    std::vector<TPass> Result;
+    for (int P = 0; P < 7; ++P) {
+        if (Header.Width <= X0[P] || Header.Height <= Y0[P]) continue;
+        const int32_t Columns = (Header.Width - X0[P] + DX[P] - 1) / DX[P];
+        const int32_t Rows = (Header.Height - Y0[P] + DY[P] - 1) / DY[P];
+        Result.push_back({X0[P], Y0[P], DX[P], DY[P], Columns, Rows, RowBytes(Columns, Header)});
+    }
+    return Result;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+void ReadHeader(const Byte* Data, uint32_t Length, TPngHeader& Header) {
+    if (Length != 13) Damaged(L"the header (IHDR) has the wrong size");
+    const uint32_t W = ReadBE32(Data), H = ReadBE32(Data + 4);
+    Header.BitDepth = Data[8];
+    Header.ColorType = Data[9];
+    Header.InterlaceMethod = Data[12];
+    if (W == 0 || H == 0 || W > 0x7FFFFFFFu || H > 0x7FFFFFFFu) Damaged(L"the header (IHDR) gives no valid size");
+    if (!Header.ValidFormat() || Data[10] != 0 || Data[11] != 0 || Header.InterlaceMethod > 1)
+        Damaged(L"the header (IHDR) names a format PNG does not define");
+    Header.Width = static_cast<int32_t>(W);
+    Header.Height = static_cast<int32_t>(H);
+    if (!Header.Fits()) throw EPNGError(Format(L"The PNG image is too large to load (%u x %u pixels).", W, H));
+}
+
+void ReadPalette(const Byte* Data, uint32_t Length, TPngData& Image) {
+    if (Length == 0 || Length % 3 != 0 || Length / 3 > 256) Damaged(L"the palette (PLTE) has a wrong size");
+    for (uint32_t I = 0; I < Length; I += 3) Image.Palette.push_back({Data[I], Data[I + 1], Data[I + 2]});
+}
+
+void ReadTransparency(const Byte* Data, uint32_t Length, TPngData& Image) {
+    switch (Image.Header.ColorType) {
+    case COLOR_PALETTE:
+        if (Image.Palette.empty() || Length > Image.Palette.size())
+            Damaged(L"the transparency (tRNS) does not fit the palette");
+        Image.PaletteAlpha.assign(Data, Data + Length);
+        return;
+    case COLOR_GRAYSCALE:
+    case COLOR_RGB: {
+        const uint32_t N = Image.Header.IsRgb() ? 3 : 1;
+        if (Length != 2 * N) Damaged(L"the transparency (tRNS) has the wrong size");
+        for (uint32_t I = 0; I < N; ++I) Image.Key[I] = ReadBE16(Data + 2 * I);
+        Image.HasKey = true;
+        return;
+    }
+    default:
+        Damaged(L"an image with an alpha channel has a transparency chunk (tRNS)");
+    }
+}
+
+// Walks the chunks of a PNG file: the header, palette, transparency and kept
+// chunks go to Image, the image data is collected for inflating.
+std::vector<Byte> ReadChunks(const Byte* Data, size_t Size, TPngData& Image) {
+    if (Size < sizeof(Signature) || std::memcmp(Data, Signature, sizeof(Signature)) != 0)
+        throw EPNGError(L"The data is not a PNG image: its signature is missing.");
+    // The image data chunks must follow each other: one run, not yet begun,
+    // open, or closed by the next other chunk.
+    enum { drNone, drOpen, drClosed } DataRun = drNone;
+    std::vector<Byte> Compressed;
+    size_t Pos = sizeof(Signature);
+    bool HaveHeader = false, HavePalette = false;
+    TPngChunkPlace Place = cpBeforePalette;
+    for (;;) {
+        if (Size - Pos < 12) Damaged(L"it ends before its last chunk (IEND)");
+        const uint32_t Length = ReadBE32(Data + Pos);
+        if (Length > 0x7FFFFFFFu || Length > Size - Pos - 12) Damaged(L"a chunk runs past the end of the data");
+        const Byte* Type = Data + Pos + 4;
+        const Byte* Body = Type + 4;
+        const std::string Name(reinterpret_cast<const char*>(Type), 4);
+        for (char C : Name)
+            if (!((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'))) Damaged(L"a chunk has an invalid name");
+        if (Crc(Type, Length + 4) != ReadBE32(Body + Length))
+            Damaged(L"the " + UTF8Decode(Name) + L" chunk fails its CRC check");
+        Pos += 12 + Length;
+        if (!HaveHeader && Name != "IHDR") Damaged(L"it does not begin with a header (IHDR)");
+        if (Name == "IDAT") {
+            if (DataRun == drClosed) Damaged(L"its image data (IDAT) is not contiguous");
+            if (Image.Header.ColorType == COLOR_PALETTE && Image.Palette.empty())
+                Damaged(L"a palette image has no palette (PLTE)");
+            Compressed.insert(Compressed.end(), Body, Body + Length);
+            DataRun = drOpen;
+            Place = cpAfterData;
+            continue;
+        }
+        if (DataRun == drOpen) DataRun = drClosed;
+        if (Name == "IHDR") {
+            if (HaveHeader) Damaged(L"it has two headers (IHDR)");
+            ReadHeader(Body, Length, Image.Header);
+            HaveHeader = true;
+        } else if (Name == "PLTE") {
+            if (HavePalette || Place == cpAfterData) Damaged(L"a palette (PLTE) stands in the wrong place");
+            if (Image.Header.ColorType == COLOR_GRAYSCALE || Image.Header.ColorType == COLOR_GRAYSCALEALPHA)
+                Damaged(L"a grey image has a palette (PLTE)");
+            HavePalette = true;
+            Place = cpBeforeData;
+            // A suggested palette of an RGB image is of no use here.
+            if (Image.Header.ColorType == COLOR_PALETTE) ReadPalette(Body, Length, Image);
+        } else if (Name == "IEND") {
+            break;
+        } else if (Name[0] <= 'Z') {
+            throw EPNGError(L"The PNG image cannot be read: it has an unknown critical chunk (" + UTF8Decode(Name) +
+                            L").");
+        } else if (Name == "tRNS") {
+            if (Place == cpAfterData) Damaged(L"the transparency (tRNS) follows the image data");
+            ReadTransparency(Body, Length, Image);
+        } else {
+            Image.Chunks.push_back({Name, std::vector<Byte>(Body, Body + Length), Place});
+        }
+    }
+    if (DataRun == drNone) Damaged(L"it has no image data (IDAT)");
+    return Compressed;
+}
+
+// The filtered rows of the image, Expected bytes, from its zlib stream. The
+// buffer grows with what the stream gives, so that a header that promises a
+// large image costs nothing until the data is there. The stream must reach
+// its end (and so its checksum); what it holds beyond the image is ignored.
+std::vector<Byte> Inflate(const std::vector<Byte>& Compressed, size_t Expected) {
+    z_stream Stream = {};
+    if (inflateInit(&Stream) != Z_OK) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
+    TFinally End([&Stream] { inflateEnd(&Stream); });
+    constexpr size_t MaxPiece = std::numeric_limits<uInt>::max();
+    constexpr size_t FirstGrowth = 64 * 1024;
+    const Byte* In = Compressed.data();
+    size_t InLeft = Compressed.size();
+    std::vector<Byte> Raw;
+    size_t Filled = 0;
+    Byte Beyond[4096];  // takes the output past the image
+    for (;;) {
+        if (Stream.avail_in == 0) {
+            Stream.next_in = const_cast<Byte*>(In);
+            Stream.avail_in = static_cast<uInt>(std::min(InLeft, MaxPiece));
+            In += Stream.avail_in;
+            InLeft -= Stream.avail_in;
+        }
+        const bool IntoImage = Filled < Expected;
+        if (IntoImage && Filled == Raw.size())
+            Raw.resize(Filled + std::min(Expected - Filled, std::max(Filled, FirstGrowth)));
+        Stream.next_out = IntoImage ? Raw.data() + Filled : Beyond;
+        Stream.avail_out = static_cast<uInt>(IntoImage ? std::min(Raw.size() - Filled, MaxPiece) : sizeof(Beyond));
+        const uInt Room = Stream.avail_out;
+        const int Status = inflate(&Stream, Z_NO_FLUSH);
+        if (IntoImage) Filled += Room - Stream.avail_out;
+        if (Status == Z_STREAM_END) break;
+        if (Status == Z_BUF_ERROR) Damaged(L"its compressed image data ends early");
+        if (Status == Z_MEM_ERROR) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
+        if (Status != Z_OK)
+            Damaged(L"its compressed image data is invalid (" + UTF8Decode(Stream.msg ? Stream.msg : "zlib") + L")");
+    }
+    if (Filled < Expected) Damaged(L"its image data is incomplete");
+    return Raw;
+}
+
+void Unpack(const Byte* Row, int32_t Count, TPngData& Image, size_t First, size_t Step) {
+    const Byte Depth = Image.Header.BitDepth;
+    const int N = Image.Header.SampleCount();
+    uint16_t S[4];
+    size_t Bit = 0;
+    for (int32_t I = 0; I < Count; ++I) {
+        for (int C = 0; C < N; ++C) {
+            if (Depth == 16) {
+                S[C] = ReadBE16(Row + Bit / 8);
+            } else {
+                const int Shift = 8 - Depth - static_cast<int>(Bit % 8);
+                S[C] = static_cast<uint16_t>((Row[Bit / 8] >> Shift) & ((1 << Depth) - 1));
+            }
+            Bit += Depth;
+        }
+        if (Image.Header.ColorType == COLOR_PALETTE && S[0] >= Image.Palette.size())
+            Damaged(L"a pixel lies outside the palette");
+        Image.PutSamples(First + static_cast<size_t>(I) * Step, S);
+    }
+}
+
+// Undoes the filters of Raw (rows of every pass, each behind its filter
+// byte) into the image's planes.
+void Unfilter(const std::vector<Byte>& Raw, TPngData& Image) {
+    const TPngHeader& Header = Image.Header;
+    const size_t Bpp = FilterDistance(Header);
+    Image.Allocate();
+    const Byte* In = Raw.data();
+    std::vector<Byte> Prev, Row;
+    for (const TPass& Pass : Passes(Header)) {
+        Prev.assign(Pass.Bytes, 0);
+        Row.resize(Pass.Bytes);
+        for (int32_t R = 0; R < Pass.Rows; ++R) {
+            if (In[0] > 4) Damaged(Format(L"a row has the unknown filter type %d", int32_t(In[0])));
+            Filter(In[0], In + 1, Prev.data(), Row.size(), Bpp, true, Row.data());
+            const size_t Y = static_cast<size_t>(Pass.Y0) + static_cast<size_t>(R) * static_cast<size_t>(Pass.DY);
+            Unpack(Row.data(), Pass.Columns, Image,
+                   Y * static_cast<size_t>(Header.Width) + static_cast<size_t>(Pass.X0), static_cast<size_t>(Pass.DX));
+            In += Row.size() + 1;
+            std::swap(Prev, Row);
+        }
+    }
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+void Pack(const TPngData& Image, size_t First, int32_t Count, Byte* Row) {
+    const Byte Depth = Image.Header.BitDepth;
+    const int N = Image.Header.SampleCount();
+    uint16_t S[4];
+    size_t Bit = 0;
+    for (int32_t I = 0; I < Count; ++I) {
+        Image.GetSamples(First + static_cast<size_t>(I), S);
+        for (int C = 0; C < N; ++C) {
+            if (Depth == 16) {
+                Row[Bit / 8] = static_cast<Byte>(S[C] >> 8);
+                Row[Bit / 8 + 1] = static_cast<Byte>(S[C]);
+            } else {
+                Row[Bit / 8] |= static_cast<Byte>(S[C] << (8 - Depth - Bit % 8));
+            }
+            Bit += Depth;
+        }
+    }
+}
+
+// The rows of the image, each behind the filter that leaves the smallest sum
+// of differences; palettes and packed samples compress best unfiltered.
+std::vector<Byte> FilteredRows(const TPngData& Image) {
+    const TPngHeader& Header = Image.Header;
+    const size_t Bytes = RowBytes(Header.Width, Header);
+    const size_t Bpp = FilterDistance(Header);
+    const bool Adaptive = Header.ColorType != COLOR_PALETTE && Header.BitDepth >= 8;
+    auto Cost = [](const std::vector<Byte>& R) {
+        uint64_t Sum = 0;
+        for (Byte B : R) Sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(B)));
+        return Sum;
+    };
+    std::vector<Byte> Raw, Prev(Bytes, 0), Row(Bytes), Best(Bytes), Trial(Bytes);
+    Raw.reserve((Bytes + 1) * static_cast<size_t>(Header.Height));
+    for (int32_t Y = 0; Y < Header.Height; ++Y) {
+        std::fill(Row.begin(), Row.end(), 0);
+        Pack(Image, static_cast<size_t>(Y) * static_cast<size_t>(Header.Width), Header.Width, Row.data());
+        int BestType = 0;
+        Best = Row;
+        if (Adaptive) {
+            uint64_t BestCost = Cost(Best);
+            for (int Type = 1; Type <= 4; ++Type) {
+                Filter(Type, Row.data(), Prev.data(), Bytes, Bpp, false, Trial.data());
+                if (const uint64_t C = Cost(Trial); C < BestCost) {
+                    BestCost = C;
+                    BestType = Type;
+                    Best = Trial;
+                }
+            }
+        }
+        Raw.push_back(static_cast<Byte>(BestType));
+        Raw.insert(Raw.end(), Best.begin(), Best.end());
+        std::swap(Prev, Row);
+    }
+    return Raw;
+}
+
+}  // namespace
+
+// ---- TPngHeader -------------------------------------------------------------
+
+bool TPngHeader::ValidFormat() const {
+    switch (ColorType) {
+    case COLOR_GRAYSCALE:
+        return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8 || BitDepth == 16;
+    case COLOR_PALETTE:
+        return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8;
+    case COLOR_RGB:
+    case COLOR_GRAYSCALEALPHA:
+    case COLOR_RGBALPHA:
+        return BitDepth == 8 || BitDepth == 16;
+    default:
+        return false;
+    }
+}
+
+bool TPngHeader::Fits() const {
+    return Width > 0 && Height > 0 && Width <= MaxSide && Height <= MaxSide && int64_t(Width) * Height <= MaxPixels;
+}
+
+int TPngHeader::SampleCount() const {
+    switch (ColorType) {
+    case COLOR_RGB:
+        return 3;
+    case COLOR_GRAYSCALEALPHA:
+        return 2;
+    case COLOR_RGBALPHA:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+Byte TPngHeader::SampleTo8(uint16_t Value) const {
+    if (BitDepth == 16) return static_cast<Byte>(Value >> 8);
+    return static_cast<Byte>(Value * 255 / ((1 << BitDepth) - 1));
+}
+
+uint16_t TPngHeader::SampleFrom8(Byte Value) const {
+    if (BitDepth == 16) return static_cast<uint16_t>(Value * 257);
+    const int Max = (1 << BitDepth) - 1;
+    return static_cast<uint16_t>((Value * Max + 127) / 255);
+}
+
+// ---- TPngData ---------------------------------------------------------------
+
+void TPngData::Allocate() {
+    const size_t N = PixelCount();
+    const bool Wide = Header.BitDepth == 16;
+    const size_t ColorBytes = N * (Header.IsRgb() ? 3 : 1);
+    Color.assign(ColorBytes, 0);
+    ColorLow.assign(Wide ? ColorBytes : 0, 0);
+    Alpha.assign(Header.HasAlphaChannel() ? N : 0, 0);
+    AlphaLow.assign(Header.HasAlphaChannel() && Wide ? N : 0, 0);
+}
+
+void TPngData::GetSamples(size_t P, uint16_t* S) const {
+    const bool Wide = Header.BitDepth == 16;
+    auto Get = [&](const std::vector<Byte>& High, const std::vector<Byte>& Low, size_t I) {
+        return static_cast<uint16_t>(Wide ? High[I] << 8 | Low[I] : High[I]);
+    };
+    if (Header.IsRgb()) {
+        for (int C = 0; C < 3; ++C) S[C] = Get(Color, ColorLow, P * 3 + 2 - C);
+    } else {
+        S[0] = Get(Color, ColorLow, P);
+    }
+    if (Header.HasAlphaChannel()) S[Header.SampleCount() - 1] = Get(Alpha, AlphaLow, P);
+}
+
+void TPngData::PutSamples(size_t P, const uint16_t* S) {
+    const bool Wide = Header.BitDepth == 16;
+    auto Put = [&](std::vector<Byte>& High, std::vector<Byte>& Low, size_t I, uint16_t V) {
+        High[I] = static_cast<Byte>(Wide ? V >> 8 : V);
+        if (Wide) Low[I] = static_cast<Byte>(V);
+    };
+    if (Header.IsRgb()) {
+        for (int C = 0; C < 3; ++C) Put(Color, ColorLow, P * 3 + 2 - C, S[C]);
+    } else {
+        Put(Color, ColorLow, P, S[0]);
+    }
+    if (Header.HasAlphaChannel()) Put(Alpha, AlphaLow, P, S[Header.SampleCount() - 1]);
+}
+
+bool TPngData::IsKey(const uint16_t* S) const {
+    if (!HasKey) return false;
+    return std::equal(S, S + (Header.IsRgb() ? 3 : 1), Key);
+}
+
+// ---- The file format ----------------------------------------------------------
+
+TPngData DecodePng(const Byte* Data, size_t Size) {
+    TPngData Image;
+    const std::vector<Byte> Compressed = ReadChunks(Data, Size, Image);
+    size_t Expected = 0;
+    for (const TPass& Pass : Passes(Image.Header)) Expected += static_cast<size_t>(Pass.Rows) * (Pass.Bytes + 1);
+    // The planes are made only once the data has proven to fill them.
+    Unfilter(Inflate(Compressed, Expected), Image);
+    return Image;
+}
+
+std::vector<Byte> EncodePng(const TPngData& Image) {
+    const TPngHeader& Header = Image.Header;
+    std::vector<Byte> Out(Signature, Signature + sizeof(Signature));
+    auto Chunk = [&Out](const char* Name, const std::vector<Byte>& Body) {
+        AppendBE32(Out, static_cast<uint32_t>(Body.size()));
+        const size_t Start = Out.size();
+        Out.insert(Out.end(), Name, Name + 4);
+        Out.insert(Out.end(), Body.begin(), Body.end());
+        AppendBE32(Out, Crc(Out.data() + Start, Out.size() - Start));
+    };
+    auto Kept = [&](TPngChunkPlace Place) {
+        for (const TPngChunk& C : Image.Chunks)
+            if (C.Place == Place) Chunk(C.Name.c_str(), C.Data);
+    };
+
+    std::vector<Byte> Body;
+    AppendBE32(Body, static_cast<uint32_t>(Header.Width));
+    AppendBE32(Body, static_cast<uint32_t>(Header.Height));
+    Body.insert(Body.end(), {Header.BitDepth, Header.ColorType, 0, 0, 0});
+    Chunk("IHDR", Body);
+    Kept(cpBeforePalette);
+    if (Header.ColorType == COLOR_PALETTE) {
+        Body.clear();
+        for (const TPngPaletteEntry& E : Image.Palette) Body.insert(Body.end(), {E.Red, E.Green, E.Blue});
+        Chunk("PLTE", Body);
+        std::vector<Byte> Alpha = Image.PaletteAlpha;
+        while (!Alpha.empty() && Alpha.back() == 255) Alpha.pop_back();
+        if (!Alpha.empty()) Chunk("tRNS", Alpha);
+    } else if (Image.HasKey) {
+        Body.clear();
+        for (int I = 0; I < (Header.IsRgb() ? 3 : 1); ++I)
+            Body.insert(Body.end(), {static_cast<Byte>(Image.Key[I] >> 8), static_cast<Byte>(Image.Key[I])});
+        Chunk("tRNS", Body);
+    }
+    Kept(cpBeforeData);
+
+    const std::vector<Byte> Raw = FilteredRows(Image);
+    uLongf Length = compressBound(static_cast<uLong>(Raw.size()));
+    Body.resize(Length);
+    if (compress2(Body.data(), &Length, Raw.data(), static_cast<uLong>(Raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw EPNGError(L"The PNG image could not be compressed (zlib).");
+    Body.resize(Length);
+    Chunk("IDAT", Body);
+    Kept(cpAfterData);
+    Chunk("IEND", {});
+    return Out;
+}
