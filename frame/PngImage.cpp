@@ -174,8 +174,9 @@ void TPngImage::CreateAlpha() {
 TPNGTransparencyMode TPngImage::TransparencyMode() const {
     if (FData.Header.HasAlphaChannel()) return ptmPartial;
     if (FData.HasKey) return ptmBit;
+    // Entries left out of tRNS, or given as 255, are opaque.
     const auto& A = FData.PaletteAlpha;
-    if (A.empty()) return ptmNone;
+    if (std::all_of(A.begin(), A.end(), [](Byte V) { return V == 255; })) return ptmNone;
     return std::all_of(A.begin(), A.end(), [](Byte V) { return V == 0 || V == 255; }) ? ptmBit : ptmPartial;
 }
 

@@ -68,7 +68,10 @@ TEST(PngImage, TransparencyModesAndCreateAlpha) {
         TBytes Alpha;
         TPNGTransparencyMode Mode;
         TColor Transparent;
-    } Cases[] = {{{}, ptmNone, 0}, {{255, 0}, ptmBit, RGB(0, 255, 0)}, {{255, 128, 0}, ptmPartial, 0}};
+    } Cases[] = {{{}, ptmNone, 0},
+                 {{255, 0}, ptmBit, RGB(0, 255, 0)},
+                 {{255, 128, 0}, ptmPartial, 0},
+                 {{255, 255, 255, 255}, ptmNone, 0}};
     for (const auto& C : Cases) {
         std::vector<TChunkSpec> Chunks = {Ihdr(4, 1, 2, COLOR_PALETTE), Plte};
         if (!C.Alpha.empty()) Chunks.push_back({"tRNS", C.Alpha});
