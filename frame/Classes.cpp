@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -15,6 +16,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+// Made while the program starts, on the thread that runs the user interface.
+const std::thread::id UIThreadId = std::this_thread::get_id();
+
+}  // namespace
+
+bool IsUIThread() { return std::this_thread::get_id() == UIThreadId; }
 
 void ListIndexError(int32_t Index) { throw EListError(Format(L"List index out of bounds (%d)", Index)); }
 

@@ -6,6 +6,11 @@
 
 #include "SysUtils.h"
 
+// ---- Threads ---------------------------------------------------------------
+
+// True on the thread that started the program, which runs the user interface.
+bool IsUIThread();
+
 // ---- Persistent objects and components ------------------------------------
 
 class TPersistent : public TObject {

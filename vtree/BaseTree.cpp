@@ -8,9 +8,6 @@
 
 namespace {
 
-// The thread that runs the program's start-up is the UI thread.
-const DWORD UIThreadId = GetCurrentThreadId();
-
 constexpr UINT_PTR ChangeTimer = 5;
 constexpr UINT_PTR StructureChangeTimer = 6;
 
@@ -23,8 +20,6 @@ void* AllocateZeroed(size_t Size) {
 bool IsHiddenRoot(PVirtualNode Node) { return Node->fNextSibling == Node; }
 
 }  // namespace
-
-bool IsUIThread() { return GetCurrentThreadId() == UIThreadId; }
 
 // ---- Construction and destruction ---------------------------------------------
 
@@ -164,6 +159,8 @@ TBaseVirtualTree* TBaseVirtualTree::TreeFromNode(PVirtualNode Node) {
 }
 
 // ---- States -----------------------------------------------------------------------------
+
+void TBaseVirtualTree::ShowError(const TVTError& Error) { throw EVirtualTreeError(Error.Message, Error.HelpContext); }
 
 void TBaseVirtualTree::DoStateChange(const TVirtualTreeStates& Enter, const TVirtualTreeStates& Leave) {
     if (OnStateChange && (!(Enter - FStates).Empty() || !(Leave & FStates).Empty())) OnStateChange(this, Enter, Leave);
@@ -422,6 +419,7 @@ void TBaseVirtualTree::SetFullyVisible(PVirtualNode Node, bool Value) {
         if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
         if (!Run->States.Contains(vsVisible)) SetVisible(Run, true);
     }
+    ScrollIntoView(Node, false);
 }
 
 bool TBaseVirtualTree::GetVisiblePath(PVirtualNode Node) {
@@ -556,8 +554,21 @@ void TBaseVirtualTree::InitializeNode(PVirtualNode Node) {
     if (Node->States.Contains(vsInitialized)) InitStates.Include(ivsReInit);
     Node->States.Include(vsInitialized);
     DoInitNode(Node->fParent == FRoot ? nullptr : Node->fParent, Node, InitStates);
-    if (TreeOptions()->SelectionOptions().Contains(toSyncCheckboxesWithSelection)) Node->CheckType = ctCheckBox;
+    if (Node->CheckType == ctTriStateCheckBox && TreeOptions()->AutoOptions().Contains(toAutoTristateTracking))
+        TrackParentCheckState(Node);
+    else if (TreeOptions()->SelectionOptions().Contains(toSyncCheckboxesWithSelection))
+        Node->CheckType = ctCheckBox;
     ApplyInitStates(Node, InitStates);
+}
+
+// A new tri-state node takes the plain checked or unchecked state of its parent.
+void TBaseVirtualTree::TrackParentCheckState(PVirtualNode Node) {
+    PVirtualNode Parent = Node->fParent;
+    if (Parent == FRoot) return;
+    const TCheckState ParentState = GetCheckState(Parent);
+    if ((ParentState == csCheckedNormal || ParentState == csUncheckedNormal) &&
+        !CheckStateIsDisabled(Node->CheckState) && Node->CheckState != ParentState)
+        SetCheckState(Node, Parent->CheckState);
 }
 
 void TBaseVirtualTree::ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates) {
@@ -661,6 +672,12 @@ void TBaseVirtualTree::EndOperation(TVTOperationKind OperationKind) {
     VTAssert(FOperationCount > 0, L"EndOperation must not be called when no operation in progress.");
     --FOperationCount;
     DoEndOperation(OperationKind);
+}
+
+void TBaseVirtualTree::SetCheckState(PVirtualNode Node, TCheckState Value) {
+    if (Node->CheckState == Value || !DoChecking(Node, Value)) return;
+    Node->CheckState = Value;
+    DoChecked(Node);
 }
 
 TCheckState TBaseVirtualTree::GetCheckState(PVirtualNode Node) {

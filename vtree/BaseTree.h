@@ -27,9 +27,6 @@ struct TNodeDataType {
     void (*Destroy)(void* Data) = nullptr;
 };
 
-// True on the thread that runs the user interface.
-bool IsUIThread();
-
 // The clipboard formats a tree offers: sorted, without duplicates, and only
 // formats registered for the tree's class or one of its ancestors.
 class TClipboardFormats : public TStringList {
@@ -303,6 +300,9 @@ public:
 protected:
     virtual void SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex Column);
     virtual void SkipNode(TStream* Stream);
+    // Position: the press point in client coordinates.
+    virtual void StartWheelPanning(TPoint Position);
+    virtual void StopWheelPanning();
     virtual void StructureChange(PVirtualNode Node, TChangeReason Reason);
     virtual uint32_t ChooseDropEffect(TShiftState KeyState, uint32_t AllowedEffects);
     virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
@@ -351,10 +351,33 @@ public:
     void DeleteNode(PVirtualNode Node, bool pReIndex, bool ParentClearing);
     void DeleteChildren(PVirtualNode Node, bool ResetHasChildren = false);
     void DeleteNodes(const TNodeArray& Nodes);
+    // Every node, or every visible one, joins the selection.
+    void SelectAll(bool VisibleOnly);
     void MoveTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly);
     bool IsUpdating() const { return FUpdateCount > 0; }
+
+    // ---- Editing and dragging ----------------------------------------------------------
+    // Each is true when nothing was being edited or the editor agreed.
+    bool EndEditNode();
+    bool CancelEditNode();
+    bool IsEditing() const { return FStates.Contains(tsEditing); }
+    bool Dragging() const;
+
+    // ---- Geometry ------------------------------------------------------------------------
+    // Scrolls the node (or column) into view; true when an offset changed.
+    bool ScrollIntoView(PVirtualNode Node, bool Center, bool Horizontally = false);
+    bool ScrollIntoView(TColumnIndex Column, bool Center, PVirtualNode Node = nullptr);
+    // The rectangle of a node's cell in client coordinates.
+    TRect GetDisplayRect(PVirtualNode Node, TColumnIndex Column, bool TextOnly, bool Unclipped = false,
+                         bool ApplyCellContentMargin = false);
+    // The node at a client point; Relative false: absolute coordinates, with
+    // the node's top in NodeTop.
+    PVirtualNode GetNodeAt(int32_t X, int32_t Y);
+    PVirtualNode GetNodeAt(int32_t X, int32_t Y, bool Relative, int32_t& NodeTop);
     uint32_t UpdateCount() const { return FUpdateCount; }
     static TBaseVirtualTree* TreeFromNode(PVirtualNode Node);
+    // Raises Error as an EVirtualTreeError.
+    [[noreturn]] static void ShowError(const TVTError& Error);
 
     // ---- Node data -------------------------------------------------------------------
     // The user data of a node (nil for none and the hidden root); typed user
@@ -408,6 +431,11 @@ public:
     bool IsLastVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     uint32_t GetNodeLevel(PVirtualNode Node) const;
     bool HasAsParent(PVirtualNode Node, PVirtualNode PotentialParent) const;
+    // -1 for nil and disabled nodes, else the node's level.
+    int32_t GetNodeLevelForSelectConstraint(PVirtualNode Node) const;
+    TCheckState CheckState(PVirtualNode Node) { return GetCheckState(Node); }
+    // A new check state that OnChecking allows; OnChecked follows.
+    void SetCheckState(PVirtualNode Node, TCheckState Value);
     void ValidateNode(PVirtualNode Node, bool Recursive);
     void ValidateChildren(PVirtualNode Node, bool Recursive);
     void ToggleNode(PVirtualNode Node);
@@ -531,6 +559,8 @@ public:
     void SetBackgroundOffsetX(int32_t Value) { SetBackgroundOffset(0, Value); }
     int32_t BackgroundOffsetY() const { return FBackgroundOffsetY; }
     void SetBackgroundOffsetY(int32_t Value) { SetBackgroundOffset(1, Value); }
+    // A background offset (Index 0: x, 1: y) is written to a form when it is not 0.
+    bool IsStored_BackgroundOffsetXY(int32_t Index) const;
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
     int32_t BottomSpace() const { return FBottomSpace; }
@@ -736,7 +766,6 @@ protected:
     bool InsertNodesIntoSelection(TNodeArray NewItems, int32_t NewLength, bool ForceInsert);
     bool InsertNodeIntoSelection(PVirtualNode Node, bool ForceInsert);
     bool IsCheckboxSelectionSynced(PVirtualNode Node);
-    int32_t GetNodeLevelForSelectConstraint(PVirtualNode Node) const;
     void SetUpdateState(bool Updating);
     void KillTreeTimer(UINT_PTR TimerID);
     void UpdateVerticalRange();
@@ -887,6 +916,12 @@ protected:
 
 private:
     friend class TScrollBarOptions;
+    friend class TCustomVirtualTreeOptions;
+    // Follows a change of the paint options.
+    void PaintOptionsChanged(const TVTPaintOptions& Changed);
+    void ShowFilteredNodesChanged();
+    // The column that keeps the focus without extended focus.
+    TColumnIndex HeaderMainColumn() const;
     template <class T>
     static inline const char TypeTag = 0;
     void SetBackgroundOffset(int32_t Index, int32_t Value);
@@ -897,6 +932,7 @@ private:
     void FreeDetachedNodes(PVirtualNode Node);
     TNodeArray NodesInState(TVirtualNodeState State, bool Resolve);
     void ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates);
+    void TrackParentCheckState(PVirtualNode Node);
     void MoveToTree(PVirtualNode Source, PVirtualNode Target, TBaseVirtualTree* TargetTree, TVTNodeAttachMode Mode,
                     bool ChildrenOnly);
     // The walks, each shared by its initialising and its NoInit form.

@@ -322,7 +322,7 @@ void TBaseVirtualTree::MoveTo(PVirtualNode Source, PVirtualNode Target, TVTNodeA
     if (MoveAllowed) {
         if (TargetTree == this) {
             if (HasAsParent(Target, Source))
-                throw EVirtualTreeError(L"Target node cannot be a child node of the node to be moved.", 2001);
+                ShowError(MoveBelowItselfError);
             if (!ChildrenOnly) {
                 UnlinkNode(Source, true, true, false);
                 LinkNode(Source, Target, this, Mode);

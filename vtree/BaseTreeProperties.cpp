@@ -2,6 +2,8 @@
 // the follow-up work that depends on it; painting follow-ups only invalidate.
 #include "vtree/BaseTree.h"
 
+#include "frame/Themes.h"
+
 namespace {
 
 constexpr UINT_PTR SearchTimer = 7;
@@ -47,6 +49,16 @@ void TBaseVirtualTree::SetBackgroundOffset(int32_t Index, int32_t Value) {
     if (Offset == Value) return;
     Offset = Value;
     Invalidate();
+}
+
+bool TBaseVirtualTree::IsStored_BackgroundOffsetXY(int32_t Index) const {
+    switch (Index) {
+    case 0:
+        return FBackgroundOffsetX != 0;
+    case 1:
+        return FBackgroundOffsetY != 0;
+    }
+    ShowError(UnknownOffsetIndexError);
 }
 
 void TBaseVirtualTree::SetBorderStyle(TBorderStyle Value) {
@@ -226,3 +238,55 @@ void TBaseVirtualTree::ExpandAncestors(PVirtualNode Node) {
     for (PVirtualNode Run = Node->fParent; Run != FRoot; Run = Run->fParent)
         if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
 }
+
+// ---- Options ------------------------------------------------------------------------------
+
+void TBaseVirtualTree::PaintOptionsChanged(const TVTPaintOptions& Changed) {
+    const TVTPaintOptions& Options = TreeOptions()->PaintOptions();
+    if (!Loading() && Changed.Contains(toShowFilteredNodes)) ShowFilteredNodesChanged();
+    if (!HandleAllocated()) return;
+    const bool ThemesEnabled = StyleServices()->Enabled();
+    if ((FStates.Contains(tsUseThemes) || (Options.Contains(toThemeAware) && ThemesEnabled)) &&
+        Changed.Contains(toUseExplorerTheme) && !FVclStyleEnabled) {
+        if (Options.Contains(toUseExplorerTheme)) {
+            SetWindowTheme(L"explorer");
+            DoStateChange({tsUseExplorerTheme});
+        } else {
+            SetWindowTheme(L"");
+            DoStateChange({}, {tsUseExplorerTheme});
+        }
+    }
+    if (Loading()) return;
+    if (Changed.Contains(toThemeAware) || Changed.Contains(toUseExplorerTheme) || FVclStyleEnabled) {
+        if (Options.Contains(toThemeAware) && ThemesEnabled)
+            DoStateChange({tsUseThemes});
+        else
+            DoStateChange({}, {tsUseThemes});
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_VALIDATE | RDW_FRAME);
+    }
+    if (Changed.Contains(toChildrenAbove)) {
+        InvalidateCache();
+        if (FUpdateCount == 0) ValidateCache();
+    }
+    Invalidate();
+}
+
+// Filtered nodes take their height and their place among the visible nodes
+// exactly while they are shown.
+void TBaseVirtualTree::ShowFilteredNodesChanged() {
+    const bool Showing = TreeOptions()->PaintOptions().Contains(toShowFilteredNodes);
+    const bool Bracket = HandleAllocated();
+    if (Bracket) BeginUpdate();
+    TFinally End([this, Bracket] {
+        if (Bracket) EndUpdate();
+    });
+    StopCacheValidation(true);
+    for (PVirtualNode Run = GetFirstNoInit(); Run; Run = GetNextNoInit(Run)) {
+        if (!Run->States.Contains(vsFiltered)) continue;
+        if (FullyVisible(Run)) FVisibleCount += Showing ? 1 : -1;
+        UpdateTotalHeight(Run, Showing ? Run->fNodeHeight : -Run->fNodeHeight, true);
+    }
+}
+
+// The header keeps no columns yet, so no column is the main one.
+TColumnIndex TBaseVirtualTree::HeaderMainColumn() const { return NoColumn; }

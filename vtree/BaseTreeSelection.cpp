@@ -250,3 +250,18 @@ void TBaseVirtualTree::AddToTempNodeCache(PVirtualNode Node) {
         FTempNodeCache.resize(FTempNodeCache.size() < 100 ? 100 : FTempNodeCache.size() + FTempNodeCache.size() / 10);
     FTempNodeCache[FTempNodeCount++] = Node;
 }
+
+void TBaseVirtualTree::SelectAll(bool VisibleOnly) {
+    if (FSelectionLocked || !TreeOptions()->SelectionOptions().Contains(toMultiSelect)) return;
+    ClearTempCache();
+    {
+        BeginUpdate();
+        TFinally End([this] { EndUpdate(); });
+        auto Next = [this, VisibleOnly](PVirtualNode Node) { return VisibleOnly ? GetNextVisible(Node) : GetNext(Node); };
+        for (PVirtualNode Run = VisibleOnly ? GetFirstVisible() : GetFirst(); Run; Run = Next(Run))
+            if (!Run->States.Contains(vsSelected)) AddToTempNodeCache(Run);
+        AddToSelection(FTempNodeCache, static_cast<int32_t>(FTempNodeCount), false);
+        ClearTempCache();
+    }
+    Invalidate();
+}

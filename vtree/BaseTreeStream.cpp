@@ -38,7 +38,7 @@ int64_t BeginChunk(TStream* Stream, int32_t ChunkType) {
 
 void ReadData(TStream* Stream, void* Buffer, int64_t Count) {
     if (Stream->Read(Buffer, static_cast<int32_t>(Count)) != Count)
-        throw EVirtualTreeError(L"Unable to load tree structure, not enough data available.", 2004);
+        TBaseVirtualTree::ShowError(StreamTooShortError);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void TBaseVirtualTree::ReadNode(TStream* Stream, int32_t Version, PVirtualNode N
     TChunkHeader Header;
     ReadData(Stream, &Header, sizeof(Header));
     if (Header.ChunkType != NodeChunk)
-        throw EVirtualTreeError(L"Stream data corrupt. A node's anchor chunk is missing.", 2005);
+        ShowError(MissingAnchorChunkError);
     const int64_t End = Stream->Position() + Header.ChunkSize;
     while (Stream->Position() < End) {
         ReadData(Stream, &Header, sizeof(Header));
@@ -93,7 +93,7 @@ void TBaseVirtualTree::ReadNode(TStream* Stream, int32_t Version, PVirtualNode N
             Stream->Seek(Header.ChunkSize, soCurrent);
     }
     if (Stream->Position() != End)
-        throw EVirtualTreeError(L"Stream data corrupt. Unexpected data after node's end position.", 2006);
+        ShowError(DataAfterNodeEndError);
 }
 
 bool TBaseVirtualTree::ReadChunk(TStream* Stream, int32_t Version, PVirtualNode Node, int32_t ChunkType,

@@ -3,6 +3,12 @@
 // nothing, so these only answer their neutral values here.
 #include "vtree/BaseTree.h"
 
+namespace {
+
+constexpr UINT_PTR ScrollTimer = 4;
+
+}  // namespace
+
 // ---- Initialisation services ---------------------------------------------------
 
 void TBaseVirtualTree::ReinitNode(PVirtualNode Node, bool Recursive, bool ForceReinit) {
@@ -94,6 +100,21 @@ bool TBaseVirtualTree::FinishEditing(bool) {
     return true;
 }
 
+bool TBaseVirtualTree::EndEditNode() {
+    if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) return FinishEditing(false);
+    return true;
+}
+
+bool TBaseVirtualTree::CancelEditNode() {
+    if (HandleAllocated() && (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending))) return CancelEditing();
+    return true;
+}
+
+// A drag of the class library shows as tsVCLDragging.
+bool TBaseVirtualTree::Dragging() const {
+    return FStates.Contains(tsOLEDragPending) || FStates.Contains(tsOLEDragging) || FStates.Contains(tsVCLDragging);
+}
+
 void TBaseVirtualTree::StartEditing() {}
 bool TBaseVirtualTree::CanEdit(PVirtualNode, TColumnIndex) { return false; }
 bool TBaseVirtualTree::EditNode(PVirtualNode, TColumnIndex) { return false; }
@@ -182,6 +203,15 @@ TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTC
     return {0, 0};
 }
 int32_t TBaseVirtualTree::VisibleContentWidth() { return 0; }
+TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode, TColumnIndex, bool, bool, bool) { return {0, 0, 0, 0}; }
+PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t X, int32_t Y) {
+    int32_t NodeTop;
+    return GetNodeAt(X, Y, true, NodeTop);
+}
+PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t, int32_t, bool, int32_t& NodeTop) {
+    NodeTop = 0;
+    return nullptr;
+}
 void TBaseVirtualTree::UpdateHeaderRect() {}
 
 // ---- Scrolling and the position cache ------------------------------------------------
@@ -196,7 +226,27 @@ void TBaseVirtualTree::DoTimerScroll() {}
 bool TBaseVirtualTree::CanAutoScroll() { return false; }
 TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
 int32_t TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
+bool TBaseVirtualTree::ScrollIntoView(PVirtualNode, bool, bool) { return false; }
+bool TBaseVirtualTree::ScrollIntoView(TColumnIndex, bool, PVirtualNode) { return false; }
 void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
+
+// Panning holds the mouse; its marker window and its scrolling steps are
+// not made yet.
+void TBaseVirtualTree::StartWheelPanning(TPoint) {
+    KillTreeTimer(ScrollTimer);
+    DoStateChange({tsPanning});
+    if (CanFocus()) SetFocus();
+    SetCapture(FHandle);
+}
+
+void TBaseVirtualTree::StopWheelPanning() {
+    if (!FStates.Contains(tsPanning)) return;
+    KillTreeTimer(ScrollTimer);
+    ReleaseCapture();
+    DoStateChange({}, {tsPanning});
+    if (FPanningCursor) DestroyIcon(FPanningCursor);
+    FPanningCursor = nullptr;
+}
 void TBaseVirtualTree::Animate(uint32_t, uint32_t, const TVTAnimationCallback&, void*) {}
 
 // ---- Mouse, keyboard, search and hints -----------------------------------------------

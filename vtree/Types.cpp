@@ -2,6 +2,75 @@
 
 #include "vtree/BaseTree.h"
 
+namespace {
+
+// The members that are in one set and not in the other.
+template <class TOptions>
+TOptions Changed(const TOptions& Old, const TOptions& New) {
+    return (Old - New) | (New - Old);
+}
+
+}  // namespace
+
+bool TCustomVirtualTreeOptions::OwnerIsLive() const {
+    return !FOwner->ComponentState().Contains(csLoading) && FOwner->HandleAllocated();
+}
+
+void TCustomVirtualTreeOptions::SetPaintOptions(const TVTPaintOptions& Value) {
+    if (Value == FPaintOptions) return;
+    const TVTPaintOptions Old = FPaintOptions;
+    FPaintOptions = Value;
+    if ((Value - Old).Contains(toFixedIndent)) FPaintOptions.Include(toShowRoot);
+    FOwner->PaintOptionsChanged(Changed(Old, FPaintOptions));
+}
+
+void TCustomVirtualTreeOptions::SetAutoOptions(const TVTAutoOptions& Value) {
+    if (Value == FAutoOptions) return;
+    const TVTAutoOptions Old = FAutoOptions;
+    FAutoOptions = Value;
+    if (Changed(Old, Value).Contains(toAutoSpanColumns) && OwnerIsLive()) FOwner->Invalidate();
+}
+
+void TCustomVirtualTreeOptions::SetSelectionOptions(const TVTSelectionOptions& Value) {
+    if (Value == FSelectionOptions) return;
+    const TVTSelectionOptions Old = FSelectionOptions;
+    FSelectionOptions = Value;
+    const TVTSelectionOptions Set = Value - Old;
+    if (Changed(Old, Value).Contains(toMultiSelect) || Set.Contains(toLevelSelectConstraint) ||
+        Set.Contains(toSiblingSelectConstraint))
+        FOwner->ClearSelection();
+    // Without extended focus only the main column takes the focus.
+    if (Value.Contains(toExtendedFocus)) return;
+    const bool Repaint = Old.Contains(toExtendedFocus) && FOwner->FocusedColumn() > 0 && FOwner->HandleAllocated();
+    FOwner->SetFocusedColumn(FOwner->HeaderMainColumn());
+    if (Repaint) FOwner->Invalidate();
+}
+
+void TCustomVirtualTreeOptions::SetMiscOptions(const TVTMiscOptions& Value) {
+    if (Value == FMiscOptions) return;
+    const TVTMiscOptions Old = FMiscOptions;
+    FMiscOptions = Value;
+    if (!OwnerIsLive()) return;
+    const TVTMiscOptions Set = Value - Old;
+    if (Changed(Old, Value).Contains(toCheckSupport)) FOwner->Invalidate();
+    if (Set.Contains(toEditOnDblClick)) FMiscOptions.Exclude(toToggleOnDblClick);
+    if (FOwner->ComponentState().Contains(csDesigning)) return;
+    if (Changed(Old, Value).Contains(toFullRepaintOnResize)) FOwner->RecreateWnd();
+    if (Set.Contains(toVariableNodeHeight)) {
+        // Every node is measured again.
+        FOwner->BeginUpdate();
+        TFinally End([this] { FOwner->EndUpdate(); });
+        FOwner->ReinitNode(nullptr, true);
+    }
+}
+
+void TCustomStringTreeOptions::SetStringOptions(const TVTStringOptions& Value) {
+    if (Value == FStringOptions) return;
+    const TVTStringOptions Old = FStringOptions;
+    FStringOptions = Value;
+    if (Changed(Old, Value).Contains(toShowStaticText) && OwnerIsLive()) Owner()->Invalidate();
+}
+
 // Through the setters, so that the receiving tree follows each set.
 void TCustomVirtualTreeOptions::AssignTo(TPersistent* Dest) {
     auto Other = dynamic_cast<TCustomVirtualTreeOptions*>(Dest);

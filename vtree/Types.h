@@ -31,6 +31,21 @@ public:
     int32_t HelpContext;
 };
 
+// The errors the tree raises, each message with its help context.
+struct TVTError {
+    const wchar_t* Message;
+    int32_t HelpContext;
+};
+inline constexpr TVTError MoveBelowItselfError{L"Target node cannot be a child node of the node to be moved.", 2001};
+inline constexpr TVTError StreamFormatError{L"Unable to load tree structure, the format is wrong.", 2002};
+inline constexpr TVTError StreamVersionError{L"Unable to load tree structure, the version is unknown.", 2003};
+inline constexpr TVTError StreamTooShortError{L"Unable to load tree structure, not enough data available.", 2004};
+inline constexpr TVTError MissingAnchorChunkError{L"Stream data corrupt. A node's anchor chunk is missing.", 2005};
+inline constexpr TVTError DataAfterNodeEndError{L"Stream data corrupt. Unexpected data after node's end position.",
+                                                2006};
+inline constexpr TVTError ClipboardFailedError{L"Clipboard operation failed.", 2007};
+inline constexpr TVTError UnknownOffsetIndexError{L"Unknown index in TBaseVirtualTree.IsStored_BackgroundOffsetXY", 0};
+
 // The tree's checks of programming errors: EAssertionFailed with Msg.
 inline void VTAssert(bool Condition, const String& Msg) {
     if (!Condition) throw EAssertionFailed(Msg);
@@ -83,6 +98,28 @@ enum TCheckState : uint8_t {
     csCheckedDisabled,
     csMixedDisabled
 };
+
+constexpr bool CheckStateIsDisabled(TCheckState State) { return State >= csUncheckedDisabled; }
+constexpr bool CheckStateIsChecked(TCheckState State) {
+    return State == csCheckedNormal || State == csCheckedPressed || State == csCheckedDisabled;
+}
+// The disabled states as their normal counterparts.
+constexpr TCheckState CheckStateEnabled(TCheckState State) {
+    constexpr TCheckState Enabled[] = {csUncheckedNormal, csCheckedNormal, csMixedNormal};
+    return CheckStateIsDisabled(State) ? Enabled[State - csUncheckedDisabled] : State;
+}
+// The pressed states as their normal counterparts.
+constexpr TCheckState CheckStateUnpressed(TCheckState State) {
+    return State < csUncheckedDisabled && State % 2 == 1 ? TCheckState(State - 1) : State;
+}
+// Checked becomes unchecked, unchecked and mixed become checked, each
+// keeping its pressed look; disabled states stay.
+constexpr TCheckState CheckStateToggled(TCheckState State) {
+    if (CheckStateIsDisabled(State)) return State;
+    const bool Pressed = State % 2 == 1;
+    const TCheckState Normal = CheckStateIsChecked(State) ? csUncheckedNormal : csCheckedNormal;
+    return TCheckState(Normal + Pressed);
+}
 
 struct TVirtualNode;
 using PVirtualNode = TVirtualNode*;
@@ -304,16 +341,17 @@ public:
     explicit TCustomVirtualTreeOptions(TBaseVirtualTree* AOwner) : FOwner(AOwner) {}
 
     TBaseVirtualTree* Owner() const { return FOwner; }
+    // Each setter stores the set and makes the owner follow what changed.
     const TVTPaintOptions& PaintOptions() const { return FPaintOptions; }
-    void SetPaintOptions(const TVTPaintOptions& Value) { FPaintOptions = Value; }
+    void SetPaintOptions(const TVTPaintOptions& Value);
     const TVTAnimationOptions& AnimationOptions() const { return FAnimationOptions; }
     void SetAnimationOptions(const TVTAnimationOptions& Value) { FAnimationOptions = Value; }
     const TVTAutoOptions& AutoOptions() const { return FAutoOptions; }
-    void SetAutoOptions(const TVTAutoOptions& Value) { FAutoOptions = Value; }
+    void SetAutoOptions(const TVTAutoOptions& Value);
     const TVTSelectionOptions& SelectionOptions() const { return FSelectionOptions; }
-    void SetSelectionOptions(const TVTSelectionOptions& Value) { FSelectionOptions = Value; }
+    void SetSelectionOptions(const TVTSelectionOptions& Value);
     const TVTMiscOptions& MiscOptions() const { return FMiscOptions; }
-    void SetMiscOptions(const TVTMiscOptions& Value) { FMiscOptions = Value; }
+    void SetMiscOptions(const TVTMiscOptions& Value);
     // Stores the misc options without any follow-up work.
     void InternalSetMiscOptions(const TVTMiscOptions& Value) { FMiscOptions = Value; }
     TVTExportMode ExportMode() const { return FExportMode; }
@@ -323,6 +361,8 @@ public:
 
 protected:
     void AssignTo(TPersistent* Dest) override;
+    // Past loading, with a window.
+    bool OwnerIsLive() const;
 
 private:
     TBaseVirtualTree* FOwner;
@@ -340,7 +380,7 @@ public:
     using TCustomVirtualTreeOptions::TCustomVirtualTreeOptions;
 
     const TVTStringOptions& StringOptions() const { return FStringOptions; }
-    void SetStringOptions(const TVTStringOptions& Value) { FStringOptions = Value; }
+    void SetStringOptions(const TVTStringOptions& Value);
 
 protected:
     void AssignTo(TPersistent* Dest) override;

@@ -61,7 +61,8 @@ TEST(VTreeComponent, AReadOnlyTreeOrAnotherSourceFallsToTheFailingBaseAssignment
 }
 
 TEST(VTreeComponent, OptionsAssignTheirSetsAndStringOptionsTheirOwnToo) {
-    TCustomStringTreeOptions Source(nullptr), Target(nullptr);
+    TTestTree Owner(nullptr);
+    TCustomStringTreeOptions Source(&Owner), Target(&Owner);
     Source.SetAutoOptions({toAutoSort});
     Source.SetSelectionOptions({toMultiSelect});
     Source.SetStringOptions({});
@@ -75,8 +76,8 @@ TEST(VTreeComponent, OptionsAssignTheirSetsAndStringOptionsTheirOwnToo) {
     EXPECT_EQ(Target.ExportMode(), emAll);
 
     // Plain options carry only the five sets.
-    TCustomVirtualTreeOptions Plain(nullptr);
-    TCustomStringTreeOptions Other(nullptr);
+    TCustomVirtualTreeOptions Plain(&Owner);
+    TCustomStringTreeOptions Other(&Owner);
     Plain.SetEditOptions(toHorizontalEdit);
     Other.Assign(&Plain);
     EXPECT_EQ(Other.AutoOptions(), DefaultAutoOptions);

@@ -42,5 +42,9 @@ public:
     using TBaseVirtualTree::DoStartDrag;
     using TBaseVirtualTree::DoStateChange;
     using TBaseVirtualTree::ExtraNodeWidth;
+    using TBaseVirtualTree::NodeHasImage;
+    using TBaseVirtualTree::ReadNode;
+    using TBaseVirtualTree::StartWheelPanning;
+    using TBaseVirtualTree::StopWheelPanning;
     using TBaseVirtualTree::NodeContentWidth;
 };
