@@ -3,6 +3,7 @@
 // checked against the orders written out by hand below.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -369,3 +370,44 @@ TEST(VTreeNavigationFiltered, LastVisibleSkipsHiddenSubtrees) {
 }
 
 }  // namespace
+
+// The walks refuse the hidden root and nil where a node is needed, each with
+// its own message.
+TEST_F(VTreeNavigation, WalksNameTheNodeTheyRefuse) {
+    Realise();
+    PVirtualNode Root = Tree.RootNode();
+    const struct {
+        const char* Walk;
+        std::function<void()> Call;
+        const wchar_t* Message;
+    } Cases[] = {
+        {"GetNext", [&] { Tree.GetNext(Root); }, L"Node must not be the hidden root node."},
+        {"GetNextNoInit", [&] { Tree.GetNextNoInit(Root); }, L"Node must not be the hidden root node."},
+        {"GetPrevious", [&] { Tree.GetPrevious(Root); }, L"Node must not be the hidden root node."},
+        {"GetNextVisible", [&] { Tree.GetNextVisible(Root); }, L"Node must not be the hidden root node."},
+        {"GetPreviousVisibleNoInit", [&] { Tree.GetPreviousVisibleNoInit(Root); },
+         L"Node must not be the hidden root node."},
+        {"GetVisibleParent", [&] { Tree.GetVisibleParent(nullptr); }, L"Node must not be nil."},
+        {"GetTopInvisibleParent", [&] { Tree.GetTopInvisibleParent(nullptr); }, L"Node must not be nil."},
+        {"GetNextVisibleSibling", [&] { Tree.GetNextVisibleSibling(nullptr); }, L"Invalid parameter."},
+    };
+    for (const auto& Case : Cases) {
+        try {
+            Case.Call();
+            ADD_FAILURE() << Case.Walk << " accepted the node";
+        } catch (const EAssertionFailed& E) {
+            EXPECT_EQ(E.Message, Case.Message) << Case.Walk;
+        }
+    }
+    EXPECT_EQ(Tree.GetNext(nullptr), nullptr);
+    EXPECT_EQ(Tree.GetPreviousVisible(nullptr), nullptr);
+}
+
+TEST_F(VTreeNavigation, SelectConstraintLevelLeavesDisabledNodesOut) {
+    Realise();
+    EXPECT_EQ(Tree.GetNodeLevelForSelectConstraint(nullptr), -1);
+    EXPECT_EQ(Tree.GetNodeLevelForSelectConstraint(N("A3a1")), 3);
+    N("A3a1")->States.Include(vsDisabled);
+    EXPECT_EQ(Tree.GetNodeLevelForSelectConstraint(N("A3a1")), -1);
+    EXPECT_EQ(Tree.GetNodeLevelForSelectConstraint(N("B")), 0);
+}
