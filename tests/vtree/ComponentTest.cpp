@@ -245,6 +245,14 @@ TEST(VTreeColors, PropertiesShareTheirIndexAndAssignCopiesAll) {
     EXPECT_THROW(Colors.Assign(Tree.ScrollBarOptions()), EConvertError);
 }
 
+TEST(VTreeColors, WithoutAStyleTheTreesOwnColoursAreAnswered) {
+    TTestTree Tree(nullptr);
+    Tree.Font()->SetColor(clRed);
+    Tree.SetColor(clYellow);
+    EXPECT_EQ(Tree.Colors()->NodeFontColor(), clRed);
+    EXPECT_EQ(Tree.Colors()->BackGroundColor(), clYellow);
+}
+
 TEST(VTreeColors, SelectedTextTakesTheUnfocusedColourWithoutFocus) {
     TTestTree Tree(nullptr);
     Tree.Colors()->SetUnfocusedColor(clMaroon);

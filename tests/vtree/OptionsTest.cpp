@@ -177,6 +177,7 @@ TEST(VTreeOptions, SelectionConstraintsClearTheSelectionWhenTheyStart) {
         {{toMultiSelect}, {}, true},
         {{}, {toMultiSelect}, true},
         {{toMultiSelect}, {toMultiSelect, toFullRowSelect}, false},
+        {{toMultiSelect, toLevelSelectConstraint}, {toMultiSelect, toLevelSelectConstraint, toFullRowSelect}, false},
     };
     for (const auto& Case : Cases) {
         TTestTree Tree(nullptr);

@@ -127,6 +127,7 @@ TEST(VTreeUtils, WrapBreaksBetweenWordsAndSplitsTooWideOnes) {
         {L"abc def", 5, false, L"abc\ndef"},
         {L"abc def", 5, true, L"def\nabc"},
         {L"abc def", 7, false, L"abc def"},
+        {L"ab cd ef", 5, true, L"cd ef\nab"},
         {L"  ab cd ef  ", 5, false, L"ab cd\nef"},
         {L"abcdefgh", 3, false, L"abc\ndef\ngh"},
         {L"abcdefgh", 3, true, L"fgh\ncde\nab"},
@@ -186,6 +187,8 @@ TEST(VTreeUtils, BlendsEachByteOfTheTargetRectangleOnly) {
     const struct {
         TAlphaBlendMode Mode;
         int32_t ConstantAlpha, Bias;
+        // Pixels of the source and the destination, before and after, with
+        // blue in the low byte and alpha in the high one.
         uint32_t Source, Destination, Expected;
     } Cases[] = {
         {abmConstantAlpha, 0, 0, 0xFFFFFFFF, 0x40302010, 0x40302010},
