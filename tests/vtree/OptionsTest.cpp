@@ -93,12 +93,19 @@ TEST(VTreeErrors, OnlyTheTwoBackgroundOffsetsHaveAStoredTest) {
 
 // ---- Check states ----------------------------------------------------------------------
 
+namespace {
+
+// What each helper answers for State.
+struct TCheckStateRow {
+    TCheckState State;
+    bool Disabled, Checked;
+    TCheckState Enabled, Unpressed, Toggled;
+};
+
+}  // namespace
+
 TEST(VTreeCheckStates, HelpersFollowTheStateTable) {
-    const struct {
-        TCheckState State;
-        bool Disabled, Checked;
-        TCheckState Enabled, Unpressed, Toggled;
-    } Rows[] = {
+    const TCheckStateRow Rows[] = {
         {csUncheckedNormal, false, false, csUncheckedNormal, csUncheckedNormal, csCheckedNormal},
         {csUncheckedPressed, false, false, csUncheckedPressed, csUncheckedNormal, csCheckedPressed},
         {csCheckedNormal, false, true, csCheckedNormal, csCheckedNormal, csUncheckedNormal},
