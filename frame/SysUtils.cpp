@@ -360,11 +360,8 @@ struct TDecimal {
     int32_t Exponent = 0;
 };
 
-TDecimal ToDecimal(double Value) {
-    // 17 significant digits tell every double apart.
-    char Buffer[32];
-    const auto End = std::to_chars(std::begin(Buffer), std::end(Buffer), Value, std::chars_format::scientific, 16).ptr;
-    const std::string_view Text(Buffer, static_cast<size_t>(End - Buffer));
+// From the scientific text of a finite value.
+TDecimal ScientificDecimal(std::string_view Text) {
     const size_t E = Text.find('e');
     TDecimal D;
     D.Negative = Text[0] == '-';
@@ -374,6 +371,30 @@ TDecimal ToDecimal(double Value) {
     D.Digits.erase(D.Digits.find_last_not_of('0') + 1);
     if (D.Digits.empty()) D = TDecimal();
     return D;
+}
+
+TDecimal ToDecimal(double Value) {
+    // 17 significant digits tell every double apart.
+    char Buffer[32];
+    const auto End = std::to_chars(std::begin(Buffer), std::end(Buffer), Value, std::chars_format::scientific, 16).ptr;
+    return ScientificDecimal(std::string_view(Buffer, static_cast<size_t>(End - Buffer)));
+}
+
+// The fewest digits that read back as Value.
+TDecimal ShortestDecimal(double Value) {
+    char Buffer[32];
+    const auto End = std::to_chars(std::begin(Buffer), std::end(Buffer), Value, std::chars_format::scientific).ptr;
+    return ScientificDecimal(std::string_view(Buffer, static_cast<size_t>(End - Buffer)));
+}
+
+// The double nearest to D; an infinity or zero beyond the range.
+double DecimalValue(const TDecimal& D) {
+    const std::string Text = (D.Negative ? "-0." : "0.") + (D.Digits.empty() ? "0" : D.Digits) + "e" +
+                             std::to_string(D.Exponent + 1);
+    double Result = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Result);
+    if (Error == std::errc::result_out_of_range) return D.Exponent > 0 ? (D.Negative ? -HUGE_VAL : HUGE_VAL) : 0.0;
+    return Result;
 }
 
 // Keeps the first Keep digits, rounding half away from zero as the class
@@ -433,6 +454,15 @@ String MantissaText(const TDecimal& D, int32_t Digits, Char DecimalSeparator) {
     return Result;
 }
 
+// Fixed notation while it needs no more than Digits digits, from 0.00001 on;
+// scientific otherwise.
+String GeneralText(const TDecimal& D, int32_t Digits, Char DecimalSeparator) {
+    const auto Count = static_cast<int32_t>(D.Digits.size());
+    if (D.Digits.empty() || (D.Exponent >= -5 && D.Exponent < Digits))
+        return FixedText(D, std::max(Count - D.Exponent - 1, 0), DecimalSeparator, std::nullopt);
+    return MantissaText(D, Count, DecimalSeparator) + ExponentText(D.Exponent, false, 0);
+}
+
 // Precision is the number of decimals for 'F' and 'N', the number of
 // significant digits for 'E' and 'G'.
 String FloatText(double Value, Char Type, int32_t Precision, const TFormatSettings& Settings) {
@@ -453,13 +483,10 @@ String FloatText(double Value, Char Type, int32_t Precision, const TFormatSettin
         RoundDecimal(D, Digits);
         return MantissaText(D, Digits, Separator) + ExponentText(D.Exponent, true, 3);
     }
-    default: {  // 'G': fixed notation while it needs no more digits than asked, from 0.00001 on
+    default: {
         const int32_t Digits = std::clamp(Precision < 0 ? 15 : Precision, 1, 18);
         RoundDecimal(D, Digits);
-        const auto Count = static_cast<int32_t>(D.Digits.size());
-        if (D.Digits.empty() || (D.Exponent >= -5 && D.Exponent < Digits))
-            return FixedText(D, std::max(Count - D.Exponent - 1, 0), Separator, std::nullopt);
-        return MantissaText(D, Count, Separator) + ExponentText(D.Exponent, false, 0);
+        return GeneralText(D, Digits, Separator);
     }
     }
 }
@@ -614,6 +641,22 @@ String SysUtilsImpl::FormatArgs(const TFormatSettings& Settings, const String& F
 }
 
 String FloatToStr(double Value, const TFormatSettings& Settings) { return FloatText(Value, L'G', 15, Settings); }
+
+String FloatToStrExact(double Value, const TFormatSettings& Settings) {
+    if (!std::isfinite(Value)) return FloatToStr(Value, Settings);
+    const TDecimal Shortest = ShortestDecimal(Value);
+    const auto Count = static_cast<int32_t>(Shortest.Digits.size());
+    // A normal value whose fewest digits are at most 15 has them as its
+    // 15-digit text too: the neighbouring 15-digit decimals lie further away
+    // than its rounding reaches. Subnormal values have fewer digits of their
+    // own, and their 15-digit text is checked.
+    if (Count <= 15 && (Value == 0 || std::isnormal(Value)))
+        return GeneralText(Shortest, 15, Settings.DecimalSeparator);
+    TDecimal Fifteen = ToDecimal(Value);
+    RoundDecimal(Fifteen, 15);
+    if (DecimalValue(Fifteen) == Value) return GeneralText(Fifteen, 15, Settings.DecimalSeparator);
+    return GeneralText(Shortest, std::max(Count, 15), Settings.DecimalSeparator);
+}
 
 bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings) {
     size_t I = 0;

@@ -118,6 +118,10 @@ extern TFormatSettings FormatSettings;
 // "INF" and "-INF" for the values that are no numbers.
 String FloatToStr(double Value, const TFormatSettings& Settings = FormatSettings);
 
+// FloatToStr's text where it reads back as Value; otherwise the general
+// format with the fewest significant digits (16 or 17) that read back as it.
+String FloatToStrExact(double Value, const TFormatSettings& Settings = FormatSettings);
+
 // Blanks, a sign, digits with at most one decimal separator, and an exponent
 // ('E' or 'e', a sign, digits), then blanks. False for anything else and for
 // values too large for a double; values too small for one become zero.

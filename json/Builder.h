@@ -45,7 +45,7 @@ public:
     TJSONBuilder(const String& JSON, bool CheckDates);
 
     // The first value of the text; nil when the text holds none.
-    // TJSONSyntaxError for bad text, EConvertError for a number out of range.
+    // TJSONSyntaxError for bad text, EConvertError for an integer out of range.
     std::shared_ptr<IJSONAncestor> ReadValue();
 
 private:

@@ -22,7 +22,7 @@ template <class T>
 void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
     if (this->FNull) {
         Str.AppendVal(L"null");
-    } else if (Str.UniversalTime()) {
+    } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
         Str.AppendVal(L"\"" + FormatDateTime(FFormat, IncMilliSecond(this->FData, -Offset * 1000)) + L"Z\"");
     } else {

@@ -31,7 +31,8 @@ public:
     // Formatted with the default format settings.
     String GetAsString() const override;
     // Quoted; in universal time with a Z after the text when the writer asks
-    // for universal time. The formatted text is not escaped.
+    // for universal time, except a date alone, which has no time of day to
+    // move and is written as it is. The formatted text is not escaped.
     void AsJSONString(TJSONWriter& Str) const override;
 
 protected:

@@ -18,5 +18,9 @@ bool TJsObject::Check(const String& Expr) {
         return TJsExpression(FJSONObj, Expr, true).DataType() != dtNil;
     } catch (const EAbort&) {
         return false;  // the expression cannot be evaluated
+    } catch (const EListError&) {
+        return false;  // a negative index
+    } catch (const EConvertError&) {
+        return false;  // an index beyond the 32-bit range
     }
 }

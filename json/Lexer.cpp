@@ -257,9 +257,20 @@ void TLexGenerator::Advance() {
     }
 }
 
-void TLexGenerator::Refuse(const TErrorTrigger& Trigger) const {
+void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
     if (FExceptBlock) throw EAbort(L"Operation aborted");
-    throw TJSONSyntaxError(Trigger.Message(), FCurrPos);
+    throw TJSONSyntaxError(Message, Pos);
+}
+
+double TLexGenerator::ReadDouble() const {
+    const std::u16string_view Text(FBuffer.Buff(), FBuffer.Length());
+    // Digits that do not convert stand for a number beyond the range of a double.
+    if (Text.find_first_of(u"0123456789") != Text.npos) {
+        double Value;
+        if (!TextToFloat(FBuffer.AsString(), Value, JSONFormatSettings)) Fail(L"Number out of range", FLexem->Pos);
+        return Value;
+    }
+    return FBuffer.AsDouble();
 }
 
 void TLexGenerator::NextLexem() {
@@ -286,7 +297,7 @@ void TLexGenerator::NextLexem() {
             return;
         }
         const std::type_info& Class = typeid(*Trigger);
-        if (Class == typeid(TErrorTrigger)) Refuse(static_cast<const TErrorTrigger&>(*Trigger));
+        if (Class == typeid(TErrorTrigger)) Fail(static_cast<const TErrorTrigger&>(*Trigger).Message(), FCurrPos);
         if (Class == typeid(TUseRouteTrigger)) (InEscape ? *FEscapeBuff : FBuffer).Add(C);
         if (Trigger->BF && FLexem->Pos.Col == 0) FLexem->Pos = FCurrPos;
         if (!Trigger->BK) Advance();
@@ -300,7 +311,7 @@ void TLexGenerator::NextLexem() {
             FLexem->LType = ltIValue;
             break;
         case ppDouble:
-            FLexem->Dbl = FBuffer.AsDouble();
+            FLexem->Dbl = ReadDouble();
             FLexem->LType = ltDValue;
             break;
         case ppString:

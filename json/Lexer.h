@@ -207,7 +207,11 @@ public:
 
 private:
     void Advance();
-    [[noreturn]] void Refuse(const TErrorTrigger& Trigger) const;
+    // A syntax error, or the silent EAbort when errors are blocked.
+    [[noreturn]] void Fail(const String& Message, const TPosition& Pos) const;
+    // The main buffer as a double; a number out of range is a syntax error
+    // at the number's start.
+    double ReadDouble() const;
 
     TRoute* FFirstRoute;
     TLexBuff FBuffer;

@@ -125,8 +125,9 @@ void TJSONInteger::AsJSONString(TJSONWriter& Str) const {
 }
 
 void TJSONFloat::AsJSONString(TJSONWriter& Str) const {
-    // JSON has no words for not-a-number and the infinities.
-    Str.AppendVal(FNull || !std::isfinite(FData) ? L"null" : FloatToStr(FData, JSONFormatSettings));
+    // JSON has no words for not-a-number and the infinities; the digits are
+    // as many as reading the text back needs to give the same value.
+    Str.AppendVal(FNull || !std::isfinite(FData) ? L"null" : FloatToStrExact(FData, JSONFormatSettings));
 }
 
 void TJSONObject::AsJSONString(TJSONWriter& Str) const {

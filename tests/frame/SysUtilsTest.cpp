@@ -388,6 +388,13 @@ TEST(SysUtilsNumbers, FloatText) {
         {FloatToStr(-0.5, Comma), L"-0,5"},
         {FloatToStr(1e15), L"1E15"},
         {FloatToStr(std::nan("")), L"NAN"},
+        {FloatToStr(0.1 + 0.2), L"0.3"},
+        {FloatToStrExact(0.1 + 0.2, Comma), L"0,30000000000000004"},
+        {FloatToStrExact(1234.5), L"1234.5"},
+        {FloatToStrExact(1e15), L"1E15"},
+        {FloatToStrExact(-1e-7 / 3), L"-3.3333333333333334E-8"},
+        {FloatToStrExact(0.0), L"0"},
+        {FloatToStrExact(-std::numeric_limits<double>::infinity()), L"-INF"},
     });
 
     struct {

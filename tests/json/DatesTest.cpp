@@ -109,8 +109,8 @@ TEST_F(JSONDates, Writing) {
          L"\"2024-07-04T22:20:30.000Z\""},
         {std::make_shared<TJSONDateTime>(At(2024, 3, 31, 3, 30, 0), JSONDateTimeFormat), L"\"2024-03-31T03:30:00.000\"",
          L"\"2024-03-31T01:30:00.000Z\""},
-        // The date alone is written from the shifted value too.
-        {std::make_shared<TJSONDate>(EncodeDate(2024, 1, 5), JSONDateFormat), L"\"2024-01-05\"", L"\"2024-01-04Z\""},
+        // A date alone has no time of day to move.
+        {std::make_shared<TJSONDate>(EncodeDate(2024, 1, 5), JSONDateFormat), L"\"2024-01-05\"", L"\"2024-01-05\""},
         {std::make_shared<TJSONTime>(EncodeTime(10, 20, 30, 0), JSONTimeFormat), L"\"10:20:30.000\"",
          L"\"09:20:30.000Z\""},
         {NullDate, L"null", L"null"},

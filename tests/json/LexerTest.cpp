@@ -106,7 +106,10 @@ TEST(JSONLexer, Routes) {
         {L"-", L"!'-' is not a valid integer value"},
         {L"9223372036854775808", L"!'9223372036854775808' is not a valid integer value"},
         {L"-.", L"!"},
-        {L"1e400", L"!"},
+        // A number beyond the range of a double, at its start.
+        {L"1e400", L"!Number out of range. (Line: 1 Col: 0)"},
+        {L"[1,\n  -1.5e999]", L"[ I1 , !Number out of range. (Line: 2 Col: 4)"},
+        {L"1e-400", L"D0"},
     };
     for (const auto& C : Cases) EXPECT_EQ(Lexemes(C.Text), C.Expected) << C.Text;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "json/Builder.h"
 #include "tests/json/Written.h"
 
 namespace {
@@ -100,8 +102,15 @@ TEST(JSONWriter, Floats) {
         {0.0, L"0"},
         {0.00001, L"0.00001"},
         {123456789012345.0, L"123456789012345"},
-        {1234567890123456.0, L"1.23456789012346E15"},
-        {1.0 / 3, L"0.333333333333333"},
+        {1234567890123456.0, L"1234567890123456"},
+        {1.0 / 3, L"0.3333333333333333"},
+        // 15 digits where they read back, the fewest that do otherwise.
+        {0.1 + 0.2, L"0.30000000000000004"},
+        {1.0000000000000002, L"1.0000000000000002"},
+        {std::numeric_limits<double>::max(), L"1.7976931348623157E308"},
+        {-std::numeric_limits<double>::max(), L"-1.7976931348623157E308"},
+        {std::numeric_limits<double>::denorm_min(), L"4.94065645841247E-324"},
+        {1e22, L"1E22"},
         {-1e-300, L"-1E-300"},
         // Not JSON as numbers, and not readable by the lexer: null.
         {std::nan(""), L"null"},
@@ -109,6 +118,27 @@ TEST(JSONWriter, Floats) {
         {-std::numeric_limits<double>::infinity(), L"null"},
     };
     for (const auto& C : Cases) EXPECT_EQ(Written(TJSONFloat(C.Value), false), C.Text) << C.Text;
+}
+
+TEST(JSONWriter, FloatsReadBackExactly) {
+    const double Values[] = {std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             0.1 + 0.2,
+                             1e22,
+                             1.0000000000000002,
+                             1.0 / 3,
+                             2.2250738585072014e-308};
+    TJSONArray Array;
+    for (const double Value : Values) Array.Add(Make<TJSONFloat>(Value));
+    const auto Again = std::dynamic_pointer_cast<IJSONArray>(TJsParser::ParseJSON(Written(Array), false));
+    ASSERT_TRUE(Again);
+    ASSERT_EQ(Again->Count(), static_cast<int32_t>(std::size(Values)));
+    for (int32_t I = 0; I < Again->Count(); ++I) {
+        const auto* Read = dynamic_cast<const TJSONFloat*>(Again->Get(I).get());
+        ASSERT_TRUE(Read) << I;
+        EXPECT_EQ(std::bit_cast<uint64_t>(Read->Value()), std::bit_cast<uint64_t>(Values[I])) << Values[I];
+    }
 }
 
 TEST(JSONWriter, Escapes) {

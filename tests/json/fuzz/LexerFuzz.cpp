@@ -48,11 +48,16 @@ TScan Scan(const String& Text, bool ExceptBlock) {
     return Result;
 }
 
+// A refused character, or a number beyond the range of a double, with its
+// line and column.
 bool IsSyntaxMessage(const String& Message) {
-    const String Head = L"Unexpected token ILLEGAL. (Line: ";
+    const String Tail = L". (Line: ";
     int32_t Line, Col;
-    if (Message.compare(0, Head.size(), Head) != 0) return false;
-    const String Rest = Message.substr(Head.size());
+    const size_t At = Message.find(Tail);
+    if (At == String::npos) return false;
+    const String Head = Message.substr(0, At);
+    if (Head != L"Unexpected token ILLEGAL" && Head != L"Number out of range") return false;
+    const String Rest = Message.substr(At + Tail.size());
     const size_t Gap = Rest.find(L" Col: ");
     return Gap != String::npos && Rest.back() == L')' && TryStrToInt(Rest.substr(0, Gap), Line) && Line >= 1 &&
            TryStrToInt(Rest.substr(Gap + 6, Rest.size() - Gap - 7), Col) && Col >= 0;
