@@ -247,14 +247,27 @@ UTF8String UTF8Encode(const String& S) {
 }
 
 String UTF8Decode(const UTF8String& S) {
-    String Out;
-    Out.reserve(S.size());
+    // No byte gives more than one Char, so the text is written in place
+    // into a String of the byte count, cut to its length at the end.
+    String Out(S.size(), L'\0');
+    Char* W = Out.data();
+    const auto Put = [&W](char32_t C) {
+        if constexpr (sizeof(Char) == 2) {
+            if (C >= 0x10000) {
+                C -= 0x10000;
+                *W++ = static_cast<Char>(0xD800 + (C >> 10));
+                *W++ = static_cast<Char>(0xDC00 + (C & 0x3FF));
+                return;
+            }
+        }
+        *W++ = static_cast<Char>(C);
+    };
     const auto* P = reinterpret_cast<const unsigned char*>(S.data());
     const size_t N = S.size();
     for (size_t I = 0; I < N;) {
         const unsigned char Lead = P[I];
         if (Lead < 0x80) {
-            Out += static_cast<Char>(Lead);
+            *W++ = static_cast<Char>(Lead);
             ++I;
             continue;
         }
@@ -277,7 +290,7 @@ String UTF8Decode(const UTF8String& S) {
             if (Lead == 0xF0) Low = 0x90;
             if (Lead == 0xF4) High = 0x8F;
         } else {
-            Out += static_cast<Char>(ReplacementChar);
+            Put(ReplacementChar);
             ++I;
             continue;
         }
@@ -289,18 +302,35 @@ String UTF8Decode(const UTF8String& S) {
             Low = 0x80;
             High = 0xBF;
         }
-        AppendCodePoint(Out, J == I + Length ? C : ReplacementChar);
+        Put(J == I + Length ? C : ReplacementChar);
         I = J;
     }
+    Out.resize(static_cast<size_t>(W - Out.data()));
     return Out;
 }
 
 // ---- UTF-16 ----------------------------------------------------------------
 
+namespace {
+
+template <class TChar>
+bool SingleUnitsOf(const std::basic_string<TChar>& S) {
+    if constexpr (sizeof(TChar) == 2)
+        return true;
+    else
+        return std::all_of(S.begin(), S.end(),
+                           [](TChar C) { return static_cast<std::make_unsigned_t<TChar>>(C) < 0x10000; });
+}
+
+}  // namespace
+
+bool SingleUnits(const String& S) { return SingleUnitsOf(S); }
+
 std::u16string StringToUTF16(const String& S) {
     if constexpr (sizeof(Char) == 2) {
         return std::u16string(S.begin(), S.end());
     } else {
+        if (SingleUnits(S)) return std::u16string(S.begin(), S.end());
         std::u16string Out;
         Out.reserve(S.size());
         for (const Char C : S) {
@@ -318,6 +348,10 @@ std::u16string StringToUTF16(const String& S) {
 }
 
 String UTF16ToString(std::u16string_view S) {
+    // Where a String holds UTF-16 itself, or no pair is to be joined, the
+    // code units carry over as they are.
+    if (sizeof(Char) == 2 || std::none_of(S.begin(), S.end(), [](char16_t C) { return IsHighSurrogate(C); }))
+        return String(S.begin(), S.end());
     String Out;
     Out.reserve(S.size());
     for (size_t I = 0; I < S.size(); ++I) {
@@ -389,8 +423,8 @@ TDecimal ShortestDecimal(double Value) {
 
 // The double nearest to D; an infinity or zero beyond the range.
 double DecimalValue(const TDecimal& D) {
-    const std::string Text = (D.Negative ? "-0." : "0.") + (D.Digits.empty() ? "0" : D.Digits) + "e" +
-                             std::to_string(D.Exponent + 1);
+    const std::string Text =
+        (D.Negative ? "-0." : "0.") + (D.Digits.empty() ? "0" : D.Digits) + "e" + std::to_string(D.Exponent + 1);
     double Result = 0;
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Result);
     if (Error == std::errc::result_out_of_range) return D.Exponent > 0 ? (D.Negative ? -HUGE_VAL : HUGE_VAL) : 0.0;
@@ -458,9 +492,25 @@ String MantissaText(const TDecimal& D, int32_t Digits, Char DecimalSeparator) {
 // scientific otherwise.
 String GeneralText(const TDecimal& D, int32_t Digits, Char DecimalSeparator) {
     const auto Count = static_cast<int32_t>(D.Digits.size());
-    if (D.Digits.empty() || (D.Exponent >= -5 && D.Exponent < Digits))
-        return FixedText(D, std::max(Count - D.Exponent - 1, 0), DecimalSeparator, std::nullopt);
-    return MantissaText(D, Count, DecimalSeparator) + ExponentText(D.Exponent, false, 0);
+    const bool Fixed = D.Digits.empty() || (D.Exponent >= -5 && D.Exponent < Digits);
+    // The digits before the separator and the position of the first one after it.
+    const int32_t Before = Fixed ? std::max(D.Exponent + 1, 1) : 1;
+    const int32_t After = Fixed ? D.Exponent + 1 : 1;
+    String Result;
+    Result.reserve(static_cast<size_t>(std::max(Count, Before) + 12));
+    if (D.Negative) Result += L'-';
+    for (int32_t I = 0; I < Before; ++I) Result += Fixed && D.Exponent < 0 ? L'0' : DigitAt(D, I);
+    if (Count > After) {
+        Result += DecimalSeparator;
+        for (int32_t I = After; I < Count; ++I) Result += DigitAt(D, I);
+    }
+    if (!Fixed) {
+        char Exponent[8];
+        char* const End = std::to_chars(std::begin(Exponent), std::end(Exponent), D.Exponent).ptr;
+        Result += L'E';
+        Result.append(std::begin(Exponent), End);
+    }
+    return Result;
 }
 
 // Precision is the number of decimals for 'F' and 'N', the number of

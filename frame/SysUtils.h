@@ -93,6 +93,9 @@ String UTF8Decode(const UTF8String& S);
 // character where Char is 32 bits; a lone surrogate stays as it is.
 std::u16string StringToUTF16(const String& S);
 String UTF16ToString(std::u16string_view S);
+// Whether each character of S is one UTF-16 code unit (always where Char is
+// 16 bits).
+bool SingleUnits(const String& S);
 
 // ---- ANSI ------------------------------------------------------------------
 

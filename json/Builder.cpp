@@ -1,5 +1,7 @@
 #include "Builder.h"
 
+#include <algorithm>
+
 #include "Dates.h"
 
 const String TooDeepText = L"Nesting too deep";
@@ -22,17 +24,17 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
         return Val;
     default:
         if (Kind == ltSValue) ReadString(Val);
-        if (!Val) Val = LexemeValue(*LGen.Lexem());
+        if (!Val) Val = LexemeValue(*LGen.Lexem());  // the lexeme is consumed below
         break;
     }
     LGen.KillLexem();
     return Val;
 }
 
-std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L) {
+std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L) {
     switch (L.LType) {
     case ltSValue:
-        return std::make_shared<TJSONString>(L.Str);
+        return std::make_shared<TJSONString>(std::move(L.Str));
     case ltIValue:
         return std::make_shared<TJSONInteger>(L.Int);
     case ltDValue:
@@ -61,10 +63,12 @@ void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val) {
     LGen.KillLexem();
     const auto Array = std::make_shared<TJSONArray>();
     Val = Array;
+    const size_t First = FItems.size();
     do {
-        if (auto Item = ReadValue()) Array->Add(Item);
+        if (auto Item = ReadValue()) FItems.push_back(std::move(Item));
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltCRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());
+    MoveTail(FItems, First, Array->FList);
 }
 
 void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
@@ -72,15 +76,46 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     LGen.KillLexem();
     const auto Object = std::make_shared<TJSONObject>();
     Val = Object;
+    const size_t First = FPairs.size();
+    TNameIndex Names;
     do {
         String Name;
-        if (LGen.CheckName(Name)) {
-            LGen.KillLexem();
+        if (LGen.CheckKillName(Name)) {
             if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
-            Object->AddPair(std::make_shared<TJSONPair>(Name, ReadValue()));
+            auto Value = ReadValue();
+            // As in AddPair, a member of the same name goes and the new one
+            // comes last.
+            if (!Names.Add(Name)) {
+                const auto Same = std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
+                                               [&](const auto& P) { return CompareText(P->GetName(), Name) == 0; });
+                if (Same != FPairs.end()) FPairs.erase(Same);
+            }
+            FPairs.push_back(std::make_shared<TJSONPair>(std::move(Name), std::move(Value)));
         }
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltBRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());
+    MoveTail(FPairs, First, Object->FPairList);
+}
+
+template <class T>
+void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List) {
+    const auto Start = Stack.begin() + static_cast<ptrdiff_t>(First);
+    List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
+    Stack.erase(Start, Stack.end());
+}
+
+bool TNameIndex::Add(const String& Name) {
+    uint64_t Hash = 14695981039346656037u;  // FNV-1a over the upper-case text
+    for (const Char C : Name)
+        Hash = (Hash ^ static_cast<uint64_t>(C >= L'a' && C <= L'z' ? C - 32 : C)) * 1099511628211u;
+    if (FFewCount < FFew.size()) {
+        const auto End = FFew.begin() + static_cast<ptrdiff_t>(FFewCount);
+        if (std::find(FFew.begin(), End, Hash) != End) return false;
+        FFew[FFewCount++] = Hash;
+        return true;
+    }
+    if (FMany.empty()) FMany.insert(FFew.begin(), FFew.end());
+    return FMany.insert(Hash).second;
 }
 
 std::shared_ptr<IJSONAncestor> TJsParser::ParseJSON(const String& S, bool CheckDateTime) {

@@ -4,7 +4,10 @@
 // nil value, and text after the first complete value is ignored.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 #include "Lexer.h"
 #include "Values.h"
@@ -35,8 +38,23 @@ private:
 // The text of the error for containers nested deeper than JSONMaxDepth.
 extern const String TooDeepText;
 
-// The value of a string, integer, float, null, true or false lexeme.
-std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L);
+// The case-folded names of an object's members being read, as hashes, so
+// that a new member is compared with the others only when one of them may
+// have its name.
+class TNameIndex {
+public:
+    // False when a member of the name may be there already.
+    bool Add(const String& Name);
+
+private:
+    std::array<uint64_t, 16> FFew;  // the first names, looked through in turn
+    size_t FFewCount = 0;
+    std::unordered_set<uint64_t> FMany;  // all names once there are more
+};
+
+// The value of a string, integer, float, null, true or false lexeme, which
+// gives its text to a string value.
+std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L);
 
 class TJSONBuilder : public TObject {
 public:
@@ -54,10 +72,17 @@ private:
     void ReadArray(std::shared_ptr<IJSONAncestor>& Val);
     void ReadObject(std::shared_ptr<IJSONAncestor>& Val);
     [[noreturn]] void TooDeep() const;
+    // Moves the items of Stack from First on to List, exactly as many.
+    template <class T>
+    static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
 
     TLexGenerator LGen;
     bool FCheckDates;
     int32_t FDepth = 0;
+    // The members and elements of the containers being read, innermost
+    // last; each container takes its own when it is complete.
+    std::vector<IJSONObject::TPair> FPairs;
+    std::vector<IJSONArray::TItem> FItems;
 };
 
 class TJsParser {

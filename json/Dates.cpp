@@ -2,6 +2,7 @@
 
 #include <pcre.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iterator>
@@ -103,12 +104,22 @@ TJSONLibrary& Library() {
     return Instance;
 }
 
+// Whether Text without its blanks starts as a whole match of the pattern
+// must: four digits and a hyphen, or two digits and a colon. Other text is
+// no date, and is not given to the pattern.
+bool DateShaped(const String& Text) {
+    const auto IsDigit = [](Char C) { return C >= L'0' && C <= L'9'; };
+    const auto Start = std::find_if(Text.begin(), Text.end(), [](Char C) { return C > L' '; });
+    const auto After = std::find_if_not(Start, Text.end(), IsDigit);
+    return After != Text.end() && ((After - Start == 4 && *After == L'-') || (After - Start == 2 && *After == L':'));
+}
+
 // One text read as ISO 8601: the groups of the pattern's one match, read in
 // order.
 class TISO8601 {
 public:
     explicit TISO8601(const String& Text) {
-        if (Library().ISO8601.Matches(StringToUTF16(Text), FData) != 1) return;
+        if (!DateShaped(Text) || Library().ISO8601.Matches(StringToUTF16(Text), FData) != 1) return;
         FSuccess = UTF16ToString(FData[0]) == Trim(Text);
         if (FSuccess) Parse();
     }

@@ -1,5 +1,7 @@
 #include "Facade.h"
 
+#include <algorithm>
+
 #include "Writer.h"
 
 namespace {
@@ -64,6 +66,14 @@ std::shared_ptr<IJSONAncestor> VariantNode(const Variant& Value, const TFormatSe
     }
 }
 
+// "{}" with blanks around it at most.
+bool IsEmptyObjectText(const String& JSON) {
+    const auto IsBlank = [](Char C) { return C <= L' '; };
+    const auto First = std::find_if_not(JSON.begin(), JSON.end(), IsBlank);
+    const auto Last = std::find_if_not(JSON.rbegin(), JSON.rend(), IsBlank).base();
+    return Last - First == 2 && First[0] == L'{' && First[1] == L'}';
+}
+
 template <class T>
 const std::shared_ptr<T>& Required(const std::shared_ptr<T>& Value) {
     if (!Value) throw EJsonException(L"No JSON value given");
@@ -76,8 +86,8 @@ const std::shared_ptr<T>& Required(const std::shared_ptr<T>& Value) {
 
 template <class T, class Typ>
 TBaseJSON<T, Typ>::TBaseJSON(const String& JSON, bool CheckDate) : FCheckDate(CheckDate) {
-    const bool EmptyObject = Trim(JSON) == L"{}";
-    TNode Value = TJSONObject::ParseJSONValue(!IsObject && EmptyObject ? L"[]" : JSON, CheckDate);
+    TNode Value = !IsObject && IsEmptyObjectText(JSON) ? TJSONObject::ParseJSONValue(L"[]", CheckDate)
+                                                       : TJSONObject::ParseJSONValue(JSON, CheckDate);
     FJSONObj = std::dynamic_pointer_cast<T>(Value);
     // Text without a value makes an empty container, as "{}" does.
     if (!Value) FJSONObj = std::make_shared<std::conditional_t<IsObject, TJSONObject, TJSONArray>>();
@@ -517,7 +527,7 @@ std::shared_ptr<IJsArray> TJsArray::Delete(const TCondCallBack<ICast>& Cond) {
 // ---- Construction ----------------------------------------------------------
 
 std::shared_ptr<IJsObject> CreateJsObject(const String& JSON) {
-    return std::make_shared<TJsObject>(JSON.empty() ? String(L"{}") : JSON, true);
+    return JSON.empty() ? std::make_shared<TJsObject>(String(L"{}"), true) : std::make_shared<TJsObject>(JSON, true);
 }
 
 std::shared_ptr<IJsArray> CreateJsArray(const String& JSON) { return std::make_shared<TJsArray>(JSON, true); }

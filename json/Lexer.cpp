@@ -1,8 +1,8 @@
 #include "Lexer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
-#include <typeinfo>
 
 #include "Writer.h"
 
@@ -11,13 +11,16 @@ TJSONSyntaxError::TJSONSyntaxError(const String& Msg, const TPosition& Pos)
 
 // ---- Grammar ---------------------------------------------------------------
 
-TTrigger::TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs)
+TTrigger::TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs, bool AKeeps, bool ARefuses)
     : TriggerProcs(ATriggerProcs),
       ParseProcs(AParseProcs),
       NextRoute(ANextRoute),
       BF(ATriggerProcs.Contains(ttBuffer)),
       ED(ATriggerProcs.Contains(ttEnd)),
-      BK(ATriggerProcs.Contains(ttBack)) {}
+      BK(ATriggerProcs.Contains(ttBack)),
+      Keeps(AKeeps),
+      Refuses(ARefuses),
+      Plain(ATriggerProcs.Empty() && AParseProcs == ppNil && !ARefuses) {}
 
 void TRoute::Add(const TRouteChars& Chars, TTrigger* Trigger) {
     if (std::none_of(FTriggerList.begin(), FTriggerList.end(), [&](const auto& T) { return T.get() == Trigger; }))
@@ -143,6 +146,13 @@ void TLexBuff::Add(char16_t Ch) {
     FBuff[FLength] = u'\0';
 }
 
+void TLexBuff::Add(const Char* Units, size_t Count) {
+    while (static_cast<size_t>(FLength) + Count >= static_cast<size_t>(FCapacity - FLength)) Grow();
+    std::transform(Units, Units + Count, FBuff.begin() + FLength, [](Char C) { return static_cast<char16_t>(C); });
+    FLength += static_cast<int32_t>(Count);
+    FBuff[FLength] = u'\0';
+}
+
 void TLexBuff::Grow() {
     FCapacity = std::max(FLength + 8, 2 * FCapacity);
     FBuff.resize(FCapacity);
@@ -155,12 +165,36 @@ void TLexBuff::Clear() {
 
 String TLexBuff::AsString() const { return UTF16ToString(std::u16string_view(FBuff.data(), FLength)); }
 
-int64_t TLexBuff::AsInt64() const { return StrToInt64(AsString()); }
+int64_t TLexBuff::AsInt64() const {
+    // Up to 18 digits cannot overflow; other text takes the full conversion
+    // and its errors.
+    const char16_t* Digits = FBuff.data() + (FLength > 0 && FBuff[0] == u'-');
+    const auto Count = static_cast<int32_t>(FBuff.data() + FLength - Digits);
+    if (Count == 0 || Count > 18 ||
+        !std::all_of(Digits, Digits + Count, [](char16_t C) { return C >= u'0' && C <= u'9'; }))
+        return StrToInt64(AsString());
+    int64_t Value = 0;
+    for (int32_t I = 0; I < Count; ++I) Value = Value * 10 + (Digits[I] - u'0');
+    return Digits == FBuff.data() ? Value : -Value;
+}
 
 double TLexBuff::AsDouble() const {
     double Value;
-    if (!TextToFloat(AsString(), Value, JSONFormatSettings)) throw EConvertError(L"");
+    if (!TryAsDouble(Value)) throw EConvertError(L"");
     return Value;
+}
+
+bool TLexBuff::TryAsDouble(double& Value) const {
+    // The number characters read directly; anything else, and what they do
+    // not read, goes the way of the library's number format.
+    char Text[64];
+    if (FLength < static_cast<int32_t>(sizeof Text) &&
+        std::all_of(FBuff.data(), FBuff.data() + FLength, [](char16_t C) { return C < 0x80 && C != u'+'; })) {
+        std::copy(FBuff.data(), FBuff.data() + FLength, Text);
+        const auto [End, Error] = std::from_chars(Text, Text + FLength, Value);
+        if (Error == std::errc() && End == Text + FLength) return true;
+    }
+    return TextToFloat(AsString(), Value, JSONFormatSettings);
 }
 
 uint32_t TLexBuff::AsHInt() const {
@@ -196,10 +230,14 @@ TLexemType TLexBuff::AsType() const {
             return ltBRight;
         }
     }
-    const String Text = AsString();
-    if (SameText(Text, L"TRUE")) return ltTrue;
-    if (SameText(Text, L"FALSE")) return ltFalse;
-    if (SameText(Text, L"Null")) return ltNull;
+    const auto Is = [this](std::u16string_view Word) {
+        return static_cast<size_t>(FLength) == Word.size() &&
+               std::equal(Word.begin(), Word.end(), FBuff.begin(),
+                          [](char16_t W, char16_t C) { return W == (C >= u'a' && C <= u'z' ? C - (u'a' - u'A') : C); });
+    };
+    if (Is(u"TRUE")) return ltTrue;
+    if (Is(u"FALSE")) return ltFalse;
+    if (Is(u"NULL")) return ltNull;
     return ltName;
 }
 
@@ -216,19 +254,33 @@ TLexGenerator::TLexGenerator(TLexGrammar* LexG, bool ExceptBlock)
 }
 
 void TLexGenerator::Load(const String& Source) {
-    // A copy in UTF-16, whose code units the positions count; it ends with a NUL.
-    FText = StringToUTF16(Source);
+    // The positions count UTF-16 code units, so the scan reads those.
+    FText = Source.c_str();
+    if (!SingleUnits(Source)) {
+        const std::u16string Units = StringToUTF16(Source);
+        FUnits.assign(Units.begin(), Units.end());
+        FText = FUnits.c_str();
+    }
     FCurr = 0;
 }
 
+void TLexGenerator::NewLexem() {
+    FLexem.Pos = {0, 0};
+    FLexem.Int = 0;
+    FLexem.Str.clear();
+    FLexem.Dbl = 0;
+    FLexem.LType = ltNull;
+    FHasLexem = true;
+}
+
 TLexemType TLexGenerator::Check(const TLexemTypes& LTyp) {
-    if (!FLexem) NextLexem();
-    return FLexem && LTyp.Contains(FLexem->LType) ? FLexem->LType : ltNil;
+    if (!FHasLexem) NextLexem();
+    return FHasLexem && LTyp.Contains(FLexem.LType) ? FLexem.LType : ltNil;
 }
 
 bool TLexGenerator::CheckKill(TLexemType LTyp) {
-    if (!FLexem) NextLexem();
-    if (!FLexem || FLexem->LType != LTyp) return false;
+    if (!FHasLexem) NextLexem();
+    if (!FHasLexem || FLexem.LType != LTyp) return false;
     KillLexem();
     return true;
 }
@@ -239,11 +291,22 @@ TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
     return Found;
 }
 
-bool TLexGenerator::CheckName(String& S) {
+bool TLexGenerator::NameAhead() {
     const TLexemType Found = Check({ltSValue, ltIValue, ltDValue, ltName, ltTrue, ltFalse});
-    if (Found == ltNil || Found == ltIValue || Found == ltDValue || FLexem->Str.find_first_of(L"\r\n") != String::npos)
-        return false;
-    S = FLexem->Str;
+    return Found != ltNil && Found != ltIValue && Found != ltDValue &&
+           FLexem.Str.find_first_of(L"\r\n") == String::npos;
+}
+
+bool TLexGenerator::CheckName(String& S) {
+    if (!NameAhead()) return false;
+    S = FLexem.Str;
+    return true;
+}
+
+bool TLexGenerator::CheckKillName(String& S) {
+    if (!NameAhead()) return false;
+    S = std::move(FLexem.Str);
+    KillLexem();
     return true;
 }
 
@@ -263,14 +326,23 @@ void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
 }
 
 double TLexGenerator::ReadDouble() const {
-    const std::u16string_view Text(FBuffer.Buff(), FBuffer.Length());
+    double Value;
+    if (FBuffer.TryAsDouble(Value)) return Value;
     // Digits that do not convert stand for a number beyond the range of a double.
-    if (Text.find_first_of(u"0123456789") != Text.npos) {
-        double Value;
-        if (!TextToFloat(FBuffer.AsString(), Value, JSONFormatSettings)) Fail(L"Number out of range", FLexem->Pos);
-        return Value;
-    }
+    const std::u16string_view Text(FBuffer.Buff(), FBuffer.Length());
+    if (Text.find_first_of(u"0123456789") != Text.npos) Fail(L"Number out of range", FLexem.Pos);
     return FBuffer.AsDouble();
+}
+
+void TLexGenerator::TakeRun(const TRoute& Route, const TTrigger& Trigger) {
+    const size_t Start = FCurr;
+    for (;;) {
+        Advance();
+        const auto C = static_cast<char16_t>(FText[FCurr]);
+        const uint32_t Slot = std::min<uint32_t>(C, 127);
+        if (C == u'\0' || Route.Triggers(Slot) != &Trigger || (FEscapeRoute && FEscapeRoute->Triggers(Slot))) break;
+    }
+    if (Trigger.Keeps) FBuffer.Add(FText + Start, FCurr - Start);
 }
 
 void TLexGenerator::NextLexem() {
@@ -282,12 +354,14 @@ void TLexGenerator::NextLexem() {
     }
     TRoute* Route = FFirstRoute;
     while (Route) {
-        // FText[size()] is the NUL that ends the text.
-        const char16_t C = FText[FCurr];
+        // The text ends with a NUL.
+        const auto C = static_cast<char16_t>(FText[FCurr]);
         const uint32_t Slot = std::min<uint32_t>(C, 127);
-        // Escapes are recognised in every route, between lexemes too.
-        const bool InEscape = FEscapeSupport && FEscapeRoute && FEscapeRoute->Triggers(Slot);
-        const TTrigger* Trigger = InEscape ? FEscapeRoute->Triggers(Slot) : Route->Triggers(Slot);
+        // Escapes are recognised in every route, between lexemes too. The
+        // escape route is nil without escape support.
+        const TTrigger* const EscapeTrigger = FEscapeRoute ? FEscapeRoute->Triggers(Slot) : nullptr;
+        const bool InEscape = EscapeTrigger != nullptr;
+        const TTrigger* Trigger = InEscape ? EscapeTrigger : Route->Triggers(Slot);
         if (!Trigger) return;  // the lexeme stays, unfinished
         // Nothing is read past the end of the text: a trigger that would take
         // in the final NUL (an error trigger, or an escape cut short there)
@@ -296,10 +370,13 @@ void TLexGenerator::NextLexem() {
             KillLexem();
             return;
         }
-        const std::type_info& Class = typeid(*Trigger);
-        if (Class == typeid(TErrorTrigger)) Fail(static_cast<const TErrorTrigger&>(*Trigger).Message(), FCurrPos);
-        if (Class == typeid(TUseRouteTrigger)) (InEscape ? *FEscapeBuff : FBuffer).Add(C);
-        if (Trigger->BF && FLexem->Pos.Col == 0) FLexem->Pos = FCurrPos;
+        if (!InEscape && Trigger->Plain && Trigger->NextRoute == Route) {
+            TakeRun(*Route, *Trigger);
+            continue;
+        }
+        if (Trigger->Refuses) Fail(static_cast<const TErrorTrigger&>(*Trigger).Message(), FCurrPos);
+        if (Trigger->Keeps) (InEscape ? *FEscapeBuff : FBuffer).Add(C);
+        if (Trigger->BF && FLexem.Pos.Col == 0) FLexem.Pos = FCurrPos;
         if (!Trigger->BK) Advance();
 
         bool EscapeDone = false;  // a \u escape has its four digits
@@ -307,19 +384,19 @@ void TLexGenerator::NextLexem() {
         case ppNil:
             break;
         case ppInteger:
-            FLexem->Int = FBuffer.AsInt64();
-            FLexem->LType = ltIValue;
+            FLexem.Int = FBuffer.AsInt64();
+            FLexem.LType = ltIValue;
             break;
         case ppDouble:
-            FLexem->Dbl = ReadDouble();
-            FLexem->LType = ltDValue;
+            FLexem.Dbl = ReadDouble();
+            FLexem.LType = ltDValue;
             break;
         case ppString:
-            FLexem->LType = ltSValue;
+            FLexem.LType = ltSValue;
             break;
         case ppName:
-            FLexem->Str = FBuffer.AsString();
-            FLexem->LType = FBuffer.AsType();
+            FLexem.Str = FBuffer.AsString();
+            FLexem.LType = FBuffer.AsType();
             break;
         case ppEscape: {
             char16_t Escaped = FEscapeBuff->Buff()[0];
@@ -363,7 +440,7 @@ void TLexGenerator::NextLexem() {
                 continue;
             }
             FFirstRoute = Trigger->NextRoute;
-            FLexem->Str = FBuffer.AsString();
+            if (Trigger->ParseProcs != ppName) FLexem.Str = FBuffer.AsString();  // a name has it already
             return;
         }
         if (InEscape)

@@ -72,22 +72,32 @@ using TTriggerProcs = TSet<TTriggerProc>;
 
 class TRoute;
 
-// What a character does in a route. Only the three classes below are used,
-// and the generator tells them apart by their exact class.
+// What a character does in a route. Only the three classes below are used;
+// each says what it is in Keeps and Refuses, so that the generator tells
+// them apart without asking for their class.
 class TTrigger : public TObject {
 public:
-    TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs);
+    TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs)
+        : TTrigger(ANextRoute, ATriggerProcs, AParseProcs, false, false) {}
 
     const TTriggerProcs TriggerProcs;
     const TParseProc ParseProcs;
     TRoute* const NextRoute;
     const bool BF, ED, BK;  // ttBuffer, ttEnd, ttBack
+    const bool Keeps;       // a TUseRouteTrigger
+    const bool Refuses;     // a TErrorTrigger
+    // Takes or passes over the character and does nothing else.
+    const bool Plain;
+
+protected:
+    TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs, bool AKeeps, bool ARefuses);
 };
 
 // Keeps the character in the lexeme's text.
 class TUseRouteTrigger : public TTrigger {
 public:
-    using TTrigger::TTrigger;
+    TUseRouteTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs)
+        : TTrigger(ANextRoute, ATriggerProcs, AParseProcs, true, false) {}
 };
 
 // Passes over the character.
@@ -99,7 +109,8 @@ public:
 // Refuses the character.
 class TErrorTrigger : public TTrigger {
 public:
-    explicit TErrorTrigger(String AMessage) : TTrigger(nullptr, {}, ppNil), FMessage(std::move(AMessage)) {}
+    explicit TErrorTrigger(String AMessage)
+        : TTrigger(nullptr, {}, ppNil, false, true), FMessage(std::move(AMessage)) {}
     const String& Message() const { return FMessage; }
 
 private:
@@ -166,6 +177,7 @@ public:
     TLexBuff() : FBuff(FCapacity, u'\0') {}
 
     void Add(char16_t Ch);
+    void Add(const Char* Units, size_t Count);  // UTF-16 code units, one to a Char
     void Grow();
     void Clear();
     int32_t Length() const { return FLength; }
@@ -173,6 +185,7 @@ public:
     String AsString() const;
     int64_t AsInt64() const;  // EConvertError
     double AsDouble() const;  // EConvertError with an empty message
+    bool TryAsDouble(double& Value) const;
     uint32_t AsHInt() const;  // the hexadecimal digits, others passed over
     TLexemType AsType() const;
 
@@ -190,7 +203,8 @@ public:
     // the silent EAbort.
     explicit TLexGenerator(TLexGrammar* LexG = nullptr, bool ExceptBlock = false);
 
-    // The text ends at its first NUL.
+    // The text ends at its first NUL. It is read in place: the caller keeps
+    // it while the scan runs.
     void Load(const String& Source);
 
     TLexemType Check(const TLexemTypes& LTyp);
@@ -198,28 +212,43 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    void KillLexem() { FLexem.reset(); }
-    void NewLexem() { FLexem = std::make_unique<TLexeme>(); }
+    // CheckName, consuming the lexeme when it succeeds: its text moves to S.
+    bool CheckKillName(String& S);
+    void KillLexem() { FHasLexem = false; }
+    void NewLexem();
     void NextLexem();
 
     const TPosition& CurrPos() const { return FCurrPos; }
-    const TLexeme* Lexem() const { return FLexem.get(); }  // nil when there is none
+    // Nil when there is none. A caller may take the text of a lexeme it
+    // consumes.
+    const TLexeme* Lexem() const { return FHasLexem ? &FLexem : nullptr; }
+    TLexeme* Lexem() { return FHasLexem ? &FLexem : nullptr; }
 
 private:
     void Advance();
-    // A syntax error, or the silent EAbort when errors are blocked.
-    [[noreturn]] void Fail(const String& Message, const TPosition& Pos) const;
+    // Whether the current lexeme, scanned if needed, is one CheckName takes.
+    bool NameAhead();
+    // From a character that Trigger takes in Route without doing anything
+    // else: every such character that follows, in one step.
+    void TakeRun(const TRoute& Route, const TTrigger& Trigger);
     // The main buffer as a double; a number out of range is a syntax error
     // at the number's start.
     double ReadDouble() const;
+    // A syntax error, or the silent EAbort when errors are blocked.
+    [[noreturn]] void Fail(const String& Message, const TPosition& Pos) const;
 
     TRoute* FFirstRoute;
     TLexBuff FBuffer;
     std::unique_ptr<TLexBuff> FEscapeBuff;
-    std::u16string FText;
+    // The text as UTF-16 code units, one to a Char: the loaded String itself
+    // unless it holds characters beyond U+FFFF in Chars of 32 bits, which
+    // FUnits then holds split in two.
+    const Char* FText = L"";
+    String FUnits;
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
-    std::unique_ptr<TLexeme> FLexem;
+    TLexeme FLexem;  // one lexeme, made anew in place
+    bool FHasLexem = false;
     TLexGrammar* FLexG;
     bool FEscapeSupport;
     TRoute* FEscapeRoute = nullptr;

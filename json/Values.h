@@ -69,13 +69,13 @@ class IJSONPair {
 public:
     virtual ~IJSONPair() = default;
 
-    virtual String GetName() const = 0;
-    virtual std::shared_ptr<IJSONAncestor> GetJSONValue() const = 0;
+    virtual const String& GetName() const = 0;
+    virtual const std::shared_ptr<IJSONAncestor>& GetJSONValue() const = 0;
     virtual void SetName(const String& Value) = 0;
     virtual void SetJSONValue(const std::shared_ptr<IJSONAncestor>& Value) = 0;
 
-    String Name() const { return GetName(); }
-    std::shared_ptr<IJSONAncestor> JSONValue() const { return GetJSONValue(); }
+    const String& Name() const { return GetName(); }
+    const std::shared_ptr<IJSONAncestor>& JSONValue() const { return GetJSONValue(); }
 };
 
 // Walks a container's list: MoveNext, then Current, while MoveNext is true.
@@ -213,8 +213,8 @@ public:
     TJSONPair(String aName, std::shared_ptr<IJSONAncestor> aValue)
         : FName(std::move(aName)), FValue(std::move(aValue)) {}
 
-    String GetName() const override { return FName; }
-    std::shared_ptr<IJSONAncestor> GetJSONValue() const override { return FValue; }
+    const String& GetName() const override { return FName; }
+    const std::shared_ptr<IJSONAncestor>& GetJSONValue() const override { return FValue; }
     // Renaming does not look for another member of the new name.
     void SetName(const String& Value) override { FName = Value; }
     void SetJSONValue(const std::shared_ptr<IJSONAncestor>& Value) override { FValue = Value; }
@@ -249,6 +249,8 @@ public:
     void AsJSONString(TJSONWriter& Str) const override;
 
 private:
+    friend class TJSONBuilder;  // fills the list it has read
+
     std::vector<TPair> FPairList;
 };
 
@@ -271,5 +273,7 @@ public:
     void AsJSONString(TJSONWriter& Str) const override;
 
 private:
+    friend class TJSONBuilder;  // fills the list it has read
+
     std::vector<TItem> FList;
 };

@@ -1,6 +1,9 @@
 #include "Writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "Values.h"
 
@@ -43,13 +46,9 @@ void WriteContainer(TJSONWriter& Str, const String& Open, const String& Close, c
 }  // namespace
 
 TJSONWriter& TJSONWriter::Append(const String& Value, bool CRLF) {
-    if (FIdent) {
-        FData.append(FIdentOffset, L' ');
-        FData += Value;
-        if (CRLF) FData += CRLFText;
-    } else {
-        FData += Value;
-    }
+    if (FIdent) Indent();
+    FData += Value;
+    if (FIdent && CRLF) FData += CRLFText;
     return *this;
 }
 
@@ -59,48 +58,72 @@ TJSONWriter& TJSONWriter::AppendVal(const String& Value, bool CRLF) {
     return *this;
 }
 
-TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) { return Append(IntToStr(Value), CRLF); }
+TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) {
+    char Digits[24];
+    char* const End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
+    if (FIdent) Indent();
+    FData.append(std::begin(Digits), End);
+    if (FIdent && CRLF) FData += CRLFText;
+    return *this;
+}
+
+TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
+    if (Name && FIdent) Indent();
+    FData += L'"';
+    EscapeTo(FData, Value);
+    FData += Name ? L"\":" : L"\"";
+    return *this;
+}
 
 String TJSONWriter::EscapeString(const String& Value) {
     String Result;
-    Result.reserve(Value.size());
-    for (const Char C : Value) {
+    EscapeTo(Result, Value);
+    return Result;
+}
+
+void TJSONWriter::EscapeTo(String& Out, const String& Value) {
+    static constexpr wchar_t Hex[] = L"0123456789abcdef";
+    const auto Plain = [](Char C) { return static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\'; };
+    for (auto It = Value.begin(); It != Value.end();) {
+        const auto RunEnd = std::find_if_not(It, Value.end(), Plain);  // written as it stands
+        Out.append(It, RunEnd);
+        if (RunEnd == Value.end()) break;
+        const Char C = *RunEnd;
+        It = RunEnd + 1;
         switch (C) {
         case L'"':
-            Result += L"\\\"";
+            Out += L"\\\"";
             break;
         case L'\\':
-            Result += L"\\\\";
+            Out += L"\\\\";
             break;
         case 8:
-            Result += L"\\b";
+            Out += L"\\b";
             break;
         case 9:
-            Result += L"\\t";
+            Out += L"\\t";
             break;
         case 10:
-            Result += L"\\n";
+            Out += L"\\n";
             break;
         case 12:
-            Result += L"\\f";
+            Out += L"\\f";
             break;
         case 13:
-            Result += L"\\r";
+            Out += L"\\r";
             break;
-        default:
-            if (static_cast<uint32_t>(C) < 32)  // NUL too
-                Result += L"\\u" + LowerCase(IntToHex(C, 4));
-            else
-                Result += C;
+        default:  // the other characters below 32, NUL too
+            Out += L"\\u00";
+            Out += Hex[C >> 4];
+            Out += Hex[C & 15];
         }
     }
-    return Result;
 }
 
 String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime) {
     TJSONWriter Writer(Ident, UniversalTime);
     Value.AsJSONString(Writer);
-    return Writer.ToString();
+    return std::move(Writer).ToString();
 }
 
 // ---- The values' output ----------------------------------------------------
@@ -112,7 +135,10 @@ void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(L"null"); }
 void TJSONBoolean::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FNull ? L"null" : FData ? L"true" : L"false"); }
 
 void TJSONString::AsJSONString(TJSONWriter& Str) const {
-    Str.AppendVal(FNull ? L"null" : L"\"" + TJSONWriter::EscapeString(FData) + L"\"");
+    if (FNull)
+        Str.AppendVal(L"null");
+    else
+        Str.AppendQuoted(FData);
 }
 
 void TJSONRaw::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FData); }
@@ -136,8 +162,8 @@ void TJSONObject::AsJSONString(TJSONWriter& Str) const {
         return;
     }
     WriteContainer(Str, L"{", L"}", FPairList, [&](const TPair& P) {
-        const auto Value = P->GetJSONValue();
-        Str.Append(L"\"" + TJSONWriter::EscapeString(P->GetName()) + L"\":");
+        const auto& Value = P->GetJSONValue();
+        Str.AppendQuoted(P->GetName(), true);
         // The nested container starts on a line of its own.
         if (Str.Ident() && IsContainer(Value)) Str.Append(L"", true);
         WriteValue(Str, Value);

@@ -28,12 +28,20 @@ public:
     TJSONWriter& AppendVal(const String& Value, bool CRLF = false);
     // The decimal digits through Append, so indented in indented mode.
     TJSONWriter& AppendVal(int64_t Value, bool CRLF = false);
-    const String& ToString() const { return FData; }
+    // Value escaped between double quotes, through AppendVal; as a member
+    // name (Name) through Append and followed by a colon.
+    TJSONWriter& AppendQuoted(const String& Value, bool Name = false);
+    const String& ToString() const& { return FData; }
+    String ToString() && { return std::move(FData); }
 
     // The text between the quotes of a JSON string.
     static String EscapeString(const String& Value);
 
 private:
+    // EscapeString's text appended to Out.
+    static void EscapeTo(String& Out, const String& Value);
+    void Indent() { FData.append(FIdentOffset, L' '); }
+
     String FData;
     bool FIdent;
     int32_t FIdentOffset = 0;

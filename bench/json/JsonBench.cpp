@@ -1,8 +1,10 @@
 // Parse and write throughput of the JSON facade and of RapidJSON on the same
-// generated documents, in MB/s of UTF-8 text, and their ratio. The facade
-// reads UTF-8 the way the program does (decoded to String, then
-// CreateJsObject with date recognition) and writes compact text encoded
-// back to UTF-8.
+// generated documents, in MB/s of UTF-8 text, and their ratio; the peak heap
+// that a parse takes per byte of text; and, for the documents generated at
+// 1 MB and at 10 MB, how the time grows with the text. The facade reads UTF-8
+// the way the program does (decoded to String, then CreateJsObject with date
+// recognition) and writes compact text encoded back to UTF-8.
+#include <malloc.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -10,12 +12,50 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "json/Facade.h"
 
+// ---- Heap accounting -------------------------------------------------------
+
 namespace {
+
+// Counted only while a parse is measured for its memory, so that the timed
+// runs pay nothing for it. The benchmark runs on one thread.
+bool Counting = false;
+ptrdiff_t LiveBytes = 0;  // since counting began
+ptrdiff_t PeakBytes = 0;
+
+void* Allocate(size_t Size) {
+    void* Block = std::malloc(Size ? Size : 1);
+    if (!Block) throw std::bad_alloc();
+    if (Counting) {
+        LiveBytes += static_cast<ptrdiff_t>(malloc_usable_size(Block));
+        PeakBytes = std::max(PeakBytes, LiveBytes);
+    }
+    return Block;
+}
+
+void Release(void* Block) noexcept {
+    if (Counting && Block) LiveBytes -= static_cast<ptrdiff_t>(malloc_usable_size(Block));
+    std::free(Block);
+}
+
+}  // namespace
+
+void* operator new(size_t Size) { return Allocate(Size); }
+void* operator new[](size_t Size) { return Allocate(Size); }
+void operator delete(void* Block) noexcept { Release(Block); }
+void operator delete[](void* Block) noexcept { Release(Block); }
+void operator delete(void* Block, size_t) noexcept { Release(Block); }
+void operator delete[](void* Block, size_t) noexcept { Release(Block); }
+
+namespace {
+
+// ---- Documents -------------------------------------------------------------
 
 // Deeply nested objects: chains of 200 levels, each level with a few members.
 std::string Nested(size_t Size) {
@@ -55,6 +95,55 @@ std::string Escaped(size_t Size) {
     return Text + "]";
 }
 
+// One object with very many members of about 100 bytes each.
+std::string Members(size_t Size) {
+    std::string Text = "{";
+    for (int I = 0; Text.size() < Size; ++I) {
+        if (I) Text += ",";
+        Text += "\"Member" + std::to_string(I) + "\":\"" + std::string(80, 'a' + I % 26) + "\"";
+    }
+    return Text + "}";
+}
+
+// An array of strings of a date's length: dates, times and date-times, and
+// as many that are not dates, some of them only nearly.
+std::string DateLike(size_t Size) {
+    const char* const Texts[] = {
+        "2024-01-05T10:20:30.123", "Lorem ipsum dolor", "10:20:30", "order 2024-01-05", "2024-02-30",
+        "Quick brown fox",         "2024-01-05",        "12345-678"};
+    std::string Text = "[";
+    for (int I = 0; Text.size() < Size; ++I) {
+        if (I) Text += ",";
+        Text += "\"" + std::string(Texts[I % std::size(Texts)]) + "\"";
+    }
+    return Text + "]";
+}
+
+// The shape of a web service's answer: a page of nested user records with
+// strings, numbers, Booleans, nulls and arrays, and the paging beside it.
+std::string ApiAnswer(size_t Size) {
+    std::string Text = "{\"status\":\"ok\",\"data\":[";
+    int Count = 0;
+    for (; Text.size() < Size; ++Count) {
+        const std::string N = std::to_string(Count);
+        if (Count) Text += ",";
+        Text +=
+            "{\"id\":" + N + ",\"uuid\":\"6f1c2a9e-" + N +
+            "-4b1e-9d3c-a1b2c3d4e5f6\",\"active\":" + (Count % 3 ? "true" : "false") +
+            ",\"balance\":" + std::to_string(Count * 7 % 10000) + ".75,\"score\":" + std::to_string(Count % 97) +
+            ",\"name\":{\"first\":\"Ada\",\"last\":\"User " + N + "\"},\"email\":\"user" + N +
+            "@example.org\",\"phone\":null,\"registered\":\"2023-0" + std::to_string(1 + Count % 9) + "-1" +
+            std::to_string(Count % 10) +
+            "T08:15:00\",\"tags\":[\"alpha\",\"beta\",\"gamma\"],\"friends\":[{\"id\":" + std::to_string(Count + 1) +
+            ",\"name\":\"Friend\"},{\"id\":" + std::to_string(Count + 2) +
+            ",\"name\":\"Other\"}],\"about\":\"Line one\\nline \\\"two\\\"\",\"location\":{\"lat\":" +
+            std::to_string(Count % 90) + ".125,\"lng\":-" + std::to_string(Count % 180) + ".5}}";
+    }
+    return Text + "],\"paging\":{\"page\":1,\"total\":" + std::to_string(Count) + ",\"next\":null}}";
+}
+
+// ---- Measuring -------------------------------------------------------------
+
 // The best of a few runs, in seconds.
 double Best(const std::function<void()>& Run) {
     double Result = 1e9;
@@ -68,42 +157,88 @@ double Best(const std::function<void()>& Run) {
 
 volatile size_t Sink;  // keeps results alive
 
+struct TResult {
+    double OurParse, PeerParse, OurWrite, PeerWrite;
+    double PeakPerByte, TreePerByte;  // heap bytes: the most while parsing, and the tree's
+};
+
+// False when either side refuses the document or the facade's text.
+bool Measure(const std::string& Text, TResult& R) {
+    const String Decoded = UTF8Decode(Text);
+    LiveBytes = PeakBytes = 0;
+    Counting = true;
+    auto Facade = CreateJsObject(Decoded);
+    Counting = false;
+    R.PeakPerByte = static_cast<double>(PeakBytes) / static_cast<double>(Text.size());
+    R.TreePerByte = static_cast<double>(LiveBytes) / static_cast<double>(Text.size());
+
+    rapidjson::Document Peer;
+    if (Peer.Parse(Text.c_str()).HasParseError()) return false;
+    // The facade's text must be JSON that the peer reads.
+    if (rapidjson::Document().Parse(UTF8Encode(Facade->AsJSON()).c_str()).HasParseError()) return false;
+
+    R.OurParse = Best([&] { Sink = CreateJsObject(UTF8Decode(Text))->DataType(); });
+    R.PeerParse = Best([&] {
+        rapidjson::Document Doc;
+        Doc.Parse(Text.c_str());
+        Sink = Doc.IsObject();
+    });
+    R.OurWrite = Best([&] { Sink = UTF8Encode(Facade->AsJSON()).size(); });
+    R.PeerWrite = Best([&] {
+        rapidjson::StringBuffer Buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> Writer(Buffer);
+        Peer.Accept(Writer);
+        Sink = Buffer.GetSize();
+    });
+    return true;
+}
+
+void Print(const char* Name, size_t Size, const TResult& R) {
+    const double MB = static_cast<double>(Size) / (1 << 20);
+    std::printf("%-16s %5.1f | %7.1f / %7.1f = %5.3f | %7.1f / %7.1f = %5.3f | %5.1f %5.1f\n", Name, MB,
+                MB / R.OurParse, MB / R.PeerParse, R.PeerParse / R.OurParse, MB / R.OurWrite, MB / R.PeerWrite,
+                R.PeerWrite / R.OurWrite, R.PeakPerByte, R.TreePerByte);
+}
+
 }  // namespace
 
-int main() {
-    const size_t Size = 4 << 20;
+// With an argument, only the documents whose name starts with it.
+int main(int Argc, char** Argv) {
+    const std::string Only = Argc > 1 ? Argv[1] : "";
+    // Large blocks from the heap and kept there when freed, as small ones
+    // are: otherwise every repetition over a 10 MB text maps fresh pages
+    // (tens of megabytes, at a kernel fault each), which the 1 MB texts
+    // never do, and the growth measured would be the kernel's.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    using TGenerator = std::string (*)(size_t);
     const struct {
         const char* Name;
-        std::string Text;
-    } Documents[] = {
-        {"nested objects", Nested(Size)}, {"small records", Records(Size)}, {"escaped strings", Escaped(Size)}};
+        TGenerator Make;
+        bool Scaled;  // measured at 1 MB and 10 MB, else at 4 MB
+    } Documents[] = {{"nested objects", Nested, false},   {"small records", Records, false},
+                     {"escaped strings", Escaped, false}, {"many members", Members, true},
+                     {"date-like texts", DateLike, true}, {"api answer", ApiAnswer, true}};
 
-    std::printf("%-16s %6s | %-27s | %-27s\n", "document", "MB", "parse MB/s facade/rapidjson",
-                "write MB/s facade/rapidjson");
+    std::printf("%-16s %5s | %-25s | %-25s | %s\n", "document", "MB", "parse MB/s facade/peer",
+                "write MB/s facade/peer", "heap B/B peak tree");
+    std::string Growth;
     for (const auto& D : Documents) {
-        const double MB = static_cast<double>(D.Text.size()) / (1 << 20);
-        const auto Facade = CreateJsObject(UTF8Decode(D.Text));
-        rapidjson::Document Peer;
-        if (Peer.Parse(D.Text.c_str()).HasParseError()) return std::printf("rapidjson refused %s\n", D.Name), 1;
-        // The facade's text must be JSON that the peer reads.
-        if (rapidjson::Document().Parse(UTF8Encode(Facade->AsJSON()).c_str()).HasParseError())
-            return std::printf("the facade's text of %s is no JSON\n", D.Name), 1;
-
-        const double OurParse = Best([&] { Sink = CreateJsObject(UTF8Decode(D.Text))->DataType(); });
-        const double PeerParse = Best([&] {
-            rapidjson::Document Doc;
-            Doc.Parse(D.Text.c_str());
-            Sink = Doc.IsObject();
-        });
-        const double OurWrite = Best([&] { Sink = UTF8Encode(Facade->AsJSON()).size(); });
-        const double PeerWrite = Best([&] {
-            rapidjson::StringBuffer Buffer;
-            rapidjson::Writer<rapidjson::StringBuffer> Writer(Buffer);
-            Peer.Accept(Writer);
-            Sink = Buffer.GetSize();
-        });
-        std::printf("%-16s %6.1f | %7.1f / %7.1f = %6.3f | %7.1f / %7.1f = %6.3f\n", D.Name, MB, MB / OurParse,
-                    MB / PeerParse, PeerParse / OurParse, MB / OurWrite, MB / PeerWrite, PeerWrite / OurWrite);
+        if (std::string(D.Name).rfind(Only, 0) != 0) continue;
+        const size_t Sizes[] = {D.Scaled ? size_t(1) << 20 : size_t(4) << 20, size_t(10) << 20};
+        TResult Results[2];
+        for (size_t I = 0; I < (D.Scaled ? 2u : 1u); ++I) {
+            const std::string Text = D.Make(Sizes[I]);
+            if (!Measure(Text, Results[I])) return std::printf("%s: refused by one side\n", D.Name), 1;
+            Print(D.Name, Text.size(), Results[I]);
+        }
+        if (D.Scaled) {
+            char Line[160];
+            std::snprintf(Line, sizeof Line, "%-16s 10 MB / 1 MB time: parse %5.1f, write %5.1f\n", D.Name,
+                          Results[1].OurParse / Results[0].OurParse, Results[1].OurWrite / Results[0].OurWrite);
+            Growth += Line;
+        }
     }
+    std::printf("\n%s", Growth.c_str());
     return 0;
 }

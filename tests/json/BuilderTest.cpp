@@ -42,6 +42,24 @@ TEST(JSONBuilder, LenientGrammar) {
     EXPECT_EQ(Object->Get(L"a")->GetJSONValue(), nullptr);
 }
 
+// A member read again under a name of another case replaces the first one
+// and comes last, in small and in large objects, and inside the members
+// and elements of another.
+TEST(JSONBuilder, MembersOfOneNameAtAnySize) {
+    for (const int32_t Count : {3, 40}) {
+        String Text, Expected;
+        for (int32_t I = 0; I < Count; ++I) {
+            const String Member = Format(L"\"k%d\":%d,", I, I);
+            Text += Member;
+            if (I != 1) Expected += Member;
+        }
+        const String Nested = L"{\"a\":1,\"b\":[{\"x\":1,\"X\":2}],\"A\":3}";
+        EXPECT_EQ(Parsed(L"{" + Text + L"\"n\":" + Nested + L",\"K1\":\"again\"}"),
+                  L"{" + Expected + L"\"n\":{\"b\":[{\"X\":2}],\"A\":3},\"K1\":\"again\"}")
+            << Count;
+    }
+}
+
 TEST(JSONBuilder, Errors) {
     const struct {
         const wchar_t* Text;

@@ -534,10 +534,9 @@ TEST(JSONFacade, Expressions) {
     const struct {
         const wchar_t* Expr;
         bool Found;
-    } Checks[] = {{L"a.b[1]", true}, {L"n", true},           {L"a.c", false},
-                  {L"a.b.c", false}, {L"a[", false},         {L"#", false},
-                  {L"a.b[2]", false}, {L"a.b[-1]", false},   {L"a.b[4294967296]", false},
-                  {L"a.b[i]", false}};
+    } Checks[] = {
+        {L"a.b[1]", true}, {L"n", true},       {L"a.c", false},     {L"a.b.c", false},           {L"a[", false},
+        {L"#", false},     {L"a.b[2]", false}, {L"a.b[-1]", false}, {L"a.b[4294967296]", false}, {L"a.b[i]", false}};
     for (const auto& C : Checks) EXPECT_EQ(J->Check(C.Expr), C.Found) << C.Expr;
 
     const auto I = J->GetExpr(L"i");
