@@ -114,8 +114,29 @@ bool TNameIndex::Add(const String& Name) {
         FFew[FFewCount++] = Hash;
         return true;
     }
-    if (FMany.empty()) FMany.insert(FFew.begin(), FFew.end());
-    return FMany.insert(Hash).second;
+    if (FMany.empty())
+        for (const uint64_t Few : FFew) AddMany(Few);
+    return AddMany(Hash);
+}
+
+bool TNameIndex::AddMany(uint64_t Hash) {
+    Hash = Hash ? Hash : 1;                     // 0 marks a free slot; the hash only says "may be there"
+    if (2 * (FManyCount + 1) > FMany.size()) {  // at most half full
+        std::vector<uint64_t> Old(std::max<size_t>(64, 2 * FMany.size()));
+        Old.swap(FMany);
+        FManyCount = 0;
+        for (const uint64_t H : Old)
+            if (H) AddMany(H);
+    }
+    const size_t Mask = FMany.size() - 1;
+    for (size_t Slot = (Hash ^ (Hash >> 32)) & Mask;; Slot = (Slot + 1) & Mask) {
+        if (FMany[Slot] == Hash) return false;
+        if (!FMany[Slot]) {
+            FMany[Slot] = Hash;
+            ++FManyCount;
+            return true;
+        }
+    }
 }
 
 std::shared_ptr<IJSONAncestor> TJsParser::ParseJSON(const String& S, bool CheckDateTime) {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 #include "Lexer.h"
@@ -47,9 +46,13 @@ public:
     bool Add(const String& Name);
 
 private:
+    // Into the open-addressed table of all names; false when it is there.
+    bool AddMany(uint64_t Hash);
+
     std::array<uint64_t, 16> FFew;  // the first names, looked through in turn
     size_t FFewCount = 0;
-    std::unordered_set<uint64_t> FMany;  // all names once there are more
+    std::vector<uint64_t> FMany;  // all names once there are more; 0 is a free slot
+    size_t FManyCount = 0;
 };
 
 // The value of a string, integer, float, null, true or false lexeme, which
