@@ -185,7 +185,7 @@ public:
     String AsString() const;
     int64_t AsInt64() const;  // EConvertError
     double AsDouble() const;  // EConvertError with an empty message
-    bool TryAsDouble(double& Value) const;
+    bool TryAsDouble(double& Value) const;  // false where AsDouble raises
     uint32_t AsHInt() const;  // the hexadecimal digits, others passed over
     TLexemType AsType() const;
 
