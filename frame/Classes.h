@@ -168,7 +168,8 @@ public:
     void Delete(int32_t Index) { delete Items(Index); }
     void Clear();
     void BeginUpdate() { ++FUpdateCount; }
-    void EndUpdate();
+    virtual void EndUpdate();
+    int32_t UpdateCount() const { return FUpdateCount; }
     // Another collection's items, each copied into a new item by Assign.
     void Assign(TPersistent* Source) override;
 

@@ -62,6 +62,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     FreeAllNodes();
     FreeNodeBlock(FRoot);
     FRoot = nullptr;
+    delete FHeader;
 }
 
 void TBaseVirtualTree::FreeAllNodes() {
@@ -76,6 +77,12 @@ TCustomVirtualTreeOptions* TBaseVirtualTree::TreeOptions() {
     // Made on first use, so that a descendant's OptionsClass decides the class.
     if (!FOptions) FOptions.reset(OptionsClass()(this));
     return FOptions.get();
+}
+
+TVTHeader* TBaseVirtualTree::Header() {
+    // Made on first use, so that a descendant's HeaderClass decides the class.
+    if (!FHeader) FHeader = HeaderClass()(this);
+    return FHeader;
 }
 
 TTreeOptionsClass TBaseVirtualTree::OptionsClass() {

@@ -6,6 +6,7 @@
 
 #include "vtree/BaseAncestorVCL.h"
 #include "vtree/Colors.h"
+#include "vtree/Header.h"
 
 class TVirtualTreeColumns;
 class TVirtualTreeHintWindow;
@@ -520,7 +521,7 @@ public:
     TClipboardFormats* ClipboardFormats() const { return FClipboardFormats.get(); }
     // Takes those of the given descriptions that the tree can offer.
     void SetClipboardFormats(const TStrings* Value);
-    TVTHeader* Header() const { return FHeader; }
+    TVTHeader* Header();
     void SetHeader(TVTHeader* Value);
     TPicture* Background() const { return FBackground; }
     void SetBackground(TPicture* Value);
@@ -922,11 +923,15 @@ private:
     void ShowFilteredNodesChanged();
     // The column that keeps the focus without extended focus.
     TColumnIndex HeaderMainColumn() const;
+    friend class TVTHeader;
+    friend class TVirtualTreeColumn;
+    friend class TVirtualTreeColumns;
     template <class T>
     static inline const char TypeTag = 0;
     void SetBackgroundOffset(int32_t Index, int32_t Value);
     void ExpandAncestors(PVirtualNode Node);
     void FreeAllNodes();
+    void HeaderLoaded();
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
     void FreeDetachedNodes(PVirtualNode Node);

@@ -39,6 +39,7 @@ void TBaseVirtualTree::Assign(TPersistent* Source) {
     SetDragImageKind(Tree->DragImageKind());
     SetEnabled(Tree->Enabled());
     SetFont(Tree->Font());
+    SetHeader(Tree->Header());
     SetHintMode(Tree->HintMode());
     FHotCursor = Tree->FHotCursor;
     SetImages(Tree->Images());
@@ -66,6 +67,7 @@ void TBaseVirtualTree::Assign(TPersistent* Source) {
 // now, also in a read-only tree.
 void TBaseVirtualTree::Loaded() {
     TVTBaseAncestorVcl::Loaded();
+    HeaderLoaded();
     if (!FStates.Contains(tsNeedRootCountUpdate) || FRoot->fChildCount == 0) return;
     DoStateChange({}, {tsNeedRootCountUpdate});
     const TVTMiscOptions Misc = TreeOptions()->MiscOptions();
@@ -78,6 +80,20 @@ void TBaseVirtualTree::Loaded() {
         SetChildCount(FRoot, Count);
     }
     if (Misc.Contains(toReadOnly)) TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() | toReadOnly);
+}
+
+// The header repairs what loading left: main column, positions, order and size.
+void TBaseVirtualTree::HeaderLoaded() {
+    TVTHeader* TreeHeader = Header();
+    TreeHeader->EnsureValidMainColumn();
+    TreeHeader->Columns()->FixPositions();
+    if (TreeOptions()->AutoOptions().Contains(toAutoBidiColumnOrdering))
+        TreeHeader->Columns()->ResetColumnOrder(false);  // the frame's controls read left to right
+    if (TreeHeader->States().Contains(hsNeedScaling))
+        TreeHeader->ApplySizeConstraints();
+    else
+        TreeHeader->UpdateHeaderFrame();
+    if (TreeHeader->Options().Contains(hoAutoResize)) TreeHeader->Columns()->FitAutoSizeColumn(true);
 }
 
 // The image lists, the pop-up menu and the header's references are the
@@ -100,7 +116,9 @@ void TBaseVirtualTree::ChangeScale(int M, int D, bool isDpiChange) {
         FImagesMargin = MulDiv(FImagesMargin, M, D);
     }
     TVTBaseAncestorVcl::ChangeScale(M, D, isDpiChange);
-    if (M != D) UpdateHeaderRect();
+    if (M == D) return;
+    Header()->ChangeScale(M, D);
+    UpdateHeaderRect();
 }
 
 void TBaseVirtualTree::ScaleNodeHeights(int M, int D) {
@@ -174,6 +192,7 @@ void TBaseVirtualTree::CreateWnd() {
     AutoScaleNodeHeight();
     UpdateScrollBars(true);
     UpdateHeaderRect();
+    if (Header()->States().Contains(hsNeedScaling)) Header()->ApplySizeConstraints();
 }
 
 // ---- Node order ----------------------------------------------------------------------

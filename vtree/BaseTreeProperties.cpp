@@ -179,8 +179,7 @@ void TBaseVirtualTree::SetClipboardFormats(const TStrings* Value) {
 // Pictures are not drawn yet.
 void TBaseVirtualTree::SetBackground(TPicture*) {}
 
-// The header is not there yet.
-void TBaseVirtualTree::SetHeader(TVTHeader*) {}
+void TBaseVirtualTree::SetHeader(TVTHeader* Value) { Header()->Assign(Value); }
 
 void TBaseVirtualTree::SetImages(TCustomImageList* Value) {
     if (FImages == Value) return;

@@ -150,8 +150,12 @@ void TBaseVirtualTree::CanvasFontChanged(TObject* Sender) {
 }
 
 TVTHintKind TBaseVirtualTree::DefaultHintKind() { return vhkText; }
-TVTHeaderClass TBaseVirtualTree::HeaderClass() { return nullptr; }
-TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() { return nullptr; }
+TVTHeaderClass TBaseVirtualTree::HeaderClass() {
+    return [](TBaseVirtualTree* AOwner) { return new TVTHeader(AOwner); };
+}
+TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() {
+    return [](TVirtualTreeColumns* Collection) { return new TVirtualTreeColumn(Collection); };
+}
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
 void TBaseVirtualTree::NextPaintColumn(TVTPaintInfo&, TColumnIndex& NextNonEmpty) { NextNonEmpty = InvalidColumn; }
@@ -212,7 +216,22 @@ PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t, int32_t, bool, int32_t& NodeTo
     NodeTop = 0;
     return nullptr;
 }
-void TBaseVirtualTree::UpdateHeaderRect() {}
+// The header's place in window coordinates: inside the border, as high as
+// the header while it shows.
+void TBaseVirtualTree::UpdateHeaderRect() {
+    FHeaderRect = {0, 0, Width(), Height()};
+    if (HandleAllocated()) {
+        const TRect Border = BorderDimensions();
+        InflateRect(&FHeaderRect, -Border.left, -Border.top);
+    }
+    if (!Header()->Options().Contains(hoVisible)) {
+        FHeaderRect.bottom = FHeaderRect.top;
+    } else if (FHeaderRect.right < FHeaderRect.left) {
+        FHeaderRect = {0, 0, 0, 0};
+    } else {
+        FHeaderRect.bottom = FHeaderRect.top + Header()->Height();
+    }
+}
 
 // ---- Scrolling and the position cache ------------------------------------------------
 
