@@ -202,8 +202,7 @@ void TBaseVirtualTree::DoFocusChange(PVirtualNode Node, TColumnIndex Column) {
 
 bool TBaseVirtualTree::DoFocusChanging(PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn,
                                        TColumnIndex NewColumn) {
-    // Without a header no column may take the focus.
-    bool Result = OldColumn == NewColumn;
+    bool Result = OldColumn == NewColumn || Header()->AllowFocus(NewColumn);
     if (OnFocusChanging) OnFocusChanging(this, OldNode, NewNode, OldColumn, NewColumn, Result);
     return Result;
 }

@@ -47,4 +47,5 @@ public:
     using TBaseVirtualTree::StartWheelPanning;
     using TBaseVirtualTree::StopWheelPanning;
     using TBaseVirtualTree::NodeContentWidth;
+    using TBaseVirtualTree::UpdateHeaderRect;
 };
