@@ -97,9 +97,10 @@ void TBaseVirtualTree::HeaderLoaded() {
 }
 
 // The image lists, the pop-up menu and the header's references are the
-// components a tree refers to; none of them is held yet.
+// components a tree refers to; of them only the header's images are held yet.
 void TBaseVirtualTree::Notification(TComponent* AComponent, TOperation Operation) {
     TVTBaseAncestorVcl::Notification(AComponent, Operation);
+    if (Operation == opRemove && FHeader && AComponent == FHeader->Images()) FHeader->SetImages(nullptr);
 }
 
 // ---- Scale and window ----------------------------------------------------------------

@@ -8,25 +8,15 @@
 
 void TVTFixedAreaConstraints::SetPercent(int32_t Index, TVTConstraintPercent Value) {
     Value = std::min<TVTConstraintPercent>(Value, 100);
-    // A maximum and its minimum never cross: the newer value wins.
-    switch (Index) {
-    case 0:
-        FMaxHeightPercent = Value;
-        if (Value && Value < FMinHeightPercent) FMinHeightPercent = Value;
-        break;
-    case 1:
-        FMaxWidthPercent = Value;
-        if (Value && Value < FMinWidthPercent) FMinWidthPercent = Value;
-        break;
-    case 2:
-        FMinHeightPercent = Value;
-        if (FMaxHeightPercent && Value > FMaxHeightPercent) FMaxHeightPercent = Value;
-        break;
-    default:
-        FMinWidthPercent = Value;
-        if (FMaxWidthPercent && Value > FMaxWidthPercent) FMaxWidthPercent = Value;
-        break;
-    }
+    TVTConstraintPercent* const Fields[] = {&FMaxHeightPercent, &FMaxWidthPercent, &FMinHeightPercent,
+                                            &FMinWidthPercent};
+    TVTConstraintPercent& Field = *Fields[Index];
+    if (Field == Value) return;
+    Field = Value;
+    // A maximum and its minimum never cross: the newer value moves the other.
+    TVTConstraintPercent& Partner = *Fields[(Index + 2) % 4];
+    const bool IsMaximum = Index < 2;
+    if (IsMaximum ? Value && Value < Partner : Partner && Value > Partner) Partner = Value;
     Change();
 }
 

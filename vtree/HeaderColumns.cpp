@@ -53,8 +53,8 @@ void TVirtualTreeColumns::Assign(TPersistent* Source) {
     auto* Other = dynamic_cast<TVirtualTreeColumns*>(Source);
     if (!Other) return;
     FPositionToIndex = Other->FPositionToIndex;
-    UpdatePositions(true);
     FNeedPositionsFix = false;
+    UpdatePositions(true);
 }
 
 bool TVirtualTreeColumns::Equals(TObject* Other) const {

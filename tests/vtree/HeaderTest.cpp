@@ -3,7 +3,10 @@
 // scaling and assignment.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "frame/Forms.h"
+#include "frame/ImgList.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -145,6 +148,18 @@ TEST(VTreeColumns, DeletingRepairsPositionsAndEveryColumnIndex) {
     delete Columns->Items(0);
     EXPECT_EQ(Header->MainColumn(), NoColumn);
     EXPECT_EQ(Header->SortColumn(), NoColumn);
+
+    // Inside an update the later columns move left at once; the order is
+    // repaired at its end.
+    AddColumns(Tree, {10, 20, 30});
+    Tree.SetFocusedColumn(0);
+    Columns->BeginUpdate();
+    delete Columns->Items(0);
+    EXPECT_EQ(Columns->Items(0)->Position(), 0u);
+    EXPECT_EQ(Columns->Items(1)->Position(), 1u);
+    Columns->EndUpdate();
+    EXPECT_EQ(DisplayOrder(Columns), (std::vector<TColumnIndex>{0, 1}));
+    EXPECT_EQ(Tree.FocusedColumn(), NoColumn);
 }
 
 TEST(VTreeColumns, EmptyAndHiddenCollectionsAnswerNoColumn) {
@@ -247,6 +262,84 @@ TEST(VTreeColumns, FixedColumnsKeepTheFixedAreaInsideItsPercentages) {
     // A column outside the fixed area keeps its own limits only.
     Columns->Items(2)->SetWidth(400);
     EXPECT_EQ(Columns->Items(2)->Width(), 400);
+}
+
+TEST(VTreeColumns, LoadingStoresRawValuesThatTheLoadedTreeRepairs) {
+    TTestTree Tree(nullptr);
+    Tree.BeginLoading();
+    TVirtualTreeColumns* Columns = AddColumns(Tree, {10, 20, 30});
+    const TColumnPosition Streamed[] = {2, 0, 1};
+    for (int32_t I = 0; I < 3; ++I) Columns->Items(I)->SetPosition(Streamed[I]);
+    Tree.Header()->SetMainColumn(7);
+    EXPECT_EQ(Tree.Header()->MainColumn(), 7);
+    EXPECT_EQ(Columns->GetFirstVisibleColumn(), InvalidColumn);
+    Tree.Loaded();
+    EXPECT_EQ(Tree.Header()->MainColumn(), 2);
+    EXPECT_EQ(DisplayOrder(Columns), (std::vector<TColumnIndex>{1, 2, 0}));
+    EXPECT_EQ(Columns->Items(0)->Left(), 50);
+}
+
+TEST(VTreeColumns, ClearForgetsEveryColumnIndex) {
+    TTestTree Tree(nullptr);
+    TVirtualTreeColumns* Columns = AddColumns(Tree, {10, 20});
+    TVTHeader* Header = Tree.Header();
+    Header->SetSortColumn(1);
+    Header->SetAutoSizeIndex(1);
+    Tree.SetFocusedColumn(1);
+    ASSERT_EQ(Tree.FocusedColumn(), 1);
+    Columns->Clear();
+    EXPECT_EQ(Columns->Count(), 0);
+    EXPECT_EQ(Header->SortColumn(), NoColumn);
+    EXPECT_EQ(Header->AutoSizeIndex(), NoColumn);
+    EXPECT_EQ(Tree.FocusedColumn(), NoColumn);
+    Columns->Add();
+    EXPECT_EQ(DisplayOrder(Columns), (std::vector<TColumnIndex>{0}));
+    EXPECT_EQ(Header->MainColumn(), 0);
+}
+
+TEST(VTreeColumns, OnlyTheUIThreadMayAddColumns) {
+    TTestTree Tree(nullptr);
+    String Message;
+    std::thread Worker([&] {
+        try {
+            Tree.Header()->Columns()->Add();
+        } catch (const EAssertionFailed& E) {
+            Message = E.Message;
+        }
+    });
+    Worker.join();
+    EXPECT_EQ(Message, L"UI controls may only be changed in UI thread.");
+    EXPECT_EQ(Tree.Header()->Columns()->Count(), 0);
+}
+
+TEST(VTreeColumns, AnimatedResizeEndsInsideTheLimits) {
+    for (const bool Animated : {true, false}) {
+        SCOPED_TRACE(Animated ? "animated" : "at once");
+        TWindowedTree Windowed(300, 100);
+        TVTHeader* Header = Windowed.Tree.Header();
+        if (!Animated) Header->SetOptions(Header->Options() | hoDisableAnimatedResize);
+        TVirtualTreeColumns* Columns = AddColumns(Windowed.Tree, {80, 40});
+        Columns->Items(0)->SetMinWidth(30);
+        Columns->AnimatedResize(0, 5);
+        EXPECT_EQ(Columns->Items(0)->Width(), 30);
+        EXPECT_EQ(Columns->Items(1)->Left(), 30);
+        Columns->AnimatedResize(0, 120);
+        EXPECT_EQ(Columns->Items(0)->Width(), 120);
+        Columns->AnimatedResize(5, 120);  // no such column
+    }
+}
+
+TEST(VTreeColumns, TheAutoSizeColumnLeavesPositionsToTheFit) {
+    TTestTree Tree(nullptr);
+    TVirtualTreeColumns* Columns = AddColumns(Tree, {40, 40});
+    TVTHeader* Header = Tree.Header();
+    Header->SetAutoSizeIndex(0);
+    Header->SetOptions(Header->Options() | hoAutoResize);
+    Columns->Items(0)->SetWidth(70);
+    EXPECT_EQ(Columns->Items(1)->Left(), 40);
+    Header->SetOptions(Header->Options() - hoAutoResize);
+    Columns->Items(0)->SetWidth(60);
+    EXPECT_EQ(Columns->Items(1)->Left(), 60);
 }
 
 // ---- Header -------------------------------------------------------------------------
@@ -403,6 +496,15 @@ TEST(VTreeHeader, AssignCopiesSettingsButNotTheLimits) {
     TTestTree Whole(nullptr);
     Whole.Assign(&Source);
     EXPECT_EQ(Whole.Header()->Columns()->Count(), 2);
+}
+
+TEST(VTreeHeader, FreedImagesLeaveTheHeader) {
+    TTestTree Tree(nullptr);
+    auto* Images = new TImageList(nullptr);
+    Tree.Header()->SetImages(Images);
+    EXPECT_EQ(Tree.Header()->Images(), Images);
+    delete Images;
+    EXPECT_EQ(Tree.Header()->Images(), nullptr);
 }
 
 }  // namespace
