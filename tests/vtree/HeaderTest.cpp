@@ -407,6 +407,7 @@ TEST(VTreeHeader, ConstraintPercentsNeverCross) {
     EXPECT_EQ(Constraints->MaxHeightPercent(), 30);
     Constraints->SetMinWidthPercent(97);
     EXPECT_EQ(Constraints->MaxWidthPercent(), 97);
+    Constraints->SetMinWidthPercent(97);
     EXPECT_EQ(Changes, 4);
 }
 
@@ -429,6 +430,19 @@ TEST(VTreeHeader, MainAndSortColumnStayInRange) {
     EXPECT_EQ(Header->RestoreSelectionColumnIndex(), 0);
     Header->SetRestoreSelectionColumnIndex(-1);
     EXPECT_EQ(Header->RestoreSelectionColumnIndex(), 2);
+}
+
+TEST(VTreeHeader, TheHeaderRectangleHasHeightOnlyWhileShown) {
+    TWindowedTree Windowed(200, 100);
+    TVTHeader* Header = Windowed.Tree.Header();
+    Windowed.Tree.UpdateHeaderRect();
+    EXPECT_FALSE(Header->InHeader(TPoint{5, -1}));
+    Header->SetOptions(Header->Options() | hoVisible);
+    Windowed.Tree.UpdateHeaderRect();
+    // The rectangle is kept in window coordinates, so its top lies under the
+    // border, above the client area.
+    EXPECT_TRUE(Header->InHeader(TPoint{5, -1}));
+    EXPECT_FALSE(Header->InHeader(TPoint{5, Header->Height()}));
 }
 
 TEST(VTreeHeader, SplitterAreaNeedsAVisibleHeader) {
