@@ -921,8 +921,6 @@ private:
     // Follows a change of the paint options.
     void PaintOptionsChanged(const TVTPaintOptions& Changed);
     void ShowFilteredNodesChanged();
-    // The column that keeps the focus without extended focus.
-    TColumnIndex HeaderMainColumn() const;
     friend class TVTHeader;
     friend class TVirtualTreeColumn;
     friend class TVirtualTreeColumns;

@@ -286,6 +286,3 @@ void TBaseVirtualTree::ShowFilteredNodesChanged() {
         UpdateTotalHeight(Run, Showing ? Run->fNodeHeight : -Run->fNodeHeight, true);
     }
 }
-
-// The header keeps no columns yet, so no column is the main one.
-TColumnIndex TBaseVirtualTree::HeaderMainColumn() const { return NoColumn; }

@@ -42,7 +42,7 @@ void TCustomVirtualTreeOptions::SetSelectionOptions(const TVTSelectionOptions& V
     // Without extended focus only the main column takes the focus.
     if (Value.Contains(toExtendedFocus)) return;
     const bool Repaint = Old.Contains(toExtendedFocus) && FOwner->FocusedColumn() > 0 && FOwner->HandleAllocated();
-    FOwner->SetFocusedColumn(FOwner->HeaderMainColumn());
+    FOwner->SetFocusedColumn(FOwner->Header()->MainColumn());
     if (Repaint) FOwner->Invalidate();
 }
 
