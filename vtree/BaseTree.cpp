@@ -186,7 +186,14 @@ void TBaseVirtualTree::StopCacheValidation(bool) {
 
 // ---- Change notification --------------------------------------------------------------
 
+void TBaseVirtualTree::SetTreeTimer(UINT_PTR TimerID, UINT Elapse) {
+    if (SetTimer(FHandle, TimerID, Elapse, nullptr)) FRunningTimers |= 1u << TimerID;
+}
+
 void TBaseVirtualTree::KillTreeTimer(UINT_PTR TimerID) {
+    const uint32_t Bit = 1u << TimerID;
+    if (!(FRunningTimers & Bit)) return;
+    FRunningTimers &= ~Bit;
     if (HandleAllocated()) KillTimer(FHandle, TimerID);
 }
 
@@ -216,7 +223,7 @@ void TBaseVirtualTree::Change(PVirtualNode Node) {
     if (FChangeDelay == 0 || !HandleAllocated() || FStates.Contains(tsSynchMode))
         DoChange(Node);
     else
-        SetTimer(FHandle, ChangeTimer, FChangeDelay, nullptr);
+        SetTreeTimer(ChangeTimer, FChangeDelay);
 }
 
 void TBaseVirtualTree::StructureChange(PVirtualNode Node, TChangeReason Reason) {
@@ -225,11 +232,24 @@ void TBaseVirtualTree::StructureChange(PVirtualNode Node, TChangeReason Reason) 
     if (FChangeDelay == 0 || !HandleAllocated() || FStates.Contains(tsSynchMode))
         DoStructureChange(Node, Reason);
     else
-        SetTimer(FHandle, StructureChangeTimer, FChangeDelay, nullptr);
+        SetTreeTimer(StructureChangeTimer, FChangeDelay);
+}
+
+void TBaseVirtualTree::Invalidate() {
+    if (FWindowInvalid) return;
+    TVTBaseAncestorVcl::Invalidate();
+    FWindowInvalid = HandleAllocated();
 }
 
 void TBaseVirtualTree::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
+    // Painting validates the window; a new window and switching redraw
+    // (which validates it) leave it to the system to say what is invalid.
+    case WM_CREATE:
+    case WM_PAINT:
+    case WM_SETREDRAW:
+        FWindowInvalid = false;
+        break;
     case WM_TIMER:
         if (Message.WParam == ChangeTimer) {
             if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
@@ -496,7 +516,7 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode Node, uint32_t NewChildCount) 
         int64_t NewHeight = Node->TotalHeight;
         uint32_t Index = 0;
         if (Node->fLastChild)
-            Index = Node->fLastChild->fIndex + 1;
+            Index = Node->fLastChild->Index() + 1;
         else
             Node->States.Include(vsHasChildren);
         Node->States -= TVirtualNodeStates{vsAllChildrenHidden, vsHeightMeasured};

@@ -84,6 +84,11 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
 
+public:
+    // Nothing while the whole window still awaits painting.
+    void Invalidate() override;
+
+protected:
     // ---- Protected services ----------------------------------------------------
     virtual void AutoScaleNodeHeight();
     virtual bool AddToSelection(const TNodeArray& NewItems, int32_t NewLength, bool ForceInsert = false);
@@ -768,6 +773,7 @@ protected:
     bool InsertNodeIntoSelection(PVirtualNode Node, bool ForceInsert);
     bool IsCheckboxSelectionSynced(PVirtualNode Node);
     void SetUpdateState(bool Updating);
+    void SetTreeTimer(UINT_PTR TimerID, UINT Elapse);
     void KillTreeTimer(UINT_PTR TimerID);
     void UpdateVerticalRange();
     TCheckState GetCheckState(PVirtualNode Node);
@@ -926,6 +932,11 @@ private:
     friend class TVirtualTreeColumns;
     template <class T>
     static inline const char TypeTag = 0;
+    // The tree's timers that run (bit = timer id), so that stopping one that
+    // does not run costs no call to the window system.
+    uint32_t FRunningTimers = 0;
+    // The whole client area awaits WM_PAINT, so invalidating adds nothing.
+    bool FWindowInvalid = false;
     void SetBackgroundOffset(int32_t Index, int32_t Value);
     void ExpandAncestors(PVirtualNode Node);
     void FreeAllNodes();

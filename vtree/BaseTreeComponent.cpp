@@ -212,7 +212,7 @@ int32_t TBaseVirtualTree::CompareNodeOrder(PVirtualNode Node1, PVirtualNode Node
         Node1 = Node1->fParent;
         Node2 = Node2->fParent;
     }
-    return static_cast<int32_t>(Node1->fIndex - Node2->fIndex);
+    return static_cast<int32_t>(Node1->Index() - Node2->Index());
 }
 
 // The header's columns and their check boxes are not there yet.

@@ -275,8 +275,10 @@ TCustomImageList* TBaseVirtualTree::DoGetImageIndex(PVirtualNode Node, TVTImageK
     else if (OnGetImageIndex)
         OnGetImageIndex(this, Node, Kind, Column, Ghosted, Index);
     static const wchar_t* const KindNames[] = {L"ikNormal", L"ikSelected", L"ikState", L"ikOverlay"};
-    VTAssert(Index < 0 || Result, String(L"An image index was supplied for TVTImageKind.") + KindNames[Kind] +
-                                      L" but no image list was supplied.");
+    VTAssert(Index < 0 || Result, [Kind] {
+        return String(L"An image index was supplied for TVTImageKind.") + KindNames[Kind] +
+               L" but no image list was supplied.";
+    });
     if (!Result) Index = -1;
     return Result;
 }

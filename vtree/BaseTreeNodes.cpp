@@ -6,8 +6,12 @@
 
 namespace {
 
-void Renumber(PVirtualNode Node, uint32_t Index) {
-    for (; Node; Node = Node->fNextSibling) Node->fIndex = Index++;
+// A change at Node's place in its list leaves the indexes from there on
+// stale; they are renumbered when one is read. Node holds its index from
+// before the change, exact or already counted as stale.
+void IndexesStaleFrom(PVirtualNode Node) {
+    PVirtualNode Parent = Node->fParent;
+    if (Node->fIndex < Parent->_Filler) Parent->_Filler = Node->fIndex;
 }
 
 }  // namespace
@@ -29,18 +33,20 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
             Node->fPrevSibling->fNextSibling = Node;
         else
             Node->fParent->FirstChild = Node;
-        Renumber(Destination, Destination->fIndex + 1);
+        IndexesStaleFrom(Node);
         break;
     case amInsertAfter:
         Node->fNextSibling = Destination->fNextSibling;
         Destination->fNextSibling = Node;
         Node->fPrevSibling = Destination;
         Node->fParent = Destination->fParent;
-        if (Node->fNextSibling)
+        Node->fIndex = Destination->fIndex + 1;
+        if (Node->fNextSibling) {
             Node->fNextSibling->fPrevSibling = Node;
-        else
+            IndexesStaleFrom(Node);
+        } else {
             Node->fParent->fLastChild = Node;
-        Renumber(Node, Destination->fIndex + 1);
+        }
         break;
     case amAddChildFirst:
         if (Destination->FirstChild) {
@@ -53,7 +59,8 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
         Node->fPrevSibling = nullptr;
         Node->fParent = Destination;
         Destination->FirstChild = Node;
-        Renumber(Node, 0);
+        Node->fIndex = 0;
+        if (Node->fNextSibling) IndexesStaleFrom(Node);
         break;
     case amAddChildLast:
         if (Destination->fLastChild) {
@@ -90,7 +97,8 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
     }
 }
 
-void TBaseVirtualTree::UnlinkNode(PVirtualNode Node, bool KeepFocus, bool Reindex, bool ParentClearing) {
+// Indexes are renumbered when read, so no caller needs to ask for it.
+void TBaseVirtualTree::UnlinkNode(PVirtualNode Node, bool KeepFocus, bool /*Reindex*/, bool ParentClearing) {
     VTAssert(Node && Node != FRoot, L"Node must neither be nil nor the root node.");
     if (Node == FFocusedNode && !KeepFocus) {
         DoFocusNode(nullptr, false);
@@ -125,7 +133,7 @@ void TBaseVirtualTree::UnlinkNode(PVirtualNode Node, bool KeepFocus, bool Reinde
         Parent->FirstChild = Node->fNextSibling;
     if (Node->fNextSibling) {
         Node->fNextSibling->fPrevSibling = Node->fPrevSibling;
-        if (Reindex) Renumber(Node->fNextSibling, Node->fIndex);
+        IndexesStaleFrom(Node);
     } else {
         Parent->fLastChild = Node->fPrevSibling;
     }
@@ -151,9 +159,10 @@ PVirtualNode TBaseVirtualTree::InsertNode(PVirtualNode Node, TVTNodeAttachMode M
     if (AddsChild && !Node->States.Contains(vsInitialized)) InitializeNode(Node);
     LinkNode(Result, Node, this, Mode);
     if (UserData) {
-        VTAssert(FNodeDataSize >= 8, ClassName() +
-                                         L": Cannot set initial user data because there is not enough user data space "
-                                         L"allocated.");
+        VTAssert(FNodeDataSize >= 8, [this] {
+            return ClassName() +
+                   L": Cannot set initial user data because there is not enough user data space allocated.";
+        });
         *reinterpret_cast<void**>(Result->Data()) = UserData;
         Result->States.Include(vsOnFreeNodeCallRequired);
     }
@@ -408,8 +417,9 @@ void TBaseVirtualTree::FreeDetachedNodes(PVirtualNode Node) {
 // ---- The update bracket --------------------------------------------------------------------
 
 void TBaseVirtualTree::BeginUpdate() {
-    VTAssert(IsUIThread(),
-             L"UI controls like " + ClassName() + L" should only be manipulated through the main thread.");
+    VTAssert(IsUIThread(), [this] {
+        return L"UI controls like " + ClassName() + L" should only be manipulated through the main thread.";
+    });
     if (!ComponentState().Contains(csDestroying)) {
         if (FUpdateCount == 0) {
             DoUpdating(usBegin);

@@ -129,7 +129,7 @@ void TBaseVirtualTree::EmptySelection() {
 }
 
 void TBaseVirtualTree::ClearSelectionInternal(bool NotifyChange) {
-    VTAssert(IsUIThread(), ClassName() + L".ClearSelection() must only be called from UI thread.");
+    VTAssert(IsUIThread(), [this] { return ClassName() + L".ClearSelection() must only be called from UI thread."; });
     if (FSelectionLocked || FSelectionCount == 0 || ComponentState().Contains(csDestroying)) return;
     EmptySelection();
     if (NotifyChange) Change(nullptr);
@@ -138,7 +138,8 @@ void TBaseVirtualTree::ClearSelectionInternal(bool NotifyChange) {
 void TBaseVirtualTree::RemoveFromSelection(PVirtualNode Node) {
     if (FSelectionLocked) return;
     VTAssert(Node, L"Node must not be nil!");
-    VTAssert(IsUIThread(), ClassName() + L".RemoveFromSelection() must only be called from UI thread.");
+    VTAssert(IsUIThread(),
+             [this] { return ClassName() + L".RemoveFromSelection() must only be called from UI thread."; });
     if (!Node->States.Contains(vsSelected)) return;
     VTAssert(FSelectionCount > 0, L"if one node has set the vsSelected flag, SelectionCount must be >0.");
     Node->States.Exclude(vsSelected);

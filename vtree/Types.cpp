@@ -115,3 +115,17 @@ void TScrollBarOptions::SetScrollBars(TScrollStyle Value) {
 void TScrollBarOptions::RecreateOwnerWindow() {
     if (FOwner->HandleAllocated() && !FOwner->ComponentState().Contains(csLoading)) FOwner->RecreateWnd();
 }
+
+// From the nearest earlier sibling that holds its exact index (or from the
+// first child) to the end of the list, so that the parent's mark goes.
+uint32_t TVirtualNode::RenumberedIndex() {
+    const uint32_t ExactCount = fParent->_Filler;
+    PVirtualNode Start = fPrevSibling;
+    while (Start && Start->fIndex >= ExactCount) Start = Start->fPrevSibling;
+    uint32_t Next = Start ? Start->fIndex + 1 : 0;
+    for (PVirtualNode Run = Start ? Start->fNextSibling : fParent->FirstChild; Run; Run = Run->fNextSibling)
+        Run->fIndex = Next++;
+    fParent->_Filler = UINT32_MAX;
+    if (!IsListed()) fIndex = fPrevSibling ? fPrevSibling->fIndex + 1 : 0;
+    return fIndex;
+}

@@ -6,6 +6,7 @@
 #include <objidl.h>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -46,9 +47,18 @@ inline constexpr TVTError DataAfterNodeEndError{L"Stream data corrupt. Unexpecte
 inline constexpr TVTError ClipboardFailedError{L"Clipboard operation failed.", 2007};
 inline constexpr TVTError UnknownOffsetIndexError{L"Unknown index in TBaseVirtualTree.IsStored_BackgroundOffsetXY", 0};
 
-// The tree's checks of programming errors: EAssertionFailed with Msg.
-inline void VTAssert(bool Condition, const String& Msg) {
-    if (!Condition) throw EAssertionFailed(Msg);
+// The tree's checks of programming errors: EAssertionFailed with Msg. The
+// text is made only for a check that fails, so checks run on every step of a
+// walk: a literal, or a function that composes the text.
+inline void VTAssert(bool Condition, const wchar_t* Msg) {
+    if (!Condition) [[unlikely]]
+        throw EAssertionFailed(Msg);
+}
+template <class TComposeMessage>
+requires std::is_invocable_r_v<String, TComposeMessage>
+void VTAssert(bool Condition, TComposeMessage&& ComposeMessage) {
+    if (!Condition) [[unlikely]]
+        throw EAssertionFailed(ComposeMessage());
 }
 
 // ---- Node record -------------------------------------------------------------
@@ -139,6 +149,9 @@ struct TVirtualNode {
     uint8_t Dummy;
     uint32_t TotalCount;
     int64_t TotalHeight;
+    // As a parent: its first _Filler children hold their exact fIndex (all
+    // of them at UINT32_MAX). Changes in the middle of a sibling list only
+    // lower the mark; Index() renumbers the rest when one of them is read.
     uint32_t _Filler;
     PVirtualNode fParent;  // of the hidden root: the tree
     PVirtualNode fPrevSibling;
@@ -158,9 +171,20 @@ struct TVirtualNode {
     void SetFirstChild(PVirtualNode Value) { FirstChild = Value; }
     void SetLastChild(PVirtualNode Value) { fLastChild = Value; }
     void SetIndex(uint32_t Value) { fIndex = Value; }
+    // The position among the siblings, renumbered here when it is stale. Of
+    // a node just taken out of its list (in OnFreeNode): where it was.
+    uint32_t Index() {
+        if (!fParent || fNextSibling == this) return fIndex;  // not linked, or the hidden root
+        if (fIndex < fParent->_Filler && IsListed()) return fIndex;
+        return RenumberedIndex();
+    }
     void SetChildCount(uint32_t Value) { fChildCount = Value; }
     void SetNodeHeight(int64_t Value) { fNodeHeight = Value; }
     static bool IsAssigned(PVirtualNode Node) { return Node != nullptr; }
+
+private:
+    bool IsListed() { return (fPrevSibling ? fPrevSibling->fNextSibling : fParent->FirstChild) == this; }
+    uint32_t RenumberedIndex();
 };
 #pragma pack(pop)
 static_assert(sizeof(TVirtualNode) == 80, "the node record has a fixed layout");

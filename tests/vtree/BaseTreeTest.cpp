@@ -28,7 +28,7 @@ TSubtree CheckSubtree(TBaseVirtualTree& Tree, PVirtualNode Node, bool Shown, uin
     for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling, ++Children) {
         EXPECT_EQ(Child->fParent, Node);
         EXPECT_EQ(Child->fPrevSibling, Previous);
-        EXPECT_EQ(Child->fIndex, Children);
+        EXPECT_EQ(Child->Index(), Children);
         const bool ChildShown = Shown && Node->States.Contains(vsExpanded) && Child->States.Contains(vsVisible);
         if (ChildShown && Tree.GetEffectivelyVisible(Child)) ++VisibleNodes;
         const TSubtree Sub = CheckSubtree(Tree, Child, ChildShown, VisibleNodes);
@@ -212,9 +212,9 @@ TEST(VTreeStructureChange, OutsideAnUpdateEachEditReportsAtOnce) {
     const std::vector<std::pair<PVirtualNode, TChangeReason>> Expected = {
         {Tree.RootNode(), crChildAdded}, {Parent, crChildAdded}, {Sibling, crNodeAdded}};
     EXPECT_EQ(Changes.Reports, Expected);
-    EXPECT_EQ(Child->fIndex, 0u);
-    EXPECT_EQ(Sibling->fIndex, 0u);
-    EXPECT_EQ(Parent->fIndex, 1u);
+    EXPECT_EQ(Child->Index(), 0u);
+    EXPECT_EQ(Sibling->Index(), 0u);
+    EXPECT_EQ(Parent->Index(), 1u);
 }
 
 TEST(VTreeStructureChange, EndUpdateWithoutBeginDoesNothing) {
@@ -626,14 +626,14 @@ TEST(VTreeMaintenance, ChildCountGrowsAndShrinksFromTheEnd) {
     Tree.SetChildCount(nullptr, 3);
     EXPECT_EQ(Tree.RootNode()->TotalCount, 4u);
     EXPECT_EQ(Tree.VisibleCount(), 3u);
-    EXPECT_EQ(Tree.GetFirstNoInit()->fNextSibling->fNextSibling->fIndex, 2u);
+    EXPECT_EQ(Tree.GetFirstNoInit()->fNextSibling->fNextSibling->Index(), 2u);
     Changes.Reports.clear();
     Tree.SetChildCount(nullptr, 3);
     EXPECT_TRUE(Changes.Reports.empty());
     PVirtualNode Parent = Tree.GetFirstNoInit();
     Tree.SetChildCount(Parent, 5);
     EXPECT_EQ(Parent->TotalHeight, Parent->fNodeHeight);  // collapsed
-    Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) { Freed.push_back(Node->fIndex); };
+    Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) { Freed.push_back(Node->Index()); };
     for (PVirtualNode Child = Parent->FirstChild; Child; Child = Child->fNextSibling) Tree.GetNodeData(Child);
     Tree.SetChildCount(Parent, 2);
     EXPECT_EQ(Freed, (std::vector<uint32_t>{4, 3, 2}));

@@ -195,7 +195,7 @@ TEST(VTreeComponent, NodeOrderComparesAncestorsAndSiblingIndexes) {
         if (Case.ChildrenAboveOption) Paint.Include(toChildrenAbove);
         Tree.TreeOptions()->SetPaintOptions(Paint);
         EXPECT_EQ(Tree.CompareNodeOrder(Case.Node1, Case.Node2, Case.ConsiderChildrenAbove), Case.Expected)
-            << Case.Node1->fIndex << " vs " << Case.Node2->fIndex << ", considered " << Case.ConsiderChildrenAbove
+            << Case.Node1->Index() << " vs " << Case.Node2->Index() << ", considered " << Case.ConsiderChildrenAbove
             << ", option " << Case.ChildrenAboveOption;
     }
     EXPECT_THROW(Tree.CompareNodeOrder(A, nullptr, false), EAssertionFailed);

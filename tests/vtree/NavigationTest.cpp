@@ -50,7 +50,7 @@ protected:
         Tree.OnInitNode = [this](TBaseVirtualTree* Sender, PVirtualNode Parent, PVirtualNode Node,
                                  TVirtualNodeInitStates& States) {
             ++Initialised;
-            const TNodePlan* Plan = ChildrenOf(Parent ? PlanOf(*Sender, Parent)->Name : "")[Node->fIndex];
+            const TNodePlan* Plan = ChildrenOf(Parent ? PlanOf(*Sender, Parent)->Name : "")[Node->Index()];
             PlanOf(*Sender, Node) = Plan;
             if (Plan->Shape != Leaf) States.Include(ivsHasChildren);
             if (Plan->Shape == Expanded) States.Include(ivsExpanded);

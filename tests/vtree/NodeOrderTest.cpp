@@ -56,8 +56,8 @@ public:
         PVirtualNode Previous = nullptr;
         for (PVirtualNode Child = Parent->FirstChild; Child; Child = Child->fNextSibling, ++Position) {
             Result += Letter(Child);
-            if (Child->fIndex != Position || Child->fPrevSibling != Previous || Child->fParent != Parent)
-                Result += L"#" + std::to_wstring(Child->fIndex);
+            if (Child->Index() != Position || Child->fPrevSibling != Previous || Child->fParent != Parent)
+                Result += L"#" + std::to_wstring(Child->Index());
             if (Child->FirstChild) Result += L"(" + Shape(Child) + L")";
             Previous = Child;
         }
