@@ -516,7 +516,7 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode Node, uint32_t NewChildCount) 
         int64_t NewHeight = Node->TotalHeight;
         uint32_t Index = 0;
         if (Node->fLastChild)
-            Index = Node->fLastChild->Index() + 1;
+            Index = Node->fLastChild->fIndex + 1;
         else
             Node->States.Include(vsHasChildren);
         Node->States -= TVirtualNodeStates{vsAllChildrenHidden, vsHeightMeasured};

@@ -149,9 +149,10 @@ struct TVirtualNode {
     uint8_t Dummy;
     uint32_t TotalCount;
     int64_t TotalHeight;
-    // As a parent: its first _Filler children hold their exact fIndex (all
-    // of them at UINT32_MAX). Changes in the middle of a sibling list only
-    // lower the mark; Index() renumbers the rest when one of them is read.
+    // As a parent: its first _Filler children hold their exact fIndex, the
+    // others one of at least _Filler (all are exact at UINT32_MAX). Changes
+    // in a sibling list only lower the mark; Index() renumbers the rest of
+    // the list when one of them is read.
     uint32_t _Filler;
     PVirtualNode fParent;  // of the hidden root: the tree
     PVirtualNode fPrevSibling;

@@ -26,7 +26,7 @@ uint32_t Position(PVirtualNode Node) {
 // Batches of changes at random places with no index read between them, then
 // the indexes read back in tree order, in reverse or shuffled: each must be
 // the node's place, and so must that of every node freed on the way, read
-// as OnFreeNode sees it.
+// as OnFreeNode sees it, before or after a sibling's.
 class VTreeLazyIndexes : public testing::TestWithParam<uint32_t> {
 protected:
     int Roll(int Sides) { return std::uniform_int_distribution<int>(0, Sides - 1)(FRandom); }
@@ -93,13 +93,13 @@ protected:
             std::shuffle(Order.begin(), Order.end(), FRandom);
             break;
         }
-        for (PVirtualNode Node : Order) ASSERT_EQ(Node->Index(), Position(Node));
-        // Siblings compare by their places.
+        // Siblings compare by their places, also before anything else was read.
         for (PVirtualNode Node : Order) {
             if (Node->fNextSibling) {
                 ASSERT_LT(FTree.CompareNodeOrder(Node, Node->fNextSibling, false), 0);
             }
         }
+        for (PVirtualNode Node : Order) ASSERT_EQ(Node->Index(), Position(Node));
     }
 
     TTestTree FTree{nullptr};
@@ -110,6 +110,8 @@ TEST_P(VTreeLazyIndexes, EveryReadFindsTheNodesPlace) {
     int Freed = 0;
     FTree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) {
         ++Freed;
+        // A sibling read first renumbers the list the node has left.
+        if (Node->fPrevSibling && Roll(2) == 0) Node->fPrevSibling->Index();
         EXPECT_EQ(Node->Index(), Position(Node));
     };
     FTree.SetRootNodeCount(30);
