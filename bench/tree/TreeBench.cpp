@@ -1,0 +1,328 @@
+// The node store's speed, as a new user meets it: each operation on a flat
+// list of 10^4, 10^5 and 10^6 top-level nodes, timed per node and set against
+// a plain node struct with a vector of children (the floor) timed in the same
+// process. Columns: nanoseconds per node for the tree, its ratio to the
+// floor, and for the largest size how the time per node grew from the size
+// before it (1.0 is linear). A time marked '*' ran out of its budget: it is
+// the time per node of the part done.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/Forms.h"
+#include "vtree/AncestorVCL.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+constexpr double BudgetSeconds = 10;
+constexpr size_t Moves = 1000;
+
+struct TPlainNode {
+    TPlainNode* Parent = nullptr;
+    std::vector<TPlainNode*> Children;
+    bool Expanded = true;
+    bool Visible = true;
+    uint64_t Data = 0;
+};
+
+class TPlainTree {
+public:
+    TPlainTree() = default;
+    TPlainTree(const TPlainTree&) = delete;
+    TPlainTree& operator=(const TPlainTree&) = delete;
+    ~TPlainTree() { Clear(); }
+
+    TPlainNode Root;
+
+    TPlainNode* Add(TPlainNode* Parent) {
+        auto Node = new TPlainNode;
+        Node->Parent = Parent;
+        Parent->Children.push_back(Node);
+        return Node;
+    }
+    void Clear() { FreeChildren(&Root); }
+
+    template <class Visit>
+    static void Walk(TPlainNode* Node, bool VisibleOnly, Visit& Fn) {
+        for (TPlainNode* Child : Node->Children) {
+            if (VisibleOnly && !Child->Visible) continue;
+            Fn(Child);
+            if (!VisibleOnly || Child->Expanded) Walk(Child, VisibleOnly, Fn);
+        }
+    }
+
+private:
+    static void FreeChildren(TPlainNode* Node) {
+        for (TPlainNode* Child : Node->Children) {
+            FreeChildren(Child);
+            delete Child;
+        }
+        Node->Children.clear();
+    }
+};
+
+class TBenchTree : public TVTAncestorVcl {
+public:
+    using TVTAncestorVcl::TVTAncestorVcl;
+};
+
+// Bytes in use on every heap of the process.
+size_t HeapBytes() {
+    std::vector<HANDLE> Heaps(GetProcessHeaps(0, nullptr) + 16);
+    Heaps.resize(GetProcessHeaps(static_cast<DWORD>(Heaps.size()), Heaps.data()));
+    size_t Result = 0;
+    for (HANDLE Heap : Heaps) {
+        PROCESS_HEAP_ENTRY Entry{};
+        HeapLock(Heap);
+        while (HeapWalk(Heap, &Entry))
+            if (Entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) Result += Entry.cbData + Entry.cbOverhead;
+        HeapUnlock(Heap);
+    }
+    return Result;
+}
+
+// Seconds per step of Count steps, or of those done when the budget ran out
+// (Stopped tells).
+struct TTiming {
+    double PerStep = 0;
+    bool Stopped = false;
+};
+
+TTiming Time(size_t Count, const std::function<void(size_t)>& Step) {
+    const auto Start = TClock::now();
+    size_t Done = 0;
+    bool Stopped = false;
+    for (; Done < Count; ++Done) {
+        Step(Done);
+        if ((Done & 255) == 255 && std::chrono::duration<double>(TClock::now() - Start).count() > BudgetSeconds) {
+            Stopped = ++Done < Count;
+            break;
+        }
+    }
+    const double Seconds = std::chrono::duration<double>(TClock::now() - Start).count();
+    return {Seconds / static_cast<double>(Done ? Done : 1), Stopped};
+}
+
+// One whole pass (a walk, a clear) as seconds per node.
+TTiming TimePass(size_t Nodes, const std::function<void()>& Pass) {
+    const auto Start = TClock::now();
+    Pass();
+    return {std::chrono::duration<double>(TClock::now() - Start).count() / static_cast<double>(Nodes), false};
+}
+
+volatile uint64_t Sink;
+
+struct TRow {
+    std::string Name;
+    std::vector<TTiming> Tree, Floor;  // one per size
+};
+
+std::vector<TRow> Rows;
+
+// Keeps a result, and shows progress on standard error.
+void Record(size_t SizeIndex, const std::string& Name, TTiming Tree, TTiming Floor) {
+    std::fprintf(stderr, "%zu %s: %.1f ns\n", SizeIndex, Name.c_str(), Tree.PerStep * 1e9);
+    auto It = std::find_if(Rows.begin(), Rows.end(), [&](const TRow& Row) { return Row.Name == Name; });
+    if (It == Rows.end()) It = Rows.insert(Rows.end(), TRow{Name, {}, {}});
+    It->Tree.resize(SizeIndex + 1);
+    It->Floor.resize(SizeIndex + 1);
+    It->Tree[SizeIndex] = Tree;
+    It->Floor[SizeIndex] = Floor;
+}
+
+std::vector<PVirtualNode> Children(TBaseVirtualTree& Tree) {
+    std::vector<PVirtualNode> Result;
+    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Node->fNextSibling) Result.push_back(Node);
+    return Result;
+}
+
+// Adding N top-level nodes, with and without an update bracket.
+TTiming AddNodes(TBaseVirtualTree& Tree, size_t N, bool Bracket) {
+    if (Bracket) Tree.BeginUpdate();
+    const TTiming Result = Time(N, [&](size_t) { Tree.AddChild(nullptr); });
+    if (Bracket) Tree.EndUpdate();
+    return Result;
+}
+
+TTiming PlainAdd(TPlainTree& Plain, size_t N) {
+    return Time(N, [&](size_t) { Plain.Add(&Plain.Root); });
+}
+
+// The best of three fillings of an emptied tree and floor, which leaves
+// both empty.
+void RecordAdds(size_t SizeIndex, const std::string& Name, TBaseVirtualTree& Tree, TPlainTree& Plain, size_t N,
+                bool Bracket) {
+    TTiming Best{1, false}, BestFloor{1, false};
+    for (int Run = 0; Run < 3; ++Run) {
+        const TTiming T = AddNodes(Tree, N, Bracket);
+        if (T.PerStep < Best.PerStep) Best = T;
+        Tree.Clear();
+        const TTiming F = PlainAdd(Plain, N);
+        BestFloor.PerStep = std::min(BestFloor.PerStep, F.PerStep);
+        Plain.Clear();
+    }
+    Record(SizeIndex, Name, Best, BestFloor);
+}
+
+uint64_t CountWalk(TBaseVirtualTree& Tree) {
+    uint64_t Count = 0;
+    for (PVirtualNode Node = Tree.GetFirst(); Node; Node = Tree.GetNext(Node)) ++Count;
+    return Count;
+}
+
+void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double& FloorBytes) {
+    TPlainTree Plain;
+    TBenchTree Tree(nullptr);
+    Tree.SetNodeDataSize(8);
+
+    // Adding: bytes per node from a first filling, then the times.
+    size_t Before = HeapBytes();
+    PlainAdd(Plain, N);
+    FloorBytes = static_cast<double>(HeapBytes() - Before) / static_cast<double>(N);
+    Plain.Clear();
+    Before = HeapBytes();
+    AddNodes(Tree, N, true);
+    TreeBytes = static_cast<double>(HeapBytes() - Before) / static_cast<double>(Tree.RootNodeCount());
+    Tree.Clear();
+    RecordAdds(SizeIndex, "add, headless, in BeginUpdate", Tree, Plain, N, true);
+    RecordAdds(SizeIndex, "add, headless", Tree, Plain, N, false);
+    {
+        TBenchTree Shown(nullptr);
+        Shown.SetNodeDataSize(8);
+        Shown.SetParent(&Form);
+        Shown.SetBounds(0, 0, 300, 400);
+        Shown.HandleNeeded();
+        RecordAdds(SizeIndex, "add, window, in BeginUpdate", Shown, Plain, N, true);
+        RecordAdds(SizeIndex, "add, window", Shown, Plain, N, false);
+    }
+
+    AddNodes(Tree, N, true);
+    PlainAdd(Plain, N);
+    const auto Walk = [&] { Sink = CountWalk(Tree); };
+    const auto WalkVisible = [&] {
+        uint64_t Count = 0;
+        for (PVirtualNode Node = Tree.GetFirstVisible(); Node; Node = Tree.GetNextVisible(Node)) ++Count;
+        Sink = Count;
+    };
+    const auto PlainWalk = [&](bool VisibleOnly) {
+        uint64_t Count = 0;
+        auto Visit = [&](TPlainNode*) { ++Count; };
+        TPlainTree::Walk(&Plain.Root, VisibleOnly, Visit);
+        Sink = Count;
+    };
+    Record(SizeIndex, "first walk, initialising (GetFirst, GetNext)", TimePass(N, Walk),
+           TimePass(N, [&] { PlainWalk(false); }));
+    Record(SizeIndex, "walk all (GetFirst, GetNext)", TimePass(N, Walk), TimePass(N, [&] { PlainWalk(false); }));
+    Record(SizeIndex, "walk visible (GetFirstVisible, GetNextVisible)", TimePass(N, WalkVisible),
+           TimePass(N, [&] { PlainWalk(true); }));
+
+    std::vector<PVirtualNode> Nodes = Children(Tree);
+    const auto ReadData = [&] {
+        uint64_t Sum = 0;
+        for (PVirtualNode Node : Nodes) Sum += *static_cast<uint64_t*>(Tree.GetNodeData(Node));
+        Sink = Sum;
+    };
+    const auto PlainReadData = [&] {
+        uint64_t Sum = 0;
+        for (TPlainNode* Node : Plain.Root.Children) Sum += Node->Data;
+        Sink = Sum;
+    };
+    Record(SizeIndex, "node data (GetNodeData)", TimePass(N, ReadData), TimePass(N, PlainReadData));
+
+    // Every other node goes; the floor drops them in one pass.
+    const auto DeleteOdd = [&](size_t I) { Tree.DeleteNode(Nodes[2 * I + 1]); };
+    const auto PlainDeleteOdd = [&] {
+        std::erase_if(Plain.Root.Children, [I = size_t(0)](TPlainNode* Node) mutable {
+            const bool Odd = I++ % 2;
+            if (Odd) delete Node;
+            return Odd;
+        });
+    };
+    Record(SizeIndex, "delete every other (DeleteNode)", Time(N / 2, DeleteOdd), TimePass(N / 2, PlainDeleteOdd));
+
+    Nodes = Children(Tree);
+    const auto ReadIndexes = [&] {
+        uint64_t Sum = 0;
+        for (PVirtualNode Node : Nodes) Sum += Node->Index();
+        Sink = Sum;
+    };
+    const auto PlainReadIndexes = [&] {
+        uint64_t Sum = 0;
+        for (size_t I = 0; I < Plain.Root.Children.size(); ++I) Sum += I;
+        Sink = Sum;
+    };
+    Record(SizeIndex, "Index of every node after the deletes", TimePass(Nodes.size(), ReadIndexes),
+           TimePass(Plain.Root.Children.size(), PlainReadIndexes));
+
+    // 10^3 nodes spread over the list move to its front, then as many new
+    // ones are inserted there (time per node moved or inserted).
+    const size_t Step = Nodes.size() / Moves;
+    const auto MoveToFront = [&](size_t I) {
+        Tree.MoveTo(Nodes[I * Step + Step / 2], Tree.GetFirstNoInit(), amInsertBefore, false);
+    };
+    const auto PlainMoveToFront = [&](size_t I) {
+        auto& List = Plain.Root.Children;
+        const auto From = List.begin() + static_cast<ptrdiff_t>(I * Step + Step / 2);
+        TPlainNode* Node = *From;
+        List.erase(From);
+        List.insert(List.begin(), Node);
+    };
+    Record(SizeIndex, "move 1000 nodes to the front (MoveTo)", Time(Moves, MoveToFront), Time(Moves, PlainMoveToFront));
+    const auto InsertAtFront = [&](size_t) { Tree.InsertNode(Tree.GetFirstNoInit(), amInsertBefore); };
+    const auto PlainInsertAtFront = [&](size_t) {
+        auto Node = new TPlainNode;
+        Node->Parent = &Plain.Root;
+        Plain.Root.Children.insert(Plain.Root.Children.begin(), Node);
+    };
+    Record(SizeIndex, "insert 1000 nodes at the front (InsertNode)", Time(Moves, InsertAtFront),
+           Time(Moves, PlainInsertAtFront));
+
+    const size_t Left = Tree.RootNodeCount();
+    Record(SizeIndex, "clear (Clear)", TimePass(Left, [&] { Tree.Clear(); }), TimePass(Left, [&] { Plain.Clear(); }));
+}
+
+std::string Cell(TTiming T) {
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%9.1f%s", T.PerStep * 1e9, T.Stopped ? "*" : " ");
+    return Text;
+}
+
+}  // namespace
+
+int main() {
+    const size_t Sizes[] = {10000, 100000, 1000000};
+    {
+        // The heap grows once, before anything is timed.
+        TBenchTree Tree(nullptr);
+        TPlainTree Plain;
+        AddNodes(Tree, Sizes[2], true);
+        PlainAdd(Plain, Sizes[2]);
+    }
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 320, 440);
+    Form.SetVisible(true);
+    double TreeBytes[3], FloorBytes[3];
+    for (size_t I = 0; I < 3; ++I) Measure(I, Sizes[I], Form, TreeBytes[I], FloorBytes[I]);
+
+    std::printf("%-48s", "ns per node: tree (ratio to floor)");
+    for (size_t N : Sizes) std::printf(" | %9zu          ", N);
+    std::printf(" | 10^6/10^5\n");
+    for (const TRow& Row : Rows) {
+        std::printf("%-48s", Row.Name.c_str());
+        for (size_t I = 0; I < Row.Tree.size(); ++I)
+            std::printf(" | %s (%6.1f)", Cell(Row.Tree[I]).c_str(), Row.Tree[I].PerStep / Row.Floor[I].PerStep);
+        std::printf(" | %6.2f\n", Row.Tree[2].PerStep / Row.Tree[1].PerStep);
+    }
+    std::printf("%-48s", "bytes per node: tree (floor)");
+    for (size_t I = 0; I < 3; ++I) std::printf(" | %9.1f  (%6.1f)", TreeBytes[I], FloorBytes[I]);
+    std::printf("\n");
+    return 0;
+}
