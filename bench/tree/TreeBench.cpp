@@ -129,7 +129,8 @@ std::vector<TRow> Rows;
 
 // Keeps a result, and shows progress on standard error.
 void Record(size_t SizeIndex, const std::string& Name, TTiming Tree, TTiming Floor) {
-    std::fprintf(stderr, "%zu %s: %.1f ns\n", SizeIndex, Name.c_str(), Tree.PerStep * 1e9);
+    std::fprintf(stderr, "%zu %s: %.1f%s ns, floor %.1f ns, ratio %.1f\n", SizeIndex, Name.c_str(), Tree.PerStep * 1e9,
+                 Tree.Stopped ? "*" : "", Floor.PerStep * 1e9, Tree.PerStep / Floor.PerStep);
     auto It = std::find_if(Rows.begin(), Rows.end(), [&](const TRow& Row) { return Row.Name == Name; });
     if (It == Rows.end()) It = Rows.insert(Rows.end(), TRow{Name, {}, {}});
     It->Tree.resize(SizeIndex + 1);
