@@ -230,7 +230,8 @@ TEST(VTreeOptions, RepaintingChanges) {
     for (const auto& Case : Cases) {
         TWindowedTree Live(true);
         TCustomStringTreeOptions Options(&Live.Tree);
-        ValidateRect(Live.Tree.Handle(), nullptr);
+        UpdateWindow(Live.Tree.Handle());  // painted: nothing pending
+        ASSERT_FALSE(HasPendingPaint(Live.Tree)) << Case.Change;
         Case.Apply(&Options);
         EXPECT_EQ(HasPendingPaint(Live.Tree), Case.Repaints) << Case.Change;
     }
