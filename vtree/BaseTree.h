@@ -335,7 +335,8 @@ public:
     virtual void EnsureNodeSelected(bool pAfterDeletion);
     virtual void FullCollapse(PVirtualNode Node = nullptr);
     virtual void FullExpand(PVirtualNode Node = nullptr);
-    virtual void GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo);
+    // An empty ShiftState is replaced by the keyboard's current state.
+    virtual void GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo, TShiftState ShiftState = {});
     virtual int32_t GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
     virtual void GetTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* AFont, TRect& R, String& Text);
     virtual TRect InvalidateNode(PVirtualNode Node);
@@ -380,6 +381,11 @@ public:
     // the node's top in NodeTop.
     PVirtualNode GetNodeAt(int32_t X, int32_t Y);
     PVirtualNode GetNodeAt(int32_t X, int32_t Y, bool Relative, int32_t& NodeTop);
+    // The x at which each element of the node's cell starts, from the cell's
+    // left edge, filled in element order up to AElement; column -1 is the
+    // main column.
+    void GetOffsets(PVirtualNode Node, TVTOffsets& Offsets, TVTElement AElement, TColumnIndex Column = NoColumn);
+    int32_t GetOffset(TVTElement AElement, PVirtualNode Node);
     uint32_t UpdateCount() const { return FUpdateCount; }
     static TBaseVirtualTree* TreeFromNode(PVirtualNode Node);
     // Raises Error as an EVirtualTreeError.
@@ -922,6 +928,12 @@ protected:
     TVTPrepareButtonImagesEvent FOnPrepareButtonBitmaps;
 
 private:
+    bool IsMainColumn(TColumnIndex Column);
+    int32_t ButtonBitmapWidth() const;
+    int32_t IndentLevels(PVirtualNode Node);
+    bool ShowsCheckImage(PVirtualNode Node, TColumnIndex Column);
+    void IndentHitPosition(THitInfo& HitInfo, bool OnButton, bool OnButtonExact);
+    void CheckBoxHitPosition(THitInfo& HitInfo);
     friend class TScrollBarOptions;
     friend class TCustomVirtualTreeOptions;
     // Follows a change of the paint options.

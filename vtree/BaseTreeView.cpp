@@ -194,13 +194,214 @@ void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRe
     R = {0, 0, 0, 0};
     Text.clear();
 }
-void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool, THitInfo& HitInfo) {
+void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo,
+                                        TShiftState ShiftState) {
     HitInfo = {};
+    HitInfo.ShiftState = ShiftState.Empty() ? TVTHeader::CurrentShiftState() : ShiftState;
+    if (X < 0) HitInfo.HitPositions.Include(hiToLeft);
+    if (X > std::max<int64_t>(FRangeX, ClientWidth())) HitInfo.HitPositions.Include(hiToRight);
+    if (Y < 0) HitInfo.HitPositions.Include(hiAbove);
+    if (Y > std::max<int64_t>(FRangeY, ClientHeight())) HitInfo.HitPositions.Include(hiBelow);
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    if (Relative) {
+        if (X >= Columns->GetVisibleFixedWidth()) X += FEffectiveOffsetX;
+        Y -= FOffsetY;
+    }
     HitInfo.HitPoint = {X, Y};
-    HitInfo.HitPositions = {hiNowhere};
+    if (!HitInfo.HitPositions.Empty()) return;
+
+    int32_t NodeTop;
+    HitInfo.HitNode = GetNodeAt(X, Y, false, NodeTop);
+    if (!HitInfo.HitNode) {
+        HitInfo.HitPositions = {hiNowhere};
+        return;
+    }
+    if (!HitInfo.HitNode->States.Contains(vsInitialized)) InitializeNode(HitInfo.HitNode);
+
+    int32_t CellLeft = 0;
+    int32_t CellRight = static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth()));
+    if (Columns->Count() > 0) HitInfo.HitColumn = Columns->ColumnAndBoundsAt(X, CellLeft, CellRight, false);
+    if (HitInfo.HitColumn == InvalidColumn) {
+        HitInfo.HitPositions = {hiNowhere};
+        return;
+    }
+    HitInfo.HitPositions = {hiOnItem};
+    if (TreeOptions()->MiscOptions().Contains(toNodeHeightResize)) {
+        const int64_t NodeBottom = NodeTop + NodeHeight(HitInfo.HitNode);
+        if (Y <= NodeTop + 1)
+            HitInfo.HitPositions.Include(hiUpperSplitter);
+        else if (Y >= NodeBottom - 3)
+            HitInfo.HitPositions.Include(hiLowerSplitter);
+    }
+    const bool HasColumn = HitInfo.HitColumn > NoColumn;
+    const TVirtualTreeColumn* Column = HasColumn ? Columns->Items(HitInfo.HitColumn) : nullptr;
+    const TAlignment CellAlignment = Column ? Column->Alignment() : FAlignment;
+    if (Column && Column->UseRightToLeftReading())
+        HitPositionsRightToLeft(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
+    else
+        HitPositionsLeftToRight(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
 }
-void TBaseVirtualTree::HitPositionsLeftToRight(THitInfo&, int32_t, int32_t, TAlignment) {}
-void TBaseVirtualTree::HitPositionsRightToLeft(THitInfo&, int32_t, int32_t, TAlignment) {}
+
+// Whether Column (-1: none) is the header's main column, which carries the
+// indent, buttons and check boxes.
+bool TBaseVirtualTree::IsMainColumn(TColumnIndex Column) {
+    return Column == Header()->MainColumn() || (Column == NoColumn && Header()->Columns()->Count() == 0);
+}
+
+int32_t TBaseVirtualTree::ButtonBitmapWidth() const { return FPlusBM ? FPlusBM->Width() : 0; }
+
+// The number of indents before a node's content in the main column.
+int32_t TBaseVirtualTree::IndentLevels(PVirtualNode Node) {
+    const TVTPaintOptions& Options = TreeOptions()->PaintOptions();
+    if (Options.Contains(toFixedIndent)) return 1;
+    return static_cast<int32_t>(GetNodeLevel(Node)) + (Options.Contains(toShowRoot) ? 1 : 0);
+}
+
+// Check images occupy room only in the main column of a node that has a check box.
+bool TBaseVirtualTree::ShowsCheckImage(PVirtualNode Node, TColumnIndex Column) {
+    return TreeOptions()->MiscOptions().Contains(toCheckSupport) && FCheckImages && Node->CheckType != ctNone &&
+           IsMainColumn(Column);
+}
+
+void TBaseVirtualTree::GetOffsets(PVirtualNode Node, TVTOffsets& Offsets, TVTElement AElement, TColumnIndex Column) {
+    if (Column == NoColumn && Header()->Columns()->Count() > 0) Column = Header()->MainColumn();
+    const bool Main = IsMainColumn(Column);
+    Offsets[ofsMargin] = FMargin;
+    if (AElement == ofsMargin) return;
+    const int32_t IndentWidth = Main ? IndentLevels(Node) * FIndent : 0;
+    const int32_t W = ButtonBitmapWidth();
+    Offsets[ofsToggleButton] = FMargin + (Main ? IndentWidth - W - (FIndent - W) / 2 + 1 : 0);
+    if (AElement == ofsToggleButton) return;
+    Offsets[ofsCheckBox] = FMargin + IndentWidth;
+    if (ShowsCheckImage(Node, Column)) {
+        Offsets[ofsCheckBox] += FImagesMargin;
+        Offsets[ofsStateImage] = Offsets[ofsCheckBox] + FCheckImages->Width() + FImagesMargin;
+    } else {
+        Offsets[ofsStateImage] = Offsets[ofsCheckBox];
+    }
+    if (AElement <= ofsStateImage) return;
+    Offsets[ofsImage] = Offsets[ofsStateImage] + NodeImageSize(Node, ikState, Column, true).cx;
+    if (AElement == ofsImage) return;
+    Offsets[ofsLabel] = Offsets[ofsImage] + NodeImageSize(Node, ikNormal, Column, true).cx;
+    if (AElement == ofsLabel) return;
+    Offsets[ofsText] = Offsets[ofsLabel] + FTextMargin - 1;
+    if (AElement == ofsText) return;
+    Offsets[ofsRightOfText] = Offsets[ofsText] + NodeContentWidth(Node, Column) + ExtraNodeWidth(Node, Column);
+    if (AElement == ofsRightOfText) return;
+    Offsets[ofsEndOfClientArea] = static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth())) - FTextMargin;
+}
+
+int32_t TBaseVirtualTree::GetOffset(TVTElement AElement, PVirtualNode Node) {
+    TVTOffsets Offsets{};
+    GetOffsets(Node, Offsets, AElement, NoColumn);
+    return Offsets[AElement];
+}
+
+// Where the text of a cell lies against a point: Start is where the text
+// begins, measured like X.
+static THitPosition TextHitPosition(int32_t X, int32_t Start, int32_t TextWidth) {
+    if (X < Start) return hiOnItemLeft;
+    return X < Start + TextWidth ? hiOnItemLabel : hiOnItemRight;
+}
+
+// The button flags of a point in the indent area; a point on neither is on the indent.
+void TBaseVirtualTree::IndentHitPosition(THitInfo& HitInfo, bool OnButton, bool OnButtonExact) {
+    if (TreeOptions()->PaintOptions().Contains(toShowButtons) && HitInfo.HitNode->States.Contains(vsHasChildren)) {
+        if (OnButton) HitInfo.HitPositions.Include(hiOnItemButton);
+        if (OnButtonExact) HitInfo.HitPositions.Include(hiOnItemButtonExact);
+    }
+    if (!HitInfo.HitPositions.Contains(hiOnItemButton) && !HitInfo.HitPositions.Contains(hiOnItemButtonExact))
+        HitInfo.HitPositions.Include(hiOnItemIndent);
+}
+
+void TBaseVirtualTree::CheckBoxHitPosition(THitInfo& HitInfo) {
+    HitInfo.HitPositions = {hiOnItem};
+    if (HitInfo.HitNode->CheckType != ctNone) HitInfo.HitPositions.Include(hiOnItemCheckbox);
+}
+
+void TBaseVirtualTree::HitPositionsLeftToRight(THitInfo& HitInfo, int32_t Offset, int32_t Right,
+                                               TAlignment Alignment) {
+    const bool Main = IsMainColumn(HitInfo.HitColumn);
+    TVTOffsets Offsets{};
+    GetOffsets(HitInfo.HitNode, Offsets, ofsRightOfText, HitInfo.HitColumn);
+    if (Main && Offset < Offsets[ofsCheckBox]) {
+        IndentHitPosition(HitInfo, Offset >= Offsets[ofsCheckBox] - FIndent, Offset > Offsets[ofsToggleButton]);
+        return;
+    }
+    if (!Main && TreeOptions()->MiscOptions().Contains(toReportMode)) return;
+    if (Main && Offset < Offsets[ofsStateImage]) {
+        CheckBoxHitPosition(HitInfo);
+        return;
+    }
+    if (Offset < Offsets[ofsImage]) {
+        HitInfo.HitPositions.Include(hiOnStateIcon);
+        return;
+    }
+    if (Offset < Offsets[ofsLabel]) {
+        HitInfo.HitPositions.Include(hiOnNormalIcon);
+        return;
+    }
+    const int32_t TextWidth = Offsets[ofsRightOfText] - Offsets[ofsText];
+    if (TextWidth > Right - Offsets[ofsLabel]) {
+        HitInfo.HitPositions.Include(hiOnItemLabel);
+        return;
+    }
+    switch (Alignment) {
+    case taRightJustify:
+        HitInfo.HitPositions.Include(Offset < Right - TextWidth ? hiOnItemLeft : hiOnItemLabel);
+        break;
+    case taCenter:
+        HitInfo.HitPositions.Include(TextHitPosition(Offset, (Offsets[ofsLabel] + Right - TextWidth) / 2, TextWidth));
+        break;
+    case taLeftJustify:
+        HitInfo.HitPositions.Include(Offset < Offsets[ofsLabel] + TextWidth ? hiOnItemLabel : hiOnItemRight);
+        break;
+    }
+}
+
+void TBaseVirtualTree::HitPositionsRightToLeft(THitInfo& HitInfo, int32_t Offset, int32_t Right,
+                                               TAlignment Alignment) {
+    const PVirtualNode Node = HitInfo.HitNode;
+    const bool Main = IsMainColumn(HitInfo.HitColumn);
+    if (Main) Right -= IndentLevels(Node) * FIndent;
+    if (Offset >= Right) {
+        IndentHitPosition(HitInfo, Offset <= Right + FIndent, Offset <= Right + ButtonBitmapWidth());
+        return;
+    }
+    if (!Main && TreeOptions()->MiscOptions().Contains(toReportMode)) return;
+    int32_t Edge = Right - FMargin;
+    if (ShowsCheckImage(Node, HitInfo.HitColumn)) Edge -= FCheckImages->Width() + FImagesMargin;
+    if (Main && Offset > Edge) {
+        CheckBoxHitPosition(HitInfo);
+        return;
+    }
+    Edge -= NodeImageSize(Node, ikState, HitInfo.HitColumn, true).cx;
+    if (Offset > Edge) {
+        HitInfo.HitPositions.Include(hiOnStateIcon);
+        return;
+    }
+    Edge -= NodeImageSize(Node, ikNormal, HitInfo.HitColumn, true).cx;
+    if (Offset > Edge) {
+        HitInfo.HitPositions.Include(hiOnNormalIcon);
+        return;
+    }
+    const int32_t TextWidth = NodeContentWidth(Node, HitInfo.HitColumn);
+    if (TextWidth > Edge) {
+        HitInfo.HitPositions.Include(hiOnItemLabel);
+        return;
+    }
+    switch (Alignment) {
+    case taLeftJustify: // mirrored: the text hugs the right edge
+        HitInfo.HitPositions.Include(Offset < Edge - TextWidth ? hiOnItemLeft : hiOnItemLabel);
+        break;
+    case taCenter:
+        HitInfo.HitPositions.Include(TextHitPosition(Offset, (Edge - TextWidth) / 2, TextWidth));
+        break;
+    case taRightJustify:
+        HitInfo.HitPositions.Include(Offset > TextWidth ? hiOnItemRight : hiOnItemLabel);
+        break;
+    }
+}
 int32_t TBaseVirtualTree::GetMaxColumnWidth(TColumnIndex, bool) { return 0; }
 void TBaseVirtualTree::DoColumnResize(TColumnIndex) {}
 TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTCellContentMarginType, TCanvas*) {
@@ -212,9 +413,21 @@ PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t X, int32_t Y) {
     int32_t NodeTop;
     return GetNodeAt(X, Y, true, NodeTop);
 }
-PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t, int32_t, bool, int32_t& NodeTop) {
-    NodeTop = 0;
-    return nullptr;
+// Walks the visible nodes from the first one, adding their heights, until
+// the node whose rows include Y.
+PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t, int32_t Y, bool Relative, int32_t& NodeTop) {
+    int64_t AbsoluteY = std::max(Y, 0);
+    if (Relative) AbsoluteY -= FOffsetY;
+    int64_t Top = 0;
+    PVirtualNode Node = GetFirstVisibleNoInit(nullptr, true, false);
+    while (Node && Node != FRoot) {
+        const int64_t Bottom = Top + NodeHeight(Node);
+        if (Bottom > AbsoluteY) break;
+        Top = Bottom;
+        Node = GetNextVisibleNoInit(Node, true);
+    }
+    NodeTop = static_cast<int32_t>(Relative ? Top + FOffsetY : Top);
+    return Node == FRoot ? nullptr : Node;
 }
 // The header's place in window coordinates: inside the border, as high as
 // the header while it shows.

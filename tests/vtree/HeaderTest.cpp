@@ -28,19 +28,6 @@ std::vector<TColumnIndex> DisplayOrder(TVirtualTreeColumns* Columns) {
     return Result;
 }
 
-// A tree in a real window whose client area is exactly Width x Height.
-struct TWindowedTree {
-    TForm Form{nullptr};
-    TTestTree Tree{nullptr};
-    TWindowedTree(int32_t Width, int32_t Height) {
-        Form.SetBounds(50, 50, 600, 500);
-        Tree.SetParent(&Form);
-        Tree.SetBounds(10, 10, Width, Height);
-        Tree.HandleNeeded();
-        Tree.SetBounds(10, 10, 2 * Width - Tree.ClientWidth(), 2 * Height - Tree.ClientHeight());
-    }
-};
-
 TEST(VTreeColumns, WidthStaysInsideItsLimits) {
     TTestTree Tree(nullptr);
     TVirtualTreeColumn* Column = AddColumns(Tree, {50})->Items(0);
@@ -227,7 +214,7 @@ TEST(VTreeColumns, AssignCopiesOptionsButNotCheckBoxesAndEqualsComparesEffective
 }
 
 TEST(VTreeColumns, ChangesReachTheTree) {
-    TWindowedTree Windowed(300, 120);
+    TSizedWindowTree Windowed(300, 120);
     TTestTree& Tree = Windowed.Tree;
     TVirtualTreeColumns* Columns = AddColumns(Tree, {50, 60});
     std::vector<std::pair<TColumnIndex, bool>> Visibility;
@@ -247,7 +234,7 @@ TEST(VTreeColumns, ChangesReachTheTree) {
 }
 
 TEST(VTreeColumns, FixedColumnsKeepTheFixedAreaInsideItsPercentages) {
-    TWindowedTree Windowed(200, 100);
+    TSizedWindowTree Windowed(200, 100);
     TTestTree& Tree = Windowed.Tree;
     ASSERT_EQ(Tree.ClientWidth(), 200);
     TVirtualTreeColumns* Columns = AddColumns(Tree, {50, 50, 50});
@@ -315,7 +302,7 @@ TEST(VTreeColumns, OnlyTheUIThreadMayAddColumns) {
 TEST(VTreeColumns, AnimatedResizeEndsInsideTheLimits) {
     for (const bool Animated : {true, false}) {
         SCOPED_TRACE(Animated ? "animated" : "at once");
-        TWindowedTree Windowed(300, 100);
+        TSizedWindowTree Windowed(300, 100);
         TVTHeader* Header = Windowed.Tree.Header();
         if (!Animated) Header->SetOptions(Header->Options() | hoDisableAnimatedResize);
         TVirtualTreeColumns* Columns = AddColumns(Windowed.Tree, {80, 40});
@@ -355,7 +342,7 @@ TEST(VTreeHeader, HeightFollowsItsLimitsAndTheClientShare) {
     for (const auto& Case : Cases) {
         SCOPED_TRACE(testing::Message() << "max% " << Case.MaxPercent << " min% " << Case.MinPercent << " "
                                         << Case.MinHeight << ".." << Case.MaxHeight << " <- " << Case.Requested);
-        TWindowedTree Windowed(200, 181);
+        TSizedWindowTree Windowed(200, 181);
         TVTHeader* Header = Windowed.Tree.Header();
         ASSERT_EQ(Windowed.Tree.ClientHeight(), 181);
         ASSERT_EQ(Header->Height(), 19);
@@ -433,7 +420,7 @@ TEST(VTreeHeader, MainAndSortColumnStayInRange) {
 }
 
 TEST(VTreeHeader, TheHeaderRectangleHasHeightOnlyWhileShown) {
-    TWindowedTree Windowed(200, 100);
+    TSizedWindowTree Windowed(200, 100);
     TVTHeader* Header = Windowed.Tree.Header();
     Windowed.Tree.UpdateHeaderRect();
     EXPECT_FALSE(Header->InHeader(TPoint{5, -1}));
@@ -446,7 +433,7 @@ TEST(VTreeHeader, TheHeaderRectangleHasHeightOnlyWhileShown) {
 }
 
 TEST(VTreeHeader, SplitterAreaNeedsAVisibleHeader) {
-    TWindowedTree Windowed(200, 100);
+    TSizedWindowTree Windowed(200, 100);
     TVTHeader* Header = Windowed.Tree.Header();
     Windowed.Tree.UpdateHeaderRect();
     for (int32_t Y : {-2, 0, 2}) EXPECT_FALSE(Header->InHeaderSplitterArea(TPoint{10, Y}));

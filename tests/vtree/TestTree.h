@@ -2,6 +2,7 @@
 // members the tests call opened up.
 #pragma once
 
+#include "frame/Forms.h"
 #include "vtree/AncestorVCL.h"
 
 class TTestTree : public TVTAncestorVcl {
@@ -48,4 +49,18 @@ public:
     using TBaseVirtualTree::StopWheelPanning;
     using TBaseVirtualTree::NodeContentWidth;
     using TBaseVirtualTree::UpdateHeaderRect;
+};
+
+// A tree in a real window whose client area is exactly Width x Height.
+template <class TTree = TTestTree>
+struct TSizedWindowTree {
+    TForm Form{nullptr};
+    TTree Tree{nullptr};
+    TSizedWindowTree(int32_t Width, int32_t Height) {
+        Form.SetBounds(50, 50, 600, 500);
+        Tree.SetParent(&Form);
+        Tree.SetBounds(10, 10, Width, Height);
+        Tree.HandleNeeded();
+        Tree.SetBounds(10, 10, 2 * Width - Tree.ClientWidth(), 2 * Height - Tree.ClientHeight());
+    }
 };
