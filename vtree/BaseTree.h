@@ -934,6 +934,9 @@ private:
     bool ShowsCheckImage(PVirtualNode Node, TColumnIndex Column);
     void IndentHitPosition(THitInfo& HitInfo, bool OnButton, bool OnButtonExact);
     void CheckBoxHitPosition(THitInfo& HitInfo);
+    int64_t VisibleNodeTop(PVirtualNode Node);
+    void FitTextRect(TRect& R, int32_t TextWidth, TAlignment Alignment, bool RightToLeft, bool Unclipped,
+                     int32_t CellHeight);
     friend class TScrollBarOptions;
     friend class TCustomVirtualTreeOptions;
     // Follows a change of the paint options.

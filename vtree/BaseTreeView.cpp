@@ -408,7 +408,90 @@ TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTC
     return {0, 0};
 }
 int32_t TBaseVirtualTree::VisibleContentWidth() { return 0; }
-TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode, TColumnIndex, bool, bool, bool) { return {0, 0, 0, 0}; }
+// The absolute top of a node: the heights of all visible nodes before it.
+int64_t TBaseVirtualTree::VisibleNodeTop(PVirtualNode Node) {
+    int64_t Top = 0;
+    for (PVirtualNode Run = GetPreviousVisibleNoInit(Node, true); Run; Run = GetPreviousVisibleNoInit(Run, true))
+        Top += NodeHeight(Run);
+    return Top;
+}
+
+// Narrows R to a text TextWidth wide placed as Alignment says; a
+// left-justified text ends LeftJustifiedTrim pixels short of its width.
+static void AlignTextRect(TRect& R, int32_t TextWidth, TAlignment Alignment, int32_t LeftJustifiedTrim) {
+    switch (Alignment) {
+    case taRightJustify:
+        R.left = R.right - TextWidth;
+        break;
+    case taCenter:
+        R.left = (R.left + R.right - TextWidth) / 2;
+        R.right = R.left + TextWidth;
+        break;
+    case taLeftJustify:
+        R.right = R.left + TextWidth - LeftJustifiedTrim;
+        break;
+    }
+}
+
+// The part of the cell R its text takes. A clipped text wider than R keeps R;
+// an unclipped one may run past R, and R grows to a line's height.
+void TBaseVirtualTree::FitTextRect(TRect& R, int32_t TextWidth, TAlignment Alignment, bool RightToLeft,
+                                   bool Unclipped, int32_t CellHeight) {
+    if (!Unclipped) {
+        if (TextWidth < R.right - R.left) AlignTextRect(R, TextWidth, Alignment, 0);
+        return;
+    }
+    // A text that does not fit starts at the reading edge and runs past the other.
+    if (R.right - R.left < TextWidth - 1) Alignment = RightToLeft ? taRightJustify : taLeftJustify;
+    Canvas()->Font()->Assign(Font());
+    const int32_t TextHeight = std::min(Canvas()->TextHeight(L"Tg"), CellHeight);
+    const int32_t Excess = TextHeight - (R.bottom - R.top);
+    if (Excess > 0) InflateRect(&R, 0, (Excess + 1) / 2);
+    AlignTextRect(R, TextWidth, Alignment, 1);
+}
+
+// The cell of a visible node in client coordinates: the full row for no
+// column, else the column's bounds; with TextOnly the part its text takes.
+TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, bool TextOnly, bool Unclipped,
+                                       bool ApplyCellContentMargin) {
+    VTAssert(Node, L"Node must not be nil.");
+    VTAssert(Node != FRoot, L"Node must not be the hidden root node.");
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    TRect Result{0, 0, 0, 0};
+    if (!FullyVisible(Node) || GetEffectivelyFiltered(Node)) return Result;
+
+    const int64_t Top = VisibleNodeTop(Node);
+    Result = {0, static_cast<int32_t>(Top), static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth())),
+              static_cast<int32_t>(Top + NodeHeight(Node))};
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    const TVirtualTreeColumn* CellColumn = Columns->IsValidColumn(Column) ? Columns->Items(Column) : nullptr;
+    if (CellColumn) {
+        int32_t Left, Right;
+        Columns->GetColumnBounds(Column, Left, Right);
+        Result.left = Left;
+        Result.right = Right - 1;
+    } else {
+        OffsetRect(&Result, -FEffectiveOffsetX, 0);
+    }
+    OffsetRect(&Result, 0, FOffsetY);
+    if (!TextOnly) return Result;
+
+    TAlignment Alignment = CellColumn ? CellColumn->Alignment() : FAlignment;
+    const bool RightToLeft = CellColumn && CellColumn->UseRightToLeftReading();
+    TVTOffsets Offsets{};
+    GetOffsets(Node, Offsets, ofsLabel, Column);
+    if (RightToLeft) {
+        Result.right -= Offsets[ofsLabel];
+        if (Alignment != taCenter) Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    } else {
+        Result.left += Offsets[ofsLabel];
+    }
+    const int32_t TextWidth = NodeContentWidth(Node, Column);
+    const int32_t CellHeight = Result.bottom - Result.top;
+    if (ApplyCellContentMargin) DoBeforeCellPaint(Canvas(), Node, Column, cpmGetContentMargin, Result, Result);
+    FitTextRect(Result, TextWidth, Alignment, RightToLeft, Unclipped, CellHeight);
+    return Result;
+}
 PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t X, int32_t Y) {
     int32_t NodeTop;
     return GetNodeAt(X, Y, true, NodeTop);

@@ -1,6 +1,9 @@
 // Hit testing: which node and which part of its cell lie under a point, read
-// left to right and right to left.
+// left to right and right to left; and where a node's cell and its text lie.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 #include "frame/ImgList.h"
 #include "tests/vtree/TestTree.h"
@@ -200,6 +203,122 @@ TEST(VTreeHitTest, ClassifiesTheCellRightToLeft) {
                    // Leaf has no check box: its check area belongs to the state image.
                    {taLeftJustify, 270, 40, {hiOnItem, hiOnStateIcon}},
                });
+}
+
+// Left, top, right, bottom, for readable failures.
+std::array<int32_t, 4> Edges(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
+
+TEST(VTreeDisplayRect, EachRowMapsBackToItsNode) {
+    TKnownTree Known;
+    for (PVirtualNode Node : {Known.Parent, Known.Child, Known.Leaf}) {
+        SCOPED_TRACE(Node == Known.Parent ? "Parent" : Node == Known.Child ? "Child" : "Leaf");
+        const TRect R = Known.Tree.GetDisplayRect(Node, NoColumn, false);
+        EXPECT_EQ(R.left, 0);
+        EXPECT_EQ(R.right, 300);
+        EXPECT_EQ(R.bottom - R.top, 18);
+        EXPECT_EQ(Known.Tree.GetNodeAt(0, R.top), Node);
+        EXPECT_EQ(Known.Tree.GetNodeAt(0, R.bottom - 1), Node);
+    }
+    // A node out of sight has no cell, and the rows below it move up.
+    Known.Tree.SetExpanded(Known.Parent, false);
+    EXPECT_EQ(Edges(Known.Tree.GetDisplayRect(Known.Child, NoColumn, false)), (std::array<int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Known.Tree.GetDisplayRect(Known.Leaf, NoColumn, false).top, 18);
+}
+
+// The text of a cell 300 wide: Parent's label starts at 78, Child's (one level
+// deeper, no check box) at 76, Leaf's at 58; each text is 40 wide.
+TEST(VTreeDisplayRect, TextLiesRightOfTheIndentAndImages) {
+    const struct {
+        TVTPaintOptions Added, Removed;
+        TAlignment Alignment;
+        PVirtualNode TKnownTree::*Node;
+        bool Unclipped;
+        int32_t Left, Right;
+    } Cases[] = {
+        {{}, {}, taLeftJustify, &TKnownTree::Parent, false, 78, 118},
+        {{}, {}, taLeftJustify, &TKnownTree::Parent, true, 78, 117},
+        {{}, {}, taRightJustify, &TKnownTree::Parent, false, 260, 300},
+        {{}, {}, taCenter, &TKnownTree::Parent, false, 169, 209},
+        {{}, {}, taLeftJustify, &TKnownTree::Child, false, 76, 116},
+        {{}, {}, taLeftJustify, &TKnownTree::Leaf, false, 58, 98},
+        {{}, {toShowRoot}, taLeftJustify, &TKnownTree::Parent, false, 60, 100},
+        {{}, {toShowRoot}, taLeftJustify, &TKnownTree::Child, false, 58, 98},
+        {{toFixedIndent}, {}, taLeftJustify, &TKnownTree::Child, false, 58, 98},
+        {{toFixedIndent}, {}, taLeftJustify, &TKnownTree::Parent, false, 78, 118},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << &Case - Cases);
+        TKnownTree Known;
+        TCustomVirtualTreeOptions& Options = *Known.Tree.TreeOptions();
+        Options.SetPaintOptions((Options.PaintOptions() | Case.Added) - Case.Removed);
+        Known.Tree.SetAlignment(Case.Alignment);
+        const TRect Cell = Known.Tree.GetDisplayRect(Known.*Case.Node, NoColumn, false);
+        const TRect Text = Known.Tree.GetDisplayRect(Known.*Case.Node, NoColumn, true, Case.Unclipped);
+        EXPECT_EQ(Edges(Text), (std::array<int32_t, 4>{Case.Left, Cell.top, Case.Right, Cell.bottom}));
+    }
+}
+
+// Columns 0..109 (the main one) and 110..209: the cell ends a pixel inside
+// its column; outside the main column the label starts at 40.
+TEST(VTreeDisplayRect, ColumnsBoundTheCellAndItsText) {
+    const struct {
+        TColumnIndex Column;
+        TAlignment Alignment;
+        TBiDiMode BiDiMode;
+        bool TextOnly, Unclipped;
+        int32_t Left, Right;
+    } Cases[] = {
+        {0, taLeftJustify, bdLeftToRight, false, false, 0, 109},
+        {1, taLeftJustify, bdLeftToRight, false, false, 110, 209},
+        // Wider than what is left of the cell: clipped keeps the cell, unclipped runs on from the left.
+        {0, taLeftJustify, bdLeftToRight, true, false, 78, 109},
+        {0, taRightJustify, bdLeftToRight, true, true, 78, 117},
+        {1, taLeftJustify, bdLeftToRight, true, false, 150, 190},
+        {1, taRightJustify, bdLeftToRight, true, false, 169, 209},
+        // Right to left the label is measured from the right edge and the alignment mirrored.
+        {1, taLeftJustify, bdRightToLeft, true, false, 129, 169},
+        {1, taRightJustify, bdRightToLeft, true, false, 110, 150},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "column " << Case.Column << " alignment " << Case.Alignment << " bidi "
+                                        << Case.BiDiMode << " text " << Case.TextOnly << " unclipped "
+                                        << Case.Unclipped);
+        TKnownTree Known;
+        TVirtualTreeColumns& Columns = *Known.Tree.Header()->Columns();
+        Columns.Add()->SetWidth(110);
+        Columns.Add()->SetWidth(100);
+        Columns.Items(Case.Column)->SetAlignment(Case.Alignment);
+        Columns.Items(Case.Column)->SetBiDiMode(Case.BiDiMode);
+        const TRect R = Known.Tree.GetDisplayRect(Known.Parent, Case.Column, Case.TextOnly, Case.Unclipped);
+        EXPECT_EQ(Edges(R), (std::array<int32_t, 4>{Case.Left, 0, Case.Right, 18}));
+    }
+}
+
+TEST(VTreeDisplayRect, TheCellContentMarginNarrowsTheText) {
+    TKnownTree Known;
+    std::vector<TVTCellPaintMode> Modes;
+    Known.Tree.OnBeforeCellPaint = [&Modes](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex,
+                                            TVTCellPaintMode Mode, TRect, TRect& ContentRect) {
+        Modes.push_back(Mode);
+        InflateRect(&ContentRect, -5, 0);
+    };
+    EXPECT_EQ(Known.Tree.GetDisplayRect(Known.Parent, NoColumn, true).left, 78);
+    EXPECT_TRUE(Modes.empty());
+    EXPECT_EQ(Edges(Known.Tree.GetDisplayRect(Known.Parent, NoColumn, true, false, true)),
+              (std::array<int32_t, 4>{83, 0, 123, 18}));
+    EXPECT_EQ(Modes, std::vector<TVTCellPaintMode>{cpmGetContentMargin});
+}
+
+// Unclipped, a text row the margin made lower than a line of text grows back
+// evenly at top and bottom; clipped, it stays.
+TEST(VTreeDisplayRect, UnclippedTextIsAtLeastALineHigh) {
+    TKnownTree Known;
+    Known.Tree.OnBeforeCellPaint = [](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, TVTCellPaintMode, TRect,
+                                      TRect& ContentRect) { InflateRect(&ContentRect, 0, -7); };
+    EXPECT_EQ(Known.Tree.GetDisplayRect(Known.Parent, NoColumn, true, false, true).top, 7);
+    const TRect Unclipped = Known.Tree.GetDisplayRect(Known.Parent, NoColumn, true, true, true);
+    EXPECT_LT(Unclipped.top, 7);
+    EXPECT_NEAR(Unclipped.top + Unclipped.bottom, 18, 1);
 }
 
 }  // namespace
