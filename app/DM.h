@@ -1,11 +1,17 @@
 // The data module: the components the forms and tray icons share.
 #pragma once
 
+#include "controls/PngImageList.h"
 #include "frame/Forms.h"
 
 class TDM : public TDataModule {
 public:
-    explicit TDM(TComponent* AOwner) : TDataModule(AOwner) {}
+    explicit TDM(TComponent* AOwner);
+
+    // The flags of the installed layouts, named by lower-case country code
+    // and in the order of the layout list, so one index serves both sizes.
+    TPngImageList* IL_Flag16;
+    TPngImageList* IL_Flag25;
 };
 
 extern TDM* DM;

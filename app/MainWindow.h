@@ -3,6 +3,7 @@
 
 #include "Settings.h"
 #include "frame/Forms.h"
+#include "vtree/BaseTree.h"
 
 class TfMain : public TForm, public ISettingsFormValues {
 public:
@@ -20,6 +21,16 @@ public:
     }
     void SetDesktopIndicatorLeft(int32_t Value) override { FDesktopIndicatorPos.x = Value; }
     void SetDesktopIndicatorTop(int32_t Value) override { FDesktopIndicatorPos.y = Value; }
+
+    // Rebuilds the three per-language trees, one row per installed layout
+    // with its colours from AppSettings, and the data module's flag lists.
+    // A country without a flag picture shows the "XX" flag.
+    void LoadKeyboardLayouts();
+
+    // Per-language colours, one TLangsData row per installed layout.
+    TBaseVirtualTree* vstLang_DesktopIndicator;
+    TBaseVirtualTree* vstLang_DesktopBorder;
+    TBaseVirtualTree* vstLang_MouseIndicator;
 
 protected:
     void FormCreate(TObject* Sender);

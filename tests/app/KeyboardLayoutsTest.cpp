@@ -1,0 +1,309 @@
+// The layout the user types with, and the per-language rows and flags of the
+// installed layouts, from tables of layouts, windows and locales.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "app/DM.h"
+#include "app/KeyboardLayouts.h"
+#include "app/MainWindow.h"
+
+namespace {
+
+HKL Layout(uintptr_t Value) { return reinterpret_cast<HKL>(Value); }
+HWND Window(uintptr_t Value) { return reinterpret_cast<HWND>(Value); }
+
+// What a locale gives; nullptr for a value it does not give.
+struct TFakeLocale {
+    LCID Locale;
+    const wchar_t *ISO639, *ISO3166, *Abbrev, *Name;
+};
+
+const TFakeLocale FakeLocales[] = {
+    {0x0409, L"en", L"US", L"ENU", L"English (United States)"},
+    {0x0407, L"de", L"DE", L"DEU", L"German (Germany)"},
+    {0x040C, L"fr", L"FR", L"FRA", L"French (France)"},
+    {0x0419, L"ru", L"RU", L"RUS", L"Russian (Russia)"},
+    {0x0411, L"ja", L"JP", L"JPN", L"Japanese (Japan)"},
+    {0x0415, L"pl", L"PL", L"PLK", L"Polish (Poland)"},
+    {0x0422, L"uk", L"UA", L"UKR", L"Ukrainian (Ukraine)"},
+    {0x0809, L"en", L"GB", L"ENG", L"English (United Kingdom)"},
+    {0x0C0A, L"es", L"ES", L"ESN", L"Spanish (Spain)"},
+    {0x0001, L"qq", L"ZZ", L"QQZ", L"Nowhere"},      // a country without a flag
+    {0x0002, L"qq", nullptr, L"QQS", L"Stateless"},  // no country
+};
+
+// A world of windows, threads, layouts and locales.
+class TFakeLayouts : public TKeyboardLayoutSource {
+public:
+    HWND ForegroundWindow() override { return Foreground; }
+    DWORD WindowThreadId(HWND Window) override { return Find(Threads, Window, DWORD(0)); }
+    HWND FocusWindow(DWORD ThreadId) override { return Find(Focus, ThreadId, HWND(nullptr)); }
+    HKL ThreadLayout(DWORD ThreadId) override { return Find(ThreadLayouts, ThreadId, HKL(nullptr)); }
+    int32_t LayoutList(int32_t Count, HKL* List) override {
+        if (Count == 0) return static_cast<int32_t>(Layouts.size());
+        if (ChangesWhileRead) Layouts.pop_back();
+        const size_t Copied = std::min(static_cast<size_t>(Count), Layouts.size());
+        std::copy_n(Layouts.begin(), Copied, List);
+        return static_cast<int32_t>(Copied);
+    }
+    bool LocaleInfo(LCID Locale, LCTYPE Type, String& Value) override {
+        const auto Entry = std::find_if(std::begin(FakeLocales), std::end(FakeLocales),
+                                        [&](const TFakeLocale& L) { return L.Locale == Locale; });
+        if (Entry == std::end(FakeLocales)) return false;
+        const wchar_t* Given = Type == LOCALE_SISO639LANGNAME    ? Entry->ISO639
+                               : Type == LOCALE_SISO3166CTRYNAME ? Entry->ISO3166
+                               : Type == LOCALE_SABBREVLANGNAME  ? Entry->Abbrev
+                               : Type == LOCALE_SLANGUAGE        ? Entry->Name
+                                                                 : nullptr;
+        if (!Given) return false;
+        Value = Given;
+        return true;
+    }
+
+    std::vector<HKL> Layouts;
+    bool ChangesWhileRead = false;  // the list loses its last layout after the first question
+    HWND Foreground = nullptr;
+    std::map<HWND, DWORD> Threads;
+    std::map<DWORD, HWND> Focus;
+    std::map<DWORD, HKL> ThreadLayouts;
+
+private:
+    template <class K, class V>
+    static V Find(const std::map<K, V>& Map, K Key, V None) {
+        const auto Found = Map.find(Key);
+        return Found == Map.end() ? None : Found->second;
+    }
+};
+
+// The source, the data module and the settings the program would have.
+class KeyboardLayouts : public testing::Test {
+protected:
+    void SetUp() override {
+        SetKeyboardLayoutSource(&Fake);
+        DM = &Module;
+        AppSettings = &Settings;
+    }
+    void TearDown() override {
+        SetKeyboardLayoutSource(nullptr);
+        DM = nullptr;
+        AppSettings = nullptr;
+    }
+
+    TFakeLayouts Fake;
+    TDM Module{nullptr};
+    TfMain Main{nullptr};
+    TSettings Settings{Main};
+};
+
+}  // namespace
+
+// The focused window's thread answers when there is one: its layout may
+// differ from that of the top-level window's thread.
+TEST_F(KeyboardLayouts, TheForegroundLayoutIsThatOfTheFocusedWindowsThread) {
+    Fake.Threads = {{Window(1), 10}, {Window(2), 20}, {Window(4), 30}, {Window(5), 40}};
+    Fake.ThreadLayouts = {
+        {10, Layout(0x04090409)}, {20, Layout(0x04070407)}, {30, Layout(0xF0020002)}, {40, Layout(0x07770777)}};
+    const struct {
+        const char* What;
+        uintptr_t Foreground, Focus;  // Focus: the focused window in the foreground's thread
+        const wchar_t *ISO639, *ISO3166;
+    } Cases[] = {
+        {"no foreground window", 0, 0, L"", L""},
+        {"a foreground window without a thread", 3, 0, L"", L""},
+        {"nothing focused", 1, 0, L"EN", L"US"},
+        {"the focus in another thread", 1, 2, L"DE", L"DE"},
+        {"a focused window without a thread", 1, 3, L"EN", L"US"},
+        {"a locale without a country", 4, 0, L"QQ", L""},
+        {"a locale that gives nothing", 5, 0, L"", L""},
+    };
+    for (const auto& C : Cases) {
+        Fake.Foreground = Window(C.Foreground);
+        Fake.Focus.clear();
+        if (C.Focus) Fake.Focus[Fake.WindowThreadId(Fake.Foreground)] = Window(C.Focus);
+        String ISO639 = L"stale", ISO3166 = L"stale";
+        GetForegroundLayoutInfo(ISO639, ISO3166);
+        EXPECT_EQ(ISO639, C.ISO639) << C.What;
+        EXPECT_EQ(ISO3166, C.ISO3166) << C.What;
+    }
+}
+
+namespace {
+
+constexpr TColor White = 0xFFFFFF, Black = 0x000000, DesktopBlue = 0xCC6600, MouseCream = 0xE1FFFF;
+constexpr TColor Green = 0x00FF00, Red = 0x0000FF, Aqua = 0xFFFF00, Fuchsia = 0xFF00FF, Yellow = 0x00FFFF,
+                 Blue = 0xFF0000;
+
+using TColorList = const std::unique_ptr<TStringList> TSettings::*;
+
+struct TEntry {
+    TColorList List;
+    const wchar_t* Text;
+};
+
+// One layout's rows in the three trees and its flag items.
+struct TRowExpected {
+    const wchar_t* Names;  // ISO639/ISO3166/LanguageAbbrev/LanguageName
+    TColor Font, Background, Border, MouseFont, MouseBackground;
+    const wchar_t* FlagName;  // of the flag items
+    const wchar_t* Picture;   // the code whose picture they show
+};
+
+struct TLoadCase {
+    const char* What;
+    std::vector<uintptr_t> Layouts;
+    std::vector<TEntry> Entries;
+    std::vector<TRowExpected> Rows;
+    const wchar_t* Find;  // a country, whose flag the engine finds at
+    int32_t FoundAt;
+};
+
+String Names(const TLangsData& Row) {
+    return Row.ISO639 + L"/" + Row.ISO3166 + L"/" + Row.LanguageAbbrev + L"/" + Row.LanguageName;
+}
+
+// The rows of a tree in order.
+std::vector<TLangsData*> Rows(TBaseVirtualTree& Tree) {
+    std::vector<TLangsData*> Result;
+    for (PVirtualNode Node = Tree.GetFirst(); Node; Node = Tree.GetNext(Node))
+        Result.push_back(Tree.GetNodeData<TLangsData>(Node));
+    return Result;
+}
+
+// Whether Png shows exactly the picture of the resource Name.
+bool IsPictureOf(TPngImage* Png, const String& Name) {
+    TPngImage Expected;
+    Expected.LoadFromResourceName(GetModuleHandleW(nullptr), Name);
+    if (!Png || Png->Width() != Expected.Width() || Png->Height() != Expected.Height()) return false;
+    for (int32_t Y = 0; Y < Expected.Height(); ++Y) {
+        if (!std::equal(Expected.AlphaScanline(Y), Expected.AlphaScanline(Y) + Expected.Width(),
+                        Png->AlphaScanline(Y)))
+            return false;
+        for (int32_t X = 0; X < Expected.Width(); ++X)
+            if (Png->Pixels(X, Y) != Expected.Pixels(X, Y)) return false;
+    }
+    return true;
+}
+
+void ExpectFlags(TPngImageList& List, const TLoadCase& C) {
+    ASSERT_EQ(List.Count(), static_cast<int32_t>(C.Rows.size())) << C.What;
+    const String Prefix = L"png4x3_" + IntToStr(List.Width()) + L"_";
+    for (int32_t I = 0; I < List.Count(); ++I) {
+        const TRowExpected& Expected = C.Rows[static_cast<size_t>(I)];
+        EXPECT_EQ(List.GetImageName(I), Expected.FlagName) << C.What << ", flag " << I;
+        EXPECT_TRUE(IsPictureOf(List.PngImages()->Items(I)->PngImage(), Prefix + Expected.Picture))
+            << C.What << ", flag " << I << " at " << List.Width();
+    }
+    EXPECT_EQ(List.FindIndexByName(C.Find), C.FoundAt) << C.What;
+}
+
+}  // namespace
+
+// Reloading stands for the rebuild after a DPI change: every tree and list
+// holds one row or item per layout afterwards, not two.
+TEST_F(KeyboardLayouts, EachLayoutGetsItsRowsColoursAndFlags) {
+    const TLoadCase Cases[] = {
+        {"one layout",
+         {0x04090409},
+         {},
+         {{L"EN/US/ENU/English (United States)", White, DesktopBlue, Green, Black, MouseCream, L"us", L"us"}},
+         L"US",
+         0},
+        {"nine layouts, a border entry for the eighth only",
+         {0x04090409, 0x04070407, 0x040C040C, 0x04190419, 0x04110411, 0x04150415, 0x04220422, 0x08090809, 0x0C0A0C0A},
+         {{&TSettings::SL_Lang_DesktopBorder_Color, L"GB=123456"}},
+         {{L"EN/US/ENU/English (United States)", White, DesktopBlue, Green, Black, MouseCream, L"us", L"us"},
+          {L"DE/DE/DEU/German (Germany)", White, DesktopBlue, Red, Black, MouseCream, L"de", L"de"},
+          {L"FR/FR/FRA/French (France)", White, DesktopBlue, Aqua, Black, MouseCream, L"fr", L"fr"},
+          {L"RU/RU/RUS/Russian (Russia)", White, DesktopBlue, Fuchsia, Black, MouseCream, L"ru", L"ru"},
+          {L"JA/JP/JPN/Japanese (Japan)", White, DesktopBlue, Yellow, Black, MouseCream, L"jp", L"jp"},
+          {L"PL/PL/PLK/Polish (Poland)", White, DesktopBlue, Blue, Black, MouseCream, L"pl", L"pl"},
+          {L"UK/UA/UKR/Ukrainian (Ukraine)", White, DesktopBlue, Black, Black, MouseCream, L"ua", L"ua"},
+          {L"EN/GB/ENG/English (United Kingdom)", White, DesktopBlue, 0x563412, Black, MouseCream, L"gb", L"gb"},
+          {L"ES/ES/ESN/Spanish (Spain)", White, DesktopBlue, Black, Black, MouseCream, L"es", L"es"}},
+         L"gb",
+         7},
+        {"two layouts of one locale take the first entry of their country",
+         {0x04090409, 0xF0020409},
+         {{&TSettings::SL_Lang_Color_Font, L"us=010203"},
+          {&TSettings::SL_Lang_Color_Font, L"US=040506"},
+          {&TSettings::MouseIndicator_SL_Lang_Color_Background, L"US=0A0B0C"}},
+         {{L"EN/US/ENU/English (United States)", 0x030201, DesktopBlue, Green, Black, 0x0C0B0A, L"us", L"us"},
+          {L"EN/US/ENU/English (United States)", 0x030201, DesktopBlue, Red, Black, 0x0C0B0A, L"us", L"us"}},
+         L"us",
+         0},
+        {"countries without a flag show the XX flag; what a locale lacks is the previous layout's",
+         {0x00020002, 0x00010001, 0x04070407, 0x00020002},
+         {},
+         {{L"QQ//QQS/Stateless", White, DesktopBlue, Green, Black, MouseCream, L"", L"xx"},
+          {L"QQ/ZZ/QQZ/Nowhere", White, DesktopBlue, Red, Black, MouseCream, L"zz", L"xx"},
+          {L"DE/DE/DEU/German (Germany)", White, DesktopBlue, Aqua, Black, MouseCream, L"de", L"de"},
+          {L"QQ/DE/QQS/Stateless", White, DesktopBlue, Fuchsia, Black, MouseCream, L"de", L"de"}},
+         L"DE",
+         2},
+        {"a malformed colour gives its row the tree's default",
+         {0x04090409, 0x04070407},
+         {{&TSettings::SL_Lang_Color_Font, L"US=GGHHII"},
+          {&TSettings::SL_Lang_Color_Font, L"DE=102030"},
+          {&TSettings::SL_Lang_DesktopBorder_Color, L"US=#12"},
+          {&TSettings::SL_Lang_DesktopBorder_Color, L"DE=405060"},
+          {&TSettings::MouseIndicator_SL_Lang_Color_Background, L"DE=1 2 3 "},
+          {&TSettings::MouseIndicator_SL_Lang_Color_Font, L"DE=708090"}},
+         {{L"EN/US/ENU/English (United States)", White, DesktopBlue, Green, Black, MouseCream, L"us", L"us"},
+          {L"DE/DE/DEU/German (Germany)", 0x302010, DesktopBlue, 0x605040, 0x908070, MouseCream, L"de", L"de"}},
+         L"De",
+         1},
+    };
+    for (const TLoadCase& C : Cases) {
+        for (TColorList List : {&TSettings::SL_Lang_DesktopBorder_Color, &TSettings::SL_Lang_Color_Font,
+                                &TSettings::SL_Lang_Color_Background, &TSettings::MouseIndicator_SL_Lang_Color_Font,
+                                &TSettings::MouseIndicator_SL_Lang_Color_Background})
+            (Settings.*List)->Clear();
+        for (const TEntry& E : C.Entries) (Settings.*(E.List))->Add(E.Text);
+        Fake.Layouts.clear();
+        for (uintptr_t L : C.Layouts) Fake.Layouts.push_back(Layout(L));
+
+        Main.LoadKeyboardLayouts();
+        Main.LoadKeyboardLayouts();
+
+        const auto Desktop = Rows(*Main.vstLang_DesktopIndicator);
+        const auto Border = Rows(*Main.vstLang_DesktopBorder);
+        const auto Mouse = Rows(*Main.vstLang_MouseIndicator);
+        ASSERT_EQ(Desktop.size(), C.Rows.size()) << C.What;
+        ASSERT_EQ(Border.size(), C.Rows.size()) << C.What;
+        ASSERT_EQ(Mouse.size(), C.Rows.size()) << C.What;
+        for (size_t I = 0; I < C.Rows.size(); ++I) {
+            const TRowExpected& E = C.Rows[I];
+            for (const TLangsData* Row : {Desktop[I], Border[I], Mouse[I]})
+                EXPECT_EQ(Names(*Row), E.Names) << C.What << ", row " << I;
+            EXPECT_EQ(Desktop[I]->FontColor, E.Font) << C.What << ", row " << I;
+            EXPECT_EQ(Desktop[I]->BackgroundColor, E.Background) << C.What << ", row " << I;
+            EXPECT_EQ(Border[I]->BorderColor, E.Border) << C.What << ", row " << I;
+            EXPECT_EQ(Mouse[I]->FontColor, E.MouseFont) << C.What << ", row " << I;
+            EXPECT_EQ(Mouse[I]->BackgroundColor, E.MouseBackground) << C.What << ", row " << I;
+        }
+        ExpectFlags(*DM->IL_Flag16, C);
+        ExpectFlags(*DM->IL_Flag25, C);
+    }
+}
+
+TEST_F(KeyboardLayouts, AListThatChangesWhileReadIsAnErrorAndLeavesEverythingCleared) {
+    Fake.Layouts = {Layout(0x04090409), Layout(0x04070407)};
+    Main.LoadKeyboardLayouts();
+    ASSERT_EQ(Main.vstLang_DesktopIndicator->RootNodeCount(), 2u);
+
+    Fake.ChangesWhileRead = true;
+    try {
+        Main.LoadKeyboardLayouts();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& Error) {
+        EXPECT_EQ(Error.Message, L"Error loading keyboard layout list");
+    }
+    for (TBaseVirtualTree* Tree :
+         {Main.vstLang_DesktopIndicator, Main.vstLang_DesktopBorder, Main.vstLang_MouseIndicator})
+        EXPECT_EQ(Tree->RootNodeCount(), 0u);
+    EXPECT_EQ(DM->IL_Flag16->Count(), 0);
+    EXPECT_EQ(DM->IL_Flag25->Count(), 0);
+}
