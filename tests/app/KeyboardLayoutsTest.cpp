@@ -151,12 +151,19 @@ struct TRowExpected {
     const wchar_t* Picture;   // the code whose picture they show
 };
 
+// A row with the trees' default colours but its border colour; its flag
+// items are named Flag and show Picture (Flag's own by default).
+TRowExpected DefaultRow(const wchar_t* Names, TColor Border, const wchar_t* Flag, const wchar_t* Picture = nullptr) {
+    return {Names, White, DesktopBlue, Border, Black, MouseCream, Flag, Picture ? Picture : Flag};
+}
+
 struct TLoadCase {
     const char* What;
     std::vector<uintptr_t> Layouts;
     std::vector<TEntry> Entries;
     std::vector<TRowExpected> Rows;
-    const wchar_t* Find;  // a country, whose flag the engine finds at
+    // The engine's look-up by country: Find's flag is item FoundAt.
+    const wchar_t* Find;
     int32_t FoundAt;
 };
 
@@ -176,10 +183,11 @@ std::vector<TLangsData*> Rows(TBaseVirtualTree& Tree) {
 bool IsPictureOf(TPngImage* Png, const String& Name) {
     TPngImage Expected;
     Expected.LoadFromResourceName(GetModuleHandleW(nullptr), Name);
-    if (!Png || Png->Width() != Expected.Width() || Png->Height() != Expected.Height()) return false;
+    if (!Png || Png->Width() != Expected.Width() || Png->Height() != Expected.Height() ||
+        Png->Header().ColorType != Expected.Header().ColorType)
+        return false;
     for (int32_t Y = 0; Y < Expected.Height(); ++Y) {
-        if (!std::equal(Expected.AlphaScanline(Y), Expected.AlphaScanline(Y) + Expected.Width(),
-                        Png->AlphaScanline(Y)))
+        if (!std::equal(Expected.AlphaScanline(Y), Expected.AlphaScanline(Y) + Expected.Width(), Png->AlphaScanline(Y)))
             return false;
         for (int32_t X = 0; X < Expected.Width(); ++X)
             if (Png->Pixels(X, Y) != Expected.Pixels(X, Y)) return false;
@@ -205,24 +213,18 @@ void ExpectFlags(TPngImageList& List, const TLoadCase& C) {
 // holds one row or item per layout afterwards, not two.
 TEST_F(KeyboardLayouts, EachLayoutGetsItsRowsColoursAndFlags) {
     const TLoadCase Cases[] = {
-        {"one layout",
-         {0x04090409},
-         {},
-         {{L"EN/US/ENU/English (United States)", White, DesktopBlue, Green, Black, MouseCream, L"us", L"us"}},
-         L"US",
-         0},
+        {"one layout", {0x04090409}, {}, {DefaultRow(L"EN/US/ENU/English (United States)", Green, L"us")}, L"US", 0},
         {"nine layouts, a border entry for the eighth only",
          {0x04090409, 0x04070407, 0x040C040C, 0x04190419, 0x04110411, 0x04150415, 0x04220422, 0x08090809, 0x0C0A0C0A},
          {{&TSettings::SL_Lang_DesktopBorder_Color, L"GB=123456"}},
-         {{L"EN/US/ENU/English (United States)", White, DesktopBlue, Green, Black, MouseCream, L"us", L"us"},
-          {L"DE/DE/DEU/German (Germany)", White, DesktopBlue, Red, Black, MouseCream, L"de", L"de"},
-          {L"FR/FR/FRA/French (France)", White, DesktopBlue, Aqua, Black, MouseCream, L"fr", L"fr"},
-          {L"RU/RU/RUS/Russian (Russia)", White, DesktopBlue, Fuchsia, Black, MouseCream, L"ru", L"ru"},
-          {L"JA/JP/JPN/Japanese (Japan)", White, DesktopBlue, Yellow, Black, MouseCream, L"jp", L"jp"},
-          {L"PL/PL/PLK/Polish (Poland)", White, DesktopBlue, Blue, Black, MouseCream, L"pl", L"pl"},
-          {L"UK/UA/UKR/Ukrainian (Ukraine)", White, DesktopBlue, Black, Black, MouseCream, L"ua", L"ua"},
-          {L"EN/GB/ENG/English (United Kingdom)", White, DesktopBlue, 0x563412, Black, MouseCream, L"gb", L"gb"},
-          {L"ES/ES/ESN/Spanish (Spain)", White, DesktopBlue, Black, Black, MouseCream, L"es", L"es"}},
+         {DefaultRow(L"EN/US/ENU/English (United States)", Green, L"us"),
+          DefaultRow(L"DE/DE/DEU/German (Germany)", Red, L"de"), DefaultRow(L"FR/FR/FRA/French (France)", Aqua, L"fr"),
+          DefaultRow(L"RU/RU/RUS/Russian (Russia)", Fuchsia, L"ru"),
+          DefaultRow(L"JA/JP/JPN/Japanese (Japan)", Yellow, L"jp"),
+          DefaultRow(L"PL/PL/PLK/Polish (Poland)", Blue, L"pl"),
+          DefaultRow(L"UK/UA/UKR/Ukrainian (Ukraine)", Black, L"ua"),
+          DefaultRow(L"EN/GB/ENG/English (United Kingdom)", 0x563412, L"gb"),
+          DefaultRow(L"ES/ES/ESN/Spanish (Spain)", Black, L"es")},
          L"gb",
          7},
         {"two layouts of one locale take the first entry of their country",
@@ -237,10 +239,8 @@ TEST_F(KeyboardLayouts, EachLayoutGetsItsRowsColoursAndFlags) {
         {"countries without a flag show the XX flag; what a locale lacks is the previous layout's",
          {0x00020002, 0x00010001, 0x04070407, 0x00020002},
          {},
-         {{L"QQ//QQS/Stateless", White, DesktopBlue, Green, Black, MouseCream, L"", L"xx"},
-          {L"QQ/ZZ/QQZ/Nowhere", White, DesktopBlue, Red, Black, MouseCream, L"zz", L"xx"},
-          {L"DE/DE/DEU/German (Germany)", White, DesktopBlue, Aqua, Black, MouseCream, L"de", L"de"},
-          {L"QQ/DE/QQS/Stateless", White, DesktopBlue, Fuchsia, Black, MouseCream, L"de", L"de"}},
+         {DefaultRow(L"QQ//QQS/Stateless", Green, L"", L"xx"), DefaultRow(L"QQ/ZZ/QQZ/Nowhere", Red, L"zz", L"xx"),
+          DefaultRow(L"DE/DE/DEU/German (Germany)", Aqua, L"de"), DefaultRow(L"QQ/DE/QQS/Stateless", Fuchsia, L"de")},
          L"DE",
          2},
         {"a malformed colour gives its row the tree's default",
@@ -251,7 +251,7 @@ TEST_F(KeyboardLayouts, EachLayoutGetsItsRowsColoursAndFlags) {
           {&TSettings::SL_Lang_DesktopBorder_Color, L"DE=405060"},
           {&TSettings::MouseIndicator_SL_Lang_Color_Background, L"DE=1 2 3 "},
           {&TSettings::MouseIndicator_SL_Lang_Color_Font, L"DE=708090"}},
-         {{L"EN/US/ENU/English (United States)", White, DesktopBlue, Green, Black, MouseCream, L"us", L"us"},
+         {DefaultRow(L"EN/US/ENU/English (United States)", Green, L"us"),
           {L"DE/DE/DEU/German (Germany)", 0x302010, DesktopBlue, 0x605040, 0x908070, MouseCream, L"de", L"de"}},
          L"De",
          1},
