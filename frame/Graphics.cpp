@@ -89,18 +89,37 @@ void TPen::Assign(TPersistent* Source) {
 
 void TBrush::SetColor(TColor Value) {
     // A colour asks for a fill, even the colour the clear brush already had.
-    if (FColor == Value && FStyle == bsSolid) return;
+    if (FColor == Value && FStyle == bsSolid && !FHasPattern) return;
     FColor = Value;
     FStyle = bsSolid;
+    FHasPattern = false;
     Changed();
 }
 
-void TBrush::SetStyle(TBrushStyle Value) { SetField(FStyle, Value); }
+void TBrush::SetStyle(TBrushStyle Value) {
+    if (FStyle == Value && !FHasPattern) return;
+    FStyle = Value;
+    FHasPattern = false;
+    Changed();
+}
+
+void TBrush::SetPattern(const TBrushPattern& Rows) {
+    FPattern = Rows;
+    FHasPattern = true;
+    Changed();
+}
 
 HBRUSH TBrush::Handle() {
-    if (!FHandle)
+    if (FHandle) return static_cast<HBRUSH>(FHandle);
+    if (FHasPattern) {
+        // Monochrome rows are word aligned: one 16-bit word per row of 8 pixels.
+        HBITMAP Pattern = CreateBitmap(8, 8, 1, 1, FPattern.data());
+        FHandle = CreatePatternBrush(Pattern);
+        DeleteObject(Pattern);
+    } else {
         FHandle = FStyle == bsClear ? GetStockObject(NULL_BRUSH)
                                     : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FColor)));
+    }
     return static_cast<HBRUSH>(FHandle);
 }
 
@@ -109,6 +128,8 @@ void TBrush::Assign(TPersistent* Source) {
     if (!Other) return TGraphicsObject::Assign(Source);
     FColor = Other->FColor;
     FStyle = Other->FStyle;
+    FHasPattern = Other->FHasPattern;
+    FPattern = Other->FPattern;
     Changed();
 }
 
@@ -220,6 +241,10 @@ void TCanvas::Rectangle(const TRect& R) {
     ::Rectangle(DC, R.left, R.top, R.right, R.bottom);
 }
 
+void TCanvas::RoundRect(const TRect& R, int32_t CX, int32_t CY) {
+    ::RoundRect(RequiredState({cpPen, cpBrush}), R.left, R.top, R.right, R.bottom, CX, CY);
+}
+
 void TCanvas::MoveTo(int32_t X, int32_t Y) { MoveToEx(RequiredState({}), X, Y, nullptr); }
 
 void TCanvas::LineTo(int32_t X, int32_t Y) { ::LineTo(RequiredState({cpPen}), X, Y); }
@@ -247,7 +272,8 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
 void TCanvas::TextRect(TRect& R, const String& Text, TTextFormat Format) {
     static constexpr UINT Flags[] = {DT_BOTTOM,     DT_CALCRECT, DT_CENTER,   DT_END_ELLIPSIS,
                                      DT_LEFT,       DT_NOCLIP,   DT_NOPREFIX, DT_RIGHT,
-                                     DT_SINGLELINE, DT_TOP,      DT_VCENTER,  DT_WORDBREAK};
+                                     DT_SINGLELINE, DT_TOP,      DT_VCENTER,  DT_WORDBREAK,
+                                     DT_EXPANDTABS};
     UINT DrawFlags = 0;
     for (size_t I = 0; I < std::size(Flags); ++I)
         if (Format.Contains(static_cast<TTextFormats>(I))) DrawFlags |= Flags[I];

@@ -117,18 +117,28 @@ private:
 
 enum TBrushStyle { bsSolid, bsClear };
 
+// The rows of an 8 x 8 monochrome brush pattern, the low byte of each used.
+using TBrushPattern = std::array<uint16_t, 8>;
+
 class TBrush : public TGraphicsObject {
 public:
     TColor Color() const { return FColor; }
+    // A colour or a style makes the brush plain again.
     void SetColor(TColor Value);
     TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle Value);
+    // Paints Rows: 0 bits in the DC's text colour, 1 bits in its background
+    // colour.
+    void SetPattern(const TBrushPattern& Rows);
+    bool HasPattern() const { return FHasPattern; }
     HBRUSH Handle();
     void Assign(TPersistent* Source) override;
 
 private:
     TColor FColor = clWhite;
     TBrushStyle FStyle = bsSolid;
+    bool FHasPattern = false;
+    TBrushPattern FPattern{};
 };
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
@@ -177,7 +187,8 @@ enum TTextFormats {
     tfSingleLine,
     tfTop,
     tfVerticalCenter,
-    tfWordBreak
+    tfWordBreak,
+    tfExpandTabs
 };
 using TTextFormat = TSet<TTextFormats>;
 
@@ -206,6 +217,8 @@ public:
     void FillRect(const TRect& R);
     void FrameRect(const TRect& R);
     void Rectangle(const TRect& R);
+    // A rectangle with corners rounded by ellipses CX wide and CY high.
+    void RoundRect(const TRect& R, int32_t CX, int32_t CY);
     void MoveTo(int32_t X, int32_t Y);
     void LineTo(int32_t X, int32_t Y);
     // Lines through Points in the pen (the last point is not painted).

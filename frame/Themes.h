@@ -15,6 +15,13 @@ public:
     // Paints into Target what lies behind Window within Bounds (given in
     // Window's client coordinates).
     virtual void DrawParentBackground(HWND Window, HDC Target, const TRect& Bounds) const;
+    // Part in State of the theme class ClassList ("BUTTON", "TREEVIEW",
+    // "Explorer::TreeView"), opened for Window, drawn into R; false when the
+    // class has no theme.
+    virtual bool DrawElement(HWND Window, HDC DC, const wchar_t* ClassList, int Part, int State,
+                             const TRect& R) const;
+    // The true size of Part in State; 0 x 0 when the class has no theme.
+    virtual TSize GetElementSize(HWND Window, HDC DC, const wchar_t* ClassList, int Part, int State) const;
 };
 
 // The style the program paints with: the system's until another is set.

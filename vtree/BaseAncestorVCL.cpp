@@ -11,7 +11,11 @@ void TVTBaseAncestorVcl::NotifyAccessibilityEvent(DWORD Event) {
     if (FAccessibleItem) NotifyWinEvent(Event, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
-void TVTBaseAncestorVcl::PrepareLineBrush(TBrush*) {}
+TBrush* TVTBaseAncestorVcl::PrepareLineBrush(TBrush* Brush, const TBrushPattern& Bits) {
+    if (!Brush) Brush = new TBrush;
+    Brush->SetPattern(Bits);
+    return Brush;
+}
 
 void TVTBaseAncestorVcl::SetWindowTheme(const String&) {}
 

@@ -9,6 +9,7 @@ struct IAccessible;
 class TVTBaseAncestorVcl : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
+    ~TVTBaseAncestorVcl() override { delete FDottedBrushTreeLines; }
 
     const String& AccessibleName() const { return FAccessibleName; }
     void SetAccessibleName(const String& Value) { FAccessibleName = Value; }
@@ -20,7 +21,8 @@ public:
     void NotifyAccessibilityEvent(DWORD Event);
 
 protected:
-    virtual void PrepareLineBrush(TBrush* Brush);
+    // Brush (made when nil) with the tree-line pattern Bits.
+    virtual TBrush* PrepareLineBrush(TBrush* Brush, const TBrushPattern& Bits);
     virtual void SetWindowTheme(const String& Theme);
 
 public:

@@ -35,6 +35,8 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     TWinControl::SetDoubleBuffered(false);
     FColors = std::make_unique<TVTColors>(this);
     FClipboardFormats = std::make_unique<TClipboardFormats>(this);
+    for (TBitmap** Button : {&FPlusBM, &FHotPlusBM, &FMinusBM, &FHotMinusBM, &FSelectedHotPlusBM, &FSelectedHotMinusBM})
+        *Button = new TBitmap;
     // The root exists from the start, so that it is there whether or not the
     // creator runs AfterConstruction; internal data areas resize it.
     AllocateRootNode(0);
@@ -63,6 +65,8 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     FreeNodeBlock(FRoot);
     FRoot = nullptr;
     delete FHeader;
+    for (TBitmap* Button : {FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM, FSelectedHotPlusBM, FSelectedHotMinusBM})
+        delete Button;
 }
 
 void TBaseVirtualTree::FreeAllNodes() {
@@ -246,20 +250,40 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     // Painting validates the window; a new window and switching redraw
     // (which validates it) leave it to the system to say what is invalid.
     case WM_CREATE:
-    case WM_PAINT:
     case WM_SETREDRAW:
         FWindowInvalid = false;
         break;
+    case WM_PAINT:
+        FWindowInvalid = false;
+        WMPaint(Message);
+        return;
     case WM_TIMER:
-        if (Message.WParam == ChangeTimer) {
-            if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
-            return;
-        }
-        if (Message.WParam == StructureChangeTimer) {
-            DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
-            return;
-        }
-        break;
+        WMTimer(Message);
+        return;
+    case WM_ERASEBKGND:
+        Message.Result = 1;
+        return;
+    case WM_NCPAINT:
+        WMNCPaint(Message);
+        return;
+    case WM_SIZE:
+        WMSize(Message);
+        return;
+    case WM_SETFOCUS:
+        WMSetFocus(Message);
+        return;
+    case WM_KILLFOCUS:
+        WMKillFocus(Message);
+        return;
+    case WM_THEMECHANGED:
+        WMThemeChanged(Message);
+        return;
+    case CM_COLORCHANGED:
+        CMColorChanged(Message);
+        return;
+    case CM_FONTCHANGED:
+        CMFontChanged(Message);
+        return;
     case CM_HINTSHOW:
         CMHintShow(Message);
         return;

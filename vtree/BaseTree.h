@@ -83,6 +83,8 @@ protected:
     void DoEndDrag(TObject* Target, int X, int Y) override;
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    // Paints the invalid part of the client area, FUpdateRect.
+    void Paint() override;
 
 public:
     // Nothing while the whole window still awaits painting.
@@ -114,7 +116,8 @@ protected:
     virtual void DetermineHiddenChildrenFlagAllNodes();
     virtual void HitPositionsLeftToRight(THitInfo& HitInfo, int32_t Offset, int32_t Right, TAlignment Alignment);
     virtual void HitPositionsRightToLeft(THitInfo& HitInfo, int32_t Offset, int32_t Right, TAlignment Alignment);
-    virtual int32_t ComputeLineImage(PVirtualNode Node, TLineImage& NodeLevel);
+    // The line pieces in front of Node; answers how many of its ancestors are selected.
+    virtual int32_t DetermineLineImageAndSelectLevel(PVirtualNode Node, TLineImage& LineImage);
     virtual TCheckState DetermineNextCheckState(TCheckType CheckType, TCheckState CheckState);
     virtual TScrollDirections ScrollDirectionsAt(int32_t X, int32_t Y);
 
@@ -242,22 +245,24 @@ protected:
     virtual void DropTargetLeave();
     virtual HRESULT DropTargetOver(TObject* Source, TShiftState KeyState, TDragState DragState, TPoint Pt,
                                    DWORD& Effect);
-    virtual void DrawDottedHorizontalLine(HDC DC, int32_t Left, int32_t Right, int32_t Top);
-    virtual void DrawDottedVerticalLine(HDC DC, int32_t Top, int32_t Bottom, int32_t Left,
-                                        bool UseSelectedBkColor = false);
-    virtual void DrawHorizontalGridLine(HDC DC, int32_t Left, int32_t Right, int32_t Top);
-    virtual void DrawVerticalGridLine(HDC DC, int32_t Top, int32_t Bottom, int32_t Left);
+    virtual void DrawDottedHorizontalLine(TCanvas* Canvas, int32_t Left, int32_t Right, int32_t Top);
+    virtual void DrawDottedVerticalLine(TCanvas* Canvas, int32_t Top, int32_t Bottom, int32_t Left);
+    virtual void DrawHorizontalGridLine(TVTPaintInfo& PaintInfo, int32_t Left, int32_t Right, int32_t Top);
+    virtual void DrawVerticalGridLine(TVTPaintInfo& PaintInfo, int32_t Top, int32_t Bottom, int32_t Left,
+                                      bool UseStyleElement);
     virtual void EnsureFocusedNode();
     virtual bool FindNodeInSelection(PVirtualNode P, int32_t& Index, int32_t LowBound, int32_t HighBound);
     virtual void PatchChunkSize(TStream* Stream, int64_t Position);
     virtual void CanvasFontChanged(TObject* Sender);
     virtual TRect BorderDimensions();
-    virtual int32_t CheckImageIndexFor(PVirtualNode Node, bool Hot, bool Pressed, bool Enabled);
+    // Without a node the given type, state and enabled flag decide.
+    virtual int32_t CheckImageIndexFor(PVirtualNode Node, TCheckType CheckType, TCheckState CheckState,
+                                       bool Enabled);
     virtual TVirtualTreeColumnClass ColumnClass();
     virtual TVTHintKind DefaultHintKind();
     virtual TVTHeaderClass HeaderClass();
     virtual TVirtualTreeHintWindowClass HintWindowClass() = 0;
-    virtual void FetchImageInfo(TVTPaintInfo& PaintInfo, TVTImageKind Kind, TColumnIndex Column);
+    virtual void FetchImageInfo(TVTPaintInfo& PaintInfo, TVTImageKind Kind, TVTImageInfoIndex ImageInfoIndex);
     virtual TSize NodeImageSize(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool IncludePadding);
     virtual TSize NormalImageSize();
     virtual int32_t VisibleContentWidth();
@@ -280,13 +285,15 @@ protected:
     virtual void RemoveFromSelectionLazily(PVirtualNode Node);
     virtual void MainColumnChanged();
     virtual void PaintBevelBorder(HDC DC);
-    virtual void DrawCheckBoxImage(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, int32_t X, int32_t Y);
-    virtual void DrawNodeImage(TVTPaintInfo& PaintInfo, TVTImageKind Kind);
-    virtual void DrawExpandButton(TVTPaintInfo& PaintInfo, int32_t ButtonX, int32_t ButtonY);
-    virtual void DrawTreeLines(TVTPaintInfo& PaintInfo, int32_t VAlignment, int32_t IndentSize,
-                               const TLineImage& LineImage);
-    virtual void DrawSelectionFrame(TCanvas* Canvas, const TRect& R, bool Focused);
-    virtual void PaintCellBackground(TVTPaintInfo& PaintInfo, TColor Color);
+    virtual void DrawCheckBoxImage(TCanvas* Canvas, const TVTImageInfo& ImageInfo, bool Selected);
+    virtual void DrawNodeImage(TVTPaintInfo& PaintInfo, TVTImageInfoIndex ImageInfoIndex, bool DoOverlay);
+    virtual void DrawExpandButton(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, const TRect& CellRect,
+                                  int32_t ButtonX, int32_t ButtonY, TBiDiMode BidiMode);
+    virtual void DrawTreeLines(TVTPaintInfo& PaintInfo, int32_t IndentSize, const TLineImage& LineImage);
+    // SelectionRect and TargetRect in row coordinates; WindowOrgX: the row's left in tree coordinates.
+    virtual void DrawSelectionFrame(TCanvas* Canvas, int32_t WindowOrgX, const TRect& SelectionRect,
+                                    const TRect& TargetRect);
+    virtual void PaintCellBackground(TVTPaintInfo& PaintInfo, int32_t WindowOrgX, int32_t MaxWidth);
     virtual bool ReadChunk(TStream* Stream, int32_t Version, PVirtualNode Node, int32_t ChunkType, int32_t ChunkSize);
     virtual void ReadNode(TStream* Stream, int32_t Version, PVirtualNode Node);
     virtual void StartFontChangeTracking(TFont* AFont);
@@ -329,7 +336,7 @@ public:
     virtual bool CanEdit(PVirtualNode Node, TColumnIndex Column);
     virtual void Clear();
     virtual void DeleteSelectedNodes();
-    virtual TRect DrawGridLine(TCanvas* Canvas, const TRect& R);
+    virtual void DrawGridLine(TCanvas* Canvas, const TRect& R);
     virtual bool EditNode(PVirtualNode Node, TColumnIndex Column);
     virtual void EndUpdate();
     virtual void EnsureNodeSelected(bool pAfterDeletion);
@@ -343,7 +350,9 @@ public:
     virtual void LoadFromFile(const String& FileName);
     virtual void LoadFromStream(TStream* Stream);
     virtual void MeasureItemHeight(TCanvas* Canvas, PVirtualNode Node);
-    virtual void PaintTree(TCanvas* TargetCanvas, const TRect& Window, TPoint Target, uint32_t PaintOptions);
+    // Paints Window (unscrolled tree coordinates) with its top left at Target.
+    virtual void PaintTree(TCanvas* TargetCanvas, const TRect& Window, TPoint Target,
+                           TVTInternalPaintOptions PaintOptions);
     virtual void ReinitChildren(PVirtualNode Node, bool Recursive, bool ForceReinit = false);
     virtual void ReinitNode(PVirtualNode Node, bool Recursive, bool ForceReinit = false);
     virtual void ResetNode(PVirtualNode Node);
@@ -386,6 +395,8 @@ public:
     // main column.
     void GetOffsets(PVirtualNode Node, TVTOffsets& Offsets, TVTElement AElement, TColumnIndex Column = NoColumn);
     int32_t GetOffset(TVTElement AElement, PVirtualNode Node);
+    // Grid lines widen above 200 pixels per inch.
+    int32_t GridLineThickness() const;
     uint32_t UpdateCount() const { return FUpdateCount; }
     static TBaseVirtualTree* TreeFromNode(PVirtualNode Node);
     // Raises Error as an EVirtualTreeError.
@@ -786,6 +797,25 @@ protected:
     void Dispatch(TMessage& Message) override;
     void CMHintShow(TMessage& Message);
     void CMHintShowPause(TMessage& Message);
+    void CMColorChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void WMPaint(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    void WMSize(TMessage& Message);
+    void WMSetFocus(TMessage& Message);
+    void WMKillFocus(TMessage& Message);
+    void WMTimer(TMessage& Message);
+    void WMThemeChanged(TMessage& Message);
+    // ---- Pictures of the painting ------------------------------------------------------------
+    // Rebuilds the six button bitmaps and/or the tree-line brush.
+    void BuildButtonBitmaps(bool NeedButtons, bool NeedLines);
+    // One piece of tree lines of height H in the indent column starting at X.
+    void DrawTreeLinePiece(TVTPaintInfo& PaintInfo, int32_t X, int32_t Y, int32_t H, int32_t VAlign,
+                           TVTLineType Style, bool Reverse);
+    // PaintInfo.VAlign, and the top of the node's button in ButtonY.
+    void ComputeNodeVAlign(TVTPaintInfo& PaintInfo, int32_t& ButtonY);
+    // Erases R, a row in target coordinates, moved to row coordinates with UseOffset.
+    void EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseOffset, TRect R);
     // Runs Call with tsSynchMode set directly, restoring its earlier value.
     template <class Fn>
     void InSynchMode(Fn Call) {
@@ -937,6 +967,31 @@ private:
     int64_t VisibleNodeTop(PVirtualNode Node);
     void FitTextRect(TRect& R, int32_t TextWidth, TAlignment Alignment, bool RightToLeft, bool Unclipped,
                      int32_t CellHeight);
+    // ---- The paint walk's steps ----
+    struct TPaintWalk;
+    void PaintRow(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, PVirtualNode Node);
+    void PaintCells(TPaintWalk& Walk, TVTPaintInfo& PaintInfo);
+    TColumnIndex PaintCell(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, const TVirtualTreeColumn* Column);
+    bool IsEditedCell(PVirtualNode Node, TColumnIndex Column);
+    void PlaceCellImages(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, bool Main);
+    void PaintCellGridLines(TVTPaintInfo& PaintInfo, const TVirtualTreeColumn* Column, bool Main,
+                            TColumnIndex NextColumn, size_t IndentLevels);
+    void PaintMainColumnDecorations(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, int32_t ButtonY);
+    void PaintBelowNodes(TPaintWalk& Walk, TVTPaintInfo& PaintInfo);
+    void PaintColumnStrips(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, const TRect& PaintRect);
+    void PaintEmptyListMessage(TCanvas* TargetCanvas);
+    static void FillWithColor(TCanvas* Canvas, const TRect& R, TColor Color);
+    static void FitToNodeWidth(TRect& R, int32_t Width, TAlignment Alignment);
+    void FillSelection(TCanvas* Canvas, const TRect& R, int32_t WindowOrgX, int32_t MaxWidth);
+    void FillDotted(TCanvas* Canvas, const TRect& R);
+    void DrawLineImage(TVTPaintInfo& PaintInfo, const TLineImage& Image, size_t Count, int32_t Height, TColor Color);
+    void DrawThemedCheckBox(TCanvas* Canvas, const TVTImageInfo& ImageInfo);
+    TBrushPattern LinePattern();
+    void ClearButtonBitmap(TBitmap* Bitmap, TSize Size);
+    void DrawButtonSign(TBitmap* Bitmap, bool Plus);
+    void DrawThemedGlyph(TBitmap* Bitmap, int Part, int State);
+    // The font whose changes StartFontChangeTracking reports.
+    TFont* FTrackedFont = nullptr;
     friend class TScrollBarOptions;
     friend class TCustomVirtualTreeOptions;
     // Follows a change of the paint options.

@@ -120,6 +120,7 @@ void TBaseVirtualTree::ChangeScale(int M, int D, bool isDpiChange) {
     if (M == D) return;
     Header()->ChangeScale(M, D);
     UpdateHeaderRect();
+    BuildButtonBitmaps(true, false);
 }
 
 void TBaseVirtualTree::ScaleNodeHeights(int M, int D) {
@@ -191,9 +192,10 @@ void TBaseVirtualTree::CreateWnd() {
         DoStateChange({}, {tsUseThemes, tsUseExplorerTheme});
     }
     AutoScaleNodeHeight();
+    if (Header()->States().Contains(hsNeedScaling)) Header()->ApplySizeConstraints();
+    BuildButtonBitmaps(true, true);
     UpdateScrollBars(true);
     UpdateHeaderRect();
-    if (Header()->States().Contains(hsNeedScaling)) Header()->ApplySizeConstraints();
 }
 
 // ---- Node order ----------------------------------------------------------------------

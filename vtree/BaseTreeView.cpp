@@ -158,37 +158,13 @@ TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() {
 }
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
-void TBaseVirtualTree::NextPaintColumn(TVTPaintInfo&, TColumnIndex& NextNonEmpty) { NextNonEmpty = InvalidColumn; }
 void TBaseVirtualTree::MeasureItemHeight(TCanvas*, PVirtualNode) {}
-void TBaseVirtualTree::PaintTree(TCanvas*, const TRect&, TPoint, uint32_t) {}
-void TBaseVirtualTree::DoPaintNode(TVTPaintInfo&) {}
 void TBaseVirtualTree::DoPaintDropMark(TCanvas*, PVirtualNode, const TRect&) {}
-void TBaseVirtualTree::PaintBevelBorder(HDC) {}
-void TBaseVirtualTree::PaintCellBackground(TVTPaintInfo&, TColor) {}
-void TBaseVirtualTree::DrawDottedHorizontalLine(HDC, int32_t, int32_t, int32_t) {}
-void TBaseVirtualTree::DrawDottedVerticalLine(HDC, int32_t, int32_t, int32_t, bool) {}
-void TBaseVirtualTree::DrawHorizontalGridLine(HDC, int32_t, int32_t, int32_t) {}
-void TBaseVirtualTree::DrawVerticalGridLine(HDC, int32_t, int32_t, int32_t) {}
-void TBaseVirtualTree::DrawCheckBoxImage(TCanvas*, PVirtualNode, TColumnIndex, int32_t, int32_t) {}
-void TBaseVirtualTree::DrawNodeImage(TVTPaintInfo&, TVTImageKind) {}
-void TBaseVirtualTree::DrawExpandButton(TVTPaintInfo&, int32_t, int32_t) {}
-void TBaseVirtualTree::DrawTreeLines(TVTPaintInfo&, int32_t, int32_t, const TLineImage&) {}
-void TBaseVirtualTree::DrawSelectionFrame(TCanvas*, const TRect&, bool) {}
-TRect TBaseVirtualTree::DrawGridLine(TCanvas*, const TRect& R) { return R; }
-void TBaseVirtualTree::FetchImageInfo(TVTPaintInfo&, TVTImageKind, TColumnIndex) {}
 TSize TBaseVirtualTree::NodeImageSize(PVirtualNode, TVTImageKind, TColumnIndex, bool) { return {0, 0}; }
 TSize TBaseVirtualTree::NormalImageSize() { return {0, 0}; }
-int32_t TBaseVirtualTree::CheckImageIndexFor(PVirtualNode, bool, bool, bool) { return -1; }
 TRect TBaseVirtualTree::BorderDimensions() { return {0, 0, 0, 0}; }
 PVirtualNode TBaseVirtualTree::TopNode() { return nullptr; }
 PVirtualNode TBaseVirtualTree::BottomNode() { return nullptr; }
-void TBaseVirtualTree::StartFontChangeTracking(TFont*) {}
-void TBaseVirtualTree::StopFontChangeTracking() {}
-void TBaseVirtualTree::RefreshStyleEnabled() {}
-int32_t TBaseVirtualTree::ComputeLineImage(PVirtualNode, TLineImage& NodeLevel) {
-    NodeLevel.clear();
-    return 0;
-}
 void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRect& R, String& Text) {
     if (AFont) AFont->Assign(Font());
     R = {0, 0, 0, 0};

@@ -561,8 +561,50 @@ enum TVTElement {
 };
 using TVTOffsets = std::array<int32_t, ofsEndOfClientArea + 1>;
 
-// The record that carries one cell through painting.
-struct TVTPaintInfo;
+// What one painting of the tree draws.
+enum TVTInternalPaintOption {
+    poBackground,    // the background picture where the options enable it
+    poColumnColor,   // cells filled with their column's colour
+    poDrawFocusRect,
+    poDrawSelection,
+    poDrawDropMark,
+    poGridLines,
+    poMainOnly,      // only the main column
+    poSelectedOnly,  // only selected nodes and their descendants
+    poUnbuffered     // straight into the target canvas, no row bitmap
+};
+using TVTInternalPaintOptions = TSet<TVTInternalPaintOption, 16>;
+
+enum TVTImageInfoIndex { iiNormal, iiState, iiCheck, iiOverlay };
+
+// One image of a cell: which (-1: none), where in the row, from which list.
+struct TVTImageInfo {
+    TImageIndex Index = -1;
+    int32_t XPos = 0;
+    int32_t YPos = 0;
+    bool Ghosted = false;
+    TCustomImageList* Images = nullptr;
+};
+
+// The record that carries one cell through painting. CellRect is in row
+// coordinates (top 0), horizontally in unscrolled tree coordinates;
+// ContentRect is the part right of indent, button, check box and images.
+struct TVTPaintInfo {
+    TCanvas* Canvas = nullptr;
+    TVTInternalPaintOptions PaintOptions;
+    PVirtualNode Node = nullptr;
+    TColumnIndex Column = NoColumn;
+    TColumnPosition Position = 0;
+    TRect CellRect{};
+    TRect ContentRect{};
+    int32_t NodeWidth = 0;
+    TAlignment Alignment = taLeftJustify;
+    TBiDiMode BidiMode = bdLeftToRight;
+    TPoint BrushOrigin{};
+    std::array<TVTImageInfo, iiOverlay + 1> ImageInfo{};
+    TVTOffsets Offsets{};
+    int32_t VAlign = 0;  // the centre line of the node's images and button
+};
 using TFormatEtcArray = std::vector<FORMATETC>;
 using TFormatArray = std::vector<CLIPFORMAT>;
 

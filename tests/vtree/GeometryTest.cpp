@@ -118,7 +118,7 @@ TEST(VTreeHitTest, PointsOutsideTheTreeAreNamedAndHitNoNode) {
 }
 
 // Parent's cell from the left: margin 4, one indent of 18 (button from 6,
-// exact right of 14), check box 24..41, state image 42..57, image 58..77,
+// exact right of 10, where the 9-pixel button bitmap starts), check box 24..41, state image 42..57, image 58..77,
 // label from 78 with its text 40 wide.
 TEST(VTreeHitTest, ClassifiesTheCellLeftToRight) {
     TKnownTree Known;
@@ -128,8 +128,8 @@ TEST(VTreeHitTest, ClassifiesTheCellLeftToRight) {
                {
                    {taLeftJustify, 2, 5, {hiOnItem, hiOnItemIndent}},
                    {taLeftJustify, 6, 5, {hiOnItem, hiOnItemButton}},
-                   {taLeftJustify, 14, 5, {hiOnItem, hiOnItemButton}},
-                   {taLeftJustify, 15, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
+                   {taLeftJustify, 10, 5, {hiOnItem, hiOnItemButton}},
+                   {taLeftJustify, 11, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
                    {taLeftJustify, 23, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
                    {taLeftJustify, 24, 5, {hiOnItem, hiOnItemCheckbox}},
                    {taLeftJustify, 41, 5, {hiOnItem, hiOnItemCheckbox}},
@@ -184,7 +184,8 @@ TEST(VTreeHitTest, ClassifiesTheCellRightToLeft) {
     ExpectHits(Known, AlignColumn,
                {
                    {taLeftJustify, 282, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
-                   {taLeftJustify, 290, 5, {hiOnItem, hiOnItemButton}},
+                   {taLeftJustify, 291, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
+                   {taLeftJustify, 292, 5, {hiOnItem, hiOnItemButton}},
                    {taLeftJustify, 290, 40, {hiOnItem, hiOnItemIndent}},
                    {taLeftJustify, 281, 5, {hiOnItem, hiOnItemCheckbox}},
                    {taLeftJustify, 261, 5, {hiOnItem, hiOnItemCheckbox}},
