@@ -1,0 +1,459 @@
+// Painting: the events of one paint in their order, the rows and cells that
+// PaintTree draws into an off-screen bitmap (fills, grid lines, selection,
+// buttons, check boxes) at 96 and 144 pixels per inch, and a real window
+// painted through WM_PAINT.
+#include <gtest/gtest.h>
+
+#include <vssym32.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/ImgList.h"
+#include "frame/Themes.h"
+#include "tests/support/Gui.h"
+#include "tests/vtree/TestTree.h"
+
+namespace {
+
+constexpr TColor ContentColor = 0x0000C0;     // what the content hook paints
+constexpr TColor GridColor = 0x008000;
+constexpr TColor LineColor = 0x800080;        // tree lines and button frames
+constexpr TColor SelectionColor = 0x00C8FF;
+constexpr TColor CheckColor = 0xC00000;
+constexpr int32_t ContentWidth = 40;
+constexpr int32_t ContentMark = 10;  // the content hook fills this much of the content
+
+// A tree whose content is ContentWidth wide and whose content hook marks
+// the first ContentMark pixels of it.
+class TPaintTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    using TBaseVirtualTree::CheckImageIndexFor;
+    using TBaseVirtualTree::DetermineLineImageAndSelectLevel;
+    using TBaseVirtualTree::DrawCheckBoxImage;
+
+    std::vector<std::string> Log;
+
+protected:
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
+    void DoPaintNode(TVTPaintInfo& PaintInfo) override {
+        Log.push_back("content");
+        const TRect& R = PaintInfo.ContentRect;
+        PaintInfo.Canvas->Brush()->SetColor(ContentColor);
+        PaintInfo.Canvas->FillRect({R.left, R.top, R.left + ContentMark, R.bottom});
+    }
+};
+
+// A 16 x 16 image list of Count images in Color (a check image list has 25).
+void AddSolidImages(TCustomImageList& List, TColor Color, int32_t Count = 1) {
+    List.SetWidth(16);
+    List.SetHeight(16);
+    TBitmap Image(16, 16);
+    const uint32_t Pixel = 0xFF000000u | static_cast<uint32_t>(GetRValue(Color)) << 16 |
+                           static_cast<uint32_t>(GetGValue(Color)) << 8 | GetBValue(Color);
+    for (int32_t Y = 0; Y < 16; ++Y) std::fill_n(static_cast<uint32_t*>(Image.ScanLine(Y)), 16, Pixel);
+    for (int32_t I = 0; I < Count; ++I) List.Add(&Image, nullptr);
+}
+
+// Parent (expanded, with a check box) over its Child, then Leaf (selected),
+// 200 x 120, grid lines and known colours.
+struct TKnownPaintTree : TSizedWindowTree<TPaintTree> {
+    TCustomImageList& CheckImages = *new TCustomImageList(&Form);
+    PVirtualNode Parent, Child, Leaf;
+    TKnownPaintTree() : TSizedWindowTree(200, 120) {
+        AddSolidImages(CheckImages, CheckColor, 25);
+        Tree.SetCustomCheckImages(&CheckImages);
+        Tree.SetCheckImageKind(ckCustom);
+        TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+        Options->SetMiscOptions(Options->MiscOptions() | toCheckSupport);
+        // Wine's visual style is on; these probes are of the classic look.
+        Options->SetPaintOptions((Options->PaintOptions() | toShowHorzGridLines) - toThemeAware);
+        TVTColors* Colors = Tree.Colors();
+        Colors->SetGridLineColor(GridColor);
+        Colors->SetTreeLineColor(LineColor);
+        Colors->SetUnfocusedSelectionColor(SelectionColor);
+        Colors->SetUnfocusedSelectionBorderColor(SelectionColor);
+        Tree.SetColor(clWhite);
+        Tree.SetDefaultNodeHeight(18);
+        Parent = Tree.AddChild(nullptr);
+        Child = Tree.AddChild(Parent);
+        Leaf = Tree.AddChild(nullptr);
+        Tree.SetExpanded(Parent, true);
+        Parent->CheckType = ctCheckBox;
+        Tree.SetSelected(Leaf, true);
+    }
+    // The tree's top-left Width x Height painted into Target as its window paints it.
+    void Paint(TBitmap& Target, int32_t Width, int32_t Height) {
+        Target.SetSize(Width, Height);
+        Tree.PaintTree(Target.Canvas(), {0, 0, Width, Height}, {0, 0},
+                       {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+    }
+};
+
+struct TProbe {
+    int32_t X, Y;
+    TColor Expected;
+    const char* What;
+};
+
+void ExpectPixels(const TBitmap& Bitmap, std::initializer_list<TProbe> Probes) {
+    for (const TProbe& Probe : Probes) {
+        SCOPED_TRACE(testing::Message() << Probe.What << " at " << Probe.X << "," << Probe.Y);
+        EXPECT_EQ(PixelColor(Bitmap, Probe.X, Probe.Y), Probe.Expected);
+    }
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+// Every paint event of the tree, written to the tree's log.
+void LogPaintEvents(TPaintTree& Tree) {
+    std::vector<std::string>& Log = Tree.Log;
+    Tree.OnStateChange = [&Log](TBaseVirtualTree*, const TVirtualTreeStates& Enter, const TVirtualTreeStates& Leave) {
+        if (Enter.Contains(tsPainting)) Log.push_back("enter painting");
+        if (Leave.Contains(tsPainting)) Log.push_back("leave painting");
+    };
+    Tree.OnBeforePaint = [&Log](TBaseVirtualTree*, TCanvas*) { Log.push_back("before paint"); };
+    Tree.OnBeforeItemPaint = [&Log](TBaseVirtualTree*, TCanvas*, PVirtualNode, const TRect&, bool&) {
+        Log.push_back("before item paint");
+    };
+    Tree.OnBeforeItemErase = [&Log](TBaseVirtualTree*, TCanvas*, PVirtualNode, const TRect&, TColor&,
+                                    TItemEraseAction&) { Log.push_back("before item erase"); };
+    Tree.OnAfterItemErase = [&Log](TBaseVirtualTree*, TCanvas*, PVirtualNode, const TRect&) {
+        Log.push_back("after item erase");
+    };
+    Tree.OnBeforeGetCheckState = [&Log](TBaseVirtualTree*, PVirtualNode) { Log.push_back("get check state"); };
+    // Lookups of the state and normal image also serve the layout; the
+    // selected and the overlay image are asked for by painting only.
+    Tree.OnGetImageIndex = [&Log](TBaseVirtualTree*, PVirtualNode, TVTImageKind Kind, TColumnIndex, bool&,
+                                  TImageIndex& Index) {
+        if (Kind == ikSelected) Log.push_back("get selected image");
+        if (Kind == ikOverlay) Log.push_back("get overlay image");
+        if (Kind == ikSelected) Index = 0;
+    };
+    Tree.OnBeforeCellPaint = [&Log](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, TVTCellPaintMode,
+                                    TRect, TRect&) { Log.push_back("before cell paint"); };
+    Tree.OnBeforeDrawTreeLine = [&Log](TBaseVirtualTree*, PVirtualNode, int32_t Level, int32_t&) {
+        Log.push_back("tree line " + std::to_string(Level));
+    };
+    Tree.OnAfterCellPaint = [&Log](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, const TRect&) {
+        Log.push_back("after cell paint");
+    };
+    Tree.OnAfterItemPaint = [&Log](TBaseVirtualTree*, TCanvas*, PVirtualNode, const TRect&) {
+        Log.push_back("after item paint");
+    };
+    Tree.OnPaintBackground = [&Log](TBaseVirtualTree*, TCanvas*, const TRect&, bool&) {
+        Log.push_back("paint background");
+    };
+    Tree.OnAfterPaint = [&Log](TBaseVirtualTree*, TCanvas*) { Log.push_back("after paint"); };
+}
+
+TEST(VTreePaint, FiresThePaintEventsInTheirOrder) {
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    TCustomImageList& Images = *new TCustomImageList(&Windowed.Form);
+    AddSolidImages(Images, clBlue);
+    TCustomImageList& CheckImages = *new TCustomImageList(&Windowed.Form);
+    AddSolidImages(CheckImages, CheckColor, 25);
+    Tree.SetImages(&Images);
+    Tree.SetCustomCheckImages(&CheckImages);
+    Tree.SetCheckImageKind(ckCustom);
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | toCheckSupport);
+    PVirtualNode Node = Tree.AddChild(nullptr);
+    Node->CheckType = ctCheckBox;
+    Tree.SetSelected(Node, true);
+    LogPaintEvents(Tree);
+    Tree.Log.clear();
+
+    TBitmap Target(200, 60);
+    Tree.PaintTree(Target.Canvas(), {0, 0, 200, 60}, {0, 0}, {poDrawSelection});
+
+    const std::vector<std::string> Expected{
+        "enter painting",    "before paint",      "before item paint",  "before item erase", "after item erase",
+        "get check state",   "get selected image", "before cell paint", "tree line 0",       "get overlay image",
+        "content",           "after cell paint",  "after item paint",   "paint background",  "after paint",
+        "leave painting"};
+    EXPECT_EQ(Tree.Log, Expected);
+}
+
+TEST(VTreePaint, APaintWhilePaintingDoesNothing) {
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    Tree.AddChild(nullptr);
+    int32_t Paints = 0;
+    TBitmap Target(200, 60);
+    Tree.OnBeforePaint = [&](TBaseVirtualTree*, TCanvas*) {
+        ++Paints;
+        Tree.PaintTree(Target.Canvas(), {0, 0, 200, 60}, {0, 0}, {});
+    };
+    Tree.PaintTree(Target.Canvas(), {0, 0, 200, 60}, {0, 0}, {});
+    EXPECT_EQ(Paints, 1);
+    EXPECT_EQ(Tree.Log, std::vector<std::string>{"content"});
+}
+
+TEST(VTreePaint, CustomDrawOfARowLeavesTheWholeRowToTheHandler) {
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    Tree.SetDefaultNodeHeight(18);
+    PVirtualNode First = Tree.AddChild(nullptr);
+    Tree.AddChild(nullptr);
+    LogPaintEvents(Tree);
+    Tree.OnBeforeItemPaint = [&](TBaseVirtualTree*, TCanvas*, PVirtualNode Node, const TRect&, bool& CustomDraw) {
+        Tree.Log.push_back("before item paint");
+        CustomDraw = Node == First;
+    };
+    Tree.Log.clear();
+    TBitmap Target(200, 36);
+    Tree.PaintTree(Target.Canvas(), {0, 0, 200, 36}, {0, 0}, {});
+    const std::vector<std::string> Expected{
+        "enter painting",    "before paint",    "before item paint", "before item paint", "before item erase",
+        "after item erase",  "before cell paint", "tree line 0",     "content",           "after cell paint",
+        "after item paint",  "after paint",     "leave painting"};
+    EXPECT_EQ(Tree.Log, Expected);
+}
+
+TEST(VTreePaint, AnErrorInAHandlerEndsThePaintAndPropagates) {
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    Tree.AddChild(nullptr);
+    Tree.OnAfterCellPaint = [](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, const TRect&) {
+        throw Exception(L"handler failed");
+    };
+    TBitmap Target(200, 60);
+    EXPECT_THROW(Tree.PaintTree(Target.Canvas(), {0, 0, 200, 60}, {0, 0}, {}), Exception);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsPainting));
+    Tree.OnAfterCellPaint = nullptr;
+    Tree.Log.clear();
+    Tree.PaintTree(Target.Canvas(), {0, 0, 200, 60}, {0, 0}, {});
+    EXPECT_EQ(Tree.Log, std::vector<std::string>{"content"});
+}
+
+// ---- Pixels ------------------------------------------------------------------------------
+
+// The known tree at 96 pixels per inch: rows 18 high; Parent's button at
+// 10,4 (9 x 9), its check box at 24,1, its content from 42; Child's content
+// from 40, Leaf's from 22 with its selection 40 wide.
+TEST(VTreePaint, RowsCellsAndDecorationsAt96Dpi) {
+    TKnownPaintTree Known;
+    TBitmap Bitmap;
+    Known.Paint(Bitmap, 200, 120);
+    ExpectPixels(Bitmap, {
+                             {150, 8, clWhite, "row fill"},
+                             {150, 17, GridColor, "grid line under Parent"},
+                             {150, 35, GridColor, "grid line under Child"},
+                             {150, 53, GridColor, "grid line under Leaf"},
+                             {150, 54, clWhite, "below the last node"},
+                             {150, 119, clWhite, "bottom of the window"},
+                             {10, 4, LineColor, "button frame"},
+                             {18, 12, LineColor, "button frame"},
+                             {14, 8, clBlack, "button sign"},
+                             {12, 6, clWhite, "button inside"},
+                             {24, 1, CheckColor, "check box"},
+                             {39, 16, CheckColor, "check box"},
+                             {42, 8, ContentColor, "Parent's content"},
+                             {41, 8, clWhite, "left of Parent's content"},
+                             {40, 26, ContentColor, "Child's content"},
+                             {22, 44, ContentColor, "Leaf's content"},
+                             {50, 44, SelectionColor, "Leaf's selection"},
+                             {61, 44, SelectionColor, "Leaf's selection"},
+                             {62, 44, clWhite, "right of Leaf's selection"},
+                             {50, 53, GridColor, "grid line under the selection"},
+                         });
+}
+
+// The same at 144 pixels per inch: rows 27 high, margin 6, indent 27, the
+// button 14 x 14 at 14,7, the (unscaled) check box at 36,6, content from 55;
+// Child's from 60, Leaf's from 33.
+TEST(VTreePaint, RowsCellsAndDecorationsAt144Dpi) {
+    TKnownPaintTree Known;
+    Known.Tree.ScaleForPPI(144);
+    ASSERT_EQ(Known.Tree.NodeHeight(Known.Parent), 27);
+    TBitmap Bitmap;
+    Known.Paint(Bitmap, 300, 180);
+    ExpectPixels(Bitmap, {
+                             {250, 12, clWhite, "row fill"},
+                             {250, 26, GridColor, "grid line under Parent"},
+                             {250, 53, GridColor, "grid line under Child"},
+                             {250, 80, GridColor, "grid line under Leaf"},
+                             {250, 81, clWhite, "below the last node"},
+                             {14, 7, LineColor, "button frame"},
+                             {27, 20, LineColor, "button frame"},
+                             {21, 14, clBlack, "button sign"},
+                             {17, 10, clWhite, "button inside"},
+                             {36, 6, CheckColor, "check box"},
+                             {51, 21, CheckColor, "check box"},
+                             {55, 12, ContentColor, "Parent's content"},
+                             {54, 12, clWhite, "left of Parent's content"},
+                             {60, 40, ContentColor, "Child's content"},
+                             {33, 66, ContentColor, "Leaf's content"},
+                             {70, 66, SelectionColor, "Leaf's selection"},
+                             {72, 66, SelectionColor, "Leaf's selection"},
+                             {73, 66, clWhite, "right of Leaf's selection"},
+                         });
+}
+
+TEST(VTreePaint, GridLinesWidenAbove200Dpi) {
+    TPaintTree Tree(nullptr);
+    EXPECT_EQ(Tree.GridLineThickness(), 1);
+    Tree.ScaleForPPI(192);
+    EXPECT_EQ(Tree.GridLineThickness(), 1);
+    Tree.ScaleForPPI(200);
+    EXPECT_EQ(Tree.GridLineThickness(), 2);
+}
+
+// Columns 60, 60 and 80 wide: a vertical grid line ends each cell and, with
+// full grid lines, each strip below the nodes; column colours fill the cells.
+TEST(VTreePaint, VerticalGridLinesAndColumnColours) {
+    TKnownPaintTree Known;
+    TVirtualTreeColumns* Columns = Known.Tree.Header()->Columns();
+    for (int32_t Width : {60, 60, 80}) Columns->Add()->SetWidth(Width);
+    Columns->Items(2)->SetOptions(Columns->Items(2)->Options() - coParentColor);
+    Columns->Items(2)->SetColor(clYellow);
+    TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+    Options->SetPaintOptions(Options->PaintOptions() | toShowVertGridLines | toFullVertGridLines);
+    TBitmap Bitmap;
+    Known.Paint(Bitmap, 200, 120);
+    ExpectPixels(Bitmap, {
+                             {59, 8, GridColor, "line after column 0"},
+                             {119, 8, GridColor, "line after column 1"},
+                             {58, 8, clWhite, "column 0"},
+                             {150, 8, clYellow, "column 2's colour"},
+                             {59, 100, GridColor, "full line below the nodes"},
+                             {119, 100, GridColor, "full line below the nodes"},
+                             {150, 100, clYellow, "column 2's strip"},
+                             {30, 100, clWhite, "column 0's strip"},
+                         });
+}
+
+// ---- Line images and check images ----------------------------------------------------------
+
+TEST(VTreePaint, LineImagesFollowTheNodesPlace) {
+    TKnownPaintTree Known;
+    TPaintTree& Tree = Known.Tree;
+    PVirtualNode Second = Tree.AddChild(Known.Parent);
+    const struct {
+        PVirtualNode Node;
+        TLineImage Expected;
+    } Cases[] = {{Known.Parent, {ltBottomRight}},
+                 {Known.Child, {ltTopDown, ltTopDownRight}},
+                 {Second, {ltTopDown, ltTopRight}},
+                 {Known.Leaf, {ltTopRight}}};
+    for (const auto& Case : Cases) {
+        TLineImage LineImage;
+        EXPECT_EQ(Tree.DetermineLineImageAndSelectLevel(Case.Node, LineImage), 0);
+        EXPECT_EQ(LineImage, Case.Expected);
+    }
+    Tree.SetSelected(Known.Parent, true);
+    TLineImage LineImage;
+    EXPECT_EQ(Tree.DetermineLineImageAndSelectLevel(Known.Child, LineImage), 1);
+    Tree.TreeOptions()->SetPaintOptions(Tree.TreeOptions()->PaintOptions() - toShowRoot);
+    EXPECT_EQ(Tree.DetermineLineImageAndSelectLevel(Known.Leaf, LineImage), 0);
+    EXPECT_TRUE(LineImage.empty());
+    Tree.DetermineLineImageAndSelectLevel(Known.Child, LineImage);
+    EXPECT_EQ(LineImage, (TLineImage{ltTopDownRight}));
+}
+
+TEST(VTreePaint, CheckImageIndexByTypeStateAndLook) {
+    TPaintTree Tree(nullptr);
+    const struct {
+        TCheckType Type;
+        TCheckState State;
+        bool Enabled;
+        int32_t Expected;
+    } Cases[] = {
+        {ctCheckBox, csUncheckedNormal, true, 9},        {ctCheckBox, csUncheckedNormal, false, 12},
+        {ctCheckBox, csCheckedPressed, true, 15},        {ctTriStateCheckBox, csMixedNormal, true, 17},
+        {ctTriStateCheckBox, csCheckedNormal, true, 13}, {ctCheckBox, csCheckedDisabled, true, 16},
+        {ctRadioButton, csUncheckedNormal, true, 1},     {ctRadioButton, csCheckedNormal, false, 8},
+        {ctRadioButton, csMixedPressed, true, 19},       {ctButton, csCheckedNormal, true, 21},
+        {ctButton, csUncheckedPressed, true, 23},        {ctButton, csMixedDisabled, true, 20},
+        {ctNone, csCheckedNormal, true, -1},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(Case.Type) << " state " << int(Case.State));
+        EXPECT_EQ(Tree.CheckImageIndexFor(nullptr, Case.Type, Case.State, Case.Enabled), Case.Expected);
+    }
+    // A node answers for itself: hot shows the hot image, disabled the disabled one.
+    PVirtualNode Node = Tree.AddChild(nullptr);
+    Node->CheckType = ctCheckBox;
+    EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 9);
+    Tree.SetHotNode(Node);
+    EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 10);
+    Node->States.Include(vsDisabled);
+    EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, true), 12);
+}
+
+// Style services that claim a theme and record the elements asked for.
+class TRecordingStyle : public TCustomStyleServices {
+public:
+    bool Enabled() const override { return true; }
+    bool DrawElement(HWND, HDC, const wchar_t* ClassList, int Part, int State, const TRect& R) const override {
+        Drawn.push_back({ClassList, Part, State, R});
+        return true;
+    }
+    TSize GetElementSize(HWND, HDC, const wchar_t*, int, int) const override { return {13, 13}; }
+    struct TElement {
+        String ClassList;
+        int Part, State;
+        TRect R;
+    };
+    mutable std::vector<TElement> Drawn;
+};
+
+// Installs Style for the lifetime of the object.
+struct TStyleInstalled {
+    explicit TStyleInstalled(TCustomStyleServices* Style) { TStyleManager::SetStyle(Style); }
+    ~TStyleInstalled() { TStyleManager::SetStyle(nullptr); }
+};
+
+TEST(VTreePaint, ThemedCheckBoxesAskTheButtonThemeForTheirPart) {
+    TRecordingStyle Style;
+    TStyleInstalled Installed(&Style);
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    ASSERT_TRUE(Tree.TreeStates().Contains(tsUseThemes));
+    TBitmap Target(60, 30);
+    const struct {
+        int32_t Index, Part, State;
+        TRect Expected;
+    } Cases[] = {{9, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, {5, 6, 18, 19}},
+                 {14, BP_CHECKBOX, CBS_CHECKEDHOT, {5, 6, 18, 19}},
+                 {19, BP_CHECKBOX, CBS_MIXEDPRESSED, {5, 6, 18, 19}},
+                 {6, BP_RADIOBUTTON, RBS_CHECKEDHOT, {5, 6, 18, 19}},
+                 // A push button is larger than a check box and one pixel further left.
+                 {21, BP_PUSHBUTTON, PBS_NORMAL, {4, 6, 19, 20}}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Index);
+        Style.Drawn.clear();
+        TVTImageInfo Info;
+        Info.Index = Case.Index;
+        Info.XPos = 5;
+        Info.YPos = 6;
+        Tree.DrawCheckBoxImage(Target.Canvas(), Info, false);
+        ASSERT_EQ(Style.Drawn.size(), 1u);
+        EXPECT_EQ(Style.Drawn[0].ClassList, L"BUTTON");
+        EXPECT_EQ(Style.Drawn[0].Part, Case.Part);
+        EXPECT_EQ(Style.Drawn[0].State, Case.State);
+        EXPECT_TRUE(EqualRect(&Style.Drawn[0].R, &Case.Expected));
+    }
+}
+
+// ---- A real window ----------------------------------------------------------------------------
+
+TEST(VTreePaint, AWindowPaintsItsRowsThroughWMPaint) {
+    TKnownPaintTree Known;
+    ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+    TBitmap Screen;
+    PaintScreen(Known.Tree, Screen);
+    ExpectPixels(Screen, {
+                             {150, 8, clWhite, "row fill"},
+                             {150, 17, GridColor, "grid line under Parent"},
+                             {42, 8, ContentColor, "Parent's content"},
+                             {24, 1, CheckColor, "check box"},
+                             {50, 44, SelectionColor, "Leaf's selection"},
+                             {150, 100, clWhite, "below the last node"},
+                         });
+}
+
+}  // namespace
