@@ -1008,6 +1008,7 @@ private:
     // The whole client area awaits WM_PAINT, so invalidating adds nothing.
     bool FWindowInvalid = false;
     void SetBackgroundOffset(int32_t Index, int32_t Value);
+    void RebuildPictures(bool NeedButtons, bool NeedLines);
     void ExpandAncestors(PVirtualNode Node);
     void FreeAllNodes();
     void HeaderLoaded();

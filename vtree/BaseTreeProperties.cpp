@@ -79,13 +79,13 @@ void TBaseVirtualTree::SetButtonFillMode(TVTButtonFillMode Value) {
     if (Value == fmShaded) Value = fmTreeColor;
     if (FButtonFillMode == Value) return;
     FButtonFillMode = Value;
-    if (!Loading() && HandleAllocated()) Invalidate();
+    RebuildPictures(true, false);
 }
 
 void TBaseVirtualTree::SetButtonStyle(TVTButtonStyle Value) {
     if (FButtonStyle == Value) return;
     FButtonStyle = Value;
-    if (!Loading() && HandleAllocated()) Invalidate();
+    RebuildPictures(true, false);
 }
 
 void TBaseVirtualTree::SetDefaultNodeHeight(uint32_t Value) {
@@ -126,7 +126,7 @@ void TBaseVirtualTree::SetLineMode(TVTLineMode Value) {
 void TBaseVirtualTree::SetLineStyle(TVTLineStyle Value) {
     if (FLineStyle == Value) return;
     FLineStyle = Value;
-    if (!Loading() && HandleAllocated()) Invalidate();
+    RebuildPictures(false, true);
 }
 
 void TBaseVirtualTree::SetMargin(int32_t Value) {
@@ -221,6 +221,15 @@ void TBaseVirtualTree::SetCheckImageKind(TCheckImageKind Value) {
 // The buttons are not drawn from bitmaps yet, so there is nothing to rebuild.
 void TBaseVirtualTree::SetOnPrepareButtonBitmaps(const TVTPrepareButtonImagesEvent& Value) {
     FOnPrepareButtonBitmaps = Value;
+    BuildButtonBitmaps(true, false);
+}
+
+// Rebuilds the button bitmaps or the line brush after a change of their
+// look, and shows them, unless the tree is being loaded.
+void TBaseVirtualTree::RebuildPictures(bool NeedButtons, bool NeedLines) {
+    if (Loading()) return;
+    BuildButtonBitmaps(NeedButtons, NeedLines);
+    if (HandleAllocated()) Invalidate();
 }
 
 // Scrolling a node into place needs its display rectangle, which the tree

@@ -35,6 +35,7 @@ public:
     using TBaseVirtualTree::DrawCheckBoxImage;
 
     std::vector<std::string> Log;
+    void SetLastHitPositions(const THitPositions& Positions) { FLastHitInfo.HitPositions = Positions; }
 
 protected:
     int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
@@ -293,6 +294,73 @@ TEST(VTreePaint, RowsCellsAndDecorationsAt144Dpi) {
                          });
 }
 
+// Leaf's line runs down from its row's top at x 13: solid, or every other pixel.
+TEST(VTreePaint, TreeLinesTakeTheLineStyle) {
+    const TBrushPattern Solid{};
+    const struct {
+        TVTLineStyle Style;
+        bool CustomSolid;
+        bool ExpectSolid;
+    } Cases[] = {{lsDotted, false, false}, {lsSolid, false, true}, {lsCustomStyle, false, false},
+                 {lsCustomStyle, true, true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "style " << Case.Style << " custom solid " << Case.CustomSolid);
+        TKnownPaintTree Known;
+        if (Case.CustomSolid)
+            Known.Tree.OnGetLineStyle = [&Solid](TBaseVirtualTree*, void*& Bits) {
+                Bits = const_cast<uint16_t*>(Solid.data());
+            };
+        Known.Tree.SetLineStyle(lsSolid);
+        Known.Tree.SetLineStyle(Case.Style);
+        TBitmap Bitmap;
+        Known.Paint(Bitmap, 200, 120);
+        const bool Upper = PixelColor(Bitmap, 13, 38) == LineColor;
+        const bool Lower = PixelColor(Bitmap, 13, 39) == LineColor;
+        EXPECT_TRUE(Upper || Lower);
+        EXPECT_EQ(Upper && Lower, Case.ExpectSolid);
+    }
+}
+
+TEST(VTreePaint, SelectedOnlyPaintsSelectedRowsAndTheEditedCellShowsNoContent) {
+    TKnownPaintTree Known;
+    TBitmap Bitmap(200, 120);
+    Bitmap.Canvas()->Brush()->SetColor(clLime);
+    Bitmap.Canvas()->FillRect({0, 0, 200, 120});
+    Known.Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, 120}, {0, 0}, {poSelectedOnly, poDrawSelection});
+    ExpectPixels(Bitmap, {{42, 8, clLime, "Parent's row"},
+                          {40, 26, clLime, "Child's row"},
+                          {22, 44, ContentColor, "Leaf's content"},
+                          {50, 44, SelectionColor, "Leaf's selection"}});
+
+    Known.Tree.SetFocusedNode(Known.Leaf);
+    Known.Tree.DoStateChange({tsEditing});
+    Known.Paint(Bitmap, 200, 120);
+    ExpectPixels(Bitmap, {{22, 44, clWhite, "no content in the edited cell"},
+                          {50, 44, clWhite, "no selection in the edited cell"},
+                          {42, 8, ContentColor, "Parent's content"}});
+}
+
+TEST(VTreePaint, AnEmptyTreeShowsItsMessage) {
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    Tree.Colors()->SetTreeLineColor(LineColor);  // not the grey of the message
+    auto MessagePixels = [&Tree] {
+        TBitmap Bitmap(200, 60);
+        Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, 60}, {0, 0}, {});
+        int32_t Count = 0;
+        for (int32_t Y = 0; Y < 60; ++Y)
+            for (int32_t X = 0; X < 200; ++X) Count += PixelColor(Bitmap, X, Y) == ColorToRGB(clGrayText);
+        return Count;
+    };
+    EXPECT_EQ(MessagePixels(), 0);
+    Tree.SetEmptyListMessage(L"Nothing here");
+    EXPECT_GT(MessagePixels(), 0);
+    PVirtualNode Node = Tree.AddChild(nullptr);
+    EXPECT_EQ(MessagePixels(), 0);
+    Tree.SetVisible(Node, false);
+    EXPECT_GT(MessagePixels(), 0);
+}
+
 TEST(VTreePaint, GridLinesWidenAbove200Dpi) {
     TPaintTree Tree(nullptr);
     EXPECT_EQ(Tree.GridLineThickness(), 1);
@@ -325,6 +393,19 @@ TEST(VTreePaint, VerticalGridLinesAndColumnColours) {
                              {30, 100, clWhite, "column 0's strip"},
                          });
 }
+
+// The thread's keyboard state says the left mouse button is down.
+struct TLeftButtonDown {
+    BYTE Keys[256];
+    TLeftButtonDown() {
+        GetKeyboardState(Keys);
+        BYTE Down[256];
+        std::copy(std::begin(Keys), std::end(Keys), Down);
+        Down[VK_LBUTTON] = 0x80;
+        SetKeyboardState(Down);
+    }
+    ~TLeftButtonDown() { SetKeyboardState(Keys); }
+};
 
 // ---- Line images and check images ----------------------------------------------------------
 
@@ -379,6 +460,16 @@ TEST(VTreePaint, CheckImageIndexByTypeStateAndLook) {
     Node->CheckType = ctCheckBox;
     EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 9);
     Tree.SetHotNode(Node);
+    EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 10);
+    // Pressed only while the left button is down after a hit on the check box.
+    Tree.SetLastHitPositions({hiOnItem, hiOnItemCheckbox});
+    {
+        TLeftButtonDown Down;
+        EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 11);
+        Tree.SetLastHitPositions({hiOnItem, hiOnItemLabel});
+        EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 10);
+    }
+    Tree.SetLastHitPositions({hiOnItem, hiOnItemCheckbox});
     EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, false), 10);
     Node->States.Include(vsDisabled);
     EXPECT_EQ(Tree.CheckImageIndexFor(Node, ctNone, csMixedNormal, true), 12);
@@ -437,6 +528,21 @@ TEST(VTreePaint, ThemedCheckBoxesAskTheButtonThemeForTheirPart) {
         EXPECT_EQ(Style.Drawn[0].State, Case.State);
         EXPECT_TRUE(EqualRect(&Style.Drawn[0].R, &Case.Expected));
     }
+}
+
+// ---- Messages ---------------------------------------------------------------------------------
+
+TEST(VTreePaint, TimersEndTheSearchAndRecreateTheWindowAfterAThemeChange) {
+    TSizedWindowTree<TPaintTree> Windowed(200, 60);
+    TPaintTree& Tree = Windowed.Tree;
+    Tree.DoStateChange({tsIncrementalSearching});
+    SendMessageW(Tree.Handle(), WM_TIMER, 7, 0);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsIncrementalSearching));
+
+    const HWND Before = Tree.Handle();
+    SendMessageW(Before, WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(Tree.Handle(), Before);
+    EXPECT_TRUE(PumpUntil([&] { return Tree.HandleAllocated() && Tree.Handle() != Before; }));
 }
 
 // ---- A real window ----------------------------------------------------------------------------
