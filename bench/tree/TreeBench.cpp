@@ -290,6 +290,76 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
     Record(SizeIndex, "clear (Clear)", TimePass(Left, [&] { Tree.Clear(); }), TimePass(Left, [&] { Plain.Clear(); }));
 }
 
+// ---- Painting ------------------------------------------------------------------------
+
+constexpr int32_t PaintRows = 40;
+constexpr int32_t RowHeight = 18;
+constexpr int32_t ColumnWidth = 100;
+constexpr int32_t ClientWidth = 3 * ColumnWidth;
+constexpr int32_t ClientHeight = PaintRows * RowHeight;
+constexpr int Paints = 50;
+
+// A tree whose cells show a short text, as a string tree's do.
+class TPaintBenchTree : public TBenchTree {
+public:
+    using TBenchTree::TBenchTree;
+
+protected:
+    void DoPaintNode(TVTPaintInfo& PaintInfo) override {
+        PaintInfo.Canvas->TextOut(PaintInfo.ContentRect.left, PaintInfo.ContentRect.top, L"Node");
+    }
+};
+
+// Milliseconds per paint of the client area, the window's top at Top(I) for paint I.
+double PaintMs(TBaseVirtualTree& Tree, const std::function<int32_t(int)>& Top) {
+    TBitmap Target(ClientWidth, ClientHeight);
+    const TVTInternalPaintOptions Options{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection,
+                                          poDrawDropMark, poGridLines};
+    Tree.PaintTree(Target.Canvas(), {0, Top(0), ClientWidth, Top(0) + ClientHeight}, {0, 0}, Options);  // warm-up
+    const auto Start = TClock::now();
+    for (int I = 0; I < Paints; ++I)
+        Tree.PaintTree(Target.Canvas(), {0, Top(I), ClientWidth, Top(I) + ClientHeight}, {0, 0}, Options);
+    return std::chrono::duration<double, std::milli>(TClock::now() - Start).count() / Paints;
+}
+
+// The time to paint a full client area of 40 rows x 3 columns, and to paint
+// it again one page further down (what scrolling by a page repaints), in a
+// tree of 10^6 nodes against the paint of the client area of a tree of 10^2
+// nodes.
+void MeasurePainting(TForm& Form) {
+    struct TPaintRow {
+        const char* Name;
+        std::function<int32_t(int Paint, int32_t Pages)> Top;
+        double Ms[2];
+    } PaintRowsTimed[] = {
+        {"full client area", [](int, int32_t) { return 0; }, {}},
+        {"one page down (pages 2 to 50 in turn)",
+         [](int Paint, int32_t Pages) { return (Paint % std::min(Pages - 1, 49) + 1) * ClientHeight; }, {}},
+        {"a page at the middle of the tree", [](int, int32_t Pages) { return Pages / 2 * ClientHeight; }, {}},
+    };
+    const uint32_t Counts[2] = {100, 1000000};
+    for (size_t I = 0; I < 2; ++I) {
+        TPaintBenchTree Tree(nullptr);
+        Tree.SetParent(&Form);
+        Tree.SetBounds(0, 0, ClientWidth + 4, ClientHeight + 4);
+        Tree.HandleNeeded();
+        Tree.SetDefaultNodeHeight(RowHeight);
+        TVirtualTreeColumns* Columns = Tree.Header()->Columns();
+        for (int C = 0; C < 3; ++C) Columns->Add()->SetWidth(ColumnWidth);
+        TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+        Options->SetPaintOptions(Options->PaintOptions() | toShowHorzGridLines | toShowVertGridLines);
+        Tree.SetRootNodeCount(Counts[I]);
+        const int32_t Pages = static_cast<int32_t>(Counts[I]) / PaintRows;
+        for (TPaintRow& Row : PaintRowsTimed)
+            Row.Ms[I] = PaintMs(Tree, [&Row, Pages](int Paint) { return Row.Top(Paint, Pages); });
+    }
+    std::printf("\n%-48s | %10s | %10s | %s\n", "ms per paint of 40 rows x 3 columns", "10^2 nodes", "10^6 nodes",
+                "10^6 over the full paint of 10^2");
+    for (const TPaintRow& Row : PaintRowsTimed)
+        std::printf("%-48s | %10.3f | %10.3f | %6.2f\n", Row.Name, Row.Ms[0], Row.Ms[1],
+                    Row.Ms[1] / PaintRowsTimed[0].Ms[0]);
+}
+
 std::string Cell(TTiming T) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%9.1f%s", T.PerStep * 1e9, T.Stopped ? "*" : " ");
@@ -325,5 +395,6 @@ int main() {
     std::printf("%-48s", "bytes per node: tree (floor)");
     for (size_t I = 0; I < 3; ++I) std::printf(" | %9.1f  (%6.1f)", TreeBytes[I], FloorBytes[I]);
     std::printf("\n");
+    MeasurePainting(Form);
     return 0;
 }

@@ -31,20 +31,13 @@ protected:
 
 // A tree 300 x 120 with the root nodes Parent (expanded, with a check box;
 // its child Child) and Leaf, each 18 pixels high.
-struct TKnownTree : TSizedWindowTree<TMeasuredTree> {
+struct TKnownTree : TSizedWindowTree<TMeasuredTree>, TParentChildLeaf {
     TCustomImageList& CheckImages = *new TCustomImageList(&Form);
-    PVirtualNode Parent, Child, Leaf;
-    TKnownTree() : TSizedWindowTree(300, 120) {
+    TKnownTree() : TSizedWindowTree(300, 120), TParentChildLeaf(Tree) {
         CheckImages.SetWidth(CheckImageWidth);
         Tree.SetCustomCheckImages(&CheckImages);
         Tree.SetCheckImageKind(ckCustom);
         Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | toCheckSupport);
-        Tree.SetDefaultNodeHeight(18);
-        Parent = Tree.AddChild(nullptr);
-        Child = Tree.AddChild(Parent);
-        Leaf = Tree.AddChild(nullptr);
-        Tree.SetExpanded(Parent, true);
-        Parent->CheckType = ctCheckBox;
     }
     THitInfo HitAt(int32_t X, int32_t Y) {
         THitInfo HitInfo;

@@ -58,12 +58,10 @@ void AddSolidImages(TCustomImageList& List, TColor Color, int32_t Count = 1) {
     for (int32_t I = 0; I < Count; ++I) List.Add(&Image, nullptr);
 }
 
-// Parent (expanded, with a check box) over its Child, then Leaf (selected),
-// 200 x 120, grid lines and known colours.
-struct TKnownPaintTree : TSizedWindowTree<TPaintTree> {
+// The three nodes with Leaf selected, 200 x 120, grid lines and known colours.
+struct TKnownPaintTree : TSizedWindowTree<TPaintTree>, TParentChildLeaf {
     TCustomImageList& CheckImages = *new TCustomImageList(&Form);
-    PVirtualNode Parent, Child, Leaf;
-    TKnownPaintTree() : TSizedWindowTree(200, 120) {
+    TKnownPaintTree() : TSizedWindowTree(200, 120), TParentChildLeaf(Tree) {
         AddSolidImages(CheckImages, CheckColor, 25);
         Tree.SetCustomCheckImages(&CheckImages);
         Tree.SetCheckImageKind(ckCustom);
@@ -77,12 +75,6 @@ struct TKnownPaintTree : TSizedWindowTree<TPaintTree> {
         Colors->SetUnfocusedSelectionColor(SelectionColor);
         Colors->SetUnfocusedSelectionBorderColor(SelectionColor);
         Tree.SetColor(clWhite);
-        Tree.SetDefaultNodeHeight(18);
-        Parent = Tree.AddChild(nullptr);
-        Child = Tree.AddChild(Parent);
-        Leaf = Tree.AddChild(nullptr);
-        Tree.SetExpanded(Parent, true);
-        Parent->CheckType = ctCheckBox;
         Tree.SetSelected(Leaf, true);
     }
     // The tree's top-left Width x Height painted into Target as its window paints it.
@@ -232,66 +224,51 @@ TEST(VTreePaint, AnErrorInAHandlerEndsThePaintAndPropagates) {
 
 // ---- Pixels ------------------------------------------------------------------------------
 
-// The known tree at 96 pixels per inch: rows 18 high; Parent's button at
-// 10,4 (9 x 9), its check box at 24,1, its content from 42; Child's content
-// from 40, Leaf's from 22 with its selection 40 wide.
-TEST(VTreePaint, RowsCellsAndDecorationsAt96Dpi) {
-    TKnownPaintTree Known;
-    TBitmap Bitmap;
-    Known.Paint(Bitmap, 200, 120);
-    ExpectPixels(Bitmap, {
-                             {150, 8, clWhite, "row fill"},
-                             {150, 17, GridColor, "grid line under Parent"},
-                             {150, 35, GridColor, "grid line under Child"},
-                             {150, 53, GridColor, "grid line under Leaf"},
-                             {150, 54, clWhite, "below the last node"},
-                             {150, 119, clWhite, "bottom of the window"},
-                             {10, 4, LineColor, "button frame"},
-                             {18, 12, LineColor, "button frame"},
-                             {14, 8, clBlack, "button sign"},
-                             {12, 6, clWhite, "button inside"},
-                             {24, 1, CheckColor, "check box"},
-                             {39, 16, CheckColor, "check box"},
-                             {42, 8, ContentColor, "Parent's content"},
-                             {41, 8, clWhite, "left of Parent's content"},
-                             {40, 26, ContentColor, "Child's content"},
-                             {22, 44, ContentColor, "Leaf's content"},
-                             {50, 44, SelectionColor, "Leaf's selection"},
-                             {61, 44, SelectionColor, "Leaf's selection"},
-                             {62, 44, clWhite, "right of Leaf's selection"},
-                             {50, 53, GridColor, "grid line under the selection"},
-                         });
-}
+// Where the known tree's rows and decorations lie at a resolution.
+struct TKnownLayout {
+    int32_t PixelsPerInch, RowHeight;
+    int32_t ButtonLeft, ButtonTop, ButtonSize;  // Parent's button
+    int32_t CheckLeft, CheckTop;                // Parent's check box (its images are not scaled)
+    int32_t ParentContent, ChildContent, LeafContent;
+};
 
-// The same at 144 pixels per inch: rows 27 high, margin 6, indent 27, the
-// button 14 x 14 at 14,7, the (unscaled) check box at 36,6, content from 55;
-// Child's from 60, Leaf's from 33.
-TEST(VTreePaint, RowsCellsAndDecorationsAt144Dpi) {
-    TKnownPaintTree Known;
-    Known.Tree.ScaleForPPI(144);
-    ASSERT_EQ(Known.Tree.NodeHeight(Known.Parent), 27);
-    TBitmap Bitmap;
-    Known.Paint(Bitmap, 300, 180);
-    ExpectPixels(Bitmap, {
-                             {250, 12, clWhite, "row fill"},
-                             {250, 26, GridColor, "grid line under Parent"},
-                             {250, 53, GridColor, "grid line under Child"},
-                             {250, 80, GridColor, "grid line under Leaf"},
-                             {250, 81, clWhite, "below the last node"},
-                             {14, 7, LineColor, "button frame"},
-                             {27, 20, LineColor, "button frame"},
-                             {21, 14, clBlack, "button sign"},
-                             {17, 10, clWhite, "button inside"},
-                             {36, 6, CheckColor, "check box"},
-                             {51, 21, CheckColor, "check box"},
-                             {55, 12, ContentColor, "Parent's content"},
-                             {54, 12, clWhite, "left of Parent's content"},
-                             {60, 40, ContentColor, "Child's content"},
-                             {33, 66, ContentColor, "Leaf's content"},
-                             {70, 66, SelectionColor, "Leaf's selection"},
-                             {72, 66, SelectionColor, "Leaf's selection"},
-                             {73, 66, clWhite, "right of Leaf's selection"},
-                         });
+// At 96 pixels per inch: margin 4, indent 18, images margin 2, a 9-pixel
+// button; at 144 all of them half as large again (the button 13.5, rounded).
+TEST(VTreePaint, RowsCellsAndDecorationsAt96And144Dpi) {
+    for (const TKnownLayout& L : {TKnownLayout{96, 18, 10, 4, 9, 24, 1, 42, 40, 22},
+                                  TKnownLayout{144, 27, 14, 7, 14, 36, 6, 55, 60, 33}}) {
+        SCOPED_TRACE(L.PixelsPerInch);
+        TKnownPaintTree Known;
+        Known.Tree.ScaleForPPI(L.PixelsPerInch);
+        ASSERT_EQ(Known.Tree.NodeHeight(Known.Parent), L.RowHeight);
+        TBitmap Bitmap;
+        Known.Paint(Bitmap, 300, 180);
+        const int32_t H = L.RowHeight, Middle = H / 2, LeafMiddle = 2 * H + Middle;
+        const int32_t ButtonRight = L.ButtonLeft + L.ButtonSize - 1, ButtonBottom = L.ButtonTop + L.ButtonSize - 1;
+        const int32_t ButtonCentre = L.ButtonLeft + L.ButtonSize / 2;
+        ExpectPixels(Bitmap, {
+                                 {150, Middle, clWhite, "row fill"},
+                                 {150, H - 1, GridColor, "grid line under Parent"},
+                                 {150, 2 * H - 1, GridColor, "grid line under Child"},
+                                 {150, 3 * H - 1, GridColor, "grid line under Leaf"},
+                                 {150, 3 * H, clWhite, "below the last node"},
+                                 {150, 179, clWhite, "bottom of the window"},
+                                 {L.ButtonLeft, L.ButtonTop, LineColor, "button frame"},
+                                 {ButtonRight, ButtonBottom, LineColor, "button frame"},
+                                 {ButtonCentre, L.ButtonTop + L.ButtonSize / 2, clBlack, "button sign"},
+                                 {L.ButtonLeft + 2, L.ButtonTop + 2, clWhite, "button inside"},
+                                 {L.CheckLeft, L.CheckTop, CheckColor, "check box"},
+                                 {L.CheckLeft + 15, L.CheckTop + 15, CheckColor, "check box"},
+                                 {L.ParentContent, Middle, ContentColor, "Parent's content"},
+                                 {L.ParentContent - 1, Middle, clWhite, "left of Parent's content"},
+                                 {L.ChildContent, H + Middle, ContentColor, "Child's content"},
+                                 {L.LeafContent, LeafMiddle, ContentColor, "Leaf's content"},
+                                 {L.LeafContent + ContentMark, LeafMiddle, SelectionColor, "Leaf's selection"},
+                                 {L.LeafContent + ContentWidth - 1, LeafMiddle, SelectionColor, "Leaf's selection"},
+                                 {L.LeafContent + ContentWidth, LeafMiddle, clWhite, "right of Leaf's selection"},
+                                 {L.LeafContent + ContentMark, 3 * H - 1, GridColor, "grid line under the selection"},
+                             });
+    }
 }
 
 // Leaf's line runs down from its row's top at x 13: solid, or every other pixel.

@@ -64,3 +64,16 @@ struct TSizedWindowTree {
         Tree.SetBounds(10, 10, 2 * Width - Tree.ClientWidth(), 2 * Height - Tree.ClientHeight());
     }
 };
+
+// Parent (expanded, with a check box) over its Child, then Leaf, 18 high each.
+struct TParentChildLeaf {
+    PVirtualNode Parent, Child, Leaf;
+    explicit TParentChildLeaf(TBaseVirtualTree& Tree) {
+        Tree.SetDefaultNodeHeight(18);
+        Parent = Tree.AddChild(nullptr);
+        Child = Tree.AddChild(Parent);
+        Leaf = Tree.AddChild(nullptr);
+        Tree.SetExpanded(Parent, true);
+        Parent->CheckType = ctCheckBox;
+    }
+};
