@@ -367,6 +367,24 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
     SetStretchBltMode(DC, OldMode);
 }
 
+// ---- TPicture ---------------------------------------------------------------
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> Value) { FGraphic = std::move(Value); }
+
+void TPicture::Assign(TPersistent* Source) {
+    if (!Source) return SetGraphic(nullptr);
+    auto* Other = dynamic_cast<TPicture*>(Source);
+    if (!Other) return TPersistent::Assign(Source);
+    auto* Bitmap = dynamic_cast<TBitmap*>(Other->Graphic());
+    if (!Bitmap || Bitmap->Empty()) return SetGraphic(nullptr);
+    auto Copy = std::make_unique<TBitmap>(Bitmap->Width(), Bitmap->Height());
+    BitBlt(Copy->Canvas()->Handle(), 0, 0, Bitmap->Width(), Bitmap->Height(), Bitmap->Canvas()->Handle(), 0, 0,
+           SRCCOPY);
+    Copy->SetTransparent(Bitmap->Transparent());
+    if (Bitmap->TransparentMode() == tmFixed) Copy->SetTransparentColor(Bitmap->TransparentColor());
+    SetGraphic(std::move(Copy));
+}
+
 // ---- TIcon ------------------------------------------------------------------
 
 TIcon::~TIcon() { SetHandle(nullptr); }

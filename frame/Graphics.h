@@ -329,6 +329,19 @@ private:
     TColor FTransparentColor = clDefault;
 };
 
+// One picture or none. Assign copies the picture of another TPicture; of
+// the kinds of picture only bitmaps are copied yet.
+class TPicture : public TPersistent {
+public:
+    TGraphic* Graphic() const { return FGraphic.get(); }
+    void SetGraphic(std::unique_ptr<TGraphic> Value);
+    bool Empty() const { return !FGraphic || FGraphic->Empty(); }
+    void Assign(TPersistent* Source) override;
+
+private:
+    std::unique_ptr<TGraphic> FGraphic;
+};
+
 // An icon handle, owned and destroyed with the object.
 class TIcon : public TGraphic {
 public:

@@ -35,6 +35,7 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     TWinControl::SetDoubleBuffered(false);
     FColors = std::make_unique<TVTColors>(this);
     FClipboardFormats = std::make_unique<TClipboardFormats>(this);
+    FBackground = new TPicture;
     for (TBitmap** Button : {&FPlusBM, &FHotPlusBM, &FMinusBM, &FHotMinusBM, &FSelectedHotPlusBM, &FSelectedHotMinusBM})
         *Button = new TBitmap;
     // The root exists from the start, so that it is there whether or not the
@@ -65,6 +66,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     FreeNodeBlock(FRoot);
     FRoot = nullptr;
     delete FHeader;
+    delete FBackground;
     for (TBitmap* Button : {FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM, FSelectedHotPlusBM, FSelectedHotMinusBM})
         delete Button;
 }

@@ -815,7 +815,13 @@ protected:
     // PaintInfo.VAlign, and the top of the node's button in ButtonY.
     void ComputeNodeVAlign(TVTPaintInfo& PaintInfo, int32_t& ButtonY);
     // Erases R, a row in target coordinates, moved to row coordinates with UseOffset.
-    void EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseOffset, TRect R);
+    void EraseNodeBackground(TVTPaintInfo& PaintInfo, bool DrawPicture, bool UseOffset, TRect R);
+    // The background picture repeated over R from its offset, or once at its
+    // offset on Color; Offset: where R lies against the picture's origin.
+    void PaintTiledBackground(TPicture* Picture, TCanvas* Canvas, TPoint Offset, TRect R, TColor Color);
+    void PaintStaticBackground(TPicture* Picture, TCanvas* Canvas, TPoint Offset, const TRect& R, TColor Color);
+    // Picture on Color in a bitmap Width x Height, without its transparent colour.
+    void RenderBackgroundBitmap(TPicture* Picture, TBitmap* Bitmap, int32_t Width, int32_t Height, TColor Color);
     // Runs Call with tsSynchMode set directly, restoring its earlier value.
     template <class Fn>
     void InSynchMode(Fn Call) {
@@ -979,6 +985,7 @@ private:
     void PaintMainColumnDecorations(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, int32_t ButtonY);
     void PaintBelowNodes(TPaintWalk& Walk, TVTPaintInfo& PaintInfo);
     void PaintColumnStrips(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, const TRect& PaintRect);
+    void PaintBackgroundPicture(TPoint Offset, TCanvas* Canvas, const TRect& R);
     void PaintEmptyListMessage(TCanvas* TargetCanvas);
     static void FillWithColor(TCanvas* Canvas, const TRect& R, TColor Color);
     static void FitToNodeWidth(TRect& R, int32_t Width, TAlignment Alignment);

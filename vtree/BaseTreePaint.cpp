@@ -154,6 +154,7 @@ struct TBaseVirtualTree::TPaintWalk {
     bool DrawSelectionRect = false;
     bool UseColumns = false;
     bool ShowCheckImages = false;
+    bool ShowBackground = false;
     TColumnIndex FirstColumn = InvalidColumn;
     TLineImage LineImage;
     int32_t RowWidth() const { return Window.right - Window.left; }
@@ -180,6 +181,8 @@ void TBaseVirtualTree::PaintTree(TCanvas* TargetCanvas, const TRect& Window, TPo
     Walk.DrawSelectionRect =
         IsMouseSelecting() && !IsRectEmpty(&Walk.SelectionRect) && GetKeyState(VK_LBUTTON) < 0;
     Walk.ShowCheckImages = FCheckImages && TreeOptions()->MiscOptions().Contains(toCheckSupport);
+    Walk.ShowBackground = TreePaint.Contains(toShowBackground) && !FBackground->Empty() &&
+                          PaintOptions.Contains(poBackground);
 
     HDC TargetDC = TargetCanvas->Handle();
     const bool Unbuffered = PaintOptions.Contains(poUnbuffered);
@@ -247,7 +250,8 @@ void TBaseVirtualTree::PaintRow(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, PVirt
     SetBrushOrgEx(Canvas->Handle(), PaintInfo.BrushOrigin.x, PaintInfo.BrushOrigin.y, nullptr);
     const TRect ItemRect{0, 0, static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth())), RowHeight};
     if (!DoBeforeItemPaint(Canvas, Node, ItemRect)) {
-        EraseNodeBackground(PaintInfo, true, {Walk.Window.left, TargetRect.top, Walk.Window.right, TargetRect.bottom});
+        EraseNodeBackground(PaintInfo, Walk.ShowBackground, true,
+                            {Walk.Window.left, TargetRect.top, Walk.Window.right, TargetRect.bottom});
         PaintInfo.CellRect = ItemRect;
         PaintCells(Walk, PaintInfo);
         DoAfterItemPaint(Canvas, Node, ItemRect);
@@ -457,7 +461,9 @@ void TBaseVirtualTree::PaintBelowNodes(TPaintWalk& Walk, TVTPaintInfo& PaintInfo
         SetWindowOrgEx(DC, -TargetPoint.x, -TargetPoint.y, nullptr);
     }
     if (!DoPaintBackground(Canvas, PaintRect)) {
-        if (Walk.UseColumns)
+        if (Walk.ShowBackground)
+            PaintBackgroundPicture({Walk.Window.left - FEffectiveOffsetX, TargetPoint.y}, Canvas, PaintRect);
+        else if (Walk.UseColumns)
             PaintColumnStrips(Walk, PaintInfo, PaintRect);
         else
             FillWithColor(Canvas, PaintRect, FColors->BackGroundColor());
@@ -841,19 +847,25 @@ void TBaseVirtualTree::DrawSelectionFrame(TCanvas* Canvas, int32_t WindowOrgX, c
     Canvas->FrameRect(Selection);
 }
 
-void TBaseVirtualTree::EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseOffset, TRect R) {
+void TBaseVirtualTree::EraseNodeBackground(TVTPaintInfo& PaintInfo, bool DrawPicture, bool UseOffset, TRect R) {
     TCanvas* Canvas = PaintInfo.Canvas;
     const PVirtualNode Node = PaintInfo.Node;
     TColor Color = FColors->BackGroundColor();
     TItemEraseAction Action = eaDefault;
-    if (UseOffset) OffsetRect(&R, 0, -R.top);
+    TPoint Offset{0, 0};
+    if (UseOffset) {
+        Offset = {-FEffectiveOffsetX, R.top};
+        OffsetRect(&R, 0, -R.top);
+    }
     DoBeforeItemErase(Canvas, Node, R, Color, Action);
     const TVTPaintOptions& TreePaint = TreeOptions()->PaintOptions();
     const bool SelectedRow = PaintInfo.PaintOptions.Contains(poDrawSelection) &&
                              TreeOptions()->SelectionOptions().Contains(toFullRowSelect) &&
                              Node->States.Contains(vsSelected) && !TreePaint.Contains(toUseBlendedSelection) &&
                              !FStates.Contains(tsUseExplorerTheme);
-    if (Action == eaColor || (Action == eaDefault && !SelectedRow)) {
+    if (Action == eaDefault && DrawPicture) {
+        PaintBackgroundPicture(Offset, Canvas, R);
+    } else if (Action == eaColor || (Action == eaDefault && !SelectedRow)) {
         FillWithColor(Canvas, R, Color);
     } else if (Action == eaDefault) {
         if (TreePaint.Contains(toShowHorzGridLines)) {
@@ -868,6 +880,68 @@ void TBaseVirtualTree::EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseOffs
         Canvas->RoundRect(R, Radius, Radius);
     }
     DoAfterItemErase(Canvas, Node, R);
+}
+
+// ---- The background picture --------------------------------------------------------------
+
+// The picture over R on the background colour, still or tiled as the options say.
+void TBaseVirtualTree::PaintBackgroundPicture(TPoint Offset, TCanvas* Canvas, const TRect& R) {
+    if (TreeOptions()->PaintOptions().Contains(toStaticBackground))
+        PaintStaticBackground(FBackground, Canvas, Offset, R, FColors->BackGroundColor());
+    else
+        PaintTiledBackground(FBackground, Canvas, Offset, R, FColors->BackGroundColor());
+}
+
+void TBaseVirtualTree::RenderBackgroundBitmap(TPicture* Picture, TBitmap* Bitmap, int32_t Width, int32_t Height,
+                                              TColor Color) {
+    Bitmap->SetSize(Width, Height);
+    TCanvas* Canvas = Bitmap->Canvas();
+    auto* Source = dynamic_cast<TBitmap*>(Picture->Graphic());
+    const bool Transparent = Source && (FBackgroundImageTransparent || Source->Transparent());
+    if (!Transparent) {
+        if (FBackgroundImageTransparent) FillWithColor(Canvas, {0, 0, Width, Height}, Color);
+        Canvas->Draw(0, 0, Picture->Graphic());
+        return;
+    }
+    FillWithColor(Canvas, {0, 0, Width, Height}, Color);
+    // Without a fixed colour the bottom-left pixel is the transparent one.
+    const TColor Key = Source->TransparentMode() == tmFixed ? Source->TransparentColor()
+                                                           : Source->Canvas()->Pixels(0, Source->Height() - 1);
+    TransparentBlt(Canvas->Handle(), 0, 0, Source->Width(), Source->Height(), Source->Canvas()->Handle(), 0, 0,
+                   Source->Width(), Source->Height(), static_cast<UINT>(ColorToRGB(Key)));
+}
+
+void TBaseVirtualTree::PaintTiledBackground(TPicture* Picture, TCanvas* Canvas, TPoint Offset, TRect R,
+                                            TColor Color) {
+    const int32_t Width = Picture->Graphic()->Width(), Height = Picture->Graphic()->Height();
+    TBitmap Tile;
+    RenderBackgroundBitmap(Picture, &Tile, Width, Height, Color);
+    auto Wrap = [](int32_t Value, int32_t Size) { return (Value % Size + Size) % Size; };
+    int32_t SourceY = Wrap(R.top + Offset.y + FBackgroundOffsetY, Height);
+    while (R.top < R.bottom) {
+        int32_t SourceX = Wrap(Offset.x + R.left + FBackgroundOffsetX, Width);
+        const int32_t Rows = std::min<int32_t>(R.bottom - R.top, Height - SourceY);
+        for (int32_t X = R.left; X < R.right; X += Width - SourceX, SourceX = 0)
+            BitBlt(Canvas->Handle(), X, R.top, std::min<int32_t>(R.right - X, Width - SourceX), Rows,
+                   Tile.Canvas()->Handle(), SourceX, SourceY, SRCCOPY);
+        R.top += Height - SourceY;
+        SourceY = 0;
+    }
+}
+
+void TBaseVirtualTree::PaintStaticBackground(TPicture* Picture, TCanvas* Canvas, TPoint Offset, const TRect& R,
+                                             TColor Color) {
+    FillWithColor(Canvas, R, Color);
+    const int32_t Width = Picture->Graphic()->Width(), Height = Picture->Graphic()->Height();
+    const TRect PictureRect = Bounds(FBackgroundOffsetX, FBackgroundOffsetY, Width, Height);
+    TRect Area = R;
+    OffsetRect(&Area, Offset.x, Offset.y);
+    TRect Shown;
+    if (!IntersectRect(&Shown, &PictureRect, &Area)) return;
+    TBitmap Rendered;
+    RenderBackgroundBitmap(Picture, &Rendered, Width, Height, Color);
+    BitBlt(Canvas->Handle(), Shown.left - Offset.x, Shown.top - Offset.y, RectWidth(Shown), RectHeight(Shown),
+           Rendered.Canvas()->Handle(), Shown.left - PictureRect.left, Shown.top - PictureRect.top, SRCCOPY);
 }
 
 // ---- Buttons, check boxes and images -------------------------------------------------------

@@ -176,8 +176,10 @@ void TBaseVirtualTree::SetClipboardFormats(const TStrings* Value) {
     for (int32_t I = 0; I < Value->Count(); ++I) FClipboardFormats->Add(Value->Strings(I));
 }
 
-// Pictures are not drawn yet.
-void TBaseVirtualTree::SetBackground(TPicture*) {}
+void TBaseVirtualTree::SetBackground(TPicture* Value) {
+    FBackground->Assign(Value);
+    Invalidate();
+}
 
 void TBaseVirtualTree::SetHeader(TVTHeader* Value) { Header()->Assign(Value); }
 

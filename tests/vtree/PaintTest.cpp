@@ -91,7 +91,7 @@ struct TProbe {
     const char* What;
 };
 
-void ExpectPixels(const TBitmap& Bitmap, std::initializer_list<TProbe> Probes) {
+void ExpectPixels(const TBitmap& Bitmap, const std::vector<TProbe>& Probes) {
     for (const TProbe& Probe : Probes) {
         SCOPED_TRACE(testing::Message() << Probe.What << " at " << Probe.X << "," << Probe.Y);
         EXPECT_EQ(PixelColor(Bitmap, Probe.X, Probe.Y), Probe.Expected);
@@ -336,6 +336,54 @@ TEST(VTreePaint, AnEmptyTreeShowsItsMessage) {
     EXPECT_EQ(MessagePixels(), 0);
     Tree.SetVisible(Node, false);
     EXPECT_GT(MessagePixels(), 0);
+}
+
+// An 8 x 8 picture, red on the left half and blue on the right, behind a
+// tree with one row: tiled from its offset (modulo its size), or once at its
+// offset, and without its transparent colour.
+TEST(VTreePaint, TheBackgroundPictureIsTiledOrStill) {
+    const struct {
+        const char* Name;
+        TVTPaintOptions Options;
+        int32_t OffsetX, OffsetY;
+        bool Transparent;
+        std::vector<TProbe> Probes;
+    } Cases[] = {
+        {"tiled", {toShowBackground}, 0, 0, false,
+         {{0, 2, clRed, "row"}, {4, 2, clBlue, "row"}, {8, 2, clRed, "next tile"}, {12, 40, clBlue, "below"}}},
+        {"tiled from beyond its width", {toShowBackground}, 12, 0, false,
+         {{0, 2, clBlue, "row"}, {4, 2, clRed, "row"}, {0, 40, clBlue, "below"}}},
+        {"still", {toShowBackground, toStaticBackground}, 20, 30, false,
+         {{20, 30, clRed, "picture"}, {24, 37, clBlue, "picture"}, {19, 30, clWhite, "left of it"},
+          {28, 30, clWhite, "right of it"}, {0, 2, clWhite, "row"}}},
+        {"transparent", {toShowBackground}, 0, 0, true,
+         {{0, 2, clRed, "row"}, {4, 2, clWhite, "transparent in the row"}, {4, 40, clWhite, "transparent below"}}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TSizedWindowTree<TPaintTree> Windowed(100, 60);
+        TPaintTree& Tree = Windowed.Tree;
+        Tree.SetColor(clWhite);
+        Tree.SetDefaultNodeHeight(18);
+        Tree.AddChild(nullptr);
+        TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+        Options->SetPaintOptions((Options->PaintOptions() - toShowTreeLines) | Case.Options);
+        auto Halves = std::make_unique<TBitmap>(8, 8);
+        Halves->Canvas()->Brush()->SetColor(clRed);
+        Halves->Canvas()->FillRect({0, 0, 4, 8});
+        Halves->Canvas()->Brush()->SetColor(clBlue);
+        Halves->Canvas()->FillRect({4, 0, 8, 8});
+        Halves->SetTransparentColor(clBlue);
+        TPicture Picture;
+        Picture.SetGraphic(std::move(Halves));
+        Tree.SetBackground(&Picture);
+        Tree.SetBackgroundImageTransparent(Case.Transparent);
+        Tree.SetBackgroundOffsetX(Case.OffsetX);
+        Tree.SetBackgroundOffsetY(Case.OffsetY);
+        TBitmap Bitmap(100, 60);
+        Tree.PaintTree(Bitmap.Canvas(), {0, 0, 100, 60}, {0, 0}, {poBackground});
+        ExpectPixels(Bitmap, Case.Probes);
+    }
 }
 
 TEST(VTreePaint, GridLinesWidenAbove200Dpi) {
