@@ -247,7 +247,11 @@ void TBaseVirtualTree::PaintRow(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, PVirt
         const int32_t VisibleHeight = std::min<int32_t>(RowHeight, Walk.TargetBottom - TargetRect.top);
         ClipCanvasToRect(Canvas, {Walk.Window.left, 0, Walk.Window.right, VisibleHeight});
     }
-    SetBrushOrgEx(Canvas->Handle(), PaintInfo.BrushOrigin.x, PaintInfo.BrushOrigin.y, nullptr);
+    // The brush origin is a device point: straight into the target, the row
+    // starts at the target rectangle, so that dotted lines keep their phase.
+    const TPoint RowOrigin = Walk.RowBitmap ? TPoint{0, 0} : TPoint{TargetRect.left, TargetRect.top};
+    SetBrushOrgEx(Canvas->Handle(), PaintInfo.BrushOrigin.x + RowOrigin.x, PaintInfo.BrushOrigin.y + RowOrigin.y,
+                  nullptr);
     const TRect ItemRect{0, 0, static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth())), RowHeight};
     if (!DoBeforeItemPaint(Canvas, Node, ItemRect)) {
         EraseNodeBackground(PaintInfo, Walk.ShowBackground, true,
@@ -452,14 +456,13 @@ void TBaseVirtualTree::PaintBelowNodes(TPaintWalk& Walk, TVTPaintInfo& PaintInfo
     const TPoint TargetPoint{Walk.TargetRect.left, Walk.TargetRect.top};
     const TRect PaintRect{0, 0, Walk.RowWidth(), Walk.TargetBottom - Walk.TargetRect.top};
     TCanvas* Canvas = PaintInfo.Canvas;
+    if (Walk.RowBitmap) Walk.RowBitmap->SetSize(PaintRect.right, PaintRect.bottom);
     HDC DC = Canvas->Handle();
-    if (Walk.RowBitmap) {
-        Walk.RowBitmap->SetSize(PaintRect.right, PaintRect.bottom);
-        DC = Canvas->Handle();
-    } else {
-        SelectClipRgn(DC, nullptr);
+    SelectClipRgn(DC, nullptr);
+    if (Walk.RowBitmap)
+        SetWindowOrgEx(DC, 0, 0, nullptr);
+    else
         SetWindowOrgEx(DC, -TargetPoint.x, -TargetPoint.y, nullptr);
-    }
     if (!DoPaintBackground(Canvas, PaintRect)) {
         if (Walk.ShowBackground)
             PaintBackgroundPicture({Walk.Window.left - FEffectiveOffsetX, TargetPoint.y}, Canvas, PaintRect);
@@ -1252,8 +1255,13 @@ void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
     } else {
         DefaultHandler(Message);
     }
-    HDC DC = WholeWindow ? GetDCEx(FHandle, nullptr, NonClientDCFlags)
-                         : GetDCEx(FHandle, Update, NonClientDCFlags | DCX_INTERSECTRGN);
+    // The DC owns the region it is given: it gets a copy of the message's.
+    HRGN Clip = nullptr;
+    if (!WholeWindow) {
+        Clip = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(Clip, Update, nullptr, RGN_COPY);
+    }
+    HDC DC = GetDCEx(FHandle, Clip, WholeWindow ? NonClientDCFlags : NonClientDCFlags | DCX_INTERSECTRGN);
     if (!DC) return;
     PaintBevelBorder(DC);
     ReleaseDC(FHandle, DC);

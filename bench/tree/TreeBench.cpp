@@ -310,16 +310,20 @@ protected:
     }
 };
 
-// Milliseconds per paint of the client area, the window's top at Top(I) for paint I.
+// The median milliseconds of a paint of the client area, the window's top at
+// Top(I) for paint I (the median, as other work on the machine delays some).
 double PaintMs(TBaseVirtualTree& Tree, const std::function<int32_t(int)>& Top) {
     TBitmap Target(ClientWidth, ClientHeight);
     const TVTInternalPaintOptions Options{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection,
                                           poDrawDropMark, poGridLines};
-    Tree.PaintTree(Target.Canvas(), {0, Top(0), ClientWidth, Top(0) + ClientHeight}, {0, 0}, Options);  // warm-up
-    const auto Start = TClock::now();
-    for (int I = 0; I < Paints; ++I)
+    std::vector<double> Ms;
+    for (int I = 0; I < Paints; ++I) {
+        const auto Start = TClock::now();
         Tree.PaintTree(Target.Canvas(), {0, Top(I), ClientWidth, Top(I) + ClientHeight}, {0, 0}, Options);
-    return std::chrono::duration<double, std::milli>(TClock::now() - Start).count() / Paints;
+        Ms.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+    }
+    std::nth_element(Ms.begin(), Ms.begin() + Paints / 2, Ms.end());
+    return Ms[Paints / 2];
 }
 
 // The time to paint a full client area of 40 rows x 3 columns, and to paint

@@ -386,6 +386,31 @@ TEST(VTreePaint, TheBackgroundPictureIsTiledOrStill) {
     }
 }
 
+// Straight into the target, at a place inside it, as through the row bitmap,
+// dotted lines in the same phase.
+TEST(VTreePaint, UnbufferedPaintingDrawsWhatBufferedPaintingDraws) {
+    TKnownPaintTree Known;
+    TBitmap Pictures[2];
+    const TVTInternalPaintOptions Options{poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines};
+    for (bool Unbuffered : {false, true}) {
+        TBitmap& Target = Pictures[Unbuffered];
+        Target.SetSize(220, 140);
+        Target.Canvas()->Brush()->SetColor(clLime);
+        Target.Canvas()->FillRect({0, 0, 220, 140});
+        Known.Tree.PaintTree(Target.Canvas(), {0, 9, 200, 129}, {7, 5},
+                             Unbuffered ? Options | poUnbuffered : Options);
+    }
+    int32_t Differences = 0;
+    for (int32_t Y = 0; Y < 140; ++Y)
+        for (int32_t X = 0; X < 220; ++X) Differences += PixelColor(Pictures[0], X, Y) != PixelColor(Pictures[1], X, Y);
+    EXPECT_EQ(Differences, 0);
+    ExpectPixels(Pictures[1], {{6, 50, clLime, "left of the target"},
+                               {7 + 150, 5 + 17 - 9, GridColor, "grid line under Parent"},
+                               {7 + 42, 5, ContentColor, "Parent's content, its top cut off"},
+                               {7 + 150, 100, clWhite, "below the nodes"},
+                               {7 + 150, 126, clLime, "below the target"}});
+}
+
 TEST(VTreePaint, GridLinesWidenAbove200Dpi) {
     TPaintTree Tree(nullptr);
     EXPECT_EQ(Tree.GridLineThickness(), 1);
