@@ -386,6 +386,21 @@ TEST(VTreePaint, TheBackgroundPictureIsTiledOrStill) {
     }
 }
 
+// With full-row selection the selected first row is one block of the
+// selection colour, its bottom line left to the grid line.
+TEST(VTreePaint, FullRowSelectionFillsTheWholeFirstRow) {
+    TKnownPaintTree Known;
+    Known.Tree.SetSelected(Known.Parent, true);
+    TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+    Options->SetSelectionOptions(Options->SelectionOptions() | toFullRowSelect);
+    TBitmap Bitmap;
+    Known.Paint(Bitmap, 200, 120);
+    ExpectPixels(Bitmap, {{2, 8, SelectionColor, "left end of Parent's row"},
+                          {150, 8, SelectionColor, "right of Parent's content"},
+                          {150, 17, GridColor, "grid line under Parent"},
+                          {150, 26, clWhite, "Child's row"}});
+}
+
 // Straight into the target, at a place inside it, as through the row bitmap,
 // dotted lines in the same phase.
 TEST(VTreePaint, UnbufferedPaintingDrawsWhatBufferedPaintingDraws) {
