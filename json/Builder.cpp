@@ -24,25 +24,25 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
         return Val;
     default:
         if (Kind == ltSValue) ReadString(Val);
-        if (!Val) Val = LexemeValue(*LGen.Lexem());  // the lexeme is consumed below
+        if (!Val) Val = LexemeValue(*LGen.Lexem(), FPool);  // the lexeme is consumed below
         break;
     }
     LGen.KillLexem();
     return Val;
 }
 
-std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L) {
+std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L, TNodePool& Pool) {
     switch (L.LType) {
     case ltSValue:
-        return std::make_shared<TJSONString>(std::move(L.Str));
+        return Pool.Make<TJSONString>(std::move(L.Str));
     case ltIValue:
-        return std::make_shared<TJSONInteger>(L.Int);
+        return Pool.Make<TJSONInteger>(L.Int);
     case ltDValue:
-        return std::make_shared<TJSONFloat>(L.Dbl);
+        return Pool.Make<TJSONFloat>(L.Dbl);
     case ltNull:
-        return std::make_shared<TJSONNull>(true);
+        return Pool.Make<TJSONNull>(true);
     default:
-        return std::make_shared<TJSONBoolean>(L.LType == ltTrue);
+        return Pool.Make<TJSONBoolean>(L.LType == ltTrue);
     }
 }
 
@@ -51,9 +51,9 @@ void TJSONBuilder::ReadString(std::shared_ptr<IJSONAncestor>& Val) {
     TDateTime Value = 0;
     TDataType Kind = dtNil;
     if (!FCheckDates || Text.size() < 5 || Text.size() > 25 || !TJSONDateManager::Check(Text, Value, Kind)) return;
-    if (Kind == dtDateTime) Val = std::make_shared<TJSONDateTime>(Value, JSONDateTimeFormat);
-    if (Kind == dtDate) Val = std::make_shared<TJSONDate>(Value, JSONDateFormat);
-    if (Kind == dtTime) Val = std::make_shared<TJSONTime>(Value, JSONTimeFormat);
+    if (Kind == dtDateTime) Val = FPool.Make<TJSONDateTime>(Value, JSONDateTimeFormat);
+    if (Kind == dtDate) Val = FPool.Make<TJSONDate>(Value, JSONDateFormat);
+    if (Kind == dtTime) Val = FPool.Make<TJSONTime>(Value, JSONTimeFormat);
 }
 
 void TJSONBuilder::TooDeep() const { throw TJSONSyntaxError(TooDeepText, LGen.CurrPos()); }
@@ -61,7 +61,7 @@ void TJSONBuilder::TooDeep() const { throw TJSONSyntaxError(TooDeepText, LGen.Cu
 void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val) {
     const TNesting Nesting(FDepth, [this] { TooDeep(); });
     LGen.KillLexem();
-    const auto Array = std::make_shared<TJSONArray>();
+    const auto Array = FPool.Make<TJSONArray>();
     Val = Array;
     const size_t First = FItems.size();
     do {
@@ -74,7 +74,7 @@ void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val) {
 void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     const TNesting Nesting(FDepth, [this] { TooDeep(); });
     LGen.KillLexem();
-    const auto Object = std::make_shared<TJSONObject>();
+    const auto Object = FPool.Make<TJSONObject>();
     Val = Object;
     const size_t First = FPairs.size();
     TNameIndex Names;
@@ -90,7 +90,7 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
                                                [&](const auto& P) { return CompareText(P->GetName(), Name) == 0; });
                 if (Same != FPairs.end()) FPairs.erase(Same);
             }
-            FPairs.push_back(std::make_shared<TJSONPair>(std::move(Name), std::move(Value)));
+            FPairs.push_back(FPool.Make<TJSONPair>(std::move(Name), std::move(Value)));
         }
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltBRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());

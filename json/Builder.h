@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Lexer.h"
+#include "Pool.h"
 #include "Values.h"
 
 // How deep arrays and objects may nest in text: deeper text is refused
@@ -57,7 +58,7 @@ private:
 
 // The value of a string, integer, float, null, true or false lexeme, which
 // gives its text to a string value.
-std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L);
+std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L, TNodePool& Pool);
 
 class TJSONBuilder : public TObject {
 public:
@@ -80,6 +81,7 @@ private:
     static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
 
     TLexGenerator LGen;
+    TNodePool FPool;
     bool FCheckDates;
     int32_t FDepth = 0;
     // The members and elements of the containers being read, innermost

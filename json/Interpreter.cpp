@@ -118,7 +118,7 @@ std::shared_ptr<IJSONAncestor> TJSONInterpreter::ReadValue() {
     case ltName:
         return ReadPath(FJSON);
     default:
-        Val = LexemeValue(*LGen.Lexem());
+        Val = LexemeValue(*LGen.Lexem(), FPool);
         break;
     }
     LGen.KillLexem();

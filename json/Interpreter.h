@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Lexer.h"
+#include "Pool.h"
 #include "Values.h"
 
 // The interpreter's type error: what was expected and what was found.
@@ -31,6 +32,7 @@ private:
     String FoundKind();
 
     TLexGenerator LGen;
+    TNodePool FPool;  // for the literals' values
     std::shared_ptr<IJSONAncestor> FJSON;
     bool FExceptionBlock;
     int32_t FDepth = 0;

@@ -29,13 +29,25 @@ bool Counting = false;
 ptrdiff_t LiveBytes = 0;  // since counting began
 ptrdiff_t PeakBytes = 0;
 
-void* Allocate(size_t Size) {
-    void* Block = std::malloc(Size ? Size : 1);
-    if (!Block) throw std::bad_alloc();
+void Count(void* Block) {
     if (Counting) {
         LiveBytes += static_cast<ptrdiff_t>(malloc_usable_size(Block));
         PeakBytes = std::max(PeakBytes, LiveBytes);
     }
+}
+
+void* Allocate(size_t Size) {
+    void* Block = std::malloc(Size ? Size : 1);
+    if (!Block) throw std::bad_alloc();
+    Count(Block);
+    return Block;
+}
+
+void* AllocateAligned(size_t Size, std::align_val_t Align) {
+    const auto Alignment = static_cast<size_t>(Align);
+    void* Block = std::aligned_alloc(Alignment, (std::max<size_t>(Size, 1) + Alignment - 1) / Alignment * Alignment);
+    if (!Block) throw std::bad_alloc();
+    Count(Block);
     return Block;
 }
 
@@ -52,6 +64,9 @@ void operator delete(void* Block) noexcept { Release(Block); }
 void operator delete[](void* Block) noexcept { Release(Block); }
 void operator delete(void* Block, size_t) noexcept { Release(Block); }
 void operator delete[](void* Block, size_t) noexcept { Release(Block); }
+void* operator new(size_t Size, std::align_val_t Align) { return AllocateAligned(Size, Align); }
+void operator delete(void* Block, std::align_val_t) noexcept { Release(Block); }
+void operator delete(void* Block, size_t, std::align_val_t) noexcept { Release(Block); }
 
 namespace {
 

@@ -1,0 +1,88 @@
+#include "Pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+// Slabs start on a page boundary, and each page of a slab starts with the
+// slab's address: a block finds its slab from its own address.
+constexpr size_t PageSize = 4096;
+constexpr size_t FirstSlab = PageSize;  // small documents take little
+constexpr size_t LargestSlab = 16 * PageSize;
+
+size_t RoundUp(size_t Value, size_t Unit) { return (Value + Unit - 1) / Unit * Unit; }
+
+thread_local TNodePool* Making = nullptr;
+
+}  // namespace
+
+class TNodeSlab {
+public:
+    // A slab of Size bytes, a whole number of pages, held once by its maker.
+    static TNodeSlab* Create(size_t Size) {
+        return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab(Size);
+    }
+
+    static TNodeSlab& Of(const void* Block) {
+        return **reinterpret_cast<TNodeSlab* const*>(reinterpret_cast<uintptr_t>(Block) & ~(PageSize - 1));
+    }
+
+    // Size bytes aligned to Align, kept within one page; nil when the slab
+    // has no more room for them.
+    void* Cut(size_t Size, size_t Align) {
+        size_t Start = RoundUp(FUsed, Align);
+        if (Start % PageSize == 0 || Start / PageSize != (Start + Size - 1) / PageSize) {
+            const size_t Page = RoundUp(Start, PageSize);
+            if (Page >= FSize) return nullptr;
+            *reinterpret_cast<TNodeSlab**>(Address(Page)) = this;
+            Start = RoundUp(Page + sizeof(TNodeSlab*), Align);
+        }
+        if (Start + Size > FSize || Start / PageSize != (Start + Size - 1) / PageSize) return nullptr;
+        FUsed = Start + Size;
+        FHolds.fetch_add(1, std::memory_order_relaxed);
+        return Address(Start);
+    }
+
+    // Gives up one hold, a block's or the maker's; the last frees the slab.
+    void Release() {
+        if (FHolds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        this->~TNodeSlab();
+        ::operator delete(this, std::align_val_t(PageSize));
+    }
+
+private:
+    explicit TNodeSlab(size_t Size) : FSize(Size), FUsed(sizeof(TNodeSlab)) {}
+
+    std::byte* Address(size_t Offset) { return reinterpret_cast<std::byte*>(this) + Offset; }
+
+    // The first page's way back, as every page has; read through Of.
+    [[maybe_unused]] TNodeSlab* const FSelf = this;
+    std::atomic<size_t> FHolds{1};
+    const size_t FSize;
+    size_t FUsed;  // from the slab's start
+};
+
+TNodePool::TMaking::TMaking(TNodePool& Pool) : FOuter(Making) { Making = &Pool; }
+
+TNodePool::TMaking::~TMaking() { Making = FOuter; }
+
+TNodePool::~TNodePool() {
+    if (FSlab) FSlab->Release();
+}
+
+void* TNodePool::Take(size_t Size, size_t Align) { return Making->Cut(Size, Align); }
+
+void TNodePool::Give(void* Block) { TNodeSlab::Of(Block).Release(); }
+
+void* TNodePool::Cut(size_t Size, size_t Align) {
+    if (void* Block = FSlab ? FSlab->Cut(Size, Align) : nullptr) return Block;
+    if (Size + Align + sizeof(TNodeSlab) > PageSize) throw std::bad_alloc();  // too large for a slab's first page
+    FSlabSize = std::min(FSlabSize ? 2 * FSlabSize : FirstSlab, LargestSlab);
+    TNodeSlab* const Next = TNodeSlab::Create(FSlabSize);
+    if (FSlab) FSlab->Release();
+    FSlab = Next;
+    return FSlab->Cut(Size, Align);
+}

@@ -1,0 +1,68 @@
+// Blocks for the nodes of a tree being read, cut one after another from
+// slabs of the heap instead of one heap block each. Every node stays a
+// reference-counted value of its own: a slab goes back to the heap once its
+// pool has moved past it and the last node in it is released, whenever and
+// on whatever thread that happens.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+class TNodeSlab;
+
+class TNodePool {
+public:
+    TNodePool() = default;
+    TNodePool(const TNodePool&) = delete;
+    TNodePool& operator=(const TNodePool&) = delete;
+    ~TNodePool();
+
+    template <class T, class... Args>
+    std::shared_ptr<T> Make(Args&&... Arguments);
+
+    // Size bytes aligned to Align, from the pool that is making a node on
+    // this thread.
+    static void* Take(size_t Size, size_t Align);
+    // Gives a block back to its slab.
+    static void Give(void* Block);
+
+private:
+    // The pool that Take cuts from for as long as it lives.
+    class TMaking {
+    public:
+        explicit TMaking(TNodePool& Pool);
+        ~TMaking();
+        TMaking(const TMaking&) = delete;
+        TMaking& operator=(const TMaking&) = delete;
+
+    private:
+        TNodePool* FOuter;
+    };
+
+    void* Cut(size_t Size, size_t Align);
+
+    TNodeSlab* FSlab = nullptr;
+    size_t FSlabSize = 0;  // of the last slab
+};
+
+// The blocks of shared values, from the pool that makes them; it holds no
+// state, so the values take no room for it.
+template <class T>
+class TPoolAllocator {
+public:
+    using value_type = T;
+
+    TPoolAllocator() = default;
+    template <class U>
+    TPoolAllocator(const TPoolAllocator<U>&) {}
+
+    T* allocate(size_t Count) { return static_cast<T*>(TNodePool::Take(Count * sizeof(T), alignof(T))); }
+    void deallocate(T* Block, size_t) { TNodePool::Give(Block); }
+    bool operator==(const TPoolAllocator&) const { return true; }
+};
+
+template <class T, class... Args>
+std::shared_ptr<T> TNodePool::Make(Args&&... Arguments) {
+    const TMaking Making(*this);
+    return std::allocate_shared<T>(TPoolAllocator<T>(), std::forward<Args>(Arguments)...);
+}

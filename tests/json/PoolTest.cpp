@@ -1,0 +1,86 @@
+#include "json/Pool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+#include <vector>
+
+#include "json/Builder.h"
+#include "tests/json/Written.h"
+
+namespace {
+
+// Enough nodes of mixed sizes to cross many pages and several slabs.
+constexpr int NodeCount = 20000;
+
+std::vector<std::shared_ptr<IJSONAncestor>> MixedNodes(TNodePool& Pool) {
+    std::vector<std::shared_ptr<IJSONAncestor>> Nodes;
+    for (int I = 0; I < NodeCount; ++I) {
+        if (I % 3 == 0) Nodes.push_back(Pool.Make<TJSONInteger>(I));
+        if (I % 3 == 1) Nodes.push_back(Pool.Make<TJSONString>(std::to_wstring(I)));
+        if (I % 3 == 2) Nodes.push_back(Pool.Make<TJSONObject>());
+    }
+    return Nodes;
+}
+
+// The text of node I as MixedNodes makes it.
+String Expected(int I) {
+    const String Number = std::to_wstring(I);
+    return I % 3 == 0 ? Number : I % 3 == 1 ? L"\"" + Number + L"\"" : L"{}";
+}
+
+// Each node still holds what it was made with.
+void ExpectIntact(const std::vector<std::shared_ptr<IJSONAncestor>>& Nodes, int Step) {
+    for (int I = 0; I < NodeCount; I += Step) {
+        if (Nodes[I]) {
+            EXPECT_EQ(Written(*Nodes[I]), Expected(I));
+        }
+    }
+}
+
+TEST(JSONPool, NodesOutliveThePoolAndGoInAnyOrder) {
+    std::vector<std::shared_ptr<IJSONAncestor>> Nodes;
+    {
+        TNodePool Pool;
+        Nodes = MixedNodes(Pool);
+    }
+    ExpectIntact(Nodes, 1);
+    for (int I = 0; I < NodeCount; I += 2) Nodes[I].reset();
+    ExpectIntact(Nodes, 1);
+    // A node kept alone keeps its slab, and only its slab matters to it.
+    const auto Kept = Nodes[NodeCount / 2 + 1];
+    Nodes.clear();
+    EXPECT_EQ(Written(*Kept), Expected(NodeCount / 2 + 1));
+}
+
+TEST(JSONPool, NodesReleasedOnTwoThreadsAtOnce) {
+    TNodePool Pool;
+    auto Nodes = MixedNodes(Pool);
+    // Neighbours in a slab go on different threads.
+    std::vector<std::shared_ptr<IJSONAncestor>> Odd;
+    for (int I = 1; I < NodeCount; I += 2) Odd.push_back(std::move(Nodes[I]));
+    std::thread Other([Taken = std::move(Odd)]() mutable { Taken.clear(); });
+    ExpectIntact(Nodes, 2);
+    Nodes.clear();
+    Other.join();
+}
+
+TEST(JSONPool, NodeTooLargeForAPageIsRefused) {
+    using TLarge = std::array<char, 8192>;
+    using TFitting = std::array<char, 2000>;
+    TNodePool Pool;
+    EXPECT_THROW(Pool.Make<TLarge>(), std::bad_alloc);
+    EXPECT_EQ(*Pool.Make<TFitting>(), TFitting{});
+}
+
+TEST(JSONPool, ValuesOfAParsedTreeOutliveIt) {
+    std::shared_ptr<IJSONAncestor> Member;
+    {
+        const auto Tree = std::dynamic_pointer_cast<IJSONObject>(TJsParser::ParseJSON(L"{\"a\":[1,\"two\"],\"b\":3}", false));
+        Member = Tree->Get(L"a")->JSONValue();
+    }
+    EXPECT_EQ(Written(*Member), L"[1,\"two\"]");
+}
+
+}  // namespace
