@@ -194,22 +194,24 @@ constexpr char32_t ReplacementChar = 0xFFFD;
 bool IsHighSurrogate(char32_t C) { return C >= 0xD800 && C < 0xDC00; }
 bool IsLowSurrogate(char32_t C) { return C >= 0xDC00 && C < 0xE000; }
 
-void AppendUTF8(UTF8String& Out, char32_t C) {
+// Writes the UTF-8 bytes of C at Out; answers where they end.
+char* PutUTF8(char* Out, char32_t C) {
     if (C < 0x80) {
-        Out += static_cast<char>(C);
+        *Out++ = static_cast<char>(C);
     } else if (C < 0x800) {
-        Out += static_cast<char>(0xC0 | (C >> 6));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
+        *Out++ = static_cast<char>(0xC0 | (C >> 6));
+        *Out++ = static_cast<char>(0x80 | (C & 0x3F));
     } else if (C < 0x10000) {
-        Out += static_cast<char>(0xE0 | (C >> 12));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
+        *Out++ = static_cast<char>(0xE0 | (C >> 12));
+        *Out++ = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | (C & 0x3F));
     } else {
-        Out += static_cast<char>(0xF0 | (C >> 18));
-        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
+        *Out++ = static_cast<char>(0xF0 | (C >> 18));
+        *Out++ = static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | (C & 0x3F));
     }
+    return Out;
 }
 
 // A code point as String holds it: a surrogate pair where Char is 16 bits.
@@ -228,12 +230,22 @@ void AppendCodePoint(String& Out, char32_t C) {
 }  // namespace
 
 UTF8String UTF8Encode(const String& S) {
-    UTF8String Out;
-    Out.reserve(S.size());
+    // Through the unsigned type of the same size, so that no Char value
+    // turns into a valid code point by sign extension.
+    const auto Code = [](Char C) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(C)); };
+    // Room for the most bytes each Char may need (a pair takes less than
+    // its two halves would, a replaced code point no more than it), written
+    // in place and cut to the length at the end.
+    size_t Most = 0;
+    for (const Char C : S) Most += Code(C) < 0x80 ? 1 : Code(C) < 0x800 ? 2 : Code(C) < 0x10000 ? 3 : 4;
+    UTF8String Out(Most, '\0');
+    char* W = Out.data();
     for (size_t I = 0; I < S.size(); ++I) {
-        // Through the unsigned type of the same size, so that no Char value
-        // turns into a valid code point by sign extension.
-        auto C = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(S[I]));
+        char32_t C = Code(S[I]);
+        if (C < 0x80) {  // most text
+            *W++ = static_cast<char>(C);
+            continue;
+        }
         if constexpr (sizeof(Char) == 2) {
             if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(static_cast<char32_t>(S[I + 1]))) {
                 C = 0x10000 + ((C - 0xD800) << 10) + (static_cast<char32_t>(S[I + 1]) - 0xDC00);
@@ -241,8 +253,9 @@ UTF8String UTF8Encode(const String& S) {
             }
         }
         if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
-        AppendUTF8(Out, C);
+        W = PutUTF8(W, C);
     }
+    Out.resize(static_cast<size_t>(W - Out.data()));
     return Out;
 }
 

@@ -7,6 +7,8 @@
 
 #include "Values.h"
 
+using namespace std::string_view_literals;
+
 const TFormatSettings JSONFormatSettings = {L'.', L'\0', L'\0', L'\0', L"", L""};
 
 namespace {
@@ -30,7 +32,7 @@ bool IsContainer(const std::shared_ptr<IJSONAncestor>& Value) {
 // The frame of an object or array: its brackets and each item between them,
 // with a comma after all but the last.
 template <class TItems, class TWriteItem>
-void WriteContainer(TJSONWriter& Str, const String& Open, const String& Close, const TItems& Items,
+void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view Close, const TItems& Items,
                     TWriteItem WriteItem) {
     Str.Append(Open, true);
     Str.Inc();
@@ -45,14 +47,14 @@ void WriteContainer(TJSONWriter& Str, const String& Open, const String& Close, c
 
 }  // namespace
 
-TJSONWriter& TJSONWriter::Append(const String& Value, bool CRLF) {
+TJSONWriter& TJSONWriter::Append(std::wstring_view Value, bool CRLF) {
     if (FIdent) Indent();
     FData += Value;
     if (FIdent && CRLF) FData += CRLFText;
     return *this;
 }
 
-TJSONWriter& TJSONWriter::AppendVal(const String& Value, bool CRLF) {
+TJSONWriter& TJSONWriter::AppendVal(std::wstring_view Value, bool CRLF) {
     FData += Value;
     if (CRLF) FData += CRLFText;
     return *this;
@@ -71,7 +73,7 @@ TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
     if (Name && FIdent) Indent();
     FData += L'"';
     EscapeTo(FData, Value);
-    FData += Name ? L"\":" : L"\"";
+    FData += Name ? L"\":"sv : L"\""sv;
     return *this;
 }
 
@@ -132,7 +134,9 @@ void TJSONAncestor::AsJSONString(TJSONWriter& Str) const { Str.Append(L""); }
 
 void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(L"null"); }
 
-void TJSONBoolean::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FNull ? L"null" : FData ? L"true" : L"false"); }
+void TJSONBoolean::AsJSONString(TJSONWriter& Str) const {
+    Str.AppendVal(FNull ? L"null"sv : FData ? L"true"sv : L"false"sv);
+}
 
 void TJSONString::AsJSONString(TJSONWriter& Str) const {
     if (FNull)

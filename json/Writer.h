@@ -2,6 +2,8 @@
 // level with CR LF line breaks.
 #pragma once
 
+#include <string_view>
+
 #include "frame/SysUtils.h"
 
 class IJSONAncestor;
@@ -23,9 +25,9 @@ public:
     void Dec() { FIdentOffset -= 2; }
     // Indented: the indentation, Value, and a line break when CRLF. Compact:
     // Value alone.
-    TJSONWriter& Append(const String& Value, bool CRLF = false);
+    TJSONWriter& Append(std::wstring_view Value, bool CRLF = false);
     // Value and a line break when CRLF, never indented.
-    TJSONWriter& AppendVal(const String& Value, bool CRLF = false);
+    TJSONWriter& AppendVal(std::wstring_view Value, bool CRLF = false);
     // The decimal digits through Append, so indented in indented mode.
     TJSONWriter& AppendVal(int64_t Value, bool CRLF = false);
     // Value escaped between double quotes, through AppendVal; as a member

@@ -172,6 +172,10 @@ TEST(SysUtilsUTF8, MalformedInputBecomesReplacementCharacters) {
               "\xEF\xBF\xBD"
               "a\xEF\xBF\xBD");
     EXPECT_EQ(UTF8Encode(String(1, Char(0xD83D))), "\xEF\xBF\xBD");
+    // Beyond the code points, where a Char holds such a value.
+    if constexpr (sizeof(Char) == 4) {
+        EXPECT_EQ(UTF8Encode(String(3, static_cast<Char>(0x110000u))), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    }
 }
 
 TEST(SysUtilsFormat, Specifiers) {
