@@ -99,6 +99,12 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
 
 template <class T>
 void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List) {
+    // A container whose items fill the stack takes the stack's buffer when
+    // little of it is spare: a long list is then never held twice at once.
+    if (First == 0 && Stack.capacity() - Stack.size() <= Stack.size() / 4) {
+        List.swap(Stack);
+        return;
+    }
     const auto Start = Stack.begin() + static_cast<ptrdiff_t>(First);
     List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
     Stack.erase(Start, Stack.end());

@@ -76,7 +76,8 @@ private:
     void ReadArray(std::shared_ptr<IJSONAncestor>& Val);
     void ReadObject(std::shared_ptr<IJSONAncestor>& Val);
     [[noreturn]] void TooDeep() const;
-    // Moves the items of Stack from First on to List, exactly as many.
+    // Moves the items of Stack from First on to the empty List, exactly as
+    // many unless List takes the whole stack's buffer.
     template <class T>
     static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
 
