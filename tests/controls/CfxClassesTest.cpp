@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,16 +96,20 @@ TEST(IntegerAnimation, RunsOnRealTicksAndMayFreeItselfWhenItEnds) {
     auto* Animation = new TIntegerAnimation;
     Animation->SetStartValue(0);
     Animation->SetEndValue(10);
-    Animation->SetDuration(60);
-    int Steps = 0;
-    Animation->OnProcess = [&](TObject*) { ++Steps; };
+    // Long enough for a 10 ms tick to come before the end on a busy machine.
+    Animation->SetDuration(400);
+    std::vector<int32_t> Values;
+    Animation->OnProcess = [&](TObject*) { Values.push_back(Animation->Value()); };
     Animation->OnFinish = [&](TObject*) {
         delete Animation;
         Animation = nullptr;
     };
     Animation->Start();
     ASSERT_TRUE(PumpUntil([&] { return Animation == nullptr; })) << "no end after 3 s";
-    EXPECT_GE(Steps, 3) << "start, at least one tick, stop";
+    ASSERT_GE(Values.size(), 3u) << "start, at least one tick, stop";
+    EXPECT_EQ(Values.front(), 0);
+    EXPECT_EQ(Values.back(), 10);
+    EXPECT_TRUE(std::is_sorted(Values.begin(), Values.end()));
 }
 
 TEST(NvTimer, TicksWhileEnabledAndMayBeFreedInItsOwnTick) {
