@@ -405,8 +405,21 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_MOUSELEAVE:
         if (OnMouseLeave) OnMouseLeave(this);
         return;
+    case WM_MOUSEWHEEL:
+        Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        return;
+    case CM_MOUSEWHEEL:
+        Message.Result = DoMouseWheel(KeysToShiftState(GET_KEYSTATE_WPARAM(Message.WParam)),
+                                      GET_WHEEL_DELTA_WPARAM(Message.WParam), MessagePoint(Message));
+        return;
     }
     DefaultHandler(Message);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+    bool Handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+    return Handled;
 }
 
 void TControl::DefaultHandler(TMessage& Message) {

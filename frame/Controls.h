@@ -27,6 +27,7 @@ constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
+constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
 constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
 
@@ -94,6 +95,9 @@ TShiftState KeyDataToShiftState(LPARAM KeyData);
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// Handled set to true keeps the control from its own wheel handling.
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
 
@@ -252,6 +256,7 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    TMouseWheelEvent OnMouseWheel;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
 
@@ -267,6 +272,8 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // OnMouseWheel; true when it handled the turn. MousePos is in screen coordinates.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
     // A drag of this control begins (OnStartDrag) and ends over Target at the
     // client point X, Y (OnEndDrag).
     virtual void DoStartDrag(TDragObject*& DragObject);

@@ -185,9 +185,12 @@ void TBaseVirtualTree::DoStateChange(const TVirtualTreeStates& Enter, const TVir
 
 void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
 
+// A build that was only requested is dropped; one that was interrupted
+// leaves the cache incomplete, so it is needed again.
 void TBaseVirtualTree::StopCacheValidation(bool) {
-    // No worker validates this tree's cache, so there is nothing to wait for.
     DoStateChange({tsStopValidation}, {tsUseCache});
+    FCacheBuildRequested = false;
+    if (FStates.Contains(tsValidating)) InvalidateCache();
 }
 
 // ---- Change notification --------------------------------------------------------------
@@ -285,6 +288,18 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         return;
     case CM_FONTCHANGED:
         CMFontChanged(Message);
+        return;
+    case WM_HSCROLL:
+        WMHScroll(Message);
+        return;
+    case WM_VSCROLL:
+        WMVScroll(Message);
+        return;
+    case WM_NCCALCSIZE:
+        WMNCCalcSize(Message);
+        return;
+    case CM_MOUSEWHEEL:
+        CMMouseWheel(Message);
         return;
     case CM_HINTSHOW:
         CMHintShow(Message);

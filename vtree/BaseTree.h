@@ -264,7 +264,7 @@ protected:
     virtual TVirtualTreeHintWindowClass HintWindowClass() = 0;
     virtual void FetchImageInfo(TVTPaintInfo& PaintInfo, TVTImageKind Kind, TVTImageInfoIndex ImageInfoIndex);
     virtual TSize NodeImageSize(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool IncludePadding);
-    virtual TSize NormalImageSize();
+    virtual TSize NormalImageSize(PVirtualNode Node);
     virtual int32_t VisibleContentWidth();
     virtual void CollectClipboardFormats(TFormatEtcArray& Formats);
     virtual TTreeOptionsClass OptionsClass();
@@ -397,6 +397,10 @@ public:
     int32_t GetOffset(TVTElement AElement, PVirtualNode Node);
     // Grid lines widen above 200 pixels per inch.
     int32_t GridLineThickness() const;
+    // Invalidates the client area within the column's bounds.
+    void InvalidateColumn(TColumnIndex Column);
+    // Pixels at 96 dpi in the control's current resolution.
+    int32_t ScaledPixels(int32_t Pixels) const { return MulDiv(Pixels, CurrentPPI(), USER_DEFAULT_SCREEN_DPI); }
     uint32_t UpdateCount() const { return FUpdateCount; }
     static TBaseVirtualTree* TreeFromNode(PVirtualNode Node);
     // Raises Error as an EVirtualTreeError.
@@ -784,6 +788,10 @@ protected:
     void FreeNodeBlock(PVirtualNode Node);
     void InvalidateCache();
     void StopCacheValidation(bool Wait);
+    // The last cache entry at or before Node in display order, or whose top
+    // is at or above Position; nil with CurrentPos 0 when there is none.
+    PVirtualNode FindInPositionCache(PVirtualNode Node, int64_t& CurrentPos);
+    PVirtualNode FindInPositionCache(int64_t Position, int64_t& CurrentPos);
     void InvalidateToBottom(PVirtualNode Node);
     int32_t PackSelection();
     bool InsertNodesIntoSelection(TNodeArray NewItems, int32_t NewLength, bool ForceInsert);
@@ -793,6 +801,8 @@ protected:
     void SetTreeTimer(UINT_PTR TimerID, UINT Elapse);
     void KillTreeTimer(UINT_PTR TimerID);
     void UpdateVerticalRange();
+    void UpdateVerticalScrollBar(bool DoRepaint);
+    void UpdateHorizontalScrollBar(bool DoRepaint);
     TCheckState GetCheckState(PVirtualNode Node);
     void Dispatch(TMessage& Message) override;
     void CMHintShow(TMessage& Message);
@@ -999,6 +1009,21 @@ private:
     void DrawThemedGlyph(TBitmap* Bitmap, int Part, int State);
     // The font whose changes StartFontChangeTracking reports.
     TFont* FTrackedFont = nullptr;
+    void AutoSpanHitColumn(THitInfo& HitInfo, int32_t& CellLeft, int32_t& CellRight);
+    // Scrolling and the position cache.
+    uint32_t CacheEntryCount() const;
+    bool BuildRequestedPositionCache();
+    // The cache is built by the first look-up that needs it after a request.
+    bool FCacheBuildRequested = false;
+    bool ScrollBarEnabled(int32_t Bar) const;
+    void SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page, bool DoRepaint);
+    void ScrollClientArea(int32_t DeltaX, int32_t DeltaY, const TRect* ClipRect);
+    void UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t DeltaY, bool DoRepaint);
+    int32_t HorizontalPageWidth();
+    void WMHScroll(TMessage& Message);
+    void WMVScroll(TMessage& Message);
+    void WMNCCalcSize(TMessage& Message);
+    void CMMouseWheel(TMessage& Message);
     friend class TScrollBarOptions;
     friend class TCustomVirtualTreeOptions;
     // Follows a change of the paint options.

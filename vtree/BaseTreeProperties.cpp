@@ -234,14 +234,18 @@ void TBaseVirtualTree::RebuildPictures(bool NeedButtons, bool NeedLines) {
     if (HandleAllocated()) Invalidate();
 }
 
-// Scrolling a node into place needs its display rectangle, which the tree
-// does not compute yet; its collapsed ancestors are opened all the same.
+// The node's text in the main column moves to the top (or its bottom to the
+// bottom) of the client area.
 void TBaseVirtualTree::SetTopNode(PVirtualNode Node) {
-    if (Node) ExpandAncestors(Node);
+    if (!Node) return;
+    ExpandAncestors(Node);
+    SetOffsetY(FOffsetY - GetDisplayRect(Node, Header()->MainColumn(), true).top);
 }
 
 void TBaseVirtualTree::SetBottomNode(PVirtualNode Node) {
-    if (Node) ExpandAncestors(Node);
+    if (!Node) return;
+    ExpandAncestors(Node);
+    SetOffsetY(FOffsetY + ClientHeight() - GetDisplayRect(Node, Header()->MainColumn(), true).bottom);
 }
 
 void TBaseVirtualTree::ExpandAncestors(PVirtualNode Node) {

@@ -126,19 +126,6 @@ void TBaseVirtualTree::MainColumnChanged() {
 
 // ---- Painting and geometry -----------------------------------------------------------
 
-TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
-    VTAssert(Node, L"Node must not be nil.");
-    VTAssert(IsUIThread(), L"UI controls may only be chnaged in UI thread.");
-    Node->States.Exclude(vsHeightMeasured);
-    if (FUpdateCount > 0 || !HandleAllocated()) return {-1, -1, -1, -1};
-    Invalidate();
-    return ClientRect();
-}
-
-void TBaseVirtualTree::InvalidateToBottom(PVirtualNode) {
-    if (FUpdateCount == 0) Invalidate();
-}
-
 void TBaseVirtualTree::SetWindowTheme(const String& Theme) {
     FChangingTheme = true;
     TVTBaseAncestorVcl::SetWindowTheme(Theme);
@@ -158,13 +145,7 @@ TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() {
 }
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
-void TBaseVirtualTree::MeasureItemHeight(TCanvas*, PVirtualNode) {}
 void TBaseVirtualTree::DoPaintDropMark(TCanvas*, PVirtualNode, const TRect&) {}
-TSize TBaseVirtualTree::NodeImageSize(PVirtualNode, TVTImageKind, TColumnIndex, bool) { return {0, 0}; }
-TSize TBaseVirtualTree::NormalImageSize() { return {0, 0}; }
-TRect TBaseVirtualTree::BorderDimensions() { return {0, 0, 0, 0}; }
-PVirtualNode TBaseVirtualTree::TopNode() { return nullptr; }
-PVirtualNode TBaseVirtualTree::BottomNode() { return nullptr; }
 void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRect& R, String& Text) {
     if (AFont) AFont->Assign(Font());
     R = {0, 0, 0, 0};
@@ -196,7 +177,10 @@ void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THi
 
     int32_t CellLeft = 0;
     int32_t CellRight = static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth()));
-    if (Columns->Count() > 0) HitInfo.HitColumn = Columns->ColumnAndBoundsAt(X, CellLeft, CellRight, false);
+    if (Columns->Count() > 0) {
+        HitInfo.HitColumn = Columns->ColumnAndBoundsAt(X, CellLeft, CellRight, false);
+        if (TreeOptions()->AutoOptions().Contains(toAutoSpanColumns)) AutoSpanHitColumn(HitInfo, CellLeft, CellRight);
+    }
     if (HitInfo.HitColumn == InvalidColumn) {
         HitInfo.HitPositions = {hiNowhere};
         return;
@@ -378,18 +362,9 @@ void TBaseVirtualTree::HitPositionsRightToLeft(THitInfo& HitInfo, int32_t Offset
         break;
     }
 }
-int32_t TBaseVirtualTree::GetMaxColumnWidth(TColumnIndex, bool) { return 0; }
 void TBaseVirtualTree::DoColumnResize(TColumnIndex) {}
 TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTCellContentMarginType, TCanvas*) {
     return {0, 0};
-}
-int32_t TBaseVirtualTree::VisibleContentWidth() { return 0; }
-// The absolute top of a node: the heights of all visible nodes before it.
-int64_t TBaseVirtualTree::VisibleNodeTop(PVirtualNode Node) {
-    int64_t Top = 0;
-    for (PVirtualNode Run = GetPreviousVisibleNoInit(Node, true); Run; Run = GetPreviousVisibleNoInit(Run, true))
-        Top += NodeHeight(Run);
-    return Top;
 }
 
 // Narrows R to a text TextWidth wide placed as Alignment says; a
@@ -436,7 +411,8 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     TRect Result{0, 0, 0, 0};
     if (!FullyVisible(Node) || GetEffectivelyFiltered(Node)) return Result;
 
-    const int64_t Top = VisibleNodeTop(Node);
+    // Client coordinates fit 32 bits where absolute ones of a tall tree do not.
+    const int64_t Top = VisibleNodeTop(Node) + FOffsetY;
     Result = {0, static_cast<int32_t>(Top), static_cast<int32_t>(std::max<int64_t>(FRangeX, ClientWidth())),
               static_cast<int32_t>(Top + NodeHeight(Node))};
     TVirtualTreeColumns* Columns = Header()->Columns();
@@ -449,7 +425,6 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     } else {
         OffsetRect(&Result, -FEffectiveOffsetX, 0);
     }
-    OffsetRect(&Result, 0, FOffsetY);
     if (!TextOnly) return Result;
 
     TAlignment Alignment = CellColumn ? CellColumn->Alignment() : FAlignment;
@@ -468,33 +443,13 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     FitTextRect(Result, TextWidth, Alignment, RightToLeft, Unclipped, CellHeight);
     return Result;
 }
-PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t X, int32_t Y) {
-    int32_t NodeTop;
-    return GetNodeAt(X, Y, true, NodeTop);
-}
-// Walks the visible nodes from the first one, adding their heights, until
-// the node whose rows include Y.
-PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t, int32_t Y, bool Relative, int32_t& NodeTop) {
-    int64_t AbsoluteY = std::max(Y, 0);
-    if (Relative) AbsoluteY -= FOffsetY;
-    int64_t Top = 0;
-    PVirtualNode Node = GetFirstVisibleNoInit(nullptr, true, false);
-    while (Node && Node != FRoot) {
-        const int64_t Bottom = Top + NodeHeight(Node);
-        if (Bottom > AbsoluteY) break;
-        Top = Bottom;
-        Node = GetNextVisibleNoInit(Node, true);
-    }
-    NodeTop = static_cast<int32_t>(Relative ? Top + FOffsetY : Top);
-    return Node == FRoot ? nullptr : Node;
-}
 // The header's place in window coordinates: inside the border, as high as
 // the header while it shows.
 void TBaseVirtualTree::UpdateHeaderRect() {
     FHeaderRect = {0, 0, Width(), Height()};
     if (HandleAllocated()) {
         const TRect Border = BorderDimensions();
-        InflateRect(&FHeaderRect, -Border.left, -Border.top);
+        InflateRect(&FHeaderRect, Border.left, Border.top);
     }
     if (!Header()->Options().Contains(hoVisible)) {
         FHeaderRect.bottom = FHeaderRect.top;
@@ -507,18 +462,11 @@ void TBaseVirtualTree::UpdateHeaderRect() {
 
 // ---- Scrolling and the position cache ------------------------------------------------
 
-void TBaseVirtualTree::ValidateCache() {}
-bool TBaseVirtualTree::DoValidateCache() { return false; }
-void TBaseVirtualTree::UpdateHorizontalRange() {}
-void TBaseVirtualTree::UpdateScrollBars(bool) {}
-bool TBaseVirtualTree::ApplyScrollOffset(TPoint, TScrollUpdateOptions, const TRect*) { return false; }
 void TBaseVirtualTree::DoAutoScroll(int32_t, int32_t) {}
 void TBaseVirtualTree::DoTimerScroll() {}
 bool TBaseVirtualTree::CanAutoScroll() { return false; }
 TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
 int32_t TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
-bool TBaseVirtualTree::ScrollIntoView(PVirtualNode, bool, bool) { return false; }
-bool TBaseVirtualTree::ScrollIntoView(TColumnIndex, bool, PVirtualNode) { return false; }
 void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
 
 // Panning holds the mouse; its marker window and its scrolling steps are

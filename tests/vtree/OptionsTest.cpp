@@ -244,6 +244,9 @@ TEST(VTreeOptions, VariableNodeHeightReinitialisesEveryInitialisedNode) {
     Tree.OnInitNode = [&](TBaseVirtualTree*, PVirtualNode, PVirtualNode, TVirtualNodeInitStates& States) {
         ++(States.Contains(ivsReInit) ? ReInits : FirstInits);
     };
+    // The scroll range initialises the nodes on show; here those are the two
+    // initialised below.
+    Tree.SetBounds(0, 0, 100, 30);
     Tree.SetRootNodeCount(4);
     Tree.GetFirst();
     Tree.GetNext(Tree.GetFirst());
