@@ -1,0 +1,541 @@
+// Scrolling: the scroll bars a tree shows for its content, moving the view
+// by offsets, scroll bar messages and the wheel, bringing nodes and columns
+// into view, the header above the client area; and finding nodes by
+// position, with and without the position cache.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "frame/ImgList.h"
+#include "tests/vtree/TestTree.h"
+
+namespace {
+
+constexpr int32_t TextWidth = 40;
+constexpr int32_t RowHeight = 18;
+
+class TScrollTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    using TBaseVirtualTree::InvalidateToBottom;
+    using TBaseVirtualTree::NodeImageSize;
+
+protected:
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return TextWidth; }
+};
+
+// A tree 200 x 100 of Count root nodes, 18 pixels each.
+struct TScrolledTree : TSizedWindowTree<TScrollTree> {
+    explicit TScrolledTree(uint32_t Count) : TSizedWindowTree(200, 100) {
+        Tree.SetDefaultNodeHeight(RowHeight);
+        Tree.SetRootNodeCount(Count);
+    }
+    HWND Handle() { return Tree.Handle(); }
+    PVirtualNode Node(uint32_t Index) {
+        PVirtualNode Node = Tree.GetFirst();
+        while (Index-- > 0) Node = Tree.GetNext(Node);
+        return Node;
+    }
+    // The bars follow the new range at the next update, as after a resize.
+    void AddColumns(std::initializer_list<int32_t> Widths) {
+        for (int32_t Width : Widths) Tree.Header()->Columns()->Add()->SetWidth(Width);
+        Tree.UpdateScrollBars(true);
+    }
+};
+
+struct TBar {
+    bool Shown = false;
+    bool Enabled = false;
+    int Max = 0;
+    UINT Page = 0;
+    int Pos = 0;
+    bool operator==(const TBar&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TBar& Bar) {
+    return Out << "{shown " << Bar.Shown << " enabled " << Bar.Enabled << " max " << Bar.Max << " page " << Bar.Page
+               << " pos " << Bar.Pos << "}";
+}
+
+// What the window system tells of a scroll bar (nothing more than that it
+// is hidden when it is); false when it cannot tell.
+bool ReadBar(HWND Handle, int Bar, TBar& Result) {
+    SCROLLBARINFO Info{};
+    Info.cbSize = sizeof(Info);
+    if (!GetScrollBarInfo(Handle, Bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &Info)) return false;
+    SCROLLINFO ScrollInfo{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(Handle, Bar, &ScrollInfo);
+    Result.Shown = GetWindowLongW(Handle, GWL_STYLE) & (Bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
+    if (!Result.Shown) return true;
+    Result.Enabled = !(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+    Result.Max = ScrollInfo.nMax;
+    Result.Page = ScrollInfo.nPage;
+    Result.Pos = ScrollInfo.nPos;
+    return true;
+}
+
+const TBar Hidden{};
+
+using TEdges = std::array<int32_t, 4>;
+TEdges Edges(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
+std::pair<int32_t, int32_t> Extent(const TSize& Size) { return {Size.cx, Size.cy}; }
+
+TEST(VTreeScrollBars, FollowTheContentAndTheOptions) {
+    const struct {
+        const char* Name;
+        uint32_t Count;
+        std::initializer_list<int32_t> Columns;
+        TScrollStyle ScrollBars;
+        bool AlwaysVisible;
+        TBar Vertical, Horizontal;
+    } Cases[] = {
+        {"fits", 3, {}, ssBoth, false, Hidden, Hidden},
+        {"taller", 10, {}, ssBoth, false, {true, true, 180, 101, 0}, Hidden},
+        {"as tall", 5, {}, ssBoth, false, Hidden, Hidden},
+        // Disabled bars; the window system keeps a page within the range. The
+        // text ends 25 pixels right of its width: margin, one indent, text margin.
+        {"always visible", 3, {}, ssBoth, true, {true, false, 54, 55, 0}, {true, false, TextWidth + 25, 66, 0}},
+        {"no bars", 10, {}, ssNone, false, Hidden, Hidden},
+        {"vertical only", 10, {150, 150}, ssVertical, false, {true, true, 180, 101, 0}, Hidden},
+        {"wider columns", 3, {150, 150}, ssBoth, false, Hidden, {true, true, 300, 201, 0}},
+        {"both", 10, {150, 150}, ssBoth, false, {true, true, 180, 84, 0}, {true, true, 300, 184, 0}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(0);
+        Known.Tree.ScrollBarOptions()->SetScrollBars(Case.ScrollBars);
+        Known.Tree.ScrollBarOptions()->SetAlwaysVisible(Case.AlwaysVisible);
+        Known.Tree.SetDefaultNodeHeight(RowHeight);  // a new window measures the font again
+        Known.AddColumns(Case.Columns);
+        Known.Tree.SetRootNodeCount(Case.Count);
+        TBar Vertical, Horizontal;
+        if (!ReadBar(Known.Handle(), SB_VERT, Vertical) || !ReadBar(Known.Handle(), SB_HORZ, Horizontal))
+            GTEST_SKIP() << "GetScrollBarInfo fails";
+        EXPECT_EQ(Vertical, Case.Vertical);
+        EXPECT_EQ(Horizontal, Case.Horizontal);
+    }
+}
+
+TEST(VTreeScrollBars, TheBarsFollowTheOffsets) {
+    TScrolledTree Known(10);
+    Known.AddColumns({150, 150});
+    Known.Tree.SetOffsetY(-30);
+    Known.Tree.SetOffsetX(-40);
+    EXPECT_EQ(GetScrollPos(Known.Handle(), SB_VERT), 30);
+    EXPECT_EQ(GetScrollPos(Known.Handle(), SB_HORZ), 40);
+}
+
+// The view stays over the content: 180 pixels of rows in 83 of client
+// height (the horizontal bar takes the rest), 300 of columns in 183.
+TEST(VTreeScrolling, OffsetsStayOverTheContent) {
+    const struct {
+        int32_t X, Y;
+        int32_t ExpectedX, ExpectedY;
+    } Cases[] = {{-40, -30, -40, -30}, {5, 7, 0, 0}, {-2147483647, -2147483647, 183 - 300, 83 - 180}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.X << "," << Case.Y);
+        TScrolledTree Known(10);
+        Known.AddColumns({150, 150});
+        ASSERT_EQ(Known.Tree.ClientHeight(), 83);
+        ASSERT_EQ(Known.Tree.ClientWidth(), 183);
+        std::vector<std::pair<int32_t, int32_t>> Scrolls;
+        Known.Tree.OnScroll = [&Scrolls](TBaseVirtualTree*, int32_t DeltaX, int32_t DeltaY) {
+            Scrolls.emplace_back(DeltaX, DeltaY);
+        };
+        Known.Tree.SetOffsetX(Case.X);
+        Known.Tree.SetOffsetY(Case.Y);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
+        EXPECT_EQ(Known.Tree.OffsetY(), Case.ExpectedY);
+        const size_t Reported = Scrolls.size();
+        Known.Tree.SetOffsetX(Case.X);
+        Known.Tree.SetOffsetY(Case.Y);
+        EXPECT_EQ(Scrolls.size(), Reported) << "setting the same offsets again scrolls nothing";
+    }
+}
+
+TEST(VTreeScrolling, InsideAnUpdateTheOffsetsMoveButNotTheBars) {
+    TScrolledTree Known(10);
+    int32_t ReportedY = 0;
+    Known.Tree.OnScroll = [&ReportedY](TBaseVirtualTree*, int32_t, int32_t DeltaY) { ReportedY += DeltaY; };
+    Known.Tree.BeginUpdate();
+    Known.Tree.SetOffsetY(-30);
+    EXPECT_EQ(Known.Tree.OffsetY(), -30);
+    EXPECT_EQ(ReportedY, -30);
+    EXPECT_EQ(GetScrollPos(Known.Handle(), SB_VERT), 0);
+    Known.Tree.EndUpdate();
+    Known.Tree.UpdateScrollBars(true);
+    EXPECT_EQ(GetScrollPos(Known.Handle(), SB_VERT), 30);
+}
+
+TEST(VTreeScrolling, ScrollBarMessagesMoveTheView) {
+    const struct {
+        UINT Msg;
+        WORD Request;
+        int32_t ExpectedX, ExpectedY;
+    } Cases[] = {
+        // From (-40, -30) in a client area of 183 x 83 over 300 x 180.
+        {WM_VSCROLL, SB_LINEDOWN, -40, -50}, {WM_VSCROLL, SB_LINEUP, -40, -10},  {WM_VSCROLL, SB_PAGEDOWN, -40, -97},
+        {WM_VSCROLL, SB_PAGEUP, -40, 0},     {WM_VSCROLL, SB_BOTTOM, -40, -97},  {WM_VSCROLL, SB_TOP, -40, 0},
+        {WM_HSCROLL, SB_LINERIGHT, -60, -30}, {WM_HSCROLL, SB_LINELEFT, -20, -30}, {WM_HSCROLL, SB_PAGERIGHT, -117, -30},
+        {WM_HSCROLL, SB_PAGELEFT, 0, -30},   {WM_HSCROLL, SB_RIGHT, -117, -30},  {WM_HSCROLL, SB_LEFT, 0, -30},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Msg << " " << Case.Request);
+        TScrolledTree Known(10);
+        Known.AddColumns({150, 150});
+        Known.Tree.SetOffsetX(-40);
+        Known.Tree.SetOffsetY(-30);
+        EXPECT_EQ(SendMessageW(Known.Handle(), Case.Msg, Case.Request, 0), 0);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
+        EXPECT_EQ(Known.Tree.OffsetY(), Case.ExpectedY);
+    }
+}
+
+UINT WheelScrollLines() {
+    UINT Lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+    return Lines;
+}
+
+// A notch toward the user scrolls down (or right) by the system's lines of
+// the default node height, or a page with Ctrl; content that fits, or
+// Shift, turns it sideways.
+TEST(VTreeScrolling, TheWheelScrollsDownOrAcross) {
+    const int32_t Lines = static_cast<int32_t>(WheelScrollLines());
+    if (Lines == static_cast<int32_t>(WHEEL_PAGESCROLL)) GTEST_SKIP() << "the wheel scrolls by pages here";
+    const struct {
+        const char* Name;
+        uint32_t Count;
+        WORD Keys;
+        int Delta;
+        int32_t ExpectedX, ExpectedY;
+    } Cases[] = {
+        {"down", 40, 0, -WHEEL_DELTA, 0, -Lines * RowHeight},
+        {"two notches", 40, 0, -2 * WHEEL_DELTA, 0, -2 * Lines * RowHeight},
+        {"a page", 40, MK_CONTROL, -WHEEL_DELTA, 0, -83},
+        {"up at the top", 40, 0, WHEEL_DELTA, 0, 0},
+        {"across with Shift", 40, MK_SHIFT, -WHEEL_DELTA, -Lines * 150, 0},
+        {"across when it fits", 3, 0, -WHEEL_DELTA, -Lines * 150, 0},
+        {"a page across", 3, MK_CONTROL, -WHEEL_DELTA, -200, 0},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(Case.Count);
+        Known.AddColumns({150, 150, 150, 150, 150, 150});
+        EXPECT_NE(SendMessageW(Known.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(Case.Keys, Case.Delta), MAKELPARAM(60, 60)),
+                  0);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
+        EXPECT_EQ(Known.Tree.OffsetY(), Case.ExpectedY);
+    }
+}
+
+TEST(VTreeScrolling, AWheelTurnTheApplicationHandlesScrollsNothing) {
+    TScrolledTree Known(40);
+    int Turns = 0;
+    Known.Tree.OnMouseWheel = [&Turns](TObject*, TShiftState, int WheelDelta, TPoint, bool& Handled) {
+        Turns += WheelDelta;
+        Handled = true;
+    };
+    EXPECT_NE(SendMessageW(Known.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0), 0);
+    EXPECT_EQ(Turns, -WHEEL_DELTA);
+    EXPECT_EQ(Known.Tree.OffsetY(), 0);
+}
+
+// Rows of 18 in a client area 100 high (the text is on the rows too).
+TEST(VTreeScrollIntoView, BringsTheNodeToTheNearestEdgeOrTheMiddle) {
+    const struct {
+        const char* Name;
+        int32_t StartY;
+        uint32_t Node;
+        bool Center;
+        int32_t ExpectedY;
+        bool Scrolled;
+    } Cases[] = {
+        {"below: to the bottom", 0, 10, false, 100 - 198, true},
+        {"below, centred", 0, 10, true, 50 - 198, true},
+        {"above: to the top", -300, 3, false, -54, true},
+        {"above, centred", -300, 3, true, 50 - 54, true},
+        {"inside stays", 0, 2, false, 0, false},
+        {"inside, centred, still moves", -20, 4, true, -20 + 50 - 70, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(40);
+        Known.Tree.SetOffsetY(Case.StartY);
+        EXPECT_EQ(Known.Tree.ScrollIntoView(Known.Node(Case.Node), Case.Center), Case.Scrolled);
+        EXPECT_EQ(Known.Tree.OffsetY(), Case.ExpectedY);
+    }
+}
+
+TEST(VTreeScrollIntoView, OpensCollapsedParentsFirst) {
+    TScrolledTree Known(10);
+    PVirtualNode Parent = Known.Node(8);
+    PVirtualNode Child = Known.Tree.AddChild(Known.Tree.AddChild(Parent));
+    ASSERT_FALSE(Known.Tree.Expanded(Parent));
+    EXPECT_TRUE(Known.Tree.ScrollIntoView(Child, false));
+    EXPECT_TRUE(Known.Tree.Expanded(Parent));
+    EXPECT_TRUE(Known.Tree.Expanded(Child->fParent));
+    EXPECT_EQ(Known.Tree.OffsetY(), 100 - 11 * RowHeight);
+    EXPECT_FALSE(Known.Tree.ScrollIntoView(Known.Tree.RootNode(), false));
+    EXPECT_FALSE(Known.Tree.ScrollIntoView(nullptr, false));
+}
+
+TEST(VTreeScrollIntoView, MakesAFullyVisibleNodeShow) {
+    TScrolledTree Known(20);
+    PVirtualNode Node = Known.Node(15);
+    Known.Tree.SetVisible(Node, false);
+    Known.Tree.SetFullyVisible(Node, true);
+    EXPECT_EQ(Known.Tree.OffsetY(), 100 - 16 * RowHeight);
+}
+
+// Columns of 150 from 0 in a client area 200 wide, the first one fixed
+// where asked.
+TEST(VTreeScrollIntoView, BringsAColumnIntoView) {
+    const struct {
+        const char* Name;
+        bool FirstFixed;
+        int32_t StartX;
+        TColumnIndex Column;
+        bool Center;
+        int32_t ExpectedX;
+        bool Scrolled;
+    } Cases[] = {
+        {"right of the window", false, 0, 2, false, -250, true},
+        {"partly right", false, 0, 1, false, -100, true},
+        {"left of the window", false, -300, 1, false, -150, true},
+        {"inside stays", false, 0, 0, false, 0, false},
+        {"centred", false, 0, 1, true, -(150 + 75 - 100), true},
+        {"fixed, not centred", true, 0, 0, false, 0, false},
+        {"behind the fixed one", true, -200, 1, false, -0, true},
+        {"no such column", false, -30, 9, false, -30, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        Known.AddColumns({150, 150, 150});
+        if (Case.FirstFixed) {
+            TVirtualTreeColumn* First = Known.Tree.Header()->Columns()->Items(0);
+            First->SetOptions(First->Options() | coFixed);
+        }
+        Known.Tree.SetOffsetX(Case.StartX);
+        EXPECT_EQ(Known.Tree.ScrollIntoView(Case.Column, Case.Center), Case.Scrolled);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
+    }
+}
+
+TEST(VTreeHeaderPlace, TheClientAreaStartsBelowAShownHeader) {
+    TScrolledTree Known(3);
+    TVTHeader* Header = Known.Tree.Header();
+    RECT Window;
+    GetWindowRect(Known.Handle(), &Window);
+    const auto ClientTop = [&Known, &Window] { return Known.Tree.ClientOrigin().y - Window.top; };
+    const int32_t BorderTop = ClientTop();
+    Header->SetOptions(Header->Options() | hoVisible);
+    EXPECT_EQ(ClientTop(), BorderTop + Header->Height());
+    EXPECT_EQ(Known.Tree.ClientHeight(), 100 - Header->Height());
+    Header->SetHeight(30);
+    EXPECT_EQ(ClientTop(), BorderTop + 30);
+    EXPECT_EQ(Known.Tree.ClientHeight(), 70);
+    Header->SetOptions(Header->Options() - hoVisible);
+    EXPECT_EQ(ClientTop(), BorderTop);
+    EXPECT_EQ(Known.Tree.ClientHeight(), 100);
+}
+
+// Reference tops from a walk of the visible nodes in display order.
+std::vector<std::pair<PVirtualNode, int64_t>> VisibleTops(TBaseVirtualTree& Tree) {
+    std::vector<std::pair<PVirtualNode, int64_t>> Result;
+    int64_t Top = 0;
+    for (PVirtualNode Node = Tree.GetFirstVisible(); Node; Node = Tree.GetNextVisible(Node)) {
+        Result.emplace_back(Node, Top);
+        Top += Tree.NodeHeight(Node);
+    }
+    return Result;
+}
+
+void ExpectRoundTrips(TScrolledTree& Known) {
+    TScrollTree& Tree = Known.Tree;
+    for (const auto& [Node, Top] : VisibleTops(Tree)) {
+        const int32_t Height = static_cast<int32_t>(Tree.NodeHeight(Node));
+        const TRect R = Tree.GetDisplayRect(Node, NoColumn, false);
+        ASSERT_EQ(R.top, Top + Tree.OffsetY()) << "node at " << Top;
+        ASSERT_EQ(R.bottom, R.top + Height) << "node at " << Top;
+        int32_t NodeTop = -1;
+        ASSERT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Top), false, NodeTop), Node) << "node at " << Top;
+        ASSERT_EQ(NodeTop, Top);
+        if (R.bottom > 0) {
+            ASSERT_EQ(Tree.GetNodeAt(0, R.bottom - 1), Node) << "node at " << Top;
+        }
+    }
+}
+
+// Every 7th node is taller, measured when first asked; with children above,
+// each parent follows its children.
+TEST(VTreePositionCache, NodesAndRectanglesMatchWithAndWithoutTheCache) {
+    const struct {
+        const char* Name;
+        uint32_t Roots, Children;
+        bool ChildrenAbove;
+        bool Cached;
+    } Cases[] = {
+        {"2000 nodes, walked", 2000, 0, false, false},
+        {"4501 nodes, cached", 4501, 0, false, true},
+        {"parents and children", 150, 20, false, true},
+        {"children above", 150, 20, true, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(0);
+        TScrollTree& Tree = Known.Tree;
+        TCustomVirtualTreeOptions& Options = *Tree.TreeOptions();
+        Options.SetMiscOptions(Options.MiscOptions() | toVariableNodeHeight);
+        if (Case.ChildrenAbove) Options.SetPaintOptions(Options.PaintOptions() | toChildrenAbove);
+        uint32_t Measured = 0;
+        Tree.OnMeasureItem = [&Measured](TBaseVirtualTree*, TCanvas*, PVirtualNode, int32_t& NodeHeight) {
+            if (++Measured % 7 == 0) NodeHeight = 25;
+        };
+        Tree.OnInitNode = [&Case](TBaseVirtualTree*, PVirtualNode Parent, PVirtualNode,
+                                  TVirtualNodeInitStates& States) {
+            if (!Parent && Case.Children > 0) States = States | TVirtualNodeInitStates{ivsHasChildren, ivsExpanded};
+        };
+        Tree.OnInitChildren = [&Case](TBaseVirtualTree*, PVirtualNode, uint32_t& ChildCount) {
+            ChildCount = Case.Children;
+        };
+        Tree.SetRootNodeCount(Case.Roots);
+        Tree.SetOffsetY(-1000);
+        ExpectRoundTrips(Known);
+        EXPECT_EQ(Tree.TreeStates().Contains(tsUseCache), Case.Cached);
+        // A change leaves the cache until it is built again.
+        Tree.DeleteNode(Known.Node(5));
+        ExpectRoundTrips(Known);
+    }
+}
+
+TEST(VTreePositionCache, EntriesCountOneForEach2000VisibleNodes) {
+    const struct {
+        uint32_t Count;
+        bool Cached;
+    } Cases[] = {{0, false}, {1, false}, {2000, false}, {2001, true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Count);
+        TScrolledTree Known(Case.Count);
+        Known.Tree.GetNodeAt(0, 1000000);
+        EXPECT_EQ(Known.Tree.TreeStates().Contains(tsUseCache), Case.Cached);
+    }
+}
+
+// Invalidation, read back as the window's update rectangle.
+struct TPaintedTree : TScrolledTree {
+    TPaintedTree() : TScrolledTree(20) {
+        ShowWindow(Form.Handle(), SW_SHOWNOACTIVATE);
+        Paint();
+    }
+    void Paint() { UpdateWindow(Handle()); }
+    TRect Invalid() {
+        TRect R{};
+        GetUpdateRect(Handle(), &R, FALSE);
+        return R;
+    }
+};
+
+TEST(VTreeInvalidation, CoversTheNodeTheRestBelowItOrAColumn) {
+    TPaintedTree Painted;
+    TScrollTree& Tree = Painted.Tree;
+    const int32_t Width = Tree.ClientWidth();
+    EXPECT_EQ(Edges(Tree.InvalidateNode(Painted.Node(2))), (TEdges{0, 36, Width, 54}));
+    EXPECT_EQ(Edges(Painted.Invalid()), (TEdges{0, 36, Width, 54}));
+    Painted.Paint();
+    Tree.InvalidateToBottom(Painted.Node(3));
+    EXPECT_EQ(Edges(Painted.Invalid()), (TEdges{0, 54, Width, 100}));
+    Painted.Paint();
+    // Scrolled past the node's top: all that shows lies below it.
+    Tree.SetOffsetY(-70);
+    Painted.Paint();
+    Tree.InvalidateToBottom(Painted.Node(3));
+    EXPECT_EQ(Edges(Painted.Invalid()), (TEdges{0, 0, Width, 100}));
+    Painted.Paint();
+    Painted.AddColumns({50, 60});
+    Painted.Paint();
+    Tree.InvalidateColumn(1);
+    EXPECT_EQ(Edges(Painted.Invalid()), (TEdges{50, 0, 110, 100}));
+}
+
+TEST(VTreeInvalidation, InsideAnUpdateOnlyTheMeasureIsForgotten) {
+    TPaintedTree Painted;
+    PVirtualNode Node = Painted.Node(2);
+    Node->States.Include(vsHeightMeasured);
+    Painted.Tree.BeginUpdate();
+    EXPECT_EQ(Edges(Painted.Tree.InvalidateNode(Node)), (TEdges{-1, -1, -1, -1}));
+    EXPECT_FALSE(Node->States.Contains(vsHeightMeasured));
+    EXPECT_EQ(Edges(Painted.Invalid()), (TEdges{}));
+    Painted.Tree.EndUpdate();
+}
+
+TEST(VTreeHitTest, EmptyCellsBelongToTheFilledCellTheirTextRunsFrom) {
+    TScrolledTree Known(3);
+    Known.AddColumns({60, 60, 60});
+    Known.Tree.OnGetCellIsEmpty = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex Column, bool& IsEmpty) {
+        IsEmpty = Column == 1;
+    };
+    const auto HitColumn = [&Known](int32_t X) {
+        THitInfo HitInfo;
+        Known.Tree.GetHitTestInfoAt(X, 5, true, HitInfo);
+        return HitInfo.HitColumn;
+    };
+    EXPECT_EQ(HitColumn(70), 1);
+    TCustomVirtualTreeOptions& Options = *Known.Tree.TreeOptions();
+    Options.SetAutoOptions(Options.AutoOptions() | toAutoSpanColumns);
+    EXPECT_EQ(HitColumn(70), 0);
+    EXPECT_EQ(HitColumn(130), 2);
+}
+
+TEST(VTreeImages, ANodeImageTakesTheListsSizeAndPadding) {
+    TScrolledTree Known(1);
+    TCustomImageList& Images = *new TCustomImageList(&Known.Form);
+    Images.SetWidth(20);
+    Images.SetHeight(16);
+    PVirtualNode Node = Known.Node(0);
+    TImageIndex Index = 0;
+    int Asked = 0;
+    Known.Tree.OnGetImageIndex = [&](TBaseVirtualTree*, PVirtualNode, TVTImageKind, TColumnIndex, bool&,
+                                     TImageIndex& ImageIndex) {
+        ++Asked;
+        ImageIndex = Index;
+    };
+    EXPECT_EQ(Extent(Known.Tree.NodeImageSize(Node, ikNormal, NoColumn, true)), std::make_pair(0, 0));
+    EXPECT_EQ(Asked, 0) << "without a list the application is not asked";
+    Known.Tree.SetImages(&Images);
+    EXPECT_EQ(Extent(Known.Tree.NodeImageSize(Node, ikNormal, NoColumn, true)), std::make_pair(22, 16));
+    EXPECT_EQ(Extent(Known.Tree.NodeImageSize(Node, ikNormal, NoColumn, false)), std::make_pair(20, 16));
+    EXPECT_EQ(Known.Tree.GetOffset(ofsLabel, Node) - Known.Tree.GetOffset(ofsImage, Node), 22);
+    EXPECT_EQ(Extent(Known.Tree.NodeImageSize(Node, ikState, NoColumn, true)), std::make_pair(0, 0));
+    Index = -1;
+    EXPECT_EQ(Extent(Known.Tree.NodeImageSize(Node, ikNormal, NoColumn, true)), std::make_pair(0, 0));
+}
+
+TEST(VTreeColumnWidth, TheWidestTextWithItsIndentAndOptions) {
+    TScrolledTree Known(3);
+    Known.AddColumns({60, 60});
+    TScrollTree& Tree = Known.Tree;
+    const int32_t Label = Tree.GetOffset(ofsLabel, Known.Node(0));
+    EXPECT_EQ(Tree.GetMaxColumnWidth(0), Label + TextWidth);
+    EXPECT_EQ(Tree.GetMaxColumnWidth(1), Tree.GetOffset(ofsMargin, Known.Node(0)) + TextWidth);
+    TCustomVirtualTreeOptions& Options = *Tree.TreeOptions();
+    Options.SetPaintOptions(Options.PaintOptions() | toShowVertGridLines);
+    EXPECT_EQ(Tree.GetMaxColumnWidth(0), Label + TextWidth + 1);
+    Tree.OnAfterGetMaxColumnWidth = [](TVTHeader*, TColumnIndex, int32_t& MaxWidth) { MaxWidth *= 2; };
+    EXPECT_EQ(Tree.GetMaxColumnWidth(0), 2 * (Label + TextWidth + 1));
+}
+
+TEST(VTreeColumnWidth, ACaptionCountsWhenAsked) {
+    TScrolledTree Known(0);
+    Known.AddColumns({60});
+    TVirtualTreeColumn* Column = Known.Tree.Header()->Columns()->Items(0);
+    Column->SetText(L"A rather long caption");
+    TVTHeader* Header = Known.Tree.Header();
+    EXPECT_EQ(Known.Tree.GetMaxColumnWidth(0), 0);
+    Header->SetOptions(Header->Options() | hoAutoResizeInclCaption);
+    EXPECT_EQ(Known.Tree.GetMaxColumnWidth(0), 2 * Column->Margin() + Column->CaptionWidth() + 2);
+}
+
+}  // namespace
