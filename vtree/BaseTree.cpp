@@ -255,11 +255,15 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     // Painting validates the window; a new window and switching redraw
     // (which validates it) leave it to the system to say what is invalid.
     case WM_CREATE:
+        FScrollInfo[SB_HORZ] = FScrollInfo[SB_VERT] = {};
+        [[fallthrough]];
     case WM_SETREDRAW:
         FWindowInvalid = false;
+        FFrameInvalid = false;
         break;
     case WM_PAINT:
         FWindowInvalid = false;
+        FFrameInvalid = false;
         WMPaint(Message);
         return;
     case WM_TIMER:

@@ -1016,7 +1016,8 @@ private:
     // The cache is built by the first look-up that needs it after a request.
     bool FCacheBuildRequested = false;
     bool ScrollBarEnabled(int32_t Bar) const;
-    void SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page, bool DoRepaint);
+    bool SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page, bool DoRepaint);
+    void ShowScrollBarOnce(int32_t Bar, bool Show);
     void ScrollClientArea(int32_t DeltaX, int32_t DeltaY, const TRect* ClipRect);
     void UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t DeltaY, bool DoRepaint);
     int32_t HorizontalPageWidth();
@@ -1039,6 +1040,12 @@ private:
     uint32_t FRunningTimers = 0;
     // The whole client area awaits WM_PAINT, so invalidating adds nothing.
     bool FWindowInvalid = false;
+    // So is the window frame with the scroll bars.
+    bool FFrameInvalid = false;
+    // What the horizontal and the vertical bar were last set to (no size:
+    // not set in this window), and whether they show.
+    SCROLLINFO FScrollInfo[2]{};
+    bool FScrollBarShown[2]{};
     void SetBackgroundOffset(int32_t Index, int32_t Value);
     void RebuildPictures(bool NeedButtons, bool NeedLines);
     void ExpandAncestors(PVirtualNode Node);

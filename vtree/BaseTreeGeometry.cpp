@@ -12,8 +12,7 @@ void TBaseVirtualTree::MeasureItemHeight(TCanvas* Canvas, PVirtualNode Node) {
     SetNodeHeight(Node, NewNodeHeight);
 }
 
-TSize TBaseVirtualTree::NodeImageSize(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column,
-                                      bool IncludePadding) {
+TSize TBaseVirtualTree::NodeImageSize(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool IncludePadding) {
     if (!OnGetImageIndexEx && !(Kind == ikState ? FStateImages : FImages)) return {0, 0};
     if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
     bool Ghosted = false;

@@ -16,9 +16,7 @@ constexpr uint32_t CacheThreshold = 2000;
 constexpr UINT CM_UPDATE_VCLSTYLE_SCROLLBARS = CM_BASE + 2050;
 constexpr TVirtualTreeStates CacheBuildStates{tsStopValidation, tsValidating};
 
-int32_t Saturated(int64_t Value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX));
-}
+int32_t Saturated(int64_t Value) { return static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX)); }
 
 // An offset keeps the view over the content: not below Client - Range, and
 // never above 0.
@@ -101,10 +99,9 @@ bool TBaseVirtualTree::DoValidateCache() {
 // Entries follow the display order, children above their parents included,
 // so nodes are compared in that order too.
 PVirtualNode TBaseVirtualTree::FindInPositionCache(PVirtualNode Node, int64_t& CurrentPos) {
-    const auto After = std::upper_bound(FPositionCache.begin(), FPositionCache.end(), Node,
-                                        [this](PVirtualNode Key, const TCacheEntry& Entry) {
-                                            return CompareNodeOrder(Entry.Node, Key, true) > 0;
-                                        });
+    const auto After = std::upper_bound(
+        FPositionCache.begin(), FPositionCache.end(), Node,
+        [this](PVirtualNode Key, const TCacheEntry& Entry) { return CompareNodeOrder(Entry.Node, Key, true) > 0; });
     if (After == FPositionCache.begin()) {
         CurrentPos = 0;
         return nullptr;
@@ -114,9 +111,8 @@ PVirtualNode TBaseVirtualTree::FindInPositionCache(PVirtualNode Node, int64_t& C
 }
 
 PVirtualNode TBaseVirtualTree::FindInPositionCache(int64_t Position, int64_t& CurrentPos) {
-    const auto After =
-        std::upper_bound(FPositionCache.begin(), FPositionCache.end(), Position,
-                         [](int64_t Key, const TCacheEntry& Entry) { return Entry.AbsoluteTop > Key; });
+    const auto After = std::upper_bound(FPositionCache.begin(), FPositionCache.end(), Position,
+                                        [](int64_t Key, const TCacheEntry& Entry) { return Entry.AbsoluteTop > Key; });
     if (After == FPositionCache.begin()) {
         CurrentPos = 0;
         return nullptr;
@@ -202,18 +198,44 @@ bool TBaseVirtualTree::ScrollBarEnabled(int32_t Bar) const {
 }
 
 // Shows the bar over a content Range pixels long, or hides it with an empty
-// range. A bar that is always visible is disabled while nothing scrolls.
-void TBaseVirtualTree::SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page,
+// range; true when the bar changed. A bar that is always visible is disabled
+// while nothing scrolls. Each change costs a call to the window system and
+// drawing the bar, so the bar is only set when it changes, and while the
+// window awaits painting its frame is drawn with it.
+bool TBaseVirtualTree::SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page,
                                     bool DoRepaint) {
     SCROLLINFO ScrollInfo{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS, 0, 0, 0, 0, 0};
     if (Show) {
         if (FScrollBarOptions->AlwaysVisible()) ScrollInfo.fMask |= SIF_DISABLENOSCROLL;
         ScrollInfo.nMax = Saturated(Range);
-        ScrollInfo.nPos = Position;
         ScrollInfo.nPage = static_cast<UINT>(std::max(Page + 1, 0));
+        // The window system keeps the page within the range and the position within both.
+        ScrollInfo.nPage = std::min<UINT>(ScrollInfo.nPage, static_cast<UINT>(ScrollInfo.nMax) + 1);
+        ScrollInfo.nPos = std::clamp(Position, 0, ScrollInfo.nMax - std::max<int>(ScrollInfo.nPage, 1) + 1);
     }
+    ShowScrollBarOnce(Bar, Show);
+    SCROLLINFO& Last = FScrollInfo[Bar];
+    if (Last.cbSize && Last.fMask == ScrollInfo.fMask && Last.nMax == ScrollInfo.nMax &&
+        Last.nPage == ScrollInfo.nPage && Last.nPos == ScrollInfo.nPos)
+        return false;
+    Last = ScrollInfo;
+    const bool RepaintLater = DoRepaint && FWindowInvalid;
+    SetScrollInfo(FHandle, Bar, &ScrollInfo, Show && DoRepaint && !RepaintLater);
+    if (Show && RepaintLater && !FFrameInvalid) {
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        FFrameInvalid = true;
+    }
+    return true;
+}
+
+// Showing a bar makes the window system lay out the window frame again, so
+// a bar is only shown or hidden when that changes.
+void TBaseVirtualTree::ShowScrollBarOnce(int32_t Bar, bool Show) {
+    if (!FScrollInfo[Bar].cbSize)
+        FScrollBarShown[Bar] = GetWindowLongPtrW(FHandle, GWL_STYLE) & (Bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL);
+    if (FScrollBarShown[Bar] == Show) return;
     DoShowScrollBar(Bar, Show);
-    SetScrollInfo(FHandle, Bar, &ScrollInfo, Show && DoRepaint);
+    FScrollBarShown[Bar] = Show;
 }
 
 // Without a window there is no bar to follow the range.
@@ -225,13 +247,14 @@ void TBaseVirtualTree::UpdateVerticalScrollBar(bool DoRepaint) {
                L" and its scrollbars should only be manipulated through the main thread.";
     });
     if (!ScrollBarEnabled(SB_VERT)) {
-        DoShowScrollBar(SB_VERT, false);
+        ShowScrollBarOnce(SB_VERT, false);
         SetOffsetY(FOffsetY);
         return;
     }
     const int32_t Page = ClientHeight();
     SetScrollBar(SB_VERT, Page < FRangeY || FScrollBarOptions->AlwaysVisible(), FRangeY, -FOffsetY, Page, DoRepaint);
-    SetOffsetY(-GetScrollPos(FHandle, SB_VERT));
+    // The bar's position is an offset inside the range already.
+    if (-FScrollInfo[SB_VERT].nPos != FOffsetY) SetOffsetY(-FScrollInfo[SB_VERT].nPos);
 }
 
 void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint) {
@@ -239,16 +262,17 @@ void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint) {
     if (FUpdateCount > 0 || !HandleAllocated()) return;
     FEffectiveOffsetX = -FOffsetX;
     if (!ScrollBarEnabled(SB_HORZ)) {
-        DoShowScrollBar(SB_HORZ, false);
+        ShowScrollBarOnce(SB_HORZ, false);
         SetOffsetX(FOffsetX);
         return;
     }
     const int32_t Page = ClientWidth();
     const bool Show = Page < FRangeX || FScrollBarOptions->AlwaysVisible();
-    SetScrollBar(SB_HORZ, Show, FRangeX, FEffectiveOffsetX, Page, DoRepaint);
-    if (Show && DoRepaint) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    FEffectiveOffsetX = GetScrollPos(FHandle, SB_HORZ);
-    SetOffsetX(-FEffectiveOffsetX);
+    if (SetScrollBar(SB_HORZ, Show, FRangeX, FEffectiveOffsetX, Page, DoRepaint) && Show && DoRepaint &&
+        !FWindowInvalid)
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    FEffectiveOffsetX = FScrollInfo[SB_HORZ].nPos;
+    if (-FEffectiveOffsetX != FOffsetX) SetOffsetX(-FEffectiveOffsetX);
 }
 
 void TBaseVirtualTree::UpdateScrollBars(bool DoRepaint) {
@@ -319,9 +343,7 @@ void TBaseVirtualTree::UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t Delta
 
 // ---- Scroll bar and wheel messages --------------------------------------------------------
 
-int32_t TBaseVirtualTree::HorizontalPageWidth() {
-    return ClientWidth() - Header()->Columns()->GetVisibleFixedWidth();
-}
+int32_t TBaseVirtualTree::HorizontalPageWidth() { return ClientWidth() - Header()->Columns()->GetVisibleFixedWidth(); }
 
 static int32_t TrackPosition(HWND Handle, int32_t Bar) {
     SCROLLINFO ScrollInfo{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
@@ -468,8 +490,7 @@ bool TBaseVirtualTree::ScrollIntoView(TColumnIndex Column, bool Center, PVirtual
         SpanRight = SpanLeft + Item->Width();
         Fixed = Item->Options().Contains(coFixed);
     } else if (Node && TreeOptions()->SelectionOptions().Contains(toCenterScrollIntoView)) {
-        const TRect R =
-            GetDisplayRect(Node, NoColumn, !TreeOptions()->MiscOptions().Contains(toGridExtensions));
+        const TRect R = GetDisplayRect(Node, NoColumn, !TreeOptions()->MiscOptions().Contains(toGridExtensions));
         SpanLeft = R.left;
         SpanRight = R.right;
         Center = false;

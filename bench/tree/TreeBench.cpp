@@ -24,6 +24,8 @@ namespace {
 using TClock = std::chrono::steady_clock;
 constexpr double BudgetSeconds = 10;
 constexpr size_t Moves = 1000;
+constexpr size_t LookUps = 1000;
+constexpr int32_t RowHeight = 18;
 
 struct TPlainNode {
     TPlainNode* Parent = nullptr;
@@ -179,6 +181,45 @@ uint64_t CountWalk(TBaseVirtualTree& Tree) {
     return Count;
 }
 
+// The floor finds a node's top, or the node at a position, by walking the
+// list and adding heights.
+size_t PlainNodeAt(TPlainTree& Plain, int64_t Y) {
+    int64_t Top = 0;
+    size_t Index = 0;
+    for (; Index < Plain.Root.Children.size() && Top + RowHeight <= Y; ++Index)
+        if (Plain.Root.Children[Index]->Visible) Top += RowHeight;
+    return Index;
+}
+
+int64_t PlainNodeTop(TPlainTree& Plain, size_t Target) {
+    int64_t Top = 0;
+    for (size_t Index = 0; Index < Target && Index < Plain.Root.Children.size(); ++Index)
+        if (Plain.Root.Children[Index]->Visible) Top += RowHeight;
+    return Top;
+}
+
+// Look-ups at 10^3 places spread over the tall list (time per look-up); the
+// first look-up builds the position cache (time per node).
+void MeasureLookUps(size_t SizeIndex, TBaseVirtualTree& Tree, TPlainTree& Plain,
+                    const std::vector<PVirtualNode>& Nodes) {
+    const size_t N = Nodes.size();
+    const auto Place = [N](size_t I) { return I * 7919 % N; };
+    int32_t Top;
+    Record(
+        SizeIndex, "position cache build (first GetNodeAt)",
+        TimePass(N, [&] { Sink = Tree.GetNodeAt(0, static_cast<int32_t>(N * RowHeight / 2), false, Top) != nullptr; }),
+        TimePass(N, [&] { Sink = PlainNodeAt(Plain, static_cast<int64_t>(N) * RowHeight); }));
+    Record(SizeIndex, "GetNodeAt in a tall tree (per look-up)",
+           Time(LookUps,
+                [&](size_t I) {
+                    Sink = Tree.GetNodeAt(0, static_cast<int32_t>(Place(I) * RowHeight + 5), false, Top) != nullptr;
+                }),
+           Time(LookUps, [&](size_t I) { Sink = PlainNodeAt(Plain, static_cast<int64_t>(Place(I)) * RowHeight + 5); }));
+    Record(SizeIndex, "GetDisplayRect in a tall tree (per look-up)",
+           Time(LookUps, [&](size_t I) { Sink = Tree.GetDisplayRect(Nodes[Place(I)], NoColumn, false).top; }),
+           Time(LookUps, [&](size_t I) { Sink = PlainNodeTop(Plain, Place(I)); }));
+}
+
 void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double& FloorBytes) {
     TPlainTree Plain;
     TBenchTree Tree(nullptr);
@@ -237,6 +278,7 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
         Sink = Sum;
     };
     Record(SizeIndex, "node data (GetNodeData)", TimePass(N, ReadData), TimePass(N, PlainReadData));
+    MeasureLookUps(SizeIndex, Tree, Plain, Nodes);
 
     // Every other node goes; the floor drops them in one pass.
     const auto DeleteOdd = [&](size_t I) { Tree.DeleteNode(Nodes[2 * I + 1]); };
@@ -293,7 +335,6 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
 // ---- Painting ------------------------------------------------------------------------
 
 constexpr int32_t PaintRows = 40;
-constexpr int32_t RowHeight = 18;
 constexpr int32_t ColumnWidth = 100;
 constexpr int32_t ClientWidth = 3 * ColumnWidth;
 constexpr int32_t ClientHeight = PaintRows * RowHeight;

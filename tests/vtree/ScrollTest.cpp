@@ -17,9 +17,9 @@ constexpr int32_t RowHeight = 18;
 
 class TScrollTree : public TTestTree {
 public:
-    using TTestTree::TTestTree;
     using TBaseVirtualTree::InvalidateToBottom;
     using TBaseVirtualTree::NodeImageSize;
+    using TTestTree::TTestTree;
 
 protected:
     int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return TextWidth; }
@@ -175,10 +175,12 @@ TEST(VTreeScrolling, ScrollBarMessagesMoveTheView) {
         int32_t ExpectedX, ExpectedY;
     } Cases[] = {
         // From (-40, -30) in a client area of 183 x 83 over 300 x 180.
-        {WM_VSCROLL, SB_LINEDOWN, -40, -50}, {WM_VSCROLL, SB_LINEUP, -40, -10},  {WM_VSCROLL, SB_PAGEDOWN, -40, -97},
-        {WM_VSCROLL, SB_PAGEUP, -40, 0},     {WM_VSCROLL, SB_BOTTOM, -40, -97},  {WM_VSCROLL, SB_TOP, -40, 0},
-        {WM_HSCROLL, SB_LINERIGHT, -60, -30}, {WM_HSCROLL, SB_LINELEFT, -20, -30}, {WM_HSCROLL, SB_PAGERIGHT, -117, -30},
-        {WM_HSCROLL, SB_PAGELEFT, 0, -30},   {WM_HSCROLL, SB_RIGHT, -117, -30},  {WM_HSCROLL, SB_LEFT, 0, -30},
+        {WM_VSCROLL, SB_LINEDOWN, -40, -50},   {WM_VSCROLL, SB_LINEUP, -40, -10},
+        {WM_VSCROLL, SB_PAGEDOWN, -40, -97},   {WM_VSCROLL, SB_PAGEUP, -40, 0},
+        {WM_VSCROLL, SB_BOTTOM, -40, -97},     {WM_VSCROLL, SB_TOP, -40, 0},
+        {WM_HSCROLL, SB_LINERIGHT, -60, -30},  {WM_HSCROLL, SB_LINELEFT, -20, -30},
+        {WM_HSCROLL, SB_PAGERIGHT, -117, -30}, {WM_HSCROLL, SB_PAGELEFT, 0, -30},
+        {WM_HSCROLL, SB_RIGHT, -117, -30},     {WM_HSCROLL, SB_LEFT, 0, -30},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(testing::Message() << Case.Msg << " " << Case.Request);
@@ -301,14 +303,10 @@ TEST(VTreeScrollIntoView, BringsAColumnIntoView) {
         int32_t ExpectedX;
         bool Scrolled;
     } Cases[] = {
-        {"right of the window", false, 0, 2, false, -250, true},
-        {"partly right", false, 0, 1, false, -100, true},
-        {"left of the window", false, -300, 1, false, -150, true},
-        {"inside stays", false, 0, 0, false, 0, false},
-        {"centred", false, 0, 1, true, -(150 + 75 - 100), true},
-        {"fixed, not centred", true, 0, 0, false, 0, false},
-        {"behind the fixed one", true, -200, 1, false, -0, true},
-        {"no such column", false, -30, 9, false, -30, false},
+        {"right of the window", false, 0, 2, false, -250, true},   {"partly right", false, 0, 1, false, -100, true},
+        {"left of the window", false, -300, 1, false, -150, true}, {"inside stays", false, 0, 0, false, 0, false},
+        {"centred", false, 0, 1, true, -(150 + 75 - 100), true},   {"fixed, not centred", true, 0, 0, false, 0, false},
+        {"behind the fixed one", true, -200, 1, false, -0, true},  {"no such column", false, -30, 9, false, -30, false},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
