@@ -79,9 +79,8 @@ void TBaseVirtualTree::FreeAllNodes() {
     Clear();
 }
 
-TCustomVirtualTreeOptions* TBaseVirtualTree::TreeOptions() {
-    // Made on first use, so that a descendant's OptionsClass decides the class.
-    if (!FOptions) FOptions.reset(OptionsClass()(this));
+TCustomVirtualTreeOptions* TBaseVirtualTree::MakeTreeOptions() {
+    FOptions.reset(OptionsClass()(this));
     return FOptions.get();
 }
 
@@ -405,10 +404,6 @@ uint32_t TBaseVirtualTree::ChildCount(PVirtualNode Node) {
     return Node->fChildCount;
 }
 
-bool TBaseVirtualTree::GetChildrenInitialized(PVirtualNode Node) const {
-    return !(Node->States.Contains(vsHasChildren) && Node->fChildCount == 0);
-}
-
 int64_t TBaseVirtualTree::NodeHeight(PVirtualNode Node) {
     if (!Node || Node == FRoot) return 0;
     if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight) && !Node->States.Contains(vsDeleting)) {
@@ -499,14 +494,6 @@ bool TBaseVirtualTree::GetVisiblePath(PVirtualNode Node) {
     for (Node = Node->fParent; Node != FRoot; Node = Node->fParent)
         if (!Node || !Node->States.Contains(vsExpanded) || !Node->States.Contains(vsVisible)) return false;
     return true;
-}
-
-bool TBaseVirtualTree::GetEffectivelyFiltered(PVirtualNode Node) {
-    return Node && Node->States.Contains(vsFiltered) && !TreeOptions()->PaintOptions().Contains(toShowFilteredNodes);
-}
-
-bool TBaseVirtualTree::GetEffectivelyVisible(PVirtualNode Node) {
-    return Node->States.Contains(vsVisible) && !GetEffectivelyFiltered(Node);
 }
 
 bool TBaseVirtualTree::HasVisibleNextSibling(PVirtualNode Node) {

@@ -436,7 +436,9 @@ public:
     int32_t SelectedCount() const { return FSelectionCount; }
     uint32_t DefaultNodeHeight() const { return FDefaultNodeHeight; }
     uint32_t ChildCount(PVirtualNode Node);
-    bool GetChildrenInitialized(PVirtualNode Node) const;
+    bool GetChildrenInitialized(PVirtualNode Node) const {
+        return !(Node->States.Contains(vsHasChildren) && Node->fChildCount == 0);
+    }
     bool GetDisabled(PVirtualNode Node) const { return Node && Node->States.Contains(vsDisabled); }
     bool Expanded(PVirtualNode Node) const { return Node && Node->States.Contains(vsExpanded); }
     void SetExpanded(PVirtualNode Node, bool Value);
@@ -450,8 +452,12 @@ public:
     bool FullyVisible(PVirtualNode Node);
     void SetFullyVisible(PVirtualNode Node, bool Value);
     bool GetVisiblePath(PVirtualNode Node);
-    bool GetEffectivelyFiltered(PVirtualNode Node);
-    bool GetEffectivelyVisible(PVirtualNode Node);
+    bool GetEffectivelyFiltered(PVirtualNode Node) {
+        return Node && Node->States.Contains(vsFiltered) && !TreeOptions()->PaintOptions().Contains(toShowFilteredNodes);
+    }
+    bool GetEffectivelyVisible(PVirtualNode Node) {
+        return Node->States.Contains(vsVisible) && !GetEffectivelyFiltered(Node);
+    }
     bool HasVisibleNextSibling(PVirtualNode Node);
     bool HasVisiblePreviousSibling(PVirtualNode Node);
     bool IsFirstVisibleChild(PVirtualNode Parent, PVirtualNode Node);
@@ -538,7 +544,8 @@ public:
     void CycleColumnCheckState(TVirtualTreeColumn* Column);
 
     // ---- Properties --------------------------------------------------------------------------
-    TCustomVirtualTreeOptions* TreeOptions();
+    // Made on first use, so that a descendant's OptionsClass decides the class.
+    TCustomVirtualTreeOptions* TreeOptions() { return FOptions ? FOptions.get() : MakeTreeOptions(); }
     void SetTreeOptions(TCustomVirtualTreeOptions* Value) { TreeOptions()->Assign(Value); }
     TScrollBarOptions* ScrollBarOptions() const { return FScrollBarOptions.get(); }
     void SetScrollBarOptions(TScrollBarOptions* Value) { FScrollBarOptions->Assign(Value); }
@@ -1048,6 +1055,7 @@ private:
     bool FScrollBarShown[2]{};
     void SetBackgroundOffset(int32_t Index, int32_t Value);
     void RebuildPictures(bool NeedButtons, bool NeedLines);
+    TCustomVirtualTreeOptions* MakeTreeOptions();
     void ExpandAncestors(PVirtualNode Node);
     void FreeAllNodes();
     void HeaderLoaded();
