@@ -1028,6 +1028,7 @@ private:
     void ScrollClientArea(int32_t DeltaX, int32_t DeltaY, const TRect* ClipRect);
     void UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t DeltaY, bool DoRepaint);
     int32_t HorizontalPageWidth();
+    int32_t RequestedOffset(int32_t Bar, WORD Request, int32_t Offset, int32_t Line, int32_t Page, int64_t Range);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
     void WMNCCalcSize(TMessage& Message);

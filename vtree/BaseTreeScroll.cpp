@@ -345,77 +345,56 @@ void TBaseVirtualTree::UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t Delta
 
 int32_t TBaseVirtualTree::HorizontalPageWidth() { return ClientWidth() - Header()->Columns()->GetVisibleFixedWidth(); }
 
-static int32_t TrackPosition(HWND Handle, int32_t Bar) {
-    SCROLLINFO ScrollInfo{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    GetScrollInfo(Handle, Bar, &ScrollInfo);
-    return ScrollInfo.nTrackPos;
+// The offset a request of the bar asks for: a line or a page either way,
+// the thumb's place, either end; the offset it has for any other request.
+// Following the thumb enters tsThumbTracking.
+int32_t TBaseVirtualTree::RequestedOffset(int32_t Bar, WORD Request, int32_t Offset, int32_t Line, int32_t Page,
+                                          int64_t Range) {
+    switch (Request) {
+    case SB_LINEUP:  // and SB_LINELEFT
+        return Saturated(int64_t{Offset} + Line);
+    case SB_LINEDOWN:  // and SB_LINERIGHT
+        return Saturated(int64_t{Offset} - Line);
+    case SB_PAGEUP:  // and SB_PAGELEFT
+        return Saturated(int64_t{Offset} + Page);
+    case SB_PAGEDOWN:  // and SB_PAGERIGHT
+        return Saturated(int64_t{Offset} - Page);
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+        DoStateChange({tsThumbTracking});
+        SCROLLINFO ScrollInfo{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(FHandle, Bar, &ScrollInfo);
+        return -ScrollInfo.nTrackPos;
+    }
+    case SB_TOP:  // and SB_LEFT
+        return 0;
+    case SB_BOTTOM:  // and SB_RIGHT
+        return Saturated(-Range);
+    }
+    return Offset;
 }
 
 void TBaseVirtualTree::WMHScroll(TMessage& Message) {
-    const int32_t Increment = FScrollBarOptions->HorizontalIncrement();
-    switch (LOWORD(Message.WParam)) {
-    case SB_LINELEFT:
-        SetOffsetX(Saturated(int64_t{FOffsetX} + Increment));
-        break;
-    case SB_LINERIGHT:
-        SetOffsetX(Saturated(int64_t{FOffsetX} - Increment));
-        break;
-    case SB_PAGELEFT:
-        SetOffsetX(Saturated(int64_t{FOffsetX} + HorizontalPageWidth()));
-        break;
-    case SB_PAGERIGHT:
-        SetOffsetX(Saturated(int64_t{FOffsetX} - HorizontalPageWidth()));
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        DoStateChange({tsThumbTracking});
-        SetOffsetX(-TrackPosition(FHandle, SB_HORZ));
-        break;
-    case SB_LEFT:
-        SetOffsetX(0);
-        break;
-    case SB_RIGHT:
-        SetOffsetX(Saturated(-FRangeX));
-        break;
-    case SB_ENDSCROLL:
+    const WORD Request = LOWORD(Message.WParam);
+    if (Request == SB_ENDSCROLL) {
         DoStateChange({}, {tsThumbTracking});
         UpdateHorizontalScrollBar(false);
-        break;
+    } else {
+        SetOffsetX(RequestedOffset(SB_HORZ, Request, FOffsetX, FScrollBarOptions->HorizontalIncrement(),
+                                   HorizontalPageWidth(), FRangeX));
     }
     Message.Result = 0;
 }
 
 void TBaseVirtualTree::WMVScroll(TMessage& Message) {
-    const int32_t Increment = FScrollBarOptions->VerticalIncrement();
-    switch (LOWORD(Message.WParam)) {
-    case SB_LINEUP:
-        SetOffsetY(Saturated(int64_t{FOffsetY} + Increment));
-        break;
-    case SB_LINEDOWN:
-        SetOffsetY(Saturated(int64_t{FOffsetY} - Increment));
-        break;
-    case SB_PAGEUP:
-        SetOffsetY(Saturated(int64_t{FOffsetY} + ClientHeight()));
-        break;
-    case SB_PAGEDOWN:
-        SetOffsetY(Saturated(int64_t{FOffsetY} - ClientHeight()));
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        DoStateChange({tsThumbTracking});
-        SetOffsetY(-TrackPosition(FHandle, SB_VERT));
-        break;
-    case SB_TOP:
-        SetOffsetY(0);
-        break;
-    case SB_BOTTOM:
-        SetOffsetY(Saturated(-FRangeY));
-        break;
-    case SB_ENDSCROLL:
+    const WORD Request = LOWORD(Message.WParam);
+    if (Request == SB_ENDSCROLL) {
         DoStateChange({}, {tsThumbTracking});
         UpdateScrollBars(true);
         RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
-        break;
+    } else {
+        SetOffsetY(RequestedOffset(SB_VERT, Request, FOffsetY, FScrollBarOptions->VerticalIncrement(), ClientHeight(),
+                                   FRangeY));
     }
     Message.Result = 0;
 }

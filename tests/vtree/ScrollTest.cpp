@@ -17,8 +17,6 @@ constexpr int32_t RowHeight = 18;
 
 class TScrollTree : public TTestTree {
 public:
-    using TBaseVirtualTree::InvalidateToBottom;
-    using TBaseVirtualTree::NodeImageSize;
     using TTestTree::TTestTree;
 
 protected:
@@ -244,29 +242,52 @@ TEST(VTreeScrolling, AWheelTurnTheApplicationHandlesScrollsNothing) {
     EXPECT_EQ(Known.Tree.OffsetY(), 0);
 }
 
-// Rows of 18 in a client area 100 high (the text is on the rows too).
-TEST(VTreeScrollIntoView, BringsTheNodeToTheNearestEdgeOrTheMiddle) {
+// Nodes: 40 rows of 18 in a client area 100 high (the text is on the rows
+// too). Columns: 150 wide from 0 over 3 rows in a client area 200 wide, the
+// first one fixed where asked.
+TEST(VTreeScrollIntoView, BringsANodeOrAColumnToTheNearestEdgeOrTheMiddle) {
+    enum TForm { Node, Column, FixedColumn };
     const struct {
         const char* Name;
-        int32_t StartY;
-        uint32_t Node;
+        TForm Form;
+        int32_t Start;
+        int32_t Target;
         bool Center;
-        int32_t ExpectedY;
+        int32_t Expected;
         bool Scrolled;
     } Cases[] = {
-        {"below: to the bottom", 0, 10, false, 100 - 198, true},
-        {"below, centred", 0, 10, true, 50 - 198, true},
-        {"above: to the top", -300, 3, false, -54, true},
-        {"above, centred", -300, 3, true, 50 - 54, true},
-        {"inside stays", 0, 2, false, 0, false},
-        {"inside, centred, still moves", -20, 4, true, -20 + 50 - 70, true},
+        {"below: to the bottom", Node, 0, 10, false, 100 - 198, true},
+        {"below, centred", Node, 0, 10, true, 50 - 198, true},
+        {"above: to the top", Node, -300, 3, false, -54, true},
+        {"above, centred", Node, -300, 3, true, 50 - 54, true},
+        {"inside stays", Node, 0, 2, false, 0, false},
+        {"inside, centred, still moves", Node, -20, 4, true, -20 + 50 - 70, true},
+        {"right of the window", Column, 0, 2, false, -250, true},
+        {"partly right", Column, 0, 1, false, -100, true},
+        {"left of the window", Column, -300, 1, false, -150, true},
+        {"column inside stays", Column, 0, 0, false, 0, false},
+        {"column centred", Column, 0, 1, true, -(150 + 75 - 100), true},
+        {"fixed, not centred", FixedColumn, 0, 0, false, 0, false},
+        {"behind the fixed one", FixedColumn, -200, 1, false, 0, true},
+        {"no such column", Column, -30, 9, false, -30, false},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TScrolledTree Known(40);
-        Known.Tree.SetOffsetY(Case.StartY);
-        EXPECT_EQ(Known.Tree.ScrollIntoView(Known.Node(Case.Node), Case.Center), Case.Scrolled);
-        EXPECT_EQ(Known.Tree.OffsetY(), Case.ExpectedY);
+        TScrolledTree Known(Case.Form == Node ? 40 : 3);
+        if (Case.Form == Node) {
+            Known.Tree.SetOffsetY(Case.Start);
+            EXPECT_EQ(Known.Tree.ScrollIntoView(Known.Node(Case.Target), Case.Center), Case.Scrolled);
+            EXPECT_EQ(Known.Tree.OffsetY(), Case.Expected);
+            continue;
+        }
+        Known.AddColumns({150, 150, 150});
+        if (Case.Form == FixedColumn) {
+            TVirtualTreeColumn* First = Known.Tree.Header()->Columns()->Items(0);
+            First->SetOptions(First->Options() | coFixed);
+        }
+        Known.Tree.SetOffsetX(Case.Start);
+        EXPECT_EQ(Known.Tree.ScrollIntoView(Case.Target, Case.Center), Case.Scrolled);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.Expected);
     }
 }
 
@@ -289,37 +310,6 @@ TEST(VTreeScrollIntoView, MakesAFullyVisibleNodeShow) {
     Known.Tree.SetVisible(Node, false);
     Known.Tree.SetFullyVisible(Node, true);
     EXPECT_EQ(Known.Tree.OffsetY(), 100 - 16 * RowHeight);
-}
-
-// Columns of 150 from 0 in a client area 200 wide, the first one fixed
-// where asked.
-TEST(VTreeScrollIntoView, BringsAColumnIntoView) {
-    const struct {
-        const char* Name;
-        bool FirstFixed;
-        int32_t StartX;
-        TColumnIndex Column;
-        bool Center;
-        int32_t ExpectedX;
-        bool Scrolled;
-    } Cases[] = {
-        {"right of the window", false, 0, 2, false, -250, true},   {"partly right", false, 0, 1, false, -100, true},
-        {"left of the window", false, -300, 1, false, -150, true}, {"inside stays", false, 0, 0, false, 0, false},
-        {"centred", false, 0, 1, true, -(150 + 75 - 100), true},   {"fixed, not centred", true, 0, 0, false, 0, false},
-        {"behind the fixed one", true, -200, 1, false, -0, true},  {"no such column", false, -30, 9, false, -30, false},
-    };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        TScrolledTree Known(3);
-        Known.AddColumns({150, 150, 150});
-        if (Case.FirstFixed) {
-            TVirtualTreeColumn* First = Known.Tree.Header()->Columns()->Items(0);
-            First->SetOptions(First->Options() | coFixed);
-        }
-        Known.Tree.SetOffsetX(Case.StartX);
-        EXPECT_EQ(Known.Tree.ScrollIntoView(Case.Column, Case.Center), Case.Scrolled);
-        EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
-    }
 }
 
 TEST(VTreeHeaderPlace, TheClientAreaStartsBelowAShownHeader) {

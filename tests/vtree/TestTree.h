@@ -43,7 +43,9 @@ public:
     using TBaseVirtualTree::DoStartDrag;
     using TBaseVirtualTree::DoStateChange;
     using TBaseVirtualTree::ExtraNodeWidth;
+    using TBaseVirtualTree::InvalidateToBottom;
     using TBaseVirtualTree::NodeHasImage;
+    using TBaseVirtualTree::NodeImageSize;
     using TBaseVirtualTree::ReadNode;
     using TBaseVirtualTree::StartWheelPanning;
     using TBaseVirtualTree::StopWheelPanning;
