@@ -32,8 +32,8 @@ uint32_t TBaseVirtualTree::CacheEntryCount() const {
     return FVisibleCount < 2 ? 0 : (FVisibleCount + CacheThreshold - 1) / CacheThreshold;
 }
 
-// No worker thread builds the cache yet: a request is kept until a look-up
-// has walked far enough to need it, which then builds it at once.
+// The cache is built on this thread: a request is kept until a look-up has
+// walked far enough to need it, which then builds it at once.
 void TBaseVirtualTree::ValidateCache() {
     StopCacheValidation(true);
     FStartIndex = 0;
