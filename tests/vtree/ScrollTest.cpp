@@ -4,6 +4,7 @@
 // position, with and without the position cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -392,6 +393,10 @@ TEST(VTreePositionCache, NodesAndRectanglesMatchWithAndWithoutTheCache) {
         Tree.SetRootNodeCount(Case.Roots);
         Tree.SetOffsetY(-1000);
         ExpectRoundTrips(Known);
+        const auto Tops = VisibleTops(Tree);
+        EXPECT_EQ(std::count_if(Tops.begin(), Tops.end(),
+                                [&Tree](const auto& Top) { return Tree.NodeHeight(Top.first) == 25; }),
+                  static_cast<ptrdiff_t>(Tops.size() / 7));
         EXPECT_EQ(Tree.TreeStates().Contains(tsUseCache), Case.Cached);
         // A change leaves the cache until it is built again.
         Tree.DeleteNode(Known.Node(5));
