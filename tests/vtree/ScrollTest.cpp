@@ -125,6 +125,31 @@ TEST(VTreeScrollBars, TheBarsFollowTheOffsets) {
     EXPECT_EQ(GetScrollPos(Known.Handle(), SB_HORZ), 40);
 }
 
+// Resizing the window sets the bars anew: 180 pixels of rows fit a client
+// area 200 high, and a scrolled view goes back over the content.
+TEST(VTreeScrollBars, FollowAResizeOfTheWindow) {
+    TScrolledTree Known(10);
+    Known.Tree.SetOffsetY(-50);
+    const int32_t Width = Known.Tree.Width(), Height = Known.Tree.Height();
+    const struct {
+        const char* Name;
+        int32_t Height;
+        TBar Vertical;
+        int32_t OffsetY;
+    } Steps[] = {
+        {"taller", Height + 100, Hidden, 0},
+        {"back", Height, {true, true, 180, 101, 0}, 0},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        Known.Tree.SetBounds(10, 10, Width, Step.Height);
+        TBar Vertical;
+        if (!ReadBar(Known.Handle(), SB_VERT, Vertical)) GTEST_SKIP() << "GetScrollBarInfo fails";
+        EXPECT_EQ(Vertical, Step.Vertical);
+        EXPECT_EQ(Known.Tree.OffsetY(), Step.OffsetY);
+    }
+}
+
 // The view stays over the content: 180 pixels of rows in 83 of client
 // height (the horizontal bar takes the rest), 300 of columns in 183.
 TEST(VTreeScrolling, OffsetsStayOverTheContent) {
@@ -415,6 +440,35 @@ TEST(VTreePositionCache, EntriesCountOneForEach2000VisibleNodes) {
         Known.Tree.GetNodeAt(0, 1000000);
         EXPECT_EQ(Known.Tree.TreeStates().Contains(tsUseCache), Case.Cached);
     }
+}
+
+// A tree that notes the nodes whose content it paints.
+class TPaintNotingTree : public TScrollTree {
+public:
+    using TScrollTree::TScrollTree;
+    std::vector<PVirtualNode> Painted;
+
+protected:
+    void DoPaintNode(TVTPaintInfo& PaintInfo) override { Painted.push_back(PaintInfo.Node); }
+};
+
+// Scrolled 7 pixels into node 3000 of 5000, the 100 pixels of the view show
+// nodes 3000 to 3005, found through the position cache.
+TEST(VTreePositionCache, PaintingStartsAtTheNodeAtTheTopOfTheView) {
+    TSizedWindowTree<TPaintNotingTree> Known(200, 100);
+    TPaintNotingTree& Tree = Known.Tree;
+    Tree.SetDefaultNodeHeight(RowHeight);
+    Tree.SetRootNodeCount(5000);
+    ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+    Tree.SetOffsetY(-(3000 * RowHeight + 7));
+    Tree.Painted.clear();
+    RedrawWindow(Tree.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsUseCache));
+    std::vector<PVirtualNode> Expected;
+    PVirtualNode Node = Tree.GetFirst();
+    for (uint32_t Index = 0; Index <= 3005; ++Index, Node = Tree.GetNext(Node))
+        if (Index >= 3000) Expected.push_back(Node);
+    EXPECT_EQ(Tree.Painted, Expected);
 }
 
 // Invalidation, read back as the window's update rectangle.
