@@ -50,6 +50,12 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
 
 bool TCustomAction::Execute() { return FEnabled && TBasicAction::Execute(); }
 
+bool TCustomAction::DoHint(String& HintStr) {
+    bool CanShow = true;
+    if (OnHint) OnHint(HintStr, CanShow);
+    return CanShow;
+}
+
 template <class T, class LinkSetter>
 void TCustomAction::SetState(T& Field, const T& Value, LinkSetter Setter) {
     if (Field == Value) return;

@@ -56,11 +56,18 @@ protected:
     TBasicAction* FAction = nullptr;
 };
 
+// Lets a handler change the hint of an action's client, or hide it.
+using THintEvent = std::function<void(String& HintStr, bool& CanShow)>;
+
 // An action with the state a client shows: every setter first lets the
 // client links follow the new value, then stores it and reports the change.
 class TCustomAction : public TBasicAction {
 public:
     using TBasicAction::TBasicAction;
+
+    // OnHint's answer whether the hint shows; true without a handler.
+    virtual bool DoHint(String& HintStr);
+    THintEvent OnHint;
 
     // A disabled action does not run.
     bool Execute() override;

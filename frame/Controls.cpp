@@ -1007,3 +1007,5 @@ void TGraphicControl::Dispatch(TMessage& Message) {
     if (Message.Msg != WM_PAINT) return TControl::Dispatch(Message);
     if (Message.WParam) PaintOn(FCanvas.get(), reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
 }
+
+String GetShortHint(const String& Hint) { return Hint.substr(0, Hint.find(L'|')); }

@@ -440,6 +440,9 @@ private:
 // the control's top left is DC's origin.
 void PerformEraseBackground(TControl* Control, HDC DC);
 
+// The part of a hint before its first "|" (the whole hint without one).
+String GetShortHint(const String& Hint);
+
 // The canvas of a control: painting gives it the DC to paint on; outside
 // painting it gets a DC of the control's window.
 class TControlCanvas : public TCanvas {

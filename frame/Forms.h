@@ -95,6 +95,9 @@ public:
     void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
     bool ShowMainForm() const { return FShowMainForm; }
     void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+    // Hints name the shortcut of their command.
+    bool HintShortCuts() const { return FHintShortCuts; }
+    void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
     TCustomForm* MainForm() const { return FMainForm; }
     // The full path of the program's executable file.
     String ExeName() const;
@@ -133,6 +136,7 @@ private:
 
     bool FMainFormOnTaskBar = false;
     bool FShowMainForm = true;
+    bool FHintShortCuts = true;
     bool FTerminated = false;
     TCustomForm* FMainForm = nullptr;
 };

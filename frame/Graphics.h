@@ -59,6 +59,8 @@ constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
 constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
 constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
+constexpr TColor clMenuText = clSystemColor | COLOR_MENUTEXT;
+constexpr TColor clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT;
 
 // A system colour as the RGB value it stands for now; other colours as they are.
 TColor ColorToRGB(TColor Color);
@@ -204,6 +206,12 @@ public:
     HDC Handle();
     void SetHandle(HDC Value);
     bool HandleAllocated() const { return FHandle != nullptr; }
+    // The DC with the canvas's font, pen and brush selected, for drawing on
+    // it through the API.
+    HDC DrawingHandle() { return RequiredState({cpFont, cpPen, cpBrush}); }
+    // Takes the canvas's objects out of the DC: they are selected anew when
+    // next needed.
+    void Refresh() { DeselectAll(); }
 
     TPen* Pen() const { return FPen.get(); }
     TBrush* Brush() const { return FBrush.get(); }

@@ -402,10 +402,15 @@ struct TTBDoneActionData {
     int32_t ContextID = 0;
 };
 
-// One level of items shown in one window, with one viewer per shown item.
-// Building and keeping the viewer list, layout, selection, keyboard, child
-// popups and painting are not there yet: the operations below keep their
-// places and do nothing beyond what their bodies show.
+class TTBViewLayout;
+
+// One level of items shown in one window, with one viewer per shown item,
+// kept in step with the item tree through its change notifications. A view
+// lays its viewers out lazily and paints them into its window. A derived
+// view whose ChevronItemOfView, MDIButtonsItemOfView or
+// MDISystemMenuItemOfView add viewers calls RecreateAllViewers in its own
+// constructor: the base constructor cannot reach those overrides.
+// Selection, keyboard, child popups and timers are not there yet.
 class TTBView : public TComponent {
 public:
     TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, TWinControl* AWindow,
@@ -417,11 +422,16 @@ public:
     TPoint BaseSize() const { return FBaseSize; }
     bool Capture() const { return FCapture; }
     int32_t ChevronOffset() const { return FChevronOffset; }
+    void SetChevronOffset(int32_t Value) { FChevronOffset = Value; }
     int32_t ChevronSize() const { return FChevronSize; }
+    void SetChevronSize(int32_t Value) { FChevronSize = Value; }
     bool Customizing() const { return FCustomizing; }
+    void SetCustomizing(bool Value);
     bool IsPopup() const { return FIsPopup; }
     bool IsToolbar() const { return FIsToolbar; }
     bool MouseOverSelected() const { return FMouseOverSelected; }
+    bool NewViewersGetHighestPriority() const { return FNewViewersGetHighestPriority; }
+    void SetNewViewersGetHighestPriority(bool Value) { FNewViewersGetHighestPriority = Value; }
     TTBViewOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TTBViewOrientation Value) { FOrientation = Value; }
     TTBItemViewer* OpenViewer() const { return FOpenViewer; }
@@ -433,12 +443,71 @@ public:
     TTBViewState State() const { return FState; }
     TTBViewStyle Style() const { return FStyle; }
     void SetStyle(TTBViewStyle Value) { FStyle = Value; }
+    bool UsePriorityList() const { return FUsePriorityList; }
+    void SetUsePriorityList(bool Value);
     int32_t ViewerCount() const { return FViewers ? FViewers->Count() : 0; }
     TWinControl* Window() const { return FWindow; }
     int32_t WrapOffset() const { return FWrapOffset; }
     void SetWrapOffset(int32_t Value) { FWrapOffset = Value; }
     // MulDiv(Value, the window's pixels per inch, 96).
     int32_t ScaleToViewPPI(int32_t Value) const;
+    int32_t RowDividerSize() const { return ScaleToViewPPI(6); }
+    int32_t ScrollArrowHeight() const { return ScaleToViewPPI(19); }
+
+    // ---- Viewers
+    // ETBItemError "Toolbar item index out of range" outside 0..ViewerCount-1.
+    TTBItemViewer* GetViewer(int32_t Index) const;
+    TTBItemViewer* Viewers(int32_t Index) const { return GetViewer(Index); }
+    int32_t IndexOf(const TTBItemViewer* AViewer) const;
+    // The first viewer of Item; ETBItemError when there is none.
+    TTBItemViewer* Find(TTBCustomItem* Item) const;
+    // AView is this view or one opened from it, however deep.
+    bool ContainsView(const TTBView* AView) const;
+    TTBView* TopmostView();
+    // This view or the nearest toolbar view it was opened from; nullptr when none.
+    TTBView* ToolbarViewOf();
+    // Adds the windowed control of every control item that went off the edge.
+    void GetOffEdgeControlList(TList* List);
+    void RecreateAllViewers();
+    // Viewers for Item (and the subitems of an embedded group) at Index; the
+    // number inserted.
+    int32_t InsertViewers(int32_t Index, TTBCustomItem* Item, int32_t GroupLevel, bool AddToPriorityList,
+                          bool TopOfPriorityList);
+    // A new viewer of the item's viewer class in place of the one at Index.
+    void ReplaceViewer(int32_t Index);
+    void FreeViewers();
+    // Moves AViewer to the front of the priority list, and its menu path with it.
+    void GivePriority(TTBItemViewer* AViewer);
+    // The first shown viewer in priority order that is not a separator.
+    TTBItemViewer* HighestPriorityViewer();
+    void UpdateCurParentItem();
+    void InitiateActions();
+
+    // ---- Positions
+    void ValidatePositions();
+    // Validates unless an update is in force or the parent item is loading.
+    void TryValidatePositions();
+    // Lays out now; the content size.
+    TPoint UpdatePositions();
+    // The layout for the given orientation, wrap width and chevron; writes
+    // the viewers' places only with NewPositions. True when a viewer's
+    // bounds, visibility or row-divider state changed.
+    bool ComputeViewerPositions(bool NewPositions, TTBViewOrientation AOrientation, int32_t AWrapOffset,
+                                int32_t AChevronOffset, int32_t AChevronSize, TPoint& ABaseSize,
+                                TPoint& ContentSize, int32_t& LineCount);
+    void BeginUpdate() { ++FUpdating; }
+    void EndUpdate();
+
+    // ---- Painting
+    // Paints every shown viewer the canvas's clip rectangle reaches, the
+    // selection last.
+    void DrawSubitems(TCanvas* ACanvas);
+    // Through an off-screen bitmap when Offscreen or when the view itself
+    // invalidated the viewer.
+    void PaintViewer(TTBItemViewer* AViewer, TCanvas* ACanvas, bool Offscreen);
+    // Schedules the viewer's repaint, off-screen and without erasing.
+    void Invalidate(TTBItemViewer* AViewer);
+    void UpdateAccelUnderlines(bool AShow);
 
     // ---- Overridable operations, in slot order (after Notification)
     virtual void ApplyContentSize(int32_t Width, int32_t Height);
@@ -453,8 +522,30 @@ public:
 
 protected:
     friend class TTBItemViewer;
+    friend class TTBViewLayout;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // The handlers the view registers with its parent item and with the
+    // item whose subitems it shows.
+    void ParentItemChanged(TTBCustomItem* Sender, bool Relayed, TTBItemChangedAction Action, int32_t Index,
+                           TTBCustomItem* Item);
+    void CurParentItemChanged(TTBCustomItem* Sender, bool Relayed, TTBItemChangedAction Action, int32_t Index,
+                              TTBCustomItem* Item);
+    TTBItemChangedProc ParentItemChangedProc() { return TTBItemChangedProc::Of<&TTBView::ParentItemChanged>(this); }
+    TTBItemChangedProc CurParentItemChangedProc() {
+        return TTBItemChangedProc::Of<&TTBView::CurParentItemChanged>(this);
+    }
+    void ItemInserted(TTBCustomItem* Sender, int32_t Index, TTBCustomItem* Item);
+    void ItemDeleting(TTBCustomItem* Item);
+    void ImagesChanged();
+    // Lets go of a viewer that is about to go: it is no longer selected.
+    void ForgetViewer(TTBItemViewer* AViewer);
+    // Takes the viewer at Index out of the view and frees it.
+    void DeleteViewer(int32_t Index);
+    // The view's font at the window's pixels per inch, into Target.
+    void AssignViewFont(TFont* Target);
+    int32_t WindowPPI() const;
 
     TList* FViewers = nullptr;
     TTBViewTimers FActiveTimers;
@@ -503,9 +594,9 @@ protected:
 enum TTBItemViewerStateEnum { ivsInvalidated, ivsRowDivider };
 using TTBItemViewerState = TSet<TTBItemViewerStateEnum, 8>;
 
-// One item as one view shows it. Measuring, painting and the mouse come
-// with the views' layout, painting and modal loop; until then those
-// operations keep their places and do nothing.
+// One item as one view shows it: its place and size there, its plain look,
+// and what the modal loop asks of it. The mouse operations come with the
+// modal loop; until then they keep their places and do nothing.
 class TTBItemViewer : public TObject {
 public:
     TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGroupLevel);
@@ -526,6 +617,10 @@ public:
     bool UsesRotatedCaption() const;
     TCustomImageList* EffectiveImages() const;
     bool IsAccessible() const { return FShow || FOffEdge || FClipped; }
+    // The viewer's place in its view.
+    int32_t Index() const { return FView->IndexOf(this); }
+    // A screen point relative to the viewer's top left.
+    TPoint ScreenToClient(const TPoint& P) const;
     int32_t ScaleToViewPPI(int32_t Value) const { return FView->ScaleToViewPPI(Value); }
     int32_t ScaledArrowMargin() const { return ScaleToViewPPI(3); }
     int32_t ScaledArrowAreaWidth() const { return ScaleToViewPPI(8); }
@@ -534,6 +629,8 @@ public:
 
     // Runs the deferred accessibility selection the click window hands back.
     void PerformDeferredAccSelect(bool AExecute);
+    // The hint to show for the item.
+    String GetHintText();
 
     // ---- Overridable operations, in slot order
     virtual void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height);
@@ -559,6 +656,13 @@ public:
     virtual bool ShowsCaption();
 
 protected:
+    friend class TTBView;
+    friend class TTBViewLayout;
+
+    // The radio dot or check mark of a checked menu item without an image,
+    // centred in Box.
+    void PaintCheckMark(TCanvas* Canvas, const TRect& Box);
+
     TRect FBoundsRect{0, 0, 0, 0};
     bool FClipped = false;
     int32_t FGroupLevel;

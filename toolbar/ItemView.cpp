@@ -1,12 +1,16 @@
-// Views and item viewers.
+// Views: their life, the viewer list kept in step with the item tree, and
+// the priority order in which a chevron hides viewers.
 #include "toolbar/Item.h"
 
-#include <oleacc.h>
+namespace {
 
-void LiveItemCreated();
-void LiveItemFreed();
+constexpr int32_t MaxGroupLevel = 10;
 
-// ---- TTBView ----------------------------------------------------------------------
+TTBItemViewer* ViewerAt(const TList* List, int32_t Index) { return static_cast<TTBItemViewer*>(List->Items(Index)); }
+
+bool IsSeparator(const TTBItemViewer* Viewer) { return Viewer->Item()->ItemStyle().Contains(tbisSeparator); }
+
+}  // namespace
 
 TTBView::TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, TWinControl* AWindow,
                  bool AIsToolbar, bool ACustomizing, bool AUsePriorityList)
@@ -19,32 +23,333 @@ TTBView::TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParen
       FUsePriorityList(AUsePriorityList),
       FWindow(AWindow) {
     FViewers = new TList;
-    if (FParentItem) FParentItem->FreeNotification(this);
-    FCurParentItem = FParentItem ? SubitemsHolderOf(FParentItem) : nullptr;
+    if (FParentItem) {
+        FParentItem->RegisterNotification(ParentItemChangedProc());
+        FParentItem->FreeNotification(this);
+    }
+    UpdateCurParentItem();
 }
 
 TTBView::~TTBView() {
+    if (FParentView && FParentView->FIsToolbar) {
+        FParentView->FState.Include(vsNoAnimation);
+        if (FParentView->FOpenViewer) FParentView->Invalidate(FParentView->FOpenViewer);
+    }
+    if (FParentItem) FParentItem->UnregisterNotification(ParentItemChangedProc());
+    if (FCurParentItem) FCurParentItem->UnregisterNotification(CurParentItemChangedProc());
     FreeAndNil(FPriorityList);
-    if (FViewers)
-        for (int32_t I = FViewers->Count() - 1; I >= 0; --I) delete static_cast<TTBItemViewer*>(FViewers->Items(I));
+    FreeViewers();
     FreeAndNil(FViewers);
 }
 
-int32_t TTBView::ScaleToViewPPI(int32_t Value) const { return FWindow ? ScalePixels(FWindow, Value) : Value; }
+int32_t TTBView::WindowPPI() const { return FWindow ? CurrentPPIOf(FWindow) : USER_DEFAULT_SCREEN_DPI; }
+
+int32_t TTBView::ScaleToViewPPI(int32_t Value) const { return MulDiv(Value, WindowPPI(), USER_DEFAULT_SCREEN_DPI); }
+
+void TTBView::AssignViewFont(TFont* Target) {
+    TFont* Source = GetFont();
+    if (!Source) return;
+    // Assign keeps the character size across resolutions: copy at the
+    // source's resolution, then scale to the window's.
+    Target->SetPixelsPerInch(Source->PixelsPerInch());
+    Target->Assign(Source);
+    Target->SetHeight(MulDiv(Source->Height(), WindowPPI(), Source->PixelsPerInch()));
+    Target->SetPixelsPerInch(WindowPPI());
+}
 
 void TTBView::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == FParentItem) {
         FParentItem = nullptr;
-        FCurParentItem = nullptr;
+        UpdateCurParentItem();
     }
     if (AComponent == FChevronParentView) FChevronParentView = nullptr;
 }
 
-void TTBView::ApplyContentSize(int32_t, int32_t) {}
+void TTBView::SetCustomizing(bool Value) {
+    if (FCustomizing == Value) return;
+    FCustomizing = Value;
+    RecreateAllViewers();
+}
 
-void TTBView::PerformLayout(TPoint& ContentSize) { ContentSize = FBaseSize; }
+void TTBView::SetUsePriorityList(bool Value) {
+    if (FUsePriorityList == Value) return;
+    FUsePriorityList = Value;
+    RecreateAllViewers();
+}
+
+// ---- Lookup ---------------------------------------------------------------------
+
+TTBItemViewer* TTBView::GetViewer(int32_t Index) const {
+    if (Index < 0 || Index >= ViewerCount()) throw ETBItemError(L"Toolbar item index out of range");
+    return ViewerAt(FViewers, Index);
+}
+
+int32_t TTBView::IndexOf(const TTBItemViewer* AViewer) const {
+    return AViewer ? FViewers->IndexOf(const_cast<TTBItemViewer*>(AViewer)) : -1;
+}
+
+TTBItemViewer* TTBView::Find(TTBCustomItem* Item) const {
+    for (int32_t I = 0; I < ViewerCount(); ++I)
+        if (ViewerAt(FViewers, I)->Item() == Item) return ViewerAt(FViewers, I);
+    throw ETBItemError(L"An item viewer associated the specified item could not be found");
+}
+
+bool TTBView::ContainsView(const TTBView* AView) const {
+    for (; AView; AView = AView->FParentView)
+        if (AView == this) return true;
+    return false;
+}
+
+TTBView* TTBView::TopmostView() {
+    TTBView* View = this;
+    while (View->FParentView) View = View->FParentView;
+    return View;
+}
+
+TTBView* TTBView::ToolbarViewOf() {
+    for (TTBView* View = this; View; View = View->FParentView)
+        if (View->FIsToolbar) return View;
+    return nullptr;
+}
+
+void TTBView::GetOffEdgeControlList(TList* List) {
+    for (int32_t I = 0; I < ViewerCount(); ++I) {
+        TTBItemViewer* Viewer = ViewerAt(FViewers, I);
+        auto* ControlItem = dynamic_cast<TTBControlItem*>(Viewer->Item());
+        if (Viewer->OffEdge() && ControlItem && dynamic_cast<TWinControl*>(ControlItem->Control()))
+            List->Add(ControlItem->Control());
+    }
+}
+
+// ---- The viewer list ----------------------------------------------------------------
+
+void TTBView::RecreateAllViewers() {
+    FSelected = nullptr;
+    InvalidatePositions();
+    FreeAndNil(FPriorityList);
+    FreeViewers();
+    FInternalViewersAtFront = 0;
+    FInternalViewersAtEnd = 0;
+    if (TTBCustomItem* SystemMenu = MDISystemMenuItemOfView())
+        FInternalViewersAtFront = InsertViewers(ViewerCount(), SystemMenu, 0, false, false);
+    if (FCurParentItem)
+        for (int32_t I = 0; I < FCurParentItem->Count(); ++I)
+            InsertViewers(ViewerCount(), FCurParentItem->Items(I), 0, true, false);
+    if (TTBCustomItem* Buttons = MDIButtonsItemOfView())
+        for (int32_t I = 0; I < Buttons->Count(); ++I)
+            FInternalViewersAtEnd += InsertViewers(ViewerCount(), Buttons->Items(I), 0, false, false);
+    if (TTBCustomItem* Chevron = ChevronItemOfView())
+        FInternalViewersAtEnd += InsertViewers(ViewerCount(), Chevron, 0, false, false);
+}
+
+int32_t TTBView::InsertViewers(int32_t Index, TTBCustomItem* Item, int32_t GroupLevel, bool AddToPriorityList,
+                               bool TopOfPriorityList) {
+    if (GroupLevel > MaxGroupLevel) return 0;
+    TTBItemViewer* Viewer = Item->GetItemViewerClass(this)(this, Item, GroupLevel);
+    FViewers->Insert(Index, Viewer);
+    if (AddToPriorityList && FUsePriorityList) {
+        if (TopOfPriorityList)
+            AddToFrontOfList(FPriorityList, Viewer);
+        else
+            AddToList(FPriorityList, Viewer);
+    }
+    int32_t Result = 1;
+    if (!FCustomizing && Item->ItemStyle().Contains(tbisEmbeddedGroup)) {
+        TTBCustomItem* Holder = SubitemsHolderOf(Item);
+        for (int32_t I = 0; I < Holder->Count(); ++I)
+            Result += InsertViewers(Index + Result, Holder->Items(I), GroupLevel + 1, AddToPriorityList,
+                                    TopOfPriorityList);
+    }
+    return Result;
+}
+
+void TTBView::ReplaceViewer(int32_t Index) {
+    TTBItemViewer* Old = GetViewer(Index);
+    ForgetViewer(Old);
+    TTBItemViewer* New = Old->Item()->GetItemViewerClass(this)(this, Old->Item(), Old->GroupLevel());
+    FViewers->SetItems(Index, New);
+    const int32_t Priority = FPriorityList ? FPriorityList->IndexOf(Old) : -1;
+    if (Priority >= 0) FPriorityList->SetItems(Priority, New);
+    delete Old;
+}
+
+void TTBView::ForgetViewer(TTBItemViewer* AViewer) {
+    if (FSelected == AViewer) FSelected = nullptr;
+}
+
+void TTBView::DeleteViewer(int32_t Index) {
+    TTBItemViewer* Viewer = ViewerAt(FViewers, Index);
+    ForgetViewer(Viewer);
+    RemoveFromList(FPriorityList, Viewer);
+    FViewers->Delete(Index);
+    delete Viewer;
+}
+
+void TTBView::FreeViewers() {
+    while (ViewerCount() > 0) DeleteViewer(ViewerCount() - 1);
+}
+
+void TTBView::UpdateCurParentItem() {
+    TTBCustomItem* New = FParentItem ? SubitemsHolderOf(FParentItem) : nullptr;
+    if (New == FCurParentItem) return;
+    if (FCurParentItem) FCurParentItem->UnregisterNotification(CurParentItemChangedProc());
+    FCurParentItem = New;
+    if (New) New->RegisterNotification(CurParentItemChangedProc());
+    RecreateAllViewers();
+    if (New && !New->ComponentState().Contains(csDesigning)) InitiateActions();
+}
+
+void TTBView::InitiateActions() {
+    for (int32_t I = 0; I < ViewerCount(); ++I) ViewerAt(FViewers, I)->Item()->InitiateAction();
+}
+
+// ---- Item-tree notifications ----------------------------------------------------------
+
+void TTBView::ParentItemChanged(TTBCustomItem*, bool, TTBItemChangedAction Action, int32_t, TTBCustomItem*) {
+    if (Action == tbicSubitemsChanged)
+        UpdateCurParentItem();
+    else if (Action == tbicSubMenuImagesChanged && FParentItem != FCurParentItem)
+        ImagesChanged();
+}
+
+void TTBView::CurParentItemChanged(TTBCustomItem* Sender, bool Relayed, TTBItemChangedAction Action,
+                                   int32_t Index, TTBCustomItem* Item) {
+    switch (Action) {
+    case tbicInserted:
+        ItemInserted(Sender, Index, Item);
+        break;
+    case tbicDeleting:
+        ItemDeleting(Item);
+        break;
+    case tbicSubitemsChanged:
+        if (Relayed) RecreateAllViewers();
+        break;
+    case tbicSubitemsBeginUpdate:
+        BeginUpdate();
+        break;
+    case tbicSubitemsEndUpdate:
+        EndUpdate();
+        break;
+    case tbicInvalidate:
+        for (int32_t I = 0; I < ViewerCount(); ++I)
+            if (ViewerAt(FViewers, I)->Item() == Item) Invalidate(ViewerAt(FViewers, I));
+        break;
+    case tbicInvalidateAndResize:
+        InvalidatePositions();
+        break;
+    case tbicRecreateItemViewers:
+        InvalidatePositions();
+        for (int32_t I = 0; I < ViewerCount(); ++I)
+            if (ViewerAt(FViewers, I)->Item() == Item) ReplaceViewer(I);
+        break;
+    case tbicSubMenuImagesChanged:
+        ImagesChanged();
+        break;
+    case tbicNameChanged:
+        return;
+    }
+    TryValidatePositions();
+}
+
+void TTBView::ItemInserted(TTBCustomItem* Sender, int32_t Index, TTBCustomItem* Item) {
+    InvalidatePositions();
+    int32_t Level = 0, BlockStart = 0, BlockEnd = ViewerCount();
+    if (Sender != FCurParentItem) {
+        // Sender is an embedded group, shown once or more: the first of its
+        // blocks that lacks a viewer of Item takes it.
+        int32_t GroupViewer = -1;
+        for (;;) {
+            GroupViewer = -1;
+            for (int32_t I = BlockStart; I < ViewerCount(); ++I) {
+                const TTBItemViewer* Viewer = ViewerAt(FViewers, I);
+                if (Viewer->Item() == Sender && Sender->ItemStyle().Contains(tbisEmbeddedGroup)) {
+                    GroupViewer = I;
+                    break;
+                }
+            }
+            if (GroupViewer < 0) return;
+            Level = ViewerAt(FViewers, GroupViewer)->GroupLevel() + 1;
+            BlockStart = GroupViewer + 1;
+            BlockEnd = BlockStart;
+            while (BlockEnd < ViewerCount() && ViewerAt(FViewers, BlockEnd)->GroupLevel() >= Level) ++BlockEnd;
+            bool HasItem = false;
+            for (int32_t I = BlockStart; I < BlockEnd; ++I) {
+                const TTBItemViewer* Viewer = ViewerAt(FViewers, I);
+                if (Viewer->Item() == Item && Viewer->GroupLevel() == Level) HasItem = true;
+            }
+            if (!HasItem) break;
+        }
+    }
+    if (BlockEnd == ViewerCount()) BlockEnd = IntegerMax(BlockEnd - FInternalViewersAtEnd, 0);
+    int32_t InsertPoint = BlockEnd;
+    TTBCustomItem* Siblings = SubitemsHolderOf(Sender);
+    if (Index < Siblings->Count() - 1) {
+        TTBCustomItem* Next = Siblings->Items(Index + 1);
+        for (int32_t I = BlockStart; I < BlockEnd; ++I) {
+            const TTBItemViewer* Viewer = ViewerAt(FViewers, I);
+            if (Viewer->Item() == Next && Viewer->GroupLevel() == Level) {
+                InsertPoint = I;
+                break;
+            }
+        }
+    }
+    InsertViewers(InsertPoint, Item, Level, true,
+                  !Item->ComponentState().Contains(csLoading) && FNewViewersGetHighestPriority);
+}
+
+void TTBView::ItemDeleting(TTBCustomItem* Item) {
+    InvalidatePositions();
+    int32_t I = 0;
+    while (I < ViewerCount()) {
+        const TTBItemViewer* Viewer = ViewerAt(FViewers, I);
+        if (Viewer->Item() != Item) {
+            ++I;
+            continue;
+        }
+        const int32_t Level = Viewer->GroupLevel();
+        DeleteViewer(I);
+        while (I < ViewerCount() && ViewerAt(FViewers, I)->GroupLevel() > Level) DeleteViewer(I);
+    }
+}
+
+void TTBView::ImagesChanged() {
+    for (TTBView* View = this; View; View = View->FOpenViewerView) {
+        View->InvalidatePositions();
+        View->TryValidatePositions();
+    }
+}
+
+// ---- Priorities ---------------------------------------------------------------------
+
+void TTBView::GivePriority(TTBItemViewer* AViewer) {
+    if (FChevronParentView) {
+        const int32_t Index = IndexOf(AViewer) + FChevronParentView->FInternalViewersAtFront;
+        if (Index >= 0 && Index < FChevronParentView->ViewerCount())
+            FChevronParentView->GivePriority(FChevronParentView->GetViewer(Index));
+        return;
+    }
+    if (FPriorityList && FPriorityList->IndexOf(AViewer) >= 0) {
+        FPriorityList->Move(FPriorityList->IndexOf(AViewer), 0);
+        if (!FValidated || AViewer->OffEdge()) UpdatePositions();
+    }
+    if (FParentView && FParentView->FOpenViewer) FParentView->GivePriority(FParentView->FOpenViewer);
+}
+
+TTBItemViewer* TTBView::HighestPriorityViewer() {
+    ValidatePositions();
+    const TList* Order = FPriorityList ? FPriorityList : FViewers;
+    for (int32_t I = 0; I < Order->Count(); ++I) {
+        TTBItemViewer* Viewer = ViewerAt(Order, I);
+        if (Viewer->Show() && !IsSeparator(Viewer)) return Viewer;
+    }
+    return nullptr;
+}
+
+// ---- Overridable operations ---------------------------------------------------------------
+
+void TTBView::ApplyContentSize(int32_t, int32_t) {}
 
 TTBCustomItem* TTBView::ChevronItemOfView() { return nullptr; }
 
@@ -62,168 +367,3 @@ TTBCustomItem* TTBView::MDISystemMenuItemOfView() { return nullptr; }
 void TTBView::NavigationKey(WORD&, TShiftState) {}
 
 TFont* TTBView::GetFont() { return FWindow ? FWindow->Font() : nullptr; }
-
-void TTBView::InvalidatePositions() { FValidated = false; }
-
-// ---- TTBItemViewer --------------------------------------------------------------------
-
-TTBItemViewer::TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGroupLevel)
-    : FGroupLevel(AGroupLevel), FItem(AItem), FView(AView) {
-    LiveItemCreated();
-}
-
-TTBItemViewer::~TTBItemViewer() {
-    CancelPendingClicks(this);
-    LiveItemFreed();
-}
-
-bool TTBItemViewer::IsToolbarStyle() const {
-    return FView->IsToolbar() || FItem->EffectiveOptions().Contains(tboToolbarStyle);
-}
-
-bool TTBItemViewer::UsesToolbarSize() const {
-    return FView->IsToolbar() || FItem->EffectiveOptions().Contains(tboToolbarSize);
-}
-
-bool TTBItemViewer::ShowsImage() const {
-    const TTBItemDisplayMode Mode = FItem->DisplayMode();
-    return FItem->ImageIndex() >= 0 &&
-           (Mode == nbdmDefault || Mode == nbdmImageAndText || (IsToolbarStyle() && Mode == nbdmTextOnlyInMenus));
-}
-
-bool TTBItemViewer::UsesRotatedCaption() const {
-    const TTBItemOptions Options = FItem->EffectiveOptions();
-    return FView->Orientation() == tbvoVertical && !Options.Contains(tboNoRotation) &&
-           !Options.Contains(tboImageAboveCaption);
-}
-
-TCustomImageList* TTBItemViewer::EffectiveImages() const {
-    if (FItem->Images()) return FItem->Images();
-    for (const TTBView* View = FView; View; View = View->FParentView) {
-        if (View->FCurParentItem && View->FCurParentItem->SubMenuImages()) return View->FCurParentItem->SubMenuImages();
-        if (View->FParentItem && View->FParentItem->SubMenuImages()) return View->FParentItem->SubMenuImages();
-    }
-    return nullptr;
-}
-
-// Accessibility objects are not built yet: there is nothing to select.
-void TTBItemViewer::PerformDeferredAccSelect(bool) {}
-
-void TTBItemViewer::MeasureSize(TCanvas*, int32_t&, int32_t&) {}
-
-bool TTBItemViewer::ExecuteChosen() { return false; }
-
-void TTBItemViewer::DrawCaptionText(TCanvas* Canvas, TRect R, const String& Text, bool Embossed, UINT Flags) {
-    HDC DC = Canvas->Handle();
-    auto DrawOnce = [&] {
-        if (UsesRotatedCaption())
-            DrawRotatedText(DC, Text, R, Flags, [this](int32_t Value) { return ScaleToViewPPI(Value); });
-        else
-            DrawTextStr(DC, Text, R, Flags);
-    };
-    if (!Embossed) {
-        DrawOnce();
-        return;
-    }
-    const COLORREF OldColor = GetTextColor(DC);
-    OffsetRect(&R, ScaleToViewPPI(1), ScaleToViewPPI(1));
-    SetTextColor(DC, GetSysColor(COLOR_BTNHIGHLIGHT));
-    DrawOnce();
-    OffsetRect(&R, -ScaleToViewPPI(1), -ScaleToViewPPI(1));
-    SetTextColor(DC, GetSysColor(COLOR_BTNSHADOW));
-    DrawOnce();
-    SetTextColor(DC, OldColor);
-}
-
-void TTBItemViewer::SelectionEntered() {
-    if (FItem->OnSelect) FItem->OnSelect(FItem, this, true);
-}
-
-int32_t TTBItemViewer::AccessibleRole() {
-    if (dynamic_cast<TTBControlItem*>(FItem)) return ROLE_SYSTEM_CLIENT;
-    if (FItem->ItemStyle().Contains(tbisSeparator)) return ROLE_SYSTEM_SEPARATOR;
-    if (FView->IsPopup() || FView->Style().Contains(vsMenuBar)) return ROLE_SYSTEM_MENUITEM;
-    if (FItem->ItemStyle().Contains(tbisSubmenu)) return ROLE_SYSTEM_BUTTONMENU;
-    return ROLE_SYSTEM_PUSHBUTTON;
-}
-
-bool TTBItemViewer::AccessibleValue(String&) { return false; }
-
-String TTBItemViewer::DisplayCaption() { return FItem->Caption().substr(0, FItem->Caption().find(L'\t')); }
-
-void TTBItemViewer::CursorAt(const TPoint&, HCURSOR&) {}
-
-TPoint TTBItemViewer::ImageExtent() { return ImageListSize(EffectiveImages()); }
-
-bool TTBItemViewer::InButtonPart(int32_t X, int32_t) {
-    if (FItem->ItemStyle().Contains(tbisCombo)) {
-        const int32_t DropPart = IsToolbarStyle() ? ScaledSplitPartWidth() : GetSystemMetrics(SM_CXMENUCHECK);
-        return X < RectWidth(FBoundsRect) - DropPart;
-    }
-    return !FItem->ItemStyle().Contains(tbisSubmenu);
-}
-
-void TTBItemViewer::KeyPressed(WORD&, TShiftState) {}
-
-void TTBItemViewer::SelectionLeft() {
-    if (FItem->OnSelect) FItem->OnSelect(FItem, this, false);
-}
-
-void TTBItemViewer::InvalidateViewer() {}
-
-void TTBItemViewer::MouseButtonDown(TShiftState, int32_t, int32_t, bool&) {}
-
-void TTBItemViewer::MouseMoved(int32_t, int32_t) {}
-
-void TTBItemViewer::MouseButtonUp(int32_t, int32_t, bool) {}
-
-void TTBItemViewer::WheelTurned(int32_t, int32_t, int32_t) {}
-
-void TTBItemViewer::PaintItem(TCanvas*, const TRect&, bool, bool, bool) {}
-
-bool TTBItemViewer::SameWidthApplies() {
-    const TTBItemOptions Options = FItem->EffectiveOptions();
-    return Options.Contains(tboImageAboveCaption) && Options.Contains(tboSameWidth) && UsesToolbarSize();
-}
-
-bool TTBItemViewer::ShowsCaption() {
-    const TTBItemDisplayMode Mode = FItem->DisplayMode();
-    return (!DisplayCaption().empty() && (!UsesToolbarSize() || FItem->ImageIndex() < 0 || Mode == nbdmTextOnly ||
-                                          Mode == nbdmImageAndText)) ||
-           FItem->EffectiveOptions().Contains(tboImageAboveCaption);
-}
-
-// ---- TTBSeparatorItemViewer --------------------------------------------------------------
-
-void TTBSeparatorItemViewer::MeasureSize(TCanvas*, int32_t& Width, int32_t& Height) {
-    if (IsToolbarStyle()) {
-        Width = ScaleToViewPPI(6);
-        Height = ScaleToViewPPI(6);
-    } else {
-        Height = ScaleToViewPPI(10);
-    }
-}
-
-void TTBSeparatorItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool, bool, bool) {
-    const auto* Separator = dynamic_cast<TTBSeparatorItem*>(FItem);
-    if (Separator && Separator->Blank()) return;
-    const bool Toolbar = IsToolbarStyle();
-    const bool RowDivider = State.Contains(ivsRowDivider);
-    bool Horizontal = !Toolbar || FView->Orientation() == tbvoVertical;
-    if (RowDivider) Horizontal = !Horizontal;
-    TRect R = ClientAreaRect;
-    if (Horizontal) {
-        R.top = R.bottom / 2 - LineOffset();
-        int32_t Inset = 0;
-        if (!Toolbar)
-            Inset = MenuSeparatorInset();
-        else if (RowDivider)
-            Inset = FView->Orientation() == tbvoFloating ? LineOffset() : WrappedInset();
-        InflateRect(&R, -Inset, 0);
-        DrawEdge(Canvas->Handle(), &R, EDGE_ETCHED, BF_TOP);
-    } else {
-        R.left = R.right / 2 - LineOffset();
-        if (RowDivider) InflateRect(&R, 0, -WrappedInset());
-        DrawEdge(Canvas->Handle(), &R, EDGE_ETCHED, BF_LEFT);
-    }
-}
