@@ -186,6 +186,12 @@ const TLayoutCase LayoutCases[] = {
      .Content = {66, 20},
      .ChevronOffset = 80,
      .UsePriorityList = true},
+    {.Name = "ChevronDropsASeparatorLeftBesideAnother",
+     .Items = "30x20 | 30x20 | 30x20p",
+     .Expected = "0,0,30,20 | 30,0,36,20 | off | - | 36,0,66,20 | 90,0,102,20",
+     .Content = {66, 20},
+     .ChevronOffset = 90,
+     .UsePriorityList = true},
     {.Name = "PopupTallerThanItsLimitShowsTheDownArrow",
      .Items = "40x20 40x20 40x20 40x20 40x20 40x20 40x20 40x20",
      .Expected = "0,0,40,20 | 0,20,40,40 | 0,40,40,60 | 0,60,40,80 | clip | clip | clip | clip",
@@ -263,6 +269,18 @@ TEST(ViewLayout, ChevronIsDisabledWhenOnlyControlsWentOffTheEdge) {
     auto* Hidden = static_cast<TTBControlItem*>(Root.Items(2))->Control();
     EXPECT_EQ(Hidden->Left(), 200) << "moved out of sight";
     EXPECT_EQ(Hidden->Top(), 100) << "moved out of sight";
+}
+
+TEST(ViewLayout, NewItemsGoBeforeTheChevron) {
+    TTBRootItem Root(nullptr);
+    TItemList Items;
+    Items.Build(Root, "30x20");
+    TTBCustomItem Chevron(nullptr);
+    TLayoutView View(&Root, true, &Chevron, false);
+    Root.Add(new TSizedItem(30, 20));
+    ASSERT_EQ(View.ViewerCount(), 3);
+    EXPECT_EQ(View.Viewers(1)->Item(), Root.Items(1));
+    EXPECT_EQ(View.Viewers(2)->Item(), &Chevron);
 }
 
 TEST(ViewLayout, HighestPriorityViewerFollowsGivenPriority) {

@@ -151,6 +151,7 @@ TEST_F(ViewerListTest, ChangesBracketedByTheTreeLayOutOnce) {
     EXPECT_EQ(View.Layouts, 1) << "insert";
     Root.Move(0, 2);
     EXPECT_EQ(View.Layouts, 2) << "move: a deletion and an insertion";
+    View.InvalidatePositions();
     Item(L"X")->SetName(L"Renamed");
     EXPECT_EQ(View.Layouts, 2) << "a new name";
     Item(L"X")->SetCaption(L"Wider");

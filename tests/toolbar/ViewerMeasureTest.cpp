@@ -46,6 +46,9 @@ private:
 
 enum TViewKind { Menu, Toolbar, VerticalToolbar };
 
+// The images are wider than high, so that an image column is not square.
+constexpr int ImageWidth = 24, ImageHeight = 16;
+
 struct TMeasureCase {
     const char* Name;
     TViewKind Kind;
@@ -68,9 +71,9 @@ const TMeasureCase MeasureCases[] = {
          I.Parent()->SetSubMenuImages(&Images);
      },
      [](const TMetrics& M) {
-         const int C = 16 + M.S(3);
+         const int C = ImageHeight + M.S(3);
          const int H = std::max<int>(M.Text.tmHeight + M.Text.tmExternalLeading + M.S(4), C);
-         const int Column = MulDiv(16 + M.S(3), H, C);
+         const int Column = MulDiv(ImageWidth + M.S(3), H, C);
          return TSize{M.Width(L"Save") + M.S(1) + Column + M.S(2) + M.S(3) + H, H};
      }},
     {"MenuDefaultItemIsBold", Menu,
@@ -91,7 +94,7 @@ const TMeasureCase MeasureCases[] = {
          I.SetImages(&Images);
          I.SetImageIndex(0);
      },
-     [](const TMetrics& M) { return TSize{M.S(6) + 16 + M.S(1), 16 + M.S(6)}; }},
+     [](const TMetrics& M) { return TSize{M.S(6) + ImageWidth + M.S(1), ImageHeight + M.S(6)}; }},
     {"ToolbarImageAndText", Toolbar,
      [](TTBCustomItem& I, TCustomImageList& Images) {
          I.SetCaption(L"Go");
@@ -100,8 +103,19 @@ const TMeasureCase MeasureCases[] = {
          I.SetDisplayMode(nbdmImageAndText);
      },
      [](const TMetrics& M) {
-         return TSize{M.S(6) + M.Width(L"Go") + M.S(6) + 16 + M.S(1),
-                      std::max<int>(M.S(6) + M.Text.tmHeight, 16 + M.S(6))};
+         return TSize{M.S(6) + M.Width(L"Go") + M.S(6) + ImageWidth + M.S(1),
+                      std::max<int>(M.S(6) + M.Text.tmHeight, ImageHeight + M.S(6))};
+     }},
+    {"ToolbarImageAboveCaption", Toolbar,
+     [](TTBCustomItem& I, TCustomImageList& Images) {
+         I.SetCaption(L"I");
+         I.SetImages(&Images);
+         I.SetImageIndex(0);
+         I.SetOptions({tboImageAboveCaption});
+     },
+     [](const TMetrics& M) {
+         return TSize{std::max<int>(M.S(6) + M.Width(L"I") + M.S(6), ImageWidth + M.S(7)),
+                      M.S(6) + M.Text.tmHeight + ImageHeight};
      }},
     {"ToolbarDropDownArrow", Toolbar,
      [](TTBCustomItem& I, TCustomImageList&) {
@@ -134,8 +148,8 @@ TEST_P(ViewerMeasureTest, MeasuresByTheFormulas) {
     TWinControl Window(nullptr);
     Window.ScaleForPPI(PPI);
     TCustomImageList Images(nullptr);
-    Images.SetWidth(16);
-    Images.SetHeight(16);
+    Images.SetWidth(ImageWidth);
+    Images.SetHeight(ImageHeight);
     TTBRootItem Root(nullptr);
     auto* Item = new TTBCustomItem(nullptr);
     Root.Add(Item);
