@@ -631,6 +631,9 @@ public:
     void PerformDeferredAccSelect(bool AExecute);
     // The hint to show for the item.
     String GetHintText();
+    // Chooses the viewer; with AGivePriority a chosen viewer moves to the
+    // front of its view's priority order.
+    void Execute(bool AGivePriority);
 
     // ---- Overridable operations, in slot order
     virtual void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height);

@@ -423,6 +423,10 @@ void TTBItemViewer::PaintCheckMark(TCanvas* Canvas, const TRect& Box) {
 
 // ---- Other operations -------------------------------------------------------------------
 
+void TTBItemViewer::Execute(bool AGivePriority) {
+    if (ExecuteChosen() && AGivePriority) FView->GivePriority(this);
+}
+
 bool TTBItemViewer::ExecuteChosen() { return false; }
 
 void TTBItemViewer::SelectionEntered() {

@@ -283,6 +283,30 @@ TEST(ViewLayout, NewItemsGoBeforeTheChevron) {
     EXPECT_EQ(View.Viewers(2)->Item(), &Chevron);
 }
 
+// A viewer that is always chosen when executed.
+class TChosenViewer : public TSizedViewer {
+public:
+    using TSizedViewer::TSizedViewer;
+    bool ExecuteChosen() override { return true; }
+};
+
+class TChosenItem : public TSizedItem {
+public:
+    using TSizedItem::TSizedItem;
+    TTBItemViewerClass GetItemViewerClass(TTBView*) override { return CreateItemViewer<TChosenViewer>; }
+};
+
+TEST(ViewLayout, ExecutedViewersTakePriorityWhenAsked) {
+    TTBRootItem Root(nullptr);
+    Root.Add(new TSizedItem(30, 20));
+    Root.Add(new TChosenItem(30, 20));
+    TLayoutView View(&Root, true, nullptr, true);
+    View.Viewers(1)->Execute(false);
+    EXPECT_EQ(View.HighestPriorityViewer(), View.Viewers(0));
+    View.Viewers(1)->Execute(true);
+    EXPECT_EQ(View.HighestPriorityViewer(), View.Viewers(1));
+}
+
 TEST(ViewLayout, HighestPriorityViewerFollowsGivenPriority) {
     TTBRootItem Root(nullptr);
     TItemList Items;
