@@ -63,7 +63,8 @@ void TTBView::PaintViewer(TTBItemViewer* AViewer, TCanvas* ACanvas, bool Offscre
         HDC BitmapDC = Canvas->Handle();
         POINT Origin;
         SetWindowOrgEx(BitmapDC, Bounds.left, Bounds.top, &Origin);
-        FWindow->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(BitmapDC), reinterpret_cast<LPARAM>(BitmapDC));
+        if (FWindow)
+            FWindow->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(BitmapDC), reinterpret_cast<LPARAM>(BitmapDC));
         SetWindowOrgEx(BitmapDC, Origin.x, Origin.y, nullptr);
     } else {
         OffsetWindowOrgEx(DC, -Bounds.left, -Bounds.top, nullptr);
