@@ -128,6 +128,19 @@ protected:
     }
 };
 
+TEST(ViewRepaint, OffScreenPaintWithoutAWindowStillPaints) {
+    TTBRootItem Root(nullptr);
+    Root.Add(new TRecordingItem(L"Alpha"));
+    TTBView View(nullptr, nullptr, &Root, nullptr, false, false, false);
+    const TPoint Size = View.UpdatePositions();
+    TBitmap Bitmap(Size.x, Size.y);
+    PaintRecords.clear();
+    View.PaintViewer(View.Viewers(0), Bitmap.Canvas(), true);
+    ASSERT_EQ(PaintRecords.size(), 1u);
+    EXPECT_TRUE(PaintRecords[0].Offscreen);
+    EXPECT_EQ(PixelColor(Bitmap, Size.x / 2, Size.y / 2), clLime);
+}
+
 constexpr TColor HostColor = 0x306090;
 
 class ViewRepaintTest : public testing::Test {
