@@ -56,6 +56,7 @@ struct TCreateParams {
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TControlStyleEnum {
     csAcceptsControls,
@@ -182,6 +183,8 @@ public:
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value) { FAnchors = Value; }
 
     virtual TRect ClientRect();
     int ClientWidth() { return RectWidth(ClientRect()); }
@@ -321,6 +324,7 @@ private:
     void ParentValueChanged(TMessage& Message);
 
     TAlign FAlign = alNone;
+    TAnchors FAnchors{akLeft, akTop};
     bool FEnabled = true;
     TColor FColor = clWindow;
     bool FParentColor = true;

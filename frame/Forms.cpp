@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include <map>
+
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(Application);
 
@@ -125,7 +127,20 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
     ReleaseDC(nullptr, DC);
 }
 
+namespace {
+
+std::map<TCursor, HCURSOR>& RegisteredCursors() {
+    static std::map<TCursor, HCURSOR> Cursors;
+    return Cursors;
+}
+
+}  // namespace
+
+void TScreen::SetCursors(TCursor Index, HCURSOR Handle) { RegisteredCursors()[Index] = Handle; }
+
 HCURSOR TScreen::Cursors(TCursor Index) const {
+    const auto Registered = RegisteredCursors().find(Index);
+    if (Registered != RegisteredCursors().end()) return Registered->second;
     static const struct {
         TCursor Cursor;
         LPCWSTR Resource;
@@ -136,6 +151,48 @@ HCURSOR TScreen::Cursors(TCursor Index) const {
     for (const auto& Entry : Standard)
         if (Entry.Cursor == Index) return LoadCursorW(nullptr, Entry.Resource);
     return LoadCursorW(nullptr, IDC_ARROW);
+}
+
+// ---- THintWindow ---------------------------------------------------------
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetColor(clInfoBk);
+    Font()->SetColor(clInfoText);
+    SetVisible(false);
+}
+
+void THintWindow::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style = WS_POPUP | WS_BORDER;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    Params.WndParent = nullptr;
+}
+
+void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
+    SetCaption(AHint);
+    SetBounds(Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect));
+    SetWindowPos(Handle(), HWND_TOPMOST, Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Invalidate();
+}
+
+void THintWindow::ActivateHintData(const TRect& Rect, const String& AHint, void*) { ActivateHint(Rect, AHint); }
+
+void THintWindow::Dispatch(TMessage& Message) {
+    TCustomControl::Dispatch(Message);
+    // A new text takes the size it needs.
+    if (Message.Msg == CM_TEXTCHANGED && HandleAllocated()) {
+        const TSize Size = Canvas()->TextExtent(Caption());
+        SetBounds(Left(), Top(), Size.cx + 6, Size.cy + 4);
+    }
+}
+
+void THintWindow::Paint() {
+    TRect R = ClientRect();
+    InflateRect(&R, -2, -2);
+    Canvas()->SetFont(Font());
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->TextRect(R, Caption(), {tfLeft, tfNoPrefix, tfWordBreak});
 }
 
 // ---- TApplication ---------------------------------------------------------

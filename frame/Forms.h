@@ -7,6 +7,7 @@
 #include "Controls.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
@@ -78,11 +79,33 @@ public:
 
     // The screen's pixels per inch when the program started.
     int PixelsPerInch() const { return FPixelsPerInch; }
-    // The system's cursor for a standard cursor value (the arrow for others).
+    // The cursor registered under Index, else the system's cursor for a
+    // standard cursor value (the arrow for others).
     HCURSOR Cursors(TCursor Index) const;
+    // Registers Handle under Index (the program's own cursors use positive
+    // numbers). The table is process-wide, so that any unit's start-up may
+    // fill it.
+    static void SetCursors(TCursor Index, HCURSOR Handle);
 
 private:
     int FPixelsPerInch;
+};
+
+// A borderless top-level window that shows a hint beside the mouse; its
+// caption is the hint. It never takes the activation.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* AOwner);
+
+    // Shows the window at Rect (screen coordinates) with AHint as its text.
+    virtual void ActivateHint(const TRect& Rect, const String& AHint);
+    // The same with data a hint window class may draw from.
+    virtual void ActivateHintData(const TRect& Rect, const String& AHint, void* AData);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+    void Paint() override;
 };
 
 // The program: owns the forms made by CreateForm and runs the message loop.

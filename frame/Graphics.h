@@ -59,8 +59,12 @@ constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
 constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
 constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
+constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
+constexpr TColor clMenu = clSystemColor | COLOR_MENU;
 constexpr TColor clMenuText = clSystemColor | COLOR_MENUTEXT;
 constexpr TColor clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT;
+constexpr TColor clCaptionText = clSystemColor | COLOR_CAPTIONTEXT;
+constexpr TColor clInactiveCaptionText = clSystemColor | COLOR_INACTIVECAPTIONTEXT;
 
 // A system colour as the RGB value it stands for now; other colours as they are.
 TColor ColorToRGB(TColor Color);
@@ -212,6 +216,9 @@ public:
     // Takes the canvas's objects out of the DC: they are selected anew when
     // next needed.
     void Refresh() { DeselectAll(); }
+    // The DC with the font (and its colour) and the brush selected, for text
+    // calls made straight to it.
+    HDC TextHandle() { return RequiredState({cpFont, cpBrush}); }
 
     TPen* Pen() const { return FPen.get(); }
     TBrush* Brush() const { return FBrush.get(); }

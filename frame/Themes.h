@@ -1,7 +1,109 @@
 // Style services: the system's visual style, or a style set in its place.
 #pragma once
 
+#include <vsstyle.h>
+
 #include "Graphics.h"
+
+// ---- Theme elements -------------------------------------------------------------
+
+// The theme classes the painters use.
+enum TThemedElement : uint8_t {
+    teButton,
+    teCategoryPanelGroup,
+    teComboBox,
+    teHeader,
+    teHint,
+    teMenu,
+    teRebar,
+    teStatus,
+    teTab,
+    teToolBar,
+    teToolTip,
+    teWindow
+};
+
+// One part of a theme in one state: the class, and uxtheme's part and state
+// numbers within it.
+struct TThemedElementDetails {
+    TThemedElement Element;
+    int32_t Part;
+    int32_t State;
+    friend bool operator==(const TThemedElementDetails&, const TThemedElementDetails&) = default;
+};
+
+// The elements by the names the painters give them.
+// clang-format off
+constexpr TThemedElementDetails
+    tbPushButtonNormal{teButton, BP_PUSHBUTTON, PBS_NORMAL}, tbPushButtonHot{teButton, BP_PUSHBUTTON, PBS_HOT},
+    tbPushButtonPressed{teButton, BP_PUSHBUTTON, PBS_PRESSED},
+    tbPushButtonDisabled{teButton, BP_PUSHBUTTON, PBS_DISABLED},
+    tbPushButtonDefaulted{teButton, BP_PUSHBUTTON, PBS_DEFAULTED},
+    tbCheckBoxUncheckedNormal{teButton, BP_CHECKBOX, CBS_UNCHECKEDNORMAL},
+    tbCheckBoxUncheckedHot{teButton, BP_CHECKBOX, CBS_UNCHECKEDHOT},
+    tbCheckBoxUncheckedPressed{teButton, BP_CHECKBOX, CBS_UNCHECKEDPRESSED},
+    tbCheckBoxUncheckedDisabled{teButton, BP_CHECKBOX, CBS_UNCHECKEDDISABLED},
+    tbCheckBoxCheckedNormal{teButton, BP_CHECKBOX, CBS_CHECKEDNORMAL},
+    tbCheckBoxCheckedHot{teButton, BP_CHECKBOX, CBS_CHECKEDHOT},
+    tbCheckBoxCheckedPressed{teButton, BP_CHECKBOX, CBS_CHECKEDPRESSED},
+    tbCheckBoxCheckedDisabled{teButton, BP_CHECKBOX, CBS_CHECKEDDISABLED},
+    tbCheckBoxMixedNormal{teButton, BP_CHECKBOX, CBS_MIXEDNORMAL},
+    tbCheckBoxMixedHot{teButton, BP_CHECKBOX, CBS_MIXEDHOT},
+    tbCheckBoxMixedPressed{teButton, BP_CHECKBOX, CBS_MIXEDPRESSED},
+    tbCheckBoxMixedDisabled{teButton, BP_CHECKBOX, CBS_MIXEDDISABLED},
+    tbRadioButtonUncheckedNormal{teButton, BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL},
+    tbRadioButtonUncheckedHot{teButton, BP_RADIOBUTTON, RBS_UNCHECKEDHOT},
+    tbRadioButtonUncheckedPressed{teButton, BP_RADIOBUTTON, RBS_UNCHECKEDPRESSED},
+    tbRadioButtonUncheckedDisabled{teButton, BP_RADIOBUTTON, RBS_UNCHECKEDDISABLED},
+    tbRadioButtonCheckedNormal{teButton, BP_RADIOBUTTON, RBS_CHECKEDNORMAL},
+    tbRadioButtonCheckedHot{teButton, BP_RADIOBUTTON, RBS_CHECKEDHOT},
+    tbRadioButtonCheckedPressed{teButton, BP_RADIOBUTTON, RBS_CHECKEDPRESSED},
+    tbRadioButtonCheckedDisabled{teButton, BP_RADIOBUTTON, RBS_CHECKEDDISABLED},
+    tbGroupBoxNormal{teButton, BP_GROUPBOX, GBS_NORMAL}, tbGroupBoxDisabled{teButton, BP_GROUPBOX, GBS_DISABLED},
+    tcpBackground{teCategoryPanelGroup, EBP_NORMALGROUPBACKGROUND, 0},
+    tcpThemedHeader{teCategoryPanelGroup, EBP_NORMALGROUPHEAD, 0},
+    tcComboBoxDontCare{teComboBox, 0, 0}, tcBorderNormal{teComboBox, CP_BORDER, CBB_NORMAL},
+    tcBorderHot{teComboBox, CP_BORDER, CBB_HOT}, tcBorderDisabled{teComboBox, CP_BORDER, CBB_DISABLED},
+    thHeaderItemNormal{teHeader, HP_HEADERITEM, HIS_NORMAL}, thHeaderItemHot{teHeader, HP_HEADERITEM, HIS_HOT},
+    thHeaderItemPressed{teHeader, HP_HEADERITEM, HIS_PRESSED},
+    thHintNormal{teHint, TTP_STANDARD, TTSS_NORMAL},
+    tmMenuItemNormal{teMenu, MENU_MENUITEM_TMSCHEMA, 1}, tmMenuItemSelected{teMenu, MENU_MENUITEM_TMSCHEMA, 2},
+    tmMenuBarItem{teMenu, MENU_MENUBARITEM_TMSCHEMA, 0},
+    tmMenuBarItemNormal{teMenu, MENU_BARITEM, MBI_NORMAL}, tmMenuBarItemHot{teMenu, MENU_BARITEM, MBI_HOT},
+    tmMenuBarItemPushed{teMenu, MENU_BARITEM, MBI_PUSHED},
+    tmMenuBarItemDisabled{teMenu, MENU_BARITEM, MBI_DISABLED},
+    tmPopupItemNormal{teMenu, MENU_POPUPITEM, MPI_NORMAL}, tmPopupItemHot{teMenu, MENU_POPUPITEM, MPI_HOT},
+    tmPopupItemDisabled{teMenu, MENU_POPUPITEM, MPI_DISABLED},
+    tmPopupItemDisabledHot{teMenu, MENU_POPUPITEM, MPI_DISABLEDHOT},
+    tmPopupGutter{teMenu, MENU_POPUPGUTTER, 0}, tmPopupBackground{teMenu, MENU_POPUPBACKGROUND, 0},
+    tmPopupBorders{teMenu, MENU_POPUPBORDERS, 0}, tmPopupSeparator{teMenu, MENU_POPUPSEPARATOR, 0},
+    tmPopupCheckNormal{teMenu, MENU_POPUPCHECK, MC_CHECKMARKNORMAL},
+    tmPopupCheckDisabled{teMenu, MENU_POPUPCHECK, MC_CHECKMARKDISABLED},
+    tmPopupBulletNormal{teMenu, MENU_POPUPCHECK, MC_BULLETNORMAL},
+    tmPopupBulletDisabled{teMenu, MENU_POPUPCHECK, MC_BULLETDISABLED},
+    tmPopupCheckBackgroundDisabled{teMenu, MENU_POPUPCHECKBACKGROUND, MCB_DISABLED},
+    tmPopupCheckBackgroundNormal{teMenu, MENU_POPUPCHECKBACKGROUND, MCB_NORMAL},
+    tmPopupCheckBackgroundBitmap{teMenu, MENU_POPUPCHECKBACKGROUND, MCB_BITMAP},
+    trRebarDontCare{teRebar, 0, 0}, trGripper{teRebar, RP_GRIPPER, 0}, trGripperVert{teRebar, RP_GRIPPERVERT, 0},
+    trBand{teRebar, RP_BAND, 0},
+    tsStatusRoot{teStatus, 0, 0}, tsPane{teStatus, SP_PANE, 0}, tsGripper{teStatus, SP_GRIPPER, 0},
+    ttTabItemNormal{teTab, TABP_TABITEM, TIS_NORMAL}, ttTabItemHot{teTab, TABP_TABITEM, TIS_HOT},
+    ttTabItemSelected{teTab, TABP_TABITEM, TIS_SELECTED}, ttTabItemDisabled{teTab, TABP_TABITEM, TIS_DISABLED},
+    ttbToolBarDontCare{teToolBar, 0, 0},
+    ttbButtonNormal{teToolBar, TP_BUTTON, TS_NORMAL}, ttbButtonHot{teToolBar, TP_BUTTON, TS_HOT},
+    ttbButtonPressed{teToolBar, TP_BUTTON, TS_PRESSED}, ttbButtonDisabled{teToolBar, TP_BUTTON, TS_DISABLED},
+    ttbButtonChecked{teToolBar, TP_BUTTON, TS_CHECKED}, ttbButtonCheckedHot{teToolBar, TP_BUTTON, TS_HOTCHECKED},
+    ttbSeparatorNormal{teToolBar, TP_SEPARATOR, TS_NORMAL},
+    ttbSeparatorVertNormal{teToolBar, TP_SEPARATORVERT, TS_NORMAL},
+    tttStandardNormal{teToolTip, TTP_STANDARD, TTSS_NORMAL},
+    twCaptionActive{teWindow, WP_CAPTION, CS_ACTIVE}, twCaptionInactive{teWindow, WP_CAPTION, CS_INACTIVE},
+    twSmallCaptionActive{teWindow, WP_SMALLCAPTION, CS_ACTIVE},
+    twSmallCaptionInactive{teWindow, WP_SMALLCAPTION, CS_INACTIVE};
+// clang-format on
+
+enum TElementColor { ecTextColor, ecGradientColor1, ecGradientColor2 };
+enum TElementSize { esMinimum, esActual, esStretch };
+enum TStyleFont { sfListItemTextNormal, sfListItemTextSelected };
 
 class TCustomStyleServices {
 public:
@@ -22,6 +124,20 @@ public:
                              const TRect& R) const;
     // The true size of Part in State; 0 x 0 when the class has no theme.
     virtual TSize GetElementSize(HWND Window, HDC DC, const wchar_t* ClassList, int Part, int State) const;
+
+    // The element drawn into R (clipped to ClipRect when given) for DPI.
+    virtual void DrawElement(HDC DC, const TThemedElementDetails& Details, const TRect& R, const TRect* ClipRect,
+                             int DPI) const;
+    // The element's size at DPI; false when the theme has none.
+    virtual bool GetElementSize(HDC DC, const TThemedElementDetails& Details, TElementSize ElementSize, TSize& Size,
+                                int DPI) const;
+    // The element's colour; false (Color untouched) when the theme has none.
+    virtual bool GetElementColor(const TThemedElementDetails& Details, TElementColor ElementColor,
+                                 TColor& Color) const;
+    // Text in the element's font and effects; Color clNone keeps the theme's.
+    virtual void DrawText(HDC DC, const TThemedElementDetails& Details, const String& S, TRect& R, UINT Flags,
+                          TColor Color) const;
+    virtual TColor GetStyleFontColor(TStyleFont Font) const;
 };
 
 // The style the program paints with: the system's until another is set.
