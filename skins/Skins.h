@@ -172,6 +172,41 @@ public:
     virtual void GetMenuItemMargins(TCanvas* ACanvas, int32_t ImgSize, TSkMenuItemMarginsInfo& MarginsInfo,
                                     int32_t DPI);
 
+    // ---- Theme elements and painting ----
+    // The theme element of Component in the state the flags give; false
+    // (Details untouched) for components without one.
+    bool GetThemedElementDetails(TControl* AControl, TSkSkinComponentsType Component, bool Enabled, bool Pushed,
+                                 bool HotTrack, bool Checked, bool Focused, bool Defaulted, bool Grayed,
+                                 TThemedElementDetails& Details);
+    bool GetThemedElementDetails(TControl* AControl, TSkSkinComponentsType Component, TSkSkinStatesType State,
+                                 TThemedElementDetails& Details);
+    // The colour of an element's text in State, by the control's skin type.
+    virtual TColor GetTextColor(TControl* AControl, TSkSkinComponentsType Component, TSkSkinStatesType State);
+    TSize GetThemedElementSize(TControl* AControl, TCanvas* ACanvas, const TThemedElementDetails& Details,
+                               int32_t DPI);
+    void PaintThemedElementBackground(TControl* AControl, TCanvas* ACanvas, const TRect& ARect,
+                                      const TThemedElementDetails& Details, int32_t DPI);
+    // Nothing is drawn for components without a theme element.
+    void PaintThemedElementBackground(TControl* AControl, TCanvas* ACanvas, const TRect& ARect,
+                                      TSkSkinComponentsType Component, bool Enabled, bool Pushed, bool HotTrack,
+                                      bool Checked, bool Focused, bool Defaulted, bool Grayed, int32_t DPI);
+    void PaintThemedElementBackground(TControl* AControl, TCanvas* ACanvas, const TRect& ARect,
+                                      TSkSkinComponentsType Component, TSkSkinStatesType State, int32_t DPI);
+    // The element from the skin's colour tables: the body when Background,
+    // the borders when Borders (the body then one pixel inside them).
+    virtual void PaintBackground(TCanvas* ACanvas, const TRect& ARect, TSkSkinComponentsType Component,
+                                 TSkSkinStatesType State, bool Background, bool Borders, bool Vertical,
+                                 TAnchors ForceRectBorders);
+    // The marks of a checked menu item; Checked and Grayed do not change them.
+    virtual void PaintMenuCheckMark(TControl* AControl, TCanvas* ACanvas, const TRect& ARect, bool Checked,
+                                    bool Grayed, TSkSkinStatesType State, int32_t DPI);
+    virtual void PaintMenuRadioMark(TControl* AControl, TCanvas* ACanvas, const TRect& ARect, bool Checked,
+                                    TSkSkinStatesType State, int32_t DPI);
+    // The frame of a floating window: BorderSize rings of the window borders'
+    // colours, inside the body when DrawBody.
+    virtual void PaintWindowFrame(TCanvas* ACanvas, const TRect& ARect, bool IsActive, bool DrawBody,
+                                  int32_t BorderSize);
+
     // When this is the current skin: back to the system style, and every
     // listener hears of the change.
     void ApplyIfCurrent();
@@ -322,6 +357,19 @@ private:
     TBrushStyle FBrushStyle;
 };
 
+// Restores the DC's state saved at construction when it goes out of scope.
+class TSavedDCState {
+public:
+    explicit TSavedDCState(HDC DC) : FDC(DC), FSaved(SaveDC(DC)) {}
+    ~TSavedDCState() { RestoreDC(FDC, FSaved); }
+    TSavedDCState(const TSavedDCState&) = delete;
+    TSavedDCState& operator=(const TSavedDCState&) = delete;
+
+private:
+    HDC FDC;
+    int FSaved;
+};
+
 // Filled in FillColor, outlined in BorderColor unless that is clNone;
 // nothing when FillColor is clNone.
 void DrawColoredRect(TCanvas* ACanvas, const TRect& ARect, TColor FillColor, TColor BorderColor);
@@ -350,6 +398,53 @@ enum : Byte {
     sgRadioDot
 };
 void DrawGlyph(TCanvas* ACanvas, const TRect& ARect, Byte Kind, TColor Color, int32_t DPI);
+
+// A radio button's circle and mark in the control's skin type.
+void PaintRadioButton(TControl* AControl, TCanvas* ACanvas, const TRect& ARect, bool Enabled, bool Checked,
+                      bool HotTrack, bool Pushed, int32_t DPI);
+
+// ---- Skinned text ---------------------------------------------------------------
+
+// Text turned by 90 degrees reads bottom to top, by 270 top to bottom.
+enum TSpTextRotationAngle : uint8_t { tra0, tra90, tra270 };
+enum TSpGlyphLayout : uint8_t { ghlGlyphLeft, ghlGlyphTop };
+// Where a one-pixel copy of a caption in a second colour goes.
+enum TSpGlowDirection : uint8_t { gldNone, gldAll, gldTopLeft, gldBottomRight };
+
+// A caption from its measuring to its painting.
+struct TSkTextInfo {
+    String Text;
+    TSpTextRotationAngle TextAngle = tra0;
+    uint32_t TextFlags = 0;
+    TSize TextSize = {0, 0};
+    bool IsCaptionShown = false;
+    bool IsTextRotated = false;
+};
+
+TSize MeasureText(HDC DC, const String& Text, bool StripAccel);
+// Each "&" not followed by another is removed; the scan goes on after it.
+String StripAccelerators(const String& S);
+// The DC's font turned by Escapement tenths of a degree (a vertical face
+// when one exists); the caller owns it. 0 when the DC's font cannot be read.
+HFONT CreateRotatedFont(HDC DC, int32_t Escapement);
+// One line turned by Angle, centred across ARect, with an end ellipsis and
+// an accelerator underline as Flags say; the text height.
+int32_t DrawRotatedText(HDC DC, String Text, TRect& ARect, uint32_t Flags, TSpTextRotationAngle Angle);
+// A caption with its glow copies; the height drawn (0 when ARect ends empty).
+int32_t DrawSkinText(TCanvas* ACanvas, const String& Text, TRect& ARect, uint32_t Flags, TSpGlowDirection Glow,
+                     TColor GlowColor, TSpTextRotationAngle TextAngle);
+// A caption on glass in the theme's glow; the height of ARect afterwards.
+int32_t DrawGlowText(TCanvas* ACanvas, const String& Text, TRect& ARect, uint32_t Flags, int32_t GlowSize);
+// Places a caption, a glyph beside or above it and a glyph at the right in
+// ARect; the caption's height (0 without one).
+int32_t LayoutCaptionAndGlyphs(TCanvas* ACanvas, const TRect& ARect, const String& Caption,
+                               TAlignment CaptionAlignment, uint32_t CaptionFlags, TSize GlyphSize,
+                               TSize RightGlyphSize, TSpGlyphLayout GlyphLayout, bool PushedCaption, int32_t DPI,
+                               TRect& CaptionRect, TRect& GlyphRect, TRect& RightGlyphRect, bool Rotated);
+int32_t LayoutCaptionAndGlyph(TCanvas* ACanvas, const TRect& ARect, const String& Caption,
+                              TAlignment CaptionAlignment, uint32_t CaptionFlags, TSize GlyphSize,
+                              TSpGlyphLayout GlyphLayout, bool PushedCaption, int32_t DPI, TRect& CaptionRect,
+                              TRect& GlyphRect, bool Rotated);
 
 // ---- Gradients, frames and skin entries ----------------------------------------
 

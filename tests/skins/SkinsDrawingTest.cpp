@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Pixels.h"
 #include "TestStyle.h"
 #include "frame/Forms.h"
 #include "skins/Skins.h"
@@ -13,37 +14,6 @@
 namespace {
 
 constexpr TColor C1 = RGB(255, 0, 0), C2 = RGB(0, 255, 0), C3 = RGB(0, 0, 255), C4 = RGB(0, 0, 60);
-
-// A white bitmap of the size asked for.
-std::unique_ptr<TBitmap> WhiteBitmap(int Width, int Height) {
-    auto Bitmap = std::make_unique<TBitmap>(Width, Height);
-    Bitmap->Canvas()->Brush()->SetColor(clWhite);
-    Bitmap->Canvas()->FillRect(Rect(0, 0, Width, Height));
-    return Bitmap;
-}
-
-// The smallest rectangle holding every pixel that is not white (empty when
-// there is none).
-TRect PaintedBounds(const TBitmap& Bitmap) {
-    TRect R = {Bitmap.Width(), Bitmap.Height(), 0, 0};
-    for (int Y = 0; Y < Bitmap.Height(); ++Y)
-        for (int X = 0; X < Bitmap.Width(); ++X)
-            if (PixelColor(Bitmap, X, Y) != clWhite)
-                R = {std::min<LONG>(R.left, X), std::min<LONG>(R.top, Y), std::max<LONG>(R.right, X + 1),
-                     std::max<LONG>(R.bottom, Y + 1)};
-    return R;
-}
-
-bool NothingPainted(const TBitmap& Bitmap) {
-    const TRect R = PaintedBounds(Bitmap);
-    return IsRectEmpty(&R);
-}
-
-::testing::AssertionResult SameRect(const TRect& Actual, const TRect& Expected) {
-    if (EqualRect(&Actual, &Expected)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << Actual.left << ", " << Actual.top << ", " << Actual.right << ", "
-                                         << Actual.bottom << ")";
-}
 
 // ---- Scaling, colours and rectangles -------------------------------------------------
 

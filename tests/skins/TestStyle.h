@@ -1,5 +1,6 @@
 // A style the tests install in place of the system's: themes on or off, a
-// custom style or not, and a record of the parent backgrounds it paints.
+// custom style or not, a record of the parent backgrounds and elements it
+// paints, and an invented colour for every element.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,10 +22,42 @@ public:
         ParentBackgrounds.push_back({Window, Bounds});
     }
 
+    struct TDrawnElement {
+        TThemedElementDetails Details;
+        TRect Bounds;
+    };
+
+    void DrawElement(HDC, const TThemedElementDetails& Details, const TRect& R, const TRect*, int) const override {
+        DrawnElements.push_back({Details, R});
+    }
+    bool GetElementSize(HDC, const TThemedElementDetails&, TElementSize, TSize& Size, int) const override {
+        Size = ElementSize;
+        return true;
+    }
+    bool GetElementColor(const TThemedElementDetails& Details, TElementColor Kind, TColor& Color) const override {
+        if (!HasElementColors) return false;
+        Color = ElementColor(Details, Kind);
+        return true;
+    }
+    TColor GetStyleFontColor(TStyleFont Font) const override { return Font == sfListItemTextSelected ? clRed : clLime; }
+
+    // The colour the style answers for an element: its numbers in the channels.
+    static TColor ElementColor(const TThemedElementDetails& Details, TElementColor Kind = ecTextColor) {
+        return RGB(Details.Element * 10 + Kind, Details.Part, Details.State);
+    }
+
     bool ThemesOn = true;
     bool Custom = false;
+    bool HasElementColors = true;
+    TSize ElementSize = {15, 15};
     mutable std::vector<TParentBackground> ParentBackgrounds;
+    mutable std::vector<TDrawnElement> DrawnElements;
 };
+
+// Gives the details in a failure message.
+inline void PrintTo(const TThemedElementDetails& D, std::ostream* Out) {
+    *Out << "{element " << int(D.Element) << ", part " << D.Part << ", state " << D.State << "}";
+}
 
 // Runs each case with the test style active and the plain "Default" skin
 // current, and puts the system style and the skin's name back afterwards.
