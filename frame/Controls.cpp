@@ -629,6 +629,7 @@ void TWinControl::Realign() {
     SetControlState(ControlState() | csAligning);
     TFinally Done([this] { SetControlState(ControlState() - csAligning); });
     TRect R = ClientRect();
+    AdjustClientRect(R);
     AlignControls(R);
 }
 
@@ -876,6 +877,7 @@ void TWinControl::Dispatch(TMessage& Message) {
         return;
     case WM_SETFOCUS:
         DoEnter();
+        Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
         break;
     case WM_CAPTURECHANGED:
         if (CaptureControl == this || (CaptureControl && CaptureControl->FParent == this)) CaptureControl = nullptr;

@@ -13,6 +13,9 @@
 
 // Messages of the class library, numbered from CM_BASE in its order.
 constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
+// Sent to a windowed control as it receives the focus (LParam: the control).
+constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;
 constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;
 constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
@@ -43,6 +46,34 @@ struct TMessage {
 inline TPoint MessagePoint(const TMessage& Message) {
     return {static_cast<int16_t>(LOWORD(Message.LParam)), static_cast<int16_t>(HIWORD(Message.LParam))};
 }
+
+class TControl;
+class TWinControl;
+class THintWindow;
+
+// A hint window class: makes a hint window owned by AOwner.
+using THintWindowClass = THintWindow* (*)(TComponent* AOwner);
+template <class T>
+THintWindow* CreateHintWindowOf(TComponent* AOwner) {
+    return new T(AOwner);
+}
+
+// What CM_HINTSHOW (LParam) lets a control decide about its hint: the text,
+// where it stays shown, the window class that shows it and that class's data.
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    THintWindowClass HintWindowClass = nullptr;
+    TPoint HintPos = {0, 0};
+    TRect CursorRect = {0, 0, 0, 0};
+    String HintStr;
+    int HideTimeout = 0;
+    void* HintData = nullptr;
+};
+
+// The space a control keeps around itself when it sizes itself.
+struct TMargins {
+    int Left = 3, Top = 3, Right = 3, Bottom = 3;
+};
 
 // What CreateWnd passes to CreateWindowExW.
 struct TCreateParams {
@@ -126,9 +157,6 @@ using TWndMethod = std::function<void(TMessage& Message)>;
 HWND AllocateHWnd(TWndMethod Method);
 void DeallocateHWnd(HWND Wnd);
 
-class TControl;
-class TWinControl;
-
 // The link of a control to its action: the control follows the action's
 // caption, enabled state, hint and visibility while they agree.
 class TControlActionLink : public TActionLink {
@@ -185,6 +213,7 @@ public:
     void SetAlign(TAlign Value);
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value) { FAnchors = Value; }
+    TMargins& Margins() { return FMargins; }
 
     virtual TRect ClientRect();
     int ClientWidth() { return RectWidth(ClientRect()); }
@@ -325,6 +354,7 @@ private:
 
     TAlign FAlign = alNone;
     TAnchors FAnchors{akLeft, akTop};
+    TMargins FMargins;
     bool FEnabled = true;
     TColor FColor = clWindow;
     bool FParentColor = true;
@@ -401,6 +431,8 @@ protected:
     // Sends Msg to every child control.
     void NotifyControls(UINT Msg);
     virtual void AlignControls(TRect& Rect);
+    // The part of the client area the aligned children share.
+    virtual void AdjustClientRect(TRect&) {}
 
     // Painting: WM_PAINT and WM_PRINTCLIENT both run PaintHandler, which
     // paints the window (PaintWindow) and then its graphic children.

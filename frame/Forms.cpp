@@ -121,10 +121,17 @@ TRect TMonitor::BoundsRect() const {
     return Info.rcMonitor;
 }
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), FHintFont(new TFont) {
     HDC DC = GetDC(nullptr);
     FPixelsPerInch = GetDeviceCaps(DC, LOGPIXELSY);
     ReleaseDC(nullptr, DC);
+    NONCLIENTMETRICSW Metrics = {};
+    Metrics.cbSize = sizeof(Metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(Metrics), &Metrics, 0)) {
+        FHintFont->SetName(Metrics.lfStatusFont.lfFaceName);
+        FHintFont->SetHeight(Metrics.lfStatusFont.lfHeight);
+    }
+    FHintFont->SetColor(clInfoText);
 }
 
 namespace {

@@ -86,9 +86,16 @@ public:
     // numbers). The table is process-wide, so that any unit's start-up may
     // fill it.
     static void SetCursors(TCursor Index, HCURSOR Handle);
+    // The cursor of the whole program; crDefault lets each control choose.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value) { FCursor = Value; }
+    // The system's status font, which hints are written in.
+    TFont* HintFont() const { return FHintFont.get(); }
 
 private:
     int FPixelsPerInch;
+    TCursor FCursor = crDefault;
+    std::unique_ptr<TFont> FHintFont;
 };
 
 // A borderless top-level window that shows a hint beside the mouse; its
