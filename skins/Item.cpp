@@ -124,6 +124,106 @@ void PaintHintBackground(TControl* Control, TCanvas* Canvas, const TRect& ARect)
     }
 }
 
+// ---- TSkCustomContainer -------------------------------------------------------------
+
+TSkCustomContainer::TSkCustomContainer(TComponent* AOwner) : TSkCustomControl(AOwner) {
+    SetControlStyle((ControlStyle() | csAcceptsControls | csOpaque) - csParentBackground);
+    SetColor(clNone);  // the skin paints it
+    SetParentColor(false);
+    GlobalSkinManager()->AddSkinNotification(this);
+    SetDoubleBuffered(true);
+}
+
+TSkCustomContainer::~TSkCustomContainer() { GlobalSkinManager()->RemoveSkinNotification(this); }
+
+void TSkCustomContainer::CreateParams(TCreateParams& Params) {
+    TSkCustomControl::CreateParams(Params);
+    if (ComponentState().Contains(csDesigning)) return;
+    Params.Style |= WS_CLIPCHILDREN;
+    Params.WindowClassStyle &= ~static_cast<UINT>(CS_HREDRAW | CS_VREDRAW);
+}
+
+void TSkCustomContainer::SetBorders(bool Value) {
+    if (FBorders == Value) return;
+    FBorders = Value;
+    Realign();
+    InvalidateBackground(true);
+}
+
+void TSkCustomContainer::InvalidateBackground(bool InvalidateChildren) {
+    if (FIsResizing) return InvalidateContainer(this, InvalidateChildren);
+    if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+    RedrawWindow(Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | (InvalidateChildren ? RDW_ALLCHILDREN : 0));
+}
+
+void TSkCustomContainer::NotifyDrawBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                              bool& PaintDefault) {
+    if (OnDrawBackground) OnDrawBackground(this, ACanvas, ARect, PaintStage, PaintDefault);
+}
+
+void TSkCustomContainer::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_ERASEBKGND: WMEraseBkgnd(Message); return;
+    case WM_WINDOWPOSCHANGED: WMWindowPosChanged(Message); return;
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+        TSkCustomControl::Dispatch(Message);
+        InvalidateBackground(false);
+        return;
+    case CM_TEXTCHANGED:
+        TSkCustomControl::Dispatch(Message);
+        InvalidateBackground(false);
+        Realign();
+        return;
+    case SkinChangeMessage: InvalidateBackground(true); return;
+    }
+    TSkCustomControl::Dispatch(Message);
+}
+
+void TSkCustomContainer::WMWindowPosChanged(TMessage& Message) {
+    TSkCustomControl::Dispatch(Message);
+    FIsResizing = true;
+    TFinally Done([this] { FIsResizing = false; });
+    InvalidateBackground(true);
+    if (!(reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags & SWP_NOSIZE)) {
+        Realign();
+        Update();
+    }
+}
+
+void TSkCustomContainer::WMEraseBkgnd(TMessage& Message) {
+    Message.Result = 1;
+    HDC DC = reinterpret_cast<HDC>(Message.WParam);
+    // A double-buffered paint sends its own erase into its memory DC.
+    if (DoubleBuffered() && Message.WParam != static_cast<WPARAM>(Message.LParam) && Message.LParam != 1) {
+        POINT Origin;
+        GetWindowOrgEx(DC, &Origin);
+        if (Origin.x == 0) return;
+    }
+    const TRect R = ClientRect();
+    TSavedDCState Saved(DC);
+    TCanvas Canvas;
+    PaintOn(&Canvas, DC, [&] {
+        if (Color() == clNone && Parent() && StyleServices()->Enabled() &&
+            (ComponentState().Contains(csDesigning) || ControlStyle().Contains(csParentBackground))) {
+            if (PaintsOnGlass(this))
+                DrawColoredRect(&Canvas, R, clBlack, clNone);
+            else
+                DrawParentBackground(this, DC, R);
+        } else {
+            DrawColoredRect(&Canvas, R, Color() == clNone ? StyleServices()->GetSystemColor(clBtnFace) : Color(),
+                            clNone);
+        }
+        Canvas.SetFont(Font());
+        bool PaintDefault = true;
+        NotifyDrawBackground(&Canvas, R, pstPrePaint, PaintDefault);
+        if (PaintDefault) PaintContainerBackground(&Canvas, R);
+        PaintDefault = true;
+        NotifyDrawBackground(&Canvas, R, pstPostPaint, PaintDefault);
+    });
+}
+
 // ---- Window routines --------------------------------------------------------------
 
 namespace {
@@ -148,7 +248,10 @@ void InvalidateContainer(TWinControl* Container, bool IncludeChildren) {
         if (!Child || Child->ComponentState().Contains(csDestroying) || !Child->HandleAllocated() ||
             ResizesWithParent(Child->Anchors()))
             continue;
-        RedrawWindow(Child->Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE);
+        UINT Flags = RDW_ERASE | RDW_INVALIDATE;
+        if (dynamic_cast<TSkCustomContainer*>(Child) && Child->ControlStyle().Contains(csParentBackground))
+            Flags |= RDW_ALLCHILDREN;
+        RedrawWindow(Child->Handle(), nullptr, nullptr, Flags);
     }
 }
 

@@ -54,6 +54,38 @@ void SkItemUnitDone();
 // or a fill with the canvas brush (which the caller sets).
 void PaintHintBackground(TControl* Control, TCanvas* Canvas, const TRect& ARect);
 
+// ---- Skinned container ------------------------------------------------------------
+
+// A windowed control that holds others and paints its own background (its
+// parent's under a style, the theme's button face, or its Color), with the
+// background hook around it, and repaints with care while it is resized.
+class TSkCustomContainer : public TSkCustomControl {
+public:
+    explicit TSkCustomContainer(TComponent* AOwner);
+    ~TSkCustomContainer() override;
+
+    bool Borders() const { return FBorders; }
+    void SetBorders(bool Value);
+    virtual void InvalidateBackground(bool InvalidateChildren);
+
+    TSkDrawEvent OnDrawBackground;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+    virtual void NotifyDrawBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                      bool& PaintDefault);
+    virtual void PaintContainerBackground(TCanvas*, const TRect&) {}
+
+    bool FIsResizing = false;
+
+private:
+    void WMEraseBkgnd(TMessage& Message);
+    void WMWindowPosChanged(TMessage& Message);
+
+    bool FBorders = true;
+};
+
 // ---- Window routines ------------------------------------------------------------
 
 // Repaints Container and, when asked, those of its windowed children that do

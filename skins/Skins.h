@@ -85,6 +85,18 @@ struct TSkMenuItemMarginsInfo {
     int32_t ImageTextSpace;
 };
 
+// Owner-draw hooks run before (pstPrePaint) and after (pstPostPaint) the
+// default painting; clearing PaintDefault in the first call skips it.
+enum TSkPaintStage : uint8_t { pstPrePaint, pstPostPaint };
+using TSkDrawEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect,
+                                        TSkPaintStage PaintStage, bool& PaintDefault)>;
+
+// The plain base of the skinned windowed controls.
+class TSkCustomControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+};
+
 // ---- Skin model ---------------------------------------------------------------
 
 // One coloured part of an element: for a body the gradient kind, for borders

@@ -176,11 +176,15 @@ TEST_F(FormTest, PlacementGivesTheRestoredWidthAndHeight) {
     EXPECT_TRUE(SameRect(Bounds, Rect(60, 70, 210, 120)));
 }
 
-TEST(WindowRoutines, NoTaskbarGivesFalseAndZeros) {
-    if (FindWindowW(L"Shell_TrayWnd", nullptr)) GTEST_SKIP() << "a taskbar window exists here";
+TEST(WindowRoutines, TaskbarInfoIsAnEdgeAndARectangleOrFalseAndZeros) {
     UINT AutoHide = 7, Edge = 7;
     TRect R = Rect(1, 2, 3, 4);
-    EXPECT_FALSE(GetTaskbarInfo(AutoHide, Edge, R));
+    if (GetTaskbarInfo(AutoHide, Edge, R)) {
+        ASSERT_NE(FindWindowW(L"Shell_TrayWnd", nullptr), nullptr);
+        EXPECT_LE(Edge, static_cast<UINT>(ABE_BOTTOM));
+        EXPECT_EQ(AutoHide & ~static_cast<UINT>(ABS_AUTOHIDE | ABS_ALWAYSONTOP), 0u);
+        return;
+    }
     EXPECT_EQ(AutoHide, 0u);
     EXPECT_EQ(Edge, 0u);
     EXPECT_TRUE(SameRect(R, Rect(0, 0, 0, 0)));

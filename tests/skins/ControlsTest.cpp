@@ -1,0 +1,389 @@
+// The skinned controls in real windows: labels that size and paint
+// themselves, hot, pushed and disabled states, radio buttons that exclude
+// each other, the radio group's layout and index, panels and group boxes.
+#include <gtest/gtest.h>
+
+#include "Pixels.h"
+#include "TestStyle.h"
+#include "skins/Controls.h"
+
+namespace {
+
+// A list of 25 x 25 images in plain colours.
+std::unique_ptr<TImageList> SolidImages(std::initializer_list<TColor> Colors) {
+    auto List = std::make_unique<TImageList>(nullptr);
+    List->SetWidth(25);
+    List->SetHeight(25);
+    List->SetColorDepth(cd32Bit);
+    for (TColor Color : Colors) {
+        TBitmap Image(25, 25);  // opaque pixels of the colour
+        const uint32_t Pixel = 0xFF000000u | GetRValue(Color) << 16 | GetGValue(Color) << 8 | GetBValue(Color);
+        for (int Y = 0; Y < 25; ++Y) std::fill_n(static_cast<uint32_t*>(Image.ScanLine(Y)), 25, Pixel);
+        List->Add(&Image, nullptr);
+    }
+    return List;
+}
+
+int CountPixels(const TBitmap& Bitmap, const std::function<bool(TColor)>& Matches) {
+    int Count = 0;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Bitmap.Width(); ++X) Count += Matches(PixelColor(Bitmap, X, Y));
+    return Count;
+}
+
+// The control's own painting over a plain background.
+std::unique_ptr<TBitmap> Painted(TWinControl& Control, TColor Background = clWhite) {
+    const TRect R = Control.ClientRect();
+    auto Bitmap = WhiteBitmap(R.right, R.bottom);
+    Bitmap->Canvas()->Brush()->SetColor(Background);
+    Bitmap->Canvas()->FillRect(R);
+    SendMessageW(Control.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Bitmap->Canvas()->Handle()), PRF_CLIENT);
+    return Bitmap;
+}
+
+// A shown form for the controls of a case, in the test style, with a label
+// on it and a list of a red and a lime image.
+class SkinnedControls : public StyledTest {
+protected:
+    void SetUp() override {
+        StyledTest::SetUp();
+        Form.SetBounds(100, 100, 400, 300);
+        Form.Show();
+        Label.SetParent(&Form);
+    }
+    // The label showing image Index, sized to it.
+    void ShowImage(int32_t Index) {
+        Label.HandleNeeded();
+        Label.SetImages(Images.get());
+        Label.SetImageIndex(Index);
+    }
+    // A caption with wide strokes, so that text colours show.
+    void ShowWideCaption() {
+        Label.Font()->SetName(L"Arial");
+        Label.Font()->SetHeight(-20);
+        Label.SetCaption(L"WWW");
+    }
+
+    TForm Form{nullptr};
+    std::unique_ptr<TImageList> Images = SolidImages({clRed, clLime});
+    TSkLabel Label{nullptr};
+};
+
+// ---- Labels -------------------------------------------------------------------
+
+TEST_F(SkinnedControls, FlagLabelShowsTheFlagThenTheCaption) {
+    Label.SetAutoSize(false);
+    Label.SetBounds(10, 10, 80, 31);
+    Label.Font()->SetName(L"Segoe UI");
+    Label.Font()->SetStyle({fsBold});
+    Label.Font()->SetColor(clBlack);
+    ShowImage(0);
+    Label.SetCaption(L"EN");
+    EXPECT_EQ(Label.Width(), 80);  // AutoSize off keeps the size
+
+    auto Bitmap = Painted(Label);
+    EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap, [](TColor C) { return C == clRed; }), Bounds(0, 3, 25, 25)));
+    const TRect Text = PaintedBounds(*Bitmap, [](TColor C) { return C != clWhite && C != clRed; });
+    EXPECT_GE(Text.left, 29);  // after the flag and a 4-pixel gap
+    EXPECT_GT(CountPixels(*Bitmap, [](TColor C) { return C == clBlack; }), 0);
+}
+
+TEST_F(SkinnedControls, ImageLabelSizesToItsImageAndMargins) {
+    ShowImage(1);
+    EXPECT_EQ(Label.Width(), 31);
+    EXPECT_EQ(Label.Height(), 31);
+    auto Bitmap = Painted(Label);
+    EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap), Bounds(0, 3, 25, 25)));
+    EXPECT_EQ(PixelColor(*Bitmap, 5, 10), clLime);
+
+    Label.SetImageIndex(2);  // past the list: no image, no size of its own
+    EXPECT_EQ(Label.Width(), 6);
+}
+
+TEST_F(SkinnedControls, ANewImageIndexRepaintsOnceAndTheSameIndexNever) {
+    int Paints = 0;
+    Label.OnDraw = [&](TObject*, TCanvas*, const TRect&, TSkPaintStage Stage, bool&) { Paints += Stage == pstPrePaint; };
+    ShowImage(0);
+    UpdateWindow(Label.Handle());
+    const TRect Before = Label.BoundsRect();
+
+    Paints = 0;
+    Label.SetImageIndex(1);
+    UpdateWindow(Label.Handle());
+    EXPECT_EQ(Paints, 1);
+    EXPECT_EQ(Label.ImageName(), L"");
+
+    Paints = 0;
+    Label.SetImageIndex(1);
+    UpdateWindow(Label.Handle());
+    EXPECT_EQ(Paints, 0);
+    EXPECT_TRUE(SameRect(Label.BoundsRect(), Before));
+}
+
+TEST_F(SkinnedControls, LabelTextFollowsTheSkinOnlyForTheDefaultColour) {
+    ShowWideCaption();
+    Label.SetEnabled(false);
+    const TColor Skinned = TTestStyle::ElementColor(tbCheckBoxUncheckedDisabled);
+    auto Default = Painted(Label);
+    EXPECT_GT(CountPixels(*Default, [&](TColor C) { return C == Skinned; }), 0);
+
+    Label.Font()->SetColor(clBlack);
+    auto Black = Painted(Label);
+    EXPECT_EQ(CountPixels(*Black, [&](TColor C) { return C == Skinned; }), 0);
+    EXPECT_GT(CountPixels(*Black, [](TColor C) { return C == clBlack; }), 0);
+}
+
+TEST_F(SkinnedControls, DisabledClassicCaptionIsEmbossed) {
+    Style.ThemesOn = false;
+    ShowWideCaption();
+    Label.SetEnabled(false);
+    auto Bitmap = Painted(Label, clBlack);
+    const TColor Grey = ColorToRGB(clGrayText), Highlight = ColorToRGB(clBtnHighlight);
+    const TRect GreyR = PaintedBounds(*Bitmap, [&](TColor C) { return C == Grey; });
+    const TRect HighlightR = PaintedBounds(*Bitmap, [&](TColor C) { return C == Highlight; });
+    ASSERT_FALSE(IsRectEmpty(&GreyR));
+    EXPECT_EQ(HighlightR.right, GreyR.right + 1);
+    EXPECT_EQ(HighlightR.bottom, GreyR.bottom + 1);
+}
+
+TEST_F(SkinnedControls, UnderlinedLabelIsOnePixelTallerWithTheLineAtTheBottom) {
+    Label.HandleNeeded();
+    Label.SetCaption(L"Text");
+    const int Plain = Label.Height();
+    Label.SetUnderline(true);
+    EXPECT_EQ(Label.Height(), Plain + 1);
+    Label.SetUnderlineColor(clRed);
+    auto Bitmap = Painted(Label);
+    for (int X : {0, Label.Width() / 2, Label.Width() - 1}) EXPECT_EQ(PixelColor(*Bitmap, X, Label.Height() - 1), clRed);
+}
+
+TEST_F(SkinnedControls, HotPushedAndDisabledStates) {
+    Label.SetCaption(L"Text");
+    int Enters = 0, Leaves = 0;
+    Label.OnMouseEnter = [&](TObject*) { ++Enters; };
+    Label.OnMouseLeave = [&](TObject*) { ++Leaves; };
+
+    Label.Perform(CM_MOUSEENTER, 0, 0);
+    Label.Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(Label.MouseInControl());
+    EXPECT_EQ(Enters, 1);
+    SendMouse(Label, WM_LBUTTONDOWN, 2, 2);
+    EXPECT_TRUE(Label.Pushed());
+    Label.Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(Label.Pushed());  // held, but the mouse went away
+    EXPECT_EQ(Leaves, 1);
+    Label.Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(Label.Pushed());
+    SendMouse(Label, WM_LBUTTONUP, 2, 2);
+    EXPECT_FALSE(Label.Pushed());
+
+    Label.SetEnabled(false);
+    EXPECT_FALSE(Label.MouseInControl());
+    EXPECT_EQ(Leaves, 2);
+}
+
+TEST_F(SkinnedControls, LinkTextTurnsTheHotCaptionBlueAndUnderlined) {
+    ShowWideCaption();
+    Label.Font()->SetColor(clBlack);
+    Label.SetLinkText(L"nowhere");
+    EXPECT_EQ(CountPixels(*Painted(Label), [](TColor C) { return C == clBlue; }), 0);
+    Label.Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_GT(CountPixels(*Painted(Label), [](TColor C) { return C == clBlue; }), 0);
+}
+
+TEST_F(SkinnedControls, HintShowsTheTextBeforeTheBarInTheSharedBitmap) {
+    for (const wchar_t* Hint : {L"Short|The long one", L"Short"}) {
+        Label.SetHint(Hint);
+        THintInfo Info;
+        Label.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+        EXPECT_EQ(Info.HintStr, L"Short");
+        EXPECT_EQ(Info.HintData, SharedHintBitmap);
+        EXPECT_EQ(Info.HintWindowClass, &CreateHintWindowOf<TBitmapHint>);
+        EXPECT_EQ(Info.HideTimeout, 60000);
+    }
+    Label.OnDrawHint = [](TObject*, TBitmap*, String&, bool& PaintDefault) { PaintDefault = false; };
+    THintInfo Info;
+    Label.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+    EXPECT_EQ(Info.HintWindowClass, nullptr);  // the normal hint shows
+}
+
+// ---- Radio buttons ---------------------------------------------------------------
+
+TEST_F(SkinnedControls, RadioButtonsExcludeTheirSiblingsAndClickOncePerCheck) {
+    TSkCustomPanel First(nullptr), Second(nullptr);
+    for (TSkCustomPanel* Panel : {&First, &Second}) Panel->SetParent(&Form);
+    Second.SetLeft(200);
+    TSkRadioButton A(nullptr), B(nullptr), C(nullptr);
+    A.SetParent(&First);
+    B.SetParent(&First);
+    C.SetParent(&Second);
+    B.SetTop(30);
+    std::vector<TObject*> Clicks;
+    for (TSkRadioButton* Button : {&A, &B, &C}) {
+        Button->SetCaption(L"Choice");
+        Button->OnClick = [&](TObject* Sender) { Clicks.push_back(Sender); };
+    }
+
+    A.SetChecked(true);
+    C.SetChecked(true);
+    B.SetChecked(true);
+    EXPECT_FALSE(A.Checked());
+    EXPECT_TRUE(B.Checked());
+    EXPECT_TRUE(C.Checked());
+    EXPECT_EQ(Clicks, (std::vector<TObject*>{&A, &C, &B}));
+    EXPECT_TRUE(B.TabStop());
+    EXPECT_FALSE(A.TabStop());
+
+    Clicks.clear();
+    B.SetChecked(false);
+    SendMouse(C, WM_LBUTTONDOWN, 3, 3);  // the checked one: nothing
+    SendMouse(C, WM_LBUTTONUP, 3, 3);
+    EXPECT_TRUE(Clicks.empty());
+    SendMouse(A, WM_LBUTTONDOWN, 3, 3);
+    SendMouse(A, WM_LBUTTONUP, 3, 3);
+    EXPECT_EQ(Clicks, (std::vector<TObject*>{&A}));
+    EXPECT_TRUE(A.Checked());
+}
+
+// ---- Radio group -------------------------------------------------------------------
+
+class RadioGroupTest : public SkinnedControls {
+protected:
+    void SetUp() override {
+        SkinnedControls::SetUp();
+        Group.SetParent(&Form);
+        Group.SetBorders(false);
+        Group.SetBounds(10, 10, 198, 200);
+        for (int I = 1; I <= 7; ++I) Group.Items()->Add(L"Mode " + std::to_wstring(I));
+        Group.OnClick = [this](TObject*) { Clicks.push_back(Group.ItemIndex()); };
+    }
+    int TextHeight() {
+        HDC DC = GetDC(nullptr);
+        HGDIOBJ Old = SelectObject(DC, Group.Font()->Handle());
+        TEXTMETRICW Metrics;
+        GetTextMetricsW(DC, &Metrics);
+        SelectObject(DC, Old);
+        ReleaseDC(nullptr, DC);
+        return Metrics.tmHeight;
+    }
+
+    TSkRadioGroup Group{nullptr};
+    std::vector<int> Clicks;
+};
+
+TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottom) {
+    const int H = TextHeight();
+    for (int Columns : {1, 3}) {
+        Group.SetColumns(Columns);
+        const int Rows = (7 + Columns - 1) / Columns, Usable = 200 - H - 5, RowHeight = Usable / Rows;
+        const int ColWidth = (198 - 10) / Columns;
+        ASSERT_EQ(Group.ButtonCount(), 7);
+        for (int I = 0; I < 7; ++I) {
+            SCOPED_TRACE(testing::Message() << Columns << " columns, button " << I);
+            const TRect Expected = Bounds(I / Rows * ColWidth + 8, I % Rows * RowHeight + Usable % Rows / 2 + H + 1,
+                                          ColWidth, RowHeight);
+            EXPECT_TRUE(SameRect(Group.Buttons(I)->BoundsRect(), Expected));
+            EXPECT_TRUE(Group.Buttons(I)->Visible());
+            EXPECT_EQ(Group.Buttons(I)->Caption(), L"Mode " + std::to_wstring(I + 1));
+        }
+    }
+    for (const auto& [Set, Stored] : {std::pair{0, 1}, {-5, 1}, {40, 16}}) {
+        Group.SetColumns(Set);
+        EXPECT_EQ(Group.Columns(), Stored);
+    }
+}
+
+TEST_F(RadioGroupTest, ItemIndexIsClampedAndClicksOnlyForANewButton) {
+    Group.SetItemIndex(10);
+    EXPECT_EQ(Group.ItemIndex(), 6);
+    EXPECT_TRUE(Group.Buttons(6)->Checked());
+    EXPECT_EQ(Clicks, std::vector<int>{6});
+
+    Group.SetItemIndex(6);
+    Group.SetItemIndex(-7);
+    EXPECT_EQ(Group.ItemIndex(), -1);
+    for (int I = 0; I < 7; ++I) EXPECT_FALSE(Group.Buttons(I)->Checked()) << I;
+    EXPECT_EQ(Clicks, std::vector<int>{6});  // none for -1
+
+    Group.SetItemIndex(2);
+    SendMouse(*Group.Buttons(4), WM_LBUTTONDOWN, 3, 3);
+    SendMouse(*Group.Buttons(4), WM_LBUTTONUP, 3, 3);
+    EXPECT_EQ(Group.ItemIndex(), 4);
+    EXPECT_FALSE(Group.Buttons(2)->Checked());
+    EXPECT_EQ(Clicks, (std::vector<int>{6, 2, 4}));
+}
+
+TEST_F(RadioGroupTest, RebuildingTheItemsKeepsOrMovesTheIndexWithoutAClick) {
+    Group.SetItemIndex(5);
+    Clicks.clear();
+    Group.Items()->Add(L"Mode 8");
+    EXPECT_EQ(Group.ItemIndex(), 5);
+    EXPECT_TRUE(Group.Buttons(5)->Checked());
+    while (Group.Items()->Count() > 3) Group.Items()->Delete(Group.Items()->Count() - 1);
+    EXPECT_EQ(Group.ItemIndex(), 2);
+    EXPECT_TRUE(Group.Buttons(2)->Checked());
+    Group.Items()->Clear();
+    EXPECT_EQ(Group.ItemIndex(), -1);
+    EXPECT_EQ(Group.ButtonCount(), 0);
+    EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(RadioGroupTest, DisablingTheGroupDisablesEveryButton) {
+    Group.SetEnabled(false);
+    for (int I = 0; I < 7; ++I) EXPECT_FALSE(Group.Buttons(I)->Enabled()) << I;
+}
+
+// ---- Panel and group box -------------------------------------------------------------
+
+TEST_F(SkinnedControls, PanelBackgroundHookCanSkipTheEdge) {
+    Style.ThemesOn = false;
+    TSkCustomPanel Panel(nullptr);
+    Panel.SetParent(&Form);
+    Panel.SetBounds(0, 0, 40, 30);
+    auto Erase = [&Panel] {
+        auto Bitmap = WhiteBitmap(40, 30);
+        HDC DC = Bitmap->Canvas()->Handle();
+        SendMessageW(Panel.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+        return Bitmap;
+    };
+    const TColor Face = ColorToRGB(clBtnFace);
+    auto Edged = Erase();
+    EXPECT_NE(PixelColor(*Edged, 0, 15), Face);  // the etched edge
+    EXPECT_EQ(PixelColor(*Edged, 20, 15), Face);
+
+    Panel.OnDrawBackground = [](TObject*, TCanvas*, const TRect&, TSkPaintStage Stage, bool& PaintDefault) {
+        if (Stage == pstPrePaint) PaintDefault = false;
+    };
+    auto Plain = Erase();
+    EXPECT_EQ(PixelColor(*Plain, 0, 15), Face);
+}
+
+TEST_F(SkinnedControls, PanelClientAreaLosesTwoPixelsPerSideToBorders) {
+    TSkCustomPanel Panel(nullptr);
+    Panel.SetParent(&Form);
+    Panel.SetBounds(0, 0, 100, 80);
+    TSkCustomPanel Child(nullptr);
+    Child.SetParent(&Panel);
+    Child.SetAlign(alClient);
+    Panel.Realign();
+    EXPECT_TRUE(SameRect(Child.BoundsRect(), Rect(2, 2, 98, 78)));
+    Panel.SetBorders(false);
+    EXPECT_TRUE(SameRect(Child.BoundsRect(), Rect(0, 0, 100, 80)));
+}
+
+TEST_F(SkinnedControls, GroupBoxWithoutCaptionAndBordersHasOnlyItsTopLine) {
+    Style.ThemesOn = false;
+    TSkCustomGroupBox Box(nullptr);
+    Box.SetParent(&Form);
+    Box.SetBorders(false);
+    auto Bitmap = WhiteBitmap(185, 105);
+    HDC DC = Bitmap->Canvas()->Handle();
+    SendMessageW(Box.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+    const TColor Face = ColorToRGB(clBtnFace);
+    EXPECT_NE(PixelColor(*Bitmap, 90, 0), Face);
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 50), Face);
+    EXPECT_EQ(PixelColor(*Bitmap, 184, 50), Face);
+    EXPECT_EQ(PixelColor(*Bitmap, 90, 104), Face);
+}
+
+}  // namespace
