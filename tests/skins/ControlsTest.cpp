@@ -191,6 +191,23 @@ TEST_F(SkinnedControls, LinkTextTurnsTheHotCaptionBlueAndUnderlined) {
     EXPECT_GT(CountPixels(*Painted(Label), [](TColor C) { return C == clBlue; }), 0);
 }
 
+TEST_F(SkinnedControls, AcceleratorFocusesTheCompanionOnceThenClicks) {
+    Label.SetCaption(L"&Name");
+    TSkRadioButton Companion(nullptr);
+    Companion.SetParent(&Form);
+    Companion.SetTop(40);
+    Label.SetFocusControl(&Companion);
+    int Clicks = 0;
+    Label.OnClick = [&](TObject*) { ++Clicks; };
+
+    EXPECT_EQ(Label.Perform(CM_DIALOGCHAR, L'x', 0), 0);  // not its accelerator
+    EXPECT_EQ(Label.Perform(CM_DIALOGCHAR, L'N', 0), 1);
+    if (!Companion.Focused()) GTEST_SKIP() << "SetFocus did not reach the control (no foreground window here)";
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_EQ(Label.Perform(CM_DIALOGCHAR, L'n', 0), 1);
+    EXPECT_EQ(Clicks, 1);
+}
+
 TEST_F(SkinnedControls, HintShowsTheTextBeforeTheBarInTheSharedBitmap) {
     for (const wchar_t* Hint : {L"Short|The long one", L"Short"}) {
         Label.SetHint(Hint);
@@ -243,6 +260,17 @@ TEST_F(SkinnedControls, RadioButtonsExcludeTheirSiblingsAndClickOncePerCheck) {
     SendMouse(A, WM_LBUTTONUP, 3, 3);
     EXPECT_EQ(Clicks, (std::vector<TObject*>{&A}));
     EXPECT_TRUE(A.Checked());
+}
+
+TEST_F(SkinnedControls, ARadioButtonWithoutImageKeepsA13PixelGlyphArea) {
+    TSkRadioButton Button(nullptr);
+    Button.SetParent(&Form);
+    Button.HandleNeeded();
+    Button.SetCaption(L"x");
+    Button.SetCaption(L"");
+    // The glyph area, the margins, and one and two pixels more.
+    EXPECT_EQ(Button.Width(), 13 + 6 + 1);
+    EXPECT_EQ(Button.Height(), 13 + 6 + 2);
 }
 
 // ---- Radio group -------------------------------------------------------------------
@@ -369,6 +397,23 @@ TEST_F(SkinnedControls, PanelClientAreaLosesTwoPixelsPerSideToBorders) {
     EXPECT_TRUE(SameRect(Child.BoundsRect(), Rect(2, 2, 98, 78)));
     Panel.SetBorders(false);
     EXPECT_TRUE(SameRect(Child.BoundsRect(), Rect(0, 0, 100, 80)));
+}
+
+TEST_F(SkinnedControls, GroupBoxClientAreaStartsOneTextLineDown) {
+    TSkCustomGroupBox Box(nullptr);
+    Box.SetParent(&Form);
+    Box.SetBorders(false);
+    TSkCustomPanel Child(nullptr);
+    Child.SetParent(&Box);
+    Child.SetAlign(alClient);
+    Box.Font()->SetHeight(-30);
+    Box.Realign();
+    TRect Line = Rect(0, 0, 0, 0);
+    TCanvas* C = Label.Canvas();
+    C->SetFont(Box.Font());
+    DrawTextW(C->TextHandle(), L"0", -1, &Line, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_GT(Line.bottom, 30);
+    EXPECT_TRUE(SameRect(Child.BoundsRect(), Rect(0, Line.bottom, 185, 105)));
 }
 
 TEST_F(SkinnedControls, GroupBoxWithoutCaptionAndBordersHasOnlyItsTopLine) {
