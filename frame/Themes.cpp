@@ -27,8 +27,8 @@ constexpr const wchar_t* ThemeClassNames[] = {L"BUTTON", L"EXPLORERBAR", L"COMBO
                                               L"TAB",    L"TOOLBAR",     L"TOOLTIP",  L"WINDOW"};
 
 // The theme data of a class list or of an element's class, closed when it
-// goes out of scope;
-// Handle is null when themes are off or the class is unknown.
+// goes out of scope; Handle is null when themes are off or the class is
+// unknown.
 class TThemeData {
 public:
     TThemeData(HWND Window, const wchar_t* ClassList) : Handle(OpenThemeData(Window, ClassList)) {}
