@@ -1,13 +1,17 @@
 #include "Forms.h"
 
+#include <iterator>
 #include <map>
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(Application);
 
 void DoneApplication() {
+    // The forms go first, while the application and the screen (its first
+    // component, freed last) are still there for them.
+    Application->DestroyComponents();
+    Screen = nullptr;
     FreeAndNil(Application);
-    Screen = nullptr;  // owned by the application
 }
 
 namespace {
@@ -37,7 +41,7 @@ void ShowUnhandledException(std::exception_ptr E) { ShowErrorBox(ExceptionMessag
 
 // ---- TCustomForm ----------------------------------------------------------
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {
     FVisible = false;
     FWidth = 320;
     FHeight = 240;
@@ -66,11 +70,65 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     }
 }
 
+void TCustomForm::CreateWnd() {
+    TWinControl::CreateWnd();
+    ApplyAlphaBlend();
+    if (FWindowState == wsMinimized && IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_MINIMIZE);
+}
+
+void TCustomForm::ApplyAlphaBlend() {
+    if (!FHandle) return;
+    const LONG ExStyle = GetWindowLongW(FHandle, GWL_EXSTYLE);
+    if (FAlphaBlend) {
+        SetWindowLongW(FHandle, GWL_EXSTYLE, ExStyle | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+    } else if (ExStyle & WS_EX_LAYERED) {
+        SetWindowLongW(FHandle, GWL_EXSTYLE, ExStyle & ~WS_EX_LAYERED);
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+    if (FAlphaBlend == Value) return;
+    FAlphaBlend = Value;
+    ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t Value) {
+    if (FAlphaBlendValue == Value) return;
+    FAlphaBlendValue = Value;
+    ApplyAlphaBlend();
+}
+
+TWindowState TCustomForm::WindowState() const {
+    if (FHandle && IsWindowVisible(FHandle)) return IsIconic(FHandle) ? wsMinimized : wsNormal;
+    return FWindowState;
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    FWindowState = Value;
+    if (FHandle && IsWindowVisible(FHandle)) ShowWindow(FHandle, Value == wsMinimized ? SW_MINIMIZE : SW_RESTORE);
+}
+
+void TCustomForm::PaintWindow(HDC DC) {
+    if (OnPaint) PaintOn(FCanvas.get(), DC, [this] { OnPaint(this); });
+}
+
 void TCustomForm::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case WM_CLOSE:
         Close();
         return;
+    case CM_VISIBLECHANGED:
+        TWinControl::Dispatch(Message);
+        if (Visible() && OnShow) OnShow(this);
+        return;
+    case WM_DPICHANGED: {
+        const int OldDPI = CurrentPPI();
+        TWinControl::Dispatch(Message);
+        if (OnAfterMonitorDpiChanged) OnAfterMonitorDpiChanged(this, OldDPI, LOWORD(Message.WParam));
+        return;
+    }
     case CM_RELEASE: {
         TCustomForm* Self = this;
         FreeAndNil(Self);
@@ -84,7 +142,14 @@ void TCustomForm::DoClose(TCloseAction& Action) {
     if (OnClose) OnClose(this, Action);
 }
 
+bool TCustomForm::CloseQuery() {
+    bool CanClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, CanClose);
+    return CanClose;
+}
+
 void TCustomForm::Close() {
+    if (!CloseQuery()) return;
     TCloseAction Action = caHide;
     DoClose(Action);
     if (Action == caNone) return;
@@ -202,6 +267,58 @@ void THintWindow::Paint() {
     Canvas()->TextRect(R, Caption(), {tfLeft, tfNoPrefix, tfWordBreak});
 }
 
+// ---- TTrayIcon --------------------------------------------------------------
+
+namespace {
+
+// The message the shell sends about the icon; its lParam is the mouse message.
+constexpr UINT WM_TRAYICONNOTIFY = WM_APP + 1;
+
+}  // namespace
+
+TTrayIcon::TTrayIcon(TComponent* AOwner)
+    : TComponent(AOwner), FWindowHandle(AllocateHWnd([this](TMessage& Message) { WndProc(Message); })) {}
+
+TTrayIcon::~TTrayIcon() {
+    SetVisible(false);
+    DeallocateHWnd(FWindowHandle);
+}
+
+NOTIFYICONDATAW TTrayIcon::IconData(UINT Flags) const {
+    NOTIFYICONDATAW Data = {};
+    Data.cbSize = sizeof(Data);
+    Data.hWnd = FWindowHandle;
+    Data.uID = 1;
+    Data.uFlags = Flags;
+    Data.uCallbackMessage = WM_TRAYICONNOTIFY;
+    Data.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    lstrcpynW(Data.szTip, FHint.c_str(), static_cast<int>(std::size(Data.szTip)));
+    return Data;
+}
+
+void TTrayIcon::SetVisible(bool Value) {
+    if (FVisible == Value) return;
+    FVisible = Value;
+    NOTIFYICONDATAW Data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    Shell_NotifyIconW(Value ? NIM_ADD : NIM_DELETE, &Data);
+}
+
+void TTrayIcon::SetHint(const String& Value) {
+    if (FHint == Value) return;
+    FHint = Value;
+    if (!FVisible) return;
+    NOTIFYICONDATAW Data = IconData(NIF_TIP);
+    Shell_NotifyIconW(NIM_MODIFY, &Data);
+}
+
+void TTrayIcon::WndProc(TMessage& Message) {
+    if (Message.Msg != WM_TRAYICONNOTIFY) {
+        Message.Result = DefWindowProcW(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
+        return;
+    }
+    if (Message.LParam == WM_LBUTTONUP && OnClick) OnClick(this);
+}
+
 // ---- TApplication ---------------------------------------------------------
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
@@ -210,6 +327,15 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 String TApplication::ExeName() const { return ModulePath(); }
+
+void TApplication::Minimize() {
+    if (FMainForm && FMainForm->HandleAllocated()) ShowWindow(FMainForm->Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (FMainForm && FMainForm->HandleAllocated() && IsIconic(FMainForm->Handle()))
+        ShowWindow(FMainForm->Handle(), SW_RESTORE);
+}
 
 void TApplication::Run() {
     if (FMainForm && FShowMainForm) FMainForm->Show();

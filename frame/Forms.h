@@ -1,6 +1,9 @@
 // Forms, data modules, the application object and the screen.
 #pragma once
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <functional>
 #include <type_traits>
 
@@ -10,6 +13,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TMonitorDpiChangedEvent = std::function<void(TObject* Sender, int OldDPI, int NewDPI)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, std::exception_ptr E)>;
 
@@ -23,20 +28,51 @@ public:
     void AfterConstruction() override;
     void BeforeDestruction() override;
 
-    // Asks OnClose what to do; closing the main form ends the application.
+    // Asks OnCloseQuery whether the form may close, then OnClose what to
+    // do; closing the main form ends the application.
     void Close();
+    bool CloseQuery();
     // Frees the form once the messages now queued for it are handled.
     void Release();
 
+    // With AlphaBlend the window is layered and drawn with AlphaBlendValue
+    // (0 transparent .. 255 opaque).
+    bool AlphaBlend() const { return FAlphaBlend; }
+    void SetAlphaBlend(bool Value);
+    uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+    void SetAlphaBlendValue(uint8_t Value);
+    // Minimised only while the window exists; a hidden form keeps the value
+    // for its next showing.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState Value);
+
+    // Draws on the form's client area in OnPaint, before its controls.
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnPaint;
     TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TMonitorDpiChangedEvent OnAfterMonitorDpiChanged;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
     void Dispatch(TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
     virtual void DoClose(TCloseAction& Action);
+
+private:
+    void ApplyAlphaBlend();
+
+    bool FAlphaBlend = false;
+    uint8_t FAlphaBlendValue = 255;
+    TWindowState FWindowState = wsNormal;
+    std::unique_ptr<TControlCanvas> FCanvas;
 };
+
 
 class TForm : public TCustomForm {
 public:
@@ -115,6 +151,30 @@ protected:
     void Paint() override;
 };
 
+// An icon in the taskbar's notification area, there while Visible; a left
+// click on it fires OnClick.
+class TTrayIcon : public TComponent {
+public:
+    explicit TTrayIcon(TComponent* AOwner);
+    ~TTrayIcon() override;
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value);
+
+    TNotifyEvent OnClick;
+
+private:
+    // The record the shell is given, with the flags of what it carries.
+    NOTIFYICONDATAW IconData(UINT Flags) const;
+    void WndProc(TMessage& Message);
+
+    HWND FWindowHandle;
+    bool FVisible = false;
+    String FHint;
+};
+
 // The program: owns the forms made by CreateForm and runs the message loop.
 class TApplication : public TComponent {
 public:
@@ -142,6 +202,10 @@ public:
             if (!FMainForm) FMainForm = Reference;
         Reference->AfterConstruction();
     }
+
+    // Minimises or restores the main form.
+    void Minimize();
+    void Restore();
 
     // Shows the main form and handles messages until Terminate.
     void Run();

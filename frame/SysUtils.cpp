@@ -1063,7 +1063,13 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
             I += std::min<size_t>(Run, 4);
             break;
         case L'M':
-            Field(AfterHour ? Min : Month);
+            if (Run >= 3) {
+                if (Month >= 1 && Month <= 12)
+                    Result += (Run == 3 ? Settings.ShortMonthNames : Settings.LongMonthNames)[Month - 1];
+                I += Run;
+            } else {
+                Field(AfterHour ? Min : Month);
+            }
             break;
         case L'D':
             Field(Day);

@@ -113,6 +113,11 @@ struct TFormatSettings {
     Char TimeSeparator = L':';  // what ':' stands for in FormatDateTime
     String ShortDateFormat = L"dd/mm/yyyy";
     String LongTimeFormat = L"hh:nn:ss";
+    // What "mmm" and "mmmm" stand for in FormatDateTime, January first.
+    String ShortMonthNames[12] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
+                                  L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
+    String LongMonthNames[12] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
+                                 L"July",    L"August",   L"September", L"October", L"November", L"December"};
 };
 
 extern TFormatSettings FormatSettings;

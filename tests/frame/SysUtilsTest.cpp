@@ -560,7 +560,11 @@ TEST(SysUtilsDates, FormatDateTime) {
         {FormatDateTime(L"hh 'h' mm", Value), L"07 h 08"},
         {FormatDateTime(L"HH:MM DD.MM.YYYY", Value), L"07:08 05.03.2024"},
         {FormatDateTime(L"x ~ T", Value), L"x ~ T"},
+        // Three letters give the short month name, four or more the long one.
+        {FormatDateTime(L"d mmmm yyyy", Value), L"5 March 2024"},
+        {FormatDateTime(L"dd-MMM mmmmm", Value), L"05-Mar March"},
         {FormatDateTime(L"yyyy-mm-dd", std::nan("")), L"0000-00-00"},
+        {FormatDateTime(L"mmmm", std::nan("")), L""},
     });
 }
 
