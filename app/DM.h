@@ -12,6 +12,8 @@ public:
     // and in the order of the layout list, so one index serves both sizes.
     TPngImageList* IL_Flag16;
     TPngImageList* IL_Flag25;
+    // The indicator buttons' icons: 2 Tools, 3 Settings.
+    TPngImageList* IL_16;
 };
 
 extern TDM* DM;

@@ -4,10 +4,18 @@
 
 #include "DM.h"
 #include "KeyboardLayouts.h"
+#include "MouseHook.h"
+#include "Overlays.h"
 #include "Startup.h"
 #include "vtree/AncestorVCL.h"
 
 TfMain* fMain = nullptr;
+DWORD OwnProcessId = 0;
+int64_t PerfFrequency = 0;
+int64_t LastUpdateStamp = 0;
+int32_t CaretX = 0;
+int32_t CaretY = 0;
+bool PagesFilled = false;
 
 namespace {
 
@@ -58,21 +66,172 @@ TLangsData& AddLangRow(TBaseVirtualTree& Tree, const TLangsData& Layout) {
     return Row;
 }
 
+int64_t PerformanceCounter() {
+    LARGE_INTEGER Value;
+    QueryPerformanceCounter(&Value);
+    return Value.QuadPart;
+}
+
+// Lays four strips along the inside of R: left, right, top and bottom.
+void LayStrips(TfDesktopBorder* const (&Strips)[4], const TRect& R) {
+    const int32_t Thickness = ScaleByDpi(2);
+    Strips[0]->SetBounds(R.left, R.top, Thickness, RectHeight(R));
+    Strips[1]->SetBounds(R.right - Thickness, R.top, Thickness, RectHeight(R));
+    Strips[2]->SetBounds(R.left, R.top, RectWidth(R), Thickness);
+    Strips[3]->SetBounds(R.left, R.bottom - Thickness, RectWidth(R), Thickness);
+}
+
+// Four red topmost strips laid along R.
+void CreateStrips(TfDesktopBorder* (&Strips)[4], const TRect& R) {
+    for (TfDesktopBorder*& Strip : Strips) Strip = new TfDesktopBorder(nullptr);
+    LayStrips(Strips, R);
+    for (TfDesktopBorder* Strip : Strips) {
+        Strip->SetColor(clRed);
+        SetStayOnTop(Strip, true);
+    }
+}
+
+// The primary monitor's work area.
+TRect PrimaryWorkArea() {
+    TRect R{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
+    return R;
+}
+
+// The taskbar window's rectangle; empty without a taskbar.
+TRect TaskbarRect() {
+    TRect R{};
+    if (HWND Taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) GetWindowRect(Taskbar, &R);
+    return R;
+}
+
 }  // namespace
 
 TfMain::TfMain(TComponent* AOwner)
     : TForm(AOwner),
       vstLang_DesktopIndicator(NewLangTree(this)),
       vstLang_DesktopBorder(NewLangTree(this)),
-      vstLang_MouseIndicator(NewLangTree(this)) {
+      vstLang_MouseIndicator(NewLangTree(this)),
+      TimerStart(new TTimer(this)),
+      TrayIcon(new TTrayIcon(this)) {
     SetName(L"fMain");
     SetCaption(L"Norvane");
+    TimerStart->SetEnabled(false);
+    TimerStart->SetInterval(300);
+    TimerStart->SetOnTimer([this](TObject* Sender) { TimerStartTimer(Sender); });
+    TrayIcon->SetHint(L"Norvane");
+    TrayIcon->OnClick = [this](TObject* Sender) { TrayIconClick(Sender); };
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+    OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+    OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
+    OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {
+        FormAfterMonitorDpiChanged(Sender, OldDPI, NewDPI);
+    };
+}
+
+TRect TfMain::DesktopIndicatorBounds() const {
+    return fLangInfo ? fLangInfo->BoundsRect() : Bounds(FDesktopIndicatorPos.x, FDesktopIndicatorPos.y, 0, 0);
+}
+
+void TfMain::SetDesktopIndicatorLeft(int32_t Value) {
+    if (fLangInfo)
+        fLangInfo->SetLeft(Value);
+    else
+        FDesktopIndicatorPos.x = Value;
+}
+
+void TfMain::SetDesktopIndicatorTop(int32_t Value) {
+    if (fLangInfo)
+        fLangInfo->SetTop(Value);
+    else
+        FDesktopIndicatorPos.y = Value;
+}
+
+void TfMain::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_QUERYENDSESSION:
+        WMQueryEndSession(Message);
+        return;
+    case WM_ENDSESSION:
+        WMEndSession(Message);
+        return;
+    }
+    TForm::Dispatch(Message);
 }
 
 void TfMain::FormCreate(TObject*) {
+    OwnProcessId = GetCurrentProcessId();
+    SetWidth(900);
+    CaretX = 0;
+    CaretY = 0;
+    PagesFilled = false;
     ScreenPPI = Screen->PixelsPerInch();
+    LARGE_INTEGER Frequency;
+    QueryPerformanceFrequency(&Frequency);
+    PerfFrequency = Frequency.QuadPart;
+    LastUpdateStamp = PerformanceCounter();
+    for (TBaseVirtualTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
+        Tree->Clear();
+    ExcludeClassMatchList = new TStringList;
+    ExcludeAppMatchList = new TStringList;
+
+    CreateOverlays();
+
+    AppSettings = new TSettings(*this);
+    AppSettings->LoadFromFile(SettingsFile);
+    fLangInfo->SetAlphaBlendValue(static_cast<uint8_t>(AppSettings->TransparentValue));
+    fLangInfo->SetAlphaBlend(AppSettings->IsTransparent);
+    fLangInfo->SetVisible(AppSettings->IsShowDesktopIndicator);
+
+    LoadKeyboardLayouts();
+    AppSettings->BuildExcludeMatchLists();
+
+    TimerStart->SetEnabled(true);
     IsStarting = false;
+}
+
+void TfMain::CreateOverlays() {
+    IsCreatingOverlays = true;
+
+    fLangInfo = new TfLangInfo(nullptr);
+    fLangInfo->AfterConstruction();
+    fLangInfo->SetHeight(ScaleByDpi(30));
+    fLangInfo->SetTop(5);
+    const TMonitor Primary = Screen->PrimaryMonitor();
+    fLangInfo->SetLeft(Primary.Left() + Primary.Width() / 2);
+    SetStayOnTop(fLangInfo, true);
+
+    fLangInfoMouse = new TfLangInfoMouse(nullptr);
+    fLangInfoMouse->AfterConstruction();
+    fLangInfoMouse->SetHeight(ScaleByDpi(40));
+    fLangInfoMouse->SetWidth(ScaleByDpi(70));
+    fLangInfoMouse->L_Time->Hide();
+    TPoint Pointer{};
+    GetCursorPos(&Pointer);
+    fLangInfoMouse->SetLeft(Pointer.x + 20);
+    fLangInfoMouse->SetTop(Pointer.y - fLangInfoMouse->Height());
+    fLangInfoMouse->SetAlphaBlendValue(255);
+    fLangInfoMouse->SetAlphaBlend(true);
+    fLangInfoMouse->Hide();
+
+    fLangInfoCaret = new TfLangInfoCaret(nullptr);
+    fLangInfoCaret->AfterConstruction();
+    fLangInfoCaret->SetHeight(ScaleByDpi(18));
+    fLangInfoCaret->SetWidth(fLangInfoCaret->L_NUM->Left() + fLangInfoCaret->L_NUM->Width() + ScaleByDpi(4));
+    fLangInfoCaret->SetLeft(20);
+    fLangInfoCaret->SetTop(20);
+    fLangInfoCaret->SetAlphaBlendValue(220);
+    fLangInfoCaret->SetAlphaBlend(true);
+    fLangInfoCaret->HandleNeeded();  // made now, as an overlay, though shown only later
+
+    SetStayOnTop(fLangInfoMouse, true);
+
+    CreateStrips(WorkareaBorders, PrimaryWorkArea());
+    CreateStrips(TaskbarBorders, TaskbarRect());
+
+    IsCreatingOverlays = false;
 }
 
 void TfMain::LoadKeyboardLayouts() {
@@ -100,3 +259,110 @@ void TfMain::LoadKeyboardLayouts() {
         Mouse.BackgroundColor = LangColor(*Settings.MouseIndicator_SL_Lang_Color_Background, Country, 0xE1FFFF);
     }
 }
+
+void TfMain::TimerStartTimer(TObject*) {
+    TimerStart->SetEnabled(false);
+    fLangInfo->Show();
+    fLangInfoMouse->Show();
+    FIndicatorsStarted = true;
+    AttachIndicators();
+    if (FMinimizeSwitches[msMinimizedOnStart]) HideOrMinimize();
+}
+
+void TfMain::AttachIndicators() {
+    Application->OnIdle = [this](TObject* Sender, bool& Done) { AppIdle(Sender, Done); };
+    TrayIcon->SetVisible(true);
+    if (!MouseHook) MouseHook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, GetModuleHandleW(nullptr), 0);
+}
+
+void TfMain::DetachIndicators() {
+    Application->OnIdle = nullptr;
+    TrayIcon->SetVisible(false);
+    if (MouseHook) UnhookWindowsHookEx(MouseHook);
+    MouseHook = nullptr;
+}
+
+// The update pass of the indicators is the update engine's.
+void TfMain::AppIdle(TObject*, bool&) {}
+
+void TfMain::HideOrMinimize() {
+    if (FMinimizeSwitches[msMinimizedToTray])
+        HideToTray();
+    else
+        Application->Minimize();
+}
+
+void TfMain::FormCloseQuery(TObject*, bool& CanClose) {
+    if (Tag() == 1 || !FMinimizeSwitches[msMinimizedOnClose]) return;
+    CanClose = false;
+    HideOrMinimize();
+}
+
+void TfMain::FormClose(TObject*, TCloseAction&) { AppSettings->SaveToFile(SettingsFile); }
+
+void TfMain::FormDestroy(TObject*) {
+    DetachIndicators();
+    FreeAndNil(fLangInfo);
+    FreeAndNil(fLangInfoMouse);
+    FreeAndNil(fLangInfoCaret);
+    for (TfDesktopBorder*& Strip : WorkareaBorders) FreeAndNil(Strip);
+    for (TfDesktopBorder*& Strip : TaskbarBorders) FreeAndNil(Strip);
+    delete AppSettings;
+    AppSettings = nullptr;
+    FreeAndNil(ExcludeClassMatchList);
+    FreeAndNil(ExcludeAppMatchList);
+}
+
+// Asking changes nothing: another program may yet cancel the end.
+void TfMain::WMQueryEndSession(TMessage& Message) { Message.Result = 1; }
+
+// Nothing is saved at the session's end. Once it really ends the indicators
+// stop; a cancelled end keeps them going, attached again where needed.
+void TfMain::WMEndSession(TMessage& Message) {
+    if (Message.WParam)
+        DetachIndicators();
+    else if (FIndicatorsStarted)
+        AttachIndicators();
+    Message.Result = 1;
+}
+
+void TfMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+    if (Key == VK_ESCAPE && FMinimizeSwitches[msMinimizedOnEsc]) HideToTray();
+}
+
+void TfMain::FormAfterMonitorDpiChanged(TObject*, int, int) { LoadKeyboardLayouts(); }
+
+void TfMain::TrayIconClick(TObject*) { ToggleMainWindow(); }
+
+void TfMain::HideToTray() {
+    TrayIcon->SetTag(1);
+    Application->Minimize();
+    TCustomForm* Main = Application->MainForm();
+    if (!Main) return;
+    Main->SetVisible(false);
+    Main->SetWindowState(wsMinimized);
+    ShowWindow(Main->Handle(), SW_HIDE);
+}
+
+namespace {
+
+// Restores the application and brings its main window up in front.
+void BringUpMainWindow() {
+    TCustomForm* Main = Application->MainForm();
+    if (!Main) return;
+    Application->Restore();
+    if (Main->WindowState() == wsMinimized) Main->SetWindowState(wsNormal);
+    Main->SetVisible(true);
+    SetForegroundWindow(Main->Handle());
+    BringWindowToTop(Main->Handle());
+}
+
+}  // namespace
+
+void TfMain::ToggleMainWindow() {
+    if (TrayIcon->Tag() == 0) return HideToTray();
+    TrayIcon->SetTag(0);
+    BringUpMainWindow();
+}
+
+void TfMain::ShowSettingsPage(int32_t) { BringUpMainWindow(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Settings.h"
+#include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
 #include "vtree/BaseTree.h"
 
@@ -12,15 +13,20 @@ public:
     TRect MainWindowBounds() const override { return BoundsRect(); }
     void SetMainWindowLeft(int32_t Value) override { SetLeft(Value); }
     void SetMainWindowTop(int32_t Value) override { SetTop(Value); }
-    // Until the switches and the desktop indicator exist, their values are
-    // kept here, so that they pass through a load and a save unchanged.
+    // Until the switches exist, their values are kept here, so that they pass
+    // through a load and a save unchanged; so is the desktop indicator's
+    // position until the indicator exists.
     bool MinimizeSwitch(TMinimizeSwitch Switch) const override { return FMinimizeSwitches[Switch]; }
     void SetMinimizeSwitch(TMinimizeSwitch Switch, bool Checked) override { FMinimizeSwitches[Switch] = Checked; }
-    TRect DesktopIndicatorBounds() const override {
-        return Bounds(FDesktopIndicatorPos.x, FDesktopIndicatorPos.y, 0, 0);
-    }
-    void SetDesktopIndicatorLeft(int32_t Value) override { FDesktopIndicatorPos.x = Value; }
-    void SetDesktopIndicatorTop(int32_t Value) override { FDesktopIndicatorPos.y = Value; }
+    TRect DesktopIndicatorBounds() const override;
+    void SetDesktopIndicatorLeft(int32_t Value) override;
+    void SetDesktopIndicatorTop(int32_t Value) override;
+
+    // Shows or hides the window through the tray.
+    void ToggleMainWindow();
+    void HideToTray();
+    // Brings the window up on the page PageIndex.
+    void ShowSettingsPage(int32_t PageIndex);
 
     // Rebuilds the three per-language trees, one row per installed layout
     // with its colours from AppSettings, and the data module's flag lists.
@@ -32,12 +38,47 @@ public:
     TBaseVirtualTree* vstLang_DesktopBorder;
     TBaseVirtualTree* vstLang_MouseIndicator;
 
+    // Fires once, 300 ms after creation, and brings the indicators to life.
+    TTimer* TimerStart;
+    // Tag 1 while the window is hidden to the tray.
+    TTrayIcon* TrayIcon;
+
 protected:
+    void Dispatch(TMessage& Message) override;
+
     void FormCreate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormDestroy(TObject* Sender);
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);
+    void TimerStartTimer(TObject* Sender);
+    void TrayIconClick(TObject* Sender);
+    void WMQueryEndSession(TMessage& Message);
+    void WMEndSession(TMessage& Message);
+    // The application's idle handler.
+    void AppIdle(TObject* Sender, bool& Done);
 
 private:
+    void CreateOverlays();
+    // The idle handler, the flag tray icon and the mouse hook, which keep the
+    // indicators going once the start timer has fired; idempotent both ways.
+    void AttachIndicators();
+    void DetachIndicators();
+    // Hides to the tray or minimises, as the switches say.
+    void HideOrMinimize();
+
     bool FMinimizeSwitches[4] = {false, true, true, true};
     TPoint FDesktopIndicatorPos{};
+    bool FIndicatorsStarted = false;
 };
 
 extern TfMain* fMain;
+
+// Process-wide values the indicators share, set when the window is created.
+extern DWORD OwnProcessId;
+extern int64_t PerfFrequency;
+extern int64_t LastUpdateStamp;
+extern int32_t CaretX;
+extern int32_t CaretY;
+extern bool PagesFilled;

@@ -53,10 +53,13 @@ public:
 
     // The process's top-level window of class "TfMain", once it is shown:
     // the message loop shows it after start-up has made it.
-    HWND WaitForMainWindow() const {
+    HWND WaitForMainWindow() const { return WaitForWindow(L"TfMain"); }
+
+    // The process's first shown top-level window of Class, once there is one.
+    HWND WaitForWindow(const wchar_t* Class) const {
         HWND Found = nullptr;
         WaitUntil([&] {
-            Found = MainWindow();
+            Found = FindShown(Class);
             return Found != nullptr || Exited();
         });
         return Found;
@@ -72,18 +75,15 @@ public:
         return Code;
     }
 
-    bool HasWindows() const {
-        Search S{Info.dwProcessId, nullptr, false};
-        EnumWindows(Visit, reinterpret_cast<LPARAM>(&S));
-        return S.AnyWindow;
-    }
+    bool HasWindows() const { return Find(nullptr).AnyWindow; }
 
     BOOL Started = FALSE;
 
 private:
     struct Search {
         DWORD ProcessId;
-        HWND Main;
+        const wchar_t* Class;
+        HWND Found;
         bool AnyWindow;
     };
     static BOOL CALLBACK Visit(HWND Wnd, LPARAM Param) {
@@ -94,14 +94,15 @@ private:
         S->AnyWindow = true;
         wchar_t Class[64] = {};
         GetClassNameW(Wnd, Class, 64);
-        if (String(Class) == L"TfMain" && IsWindowVisible(Wnd)) S->Main = Wnd;
+        if (S->Class && String(Class) == S->Class && IsWindowVisible(Wnd) && !S->Found) S->Found = Wnd;
         return TRUE;
     }
-    HWND MainWindow() const {
-        Search S{Info.dwProcessId, nullptr, false};
+    Search Find(const wchar_t* Class) const {
+        Search S{Info.dwProcessId, Class, nullptr, false};
         EnumWindows(Visit, reinterpret_cast<LPARAM>(&S));
-        return S.Main;
+        return S;
     }
+    HWND FindShown(const wchar_t* Class) const { return Find(Class).Found; }
 
     PROCESS_INFORMATION Info{};
 };
@@ -137,6 +138,22 @@ private:
     wchar_t Saved[MAX_PATH * 2] = {};
 };
 
+// A settings file by which closing the settings window ends the program.
+void WriteEndOnCloseSettings(const fs::path& SettingsFolder) {
+    fs::create_directories(SettingsFolder);
+    std::ofstream(SettingsFolder / L"settings.json") << R"({"MainWindow": {"MinimizedOnClose": false}})";
+}
+
+// A portable copy of Norvane.exe in Folder, with EndOnClose the settings by
+// which closing ends it, else none.
+fs::path PortableCopy(const TTempFolder& Folder, bool EndOnClose) {
+    const fs::path Exe = Folder.NativePath() / L"Norvane.exe";
+    fs::copy_file(BuiltExe(), Exe);
+    { std::ofstream(Folder.NativePath() / L"portable.txt"); }
+    if (EndOnClose) WriteEndOnCloseSettings(Folder.NativePath() / L"Settings");
+    return Exe;
+}
+
 void CloseAndExpectCleanExit(const NorvaneProcess& Norvane, HWND Main) {
     PostMessageW(Main, WM_CLOSE, 0, 0);
     EXPECT_EQ(Norvane.WaitForExit(), 0u);
@@ -145,7 +162,8 @@ void CloseAndExpectCleanExit(const NorvaneProcess& Norvane, HWND Main) {
 }  // namespace
 
 TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
-    NorvaneProcess Norvane(BuiltExe());
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, true));
     ASSERT_TRUE(Norvane.Started);
     HWND Main = Norvane.WaitForMainWindow();
     ASSERT_TRUE(Main) << "no main window shown";
@@ -153,7 +171,8 @@ TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
 }
 
 TEST(Program, ASecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
-    NorvaneProcess First(BuiltExe());
+    TTempFolder Folder;
+    NorvaneProcess First(PortableCopy(Folder, true));
     HWND Main = First.WaitForMainWindow();
     ASSERT_TRUE(Main);
 
@@ -175,16 +194,11 @@ TEST(Program, ASecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
 
 TEST(Program, PortableModeKeepsTheDataBesideTheExecutable) {
     TTempFolder Folder;
-    const fs::path Exe = Folder.NativePath() / L"Norvane.exe";
-    fs::copy_file(BuiltExe(), Exe);
-    { std::ofstream(Folder.NativePath() / L"portable.txt"); }
-
-    NorvaneProcess Norvane(Exe);
+    NorvaneProcess Norvane(PortableCopy(Folder, false));
     HWND Main = Norvane.WaitForMainWindow();
     ASSERT_TRUE(Main);
     EXPECT_TRUE(fs::is_directory(Folder.NativePath() / L"Settings"));
     EXPECT_TRUE(fs::is_directory(Folder.NativePath() / L"Log"));
-    CloseAndExpectCleanExit(Norvane, Main);
 }
 
 TEST(Program, WithoutPortableModeTheDataLiveInTheRoamingProfile) {
@@ -194,11 +208,13 @@ TEST(Program, WithoutPortableModeTheDataLiveInTheRoamingProfile) {
     const fs::path Roaming = Folder.NativePath() / L"Roaming";
     fs::create_directories(Roaming);
 
+    const fs::path WorkSpace = Roaming / L"Brenmoor" / L"Norvane" / L"WorkSpace";
+    WriteEndOnCloseSettings(WorkSpace / L"Settings");
+
     RedirectedAppData Redirect(Roaming);
     NorvaneProcess Norvane(Exe);
     HWND Main = Norvane.WaitForMainWindow();
     ASSERT_TRUE(Main);
-    const fs::path WorkSpace = Roaming / L"Brenmoor" / L"Norvane" / L"WorkSpace";
     EXPECT_TRUE(fs::is_directory(WorkSpace / L"Settings"));
     EXPECT_TRUE(fs::is_directory(WorkSpace / L"Log"));
     EXPECT_FALSE(fs::exists(Folder.NativePath() / L"Settings"));
@@ -232,4 +248,74 @@ TEST(Program, CarriesTheFlagsAsPngResources) {
     TPngImage Png;
     EXPECT_THROW(Png.LoadFromResourceName(Exe, L"png4x3_16_zz"), EPNGError);
     FreeLibrary(Exe);
+}
+
+// Closing the settings window with the default switches hides it to the
+// tray: the program and its indicators go on, and the indicators cannot be
+// closed at all.
+TEST(Program, ClosingHidesTheSettingsWindowAndTheIndicatorsStay) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, false));
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    HWND Indicator = Norvane.WaitForWindow(L"TfLangInfoMouse");  // shown by the start timer
+    ASSERT_TRUE(Indicator);
+    HWND Desktop = Norvane.WaitForWindow(L"TfLangInfo");
+    ASSERT_TRUE(Desktop);
+
+    SendMessageW(Main, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(Main));
+    SendMessageW(Desktop, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(Desktop));
+    EXPECT_FALSE(Norvane.Exited());
+    EXPECT_FALSE(fs::exists(Folder.NativePath() / L"Settings" / L"settings.json"));
+}
+
+// Closing with minimise-on-close off ends the program and writes the whole
+// settings file.
+TEST(Program, ClosingWithoutMinimizeOnCloseEndsAndSavesTheSettings) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, true));
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    CloseAndExpectCleanExit(Norvane, Main);
+    std::ifstream Saved(Folder.NativePath() / L"Settings" / L"settings.json");
+    const std::string Text((std::istreambuf_iterator<char>(Saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(Text.find("\"MinimizedOnClose\":false"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\"CaretIndicator_Positon\""), std::string::npos) << Text;
+}
+
+namespace {
+
+// Saves what the screen shows of Window as NAME.png in the build's
+// screenshot folder.
+void SaveScreenshot(HWND Window, const wchar_t* Name) {
+    // Painted through before the capture; the round trip waits for it.
+    RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SendMessageW(Window, WM_NULL, 0, 0);
+    RECT R;
+    GetWindowRect(Window, &R);
+    TBitmap Bitmap(R.right - R.left, R.bottom - R.top);
+    HDC Screen = GetDC(nullptr);
+    BitBlt(Bitmap.Canvas()->Handle(), 0, 0, R.right - R.left, R.bottom - R.top, Screen, R.left, R.top, SRCCOPY);
+    ReleaseDC(nullptr, Screen);
+    TPngImage Png;
+    Png.Assign(&Bitmap);
+    const fs::path Folder = WinePath(SCREENSHOT_DIR);
+    fs::create_directories(Folder);
+    Png.SaveToFile((Folder / (String(Name) + L".png")).wstring());
+}
+
+}  // namespace
+
+// For people to look at: the indicators as the screen shows them.
+TEST(Program, ScreenshotsOfTheIndicators) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, false));
+    for (const wchar_t* Class : {L"TfLangInfo", L"TfLangInfoMouse"}) {
+        HWND Window = Norvane.WaitForWindow(Class);
+        ASSERT_TRUE(Window) << Class;
+        SaveScreenshot(Window, Class);
+        EXPECT_TRUE(fs::exists(fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")));
+    }
 }
