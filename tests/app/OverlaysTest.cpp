@@ -236,8 +236,8 @@ TEST_F(MainWindowLife, OnlyARealSessionEndDetachesTheIndicators) {
     EXPECT_EQ(SendMessageW(Main->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 1);
     EXPECT_EQ(SendMessageW(fLangInfo->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 1);
     EXPECT_TRUE(Attached());
-    SendMessageW(fLangInfo->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
     SendMessageW(Main->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    SendMessageW(fLangInfo->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
     EXPECT_TRUE(Attached());
 
     SendMessageW(fLangInfoMouse->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
