@@ -149,18 +149,6 @@ void TfMain::SetDesktopIndicatorTop(int32_t Value) {
         FDesktopIndicatorPos.y = Value;
 }
 
-void TfMain::Dispatch(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_QUERYENDSESSION:
-        WMQueryEndSession(Message);
-        return;
-    case WM_ENDSESSION:
-        WMEndSession(Message);
-        return;
-    }
-    TForm::Dispatch(Message);
-}
-
 void TfMain::FormCreate(TObject*) {
     OwnProcessId = GetCurrentProcessId();
     SetWidth(900);

@@ -44,8 +44,6 @@ public:
     TTrayIcon* TrayIcon;
 
 protected:
-    void Dispatch(TMessage& Message) override;
-
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
@@ -54,8 +52,8 @@ protected:
     void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);
     void TimerStartTimer(TObject* Sender);
     void TrayIconClick(TObject* Sender);
-    void WMQueryEndSession(TMessage& Message);
-    void WMEndSession(TMessage& Message);
+    void WMQueryEndSession(TMessage& Message) override;
+    void WMEndSession(TMessage& Message) override;
     // The application's idle handler.
     void AppIdle(TObject* Sender, bool& Done);
 

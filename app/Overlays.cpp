@@ -132,18 +132,6 @@ void TOverlayForm::CreateParams(TCreateParams& Params) {
     Params.ExStyle = WS_EX_TOOLWINDOW;
 }
 
-void TOverlayForm::Dispatch(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_QUERYENDSESSION:
-        WMQueryEndSession(Message);
-        return;
-    case WM_ENDSESSION:
-        WMEndSession(Message);
-        return;
-    }
-    TForm::Dispatch(Message);
-}
-
 // Asking changes nothing: the end may yet be cancelled.
 void TOverlayForm::WMQueryEndSession(TMessage& Message) { Message.Result = 1; }
 

@@ -24,11 +24,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    void Dispatch(TMessage& Message) override;
-
-private:
-    void WMQueryEndSession(TMessage& Message);
-    void WMEndSession(TMessage& Message);
+    void WMQueryEndSession(TMessage& Message) override;
+    void WMEndSession(TMessage& Message) override;
 };
 
 // An overlay with lock lamps that the user cannot close.

@@ -119,6 +119,12 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_CLOSE:
         Close();
         return;
+    case WM_QUERYENDSESSION:
+        WMQueryEndSession(Message);
+        return;
+    case WM_ENDSESSION:
+        WMEndSession(Message);
+        return;
     case CM_VISIBLECHANGED:
         TWinControl::Dispatch(Message);
         if (Visible() && OnShow) OnShow(this);

@@ -63,6 +63,9 @@ protected:
     void Dispatch(TMessage& Message) override;
     void PaintWindow(HDC DC) override;
     virtual void DoClose(TCloseAction& Action);
+    // The session's end: asked about, then told whether it ends (WParam).
+    virtual void WMQueryEndSession(TMessage& Message) { DefaultHandler(Message); }
+    virtual void WMEndSession(TMessage& Message) { DefaultHandler(Message); }
 
 private:
     void ApplyAlphaBlend();
