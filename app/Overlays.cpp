@@ -197,10 +197,7 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
 
     TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
 
-    OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        FormMouseDown(Sender, Button, Shift, X, Y);
-    };
-    DragBy({Panel_Time, Panel_Date, L_CAPS, L_NUM, Panel_CapsInd, Panel_NumInd});
+    DragBy({this, Panel_Time, Panel_Date, L_CAPS, L_NUM, Panel_CapsInd, Panel_NumInd});
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {
@@ -267,11 +264,8 @@ TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
     TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
     TimerAutoHide = NewTimer(this, 3000, [this](TObject* Sender) { TimerAutoHideTimer(Sender); });
 
-    OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        FormMouseDown(Sender, Button, Shift, X, Y);
-    };
-    DragBy({PanelMainInfo, Panel_Caps_Nums_Lang, L_CAPS, L_NUM, L_WindowClass, L_AppName, L_Time, Panel_CapsInd,
-            Panel_NumInd});
+    DragBy({this, PanelMainInfo, Panel_Caps_Nums_Lang, L_CAPS, L_NUM, L_WindowClass, L_AppName, L_Time,
+            Panel_CapsInd, Panel_NumInd});
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {

@@ -41,7 +41,7 @@ protected:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     // A left-button press starts the system's move loop.
     void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // Has a press on each of Controls move the form, as one on the form does.
+    // Has a press on each of Controls (the form among them) move the form.
     void DragBy(std::initializer_list<TControl*> Controls);
 };
 
