@@ -189,6 +189,9 @@ void TfMain::CreateOverlays() {
     fLangInfo->SetTop(5);
     const TMonitor Primary = Screen->PrimaryMonitor();
     fLangInfo->SetLeft(Primary.Left() + Primary.Width() / 2);
+    fLangInfo->L_Lang->SetTop(fLangInfo->PanelBorderT->Height());
+    fLangInfo->L_Lang->SetHeight(fLangInfo->Height() - fLangInfo->PanelBorderT->Height() -
+                                 fLangInfo->PanelBorderB->Height());
     SetStayOnTop(fLangInfo, true);
 
     fLangInfoMouse = new TfLangInfoMouse(nullptr);

@@ -62,6 +62,18 @@ TLabel* NewLabel(TWinControl* Parent, int32_t X, int32_t Y, const String& Captio
     return Label;
 }
 
+// The language label: its caption beside a flag of Flags, at design bounds,
+// in bold.
+TSkLabel* NewLangLabel(TWinControl* Parent, const TRect& Bounds, int32_t FontHeight, TCustomImageList* Flags) {
+    auto* Label = new TSkLabel(Parent);
+    Label->SetParent(Parent);
+    Label->SetAutoSize(false);
+    SetSegoeFont(Label, FontHeight, {fsBold});
+    Label->SetImages(Flags);
+    Label->SetBounds(Bounds.left, Bounds.top, RectWidth(Bounds), RectHeight(Bounds));
+    return Label;
+}
+
 TTimer* NewTimer(TComponent* Owner, uint32_t Interval, TNotifyEvent OnTimer) {
     auto* Timer = new TTimer(Owner);
     Timer->SetEnabled(false);
@@ -180,6 +192,7 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
     L_NUM = NewLabel(Panel_Caps_Nums, 43, 2, L"NUM", 12);
     Panel_CapsInd = NewPanel(Panel_Caps_Nums, Bounds(6, 17, 29, 4), clGray);
     Panel_NumInd = NewPanel(Panel_Caps_Nums, Bounds(43, 17, 29, 4), clLime);
+    L_Lang = NewLangLabel(this, Bounds(85, 3, 58, 22), 16, DM->IL_Flag25);
 
     Panel_Time = NewPanel(this, Bounds(304, 36, 80, 26), clBlack);
     SetSegoeFont(Panel_Time, 16, {fsBold});
@@ -197,7 +210,7 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
 
     TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
 
-    DragBy({this, Panel_Time, Panel_Date, L_CAPS, L_NUM, Panel_CapsInd, Panel_NumInd});
+    DragBy({this, Panel_Time, Panel_Date, L_CAPS, L_NUM, L_Lang, Panel_CapsInd, Panel_NumInd});
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {
@@ -252,6 +265,8 @@ TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
     L_NUM = NewLabel(Panel_Caps_Nums_Lang, 35, 0, L"NUM", 11);
     Panel_CapsInd = NewPanel(Panel_Caps_Nums_Lang, Bounds(2, 15, 29, 4), clGray);
     Panel_NumInd = NewPanel(Panel_Caps_Nums_Lang, Bounds(34, 15, 29, 4), clLime);
+    L_Lang = NewLangLabel(Panel_Caps_Nums_Lang, Bounds(5, 20, 53, 17), 11, DM->IL_Flag16);
+    L_Lang->Font()->SetColor(clBlack);
 
     L_WindowClass = NewLabel(PanelMainInfo, 73, 2, L"", 11, {fsBold});
     L_WindowClass->SetTransparent(true);
@@ -264,7 +279,7 @@ TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
     TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
     TimerAutoHide = NewTimer(this, 3000, [this](TObject* Sender) { TimerAutoHideTimer(Sender); });
 
-    DragBy({this, PanelMainInfo, Panel_Caps_Nums_Lang, L_CAPS, L_NUM, L_WindowClass, L_AppName, L_Time,
+    DragBy({this, PanelMainInfo, Panel_Caps_Nums_Lang, L_CAPS, L_NUM, L_Lang, L_WindowClass, L_AppName, L_Time,
             Panel_CapsInd, Panel_NumInd});
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };

@@ -8,6 +8,7 @@
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
 #include "frame/StdCtrls.h"
+#include "skins/Controls.h"
 
 // Set while the settings window creates the overlays: forms made then are
 // ownerless tool windows. Forms made while it is clear (the previews) keep
@@ -60,6 +61,7 @@ public:
     TLabel* L_NUM;
     TPanel* Panel_CapsInd;
     TPanel* Panel_NumInd;
+    TSkLabel* L_Lang;
     TPanel* Panel_Time;
     TPanel* Panel_Date;
     TPanel* PanelR;
@@ -92,6 +94,7 @@ public:
     TLabel* L_NUM;
     TPanel* Panel_CapsInd;
     TPanel* Panel_NumInd;
+    TSkLabel* L_Lang;
     TLabel* L_WindowClass;
     TLabel* L_AppName;
     TLabel* L_Time;

@@ -228,6 +228,34 @@ TEST_F(MainWindowLife, TheStartTimerBringsTheOverlaysUpOnTop) {
     EXPECT_TRUE(EqualRect(&BottomStrip, &Bottom));
 }
 
+// The language labels stand where the indicators' layouts put them, the
+// desktop one between the edge panels, each with its own flag list.
+TEST_F(MainWindowLife, TheLanguageLabelsFillTheirPlaces) {
+    ASSERT_TRUE(PumpUntil([&] { return !Main->TimerStart->Enabled(); }));
+    const int32_t Edges = fLangInfo->PanelBorderT->Height() + fLangInfo->PanelBorderB->Height();
+    const struct {
+        const char* Indicator;
+        TSkLabel* Label;
+        TRect Bounds;
+        int32_t FontHeight;
+        TCustomImageList* Flags;
+    } Cases[] = {
+        {"desktop", fLangInfo->L_Lang, Bounds(85, fLangInfo->PanelBorderT->Height(), 58, ScaleByDpi(30) - Edges), -16,
+         DM->IL_Flag25},
+        {"mouse", fLangInfoMouse->L_Lang, Bounds(5, 20, 53, 17), -11, DM->IL_Flag16},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Indicator);
+        const TRect Actual = C.Label->BoundsRect();
+        EXPECT_TRUE(EqualRect(&Actual, &C.Bounds)) << Actual.left << "," << Actual.top << " " << RectWidth(Actual)
+            << "x" << RectHeight(Actual);
+        EXPECT_FALSE(C.Label->AutoSize());
+        EXPECT_EQ(C.Label->Font()->Height(), C.FontHeight);
+        EXPECT_TRUE(C.Label->Font()->Style().Contains(fsBold));
+        EXPECT_EQ(C.Label->Images(), C.Flags);
+    }
+}
+
 // Only a session that really ends stops the indicators; a cancelled end
 // leaves them going, and attaches again what was let go.
 TEST_F(MainWindowLife, OnlyARealSessionEndDetachesTheIndicators) {
