@@ -734,9 +734,7 @@ void TBaseVirtualTree::EndOperation(TVTOperationKind OperationKind) {
 }
 
 void TBaseVirtualTree::SetCheckState(PVirtualNode Node, TCheckState Value) {
-    if (Node->CheckState == Value || !DoChecking(Node, Value)) return;
-    Node->CheckState = Value;
-    DoChecked(Node);
+    if (Node->CheckState != Value && DoChecking(Node, Value)) DoCheckClick(Node, Value);
 }
 
 TCheckState TBaseVirtualTree::GetCheckState(PVirtualNode Node) {

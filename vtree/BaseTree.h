@@ -469,6 +469,11 @@ public:
     TCheckState CheckState(PVirtualNode Node) { return GetCheckState(Node); }
     // A new check state that OnChecking allows; OnChecked follows.
     void SetCheckState(PVirtualNode Node, TCheckState Value);
+    void SetCheckStateForAll(TCheckState aCheckState, bool pSelectedOnly, bool pExcludeDisabled = true);
+    // The nodes in csCheckedNormal.
+    uint32_t CheckedCount();
+    // The nodes marked for cut or copy.
+    uint32_t CutCopyCount();
     void ValidateNode(PVirtualNode Node, bool Recursive);
     void ValidateChildren(PVirtualNode Node, bool Recursive);
     void ToggleNode(PVirtualNode Node);
@@ -800,7 +805,10 @@ protected:
     PVirtualNode FindInPositionCache(PVirtualNode Node, int64_t& CurrentPos);
     PVirtualNode FindInPositionCache(int64_t Position, int64_t& CurrentPos);
     void InvalidateToBottom(PVirtualNode Node);
-    int32_t PackSelection();
+    // Drops the entries marked for removal from the first Count of TheArray,
+    // keeping the order; answers how many are kept.
+    static int32_t PackSelection(TNodeArray& TheArray, int32_t Count);
+    static void SortNodesByAddress(TNodeArray& Nodes, int32_t L, int32_t R);
     bool InsertNodesIntoSelection(TNodeArray NewItems, int32_t NewLength, bool ForceInsert);
     bool InsertNodeIntoSelection(PVirtualNode Node, bool ForceInsert);
     bool IsCheckboxSelectionSynced(PVirtualNode Node);
@@ -811,6 +819,21 @@ protected:
     void UpdateVerticalScrollBar(bool DoRepaint);
     void UpdateHorizontalScrollBar(bool DoRepaint);
     TCheckState GetCheckState(PVirtualNode Node);
+    // Stores Value with its propagation to children, radio siblings and the
+    // tri-state parent; false when nothing changed or the parent refused.
+    bool ApplyCheckState(PVirtualNode Node, TCheckState Value);
+    // The selection effect of a click on NewNode with Shift held.
+    void ApplyClickSelection(PVirtualNode LastFocused, PVirtualNode NewNode, TShiftState Shift, bool DragPending);
+    // The selection effect of the selection rectangle; true when it changed.
+    bool UpdateRectangleSelection();
+    bool CollectRectangleNodesLTR(TColumnIndex MainColumn, int32_t NodeLeft, int32_t NodeRight, TAlignment Alignment,
+                                  const TRect& OldRect, const TRect& NewRect);
+    bool CollectRectangleNodesRTL(TColumnIndex MainColumn, int32_t NodeLeft, int32_t NodeRight, TAlignment Alignment,
+                                  const TRect& OldRect, const TRect& NewRect);
+    // From the worker thread: the UI thread applies the change while the
+    // caller waits; a tree being destroyed drops it.
+    void ChangeTreeStatesAsync(const TVirtualTreeStates& EnterStates, const TVirtualTreeStates& LeaveStates);
+    void DecVisibleCount() { --FVisibleCount; }
     void Dispatch(TMessage& Message) override;
     void CMHintShow(TMessage& Message);
     void CMHintShowPause(TMessage& Message);

@@ -259,7 +259,7 @@ void TBaseVirtualTree::DeleteChildren(PVirtualNode Node, bool ResetHasChildren) 
     }
     InvalidateCache();
     if (FUpdateCount == 0) {
-        FSelectionCount = PackSelection();
+        FSelectionCount = PackSelection(FSelection, FSelectionCount);
         FSelection.resize(static_cast<size_t>(FSelectionCount));
         ValidateCache();
         UpdateScrollBars(true);
@@ -443,7 +443,7 @@ void TBaseVirtualTree::EndUpdate() {
         DetermineHiddenChildrenFlagAllNodes();
         FStates.Exclude(tsUpdateHiddenChildrenNeeded);
     }
-    FSelectionCount = PackSelection();
+    FSelectionCount = PackSelection(FSelection, FSelectionCount);
     FSelection.resize(static_cast<size_t>(FSelectionCount));
     InvalidateCache();
     ValidateCache();

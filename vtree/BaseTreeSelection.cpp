@@ -42,10 +42,13 @@ bool TBaseVirtualTree::FindNodeInSelection(PVirtualNode P, int32_t& Index, int32
     return Result;
 }
 
-int32_t TBaseVirtualTree::PackSelection() {
-    const auto Count = static_cast<size_t>(FSelectionCount);
-    const auto End = std::remove_if(FSelection.begin(), FSelection.begin() + static_cast<ptrdiff_t>(Count), IsMarked);
-    return static_cast<int32_t>(End - FSelection.begin());
+int32_t TBaseVirtualTree::PackSelection(TNodeArray& TheArray, int32_t Count) {
+    const auto End = std::remove_if(TheArray.begin(), TheArray.begin() + Count, IsMarked);
+    return static_cast<int32_t>(End - TheArray.begin());
+}
+
+void TBaseVirtualTree::SortNodesByAddress(TNodeArray& Nodes, int32_t L, int32_t R) {
+    if (L < R) std::sort(Nodes.begin() + L, Nodes.begin() + R + 1);
 }
 
 bool TBaseVirtualTree::InsertNodesIntoSelection(TNodeArray NewItems, int32_t NewLength, bool ForceInsert) {
@@ -66,7 +69,7 @@ bool TBaseVirtualTree::InsertNodesIntoSelection(TNodeArray NewItems, int32_t New
     NewItems.erase(std::remove_if(NewItems.begin(), NewItems.end(), IsMarked), NewItems.end());
     if (NewItems.empty()) return false;
     std::sort(NewItems.begin(), NewItems.end());
-    FSelectionCount = PackSelection();
+    FSelectionCount = PackSelection(FSelection, FSelectionCount);
     FSelection.resize(static_cast<size_t>(FSelectionCount));
     TNodeArray Merged(FSelection.size() + NewItems.size());
     std::merge(FSelection.begin(), FSelection.end(), NewItems.begin(), NewItems.end(), Merged.begin());
@@ -113,7 +116,7 @@ bool TBaseVirtualTree::AddToSelection(const TNodeArray& NewItems, int32_t NewLen
 
 void TBaseVirtualTree::EmptySelection() {
     if (FUpdateCount > 0) {
-        FSelectionCount = PackSelection();
+        FSelectionCount = PackSelection(FSelection, FSelectionCount);
         FSelection.resize(static_cast<size_t>(FSelectionCount));
     }
     for (int32_t I = FSelectionCount - 1; I >= 0; --I) {

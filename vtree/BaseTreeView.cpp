@@ -486,7 +486,6 @@ void TBaseVirtualTree::StopWheelPanning() {
     if (FPanningCursor) DestroyIcon(FPanningCursor);
     FPanningCursor = nullptr;
 }
-void TBaseVirtualTree::Animate(uint32_t, uint32_t, const TVTAnimationCallback&, void*) {}
 
 // ---- Mouse, keyboard, search and hints -----------------------------------------------
 
@@ -504,8 +503,6 @@ void TBaseVirtualTree::SelectNodeRange(PVirtualNode, PVirtualNode, bool) {}
 void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex) { SetFocusedNode(Node); }
-bool TBaseVirtualTree::CheckParentCheckState(PVirtualNode, TCheckState) { return false; }
-void TBaseVirtualTree::DoCheckClick(PVirtualNode, TCheckState) {}
 
 // ---- Expanding all, sorting ----------------------------------------------------------
 
