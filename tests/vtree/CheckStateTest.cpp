@@ -1,0 +1,277 @@
+// Check states through the hierarchy (tri-state parents, radio siblings),
+// click selection, and the protected services beside them: adding to a
+// locked selection, packing the selection array, animation steps.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "tests/vtree/TestTree.h"
+
+namespace {
+
+class TCheckTestTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    using TBaseVirtualTree::Animate;
+    using TBaseVirtualTree::ApplyCheckState;
+    using TBaseVirtualTree::ApplyClickSelection;
+    using TBaseVirtualTree::CountLevelDifference;
+    using TBaseVirtualTree::DetermineNextCheckState;
+    using TBaseVirtualTree::NextPaintColumn;
+    using TBaseVirtualTree::PackSelection;
+};
+
+using TChild = std::pair<TCheckType, TCheckState>;
+
+// A top-level Parent of ParentType whose children have the given check
+// types and states; OnChecked is recorded.
+struct TCheckFamily {
+    TCheckTestTree Tree{nullptr};
+    PVirtualNode Parent;
+    std::vector<PVirtualNode> Children;
+    std::vector<PVirtualNode> Checked;
+
+    TCheckFamily(std::initializer_list<TChild> Kids, TCheckType ParentType = ctTriStateCheckBox,
+                 TCheckState ParentState = csUncheckedNormal) {
+        Parent = Tree.AddChild(nullptr);
+        Parent->CheckType = ParentType;
+        Parent->CheckState = ParentState;
+        for (const auto& [Type, State] : Kids) {
+            PVirtualNode Child = Tree.AddChild(Parent);
+            Child->CheckType = Type;
+            Child->CheckState = State;
+            Children.push_back(Child);
+        }
+        Tree.ValidateNode(nullptr, true);
+        Tree.OnChecked = [this](TBaseVirtualTree*, PVirtualNode Node) { Checked.push_back(Node); };
+    }
+    std::vector<TCheckState> ChildStates() const {
+        std::vector<TCheckState> Result;
+        for (PVirtualNode Child : Children) Result.push_back(Child->CheckState);
+        return Result;
+    }
+};
+
+TEST(VTCheckStates, ATriStateParentPushesItsStateDownAndSettlesOnWhatChildrenHold) {
+    struct TCase {
+        const char* Name;
+        std::initializer_list<TChild> Kids;
+        TCheckState ParentBefore, Requested;
+        int32_t RefusingChild;  // -1: none
+        TCheckState ParentAfter;
+        std::vector<TCheckState> ChildrenAfter;
+    };
+    const TChild Unchecked{ctCheckBox, csUncheckedNormal};
+    const TCase Cases[] = {
+        {"all follow", {Unchecked, Unchecked}, csUncheckedNormal, csCheckedNormal, -1, csCheckedNormal,
+         {csCheckedNormal, csCheckedNormal}},
+        {"one refuses", {Unchecked, Unchecked, Unchecked}, csUncheckedNormal, csCheckedNormal, 1, csMixedNormal,
+         {csCheckedNormal, csUncheckedNormal, csCheckedNormal}},
+        {"unchecking counts a disabled checked child", {{ctCheckBox, csCheckedDisabled}}, csCheckedNormal,
+         csUncheckedNormal, -1, csCheckedNormal, {csCheckedDisabled}},
+        {"checking leaves a disabled unchecked child out", {{ctCheckBox, csUncheckedDisabled}}, csUncheckedNormal,
+         csCheckedNormal, -1, csCheckedNormal, {csUncheckedDisabled}},
+        {"radio children are not pushed", {{ctRadioButton, csUncheckedNormal}}, csUncheckedNormal, csCheckedNormal,
+         -1, csCheckedNormal, {csUncheckedNormal}},
+    };
+    for (const TCase& Case : Cases) {
+        TCheckFamily Family(Case.Kids, ctTriStateCheckBox, Case.ParentBefore);
+        if (Case.RefusingChild >= 0) {
+            PVirtualNode Refusing = Family.Children[static_cast<size_t>(Case.RefusingChild)];
+            Family.Tree.OnChecking = [Refusing](TBaseVirtualTree*, PVirtualNode Node, TCheckState&, bool& Allowed) {
+                Allowed = Node != Refusing;
+            };
+        }
+        Family.Tree.SetCheckState(Family.Parent, Case.Requested);
+        EXPECT_EQ(Case.ParentAfter, Family.Parent->CheckState) << Case.Name;
+        EXPECT_EQ(Case.ChildrenAfter, Family.ChildStates()) << Case.Name;
+        EXPECT_FALSE(Family.Tree.TreeStates().Contains(tsCheckPropagation)) << Case.Name;
+        EXPECT_EQ(0u, Family.Tree.UpdateCount()) << Case.Name;
+    }
+}
+
+TEST(VTCheckStates, AChildChangeRecomputesItsTriStateParent) {
+    struct TCase {
+        std::vector<size_t> Check;  // children checked, in order
+        TCheckState Parent;
+    };
+    const TCase Cases[] = {
+        {{0}, csMixedNormal},
+        {{0, 1, 2}, csCheckedNormal},
+        {{}, csUncheckedNormal},
+    };
+    for (const TCase& Case : Cases) {
+        // The radio button is no check box: it never counts.
+        TCheckFamily Family({{ctCheckBox, csUncheckedNormal},
+                             {ctCheckBox, csUncheckedNormal},
+                             {ctCheckBox, csUncheckedNormal},
+                             {ctRadioButton, csUncheckedNormal}});
+        for (size_t Index : Case.Check) Family.Tree.SetCheckState(Family.Children[Index], csCheckedNormal);
+        EXPECT_EQ(Case.Parent, Family.Parent->CheckState) << Case.Check.size();
+    }
+    TCheckFamily Family({{ctCheckBox, csCheckedNormal}, {ctCheckBox, csCheckedNormal}}, ctTriStateCheckBox,
+                        csCheckedNormal);
+    Family.Tree.SetCheckState(Family.Children[0], csUncheckedNormal);
+    EXPECT_EQ(csMixedNormal, Family.Parent->CheckState);
+    EXPECT_EQ((std::vector<PVirtualNode>{Family.Parent, Family.Children[0]}), Family.Checked);
+}
+
+TEST(VTCheckStates, CheckingARadioButtonUnchecksOnlyItsRadioSiblingsSilently) {
+    TCheckFamily Family({{ctRadioButton, csCheckedNormal}, {ctRadioButton, csUncheckedNormal},
+                         {ctCheckBox, csCheckedNormal}},
+                        ctNone);
+    Family.Tree.SetCheckState(Family.Children[1], csCheckedNormal);
+    EXPECT_EQ((std::vector<TCheckState>{csUncheckedNormal, csCheckedNormal, csCheckedNormal}), Family.ChildStates());
+    EXPECT_EQ(std::vector<PVirtualNode>{Family.Children[1]}, Family.Checked);
+}
+
+TEST(VTCheckStates, ANodeAlreadyInTheStateChangesNothing) {
+    TCheckFamily Family({{ctCheckBox, csCheckedNormal}});
+    int32_t Asked = 0;
+    Family.Tree.OnChecking = [&](TBaseVirtualTree*, PVirtualNode, TCheckState&, bool&) { ++Asked; };
+    EXPECT_FALSE(Family.Tree.ApplyCheckState(Family.Children[0], csCheckedNormal));
+    Family.Tree.SetCheckState(Family.Children[0], csCheckedNormal);
+    EXPECT_EQ(0, Asked);
+    EXPECT_TRUE(Family.Checked.empty());
+    EXPECT_FALSE(Family.Children[0]->States.Contains(vsChecking));
+}
+
+TEST(VTCheckStates, CheckedCountCountsOnlyPlainChecked) {
+    TCheckFamily Family({{ctCheckBox, csCheckedNormal}, {ctCheckBox, csCheckedPressed},
+                         {ctCheckBox, csCheckedDisabled}, {ctCheckBox, csMixedNormal}},
+                        ctNone);
+    EXPECT_EQ(1u, Family.Tree.CheckedCount());
+}
+
+TEST(VTCheckStates, SetForAllSkipsDisabledStatesWhenAsked) {
+    TCheckFamily Family({{ctCheckBox, csUncheckedNormal}, {ctCheckBox, csUncheckedDisabled}}, ctNone);
+    Family.Tree.SetCheckStateForAll(csCheckedNormal, false, true);
+    EXPECT_EQ((std::vector<TCheckState>{csCheckedNormal, csUncheckedDisabled}), Family.ChildStates());
+    Family.Tree.SetCheckStateForAll(csCheckedNormal, false, false);
+    EXPECT_EQ((std::vector<TCheckState>{csCheckedNormal, csCheckedNormal}), Family.ChildStates());
+    EXPECT_EQ(0u, Family.Tree.UpdateCount());
+}
+
+TEST(VTCheckStates, NextStateOfAClick) {
+    TCheckTestTree Tree(nullptr);
+    struct TCase {
+        TCheckType Type;
+        TCheckState Current, Next;
+    };
+    const TCase Cases[] = {
+        {ctCheckBox, csUncheckedNormal, csCheckedNormal},   {ctCheckBox, csCheckedPressed, csUncheckedPressed},
+        {ctTriStateCheckBox, csMixedNormal, csCheckedNormal}, {ctButton, csMixedPressed, csCheckedPressed},
+        {ctCheckBox, csCheckedDisabled, csCheckedDisabled}, {ctCheckBox, csMixedDisabled, csMixedDisabled},
+        {ctRadioButton, csCheckedNormal, csCheckedNormal},   {ctNone, csUncheckedNormal, csMixedNormal},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Case.Next, Tree.DetermineNextCheckState(Case.Type, Case.Current)) << int(Case.Type) << " "
+                                                                                    << int(Case.Current);
+}
+
+// ---- Selection ---------------------------------------------------------------------------
+
+TEST(VTSelectionServices, ALockedSelectionTakesNothingAndSaysNothing) {
+    TCheckTestTree Tree(nullptr);
+    Tree.SetRootNodeCount(2);
+    int32_t Added = 0, Changed = 0;
+    Tree.OnAddToSelection = [&](TBaseVirtualTree*, PVirtualNode) { ++Added; };
+    Tree.OnChange = [&](TBaseVirtualTree*, PVirtualNode) { ++Changed; };
+    Tree.SetSelectionLocked(true);
+    EXPECT_NO_THROW(Tree.AddToSelection(nullptr, false));
+    Tree.AddToSelection(Tree.GetFirst(), false);
+    EXPECT_EQ(0, Tree.SelectedCount());
+    EXPECT_EQ(0, Added + Changed);
+
+    Tree.SetSelectionLocked(false);
+    EXPECT_THROW(Tree.AddToSelection(nullptr, false), EAssertionFailed);
+    Tree.AddToSelection(Tree.GetFirst(), false);
+    EXPECT_EQ(1, Added);
+    const int32_t ChangesOnce = Changed;
+    EXPECT_GT(ChangesOnce, 0);
+    Tree.AddToSelection(Tree.GetFirst(), false);
+    EXPECT_EQ(1, Added);
+    EXPECT_EQ(ChangesOnce, Changed);
+}
+
+TEST(VTSelectionServices, PackingDropsMarkedEntriesInOrder) {
+    TVirtualNode Nodes[4];
+    auto Marked = [](PVirtualNode Node) {
+        return reinterpret_cast<PVirtualNode>(reinterpret_cast<uintptr_t>(Node) | 1);
+    };
+    TNodeArray Array{&Nodes[0], Marked(&Nodes[1]), &Nodes[2], Marked(&Nodes[3]), &Nodes[3]};
+    EXPECT_EQ(3, TCheckTestTree::PackSelection(Array, 5));
+    EXPECT_EQ((TNodeArray{&Nodes[0], &Nodes[2], &Nodes[3]}), TNodeArray(Array.begin(), Array.begin() + 3));
+    // Entries past Count are not looked at.
+    TNodeArray Tail{Marked(&Nodes[0]), &Nodes[1], Marked(&Nodes[2])};
+    EXPECT_EQ(1, TCheckTestTree::PackSelection(Tail, 2));
+}
+
+TEST(VTSelectionServices, ClicksSelectAnchorAndToggle) {
+    TCheckTestTree Tree(nullptr);
+    Tree.TreeOptions()->SetSelectionOptions({toMultiSelect});
+    Tree.SetRootNodeCount(2);
+    PVirtualNode First = Tree.GetFirst(), Second = Tree.GetNext(First);
+    Tree.ApplyClickSelection(nullptr, First, {}, false);
+    EXPECT_TRUE(Tree.Selected(First));
+    Tree.ApplyClickSelection(First, Second, {ssCtrl}, false);
+    EXPECT_TRUE(Tree.Selected(Second));
+    Tree.ApplyClickSelection(Second, First, {ssCtrl}, false);
+    EXPECT_FALSE(Tree.Selected(First));
+    // With a drag pending the toggle waits for the button to go up.
+    Tree.ApplyClickSelection(First, Second, {ssCtrl}, true);
+    EXPECT_TRUE(Tree.Selected(Second));
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsToggleFocusedSelection));
+}
+
+// ---- Other services ------------------------------------------------------------------------
+
+TEST(VTTreeServices, LevelDifferenceCountsAncestorsBothWays) {
+    TCheckTestTree Tree(nullptr);
+    PVirtualNode Top = Tree.AddChild(nullptr);
+    PVirtualNode Grandchild = Tree.AddChild(Tree.AddChild(Top));
+    EXPECT_EQ(2, Tree.CountLevelDifference(Top, Grandchild));
+    EXPECT_EQ(-2, Tree.CountLevelDifference(Grandchild, Top));
+    EXPECT_THROW(Tree.CountLevelDifference(Top, nullptr), EAssertionFailed);
+}
+
+TEST(VTTreeServices, NextPaintColumnIsTheNextVisibleOne) {
+    TCheckTestTree Tree(nullptr);
+    for (int32_t I = 0; I < 3; ++I) Tree.Header()->Columns()->Add();
+    Tree.Header()->Columns()->Items(1)->SetOptions(Tree.Header()->Columns()->Items(1)->Options() - coVisible);
+    TVTPaintInfo PaintInfo;
+    PaintInfo.Column = 0;
+    TColumnIndex Next = NoColumn;
+    Tree.NextPaintColumn(PaintInfo, Next);
+    EXPECT_EQ(2, Next);
+    PaintInfo.Column = 2;
+    Tree.NextPaintColumn(PaintInfo, Next);
+    EXPECT_EQ(InvalidColumn, Next);
+}
+
+TEST(VTTreeServices, AnimationGrowsItsStepToFitTheDuration) {
+    TCheckTestTree Tree(nullptr);
+    std::vector<std::pair<uint32_t, uint32_t>> Calls;
+    auto Record = [&](uint32_t Step, uint32_t StepSize, void*) {
+        Calls.emplace_back(Step, StepSize);
+        return true;
+    };
+    Tree.Animate(100, 0, Record, nullptr);
+    EXPECT_TRUE(Calls.empty());
+
+    Tree.Animate(100, 10, Record, nullptr);
+    ASSERT_GE(Calls.size(), 2u);
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>{0, 10}), Calls.front());
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>{0, 0}), Calls.back());
+    EXPECT_LE(Calls.size(), 11u);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsInAnimation));
+
+    // A callback that stops ends the steps, and the closing call still comes.
+    Calls.clear();
+    Tree.Animate(5, 50, [&](uint32_t Step, uint32_t StepSize, void* Data) { return Record(Step, StepSize, Data) && false; },
+                 nullptr);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {0, 0}}), Calls);
+}
+
+}  // namespace
