@@ -72,6 +72,8 @@ TEST(VTCheckStates, ATriStateParentPushesItsStateDownAndSettlesOnWhatChildrenHol
          csUncheckedNormal, -1, csCheckedNormal, {csCheckedDisabled}},
         {"checking leaves a disabled unchecked child out", {{ctCheckBox, csUncheckedDisabled}}, csUncheckedNormal,
          csCheckedNormal, -1, csCheckedNormal, {csUncheckedDisabled}},
+        {"checking leaves it out beside a checked one", {Unchecked, {ctCheckBox, csUncheckedDisabled}},
+         csUncheckedNormal, csCheckedNormal, -1, csCheckedNormal, {csCheckedNormal, csUncheckedDisabled}},
         {"radio children are not pushed", {{ctRadioButton, csUncheckedNormal}}, csUncheckedNormal, csCheckedNormal,
          -1, csCheckedNormal, {csUncheckedNormal}},
     };

@@ -208,10 +208,17 @@ TEST(VTStringTree, CentredTextIsDrawnFromTheLeftOnceShortened) {
     Cell.Paint(0, taCenter);
     EXPECT_GT(Cell.InkSpan().first, 30);
 
+    // Shortened (here by a handler, to a short text), it starts at the margin.
     Cell.Text = L"The layout of the foreground window";
+    Cell.Tree.OnShortenString = [](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, const String&,
+                                   TDimension, String& Result, bool& Done) {
+        Result = L"ab";
+        Done = true;
+    };
     Cell.Tree.InvalidateNode(Cell.Node);
     Cell.Paint(0, taCenter);
     EXPECT_LE(Cell.InkSpan().first, Cell.Tree.TextMargin() + 2);
+    EXPECT_EQ(std::vector<String>({L"ab", L"ab"}), Cell.Drawn);
 }
 
 TEST(VTStringTree, StaticTextIsPaintedOnlyBesideSingleLineUncentredText) {
@@ -275,24 +282,29 @@ TEST(VTStringTree, ColumnsFollowingEmptyCellsAreSpannedUntilRightToLeft) {
     EXPECT_EQ(3, NextNonEmpty);
 }
 
-TEST(VTStringTree, ReaddedNodeWithARememberedTextIsSelectedAgain) {
+TEST(VTStringTree, ReaddedNodesWithRememberedTextsAreSelectedAgain) {
     TTestStringTree Tree(nullptr);
     Tree.TreeOptions()->SetSelectionOptions({toRestoreSelection, toMultiSelect});
     Tree.OnGetText = [&](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVSTTextType, String& S) {
-        S = Node->Index() == 1 ? L"kept" : L"other";
+        S = Node->Index() == 0 ? L"other" : L"kept " + std::to_wstring(Node->Index());
     };
     PVirtualNode First = Tree.AddChild(nullptr);
     Tree.SetSelected(Tree.AddChild(nullptr), true);
-    EXPECT_EQ(1, Tree.RememberedCount());
+    Tree.SetSelected(Tree.AddChild(nullptr), true);
+    EXPECT_EQ(2, Tree.RememberedCount());
 
-    // Inside an update a deleted node leaves the selection without being forgotten.
+    // Inside an update deleted nodes leave the selection without being
+    // forgotten; each one re-added is selected without touching the list.
     Tree.BeginUpdate();
-    Tree.DeleteNode(Tree.GetNext(First));
-    PVirtualNode Again = Tree.AddChild(nullptr);
+    Tree.DeleteChildren(Tree.RootNode());
+    First = Tree.AddChild(nullptr);
+    PVirtualNode Again1 = Tree.AddChild(nullptr);
+    PVirtualNode Again2 = Tree.AddChild(nullptr);
     Tree.EndUpdate();
-    EXPECT_TRUE(Tree.Selected(Again));
     EXPECT_FALSE(Tree.Selected(First));
-    EXPECT_EQ(1, Tree.RememberedCount());
+    EXPECT_TRUE(Tree.Selected(Again1));
+    EXPECT_TRUE(Tree.Selected(Again2));
+    EXPECT_EQ(2, Tree.RememberedCount());
 }
 
 TEST(VTStringTree, CaptionChunkReadsItsSizeAndRefusesOneBeyondTheStream) {
