@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -25,6 +29,60 @@ const std::thread::id UIThreadId = std::this_thread::get_id();
 }  // namespace
 
 bool IsUIThread() { return std::this_thread::get_id() == UIThreadId; }
+
+// ---- Synchronised calls -----------------------------------------------------
+
+namespace {
+
+struct TSyncCall {
+    const std::function<void()>* Method;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+
+std::mutex SyncLock;
+std::condition_variable SyncQueued;  // a call was queued
+std::condition_variable SyncDone;    // a call ran
+std::deque<TSyncCall*> SyncQueue;
+
+}  // namespace
+
+void (*WakeMainThread)() = nullptr;
+
+void Synchronize(const std::function<void()>& Method) {
+    if (IsUIThread()) {
+        Method();
+        return;
+    }
+    TSyncCall Call{&Method, nullptr};
+    std::unique_lock<std::mutex> Lock(SyncLock);
+    SyncQueue.push_back(&Call);
+    SyncQueued.notify_all();
+    if (WakeMainThread) WakeMainThread();
+    SyncDone.wait(Lock, [&Call] { return Call.Done; });
+    if (Call.Error) std::rethrow_exception(Call.Error);
+}
+
+bool CheckSynchronize(int32_t Timeout) {
+    std::unique_lock<std::mutex> Lock(SyncLock);
+    if (SyncQueue.empty() && Timeout > 0)
+        SyncQueued.wait_for(Lock, std::chrono::milliseconds(Timeout), [] { return !SyncQueue.empty(); });
+    if (SyncQueue.empty()) return false;
+    while (!SyncQueue.empty()) {
+        TSyncCall* Call = SyncQueue.front();
+        SyncQueue.pop_front();
+        Lock.unlock();
+        try {
+            (*Call->Method)();
+        } catch (...) {
+            Call->Error = std::current_exception();
+        }
+        Lock.lock();
+        Call->Done = true;
+    }
+    SyncDone.notify_all();
+    return true;
+}
 
 void ListIndexError(int32_t Index) { throw EListError(Format(L"List index out of bounds (%d)", Index)); }
 

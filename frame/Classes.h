@@ -10,6 +10,16 @@
 
 // True on the thread that started the program, which runs the user interface.
 bool IsUIThread();
+// Runs Method on the UI thread: at once there; from another thread it is
+// queued and the caller waits until CheckSynchronize ran it, receiving any
+// exception it raised.
+void Synchronize(const std::function<void()>& Method);
+// On the UI thread: runs the queued calls, waiting up to Timeout ms for one
+// when none is queued; true when any ran.
+bool CheckSynchronize(int32_t Timeout = 0);
+// Called when a call is queued, so that a UI thread waiting for messages
+// wakes up to run it.
+extern void (*WakeMainThread)();
 
 // ---- Persistent objects and components ------------------------------------
 

@@ -4,6 +4,18 @@
 #include <map>
 
 TApplication* Application = new TApplication(nullptr);
+
+namespace {
+
+// A call queued for the UI thread ends its wait for messages.
+const DWORD UIThreadWinId = GetCurrentThreadId();
+const bool WakeInstalled = [] {
+    WakeMainThread = [] { PostThreadMessageW(UIThreadWinId, WM_NULL, 0, 0); };
+    return true;
+}();
+
+}  // namespace
+
 TScreen* Screen = new TScreen(Application);
 
 void DoneApplication() {
@@ -379,6 +391,7 @@ void TApplication::Idle() {
     bool Done = true;
     try {
         if (OnIdle) OnIdle(this, Done);
+        if (CheckSynchronize()) Done = false;
     } catch (...) {
         HandleException(this);
     }

@@ -1085,6 +1085,7 @@ private:
     void HeaderLoaded();
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
+    void EnsureFocusableColumn();
     void FreeDetachedNodes(PVirtualNode Node);
     TNodeArray NodesInState(TVirtualNodeState State, bool Resolve);
     void ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates);

@@ -163,6 +163,21 @@ void TBaseVirtualTree::ApplyClickSelection(PVirtualNode, PVirtualNode NewNode, T
     }
 }
 
+// ---- State changes from the worker thread -------------------------------------------------
+
+void TBaseVirtualTree::ChangeTreeStatesAsync(const TVirtualTreeStates& EnterStates,
+                                             const TVirtualTreeStates& LeaveStates) {
+    if (ComponentState().Contains(csDestroying)) return;
+    InterlockedIncrement(&FPendingSyncProcs);
+    Synchronize([this, EnterStates, LeaveStates] {
+        InterlockedDecrement(&FPendingSyncProcs);
+        // The cache is never in use while it still needs validation.
+        const bool ValidationNeeded = FStates.Contains(tsValidationNeeded) || LeaveStates.Contains(tsValidationNeeded);
+        if (!(EnterStates.Contains(tsUseCache) && ValidationNeeded)) DoStateChange(EnterStates, LeaveStates);
+        if (FStates.Contains(tsValidating) && LeaveStates.Contains(tsValidating)) UpdateEditBounds();
+    });
+}
+
 // ---- Animation ---------------------------------------------------------------------------
 
 void TBaseVirtualTree::Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data) {

@@ -231,11 +231,33 @@ TNodeArray TBaseVirtualTree::NodesInState(TVirtualNodeState State, bool Resolve)
 }
 
 void TBaseVirtualTree::SetSelected(PVirtualNode Node, bool Value) {
-    if (!Node || Node == FRoot || Node->States.Contains(vsSelected) == Value) return;
-    if (Value)
-        AddToSelection(Node, false);
-    else
+    if (FSelectionLocked || !Node || Node == FRoot || Node->States.Contains(vsSelected) == Value) return;
+    if (!Value) {
         RemoveFromSelection(Node);
+        if (FSelectionCount == 0) ResetRangeAnchor();
+    } else {
+        const bool MultiSelect = TreeOptions()->SelectionOptions().Contains(toMultiSelect);
+        if (FSelectionCount > 0 && !MultiSelect) ClearSelectionInternal(false);
+        if (FSelectionCount == 0 || !FRangeAnchor) FRangeAnchor = Node;
+        AddToSelection(Node, false);
+        if (!MultiSelect) SetFocusedNode(GetFirstSelected());
+    }
+    EnsureFocusableColumn();
+}
+
+// A focused column that is gone or hidden gives way to the main column, or
+// to the first visible one that may take the focus.
+void TBaseVirtualTree::EnsureFocusableColumn() {
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    const TColumnIndex Main = Header()->MainColumn();
+    if (Main == NoColumn ||
+        (Columns->IsValidColumn(FFocusedColumn) && Columns->Items(FFocusedColumn)->Options().Contains(coVisible)))
+        return;
+    const TVTColumnOptions& MainOptions = Columns->Items(Main)->Options();
+    if (MainOptions.Contains(coVisible) && MainOptions.Contains(coAllowFocus))
+        FFocusedColumn = Main;
+    else
+        FFocusedColumn = Columns->GetFirstVisibleColumn(true);
 }
 
 void TBaseVirtualTree::SetFocusedNode(PVirtualNode Value) {

@@ -3,6 +3,8 @@
 // locked selection, packing the selection array, animation steps.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,8 @@ public:
     using TBaseVirtualTree::Animate;
     using TBaseVirtualTree::ApplyCheckState;
     using TBaseVirtualTree::ApplyClickSelection;
+    using TBaseVirtualTree::ChangeTreeStatesAsync;
+    using TBaseVirtualTree::InvalidateCache;
     using TBaseVirtualTree::CountLevelDifference;
     using TBaseVirtualTree::DetermineNextCheckState;
     using TBaseVirtualTree::NextPaintColumn;
@@ -227,6 +231,20 @@ TEST(VTSelectionServices, ClicksSelectAnchorAndToggle) {
     EXPECT_TRUE(Tree.TreeStates().Contains(tsToggleFocusedSelection));
 }
 
+TEST(VTSelectionServices, WithoutMultiSelectASelectedNodeReplacesTheSelectionAndTakesTheFocus) {
+    TCheckTestTree Tree(nullptr);
+    Tree.SetRootNodeCount(2);
+    PVirtualNode First = Tree.GetFirst(), Second = Tree.GetNext(First);
+    Tree.SetSelected(First, true);
+    Tree.SetSelected(Second, true);
+    EXPECT_FALSE(Tree.Selected(First));
+    EXPECT_EQ(1, Tree.SelectedCount());
+    EXPECT_EQ(Second, Tree.FocusedNode());
+    Tree.SetSelectionLocked(true);
+    Tree.SetSelected(Second, false);
+    EXPECT_TRUE(Tree.Selected(Second));
+}
+
 // ---- Other services ------------------------------------------------------------------------
 
 TEST(VTTreeServices, LevelDifferenceCountsAncestorsBothWays) {
@@ -274,6 +292,41 @@ TEST(VTTreeServices, AnimationGrowsItsStepToFitTheDuration) {
     Tree.Animate(5, 50, [&](uint32_t Step, uint32_t StepSize, void* Data) { return Record(Step, StepSize, Data) && false; },
                  nullptr);
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {0, 0}}), Calls);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs Change on a worker thread while this thread runs the calls handed
+// over to it; false when the worker did not finish within a second.
+template <class Fn>
+bool RunOnWorker(Fn Change) {
+    std::atomic<bool> Done = false;
+    std::thread Worker([&] {
+        Change();
+        Done = true;
+    });
+    for (int32_t Round = 0; Round < 100 && !Done; ++Round) CheckSynchronize(10);
+    Worker.join();
+    return Done;
+}
+
+TEST(VTTreeServices, WorkerStateChangesRunOnTheUIThread) {
+    TCheckTestTree Tree(nullptr);
+    std::thread::id RanOn;
+    Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates&, const TVirtualTreeStates&) {
+        RanOn = std::this_thread::get_id();
+    };
+    ASSERT_TRUE(RunOnWorker([&] { Tree.ChangeTreeStatesAsync({tsUseCache}, {}); }));
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsUseCache));
+    EXPECT_EQ(std::this_thread::get_id(), RanOn);
+
+    // The cache is not marked in use while it still awaits validation.
+    Tree.InvalidateCache();
+    ASSERT_TRUE(RunOnWorker([&] { Tree.ChangeTreeStatesAsync({tsUseCache}, {}); }));
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsUseCache));
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsValidationNeeded));
 }
 
 }  // namespace
