@@ -1086,6 +1086,9 @@ private:
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
     void EnsureFocusableColumn();
+    // The rectangle selection's steps for one node.
+    void ToggleByRectangle(PVirtualNode Node, bool InNew);
+    int32_t SpannedCellEdge(PVirtualNode Node, TColumnIndex Column, int32_t Edge, bool Forward);
     void FreeDetachedNodes(PVirtualNode Node);
     TNodeArray NodesInState(TVirtualNodeState State, bool Resolve);
     void ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates);

@@ -5,6 +5,7 @@
 
 #include "frame/Forms.h"
 #include "vtree/BaseTree.h"
+#include "vtree/Utils.h"
 
 #include <mmsystem.h>  // after windows.h, which the tree brings
 
@@ -161,6 +162,172 @@ void TBaseVirtualTree::ApplyClickSelection(PVirtualNode, PVirtualNode NewNode, T
         if (!NewNode->States.Contains(vsSelected)) AddToSelection(NewNode, true);
         FRangeAnchor = NewNode;
     }
+}
+
+// ---- Rectangle selection ----------------------------------------------------------------
+
+bool TBaseVirtualTree::UpdateRectangleSelection() {
+    if (FRoot->TotalCount <= 1 || !FStates.Contains(tsDrawSelecting)) return false;
+    FNewSelRect = NormalizedRect(FNewSelRect);
+    FLastSelRect = NormalizedRect(FLastSelRect);
+    ClearTempCache();
+
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    const TColumnIndex MainColumn = Header()->MainColumn();
+    const TVirtualTreeColumn* Main = Columns->IsValidColumn(MainColumn) ? Columns->Items(MainColumn) : nullptr;
+    const TAlignment Alignment = Main ? Main->Alignment() : FAlignment;
+    int32_t NodeLeft = FEffectiveOffsetX;
+    int32_t NodeRight = FEffectiveOffsetX + ClientWidth();
+    if (Main) {
+        int32_t Left, Right;
+        Columns->GetColumnBounds(MainColumn, Left, Right);
+        NodeLeft = Left + FEffectiveOffsetX;
+        NodeRight = NodeLeft + Main->Width();
+    }
+    const bool Changed =
+        Main && Main->UseRightToLeftReading()
+            ? CollectRectangleNodesRTL(MainColumn, NodeLeft, NodeRight, Alignment, FLastSelRect, FNewSelRect)
+            : CollectRectangleNodesLTR(MainColumn, NodeLeft, NodeRight, Alignment, FLastSelRect, FNewSelRect);
+    if (!Changed) return false;
+    FSelectionCount = PackSelection(FSelection, FSelectionCount);
+    FSelection.resize(static_cast<size_t>(FSelectionCount));
+    if (FTempNodeCount > 0) {
+        if (FStates.Contains(tsClearOnNewSelection)) {
+            DoStateChange({}, {tsClearOnNewSelection});
+            ClearSelection();
+        }
+        AddToSelection(FTempNodeCache, static_cast<int32_t>(FTempNodeCount));
+        ClearTempCache();
+    }
+    Change(nullptr);
+    return true;
+}
+
+// Whether the text span Left..Right of the row Top..Bottom meets R.
+static bool SpanMeetsRect(int32_t Left, int32_t Right, int32_t Top, int32_t Bottom, const TRect& R) {
+    return Right >= R.left && R.right >= Left && R.top < Bottom && Top < R.bottom;
+}
+
+// Selects or unselects Node as it came into or left the rectangle; in Ctrl
+// mode every change toggles it.
+void TBaseVirtualTree::ToggleByRectangle(PVirtualNode Node, bool InNew) {
+    const bool Add = FDrawSelShiftState.Contains(ssCtrl) ? !Node->States.Contains(vsSelected) : InNew;
+    if (Add)
+        AddToTempNodeCache(Node);
+    else
+        RemoveFromSelectionLazily(Node);
+}
+
+// The right edge of Column's cell, or of the run of empty cells after it
+// that read in the same direction and so take its text.
+int32_t TBaseVirtualTree::SpannedCellEdge(PVirtualNode Node, TColumnIndex Column, int32_t Edge, bool Forward) {
+    if (!Header()->UseColumns() || !TreeOptions()->AutoOptions().Contains(toAutoSpanColumns)) return Edge;
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    const bool RightToLeft = !Forward;
+    for (TColumnIndex Run = Forward ? Columns->GetNextVisibleColumn(Column) : Columns->GetPreviousVisibleColumn(Column);
+         Run != InvalidColumn && DoGetCellIsEmpty(Node, Run) && Columns->Items(Run)->UseRightToLeftReading() == RightToLeft;
+         Run = Forward ? Columns->GetNextVisibleColumn(Run) : Columns->GetPreviousVisibleColumn(Run)) {
+        int32_t Left, Right;
+        Columns->GetColumnBounds(Run, Left, Right);
+        Edge = Forward ? Right : Left;
+    }
+    return Edge;
+}
+
+bool TBaseVirtualTree::CollectRectangleNodesLTR(TColumnIndex MainColumn, int32_t NodeLeft, int32_t NodeRight,
+                                                TAlignment Alignment, const TRect& OldRect, const TRect& NewRect) {
+    const int32_t MinY = std::min(OldRect.top, NewRect.top);
+    const int32_t MaxY = std::max(OldRect.bottom, NewRect.bottom);
+    const bool RowTest = TreeOptions()->SelectionOptions().Contains(toSimpleDrawSelection) ||
+                         TreeOptions()->SelectionOptions().Contains(toFullRowSelect);
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    int32_t Top;
+    PVirtualNode Run = GetNodeAt(0, MinY, false, Top);
+    if (!Run) return false;
+    const int32_t LabelOffset = GetOffset(ofsLabel, Run);
+    bool Result = false;
+    while (Run && Top <= MaxY) {
+        const int32_t LabelLeft = NodeLeft + LabelOffset;
+        const int32_t NextTop = Top + static_cast<int32_t>(NodeHeight(Run));
+        int32_t TextLeft = LabelLeft;
+        int32_t TextRight = 0;
+        if (!RowTest) {
+            const int32_t CellRight = SpannedCellEdge(Run, MainColumn, NodeRight, true);
+            const int32_t TextWidth = NodeContentWidth(Run, MainColumn);
+            TextRight = CellRight;
+            if ((TextLeft < OldRect.left || TextLeft < NewRect.left || Alignment != taLeftJustify) &&
+                TextWidth < CellRight - TextLeft) {
+                if (Alignment == taCenter) TextLeft = (TextLeft + CellRight - TextWidth) / 2;
+                if (Alignment == taRightJustify) TextLeft = CellRight - TextWidth;
+                TextRight = TextLeft + TextWidth;
+            }
+        }
+        auto Contains = [&](const TRect& R) {
+            if (!RowTest) return SpanMeetsRect(TextLeft, TextRight, Top, NextTop, R);
+            return R.top < NextTop && Top < R.bottom && LabelLeft < R.right &&
+                   (Columns->Count() == 0 || R.left < Columns->TotalWidth());
+        };
+        const bool InNew = Contains(NewRect);
+        if (Contains(OldRect) != InNew) {
+            Result = true;
+            ToggleByRectangle(Run, InNew);
+        }
+        PVirtualNode Next = GetNextVisibleNoInit(Run, true);
+        if (Next) NodeLeft += CountLevelDifference(Run, Next) * FIndent;
+        Run = Next;
+        Top = NextTop;
+    }
+    return Result;
+}
+
+bool TBaseVirtualTree::CollectRectangleNodesRTL(TColumnIndex MainColumn, int32_t NodeLeft, int32_t NodeRight,
+                                                TAlignment Alignment, const TRect& OldRect, const TRect& NewRect) {
+    const int32_t MinY = std::min(OldRect.top, NewRect.top);
+    const int32_t MaxY = std::max(OldRect.bottom, NewRect.bottom);
+    const bool RowTest = TreeOptions()->SelectionOptions().Contains(toSimpleDrawSelection);
+    const bool ShowsCheckImages = TreeOptions()->MiscOptions().Contains(toCheckSupport) && FCheckImages;
+    const bool HasStateImages = FStateImages || OnGetImageIndexEx;
+    int32_t Top;
+    PVirtualNode Run = GetNodeAt(0, MinY, false, Top);
+    if (!Run) return false;
+    const int32_t RootLevel = TreeOptions()->PaintOptions().Contains(toShowRoot) ? 1 : 0;
+    NodeRight -= FMargin + (static_cast<int32_t>(GetNodeLevel(Run)) + RootLevel) * FIndent;
+    bool Result = false;
+    while (Run && Top <= MaxY) {
+        const int32_t NextTop = Top + static_cast<int32_t>(NodeHeight(Run));
+        int32_t TextRight = NodeRight;
+        if (ShowsCheckImages && Run->CheckType != ctNone) TextRight -= FCheckImages->Width() + FImagesMargin;
+        TextRight -= NodeImageSize(Run, ikNormal, MainColumn, true).cx;
+        if (HasStateImages) TextRight -= NodeImageSize(Run, ikState, MainColumn, true).cx;
+        int32_t TextLeft = NodeLeft;
+        if (!RowTest) {
+            const int32_t CellLeft = SpannedCellEdge(Run, MainColumn, NodeLeft, false);
+            const int32_t TextWidth = NodeContentWidth(Run, MainColumn);
+            TextLeft = CellLeft;
+            const bool FillsCell =
+                (OldRect.right >= TextRight && NewRect.right >= TextRight && Alignment == taRightJustify) ||
+                TextWidth >= TextRight - CellLeft;
+            if (!FillsCell) {
+                if (Alignment == taCenter) TextLeft = (TextRight + CellLeft - TextWidth) / 2;
+                if (Alignment == taRightJustify) TextLeft = TextRight - TextWidth;
+                TextRight = TextLeft + TextWidth;
+            }
+        }
+        auto Contains = [&](const TRect& R) {
+            if (RowTest) return R.top < NextTop && Top < R.bottom;
+            return SpanMeetsRect(TextLeft, TextRight, Top, NextTop, R);
+        };
+        const bool InNew = Contains(NewRect);
+        if (Contains(OldRect) != InNew) {
+            Result = true;
+            ToggleByRectangle(Run, InNew);
+        }
+        PVirtualNode Next = GetNextVisibleNoInit(Run, true);
+        if (Next) NodeRight -= CountLevelDifference(Run, Next) * FIndent;
+        Run = Next;
+        Top = NextTop;
+    }
+    return Result;
 }
 
 // ---- State changes from the worker thread -------------------------------------------------

@@ -330,3 +330,79 @@ TEST(VTTreeServices, WorkerStateChangesRunOnTheUIThread) {
 }
 
 }  // namespace
+
+// ---- Rectangle selection -------------------------------------------------------------------
+
+namespace {
+
+// A tree 300 x 120 of three top-level rows 18 pixels high, in one column,
+// whose texts are 40 pixels wide.
+class TRectangleTree : public TCheckTestTree {
+public:
+    using TCheckTestTree::TCheckTestTree;
+    using TBaseVirtualTree::UpdateRectangleSelection;
+
+    // Drags the selection rectangle from Old to New.
+    bool Drag(const TRect& Old, const TRect& New) {
+        DoStateChange({tsDrawSelecting});
+        FLastSelRect = Old;
+        FNewSelRect = New;
+        return UpdateRectangleSelection();
+    }
+
+protected:
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return 40; }
+};
+
+TEST(VTSelectionServices, TheRectangleSelectsRowsOrTextSpans) {
+    struct TCase {
+        const char* Name;
+        bool RightToLeft;
+        TVTSelectionOptions Options;
+        TRect Rect;
+        bool Selected;  // the first row
+    };
+    const TVTSelectionOptions Multi{toMultiSelect};
+    // Left to right the text spans 22..62; right to left, right-aligned, 238..278.
+    const TCase Cases[] = {
+        {"text span hit", false, Multi, {30, 2, 40, 10}, true},
+        {"beside the text", false, Multi, {100, 2, 120, 10}, false},
+        {"row, full row select", false, Multi | toFullRowSelect, {100, 2, 120, 10}, true},
+        {"row, simple", false, Multi | toSimpleDrawSelection, {100, 2, 120, 10}, true},
+        {"right to left beside the text", true, Multi | toFullRowSelect, {5, 2, 20, 10}, false},
+        {"right to left on the text", true, Multi | toFullRowSelect, {240, 2, 250, 10}, true},
+        {"right to left, simple", true, Multi | toSimpleDrawSelection, {5, 2, 20, 10}, true},
+    };
+    for (const TCase& Case : Cases) {
+        TSizedWindowTree<TRectangleTree> Window(300, 120);
+        TRectangleTree& Tree = Window.Tree;
+        Tree.TreeOptions()->SetSelectionOptions(Case.Options);
+        TVirtualTreeColumn* Column = Tree.Header()->Columns()->Add();
+        Column->SetWidth(300);
+        if (Case.RightToLeft) {
+            Column->SetBiDiMode(bdRightToLeft);
+            Column->SetAlignment(taRightJustify);
+        }
+        Tree.SetRootNodeCount(3);
+        EXPECT_EQ(Case.Selected, Tree.Drag({0, 0, 0, 0}, Case.Rect)) << Case.Name;
+        EXPECT_EQ(Case.Selected, Tree.Selected(Tree.GetFirst())) << Case.Name;
+        EXPECT_EQ(Case.Selected ? 1 : 0, Tree.SelectedCount()) << Case.Name;
+    }
+}
+
+TEST(VTSelectionServices, MovingTheRectangleUnselectsWhatItLeaves) {
+    TSizedWindowTree<TRectangleTree> Window(300, 120);
+    TRectangleTree& Tree = Window.Tree;
+    Tree.TreeOptions()->SetSelectionOptions({toMultiSelect, toFullRowSelect});
+    Tree.SetRootNodeCount(3);
+    PVirtualNode First = Tree.GetFirst(), Second = Tree.GetNext(First);
+    Tree.Drag({0, 0, 0, 0}, {30, 2, 50, 10});
+    EXPECT_TRUE(Tree.Drag({30, 2, 50, 10}, {30, 20, 50, 30}));
+    EXPECT_FALSE(Tree.Selected(First));
+    EXPECT_TRUE(Tree.Selected(Second));
+    EXPECT_EQ(1, Tree.SelectedCount());
+    // Nothing entering or leaving is no change.
+    EXPECT_FALSE(Tree.Drag({30, 20, 50, 30}, {30, 21, 50, 30}));
+}
+
+}  // namespace
