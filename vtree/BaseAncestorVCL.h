@@ -5,6 +5,7 @@
 #include "vtree/Types.h"
 
 struct IAccessible;
+class TCustomImageList;
 
 class TVTBaseAncestorVcl : public TCustomControl {
 public:
@@ -19,6 +20,9 @@ public:
 
     // Tells accessibility clients of Event on the tree, when one listens.
     void NotifyAccessibilityEvent(DWORD Event);
+    // A new list (the caller's) of the system's radio buttons and check
+    // boxes in their states, after an empty image 0, masked by pure red.
+    TCustomImageList* CreateSystemCheckImages();
 
 protected:
     // Brush (made when nil) with the tree-line pattern Bits.

@@ -69,6 +69,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     delete FBackground;
     for (TBitmap* Button : {FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM, FSelectedHotPlusBM, FSelectedHotMinusBM})
         delete Button;
+    FreeSystemCheckImages();
 }
 
 void TBaseVirtualTree::FreeAllNodes() {

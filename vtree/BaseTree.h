@@ -1086,6 +1086,8 @@ private:
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
     void EnsureFocusableColumn();
+    // The check images the tree made itself go with their kind.
+    void FreeSystemCheckImages();
     // The rectangle selection's steps for one node.
     void ToggleByRectangle(PVirtualNode Node, bool InNew);
     int32_t SpannedCellEdge(PVirtualNode Node, TColumnIndex Column, int32_t Edge, bool Forward);

@@ -202,6 +202,7 @@ void TBaseVirtualTree::SetCustomCheckImages(TCustomImageList* Value) {
     if (FCustomCheckImages && FCheckImages == FCustomCheckImages) FCheckImages = nullptr;
     FCustomCheckImages = Value;
     if (Value) {
+        FreeSystemCheckImages();
         FCheckImageKind = ckCustom;
         FCheckImages = Value;
     } else {
@@ -210,14 +211,23 @@ void TBaseVirtualTree::SetCustomCheckImages(TCustomImageList* Value) {
     if (!Loading()) Invalidate();
 }
 
-// The system's check images are made with the window, which does not make
-// them yet.
+// A tree without a window makes the system's check images with its window.
 void TBaseVirtualTree::SetCheckImageKind(TCheckImageKind Value) {
     if (Value > ckSystemDefault) Value = ckSystemDefault;
     if (FCheckImageKind == Value) return;
+    FreeSystemCheckImages();
     FCheckImageKind = Value;
-    FCheckImages = Value == ckCustom ? FCustomCheckImages : nullptr;
+    if (Value == ckCustom)
+        FCheckImages = FCustomCheckImages;
+    else if (HandleAllocated())
+        FCheckImages = CreateSystemCheckImages();
     if (HandleAllocated() && FUpdateCount == 0 && !Loading()) ::InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+void TBaseVirtualTree::FreeSystemCheckImages() {
+    if (FCheckImageKind != ckSystemDefault) return;
+    delete FCheckImages;
+    FCheckImages = nullptr;
 }
 
 // The buttons are not drawn from bitmaps yet, so there is nothing to rebuild.

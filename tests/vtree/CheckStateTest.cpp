@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/ImgList.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -24,6 +25,7 @@ public:
     using TBaseVirtualTree::DetermineNextCheckState;
     using TBaseVirtualTree::NextPaintColumn;
     using TBaseVirtualTree::PackSelection;
+    TCustomImageList* CheckImagesInEffect() const { return FCheckImages; }
 };
 
 using TChild = std::pair<TCheckType, TCheckState>;
@@ -403,6 +405,54 @@ TEST(VTSelectionServices, MovingTheRectangleUnselectsWhatItLeaves) {
     EXPECT_EQ(1, Tree.SelectedCount());
     // Nothing entering or leaving is no change.
     EXPECT_FALSE(Tree.Drag({30, 20, 50, 30}, {30, 21, 50, 30}));
+}
+
+}  // namespace
+
+// ---- Check images ---------------------------------------------------------------------------
+
+namespace {
+
+// The pixel at the centre of image Index drawn on white, as 0x00RRGGBB.
+uint32_t DrawnCentre(TCustomImageList* Images, int32_t Index) {
+    TBitmap Bitmap(Images->Width(), Images->Height());
+    Bitmap.Canvas()->Brush()->SetColor(clWhite);
+    Bitmap.Canvas()->FillRect({0, 0, Bitmap.Width(), Bitmap.Height()});
+    ImageList_Draw(Images->Handle(), Index, Bitmap.Canvas()->Handle(), 0, 0, ILD_TRANSPARENT);
+    return static_cast<uint32_t*>(Bitmap.ScanLine(Bitmap.Height() / 2))[Bitmap.Width() / 2] & 0xFFFFFF;
+}
+
+TEST(VTCheckImages, SystemImagesAreTheButtonLooksAfterAnEmptyImage) {
+    TSizedWindowTree<TCheckTestTree> Window(200, 100);
+    std::unique_ptr<TCustomImageList> Images(Window.Tree.CreateSystemCheckImages());
+    EXPECT_EQ(21, Images->Count());
+    EXPECT_EQ(Images->Width(), Images->Height());
+    if (const int32_t MenuCheck = GetSystemMetrics(SM_CXMENUCHECK)) {
+        EXPECT_EQ(MenuCheck, Images->Width());
+    }
+    EXPECT_EQ(0xFFFFFFu, DrawnCentre(Images.get(), 0));
+    // Checked looks carry a mark in their middle; unchecked ones do not.
+    EXPECT_NE(DrawnCentre(Images.get(), 9), DrawnCentre(Images.get(), 13));
+    EXPECT_NE(DrawnCentre(Images.get(), 1), DrawnCentre(Images.get(), 5));
+}
+
+TEST(VTCheckImages, TheListInEffectFollowsKindAndCustomList) {
+    TSizedWindowTree<TCheckTestTree> Window(200, 100);
+    TCheckTestTree& Tree = Window.Tree;
+    TCustomImageList First(&Window.Form), Second(&Window.Form);
+    Tree.SetCustomCheckImages(&First);
+    EXPECT_EQ(ckCustom, Tree.CheckImageKind());
+    EXPECT_EQ(&First, Tree.CheckImagesInEffect());
+    Tree.SetCustomCheckImages(&Second);
+    EXPECT_EQ(&Second, Tree.CheckImagesInEffect());
+
+    // Without a custom list the tree makes the system's images for its window.
+    Tree.SetCustomCheckImages(nullptr);
+    EXPECT_EQ(ckSystemDefault, Tree.CheckImageKind());
+    ASSERT_NE(nullptr, Tree.CheckImagesInEffect());
+    EXPECT_EQ(21, Tree.CheckImagesInEffect()->Count());
+    Tree.SetCustomCheckImages(&First);
+    EXPECT_EQ(&First, Tree.CheckImagesInEffect());
 }
 
 }  // namespace
