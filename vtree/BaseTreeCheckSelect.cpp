@@ -28,6 +28,11 @@ struct TChildCheckCounts {
     }
 };
 
+// Whether the text span Left..Right of the row Top..Bottom meets R.
+bool SpanMeetsRect(int32_t Left, int32_t Right, int32_t Top, int32_t Bottom, const TRect& R) {
+    return Right >= R.left && R.right >= Left && R.top < Bottom && Top < R.bottom;
+}
+
 }  // namespace
 
 // ---- Check states -------------------------------------------------------------------
@@ -203,11 +208,6 @@ bool TBaseVirtualTree::UpdateRectangleSelection() {
     return true;
 }
 
-// Whether the text span Left..Right of the row Top..Bottom meets R.
-static bool SpanMeetsRect(int32_t Left, int32_t Right, int32_t Top, int32_t Bottom, const TRect& R) {
-    return Right >= R.left && R.right >= Left && R.top < Bottom && Top < R.bottom;
-}
-
 // Selects or unselects Node as it came into or left the rectangle; in Ctrl
 // mode every change toggles it.
 void TBaseVirtualTree::ToggleByRectangle(PVirtualNode Node, bool InNew) {
@@ -218,8 +218,9 @@ void TBaseVirtualTree::ToggleByRectangle(PVirtualNode Node, bool InNew) {
         RemoveFromSelectionLazily(Node);
 }
 
-// The right edge of Column's cell, or of the run of empty cells after it
-// that read in the same direction and so take its text.
+// The far edge of the cells a node's text in Column may span: Edge, or with
+// spanning the right (Forward) or left edge of the run of empty cells after
+// (or before) Column that read in the text's direction.
 int32_t TBaseVirtualTree::SpannedCellEdge(PVirtualNode Node, TColumnIndex Column, int32_t Edge, bool Forward) {
     if (!Header()->UseColumns() || !TreeOptions()->AutoOptions().Contains(toAutoSpanColumns)) return Edge;
     TVirtualTreeColumns* Columns = Header()->Columns();

@@ -68,7 +68,7 @@ bool TBaseVirtualTree::InsertNodesIntoSelection(TNodeArray NewItems, int32_t New
     }
     NewItems.erase(std::remove_if(NewItems.begin(), NewItems.end(), IsMarked), NewItems.end());
     if (NewItems.empty()) return false;
-    std::sort(NewItems.begin(), NewItems.end());
+    SortNodesByAddress(NewItems, 0, static_cast<int32_t>(NewItems.size()) - 1);
     FSelectionCount = PackSelection(FSelection, FSelectionCount);
     FSelection.resize(static_cast<size_t>(FSelectionCount));
     TNodeArray Merged(FSelection.size() + NewItems.size());

@@ -14,6 +14,9 @@ class TTestStringTree : public TVirtualStringTree {
 public:
     using TVirtualStringTree::TVirtualStringTree;
     using TCustomVirtualStringTree::DoGetCellIsEmpty;
+    using TCustomVirtualStringTree::DoGetHintText;
+    using TCustomVirtualStringTree::DoGetTooltipText;
+    using TCustomVirtualStringTree::DoIncrementalSearch;
     using TCustomVirtualStringTree::ExtraNodeWidth;
     using TCustomVirtualStringTree::NextPaintColumn;
     using TCustomVirtualStringTree::NodeContentWidth;
@@ -134,6 +137,29 @@ TEST(VTStringTree, SetTextHandsTheTextToOnNewText) {
     Tree.OnNewText = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex, const String& S) { Committed = S; };
     Tree.SetText(Tree.GetFirst(), NoColumn, L"edited");
     EXPECT_EQ(L"edited", Committed);
+}
+
+TEST(VTStringTree, TooltipsAndSearchUseTheCellText) {
+    TTestStringTree Tree(nullptr);
+    Tree.SetRootNodeCount(1);
+    PVirtualNode Node = Tree.GetFirst();
+    Tree.OnGetText = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, String& S) { S = L"English"; };
+    TVTTooltipLineBreakStyle Style = hlbForceMultiLine;
+    EXPECT_EQ(L"English", Tree.DoGetTooltipText(Node, NoColumn, Style));
+    EXPECT_EQ(hlbDefault, Style);
+    EXPECT_EQ(L"", Tree.DoGetHintText(Node, NoColumn, Style));
+    int32_t Asked = 0;
+    Tree.OnGetHint = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVTTooltipLineBreakStyle&, String& Hint) {
+        ++Asked;
+        Hint = L"hint";
+    };
+    EXPECT_EQ(L"hint", Tree.DoGetTooltipText(Node, NoColumn, Style));
+    EXPECT_EQ(1, Asked);
+
+    // A match is a start of the text, in any case; a longer search never matches.
+    EXPECT_EQ(0, Tree.DoIncrementalSearch(Node, L"eNG"));
+    EXPECT_EQ(1, Tree.DoIncrementalSearch(Node, L"german"));
+    EXPECT_EQ(1, Tree.DoIncrementalSearch(Node, L"English language"));
 }
 
 TEST(VTStringTree, TextWidthIsTheSystemExtentOfTheTreeFontWithMargins) {
