@@ -306,6 +306,7 @@ TEST_F(VTreeNavigation, FilteredWalks) {
     EXPECT_EQ(Name(Tree.GetFirstChecked(csCheckedNormal)), "nil");
     EXPECT_EQ(Asked, static_cast<int>(TreeOrder.size()));
 
+    Tree.TreeOptions()->SetSelectionOptions(Tree.TreeOptions()->SelectionOptions() | toMultiSelect);
     Tree.SetSelected(N("D1"), true);
     Tree.SetSelected(N("A2a"), true);
     EXPECT_EQ(Name(Tree.GetFirstSelected()), "A2a");
