@@ -119,6 +119,9 @@ void TBaseVirtualTree::ChangeScale(int M, int D, bool isDpiChange) {
     TVTBaseAncestorVcl::ChangeScale(M, D, isDpiChange);
     if (M == D) return;
     Header()->ChangeScale(M, D);
+    // The tree's own check images are made anew for the new resolution.
+    FreeSystemCheckImages();
+    if (FCheckImageKind == ckSystemDefault && HandleAllocated()) FCheckImages = CreateSystemCheckImages();
     UpdateHeaderRect();
     BuildButtonBitmaps(true, false);
 }
@@ -180,6 +183,7 @@ void TBaseVirtualTree::CreateWnd() {
     DoStateChange({tsWindowCreating});
     TVTBaseAncestorVcl::CreateWnd();
     DoStateChange({}, {tsWindowCreating});
+    if (FCheckImageKind == ckSystemDefault && !FCheckImages) FCheckImages = CreateSystemCheckImages();
     if (StyleServices()->Enabled() && TreeOptions()->PaintOptions().Contains(toThemeAware)) {
         DoStateChange({tsUseThemes});
         if (TreeOptions()->PaintOptions().Contains(toUseExplorerTheme)) {

@@ -19,6 +19,7 @@ public:
     using TBaseVirtualTree::Animate;
     using TBaseVirtualTree::ApplyCheckState;
     using TBaseVirtualTree::ApplyClickSelection;
+    using TBaseVirtualTree::ChangeScale;
     using TBaseVirtualTree::ChangeTreeStatesAsync;
     using TBaseVirtualTree::InvalidateCache;
     using TBaseVirtualTree::CountLevelDifference;
@@ -436,9 +437,23 @@ TEST(VTCheckImages, SystemImagesAreTheButtonLooksAfterAnEmptyImage) {
     EXPECT_NE(DrawnCentre(Images.get(), 1), DrawnCentre(Images.get(), 5));
 }
 
+TEST(VTCheckImages, ANewResolutionMakesTheSystemImagesAnew) {
+    TSizedWindowTree<TCheckTestTree> Window(200, 100);
+    TCheckTestTree& Tree = Window.Tree;
+    ASSERT_NE(nullptr, Tree.CheckImagesInEffect());
+    const int32_t Before = Tree.CheckImagesInEffect()->Width();
+    Tree.ChangeScale(2 * Tree.CurrentPPI(), Tree.CurrentPPI(), true);
+    ASSERT_NE(nullptr, Tree.CheckImagesInEffect());
+    EXPECT_EQ(21, Tree.CheckImagesInEffect()->Count());
+    EXPECT_GT(Tree.CheckImagesInEffect()->Width(), Before);
+}
+
 TEST(VTCheckImages, TheListInEffectFollowsKindAndCustomList) {
     TSizedWindowTree<TCheckTestTree> Window(200, 100);
     TCheckTestTree& Tree = Window.Tree;
+    // The window made the system's images for the default kind.
+    ASSERT_NE(nullptr, Tree.CheckImagesInEffect());
+    EXPECT_EQ(21, Tree.CheckImagesInEffect()->Count());
     TCustomImageList First(&Window.Form), Second(&Window.Form);
     Tree.SetCustomCheckImages(&First);
     EXPECT_EQ(ckCustom, Tree.CheckImageKind());

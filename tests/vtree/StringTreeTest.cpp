@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "TestTree.h"
 #include "vtree/StringTree.h"
 
 namespace {
@@ -306,6 +307,50 @@ TEST(VTStringTree, ColumnsFollowingEmptyCellsAreSpannedUntilRightToLeft) {
     Cell.Tree.NextPaintColumn(PaintInfo, NextNonEmpty);
     EXPECT_EQ(150, PaintInfo.CellRect.right);
     EXPECT_EQ(3, NextNonEmpty);
+}
+
+// The tree's own painting hands each cell to the string tree: a text too
+// wide for its column runs on over the empty cell after it when spanning is
+// on, and is shortened inside its column when it is off.
+TEST(VTStringTree, PaintTreeDrawsCellTextSpannedOrShortened) {
+    const String Long = L"A text beyond its column";
+    for (const bool Span : {true, false}) {
+        SCOPED_TRACE(Span ? "spanning" : "not spanning");
+        TSizedWindowTree<TTestStringTree> Window(200, CellHeight);
+        TTestStringTree& Tree = Window.Tree;
+        Tree.Font()->SetName(L"Arial");
+        Tree.Font()->SetHeight(-13);
+        Tree.SetColor(clWhite);
+        Tree.SetDefaultNodeHeight(CellHeight);
+        TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+        Options->SetPaintOptions(Options->PaintOptions() - toShowTreeLines - toThemeAware);
+        if (Span) Options->SetAutoOptions(Options->AutoOptions() | toAutoSpanColumns);
+        Tree.Header()->Columns()->Add()->SetWidth(60);
+        Tree.Header()->Columns()->Add()->SetWidth(140);
+        Tree.OnGetText = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex Column, TVSTTextType, String& S) {
+            S = Column == 0 ? Long : String();
+        };
+        std::vector<String> Drawn;
+        Tree.OnDrawText = [&](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, const String& S, const TRect&,
+                              bool&) { Drawn.push_back(S); };
+        Tree.SetRootNodeCount(1);
+
+        TBitmap Bitmap(200, CellHeight);
+        Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, CellHeight}, {0, 0}, {poBackground, poColumnColor});
+        int32_t Right = -1;
+        for (int32_t X = 0; X < 200; ++X)
+            for (int32_t Y = 0; Y < CellHeight; ++Y)
+                if ((static_cast<uint32_t*>(Bitmap.ScanLine(Y))[X] & 0xFF) < 0x80) Right = X;
+        ASSERT_EQ(1u, Drawn.size());
+        if (Span) {
+            EXPECT_EQ(Long, Drawn[0]);
+            EXPECT_GT(Right, 60);
+        } else {
+            EXPECT_NE(Long, Drawn[0]);
+            EXPECT_GE(Right, 0);
+            EXPECT_LT(Right, 60);
+        }
+    }
 }
 
 TEST(VTStringTree, ReaddedNodesWithRememberedTextsAreSelectedAgain) {
