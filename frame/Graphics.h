@@ -252,9 +252,6 @@ public:
     void Draw(int32_t X, int32_t Y, TGraphic* Graphic);
     void StretchDraw(const TRect& R, TGraphic* Graphic);
     TColor Pixels(int32_t X, int32_t Y) { return static_cast<TColor>(GetPixel(Handle(), X, Y)); }
-    // The DC ready for text calls made on it directly: the font selected and
-    // its colour set.
-    HDC TextHandle() { return RequiredState({cpFont}); }
     // ETO_ flags for the text painted next; ETO_OPAQUE asks for an opaque
     // text background.
     int32_t TextFlags() const { return FTextFlags; }
