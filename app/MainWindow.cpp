@@ -19,8 +19,8 @@ bool PagesFilled = false;
 
 namespace {
 
-TBaseVirtualTree* NewLangTree(TComponent* Owner) {
-    TBaseVirtualTree* Tree = new TVTAncestorVcl(Owner);
+TVirtualStringTree* NewLangTree(TComponent* Owner) {
+    auto* Tree = new TVirtualStringTree(Owner);
     Tree->SetNodeDataType<TLangsData>();
     return Tree;
 }
@@ -160,7 +160,7 @@ void TfMain::FormCreate(TObject*) {
     QueryPerformanceFrequency(&Frequency);
     PerfFrequency = Frequency.QuadPart;
     LastUpdateStamp = PerformanceCounter();
-    for (TBaseVirtualTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
+    for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
         Tree->Clear();
     ExcludeClassMatchList = new TStringList;
     ExcludeAppMatchList = new TStringList;
@@ -226,7 +226,7 @@ void TfMain::CreateOverlays() {
 }
 
 void TfMain::LoadKeyboardLayouts() {
-    for (TBaseVirtualTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
+    for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
         Tree->Clear();
     DM->IL_Flag16->Clear();
     DM->IL_Flag25->Clear();

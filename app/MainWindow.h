@@ -4,7 +4,7 @@
 #include "Settings.h"
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
-#include "vtree/BaseTree.h"
+#include "vtree/StringTree.h"
 
 class TfMain : public TForm, public ISettingsFormValues {
 public:
@@ -34,9 +34,9 @@ public:
     void LoadKeyboardLayouts();
 
     // Per-language colours, one TLangsData row per installed layout.
-    TBaseVirtualTree* vstLang_DesktopIndicator;
-    TBaseVirtualTree* vstLang_DesktopBorder;
-    TBaseVirtualTree* vstLang_MouseIndicator;
+    TVirtualStringTree* vstLang_DesktopIndicator;
+    TVirtualStringTree* vstLang_DesktopBorder;
+    TVirtualStringTree* vstLang_MouseIndicator;
 
     // Fires once, 300 ms after creation, and brings the indicators to life.
     TTimer* TimerStart;
