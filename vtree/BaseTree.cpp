@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr UINT_PTR ChangeTimer = 5;
-constexpr UINT_PTR StructureChangeTimer = 6;
-
 void* AllocateZeroed(size_t Size) {
     void* Block = std::calloc(1, Size);
     if (!Block) throw std::bad_alloc();

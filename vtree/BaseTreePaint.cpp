@@ -16,15 +16,6 @@
 
 namespace {
 
-// The tree's timers by id.
-constexpr UINT_PTR ExpandTimer = 1;
-constexpr UINT_PTR EditTimer = 2;
-constexpr UINT_PTR HeaderTimer = 3;
-constexpr UINT_PTR ScrollTimer = 4;
-constexpr UINT_PTR ChangeTimer = 5;
-constexpr UINT_PTR StructureChangeTimer = 6;
-constexpr UINT_PTR SearchTimer = 7;
-constexpr UINT_PTR ThemeChangedTimer = 8;
 constexpr UINT ThemeChangedTimerDelay = 500;
 
 // The flags of a window DC that paints the non-client area.

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr UINT_PTR SearchTimer = 7;
 constexpr uint32_t StandardNodeHeight = 18;
 
 }  // namespace
@@ -230,7 +229,6 @@ void TBaseVirtualTree::FreeSystemCheckImages() {
     FCheckImages = nullptr;
 }
 
-// The buttons are not drawn from bitmaps yet, so there is nothing to rebuild.
 void TBaseVirtualTree::SetOnPrepareButtonBitmaps(const TVTPrepareButtonImagesEvent& Value) {
     FOnPrepareButtonBitmaps = Value;
     BuildButtonBitmaps(true, false);

@@ -3,12 +3,6 @@
 // nothing, so these only answer their neutral values here.
 #include "vtree/BaseTree.h"
 
-namespace {
-
-constexpr UINT_PTR ScrollTimer = 4;
-
-}  // namespace
-
 // ---- Initialisation services ---------------------------------------------------
 
 void TBaseVirtualTree::ReinitNode(PVirtualNode Node, bool Recursive, bool ForceReinit) {

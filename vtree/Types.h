@@ -768,3 +768,13 @@ using TVTIncrementalSearchEvent =
 using TVTOperationEvent = std::function<void(TBaseVirtualTree* Sender, TVTOperationKind OperationKind)>;
 
 enum TSortDirection { sdAscending, sdDescending };
+
+// The tree's timers by id.
+constexpr UINT_PTR ExpandTimer = 1;
+constexpr UINT_PTR EditTimer = 2;
+constexpr UINT_PTR HeaderTimer = 3;
+constexpr UINT_PTR ScrollTimer = 4;
+constexpr UINT_PTR ChangeTimer = 5;
+constexpr UINT_PTR StructureChangeTimer = 6;
+constexpr UINT_PTR SearchTimer = 7;
+constexpr UINT_PTR ThemeChangedTimer = 8;
