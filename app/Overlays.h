@@ -142,6 +142,10 @@ public:
 extern TfLangInfo* fLangInfo;
 extern TfLangInfoMouse* fLangInfoMouse;
 extern TfLangInfoCaret* fLangInfoCaret;
+// The previews the settings window embeds in its pages, owned by it; none
+// until its first show.
+extern TfLangInfo* fLangInfoPreview;
+extern TfLangInfoMouse* fLangInfoMousePreview;
 // The strips along the left, right, top and bottom edge of the primary
 // monitor's work area and of the taskbar.
 extern TfDesktopBorder* WorkareaBorders[4];
