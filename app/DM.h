@@ -14,6 +14,10 @@ public:
     TPngImageList* IL_Flag25;
     // The indicator buttons' icons: 2 Tools, 3 Settings.
     TPngImageList* IL_16;
+    // The Caps Lock and Num Lock tray lamps: item 0 for the lock off, item
+    // m + 1 for the lock on in mode m (0..6).
+    TPngImageList* IL_Tray_A;
+    TPngImageList* IL_Tray_NumLock;
 };
 
 extern TDM* DM;

@@ -3,10 +3,12 @@
 #include <iterator>
 
 #include "DM.h"
+#include "IndicatorPlatform.h"
 #include "KeyboardLayouts.h"
 #include "MouseHook.h"
 #include "Overlays.h"
 #include "Startup.h"
+#include "UpdateEngine.h"
 #include "vtree/AncestorVCL.h"
 
 TfMain* fMain = nullptr;
@@ -32,19 +34,6 @@ TColor DefaultBorderColor(uint32_t Row) {
     return Row - 1 < std::size(Colors) ? Colors[Row - 1] : 0x000000;
 }
 
-// The colour List gives Country ("CC=RRGGBB", the first entry of the name);
-// Default without an entry or for a colour text that is not one, so that
-// one bad entry does not cost the rows after it.
-TColor LangColor(const TStringList& List, const String& Country, TColor Default) {
-    const int32_t Index = List.IndexOfName(Country);
-    if (Index < 0) return Default;
-    try {
-        return HexToColor(List.ValueFromIndex(Index));
-    } catch (const EConvertError&) {
-        return Default;
-    }
-}
-
 // Appends the flag picture of Country at the list's size, named by the code
 // in lower case; a code without a picture (the empty code too) gets the "XX"
 // flag under its own name.
@@ -66,43 +55,14 @@ TLangsData& AddLangRow(TBaseVirtualTree& Tree, const TLangsData& Layout) {
     return Row;
 }
 
-int64_t PerformanceCounter() {
-    LARGE_INTEGER Value;
-    QueryPerformanceCounter(&Value);
-    return Value.QuadPart;
-}
-
-// Lays four strips along the inside of R: left, right, top and bottom.
-void LayStrips(TfDesktopBorder* const (&Strips)[4], const TRect& R) {
-    const int32_t Thickness = ScaleByDpi(2);
-    Strips[0]->SetBounds(R.left, R.top, Thickness, RectHeight(R));
-    Strips[1]->SetBounds(R.right - Thickness, R.top, Thickness, RectHeight(R));
-    Strips[2]->SetBounds(R.left, R.top, RectWidth(R), Thickness);
-    Strips[3]->SetBounds(R.left, R.bottom - Thickness, RectWidth(R), Thickness);
-}
-
 // Four red topmost strips laid along R.
 void CreateStrips(TfDesktopBorder* (&Strips)[4], const TRect& R) {
     for (TfDesktopBorder*& Strip : Strips) Strip = new TfDesktopBorder(nullptr);
-    LayStrips(Strips, R);
+    LayStrips(Strips, R, ScaleByDpi(2));
     for (TfDesktopBorder* Strip : Strips) {
         Strip->SetColor(clRed);
         SetStayOnTop(Strip, true);
     }
-}
-
-// The primary monitor's work area.
-TRect PrimaryWorkArea() {
-    TRect R{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
-    return R;
-}
-
-// The taskbar window's rectangle; empty without a taskbar.
-TRect TaskbarRect() {
-    TRect R{};
-    if (HWND Taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) GetWindowRect(Taskbar, &R);
-    return R;
 }
 
 }  // namespace
@@ -113,14 +73,17 @@ TfMain::TfMain(TComponent* AOwner)
       vstLang_DesktopBorder(NewLangTree(this)),
       vstLang_MouseIndicator(NewLangTree(this)),
       TimerStart(new TTimer(this)),
-      TrayIcon(new TTrayIcon(this)) {
+      TrayIcon(new TTrayIcon(this)),
+      TrayIcon_CAPS(new TTrayIcon(this)),
+      TrayIcon_NumLock(new TTrayIcon(this)) {
     SetName(L"fMain");
     SetCaption(L"Norvane");
     TimerStart->SetEnabled(false);
     TimerStart->SetInterval(300);
     TimerStart->SetOnTimer([this](TObject* Sender) { TimerStartTimer(Sender); });
     TrayIcon->SetHint(L"Norvane");
-    TrayIcon->OnClick = [this](TObject* Sender) { TrayIconClick(Sender); };
+    for (TTrayIcon* Icon : {TrayIcon, TrayIcon_CAPS, TrayIcon_NumLock})
+        Icon->OnClick = [this](TObject* Sender) { TrayIconClick(Sender); };
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
@@ -156,16 +119,17 @@ void TfMain::FormCreate(TObject*) {
     CaretY = 0;
     PagesFilled = false;
     ScreenPPI = Screen->PixelsPerInch();
-    LARGE_INTEGER Frequency;
-    QueryPerformanceFrequency(&Frequency);
-    PerfFrequency = Frequency.QuadPart;
-    LastUpdateStamp = PerformanceCounter();
+    PerfFrequency = IndicatorPlatform().PerformanceFrequency();
+    LastUpdateStamp = IndicatorPlatform().PerformanceCounter();
     for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
         Tree->Clear();
     ExcludeClassMatchList = new TStringList;
     ExcludeAppMatchList = new TStringList;
 
     CreateOverlays();
+    TrayIcon->SetIcons(DM->IL_Flag16);
+    TrayIcon_CAPS->SetIcons(DM->IL_Tray_A);
+    TrayIcon_NumLock->SetIcons(DM->IL_Tray_NumLock);
 
     AppSettings = new TSettings(*this);
     AppSettings->LoadFromFile(SettingsFile);
@@ -219,8 +183,10 @@ void TfMain::CreateOverlays() {
 
     SetStayOnTop(fLangInfoMouse, true);
 
-    CreateStrips(WorkareaBorders, PrimaryWorkArea());
-    CreateStrips(TaskbarBorders, TaskbarRect());
+    CreateStrips(WorkareaBorders, IndicatorPlatform().PrimaryWorkArea());
+    TRect Taskbar{};  // empty without a taskbar
+    IndicatorPlatform().TaskbarRect(Taskbar);
+    CreateStrips(TaskbarBorders, Taskbar);
 
     IsCreatingOverlays = false;
 }
@@ -255,6 +221,7 @@ void TfMain::TimerStartTimer(TObject*) {
     TimerStart->SetEnabled(false);
     fLangInfo->Show();
     fLangInfoMouse->Show();
+    UpdateIndicators();
     FIndicatorsStarted = true;
     AttachIndicators();
     if (FMinimizeSwitches[msMinimizedOnStart]) HideOrMinimize();
@@ -273,8 +240,7 @@ void TfMain::DetachIndicators() {
     MouseHook = nullptr;
 }
 
-// The update pass of the indicators is the update engine's.
-void TfMain::AppIdle(TObject*, bool&) {}
+void TfMain::AppIdle(TObject*, bool&) { UpdateIndicators(); }
 
 void TfMain::HideOrMinimize() {
     if (FMinimizeSwitches[msMinimizedToTray])

@@ -40,8 +40,17 @@ public:
 
     // Fires once, 300 ms after creation, and brings the indicators to life.
     TTimer* TimerStart;
-    // Tag 1 while the window is hidden to the tray.
+    // Tag 1 while the window is hidden to the tray. It shows the flag of the
+    // foreground window's layout.
     TTrayIcon* TrayIcon;
+    // The Caps Lock and Num Lock lamps.
+    TTrayIcon* TrayIcon_CAPS;
+    TTrayIcon* TrayIcon_NumLock;
+
+    // One update pass of the indicators, at most one per 50 ms: the
+    // foreground window's layout, the caret and the lock keys shown on
+    // every indicator, strip and tray icon.
+    void UpdateIndicators();
 
 protected:
     void FormCreate(TObject* Sender);

@@ -1,7 +1,80 @@
 #include "MouseHook.h"
 
+#include <algorithm>
+
+#include "IndicatorPlatform.h"
+#include "MainWindow.h"
+#include "Overlays.h"
+#include "Settings.h"
+#include "Startup.h"
+
 HHOOK MouseHook = nullptr;
 
+namespace {
+
+// Whether the indicator may show over a window of ProcessId with Class
+// whose executable is FileName (empty when it could not be named).
+bool MayShowOver(const TSettings& S, DWORD ProcessId, const String& Class, const String& FileName) {
+    if (ProcessId == OwnProcessId || !S.MouseIndicator_IsShow) return false;
+    if (S.IsDontShowByWindowClass && ExcludeClassMatchList->IndexOf(UpperCase(Class)) >= 0) return false;
+    return !(S.IsDontShowByApplicationFilename && ExcludeAppMatchList->IndexOf(UpperCase(FileName)) >= 0);
+}
+
+void PointerMoved(TfLangInfoMouse& Form, const TSettings& S, TPoint Pointer) {
+    TIndicatorPlatform& Platform = IndicatorPlatform();
+    Form.SetBounds(Pointer.x + 20, Pointer.y - Form.Height() - 10, Form.Width(), Form.Height());
+
+    String Class, FileName;
+    DWORD ProcessId = 0;
+    if (HWND Window = Platform.WindowAt(Pointer)) {
+        Class = Platform.WindowClassName(Window);
+        ProcessId = Platform.WindowProcessId(Window);
+        // A process that cannot be opened keeps the label's last name, but
+        // is not judged by another window's executable.
+        if (Platform.ProcessFileName(ProcessId, FileName)) Form.L_AppName->SetCaption(FileName);
+    }
+    Form.L_WindowClass->SetCaption(Class);
+    Form.L_WindowClass->SetVisible(S.MouseIndicator_IsWindowInfo);
+    Form.L_AppName->SetVisible(S.MouseIndicator_IsWindowInfo);
+    Form.L_Time->SetVisible(S.MouseIndicator_IsShowTime);
+    if (S.MouseIndicator_IsShowTime) {
+        Form.L_Time->Font()->SetColor(S.MouseIndicator_Panel_Time_Font_Color);
+        Form.L_Time->SetColor(S.MouseIndicator_Panel_Time_Color);
+    }
+    SizeMouseIndicator(Form, S);
+
+    const bool Shown = MayShowOver(S, ProcessId, Class, FileName);
+    SetOverlayShown(&Form, Shown);
+    if (Shown && S.MouseIndicator_IsAutoHide) RestartAutoHide(Form.TimerAutoHide, S.MouseIndicator_AutoHideSec, true);
+}
+
+}  // namespace
+
 LRESULT CALLBACK LowLevelMouseProc(int nCode, WPARAM wParam, LPARAM lParam) {
-    return CallNextHookEx(MouseHook, nCode, wParam, lParam);
+    const LRESULT Result = CallNextHookEx(MouseHook, nCode, wParam, lParam);
+    if (wParam == WM_MOUSEMOVE && fLangInfoMouse && AppSettings)
+        PointerMoved(*fLangInfoMouse, *AppSettings, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
+    return Result;
+}
+
+void SizeMouseIndicator(TfLangInfoMouse& Form, const TSettings& S) {
+    int32_t Extra = 0, Height = ScaleByDpi(40);
+    if (S.MouseIndicator_IsWindowInfo)
+        Extra = std::max(Form.L_WindowClass->Width(), Form.L_AppName->Width()) + ScaleByDpi(10);
+    if (S.MouseIndicator_IsShowTime) {
+        TLabel& Time = *Form.L_Time;
+        if (S.MouseIndicator_IsWindowInfo) {
+            if (Extra <= Time.Width()) Extra = Time.Width() + ScaleByDpi(10);
+            Height = Form.L_WindowClass->Height() + Form.L_AppName->Height() + Time.Height() +
+                     Form.PanelBorderT->Height() + Form.PanelBorderB->Height() + ScaleByDpi(5);
+            Time.SetTop(Form.L_AppName->Top() + Form.L_AppName->Height() + ScaleByDpi(2));
+        } else {
+            Extra = Time.Width() + ScaleByDpi(10);
+            Time.SetTop(Height / 2 - Time.Height() / 2);
+        }
+    }
+    const int32_t Width =
+        Form.PanelBorderL->Width() + Form.Panel_Caps_Nums_Lang->Width() + Extra + Form.PanelBorderR->Width();
+    if (Form.Height() != Height) Form.SetHeight(Height);
+    if (Form.Width() != Width) Form.SetWidth(Width);
 }

@@ -132,6 +132,17 @@ void SetStayOnTop(TCustomForm* Form, bool Value) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void SetOverlayShown(TCustomForm* Form, bool Shown) {
+    constexpr UINT Keep = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, Keep | (Shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable) {
+    Timer->SetEnabled(false);
+    Timer->SetInterval(static_cast<uint32_t>(Seconds) * 1000);
+    Timer->SetEnabled(Enable);
+}
+
 // ---- TOverlayForm -----------------------------------------------------------
 
 TOverlayForm::TOverlayForm(TComponent* AOwner) : TForm(AOwner) {}
@@ -322,9 +333,7 @@ void TfLangInfoMouse::TimerTimeTimer(TObject*) { L_Time->SetCaption(ClockCaption
 
 void TfLangInfoMouse::TimerAutoHideTimer(TObject*) {
     TimerAutoHide->SetEnabled(false);
-    if (fLangInfoMouse)
-        SetWindowPos(fLangInfoMouse->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
-                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_NOOWNERZORDER);
+    if (fLangInfoMouse) SetOverlayShown(fLangInfoMouse, false);
 }
 
 // ---- TfLangInfoCaret --------------------------------------------------------

@@ -18,6 +18,12 @@ extern bool IsCreatingOverlays;
 // Makes Form's window topmost (or not) without moving, sizing or activating it.
 void SetStayOnTop(TCustomForm* Form, bool Value);
 
+// Shows or hides Form's window on top without moving, sizing or activating
+// it, leaving its Visible flag alone.
+void SetOverlayShown(TCustomForm* Form, bool Shown);
+// Stops Timer and, when Enable, starts it again for Seconds.
+void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable);
+
 // A borderless overlay form that lets the session end.
 class TOverlayForm : public TForm {
 public:

@@ -287,3 +287,19 @@ TColor HexToColor(const String& Hex) {
     const auto Pair = [&](size_t Start) { return Hex.substr(std::min(Start, Hex.size()), 2); };
     return StringToColor(L"$" + Pair(4) + Pair(2) + Pair(0));
 }
+
+bool FindLangColor(const TStringList& List, const String& Country, TColor& Color) {
+    const int32_t Index = List.IndexOfName(Country);
+    if (Index < 0) return false;
+    try {
+        Color = HexToColor(List.ValueFromIndex(Index));
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+TColor LangColor(const TStringList& List, const String& Country, TColor Default) {
+    TColor Color;
+    return FindLangColor(List, Country, Color) ? Color : Default;
+}

@@ -127,6 +127,13 @@ extern TSettings* AppSettings;
 extern TStringList* ExcludeClassMatchList;
 extern TStringList* ExcludeAppMatchList;
 
+// The colour a per-language list gives Country (its first entry of that
+// name); false without an entry or for an entry whose text is no colour, so
+// that one bad entry costs only itself.
+bool FindLangColor(const TStringList& List, const String& Country, TColor& Color);
+// That colour, or Default.
+TColor LangColor(const TStringList& List, const String& Country, TColor Default);
+
 // The file's colour text: six upper-case hex digits, red first; a system
 // colour as its current RGB value.
 String ColorToHex(TColor Color);

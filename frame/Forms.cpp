@@ -3,6 +3,8 @@
 #include <iterator>
 #include <map>
 
+#include "ImgList.h"
+
 TApplication* Application = new TApplication(nullptr);
 
 namespace {
@@ -302,6 +304,16 @@ TTrayIcon::~TTrayIcon() {
     DeallocateHWnd(FWindowHandle);
 }
 
+namespace {
+
+// The shell copies the icon it is given: the copy made for it is freed after.
+void NotifyShell(DWORD Message, NOTIFYICONDATAW& Data) {
+    Shell_NotifyIconW(Message, &Data);
+    if (Data.hIcon) DestroyIcon(Data.hIcon);
+}
+
+}  // namespace
+
 NOTIFYICONDATAW TTrayIcon::IconData(UINT Flags) const {
     NOTIFYICONDATAW Data = {};
     Data.cbSize = sizeof(Data);
@@ -309,7 +321,12 @@ NOTIFYICONDATAW TTrayIcon::IconData(UINT Flags) const {
     Data.uID = 1;
     Data.uFlags = Flags;
     Data.uCallbackMessage = WM_TRAYICONNOTIFY;
-    Data.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    if (!(Flags & NIF_ICON))
+        Data.hIcon = nullptr;
+    else if (!FIcons)
+        Data.hIcon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    else if (FIconIndex >= 0 && FIconIndex < FIcons->Count())
+        Data.hIcon = ImageList_GetIcon(FIcons->Handle(), FIconIndex, ILD_NORMAL);
     lstrcpynW(Data.szTip, FHint.c_str(), static_cast<int>(std::size(Data.szTip)));
     return Data;
 }
@@ -318,7 +335,32 @@ void TTrayIcon::SetVisible(bool Value) {
     if (FVisible == Value) return;
     FVisible = Value;
     NOTIFYICONDATAW Data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    Shell_NotifyIconW(Value ? NIM_ADD : NIM_DELETE, &Data);
+    NotifyShell(Value ? NIM_ADD : NIM_DELETE, Data);
+}
+
+void TTrayIcon::SetIcons(TCustomImageList* Value) {
+    if (FIcons == Value) return;
+    if (FIcons) FIcons->RemoveFreeNotification(this);
+    FIcons = Value;
+    if (FIcons) FIcons->FreeNotification(this);
+    IconChanged();
+}
+
+void TTrayIcon::SetIconIndex(int32_t Value) {
+    if (FIconIndex == Value) return;
+    FIconIndex = Value;
+    IconChanged();
+}
+
+void TTrayIcon::IconChanged() {
+    if (!FVisible) return;
+    NOTIFYICONDATAW Data = IconData(NIF_ICON);
+    NotifyShell(NIM_MODIFY, Data);
+}
+
+void TTrayIcon::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FIcons) SetIcons(nullptr);
 }
 
 void TTrayIcon::SetHint(const String& Value) {
@@ -326,7 +368,7 @@ void TTrayIcon::SetHint(const String& Value) {
     FHint = Value;
     if (!FVisible) return;
     NOTIFYICONDATAW Data = IconData(NIF_TIP);
-    Shell_NotifyIconW(NIM_MODIFY, &Data);
+    NotifyShell(NIM_MODIFY, Data);
 }
 
 void TTrayIcon::WndProc(TMessage& Message) {

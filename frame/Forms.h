@@ -165,17 +165,32 @@ public:
     void SetVisible(bool Value);
     const String& Hint() const { return FHint; }
     void SetHint(const String& Value);
+    // The list the icon is drawn from; without one the icon is the
+    // application's.
+    TCustomImageList* Icons() const { return FIcons; }
+    void SetIcons(TCustomImageList* Value);
+    // The image of Icons shown; one that is no image shows an empty icon.
+    int32_t IconIndex() const { return FIconIndex; }
+    void SetIconIndex(int32_t Value);
 
     TNotifyEvent OnClick;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
-    // The record the shell is given, with the flags of what it carries.
+    // The record the shell is given, with the flags of what it carries; the
+    // caller destroys the icon it holds once the shell has it.
     NOTIFYICONDATAW IconData(UINT Flags) const;
+    // Tells the shell about the current icon while it is shown.
+    void IconChanged();
     void WndProc(TMessage& Message);
 
     HWND FWindowHandle;
     bool FVisible = false;
     String FHint;
+    TCustomImageList* FIcons = nullptr;
+    int32_t FIconIndex = 0;
 };
 
 // The program: owns the forms made by CreateForm and runs the message loop.

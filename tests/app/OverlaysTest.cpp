@@ -188,9 +188,10 @@ protected:
 
 }  // namespace
 
-// After the start timer the overlays stand on top: the desktop indicator and
-// the mouse indicator shown, the mouse indicator opaque, the caret tag
-// translucent, the strips plain tool windows.
+// After the start timer and its first update pass the overlays stand on
+// top: the desktop indicator and the mouse indicator shown at the settings'
+// transparency, the caret tag shown once for the lock states it has never
+// shown, the strips plain tool windows.
 TEST_F(MainWindowLife, TheStartTimerBringsTheOverlaysUpOnTop) {
     ASSERT_TRUE(PumpUntil([&] { return !Main->TimerStart->Enabled(); }));
     EXPECT_TRUE(Attached());
@@ -201,8 +202,8 @@ TEST_F(MainWindowLife, TheStartTimerBringsTheOverlaysUpOnTop) {
         BYTE Alpha;  // for a layered window
     } Cases[] = {
         {fLangInfo, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED, true, 200},
-        {fLangInfoMouse, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED, true, 255},
-        {fLangInfoCaret, WS_EX_TOOLWINDOW | WS_EX_LAYERED, false, 220},  // topmost once shown
+        {fLangInfoMouse, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED, true, 220},
+        {fLangInfoCaret, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED, true, 220},
         {WorkareaBorders[0], WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, 0},
         {TaskbarBorders[3], WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, 0},
     };

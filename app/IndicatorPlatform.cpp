@@ -1,0 +1,90 @@
+#include "IndicatorPlatform.h"
+
+#include <oleacc.h>
+
+#include "frame/SysUtils.h"
+
+namespace {
+
+class TSystemIndicatorPlatform : public TIndicatorPlatform {
+public:
+    int64_t PerformanceCounter() override {
+        LARGE_INTEGER Value;
+        QueryPerformanceCounter(&Value);
+        return Value.QuadPart;
+    }
+    int64_t PerformanceFrequency() override {
+        LARGE_INTEGER Value;
+        QueryPerformanceFrequency(&Value);
+        return Value.QuadPart;
+    }
+
+    void GUIThreadInfo(DWORD ThreadId, GUITHREADINFO& Info) override { GetGUIThreadInfo(ThreadId, &Info); }
+    TPoint ClientToScreen(HWND Window, TPoint Point) override {
+        ::ClientToScreen(Window, &Point);
+        return Point;
+    }
+    bool CaretObjectPos(HWND Focus, TPoint& Pos) override {
+        IAccessible* Caret = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(Focus, static_cast<DWORD>(OBJID_CARET), IID_IAccessible,
+                                              reinterpret_cast<void**>(&Caret))) ||
+            !Caret)
+            return false;
+        VARIANT Self;
+        VariantInit(&Self);
+        Self.vt = VT_I4;
+        Self.lVal = CHILDID_SELF;
+        long Left = 0, Top = 0, Width = 0, Height = 0;
+        const bool Located = SUCCEEDED(Caret->accLocation(&Left, &Top, &Width, &Height, Self));
+        Caret->Release();
+        if (Located) Pos = TPoint{Left, Top};
+        return Located;
+    }
+
+    SHORT KeyState(int VirtualKey) override { return GetKeyState(VirtualKey); }
+
+    TRect PrimaryWorkArea() override {
+        TRect R{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
+        return R;
+    }
+    bool TaskbarRect(TRect& Rect) override {
+        HWND Taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+        return Taskbar && GetWindowRect(Taskbar, &Rect);
+    }
+
+    HWND WindowAt(TPoint Point) override { return WindowFromPoint(Point); }
+    String WindowClassName(HWND Window) override {
+        wchar_t Name[127];
+        const int Length = GetClassNameW(Window, Name, static_cast<int>(std::size(Name)));
+        return String(Name, static_cast<size_t>(std::max(Length, 0)));
+    }
+    DWORD WindowProcessId(HWND Window) override {
+        DWORD ProcessId = 0;
+        GetWindowThreadProcessId(Window, &ProcessId);
+        return ProcessId;
+    }
+    // The limited right is enough for the image name, and it is granted for
+    // more processes (elevated ones among them) than the full query right.
+    bool ProcessFileName(DWORD ProcessId, String& FileName) override {
+        HANDLE Process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId);
+        if (!Process) return false;
+        String Path(4096, L'\0');
+        DWORD Size = static_cast<DWORD>(Path.size());
+        const bool Named = QueryFullProcessImageNameW(Process, 0, Path.data(), &Size);
+        CloseHandle(Process);
+        if (Named) FileName = ExtractFileName(Path.substr(0, Size));
+        return Named;
+    }
+};
+
+TSystemIndicatorPlatform SystemIndicatorPlatform;
+TIndicatorPlatform* CurrentPlatform = &SystemIndicatorPlatform;
+
+}  // namespace
+
+TIndicatorPlatform& IndicatorPlatform() { return *CurrentPlatform; }
+
+void SetIndicatorPlatform(TIndicatorPlatform* Platform) {
+    CurrentPlatform = Platform ? Platform : &SystemIndicatorPlatform;
+}

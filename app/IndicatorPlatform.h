@@ -1,0 +1,49 @@
+// The platform's answers the update pass and the mouse hook act on: the
+// clock, the caret, the lock keys, the screen's work area and taskbar, and
+// the window under the pointer. The program uses the system's; tests put a
+// table in its place, since Wine cannot vary most of them.
+#pragma once
+
+#include <windows.h>
+
+#include "frame/Graphics.h"
+
+class TIndicatorPlatform {
+public:
+    virtual ~TIndicatorPlatform() = default;
+
+    // The high-resolution performance counter and its counts per second.
+    virtual int64_t PerformanceCounter() = 0;
+    virtual int64_t PerformanceFrequency() = 0;
+
+    // GetGUIThreadInfo of ThreadId into Info, whose size field is set and
+    // the rest zeroed; Info stays so when the call fails.
+    virtual void GUIThreadInfo(DWORD ThreadId, GUITHREADINFO& Info) = 0;
+    // Point in Window's client area on the screen.
+    virtual TPoint ClientToScreen(HWND Window, TPoint Point) = 0;
+    // The screen position of the caret accessibility object of Focus; false
+    // when it has none or cannot give its place.
+    virtual bool CaretObjectPos(HWND Focus, TPoint& Pos) = 0;
+
+    // As GetKeyState.
+    virtual SHORT KeyState(int VirtualKey) = 0;
+
+    // The primary monitor's work area.
+    virtual TRect PrimaryWorkArea() = 0;
+    // The window rectangle of the taskbar ("Shell_TrayWnd"); false without one.
+    virtual bool TaskbarRect(TRect& Rect) = 0;
+
+    // The window at a screen point; nullptr for none.
+    virtual HWND WindowAt(TPoint Point) = 0;
+    // The window's class name, at most 126 characters; empty when it fails.
+    virtual String WindowClassName(HWND Window) = 0;
+    virtual DWORD WindowProcessId(HWND Window) = 0;
+    // The file name (no folder) of the process's executable; false when the
+    // process cannot be opened or named.
+    virtual bool ProcessFileName(DWORD ProcessId, String& FileName) = 0;
+};
+
+// The platform in use: the system's unless a test has put its own in place.
+TIndicatorPlatform& IndicatorPlatform();
+// nullptr puts the system's back.
+void SetIndicatorPlatform(TIndicatorPlatform* Platform);

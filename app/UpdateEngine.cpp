@@ -1,0 +1,375 @@
+#include "UpdateEngine.h"
+
+#include "DM.h"
+#include "IndicatorPlatform.h"
+#include "KeyboardLayouts.h"
+#include "MainWindow.h"
+#include "MouseHook.h"
+#include "Settings.h"
+#include "Startup.h"
+
+TPoint LastCaretPos{};
+
+namespace {
+
+// What the background of a language without an entry of its own, and
+// without one for "US", shows: the tooltip background system colour.
+constexpr TColor NoLangBackground = static_cast<TColor>(0xFF000018);
+constexpr TColor NoLangBorder = 0x00FF00;
+constexpr TColor CaretLockOn = 0x000000;
+constexpr TColor CaretLockOff = 0x808080;
+
+double SecondsBetween(int64_t From, int64_t To) { return static_cast<double>(To - From) / PerfFrequency; }
+
+int32_t RightEdge(const TControl* Control) { return Control->Left() + Control->Width(); }
+
+void SetBold(TFont* Font, bool Bold) {
+    TFontStyles Style = Font->Style();
+    if (Bold)
+        Style.Include(fsBold);
+    else
+        Style.Exclude(fsBold);
+    Font->SetStyle(Style);
+}
+
+// The country's colour from a per-language list, else that of the "US"
+// entry, else the tooltip background.
+TColor LangColorOrUS(const TStringList& List, const String& Country) {
+    return LangColor(List, Country, LangColor(List, L"US", NoLangBackground));
+}
+
+// ---- Caret tag --------------------------------------------------------------
+
+void ShowCaretTag(TfLangInfoCaret& Tag, int64_t Now) {
+    SetOverlayShown(&Tag, true);
+    Tag.ShownAt = Now;
+}
+
+void RestartCaretAutoHide(TfLangInfoCaret& Tag, const TSettings& S) {
+    RestartAutoHide(Tag.TimerAutoHide, S.CaretIndicator_AutoHideSec, S.CaretIndicator_IsAutoHide);
+}
+
+// Puts the tag beside the caret at (CaretX, CaretY) on the side the settings
+// name; any other side leaves it where it is.
+void PlaceCaretTag(TfLangInfoCaret& Tag, int32_t Side) {
+    const int32_t Gap = ScaleByDpi(10);
+    const bool Above = Side == 0 || Side == 1, Left = Side == 0 || Side == 2;
+    if (Side < 0 || Side > 3) return;
+    Tag.SetTop(Above ? CaretY - Tag.Height() - Gap : CaretY + Tag.Height() + Gap);
+    Tag.SetLeft(Left ? CaretX - Tag.Width() - Gap : CaretX + Gap);
+}
+
+// The tag moves to a caret that moved to a point off both axes.
+void FollowCaret(TfLangInfoCaret& Tag, const TSettings& S, int64_t Now) {
+    RestartCaretAutoHide(Tag, S);
+    PlaceCaretTag(Tag, S.CaretIndicator_Positon);
+    Tag.SetAlphaBlend(S.CaretIndicator_IsTransparent);
+    Tag.SetAlphaBlendValue(static_cast<uint8_t>(S.CaretIndicator_TransparentValue));
+    const int32_t Width = RightEdge(S.CaretIndicator_IsShowCapsNum ? Tag.L_NUM : Tag.L_Lang) + ScaleByDpi(4);
+    if (Width != Tag.Width()) {
+        Tag.SetWidth(Width);
+        Tag.Invalidate();
+    }
+    ShowCaretTag(Tag, Now);
+}
+
+void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag) {
+    TfLangInfoCaret& Tag = *fLangInfoCaret;
+    if (!S.CaretIndicator_IsShow) return SetOverlayShown(&Tag, false);
+    TPoint Caret;
+    if (GetCaretScreenPos(Caret)) {
+        if (Caret.x != LastCaretPos.x || Caret.y != LastCaretPos.y) {
+            LastCaretPos = Caret;
+            CaretX = Caret.x;
+            CaretY = Caret.y;
+            if (CaretX != 0 && CaretY != 0) FollowCaret(Tag, S, Now);
+        } else if (S.CaretIndicator_IsAutoHide && SecondsBetween(Tag.ShownAt, Now) > S.CaretIndicator_AutoHideSec) {
+            SetOverlayShown(&Tag, false);
+        }
+    }
+    // The desktop caption changes later in the pass: a new layout shows the
+    // tag one pass after the desktop indicator took it.
+    const String& Language = fLangInfo->L_Lang->Caption();
+    if (Tag.L_Lang->Caption() != Language) {
+        RestartCaretAutoHide(Tag, S);
+        ShowCaretTag(Tag, Now);
+    }
+    Tag.L_Lang->SetCaption(Language);
+    if (Tag.FlagIndex != Flag) {
+        Tag.FlagIndex = Flag;
+        Tag.Invalidate();
+    }
+}
+
+// ---- Desktop indicator and its preview ----------------------------------------
+
+// The frame, transparency, clock, date and lamp colours.
+void LayDesktopPanels(TfLangInfo& Form, const TSettings& S) {
+    const int32_t Border = ScaleByDpi(S.BorderWidth);
+    Form.PanelBorderL->SetWidth(Border);
+    Form.PanelBorderR->SetWidth(Border);
+    Form.PanelBorderT->SetHeight(Border);
+    Form.PanelBorderB->SetHeight(Border);
+    Form.PanelBorderR->SetLeft(Form.Width());
+    Form.SetAlphaBlendValue(static_cast<uint8_t>(S.TransparentValue));
+    Form.SetAlphaBlend(S.IsTransparent);
+
+    const int32_t Top = Form.PanelBorderT->Height(), Height = Form.Height() - 2 * Top;
+    const int32_t AfterLang = RightEdge(Form.L_Lang) + ScaleByDpi(4);
+    if (S.IsShowTime) {
+        Form.Panel_Time->SetBounds(AfterLang, Top, Form.Panel_Time->Width(), Height);
+        Form.Panel_Time->SetVisible(true);
+    } else {
+        Form.Panel_Time->SetVisible(false);
+    }
+    if (S.IsShowDate) {
+        Form.Panel_Date->SetBounds(S.IsShowTime ? RightEdge(Form.Panel_Time) : AfterLang, Top, Form.Panel_Date->Width(),
+                                   Height);
+        Form.Panel_Date->SetVisible(true);
+    } else {
+        Form.Panel_Date->SetVisible(false);
+    }
+    Form.Panel_Time->Font()->SetColor(S.Panel_Time_Font_Color);
+    Form.Panel_Time->SetColor(S.Panel_Time_Color);
+    Form.Panel_Date->Font()->SetColor(S.Panel_Date_Font_Color);
+    Form.Panel_Date->SetColor(S.Panel_Date_Color);
+    Form.LedOffColor = S.Color_Led_Off;
+    Form.LedOnColor = S.Color_Led_On;
+}
+
+// The panels and labels that take the form's colour and the lock label's.
+void SpreadDesktopColors(TfLangInfo& Form) {
+    Form.Panel_Caps_Nums->SetColor(Form.Color());
+    Form.PanelR->SetColor(Form.Color());
+    Form.L_NUM->Font()->SetColor(Form.L_CAPS->Font()->Color());
+    Form.L_Lang->Font()->SetColor(Form.L_CAPS->Font()->Color());
+}
+
+// The language label's height, the buttons' places and the form's width.
+void FitDesktopWidth(TfLangInfo& Form, const TSettings& S) {
+    const int32_t Border = Form.PanelBorderT->Height();
+    Form.L_Lang->SetBounds(Form.L_Lang->Left(), Border, Form.L_Lang->Width(), Form.Height() - 2 * Border);
+    for (TPngSpeedButton* Button : {Form.btnDemo, Form.btnMenu})
+        Button->SetTop(Form.PanelR->Height() / 2 - Button->Height() / 2);
+    Form.SetWidth(RightEdge(Form.L_Lang) + (S.IsShowTime ? Form.Panel_Time->Width() : 0) +
+                  (S.IsShowDate ? Form.Panel_Date->Width() : 0) + (S.IsShowTime || S.IsShowDate ? 10 : 0) +
+                  Form.PanelR->Width());
+}
+
+void UpdateDesktopIndicator(const TSettings& S, const String& Language, const String& Country, int32_t Flag) {
+    TfLangInfo& Form = *fLangInfo;
+    Form.SetVisible(S.IsShowDesktopIndicator);
+    // Layouts whose countries share a flag item change nothing here.
+    if (Flag != -1 && Flag != Form.L_Lang->ImageIndex()) {
+        Form.L_Lang->SetCaption(Language);
+        Form.L_Lang->SetHint(Country);
+        Form.L_Lang->SetImageIndex(Flag);
+    }
+    LayDesktopPanels(Form, S);
+    if (S.IsColorsByLang) {
+        Form.SetColor(LangColorOrUS(*S.SL_Lang_Color_Background, Country));
+        Form.L_CAPS->Font()->SetColor(LangColorOrUS(*S.SL_Lang_Color_Font, Country));
+    } else {
+        Form.SetColor(S.Color_Main_Background);
+        Form.L_CAPS->Font()->SetColor(S.Color_Main_Font);
+    }
+    SpreadDesktopColors(Form);
+    FitDesktopWidth(Form, S);
+}
+
+void UpdateDesktopPreview(const TSettings& S, int32_t Flag) {
+    if (!fLangInfoPreview) return;
+    TfLangInfo& Preview = *fLangInfoPreview;
+    Preview.SetVisible(S.IsShowDesktopIndicator);
+    if (!fMain->Visible() || !Preview.Visible()) return;
+    Preview.L_Lang->SetCaption(fLangInfo->L_Lang->Caption());
+    Preview.L_Lang->SetHint(fLangInfo->L_Lang->Hint());
+    Preview.L_Lang->SetImageIndex(Flag);
+    LayDesktopPanels(Preview, S);
+    Preview.SetColor(fLangInfo->Color());
+    Preview.L_CAPS->Font()->SetColor(fLangInfo->L_CAPS->Font()->Color());
+    SpreadDesktopColors(Preview);
+    FitDesktopWidth(Preview, S);
+}
+
+// ---- Mouse indicator and its preview ------------------------------------------
+
+void SetMouseLangLabel(TfLangInfoMouse& Form, const String& Language, const String& Hint, int32_t Flag) {
+    Form.L_Lang->SetCaption(Language);
+    Form.L_Lang->SetHint(Hint);
+    Form.L_Lang->SetImageIndex(Flag);
+}
+
+// The lock and language labels take L_CAPS's font colour, the window
+// information labels L_Lang's.
+void SpreadMouseFontColor(TfLangInfoMouse& Form) {
+    Form.L_NUM->Font()->SetColor(Form.L_CAPS->Font()->Color());
+    Form.L_Lang->Font()->SetColor(Form.L_CAPS->Font()->Color());
+    Form.L_WindowClass->Font()->SetColor(Form.L_Lang->Font()->Color());
+    Form.L_AppName->Font()->SetColor(Form.L_Lang->Font()->Color());
+}
+
+void UpdateMouseIndicator(const TSettings& S, const String& Language, const String& Country, int32_t Flag) {
+    TfLangInfoMouse& Form = *fLangInfoMouse;
+    if (Form.L_Lang->ImageIndex() != Flag) SetMouseLangLabel(Form, Language, Country, Flag);
+    if (S.MouseIndicator_IsColorsByLang) {
+        Form.SetColor(LangColorOrUS(*S.MouseIndicator_SL_Lang_Color_Background, Country));
+        // Without an entry of the country's own the font colours stay.
+        TColor Font;
+        if (FindLangColor(*S.MouseIndicator_SL_Lang_Color_Font, Country, Font)) Form.L_CAPS->Font()->SetColor(Font);
+    } else {
+        Form.SetColor(S.MouseIndicator_Color_Main_Background);
+        Form.L_CAPS->Font()->SetColor(S.MouseIndicator_Color_Main_Font);
+    }
+    SpreadMouseFontColor(Form);
+    Form.SetAlphaBlendValue(static_cast<uint8_t>(S.MouseIndicator_TransparentValue));
+    Form.SetAlphaBlend(S.MouseIndicator_IsTransparent);
+}
+
+void UpdateMousePreview(const TSettings& S, const String& Language, int32_t Flag) {
+    if (!fLangInfoMousePreview || !fLangInfoMousePreview->Visible()) return;
+    TfLangInfoMouse& Preview = *fLangInfoMousePreview;
+    SetMouseLangLabel(Preview, Language, fLangInfoMouse->L_Lang->Hint(), Flag);
+    Preview.SetColor(fLangInfoMouse->Color());
+    Preview.L_CAPS->Font()->SetColor(fLangInfoMouse->L_CAPS->Font()->Color());
+    SpreadMouseFontColor(Preview);
+    Preview.L_Time->Font()->SetColor(fLangInfoMouse->L_Time->Font()->Color());
+    Preview.L_Time->SetColor(fLangInfoMouse->L_Time->Color());
+    Preview.L_WindowClass->SetVisible(S.MouseIndicator_IsWindowInfo);
+    Preview.L_AppName->SetVisible(S.MouseIndicator_IsWindowInfo);
+    Preview.L_Time->SetVisible(S.MouseIndicator_IsShowTime);
+    SizeMouseIndicator(Preview, S);
+}
+
+// ---- Border strips ------------------------------------------------------------
+
+void ColorStrips(TfDesktopBorder* const (&Strips)[4], TColor Color) {
+    for (TfDesktopBorder* Strip : Strips) Strip->SetColor(Color);
+}
+
+void ShowStrips(TfDesktopBorder* const (&Strips)[4], bool Shown, const bool (&Sides)[4]) {
+    for (int Side = 0; Side < 4; ++Side) Strips[Side]->SetVisible(Shown && Sides[Side]);
+}
+
+void StripsOnTop(TfDesktopBorder* const (&Strips)[4]) {
+    for (TfDesktopBorder* Strip : Strips) SetStayOnTop(Strip, true);
+}
+
+void UpdateBorders(const TSettings& S, const String& Country) {
+    TIndicatorPlatform& Platform = IndicatorPlatform();
+    const TColor Color = LangColor(*S.SL_Lang_DesktopBorder_Color, Country, NoLangBorder);
+    const int32_t Thickness = ScaleByDpi(S.DesktopBorderWidth);
+    LayStrips(WorkareaBorders, Platform.PrimaryWorkArea(), Thickness);
+    ColorStrips(WorkareaBorders, Color);
+    ShowStrips(WorkareaBorders, S.IsShowWorkareaBorder,
+               {S.ShowWorkareaBorder_L, S.ShowWorkareaBorder_R, S.ShowWorkareaBorder_T, S.ShowWorkareaBorder_B});
+    ShowStrips(TaskbarBorders, S.IsShowTaskbarBorder,
+               {S.ShowTaskbarBorder_L, S.ShowTaskbarBorder_R, S.ShowTaskbarBorder_T, S.ShowTaskbarBorder_B});
+    TRect Taskbar;
+    if (Platform.TaskbarRect(Taskbar)) {
+        LayStrips(TaskbarBorders, Taskbar, Thickness);
+        ColorStrips(TaskbarBorders, Color);
+    } else {
+        for (TfDesktopBorder* Strip : TaskbarBorders) Strip->SetVisible(false);
+    }
+    if (S.IsShowWorkareaBorder) StripsOnTop(WorkareaBorders);
+    if (S.IsShowTaskbarBorder) StripsOnTop(TaskbarBorders);
+}
+
+// ---- Lock states --------------------------------------------------------------
+
+template <class TIndicator>
+TLabel* LockLabel(TIndicator& Form, bool Caps) {
+    return Caps ? Form.L_CAPS : Form.L_NUM;
+}
+
+template <class TIndicator>
+TPanel* LockLamp(TIndicator& Form, bool Caps) {
+    return Caps ? Form.Panel_CapsInd : Form.Panel_NumInd;
+}
+
+// An indicator's lock label in bold and its lamp lit while the lock is on.
+template <class TIndicator>
+void ShowLock(TIndicator& Form, bool Caps, bool On) {
+    SetBold(LockLabel(Form, Caps)->Font(), On);
+    LockLamp(Form, Caps)->SetColor(On ? Form.LedOnColor : Form.LedOffColor);
+}
+
+// A preview's lock label styled as that of the indicator it mirrors.
+template <class TIndicator>
+void MirrorLock(TIndicator* Preview, TIndicator& Form, bool Caps, bool On) {
+    if (!Preview) return;
+    LockLabel(*Preview, Caps)->Font()->SetStyle(LockLabel(Form, Caps)->Font()->Style());
+    LockLamp(*Preview, Caps)->SetColor(On ? Preview->LedOnColor : Preview->LedOffColor);
+}
+
+// The caret tag's lock label is black while the lock is on and gray while it
+// is off; a change shows the tag.
+void ShowCaretLock(const TSettings& S, bool Caps, bool On, int64_t Now) {
+    TfLangInfoCaret& Tag = *fLangInfoCaret;
+    TFont* Font = LockLabel(Tag, Caps)->Font();
+    const TColor Color = On ? CaretLockOn : CaretLockOff;
+    if (Font->Color() != Color && S.CaretIndicator_IsShow) ShowCaretTag(Tag, Now);
+    SetBold(Font, On);
+    Font->SetColor(Color);
+}
+
+void UpdateLock(const TSettings& S, bool Caps, TTrayIcon* Tray, int32_t Mode, int64_t Now) {
+    const bool On = IndicatorPlatform().KeyState(Caps ? VK_CAPITAL : VK_NUMLOCK) != 0;
+    ShowLock(*fLangInfo, Caps, On);
+    ShowLock(*fLangInfoMouse, Caps, On);
+    MirrorLock(fLangInfoPreview, *fLangInfo, Caps, On);
+    MirrorLock(fLangInfoMousePreview, *fLangInfoMouse, Caps, On);
+    ShowCaretLock(S, Caps, On, Now);
+    if (Tray->Visible()) Tray->SetIconIndex(On ? Mode + 1 : 0);
+}
+
+}  // namespace
+
+bool GetCaretScreenPos(TPoint& Pos) {
+    TKeyboardLayoutSource& Layouts = KeyboardLayoutSource();
+    TIndicatorPlatform& Platform = IndicatorPlatform();
+    HWND Foreground = Layouts.ForegroundWindow();
+    if (!Foreground) return false;
+    GUITHREADINFO Info = {};
+    Info.cbSize = sizeof(Info);
+    Platform.GUIThreadInfo(Layouts.WindowThreadId(Foreground), Info);
+    Pos = TPoint{0, 0};
+    if (Info.hwndCaret) Pos = Platform.ClientToScreen(Info.hwndCaret, TPoint{Info.rcCaret.left, Info.rcCaret.top});
+    TPoint ObjectPos;
+    if (Info.hwndFocus && Platform.CaretObjectPos(Info.hwndFocus, ObjectPos)) Pos = ObjectPos;
+    return true;
+}
+
+void LayStrips(TfDesktopBorder* const (&Strips)[4], const TRect& R, int32_t Thickness) {
+    Strips[0]->SetBounds(R.left, R.top, Thickness, RectHeight(R));
+    Strips[1]->SetBounds(R.right - Thickness, R.top, Thickness, RectHeight(R));
+    Strips[2]->SetBounds(R.left, R.top, RectWidth(R), Thickness);
+    Strips[3]->SetBounds(R.left, R.bottom - Thickness, RectWidth(R), Thickness);
+}
+
+void TfMain::UpdateIndicators() {
+    const int64_t Now = IndicatorPlatform().PerformanceCounter();
+    if (SecondsBetween(LastUpdateStamp, Now) < 0.05) return;
+    LastUpdateStamp = Now;
+    const TSettings& S = *AppSettings;
+
+    fLangInfoMouse->SetVisible(S.MouseIndicator_IsShow);
+    String Language, Country;
+    GetForegroundLayoutInfo(Language, Country);
+    if (Country.empty()) return;
+    const int32_t Flag = DM->IL_Flag25->FindIndexByName(Country);
+    if (TrayIcon->IconIndex() != Flag) TrayIcon->SetIconIndex(Flag);
+
+    UpdateCaretTag(S, Now, Flag);
+    UpdateDesktopIndicator(S, Language, Country, Flag);
+    UpdateDesktopPreview(S, Flag);
+    UpdateMouseIndicator(S, Language, Country, Flag);
+    UpdateMousePreview(S, Language, Flag);
+    UpdateBorders(S, Country);
+
+    TrayIcon_CAPS->SetVisible(S.SystemTrayIndicator_IsShowCapsLockIndicator);
+    TrayIcon_NumLock->SetVisible(S.SystemTrayIndicator_IsShowNumLockIndicator);
+    UpdateLock(S, true, TrayIcon_CAPS, S.SystemTrayIndicator_CapsLockIndicatorMode, Now);
+    UpdateLock(S, false, TrayIcon_NumLock, S.SystemTrayIndicator_NumLockIndicatorMode, Now);
+}
