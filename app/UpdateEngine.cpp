@@ -177,11 +177,12 @@ void UpdateDesktopIndicator(const TSettings& S, const String& Language, const St
     FitDesktopWidth(Form, S);
 }
 
-void UpdateDesktopPreview(const TSettings& S, int32_t Flag) {
+// Followed only while the settings window shows it.
+void UpdateDesktopPreview(const TSettings& S, int32_t Flag, bool SettingsShown) {
     if (!fLangInfoPreview) return;
     TfLangInfo& Preview = *fLangInfoPreview;
     Preview.SetVisible(S.IsShowDesktopIndicator);
-    if (!fMain->Visible() || !Preview.Visible()) return;
+    if (!SettingsShown || !Preview.Visible()) return;
     Preview.L_Lang->SetCaption(fLangInfo->L_Lang->Caption());
     Preview.L_Lang->SetHint(fLangInfo->L_Lang->Hint());
     Preview.L_Lang->SetImageIndex(Flag);
@@ -363,7 +364,7 @@ void TfMain::UpdateIndicators() {
 
     UpdateCaretTag(S, Now, Flag);
     UpdateDesktopIndicator(S, Language, Country, Flag);
-    UpdateDesktopPreview(S, Flag);
+    UpdateDesktopPreview(S, Flag, Visible());
     UpdateMouseIndicator(S, Language, Country, Flag);
     UpdateMousePreview(S, Language, Flag);
     UpdateBorders(S, Country);

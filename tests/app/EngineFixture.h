@@ -1,0 +1,110 @@
+// The settings window made in process over tables of layouts and of the
+// platform's answers, so that tests drive update passes and pointer moves
+// directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/DM.h"
+#include "app/IndicatorPlatform.h"
+#include "app/MainWindow.h"
+#include "app/Overlays.h"
+#include "app/Settings.h"
+#include "tests/app/FakeLayouts.h"
+#include "tests/support/TempFolder.h"
+
+// The platform as a table. The clock counts milliseconds.
+class TTablePlatform : public TIndicatorPlatform {
+public:
+    // A window under the pointer.
+    struct TPointed {
+        String Class;
+        DWORD ProcessId;
+        const wchar_t* FileName;  // nullptr: the process cannot be opened
+    };
+
+    int64_t PerformanceCounter() override { return Clock; }
+    int64_t PerformanceFrequency() override { return 1000; }
+    void GUIThreadInfo(DWORD, GUITHREADINFO& Info) override {
+        Info.hwndCaret = CaretWindow;
+        Info.rcCaret = {CaretInClient.x, CaretInClient.y, CaretInClient.x + 1, CaretInClient.y + 16};
+        Info.hwndFocus = CaretWindow;
+    }
+    TPoint ClientToScreen(HWND, TPoint Point) override { return {Point.x + ClientOrigin.x, Point.y + ClientOrigin.y}; }
+    bool CaretObjectPos(HWND, TPoint& Pos) override {
+        if (HasCaretObject) Pos = CaretObject;
+        return HasCaretObject;
+    }
+    SHORT KeyState(int VirtualKey) override {
+        return VirtualKey == VK_CAPITAL ? Caps : VirtualKey == VK_NUMLOCK ? Num : 0;
+    }
+    TRect PrimaryWorkArea() override { return WorkArea; }
+    bool TaskbarRect(TRect& Rect) override {
+        if (HasTaskbar) Rect = Taskbar;
+        return HasTaskbar;
+    }
+    HWND WindowAt(TPoint) override { return Pointed; }
+    String WindowClassName(HWND Window) override { return Windows.at(Window).Class; }
+    DWORD WindowProcessId(HWND Window) override { return Windows.at(Window).ProcessId; }
+    bool ProcessFileName(DWORD ProcessId, String& FileName) override {
+        for (const auto& [Window, Info] : Windows)
+            if (Info.ProcessId == ProcessId && Info.FileName) {
+                FileName = Info.FileName;
+                return true;
+            }
+        return false;
+    }
+
+    int64_t Clock = 0;
+    HWND CaretWindow = nullptr;  // none: no caret
+    TPoint CaretInClient{}, ClientOrigin{};
+    bool HasCaretObject = false;
+    TPoint CaretObject{};
+    SHORT Caps = 0, Num = 0;
+    TRect WorkArea{0, 0, 1280, 1024};
+    bool HasTaskbar = false;
+    TRect Taskbar{};
+    HWND Pointed = nullptr;
+    std::map<HWND, TPointed> Windows;
+};
+
+class EngineFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        Layouts.Layouts = {Layout(0x04090409), Layout(0x04070407), Layout(0x042E042E)};
+        Layouts.Foreground = Window(1);
+        Layouts.Threads = {{Window(1), 10}};
+        UseLayout(0x04090409);
+        SetKeyboardLayoutSource(&Layouts);
+        SetIndicatorPlatform(&Platform);
+        DM = &Module;
+        SettingsFile = Folder.Path(L"settings.json");
+        Main = new TfMain(nullptr);
+        Main->AfterConstruction();
+        Main->TimerStart->SetEnabled(false);  // passes are the test's
+    }
+    void TearDown() override {
+        FreeAndNil(Main);
+        SettingsFile.clear();
+        DM = nullptr;
+        SetIndicatorPlatform(nullptr);
+        SetKeyboardLayoutSource(nullptr);
+    }
+
+    void UseLayout(uintptr_t Value) { Layouts.ThreadLayouts = {{10, Layout(Value)}}; }
+    // One pass, 50 ms after the last.
+    void Pass() {
+        Platform.Clock += 50;
+        Main->UpdateIndicators();
+    }
+
+    TSettings& Settings() { return *AppSettings; }
+
+    TFakeLayouts Layouts;
+    TTablePlatform Platform;
+    TDM Module{nullptr};
+    TTempFolder Folder;
+    TfMain* Main = nullptr;
+};

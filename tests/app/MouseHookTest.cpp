@@ -1,0 +1,179 @@
+// The mouse hook fed with pointer events over a table of windows: where the
+// mouse indicator stands, how large it is, and over which windows it hides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/MouseHook.h"
+#include "app/Startup.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+constexpr DWORD Notepad = 1001, Calculator = 1002, Elevated = 1003;
+
+class PointerMoves : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Platform.Windows = {
+            {Window(1), {L"Notepad", Notepad, L"notepad.exe"}},
+            {Window(2), {L"Shell_TrayWnd", Notepad, L"explorer.exe"}},
+            {Window(3), {L"CalcFrame", Calculator, L"calc.exe"}},
+            {Window(4), {L"AdminWindow", Elevated, nullptr}},
+            {Window(5), {L"TfLangInfo", OwnProcessId, L"Norvane.exe"}},
+        };
+    }
+
+    // A pointer event of Message at Point over Pointed.
+    LRESULT Send(WPARAM Message, TPoint Point, HWND Pointed) {
+        Platform.Pointed = Pointed;
+        MSLLHOOKSTRUCT Event = {};
+        Event.pt = Point;
+        return LowLevelMouseProc(HC_ACTION, Message, reinterpret_cast<LPARAM>(&Event));
+    }
+    LRESULT MoveTo(TPoint Point, HWND Pointed) { return Send(WM_MOUSEMOVE, Point, Pointed); }
+
+    static bool Shown() { return IsWindowVisible(fLangInfoMouse->Handle()) != FALSE; }
+};
+
+}  // namespace
+
+// The indicator stands 20 pixels right of the pointer and 10 above its own
+// height, and names the window under the pointer; other messages change
+// nothing.
+TEST_F(PointerMoves, TheIndicatorStandsBesideThePointerAndNamesTheWindow) {
+    MoveTo({500, 400}, Window(1));
+    EXPECT_EQ(fLangInfoMouse->Left(), 520);
+    EXPECT_EQ(fLangInfoMouse->Top(), 400 - fLangInfoMouse->Height() - 10);
+    EXPECT_EQ(fLangInfoMouse->L_WindowClass->Caption(), L"Notepad");
+    EXPECT_EQ(fLangInfoMouse->L_AppName->Caption(), L"notepad.exe");
+    for (WPARAM Message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MOUSEWHEEL}) {
+        Send(Message, {10, 10}, Window(3));
+        EXPECT_EQ(fLangInfoMouse->Left(), 520) << Message;
+        EXPECT_EQ(fLangInfoMouse->L_WindowClass->Caption(), L"Notepad") << Message;
+    }
+    MoveTo({300, 300}, nullptr);  // nothing under the pointer
+    EXPECT_EQ(fLangInfoMouse->L_WindowClass->Caption(), L"");
+    EXPECT_EQ(fLangInfoMouse->L_AppName->Caption(), L"notepad.exe");
+}
+
+// The size follows what the indicator shows: the lamp and language column,
+// the window information and the clock.
+TEST_F(PointerMoves, TheIndicatorIsSizedForWhatItShows) {
+    TfLangInfoMouse& M = *fLangInfoMouse;
+    MoveTo({500, 400}, Window(1));  // names the window, so that its labels have widths
+    const int32_t Frame = M.PanelBorderL->Width() + M.Panel_Caps_Nums_Lang->Width() + M.PanelBorderR->Width();
+    const int32_t Info = std::max(M.L_WindowClass->Width(), M.L_AppName->Width()) + ScaleByDpi(10);
+    const int32_t Clock = M.L_Time->Width() + ScaleByDpi(10);
+    const int32_t InfoAndClockHeight = M.L_WindowClass->Height() + M.L_AppName->Height() + M.L_Time->Height() +
+                                       M.PanelBorderT->Height() + M.PanelBorderB->Height() + ScaleByDpi(5);
+    const struct {
+        bool WindowInfo, Time;
+        int32_t Width, Height;
+    } Cases[] = {
+        {false, false, Frame, ScaleByDpi(40)},
+        {true, false, Frame + Info, ScaleByDpi(40)},
+        {false, true, Frame + Clock, ScaleByDpi(40)},
+        {true, true, Frame + std::max(Info, Clock), InfoAndClockHeight},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.WindowInfo << C.Time);
+        Settings().MouseIndicator_IsWindowInfo = C.WindowInfo;
+        Settings().MouseIndicator_IsShowTime = C.Time;
+        Settings().MouseIndicator_Panel_Time_Color = 0x112233;
+        MoveTo({500, 400}, Window(1));
+        EXPECT_EQ(M.Width(), C.Width);
+        EXPECT_EQ(M.Height(), C.Height);
+        EXPECT_EQ(M.L_WindowClass->Visible(), C.WindowInfo);
+        EXPECT_EQ(M.L_Time->Visible(), C.Time);
+        if (C.Time) {
+            EXPECT_EQ(M.L_Time->Color(), 0x112233);
+        }
+    }
+}
+
+// Never over the program's own windows nor, while their switches are on,
+// over excluded classes and executables; never when switched off. A process
+// that cannot be opened is not judged by the previous window's executable.
+TEST_F(PointerMoves, TheIndicatorHidesOverOwnAndExcludedWindows) {
+    const struct {
+        const char* What;
+        HWND Before, Over;
+        bool ByClass, ByFile, IsShow;
+        bool Shown;
+    } Cases[] = {
+        {"an ordinary window", Window(1), Window(1), true, true, true, true},
+        {"the program's own window", Window(1), Window(5), false, false, true, false},
+        {"an excluded class", Window(1), Window(2), true, true, true, false},
+        {"an excluded class, switch off", Window(1), Window(2), false, true, true, true},
+        {"an excluded executable", Window(1), Window(3), true, true, true, false},
+        {"an excluded executable, switch off", Window(1), Window(3), true, false, true, true},
+        {"indicator switched off", Window(1), Window(1), true, true, false, false},
+        {"an unopenable process after an excluded one", Window(3), Window(4), true, true, true, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Settings().IsDontShowByWindowClass = C.ByClass;
+        Settings().IsDontShowByApplicationFilename = C.ByFile;
+        Settings().MouseIndicator_IsShow = C.IsShow;
+        Settings().BuildExcludeMatchLists();
+        MoveTo({200, 200}, C.Before);
+        MoveTo({210, 210}, C.Over);
+        EXPECT_EQ(Shown(), C.Shown);
+    }
+    // The unopenable process keeps the label's last name.
+    EXPECT_EQ(fLangInfoMouse->L_AppName->Caption(), L"calc.exe");
+}
+
+// A move that shows the indicator restarts its auto-hide timer when
+// auto-hide is on; the timer then hides it, and the next move shows it.
+TEST_F(PointerMoves, AutoHideRestartsOnEveryShowingMove) {
+    Settings().MouseIndicator_AutoHideSec = 5;
+    const struct {
+        bool AutoHide;
+        HWND Over;
+        bool Runs;
+    } Cases[] = {{true, Window(1), true}, {false, Window(1), false}, {true, Window(5), false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.AutoHide << " " << C.Over);
+        fLangInfoMouse->TimerAutoHide->SetEnabled(false);
+        Settings().MouseIndicator_IsAutoHide = C.AutoHide;
+        MoveTo({200, 200}, C.Over);
+        EXPECT_EQ(fLangInfoMouse->TimerAutoHide->Enabled(), C.Runs);
+        if (C.Runs) {
+            EXPECT_EQ(fLangInfoMouse->TimerAutoHide->Interval(), 5000u);
+        }
+    }
+    Settings().MouseIndicator_IsAutoHide = true;
+    MoveTo({200, 200}, Window(1));
+    fLangInfoMouse->TimerAutoHide->OnTimer()(fLangInfoMouse->TimerAutoHide);
+    EXPECT_FALSE(Shown());
+    MoveTo({220, 200}, Window(1));
+    EXPECT_TRUE(Shown());
+}
+
+// The hook passes every event on and answers what the next hook answered.
+TEST_F(PointerMoves, EveryEventIsPassedOn) {
+    EXPECT_EQ(MoveTo({1, 1}, Window(1)), CallNextHookEx(nullptr, HC_ACTION, WM_MOUSEMOVE, 0));
+}
+
+// A real pointer move reaches the installed hook (Wine delivers SendInput
+// moves to low-level hooks, though the cursor then stays).
+TEST_F(PointerMoves, ARealPointerMoveReachesTheHook) {
+    SetIndicatorPlatform(nullptr);
+    MouseHook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, GetModuleHandleW(nullptr), 0);
+    ASSERT_TRUE(MouseHook);
+    const int32_t Left = fLangInfoMouse->Left();
+    INPUT Move = {};
+    Move.type = INPUT_MOUSE;
+    Move.mi.dx = 37;
+    Move.mi.dy = 11;
+    Move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &Move, sizeof(Move));
+    const bool Moved = PumpUntil([&] { return fLangInfoMouse->Left() != Left; });
+    UnhookWindowsHookEx(MouseHook);
+    MouseHook = nullptr;
+    EXPECT_TRUE(Moved);
+}

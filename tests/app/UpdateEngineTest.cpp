@@ -1,0 +1,500 @@
+// The update pass over tables of layouts, carets, lock keys and screens:
+// the throttle, flags, colours, strips, lamps and the caret tag.
+#include <gtest/gtest.h>
+
+#include "app/UpdateEngine.h"
+#include "app/Startup.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+using UpdateEngine = EngineFixture;
+
+bool Shown(TCustomForm* Form) { return IsWindowVisible(Form->Handle()) != FALSE; }
+bool Bold(TControl* Control) { return Control->Font()->Style().Contains(fsBold); }
+
+}  // namespace
+
+// A pass less than 50 ms after the last one that ran does nothing at all.
+TEST_F(UpdateEngine, OnePassRunsPer50Milliseconds) {
+    const struct {
+        int64_t After;  // ms after the previous step
+        uintptr_t Layout;
+        const wchar_t* Shows;
+    } Steps[] = {{49, 0x04070407, L""}, {1, 0x04070407, L"DE"}, {49, 0x04090409, L"DE"}, {1, 0x04090409, L"EN"}};
+    for (const auto& S : Steps) {
+        UseLayout(S.Layout);
+        Platform.Clock += S.After;
+        Main->UpdateIndicators();
+        EXPECT_EQ(fLangInfo->L_Lang->Caption(), S.Shows) << "at " << Platform.Clock << " ms";
+    }
+}
+
+// The desktop indicator changes only with the flag: another language of one
+// country keeps it, a country without a flag item too; the mouse indicator
+// takes any change of the flag item, and the flag tray icon shows the item.
+TEST_F(UpdateEngine, TheFlagChangesOnlyWhenTheCountryDoes) {
+    const struct {
+        uintptr_t Layout;
+        const wchar_t *Desktop, *Hint;
+        int32_t DesktopFlag, TrayFlag;
+        const wchar_t* Mouse;
+        int32_t MouseFlag;
+    } Steps[] = {
+        {0x04090409, L"EN", L"US", 0, 0, L"EN", 0},   {0x04070407, L"DE", L"DE", 1, 1, L"DE", 1},
+        {0x042E042E, L"DE", L"DE", 1, 1, L"DE", 1},    // Upper Sorbian (Germany): the first "de" item
+        {0x04190419, L"DE", L"DE", 1, -1, L"RU", -1},  // no flag item for RU
+        {0x00020002, L"DE", L"DE", 1, -1, L"RU", -1},  // no country: the pass ends early
+        {0x04090409, L"EN", L"US", 0, 0, L"EN", 0},
+    };
+    for (const auto& S : Steps) {
+        SCOPED_TRACE(testing::Message() << std::hex << S.Layout);
+        UseLayout(S.Layout);
+        Pass();
+        EXPECT_EQ(fLangInfo->L_Lang->Caption(), S.Desktop);
+        EXPECT_EQ(fLangInfo->L_Lang->Hint(), S.Hint);
+        EXPECT_EQ(fLangInfo->L_Lang->ImageIndex(), S.DesktopFlag);
+        EXPECT_EQ(Main->TrayIcon->IconIndex(), S.TrayFlag);
+        EXPECT_EQ(fLangInfoMouse->L_Lang->Caption(), S.Mouse);
+        EXPECT_EQ(fLangInfoMouse->L_Lang->ImageIndex(), S.MouseFlag);
+    }
+}
+
+// A layout without a country ends the pass before the lamps and strips.
+TEST_F(UpdateEngine, ALayoutWithoutACountryLeavesLampsAndStripsAsTheyWere) {
+    Pass();
+    const TColor Lamp = fLangInfo->Panel_CapsInd->Color();
+    UseLayout(0x00020002);
+    Platform.Caps = 1;
+    Settings().IsShowWorkareaBorder = true;
+    Pass();
+    EXPECT_EQ(fLangInfo->Panel_CapsInd->Color(), Lamp);
+    EXPECT_FALSE(WorkareaBorders[0]->Visible());
+    Layouts.Foreground = nullptr;  // no foreground window: the same
+    Pass();
+    EXPECT_EQ(fLangInfo->Panel_CapsInd->Color(), Lamp);
+}
+
+// Colours by language: the country's entry, else that of "US", else the
+// tooltip colour; a malformed entry counts as none and raises nothing.
+// Without colours by language the single colours hold.
+TEST_F(UpdateEngine, DesktopColoursFollowTheLanguageWhenAsked) {
+    const TColor Tooltip = static_cast<TColor>(0xFF000018);
+    const struct {
+        const char* What;
+        bool ByLang;
+        std::vector<String> Background, Font;
+        TColor FormColor, FontColor;
+    } Cases[] = {
+        {"single colours", false, {L"DE=112233"}, {L"DE=445566"}, 0xCC6600, 0xFFFFFF},
+        {"own entry", true, {L"US=AAAAAA", L"DE=112233"}, {L"DE=445566"}, 0x332211, 0x665544},
+        {"US entry", true, {L"US=AAAAAA"}, {L"US=BBBBBB"}, 0xAAAAAA, 0xBBBBBB},
+        {"no entry", true, {}, {}, Tooltip, Tooltip},
+        {"malformed own entry", true, {L"DE=zz1122", L"US=AAAAAA"}, {L"DE=#"}, 0xAAAAAA, Tooltip},
+    };
+    UseLayout(0x04070407);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Settings().IsColorsByLang = C.ByLang;
+        Settings().SL_Lang_Color_Background->Clear();
+        for (const String& Entry : C.Background) Settings().SL_Lang_Color_Background->Add(Entry);
+        Settings().SL_Lang_Color_Font->Clear();
+        for (const String& Entry : C.Font) Settings().SL_Lang_Color_Font->Add(Entry);
+        ASSERT_NO_THROW(Pass());
+        EXPECT_EQ(fLangInfo->Color(), C.FormColor);
+        EXPECT_EQ(fLangInfo->Panel_Caps_Nums->Color(), C.FormColor);
+        EXPECT_EQ(fLangInfo->PanelR->Color(), C.FormColor);
+        for (TControl* Label : std::initializer_list<TControl*>{fLangInfo->L_CAPS, fLangInfo->L_NUM, fLangInfo->L_Lang})
+            EXPECT_EQ(Label->Font()->Color(), C.FontColor);
+    }
+}
+
+// The mouse indicator's font colour has no "US" fallback: without an entry
+// of the country's own the font colours stay as they were.
+TEST_F(UpdateEngine, MouseColoursFollowTheLanguageWhenAsked) {
+    const TColor Before = 0x010203;
+    const struct {
+        const char* What;
+        bool ByLang;
+        std::vector<String> Background, Font;
+        TColor FormColor, FontColor;
+    } Cases[] = {
+        {"single colours", false, {L"DE=112233"}, {L"DE=445566"}, 0xE1FFFF, 0x000000},
+        {"own entry", true, {L"DE=112233"}, {L"DE=445566"}, 0x332211, 0x665544},
+        {"US entries", true, {L"US=AAAAAA"}, {L"US=BBBBBB"}, 0xAAAAAA, Before},
+        {"malformed own entry", true, {L"DE=xyz"}, {L"DE=xyz"}, static_cast<TColor>(0xFF000018), Before},
+    };
+    UseLayout(0x04070407);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        fLangInfoMouse->L_CAPS->Font()->SetColor(Before);
+        Settings().MouseIndicator_IsColorsByLang = C.ByLang;
+        Settings().MouseIndicator_SL_Lang_Color_Background->Clear();
+        for (const String& Entry : C.Background) Settings().MouseIndicator_SL_Lang_Color_Background->Add(Entry);
+        Settings().MouseIndicator_SL_Lang_Color_Font->Clear();
+        for (const String& Entry : C.Font) Settings().MouseIndicator_SL_Lang_Color_Font->Add(Entry);
+        ASSERT_NO_THROW(Pass());
+        EXPECT_EQ(fLangInfoMouse->Color(), C.FormColor);
+        for (TControl* Label :
+             std::initializer_list<TControl*>{fLangInfoMouse->L_CAPS, fLangInfoMouse->L_NUM, fLangInfoMouse->L_Lang,
+                                              fLangInfoMouse->L_WindowClass, fLangInfoMouse->L_AppName})
+            EXPECT_EQ(Label->Font()->Color(), C.FontColor);
+    }
+}
+
+// The strips lie along the inside of the work area and of the taskbar, as
+// thick as the border width says, in the country's colour (green without an
+// entry of its own, whatever "US" has); the taskbar strips hide when there
+// is no taskbar, whatever the switches say.
+TEST_F(UpdateEngine, StripsLieOnTheWorkAreaAndTheTaskbar) {
+    Settings().DesktopBorderWidth = 3;
+    Settings().IsShowWorkareaBorder = true;
+    Settings().IsShowTaskbarBorder = true;
+    Settings().ShowWorkareaBorder_T = false;
+    Settings().SL_Lang_DesktopBorder_Color->Add(L"US=FF0000");
+    Settings().SL_Lang_DesktopBorder_Color->Add(L"RU=0000FF");
+    Platform.WorkArea = {100, 0, 1380, 984};
+    const int32_t B = ScaleByDpi(3);
+    const struct {
+        const char* What;
+        uintptr_t Layout;
+        bool HasTaskbar;
+        TColor Color;
+        TRect Work[4], Bar[4];
+        bool BarShown;
+    } Cases[] = {
+        {"taskbar below",
+         0x04190419,
+         true,
+         0xFF0000,
+         {{100, 0, 100 + B, 984}, {1380 - B, 0, 1380, 984}, {100, 0, 1380, B}, {100, 984 - B, 1380, 984}},
+         {{100, 984, 100 + B, 1024},
+          {1380 - B, 984, 1380, 1024},
+          {100, 984, 1380, 984 + B},
+          {100, 1024 - B, 1380, 1024}},
+         true},
+        {"no taskbar, no entry",
+         0x04070407,
+         false,
+         0x00FF00,
+         {{100, 0, 100 + B, 984}, {1380 - B, 0, 1380, 984}, {100, 0, 1380, B}, {100, 984 - B, 1380, 984}},
+         {},
+         false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        UseLayout(C.Layout);
+        Platform.HasTaskbar = C.HasTaskbar;
+        Platform.Taskbar = {100, 984, 1380, 1024};
+        Pass();
+        for (int Side = 0; Side < 4; ++Side) {
+            const TRect Work = WorkareaBorders[Side]->BoundsRect();
+            EXPECT_TRUE(EqualRect(&Work, &C.Work[Side])) << "work-area side " << Side;
+            EXPECT_EQ(WorkareaBorders[Side]->Visible(), Side != 2) << "work-area side " << Side;
+            EXPECT_EQ(WorkareaBorders[Side]->Color(), C.Color);
+            EXPECT_EQ(TaskbarBorders[Side]->Visible(), C.BarShown) << "taskbar side " << Side;
+            if (!C.BarShown) continue;
+            const TRect Bar = TaskbarBorders[Side]->BoundsRect();
+            EXPECT_TRUE(EqualRect(&Bar, &C.Bar[Side])) << "taskbar side " << Side;
+            EXPECT_EQ(TaskbarBorders[Side]->Color(), C.Color);
+        }
+    }
+}
+
+// The lamps and lock labels follow the locks; a shown lamp tray icon shows
+// item 0 for the lock off and the mode's item for it on; a hidden one is
+// not touched.
+TEST_F(UpdateEngine, LampsAndTrayItemsFollowTheLocksAndModes) {
+    const struct {
+        SHORT Caps, Num;
+        bool ShowCaps, ShowNum;
+        int32_t CapsMode, NumMode;
+        int32_t CapsItem, NumItem;
+    } Cases[] = {
+        {1, 0, true, true, 1, 4, 2, 0},
+        {0, 1, true, true, 1, 4, 0, 5},
+        {-128, 1, true, true, 6, 0, 7, 1},  // held down counts as on
+        {1, 1, false, true, 3, 2, 7, 3},    // the hidden Caps Lock icon keeps its item
+    };
+    fLangInfo->LedOnColor = 0x00FF00;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Caps << " " << C.Num << " " << C.CapsMode << " " << C.NumMode);
+        Platform.Caps = C.Caps;
+        Platform.Num = C.Num;
+        Settings().SystemTrayIndicator_IsShowCapsLockIndicator = C.ShowCaps;
+        Settings().SystemTrayIndicator_IsShowNumLockIndicator = C.ShowNum;
+        Settings().SystemTrayIndicator_CapsLockIndicatorMode = C.CapsMode;
+        Settings().SystemTrayIndicator_NumLockIndicatorMode = C.NumMode;
+        Pass();
+        EXPECT_EQ(Main->TrayIcon_CAPS->Visible(), C.ShowCaps);
+        EXPECT_EQ(Main->TrayIcon_NumLock->Visible(), C.ShowNum);
+        EXPECT_EQ(Main->TrayIcon_CAPS->IconIndex(), C.CapsItem);
+        EXPECT_EQ(Main->TrayIcon_NumLock->IconIndex(), C.NumItem);
+        const struct {
+            bool On;
+            TLabel *Desktop, *Mouse, *Caret;
+            TPanel *DesktopLamp, *MouseLamp;
+        } Locks[] = {
+            {C.Caps != 0, fLangInfo->L_CAPS, fLangInfoMouse->L_CAPS, fLangInfoCaret->L_CAPS, fLangInfo->Panel_CapsInd,
+             fLangInfoMouse->Panel_CapsInd},
+            {C.Num != 0, fLangInfo->L_NUM, fLangInfoMouse->L_NUM, fLangInfoCaret->L_NUM, fLangInfo->Panel_NumInd,
+             fLangInfoMouse->Panel_NumInd},
+        };
+        for (const auto& L : Locks) {
+            EXPECT_EQ(Bold(L.Desktop), L.On);
+            EXPECT_EQ(Bold(L.Mouse), L.On);
+            EXPECT_EQ(Bold(L.Caret), L.On);
+            EXPECT_EQ(L.Caret->Font()->Color(), L.On ? 0x000000 : 0x808080);
+            EXPECT_EQ(L.DesktopLamp->Color(), L.On ? fLangInfo->LedOnColor : fLangInfo->LedOffColor);
+            EXPECT_EQ(L.MouseLamp->Color(), L.On ? fLangInfoMouse->LedOnColor : fLangInfoMouse->LedOffColor);
+        }
+    }
+}
+
+// The lamps take the settings' lamp colours.
+TEST_F(UpdateEngine, TheDesktopLampsTakeTheSettingsColours) {
+    Settings().Color_Led_On = 0x123456;
+    Settings().Color_Led_Off = 0x654321;
+    Platform.Caps = 1;
+    Pass();
+    EXPECT_EQ(fLangInfo->Panel_CapsInd->Color(), 0x123456);
+    EXPECT_EQ(fLangInfo->Panel_NumInd->Color(), 0x654321);
+}
+
+// A lock change shows the caret tag, unless the caret indicator is off.
+TEST_F(UpdateEngine, ALockChangeShowsTheCaretTagOnlyWhenItIsOn) {
+    for (bool CaretOn : {true, false}) {
+        SCOPED_TRACE(CaretOn);
+        Settings().CaretIndicator_IsShow = true;
+        Pass();
+        SetOverlayShown(fLangInfoCaret, false);
+        Settings().CaretIndicator_IsShow = CaretOn;
+        Platform.Caps = Platform.Caps ? 0 : 1;
+        Pass();
+        EXPECT_EQ(Shown(fLangInfoCaret), CaretOn);
+    }
+}
+
+namespace {
+
+// A caret in the foreground window at Point on the screen.
+void PutCaret(TTablePlatform& Platform, TPoint Point) {
+    Platform.CaretWindow = Window(77);
+    Platform.ClientOrigin = {Point.x - 5, Point.y - 7};
+    Platform.CaretInClient = {5, 7};
+}
+
+}  // namespace
+
+// The tag stands beside the caret on the side the settings name, ten design
+// pixels off; another side leaves it where it stood.
+TEST_F(UpdateEngine, TheCaretTagStandsBesideTheCaret) {
+    const int32_t G = ScaleByDpi(10);
+    const TPoint Caret{400, 300};
+    const int32_t W = fLangInfoCaret->L_NUM->Left() + fLangInfoCaret->L_NUM->Width() + ScaleByDpi(4);
+    const int32_t H = fLangInfoCaret->Height();
+    const struct {
+        int32_t Side;
+        TPoint At;
+    } Cases[] = {
+        {0, {Caret.x - W - G, Caret.y - H - G}},
+        {1, {Caret.x + G, Caret.y - H - G}},
+        {2, {Caret.x - W - G, Caret.y + H + G}},
+        {3, {Caret.x + G, Caret.y + H + G}},
+        {7, {33, 44}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Side);
+        fLangInfoCaret->SetBounds(33, 44, fLangInfoCaret->Width(), H);
+        Settings().CaretIndicator_Positon = C.Side;
+        PutCaret(Platform, {1, 1});  // moved away first, so that the next place is a move
+        Pass();
+        SetOverlayShown(fLangInfoCaret, false);
+        fLangInfoCaret->SetBounds(33, 44, fLangInfoCaret->Width(), H);
+        PutCaret(Platform, Caret);
+        Pass();
+        EXPECT_EQ(fLangInfoCaret->Left(), C.At.x);
+        EXPECT_EQ(fLangInfoCaret->Top(), C.At.y);
+        EXPECT_EQ(fLangInfoCaret->Width(), W);
+        EXPECT_TRUE(Shown(fLangInfoCaret));
+        EXPECT_EQ(fLangInfoCaret->ShownAt, Platform.Clock);
+    }
+}
+
+// A caret on an axis neither moves nor shows the tag; the accessibility
+// caret's place wins over the thread's caret.
+TEST_F(UpdateEngine, TheCaretTagFollowsOnlyCaretsOffTheAxes) {
+    Pass();  // the first lock states shown
+    Pass();  // and the first language
+    const struct {
+        const char* What;
+        TPoint Caret;
+        bool Object;
+        TPoint ObjectAt;
+        bool Moves;
+        int32_t Left;
+    } Cases[] = {
+        {"on the y axis", {0, 250}, false, {}, false, 50},
+        {"on the x axis", {250, 0}, false, {}, false, 50},
+        {"off the axes", {250, 250}, false, {}, true, 250 + ScaleByDpi(10)},
+        {"accessibility caret", {250, 250}, true, {600, 500}, true, 600 + ScaleByDpi(10)},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        SetOverlayShown(fLangInfoCaret, false);
+        fLangInfoCaret->SetLeft(50);
+        PutCaret(Platform, C.Caret);
+        Platform.HasCaretObject = C.Object;
+        Platform.CaretObject = C.ObjectAt;
+        Pass();
+        EXPECT_EQ(Shown(fLangInfoCaret), C.Moves);
+        EXPECT_EQ(fLangInfoCaret->Left(), C.Left);
+    }
+}
+
+// With auto-hide the tag hides once the caret has stood still longer than
+// the auto-hide time since the tag showed; without, it stays; the caret
+// indicator switched off hides it at once.
+TEST_F(UpdateEngine, TheCaretTagHidesAfterTheCaretStoodStill) {
+    const struct {
+        bool AutoHide;
+        int64_t Still;  // ms after the showing pass
+        bool Shown;
+    } Cases[] = {{true, 3000, true}, {true, 3050, false}, {false, 10000, true}};
+    Settings().CaretIndicator_AutoHideSec = 3;
+    int32_t X = 100;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.AutoHide << " " << C.Still);
+        Settings().CaretIndicator_IsAutoHide = C.AutoHide;
+        PutCaret(Platform, {X += 10, 100});
+        Pass();
+        ASSERT_TRUE(Shown(fLangInfoCaret));
+        EXPECT_EQ(fLangInfoCaret->TimerAutoHide->Enabled(), C.AutoHide);
+        EXPECT_EQ(fLangInfoCaret->TimerAutoHide->Interval(), 3000u);
+        Platform.Clock += C.Still - 50;
+        Pass();
+        EXPECT_EQ(Shown(fLangInfoCaret), C.Shown);
+    }
+    Settings().CaretIndicator_IsShow = false;
+    PutCaret(Platform, {X += 10, 100});
+    Pass();
+    EXPECT_FALSE(Shown(fLangInfoCaret));
+}
+
+// A layout switch shows the tag one pass after the desktop indicator took
+// it; a second language of one country does not show it.
+TEST_F(UpdateEngine, ALayoutSwitchShowsTheCaretTagOnePassLater) {
+    Pass();
+    Pass();
+    const struct {
+        uintptr_t Layout;
+        bool FirstPass, SecondPass;
+    } Cases[] = {{0x04070407, false, true}, {0x042E042E, false, false}, {0x04090409, false, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << C.Layout);
+        SetOverlayShown(fLangInfoCaret, false);
+        UseLayout(C.Layout);
+        Pass();
+        EXPECT_EQ(Shown(fLangInfoCaret), C.FirstPass);
+        Pass();
+        EXPECT_EQ(Shown(fLangInfoCaret), C.SecondPass);
+        EXPECT_EQ(fLangInfoCaret->FlagIndex, fLangInfo->L_Lang->ImageIndex());
+    }
+}
+
+// The desktop indicator is laid out for what it shows: its frame as thick
+// as the border width, clock and date after the language, and as wide as
+// its parts.
+TEST_F(UpdateEngine, TheDesktopIndicatorFitsWhatItShows) {
+    const struct { bool Time, Date; } Cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    Settings().BorderWidth = 4;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Time << C.Date);
+        Settings().IsShowTime = C.Time;
+        Settings().IsShowDate = C.Date;
+        Pass();
+        TfLangInfo& F = *fLangInfo;
+        const int32_t B = ScaleByDpi(4), LangRight = F.L_Lang->Left() + F.L_Lang->Width();
+        EXPECT_EQ(F.PanelBorderT->Height(), B);
+        EXPECT_EQ(F.PanelBorderL->Width(), B);
+        EXPECT_EQ(F.L_Lang->Top(), B);
+        EXPECT_EQ(F.L_Lang->Height(), F.Height() - 2 * B);
+        EXPECT_EQ(F.Panel_Time->Visible(), C.Time);
+        EXPECT_EQ(F.Panel_Date->Visible(), C.Date);
+        if (C.Time) {
+            EXPECT_EQ(F.Panel_Time->Left(), LangRight + ScaleByDpi(4));
+        }
+        if (C.Date) {
+            EXPECT_EQ(F.Panel_Date->Left(),
+                      C.Time ? F.Panel_Time->Left() + F.Panel_Time->Width() : LangRight + ScaleByDpi(4));
+        }
+        EXPECT_EQ(F.Width(), LangRight + (C.Time ? F.Panel_Time->Width() : 0) + (C.Date ? F.Panel_Date->Width() : 0) +
+                                 (C.Time || C.Date ? 10 : 0) + F.PanelR->Width());
+    }
+}
+
+// The previews mirror their indicators once they exist, the desktop one
+// only while the settings window shows.
+TEST_F(UpdateEngine, ThePreviewsMirrorTheirIndicators) {
+    Pass();  // without previews
+    // Made as the settings window's first show makes them, owned by it.
+    TfLangInfo& DesktopPreview = *(fLangInfoPreview = new TfLangInfo(Main));
+    TfLangInfoMouse& MousePreview = *(fLangInfoMousePreview = new TfLangInfoMouse(Main));
+    DesktopPreview.AfterConstruction();
+    MousePreview.AfterConstruction();
+    Pass();  // the settings window hidden: the desktop preview is left alone
+    EXPECT_EQ(DesktopPreview.L_Lang->Caption(), L"");
+    Main->Show();
+    DesktopPreview.Show();
+    MousePreview.Show();
+    UseLayout(0x04070407);
+    Platform.Caps = 1;
+    Settings().IsColorsByLang = true;
+    Settings().SL_Lang_Color_Background->Add(L"DE=102030");
+    Pass();
+    EXPECT_EQ(DesktopPreview.L_Lang->Caption(), L"DE");
+    EXPECT_EQ(DesktopPreview.L_Lang->ImageIndex(), 1);
+    EXPECT_EQ(DesktopPreview.Color(), 0x302010);
+    EXPECT_TRUE(Bold(DesktopPreview.L_CAPS));
+    EXPECT_EQ(DesktopPreview.Panel_CapsInd->Color(), DesktopPreview.LedOnColor);
+    EXPECT_EQ(DesktopPreview.Width(), fLangInfo->Width());
+    EXPECT_EQ(MousePreview.L_Lang->Caption(), L"DE");
+    EXPECT_EQ(MousePreview.Color(), fLangInfoMouse->Color());
+    EXPECT_EQ(MousePreview.Height(), ScaleByDpi(40));
+    FreeAndNil(fLangInfoPreview);
+    FreeAndNil(fLangInfoMousePreview);
+}
+
+// The caret of this thread's focused edit control, as the system gives it.
+TEST(CaretUnderWine, TheCaretComesFromTheFocusedEditControl) {
+    HWND Top = CreateWindowExW(0, L"STATIC", L"caret", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND Edit =
+        CreateWindowExW(0, L"EDIT", L"abc", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, Top, nullptr, nullptr, nullptr);
+    SetForegroundWindow(Top);
+    SetFocus(Edit);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Top && GetFocus() == Edit; }));
+    SendMessageW(Edit, EM_SETSEL, 2, 2);
+    POINT Expected{};
+    GetCaretPos(&Expected);
+    ClientToScreen(Edit, &Expected);
+    TPoint Pos{};
+    EXPECT_TRUE(GetCaretScreenPos(Pos));
+    EXPECT_EQ(Pos.x, Expected.x);
+    EXPECT_EQ(Pos.y, Expected.y);
+    EXPECT_GT(Pos.x, 100);
+    DestroyWindow(Top);
+}
+
+TEST(CaretUnderWine, TheAccessibilityCaretObjectGivesItsPlace) {
+    HWND Edit = CreateWindowExW(0, L"EDIT", L"abc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 60, nullptr,
+                                nullptr, nullptr, nullptr);
+    SetFocus(Edit);
+    TPoint Pos{};
+    const bool Located = IndicatorPlatform().CaretObjectPos(Edit, Pos);
+    DestroyWindow(Edit);
+    if (!Located)
+        GTEST_SKIP() << "AccessibleObjectFromWindow(OBJID_CARET) is not implemented here (E_NOTIMPL under Wine)";
+    EXPECT_GT(Pos.x, 100);
+}
