@@ -13,99 +13,13 @@
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WinePath.h"
+#include "tests/app/NorvaneProcess.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace NorvaneTest;
 
 namespace {
-
-constexpr auto WaitBound = 30s;
-
-fs::path BuiltExe() { return WinePath(NORVANE_EXE); }
-
-// Polls Condition until it holds or the bound passes.
-template <class F>
-bool WaitUntil(F Condition) {
-    const auto Deadline = std::chrono::steady_clock::now() + WaitBound;
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() > Deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// A running Norvane.exe, ended by force if a test leaves it running.
-class NorvaneProcess {
-public:
-    explicit NorvaneProcess(const fs::path& Exe) {
-        STARTUPINFOW Startup = {};
-        Startup.cb = sizeof(Startup);
-        String CommandLine = L"\"" + Exe.wstring() + L"\"";
-        Started = CreateProcessW(Exe.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &Startup, &Info);
-    }
-    ~NorvaneProcess() {
-        if (!Started) return;
-        if (WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(Info.hProcess, 99);
-        CloseHandle(Info.hThread);
-        CloseHandle(Info.hProcess);
-    }
-
-    // The process's top-level window of class "TfMain", once it is shown:
-    // the message loop shows it after start-up has made it.
-    HWND WaitForMainWindow() const { return WaitForWindow(L"TfMain"); }
-
-    // The process's first shown top-level window of Class, once there is one.
-    HWND WaitForWindow(const wchar_t* Class) const {
-        HWND Found = nullptr;
-        WaitUntil([&] {
-            Found = FindShown(Class);
-            return Found != nullptr || Exited();
-        });
-        return Found;
-    }
-
-    bool Exited() const { return WaitForSingleObject(Info.hProcess, 0) == WAIT_OBJECT_0; }
-
-    // The exit code, or STILL_ACTIVE when the process outlives the bound.
-    DWORD WaitForExit() const {
-        WaitUntil([&] { return Exited(); });
-        DWORD Code = STILL_ACTIVE;
-        GetExitCodeProcess(Info.hProcess, &Code);
-        return Code;
-    }
-
-    bool HasWindows() const { return Find(nullptr).AnyWindow; }
-
-    BOOL Started = FALSE;
-
-private:
-    struct Search {
-        DWORD ProcessId;
-        const wchar_t* Class;
-        HWND Found;
-        bool AnyWindow;
-    };
-    static BOOL CALLBACK Visit(HWND Wnd, LPARAM Param) {
-        auto* S = reinterpret_cast<Search*>(Param);
-        DWORD Pid = 0;
-        GetWindowThreadProcessId(Wnd, &Pid);
-        if (Pid != S->ProcessId) return TRUE;
-        S->AnyWindow = true;
-        wchar_t Class[64] = {};
-        GetClassNameW(Wnd, Class, 64);
-        if (S->Class && String(Class) == S->Class && IsWindowVisible(Wnd) && !S->Found) S->Found = Wnd;
-        return TRUE;
-    }
-    Search Find(const wchar_t* Class) const {
-        Search S{Info.dwProcessId, Class, nullptr, false};
-        EnumWindows(Visit, reinterpret_cast<LPARAM>(&S));
-        return S;
-    }
-    HWND FindShown(const wchar_t* Class) const { return Find(Class).Found; }
-
-    PROCESS_INFORMATION Info{};
-};
 
 // Points the user's roaming application-data folder somewhere else while it
 // lives, so that a non-portable start touches no real profile.
@@ -137,22 +51,6 @@ private:
     DWORD SavedType = REG_EXPAND_SZ;
     wchar_t Saved[MAX_PATH * 2] = {};
 };
-
-// A settings file by which closing the settings window ends the program.
-void WriteEndOnCloseSettings(const fs::path& SettingsFolder) {
-    fs::create_directories(SettingsFolder);
-    std::ofstream(SettingsFolder / L"settings.json") << R"({"MainWindow": {"MinimizedOnClose": false}})";
-}
-
-// A portable copy of Norvane.exe in Folder, with EndOnClose the settings by
-// which closing ends it, else none.
-fs::path PortableCopy(const TTempFolder& Folder, bool EndOnClose) {
-    const fs::path Exe = Folder.NativePath() / L"Norvane.exe";
-    fs::copy_file(BuiltExe(), Exe);
-    { std::ofstream(Folder.NativePath() / L"portable.txt"); }
-    if (EndOnClose) WriteEndOnCloseSettings(Folder.NativePath() / L"Settings");
-    return Exe;
-}
 
 void CloseAndExpectCleanExit(const NorvaneProcess& Norvane, HWND Main) {
     PostMessageW(Main, WM_CLOSE, 0, 0);
@@ -317,5 +215,48 @@ TEST(Program, ScreenshotsOfTheIndicators) {
         ASSERT_TRUE(Window) << Class;
         SaveScreenshot(Window, Class);
         EXPECT_TRUE(fs::exists(fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")));
+    }
+}
+
+namespace {
+
+// The pixel at X, Y of what the screen shows.
+TColor ScreenPixel(int X, int Y) {
+    HDC Screen = GetDC(nullptr);
+    const COLORREF Pixel = GetPixel(Screen, X, Y);
+    ReleaseDC(nullptr, Screen);
+    return static_cast<TColor>(Pixel);
+}
+
+void ToggleCapsLock() {
+    keybd_event(VK_CAPITAL, 0x3A, 0, 0);
+    keybd_event(VK_CAPITAL, 0x3A, KEYEVENTF_KEYUP, 0);
+}
+
+// Passes run at least every 200 ms (the clocks' ticks end each idle wait).
+constexpr auto PassPeriod = 200ms;
+
+}  // namespace
+
+// Caps Lock toggled by a key event lights or darkens the desktop
+// indicator's Caps Lock lamp within two passes.
+TEST(Program, CapsLockSwitchesTheLampWithinTwoPasses) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, false));
+    HWND Desktop = Norvane.WaitForWindow(L"TfLangInfo");
+    ASSERT_TRUE(Desktop);
+    // The lamp bar: 6, 17 and 29 x 4 in the lamp panel inside the 2-pixel frame.
+    RECT R;
+    GetWindowRect(Desktop, &R);
+    const int X = R.left + 2 + 6 + 14, Y = R.top + 2 + 17 + 2;
+    const TColor Off = 0x808080, On = 0x00FF00;
+    const bool WasOn = GetKeyState(VK_CAPITAL) & 1;
+    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (WasOn ? On : Off); })) << std::hex << ScreenPixel(X, Y);
+    for (bool Now : {!WasOn, WasOn}) {
+        ToggleCapsLock();
+        const auto Toggled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (Now ? On : Off); }));
+        // Time to the switch on the screen, the repaint included.
+        EXPECT_LE(std::chrono::steady_clock::now() - Toggled, 2 * PassPeriod + 100ms);
     }
 }
