@@ -110,7 +110,10 @@ void LayDesktopPanels(TfLangInfo& Form, const TSettings& S) {
     Form.PanelBorderR->SetWidth(Border);
     Form.PanelBorderT->SetHeight(Border);
     Form.PanelBorderB->SetHeight(Border);
-    Form.PanelBorderR->SetLeft(Form.Width());
+    // The right frame stays outside the button panel: put past the form's
+    // width, the alignment moves it to the edge. Where it is already, the
+    // move would only realign and repaint the form.
+    if (Form.PanelBorderR->Left() < Form.PanelR->Left()) Form.PanelBorderR->SetLeft(Form.Width());
     Form.SetAlphaBlendValue(static_cast<uint8_t>(S.TransparentValue));
     Form.SetAlphaBlend(S.IsTransparent);
 
@@ -252,8 +255,22 @@ void ShowStrips(TfDesktopBorder* const (&Strips)[4], bool Shown, const bool (&Si
     for (int Side = 0; Side < 4; ++Side) Strips[Side]->SetVisible(Shown && Sides[Side]);
 }
 
+// Whether a shown window of another process stands above Form.
+bool CoveredByOthers(TCustomForm* Form) {
+    for (HWND Above = GetWindow(Form->Handle(), GW_HWNDPREV); Above; Above = GetWindow(Above, GW_HWNDPREV)) {
+        DWORD Process = 0;
+        GetWindowThreadProcessId(Above, &Process);
+        if (Process != OwnProcessId && IsWindowVisible(Above)) return true;
+    }
+    return false;
+}
+
+// Brings the strips back to the top of the topmost windows. Only another
+// program's window can have come above them: without one, restacking every
+// pass would only cost the window system's work.
 void StripsOnTop(TfDesktopBorder* const (&Strips)[4]) {
-    for (TfDesktopBorder* Strip : Strips) SetStayOnTop(Strip, true);
+    for (TfDesktopBorder* Strip : Strips)
+        if (CoveredByOthers(Strip)) SetStayOnTop(Strip, true);
 }
 
 void UpdateBorders(const TSettings& S, const String& Country) {

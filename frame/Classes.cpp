@@ -663,14 +663,16 @@ void TStrings::Move(int32_t CurIndex, int32_t NewIndex) {
 }
 
 int32_t TStrings::IndexOf(const String& S) const {
+    String Buffer;
     for (int32_t I = 0; I < Count(); ++I)
-        if (CompareStrings(Get(I), S) == 0) return I;
+        if (CompareStrings(Line(I, Buffer), S) == 0) return I;
     return -1;
 }
 
 int32_t TStrings::IndexOfName(const String& Name) const {
+    String Buffer;
     for (int32_t I = 0; I < Count(); ++I) {
-        const String S = Get(I);
+        const String& S = Line(I, Buffer);
         const size_t P = S.find(FNameValueSeparator);
         if (P != String::npos && CompareStrings(S.substr(0, P), Name) == 0) return I;
     }
@@ -678,13 +680,15 @@ int32_t TStrings::IndexOfName(const String& Name) const {
 }
 
 String TStrings::Names(int32_t Index) const {
-    const String S = Get(Index);
+    String Buffer;
+    const String& S = Line(Index, Buffer);
     const size_t P = S.find(FNameValueSeparator);
     return P == String::npos ? String() : S.substr(0, P);
 }
 
 String TStrings::ValueFromIndex(int32_t Index) const {
-    const String S = Get(Index);
+    String Buffer;
+    const String& S = Line(Index, Buffer);
     const size_t P = S.find(FNameValueSeparator);
     return P == String::npos ? String() : S.substr(P + 1);
 }
@@ -783,6 +787,11 @@ void TStringList::SetUpdateState(bool Updating) {
 }
 
 String TStringList::Get(int32_t Index) const {
+    CheckIndex(Index);
+    return FList[static_cast<size_t>(Index)].FString;
+}
+
+const String& TStringList::Line(int32_t Index, String&) const {
     CheckIndex(Index);
     return FList[static_cast<size_t>(Index)].FString;
 }

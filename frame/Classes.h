@@ -317,6 +317,9 @@ public:
     void SaveToFile(const String& FileName) const;
 
 protected:
+    // The line at Index: a copy in Buffer, or for a list that holds its lines
+    // that line itself, so that searching a list copies nothing.
+    virtual const String& Line(int32_t Index, String& Buffer) const { return Buffer = Get(Index); }
     virtual String Get(int32_t Index) const = 0;
     virtual int32_t GetCount() const = 0;
     virtual int32_t CompareStrings(const String& S1, const String& S2) const { return CompareText(S1, S2); }
@@ -367,6 +370,7 @@ public:
 
 protected:
     String Get(int32_t Index) const override;
+    const String& Line(int32_t Index, String& Buffer) const override;
     int32_t GetCount() const override { return static_cast<int32_t>(FList.size()); }
     int32_t CompareStrings(const String& S1, const String& S2) const override;
     void SetUpdateState(bool Updating) override;

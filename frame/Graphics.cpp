@@ -3,9 +3,10 @@
 TColor ColorToRGB(TColor Color) { return Color < 0 ? static_cast<TColor>(GetSysColor(Color & 0xFF)) : Color; }
 
 TColor StringToColor(const String& S) {
+    // Made once: comparing against literals would build a string per name.
     static const struct {
         TColor Color;
-        const wchar_t* Name;
+        String Name;
     } Names[] = {{clBlack, L"clBlack"},
                  {clMaroon, L"clMaroon"},
                  {clGreen, L"clGreen"},

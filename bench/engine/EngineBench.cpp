@@ -1,0 +1,282 @@
+// The update pass's cost under Wine, set against its 50 ms period: the
+// median time of a pass with nothing changed and of one with a layout
+// change, the windows each leaves awaiting a repaint and the heap
+// allocations each makes; then the processor time Norvane.exe takes over
+// 30 s of idle running with every indicator on.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/DM.h"
+#include "app/IndicatorPlatform.h"
+#include "app/KeyboardLayouts.h"
+#include "app/MainWindow.h"
+#include "app/Overlays.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+
+namespace {
+
+std::atomic<long> Allocations{0};
+
+}  // namespace
+
+// Every C++ allocation of the process, counted.
+void* operator new(size_t Size) {
+    ++Allocations;
+    if (void* Block = HeapAlloc(GetProcessHeap(), 0, Size ? Size : 1)) return Block;
+    throw std::bad_alloc();
+}
+void operator delete(void* Block) noexcept {
+    if (Block) HeapFree(GetProcessHeap(), 0, Block);
+}
+void operator delete(void* Block, size_t) noexcept { operator delete(Block); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Passes = 200;
+constexpr double PeriodMs = 50;
+constexpr DWORD IdleSeconds = 30;
+
+// The system's layouts, but two installed and the foreground thread's
+// alternating between them when asked to.
+class TAlternatingLayouts : public TKeyboardLayoutSource {
+public:
+    HWND ForegroundWindow() override { return System.ForegroundWindow(); }
+    DWORD WindowThreadId(HWND Window) override { return System.WindowThreadId(Window); }
+    HWND FocusWindow(DWORD ThreadId) override { return System.FocusWindow(ThreadId); }
+    HKL ThreadLayout(DWORD) override { return Layouts[Current]; }
+    int32_t LayoutList(int32_t Count, HKL* List) override {
+        if (Count == 0) return 2;
+        std::copy_n(Layouts, 2, List);
+        return 2;
+    }
+    bool LocaleInfo(LCID Locale, LCTYPE Type, String& Value) override { return System.LocaleInfo(Locale, Type, Value); }
+
+    TKeyboardLayoutSource& System = KeyboardLayoutSource();
+    HKL Layouts[2] = {reinterpret_cast<HKL>(0x04090409), reinterpret_cast<HKL>(0x04070407)};
+    int Current = 0;
+};
+
+void PumpAll() {
+    MSG Msg;
+    while (PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&Msg);
+        DispatchMessageW(&Msg);
+    }
+}
+
+BOOL CALLBACK CountInvalid(HWND Window, LPARAM Count) {
+    RECT R;
+    if (GetUpdateRect(Window, &R, FALSE)) ++*reinterpret_cast<int*>(Count);
+    EnumChildWindows(Window, CountInvalid, Count);
+    return TRUE;
+}
+
+// The windows of this thread awaiting a repaint.
+int InvalidWindows() {
+    int Count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountInvalid, reinterpret_cast<LPARAM>(&Count));
+    return Count;
+}
+
+struct TPassCost {
+    double MedianMs;
+    double Invalidated;  // windows per pass
+    double Allocated;    // heap allocations per pass
+};
+
+// Passes run one at a time, each after the window system has repainted
+// what the one before left; Change runs before each.
+template <class F>
+TPassCost MeasurePasses(TfMain& Main, F Change) {
+    LARGE_INTEGER Frequency;
+    QueryPerformanceFrequency(&Frequency);
+    std::vector<double> Times;
+    long Invalidated = 0, Allocated = 0;
+    for (int I = 0; I < Passes; ++I) {
+        Change();
+        PumpAll();
+        LastUpdateStamp = 0;  // past the throttle
+        const long Before = Allocations;
+        LARGE_INTEGER Start, End;
+        QueryPerformanceCounter(&Start);
+        Main.UpdateIndicators();
+        QueryPerformanceCounter(&End);
+        Allocated += Allocations - Before;
+        Invalidated += InvalidWindows();
+        Times.push_back(1000.0 * static_cast<double>(End.QuadPart - Start.QuadPart) / Frequency.QuadPart);
+    }
+    std::nth_element(Times.begin(), Times.begin() + Passes / 2, Times.end());
+    return {Times[Passes / 2], static_cast<double>(Invalidated) / Passes, static_cast<double>(Allocated) / Passes};
+}
+
+void Report(const char* What, const TPassCost& Cost) {
+    std::printf("%-40s | %9.4f ms (%7.5f of 50 ms) | %6.2f windows | %6.2f allocations\n", What, Cost.MedianMs,
+                Cost.MedianMs / PeriodMs, Cost.Invalidated, Cost.Allocated);
+}
+
+// Every indicator on: desktop, mouse (with window information and clock),
+// caret tag, both strip sets and both lamp tray icons.
+void AllIndicatorsOn(TSettings& S) {
+    S.IsShowDesktopIndicator = true;
+    S.MouseIndicator_IsShow = true;
+    S.MouseIndicator_IsWindowInfo = true;
+    S.MouseIndicator_IsShowTime = true;
+    S.CaretIndicator_IsShow = true;
+    S.IsShowWorkareaBorder = true;
+    S.IsShowTaskbarBorder = true;
+    S.SystemTrayIndicator_IsShowCapsLockIndicator = true;
+    S.SystemTrayIndicator_IsShowNumLockIndicator = true;
+}
+
+void BenchPasses(const fs::path& Folder) {
+    TAlternatingLayouts Layouts;
+    SetKeyboardLayoutSource(&Layouts);
+    TDM Module(nullptr);
+    DM = &Module;
+    SettingsFile = (Folder / L"settings.json").wstring();
+    auto* Main = new TfMain(nullptr);
+    Main->AfterConstruction();
+    Main->TimerStart->SetEnabled(false);
+    fLangInfo->Show();
+    fLangInfoMouse->Show();
+    TSettings& S = *AppSettings;
+    AllIndicatorsOn(S);
+
+    struct {
+        const char* What;
+        bool ByLang;
+    } Cases[] = {{"single colours", false}, {"colours by language", true}};
+    std::printf("%-40s | %-30s | %-14s | %s\n", "median pass (all indicators on)", "time (share of the period)",
+                "invalidated", "heap");
+    for (const auto& C : Cases) {
+        S.IsColorsByLang = C.ByLang;
+        S.MouseIndicator_IsColorsByLang = C.ByLang;
+        for (TStringList* List :
+             {S.SL_Lang_Color_Background.get(), S.SL_Lang_Color_Font.get(), S.SL_Lang_DesktopBorder_Color.get(),
+              S.MouseIndicator_SL_Lang_Color_Background.get(), S.MouseIndicator_SL_Lang_Color_Font.get()}) {
+            List->Clear();
+            if (C.ByLang) {
+                List->Add(L"US=FFFFFF");
+                List->Add(L"DE=336699");
+            }
+        }
+        for (int I = 0; I < 5; ++I) MeasurePasses(*Main, [] {});  // settled
+        const TPassCost Same = MeasurePasses(*Main, [] {});
+        const TPassCost Switched = MeasurePasses(*Main, [&] { Layouts.Current ^= 1; });
+        Report((std::string("nothing changed, ") + C.What).c_str(), Same);
+        Report((std::string("layout changed, ") + C.What).c_str(), Switched);
+    }
+    delete Main;
+    DM = nullptr;
+    SetKeyboardLayoutSource(nullptr);
+}
+
+// Wine runs each Windows process as one Unix process and answers
+// GetProcessTimes of another process with zeros, so the time is read from
+// the Unix side (drive Z: is the root): the /proc folder of the process
+// whose command line names Marker.
+fs::path UnixProcessOf(const std::string& Marker) {
+    std::error_code Error;
+    for (const auto& Entry : fs::directory_iterator(L"Z:\\proc", Error)) {
+        const std::wstring Name = Entry.path().filename().wstring();
+        if (Name.empty() || !std::all_of(Name.begin(), Name.end(), iswdigit)) continue;
+        std::ifstream File(Entry.path() / L"cmdline", std::ios::binary);
+        const std::string CommandLine((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        if (CommandLine.find(Marker) != std::string::npos) return Entry.path();
+    }
+    return {};
+}
+
+// User and system time of a Unix process, in seconds (clock ticks of 10 ms).
+double ProcessSeconds(const fs::path& UnixProcess) {
+    std::ifstream File(UnixProcess / L"stat");
+    const std::string Stat((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    std::istringstream Fields(Stat.substr(Stat.rfind(')') + 2));
+    std::string Field;
+    double Ticks = 0;
+    for (int I = 0; I < 13 && Fields >> Field; ++I)
+        if (I == 11 || I == 12) Ticks += std::stod(Field);  // utime, stime
+    return Ticks / 100;
+}
+
+// The share of one core Norvane.exe (the one beside this benchmark) takes,
+// run portable from Folder with Settings, over IdleSeconds once started;
+// negative when it could not be measured.
+double IdleShare(const fs::path& Folder, const char* Settings) {
+    wchar_t Own[MAX_PATH];
+    GetModuleFileNameW(nullptr, Own, MAX_PATH);
+    const fs::path Exe = fs::path(Own).parent_path().parent_path().parent_path() / L"app" / L"Norvane.exe";
+    fs::create_directories(Folder / L"Settings");
+    const fs::path Copy = Folder / L"Norvane.exe";
+    fs::copy_file(Exe, Copy);
+    { std::ofstream(Folder / L"portable.txt"); }
+    std::ofstream(Folder / L"Settings" / L"settings.json") << Settings;
+
+    STARTUPINFOW Startup = {};
+    Startup.cb = sizeof(Startup);
+    PROCESS_INFORMATION Info = {};
+    std::wstring CommandLine = L"\"" + Copy.wstring() + L"\"";
+    if (!CreateProcessW(Copy.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
+                        &Info))
+        return -1;
+    Sleep(3000);  // start-up and the start timer's first pass
+    double Share = -1;
+    const fs::path Unix = UnixProcessOf(Folder.filename().string());
+    if (!Unix.empty()) {
+        const double Before = ProcessSeconds(Unix);
+        const ULONGLONG Start = GetTickCount64();
+        Sleep(IdleSeconds * 1000);
+        Share = (ProcessSeconds(Unix) - Before) / ((GetTickCount64() - Start) / 1000.0);
+    }
+    TerminateProcess(Info.hProcess, 0);
+    WaitForSingleObject(Info.hProcess, 5000);
+    CloseHandle(Info.hThread);
+    CloseHandle(Info.hProcess);
+    return Share;
+}
+
+void BenchIdle(const fs::path& Folder) {
+    const double Default = IdleShare(Folder / L"default", "{}");
+    const double AllOn = IdleShare(
+        Folder / L"all", R"({"DesktopIndicator": {"IsShowDesktopIndicator": true},)"
+                         R"( "DesktopBorder": {"IsShowWorkareaBorder": true, "IsShowTaskbarBorder": true},)"
+                         R"( "MouseIndicator": {"MouseIndicator_IsShow": true, "MouseIndicator_IsWindowInfo": true,)"
+                         R"( "MouseIndicator_IsShowTime": true},)"
+                         R"( "SystemTrayIndicator": {"SystemTrayIndicator_IsShowCapsLockIndicator": true,)"
+                         R"( "SystemTrayIndicator_IsShowNumLockIndicator": true},)"
+                         R"( "CaretIndicator": {"CaretIndicator_IsShow": true}})");
+    if (Default < 0 || AllOn < 0) {
+        std::printf("the Unix process of Norvane.exe was not found\n");
+        return;
+    }
+    std::printf("idle Norvane.exe over %lu s, processor time as a share of one core:\n", IdleSeconds);
+    std::printf("  default settings (no strips)  %6.3f %%\n", 100 * Default);
+    std::printf("  every indicator on            %6.3f %% (%.2f times the default)\n", 100 * AllOn, AllOn / Default);
+}
+
+}  // namespace
+
+int main() {
+    wchar_t Temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, Temp);
+    const fs::path Folder = fs::path(Temp) / (L"norvane-engine-bench-" + std::to_wstring(GetCurrentProcessId()));
+    fs::create_directories(Folder / L"passes");
+    BenchPasses(Folder / L"passes");
+    BenchIdle(Folder / L"idle");
+    std::error_code Error;
+    fs::remove_all(Folder, Error);
+    return 0;
+}
