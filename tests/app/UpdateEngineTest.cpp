@@ -498,3 +498,37 @@ TEST(CaretUnderWine, TheAccessibilityCaretObjectGivesItsPlace) {
         GTEST_SKIP() << "AccessibleObjectFromWindow(OBJID_CARET) is not implemented here (E_NOTIMPL under Wine)";
     EXPECT_GT(Pos.x, 100);
 }
+
+namespace {
+
+BOOL CALLBACK CountAwaitingPaint(HWND Window, LPARAM Count) {
+    RECT R;
+    if (GetUpdateRect(Window, &R, FALSE)) ++*reinterpret_cast<int*>(Count);
+    EnumChildWindows(Window, CountAwaitingPaint, Count);
+    return TRUE;
+}
+
+// The windows of this thread that await a repaint.
+int WindowsAwaitingPaint() {
+    int Count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountAwaitingPaint, reinterpret_cast<LPARAM>(&Count));
+    return Count;
+}
+
+}  // namespace
+
+// Once the indicators show what a pass would set, a pass repaints nothing.
+TEST_F(UpdateEngine, APassThatChangesNothingRepaintsNothing) {
+    fLangInfo->Show();
+    fLangInfoMouse->Show();
+    Settings().IsShowWorkareaBorder = true;
+    Pass();
+    Pass();
+    PumpUntil([] { return WindowsAwaitingPaint() == 0; });
+    ASSERT_EQ(WindowsAwaitingPaint(), 0);
+    Pass();
+    EXPECT_EQ(WindowsAwaitingPaint(), 0);
+    // The right frame stays at the right edge, outside the button panel.
+    EXPECT_EQ(fLangInfo->PanelBorderR->Left() + fLangInfo->PanelBorderR->Width(), fLangInfo->ClientWidth());
+    EXPECT_GT(fLangInfo->PanelBorderR->Left(), fLangInfo->PanelR->Left());
+}
