@@ -66,7 +66,9 @@ TEST_F(PointerMoves, TheIndicatorIsSizedForWhatItShows) {
     MoveTo({500, 400}, Window(1));  // names the window, so that its labels have widths
     const int32_t Frame = M.PanelBorderL->Width() + M.Panel_Caps_Nums_Lang->Width() + M.PanelBorderR->Width();
     const int32_t Info = std::max(M.L_WindowClass->Width(), M.L_AppName->Width()) + ScaleByDpi(10);
+    M.L_Time->SetCaption(L" 12:34:56 12:34:56 ");  // a clock wider than the names
     const int32_t Clock = M.L_Time->Width() + ScaleByDpi(10);
+    ASSERT_GT(Clock, Info);
     const int32_t InfoAndClockHeight = M.L_WindowClass->Height() + M.L_AppName->Height() + M.L_Time->Height() +
                                        M.PanelBorderT->Height() + M.PanelBorderB->Height() + ScaleByDpi(5);
     const struct {

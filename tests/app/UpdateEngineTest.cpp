@@ -443,11 +443,11 @@ TEST_F(UpdateEngine, ThePreviewsMirrorTheirIndicators) {
     TfLangInfoMouse& MousePreview = *(fLangInfoMousePreview = new TfLangInfoMouse(Main));
     DesktopPreview.AfterConstruction();
     MousePreview.AfterConstruction();
+    DesktopPreview.Show();
+    MousePreview.Show();
     Pass();  // the settings window hidden: the desktop preview is left alone
     EXPECT_EQ(DesktopPreview.L_Lang->Caption(), L"");
     Main->Show();
-    DesktopPreview.Show();
-    MousePreview.Show();
     UseLayout(0x04070407);
     Platform.Caps = 1;
     Settings().IsColorsByLang = true;
