@@ -23,6 +23,7 @@
 #include "app/Overlays.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "app/UpdateEngine.h"
 
 namespace {
 
@@ -179,6 +180,22 @@ void BenchPasses(const fs::path& Folder) {
         Report((std::string("nothing changed, ") + C.What).c_str(), Same);
         Report((std::string("layout changed, ") + C.What).c_str(), Switched);
     }
+    // Of which the caret query (the thread's caret, then the accessibility
+    // caret object of the focus window).
+    std::vector<double> Times;
+    LARGE_INTEGER Frequency;
+    QueryPerformanceFrequency(&Frequency);
+    for (int I = 0; I < Passes; ++I) {
+        TPoint Pos;
+        LARGE_INTEGER Start, End;
+        QueryPerformanceCounter(&Start);
+        GetCaretScreenPos(Pos);
+        QueryPerformanceCounter(&End);
+        Times.push_back(1000.0 * static_cast<double>(End.QuadPart - Start.QuadPart) / Frequency.QuadPart);
+    }
+    std::nth_element(Times.begin(), Times.begin() + Passes / 2, Times.end());
+    std::printf("%-40s | %9.4f ms (%7.5f of 50 ms)\n", "of which the caret query", Times[Passes / 2],
+                Times[Passes / 2] / PeriodMs);
     delete Main;
     DM = nullptr;
     SetKeyboardLayoutSource(nullptr);
@@ -275,7 +292,7 @@ int main() {
     const fs::path Folder = fs::path(Temp) / (L"norvane-engine-bench-" + std::to_wstring(GetCurrentProcessId()));
     fs::create_directories(Folder / L"passes");
     BenchPasses(Folder / L"passes");
-    BenchIdle(Folder / L"idle");
+    if (!getenv("NORVANE_BENCH_NO_IDLE")) BenchIdle(Folder / L"idle");
     std::error_code Error;
     fs::remove_all(Folder, Error);
     return 0;
