@@ -483,13 +483,24 @@ void TWinControl::CreateWnd() {
     if ((Params.Style & WS_CHILD) && !Params.WndParent)
         throw EInvalidOperation(Format(L"Control '%s' has no parent window", Name()));
     HINSTANCE Instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW SystemClass = {};
+    SystemClass.cbSize = sizeof(SystemClass);
+    if (!Params.SystemClassName.empty()) {
+        if (!GetClassInfoExW(nullptr, Params.SystemClassName.c_str(), &SystemClass))
+            throw EOutOfResources(L"Error creating window class");
+        FDefWndProc = SystemClass.lpfnWndProc;
+    }
     WNDCLASSEXW Class = {};
     Class.cbSize = sizeof(Class);
     if (!GetClassInfoExW(Instance, Params.WinClassName.c_str(), &Class)) {
-        Class.style = Params.WindowClassStyle;
+        if (Params.SystemClassName.empty()) {
+            Class.style = Params.WindowClassStyle;
+            Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        } else {
+            Class = SystemClass;  // its extra window bytes, cursor and styles
+        }
         Class.lpfnWndProc = StdWndProc;
         Class.hInstance = Instance;
-        Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         Class.lpszClassName = Params.WinClassName.c_str();
         if (!RegisterClassExW(&Class)) throw EOutOfResources(L"Error creating window class");
     }
@@ -510,6 +521,8 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::RecreateWnd() {
     if (!FHandle) return;
+    FControlState.Include(csRecreating);
+    TFinally Done([this] { FControlState.Exclude(csRecreating); });
     DestroyHandle();
     UpdateShowing();
 }
@@ -879,6 +892,12 @@ void TWinControl::Dispatch(TMessage& Message) {
         DoEnter();
         Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
         break;
+    case WM_KILLFOCUS:
+        Perform(CM_EXIT, 0, 0);
+        break;
+    case WM_COMMAND:
+        if (ReflectNotification(Message)) return;
+        break;
     case WM_CAPTURECHANGED:
         if (CaptureControl == this || (CaptureControl && CaptureControl->FParent == this)) CaptureControl = nullptr;
         break;
@@ -922,10 +941,19 @@ void TWinControl::Dispatch(TMessage& Message) {
     TControl::Dispatch(Message);
 }
 
+bool TWinControl::ReflectNotification(TMessage& Message) {
+    const auto Child = reinterpret_cast<HWND>(Message.LParam);
+    if (!Child || GetWindowLongPtrW(Child, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(StdWndProc)) return false;
+    auto* Control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Child, GWLP_USERDATA));
+    if (!Control) return false;
+    Message.Result = Control->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+    return true;
+}
+
 void TWinControl::DefaultHandler(TMessage& Message) {
     if (!FHandle) return TControl::DefaultHandler(Message);
     if (Message.Msg == WM_SETTEXT) TControl::DefaultHandler(Message);
-    Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = CallWindowProcW(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -25,6 +25,8 @@ constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// Sent to a windowed control as it loses the input focus.
+constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
@@ -33,6 +35,9 @@ constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
 constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
+// Notifications a parent hands back to the child control that sent them.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 // A window message as a control's handlers see it; Result is the answer.
 struct TMessage {
@@ -84,7 +89,12 @@ struct TCreateParams {
     HWND WndParent = nullptr;
     String WinClassName;
     UINT WindowClassStyle = 0;
+    // A system window class (such as "EDIT") the window class extends; its
+    // window procedure handles what the control leaves to the default.
+    String SystemClassName;
 };
+
+enum TBorderStyle { bsNone, bsSingle };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -102,7 +112,7 @@ enum TControlStyleEnum {
 using TControlStyle = TSet<TControlStyleEnum>;
 
 // csGlassPaint: the control paints on a glass (composited) frame area.
-enum TControlStateEnum { csClicked, csCustomPaint, csAligning, csGlassPaint };
+enum TControlStateEnum { csClicked, csCustomPaint, csAligning, csGlassPaint, csRecreating };
 using TControlState = TSet<TControlStateEnum>;
 
 // The parts of a control that a style other than the system's may paint.
@@ -450,6 +460,8 @@ protected:
 
 private:
     friend class TControl;
+    // The window procedure of the system class the window class extends.
+    WNDPROC FDefWndProc = DefWindowProcW;
     static LRESULT CALLBACK StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
@@ -462,6 +474,8 @@ private:
     void WMEraseBkgnd(TMessage& Message);
     void WMSetCursor(TMessage& Message);
     void WMKey(TMessage& Message);
+    // Hands a notification of a child control of ours back to it (CN_...).
+    bool ReflectNotification(TMessage& Message);
 
     std::vector<TControl*> FControls;
     std::unique_ptr<TBrush> FBrush;

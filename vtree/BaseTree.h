@@ -1064,6 +1064,12 @@ private:
     friend class TVTHeader;
     friend class TVirtualTreeColumn;
     friend class TVirtualTreeColumns;
+    // The edit box ends, cancels and restarts edits from its keys.
+    friend class TVTEdit;
+    // Takes the keyboard focus when the tree is visible and may have it.
+    bool TrySetFocus();
+    // Drops the tree's reference to the edit link.
+    void ReleaseEditLink();
     template <class T>
     static inline const char TypeTag = 0;
     // The tree's timers that run (bit = timer id), so that stopping one that

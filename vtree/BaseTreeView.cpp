@@ -83,36 +83,11 @@ void TBaseVirtualTree::MarkCutCopyNodes() {
 
 TNodeArray TBaseVirtualTree::GetSortedCutCopySet(bool Resolve) { return NodesInState(vsCutOrCopy, Resolve); }
 
-// ---- Editing ------------------------------------------------------------------------
-
-bool TBaseVirtualTree::CancelEditing() { return FinishEditing(true); }
-
-bool TBaseVirtualTree::FinishEditing(bool) {
-    KillTreeTimer(2);
-    DoStateChange({}, {tsEditPending});
-    // No in-place editor is ever opened here, so no edit is left running.
-    return true;
-}
-
-bool TBaseVirtualTree::EndEditNode() {
-    if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) return FinishEditing(false);
-    return true;
-}
-
-bool TBaseVirtualTree::CancelEditNode() {
-    if (HandleAllocated() && (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending))) return CancelEditing();
-    return true;
-}
-
 // A drag of the class library shows as tsVCLDragging.
 bool TBaseVirtualTree::Dragging() const {
     return FStates.Contains(tsOLEDragPending) || FStates.Contains(tsOLEDragging) || FStates.Contains(tsVCLDragging);
 }
 
-void TBaseVirtualTree::StartEditing() {}
-bool TBaseVirtualTree::CanEdit(PVirtualNode, TColumnIndex) { return false; }
-bool TBaseVirtualTree::EditNode(PVirtualNode, TColumnIndex) { return false; }
-void TBaseVirtualTree::UpdateEditBounds() {}
 void TBaseVirtualTree::MainColumnChanged() {
     CancelEditing();
     NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);

@@ -3,6 +3,8 @@
 // re-selecting nodes by their text.
 #include "vtree/StringTree.h"
 
+#include "vtree/EditLink.h"
+
 namespace {
 
 constexpr int32_t CaptionChunk = 3;
@@ -94,6 +96,11 @@ void TCustomVirtualStringTree::GetTextInfo(PVirtualNode Node, TColumnIndex Colum
     const int32_t Spare = (R.bottom - R.top - TextHeight) / 2;
     R.top += Spare;
     R.bottom -= Spare;
+}
+
+IVTEditLink* TCustomVirtualStringTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) {
+    IVTEditLink* Result = TVTAncestorVcl::DoCreateEditor(Node, Column);
+    return Result ? Result : new TStringEditLink;
 }
 
 // ---- Hints and search ---------------------------------------------------------------

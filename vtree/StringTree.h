@@ -112,6 +112,8 @@ protected:
     void NextPaintColumn(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty) override;
     bool DoGetCellIsEmpty(PVirtualNode Node, TColumnIndex Column) override;
     void DoAddToSelection(PVirtualNode Node) override;
+    // OnCreateEditor's link or, without one, a TStringEditLink.
+    IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column) override;
     String DoGetHintText(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle) override;
     String DoGetTooltipText(PVirtualNode Node, TColumnIndex Column,
                             TVTTooltipLineBreakStyle& LineBreakStyle) override;
