@@ -1,6 +1,7 @@
 // The tree's data model: construction, node allocation, user data, state
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
+#include "vtree/ClipBoard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ bool IsHiddenRoot(PVirtualNode Node) { return Node->fNextSibling == Node; }
 // ---- Construction and destruction ---------------------------------------------
 
 TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwner) {
+    InitializeTreeUnit();
     TControlStyle Style = ControlStyle();
     Style.Exclude(csSetCaption);
     Style |= TControlStyle{csCaptureMouse, csOpaque, csReplicatable};

@@ -666,6 +666,8 @@ public:
     bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
     void StartOperation(TVTOperationKind OperationKind);
     void EndOperation(TVTOperationKind OperationKind);
+    // A running operation was asked to stop.
+    bool OperationCanceled() const { return FOperationCanceled; }
     // Asks how the header popup shows the item of Column; Cmd stays as
     // passed without a handler.
     void DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd);
