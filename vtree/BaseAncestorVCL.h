@@ -55,6 +55,11 @@ public:
     virtual void CutToClipboard();
     virtual bool PasteFromClipboard() = 0;
 
+private:
+    // Puts a data object of the selection on the clipboard and marks the
+    // nodes; Pending is tsCopyPending or tsCutPending.
+    void PlaceOnClipboard(TVirtualTreeState Pending);
+
 protected:
     IAccessible* FAccessible = nullptr;
     IAccessible* FAccessibleItem = nullptr;

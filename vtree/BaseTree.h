@@ -377,6 +377,12 @@ public:
     bool EndEditNode();
     bool CancelEditNode();
     bool IsEditing() const { return FStates.Contains(tsEditing); }
+    // Nothing with toReadOnly.
+    void CutToClipboard() override;
+    // Forgets the nodes marked by a cut or copy.
+    void CancelCutOrCopy();
+    // After a paste: deletes the nodes a cut marked.
+    void FinishCutOrCopy();
     bool Dragging() const;
 
     // ---- Geometry ------------------------------------------------------------------------
@@ -1068,6 +1074,8 @@ private:
     friend class TVirtualTreeColumns;
     // The edit box ends, cancels and restarts edits from its keys.
     friend class TVTEdit;
+    // The data object offers the formats the tree collects.
+    friend class TVTDataObject;
     // Takes the keyboard focus when the tree is visible and may have it.
     bool TrySetFocus();
     // Drops the tree's reference to the edit link.

@@ -2,7 +2,6 @@
 // drop, editing, sorting and the stream. A tree without a window shows
 // nothing, so these only answer their neutral values here.
 #include "vtree/BaseTree.h"
-#include "vtree/ClipBoard.h"
 
 // ---- Initialisation services ---------------------------------------------------
 
@@ -520,10 +519,6 @@ HRESULT TBaseVirtualTree::DropTargetOver(TObject*, TShiftState, TDragState, TPoi
     return E_NOTIMPL;
 }
 uint32_t TBaseVirtualTree::ChooseDropEffect(TShiftState, uint32_t) { return DROPEFFECT_NONE; }
-void TBaseVirtualTree::CollectClipboardFormats(TFormatEtcArray& Formats) {
-    TClipboardFormatList::EnumerateFormats(this, Formats, FClipboardFormats.get());
-    DoGetUserClipboardFormats(Formats);
-}
 
 // ---- The tree stream -----------------------------------------------------------------
 

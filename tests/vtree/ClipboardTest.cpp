@@ -3,10 +3,12 @@
 // wrapper, and the renderings put on the system clipboard and read back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "frame/Forms.h"
 #include "vtree/ClipBoard.h"
+#include "vtree/DataObject.h"
 #include "vtree/Export.h"
 #include "vtree/Header.h"
 
@@ -16,6 +18,7 @@ class TClipboardTree : public TVirtualStringTree {
 public:
     using TVirtualStringTree::TVirtualStringTree;
     using TBaseVirtualTree::CollectClipboardFormats;
+    using TBaseVirtualTree::DoStateChange;
 };
 
 // A tree that is not a string tree.
@@ -435,6 +438,182 @@ TEST(VTreeClipboardContent, RenderOLEDataAnswersTheTextFormats) {
     };
     Format.cfFormat = CF_UNICODETEXT;
     EXPECT_EQ(Small.Tree.RenderOLEData(Format, Medium, false), E_FAIL) << "an exception";
+}
+
+// ---- The data object and the tree on the clipboard ------------------------------------------
+
+// A string tree that offers plain and Unicode text, with A, B, C as above.
+struct TTextOffer : TSmallTree {
+    TTextOffer() : TSmallTree(false) {
+        TStringList Formats;
+        Formats.Add(L"Plain text");
+        Formats.Add(L"Unicode text");
+        Tree.SetClipboardFormats(&Formats);
+    }
+};
+
+String UnicodeTextOf(IDataObject* Data) {
+    FORMATETC Format{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM Medium{};
+    if (Data->GetData(&Format, &Medium) != S_OK) return L"<no data>";
+    String Result = static_cast<const wchar_t*>(GlobalLock(Medium.hGlobal));
+    GlobalUnlock(Medium.hGlobal);
+    ReleaseStgMedium(&Medium);
+    return Result;
+}
+
+TEST(VTreeDataObject, CopyAndCutPutTheMarkedNodesOnTheClipboard) {
+    TTextOffer Offer;
+    TClipboardTree& Tree = Offer.Tree;
+    Tree.CopyToClipboard();
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsCopyPending)) << "nothing selected";
+
+    Tree.SetSelected(Offer.C, true);
+    Tree.CopyToClipboard();
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsCopyPending));
+    EXPECT_TRUE(Offer.C->States.Contains(vsCutOrCopy));
+    IDataObject* Clipboard = nullptr;
+    ASSERT_EQ(OleGetClipboard(&Clipboard), S_OK);
+    EXPECT_EQ(UnicodeTextOf(Clipboard), L"C\r\n");
+    Clipboard->Release();
+
+    // Read the way another program reads it.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE Text = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(Text, nullptr);
+    EXPECT_EQ(String(static_cast<const wchar_t*>(GlobalLock(Text))), L"C\r\n");
+    GlobalUnlock(Text);
+    CloseClipboard();
+
+    Tree.ClearSelection();
+    Tree.SetSelected(Offer.A, true);
+    Tree.CutToClipboard();
+    EXPECT_TRUE(Tree.TreeStates().Contains(tsCutPending));
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsCopyPending));
+    EXPECT_FALSE(Offer.C->States.Contains(vsCutOrCopy)) << "the earlier copy ended with its object";
+    Tree.FinishCutOrCopy();
+    EXPECT_EQ(Tree.GetFirst(), Offer.C) << "the cut node went with its child";
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsCutPending));
+    OleSetClipboard(nullptr);
+}
+
+TEST(VTreeDataObject, AReadOnlyTreeCutsNothing) {
+    TTextOffer Offer;
+    Offer.Tree.SetSelected(Offer.C, true);
+    Offer.Tree.TreeOptions()->SetMiscOptions(Offer.Tree.TreeOptions()->MiscOptions() | toReadOnly);
+    Offer.Tree.CutToClipboard();
+    EXPECT_FALSE(Offer.Tree.TreeStates().Contains(tsCutPending));
+}
+
+TEST(VTreeDataObject, QueryGetDataNamesWhatDoesNotMatch) {
+    TTextOffer Offer;
+    auto* Data = new TVTDataObject(&Offer.Tree, false);
+    Data->AddRef();
+    struct TCase {
+        const char* Name;
+        FORMATETC Format;
+        HRESULT Expected;
+    };
+    const TCase Cases[] = {
+        {"offered", {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, S_OK},
+        {"another medium", {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM}, DV_E_TYMED},
+        {"another aspect", {CF_TEXT, nullptr, DVASPECT_ICON, -1, TYMED_HGLOBAL}, DV_E_DVASPECT},
+        {"another index", {CF_TEXT, nullptr, DVASPECT_CONTENT, 0, TYMED_HGLOBAL}, DV_E_LINDEX},
+        {"not offered", {CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, DV_E_CLIPFORMAT},
+    };
+    for (TCase Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(Data->QueryGetData(&Case.Format), Case.Expected);
+    }
+    Data->Release();
+}
+
+TEST(VTreeDataObject, TheReferenceComesWithoutAnOfferedFormat) {
+    TClipboardTree Tree(nullptr);
+    auto* Data = new TVTDataObject(&Tree, false);
+    Data->AddRef();
+    IEnumFORMATETC* Enum = nullptr;
+    ASSERT_EQ(Data->EnumFormatEtc(DATADIR_GET, &Enum), S_OK);
+    FORMATETC Format{};
+    ULONG Fetched = 7;
+    EXPECT_EQ(Enum->Next(1, &Format, &Fetched), S_FALSE);
+    EXPECT_EQ(Fetched, 0u);
+    Enum->Release();
+
+    FORMATETC Reference{CF_VTREFERENCE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM Medium{};
+    ASSERT_EQ(Data->GetData(&Reference, &Medium), S_OK);
+    const auto* Block = static_cast<const uint8_t*>(GlobalLock(Medium.hGlobal));
+    DWORD Process;
+    void* Owner;
+    std::memcpy(&Process, Block, sizeof(Process));
+    std::memcpy(&Owner, Block + 8, sizeof(Owner));
+    GlobalUnlock(Medium.hGlobal);
+    EXPECT_EQ(GlobalSize(Medium.hGlobal), 16u);
+    EXPECT_EQ(Process, GetCurrentProcessId());
+    EXPECT_EQ(Owner, static_cast<TCustomControl*>(&Tree));
+    ReleaseStgMedium(&Medium);
+
+    Tree.DoStateChange({tsClipboardFlushing});
+    EXPECT_EQ(Data->GetData(&Reference, &Medium), DV_E_CLIPFORMAT) << "while the tree flushes the clipboard";
+    Tree.DoStateChange({}, {tsClipboardFlushing});
+    Data->Release();
+}
+
+TEST(VTreeDataObject, StoredDataIsOfferedAndSharedWithTheObjectAsReleaser) {
+    TClipboardTree Tree(nullptr);
+    auto* Data = new TVTDataObject(&Tree, false);
+    Data->AddRef();
+    const auto Private = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Norvane Test Image"));
+    FORMATETC Format{Private, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM Stored{};
+    Stored.tymed = TYMED_HGLOBAL;
+    Stored.hGlobal = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(Stored.hGlobal), "abc", 4);
+    GlobalUnlock(Stored.hGlobal);
+    ASSERT_EQ(Data->SetData(&Format, &Stored, TRUE), S_OK);
+
+    IEnumFORMATETC* Enum = nullptr;
+    ASSERT_EQ(Data->EnumFormatEtc(DATADIR_GET, &Enum), S_OK);
+    FORMATETC Offered[3];
+    ULONG Fetched = 0;
+    EXPECT_EQ(Enum->Next(3, Offered, &Fetched), S_FALSE);
+    ASSERT_EQ(Fetched, 1u);
+    EXPECT_EQ(Offered[0].cfFormat, Private);
+    EXPECT_EQ(Enum->Reset(), S_OK);
+    EXPECT_EQ(Enum->Skip(1), S_OK) << "over exactly what is left";
+    EXPECT_EQ(Enum->Skip(1), S_FALSE);
+    Enum->Release();
+
+    STGMEDIUM Medium{};
+    ASSERT_EQ(Data->GetData(&Format, &Medium), S_OK);
+    EXPECT_EQ(Medium.hGlobal, Stored.hGlobal) << "shared, not copied";
+    EXPECT_EQ(Medium.pUnkForRelease, static_cast<IUnknown*>(Data));
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(Medium.hGlobal)), "abc");
+    GlobalUnlock(Medium.hGlobal);
+    ReleaseStgMedium(&Medium);  // releases the object, not the block
+    EXPECT_EQ(Data->Release(), 0u);
+}
+
+TEST(VTreeDataObject, NativeDataCarriesItsByteCount) {
+    TSmallTree Small(false);
+    Small.Tree.SetSelected(Small.C, true);
+    FORMATETC Format{CF_VIRTUALTREE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM Medium{};
+    ASSERT_EQ(Small.Tree.RenderOLEData(Format, Medium, false), S_OK);
+    int32_t Count;
+    std::memcpy(&Count, GlobalLock(Medium.hGlobal), sizeof(Count));
+    GlobalUnlock(Medium.hGlobal);
+    EXPECT_GT(Count, 0);
+    EXPECT_GE(GlobalSize(Medium.hGlobal), static_cast<SIZE_T>(Count) + 4);
+    ReleaseStgMedium(&Medium);
+
+    Small.Tree.ClearSelection();
+    EXPECT_EQ(Small.Tree.RenderOLEData(Format, Medium, false), E_FAIL) << "no nodes";
+    Format.tymed = TYMED_ISTREAM;
+    ASSERT_EQ(Small.Tree.RenderOLEData(Format, Medium, false), S_OK) << "an empty stream";
+    EXPECT_EQ(Medium.tymed, static_cast<DWORD>(TYMED_ISTREAM));
+    ReleaseStgMedium(&Medium);
 }
 
 }  // namespace
