@@ -63,6 +63,9 @@ void TVTBaseAncestorVcl::PlaceOnClipboard(TVirtualTreeState Pending) {
     Data->Release();
     if (Placed != S_OK) return;
     MarkCutCopyNodes();
-    DoStateChange({Pending}, {Pending == tsCutPending ? tsCopyPending : tsCutPending});
+    if (Pending == tsCutPending)
+        DoStateChange({tsCutPending}, {tsCopyPending});
+    else
+        DoStateChange({tsCopyPending});
     Invalidate();
 }

@@ -46,18 +46,6 @@ TThemedButton ThemedButtonFor(int32_t CheckImageIndex) {
 }
 bool IsPushButtonImage(int32_t CheckImageIndex) { return CheckImageIndex >= 21 && CheckImageIndex <= 24; }
 
-TAlignment MirroredAlignment(TAlignment Alignment) {
-    switch (Alignment) {
-    case taLeftJustify:
-        return taRightJustify;
-    case taRightJustify:
-        return taLeftJustify;
-    case taCenter:
-        break;
-    }
-    return taCenter;
-}
-
 // Draws with the DC's text colour white and background black, as focus
 // rectangles show on any background, and restores both.
 template <class DrawFn>

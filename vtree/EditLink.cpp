@@ -4,18 +4,13 @@
 #include <cmath>
 
 #include "vtree/StringTree.h"
+#include "vtree/Utils.h"
 
 namespace {
 
 // Sent by any component that wants the edit box fitted to its text.
 constexpr UINT AdjustSizeMessage = 3304;
 constexpr int32_t MinimumEditWidth = 30;
-
-TAlignment Mirrored(TAlignment Alignment) {
-    if (Alignment == taLeftJustify) return taRightJustify;
-    if (Alignment == taRightJustify) return taLeftJustify;
-    return Alignment;
-}
 
 }  // namespace
 
@@ -148,7 +143,7 @@ bool TStringEditLink::PrepareEdit(TBaseVirtualTree* Tree, PVirtualNode Node, TCo
     Editor->HandleNeeded();
     Editor->SetAutoSize(false);
     Editor->SetText(Text);
-    if (FBiDiMode != bdLeftToRight) FAlignment = Mirrored(FAlignment);
+    if (FBiDiMode != bdLeftToRight) FAlignment = MirroredAlignment(FAlignment);
     return true;
 }
 

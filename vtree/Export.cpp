@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vtree/Header.h"
+#include "vtree/Utils.h"
 
 WORD CF_HTML = 0;
 WORD CF_VRTFNOOBJS = 0;
@@ -32,12 +33,6 @@ void GrowBlock(Char*& Start, Char*& Position, Char*& End, size_t Count) {
 }
 
 size_t RoundedUpToBlock(size_t Count) { return (Count + BufferBlock - 1) / BufferBlock * BufferBlock; }
-
-TAlignment Mirrored(TAlignment Alignment) {
-    if (Alignment == taLeftJustify) return taRightJustify;
-    if (Alignment == taRightJustify) return taLeftJustify;
-    return Alignment;
-}
 
 }  // namespace
 
@@ -117,7 +112,7 @@ public:
         TVirtualTreeColumn* TreeColumn = Tree->Header()->Columns()->Items(Column);
         RightToLeft = TreeColumn->BiDiMode() != bdLeftToRight;
         const TAlignment Alignment = Caption ? TreeColumn->CaptionAlignment() : TreeColumn->Alignment();
-        return RightToLeft ? Mirrored(Alignment) : Alignment;
+        return RightToLeft ? MirroredAlignment(Alignment) : Alignment;
     }
     // The canvas font as OnPaintText leaves it for the cell; answers whether
     // the handler changed it.
