@@ -128,6 +128,21 @@ TEST(VTreeEditing, KeysEndOrCancelTheEdit) {
     }
 }
 
+TEST(VTreeEditing, ReturnEndsAMultiLineEditOnlyWithCtrl) {
+    for (bool Ctrl : {false, true}) {
+        SCOPED_TRACE(Ctrl ? "Ctrl+Return" : "Return");
+        TEditFixture F;
+        F.Nodes[0]->States.Include(vsMultiline);
+        ASSERT_TRUE(F.Tree.EditNode(F.Nodes[0], NoColumn));
+        EXPECT_NE(GetWindowLongW(F.Editor()->Handle(), GWL_STYLE) & WS_VSCROLL, 0) << "it scrolls vertically";
+        F.Type(L"x");
+        F.Key(VK_RETURN, Ctrl ? TShiftState{ssCtrl} : TShiftState{});
+        EXPECT_EQ(F.Tree.IsEditing(), !Ctrl);
+        EXPECT_EQ(F.NewTexts.size(), Ctrl ? 1u : 0u);
+        F.Tree.CancelEditNode();
+    }
+}
+
 TEST(VTreeEditing, LosingTheFocusStoresOnlyWithAutoAccept) {
     for (bool AutoAccept : {true, false}) {
         SCOPED_TRACE(AutoAccept ? "auto accept" : "no auto accept");
