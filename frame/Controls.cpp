@@ -483,13 +483,20 @@ void TWinControl::CreateWnd() {
     if ((Params.Style & WS_CHILD) && !Params.WndParent)
         throw EInvalidOperation(Format(L"Control '%s' has no parent window", Name()));
     HINSTANCE Instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW Base = {};
+    Base.cbSize = sizeof(Base);
+    Base.style = Params.WindowClassStyle;
+    Base.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (!Params.BaseClassName.empty() && !GetClassInfoExW(nullptr, Params.BaseClassName.c_str(), &Base))
+        throw EOutOfResources(L"Error creating window class");
+    FDefWndProc = Params.BaseClassName.empty() ? nullptr : Base.lpfnWndProc;
     WNDCLASSEXW Class = {};
     Class.cbSize = sizeof(Class);
     if (!GetClassInfoExW(Instance, Params.WinClassName.c_str(), &Class)) {
-        Class.style = Params.WindowClassStyle;
+        // The base class's layout, with the frame's procedure in front.
+        Class = Base;
         Class.lpfnWndProc = StdWndProc;
         Class.hInstance = Instance;
-        Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         Class.lpszClassName = Params.WinClassName.c_str();
         if (!RegisterClassExW(&Class)) throw EOutOfResources(L"Error creating window class");
     }
@@ -821,10 +828,17 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 }
 
 void TWinControl::WMKey(TMessage& Message) {
+    TWinControl* Top = this;
+    while (Top->FParent) Top = Top->FParent;
+    if (Top != this && Top->KeyPreview() && Top->DoKey(Message)) return;
+    if (!DoKey(Message)) DefaultHandler(Message);
+}
+
+bool TWinControl::DoKey(TMessage& Message) {
     if (Message.Msg == WM_CHAR) {
         Char Key = static_cast<Char>(Message.WParam);
         KeyPress(Key);
-        if (Key == 0) return;
+        if (Key == 0) return true;
         Message.WParam = Key;
     } else {
         WORD Key = static_cast<WORD>(Message.WParam);
@@ -833,10 +847,10 @@ void TWinControl::WMKey(TMessage& Message) {
             KeyDown(Key, Shift);
         else
             KeyUp(Key, Shift);
-        if (Key == 0) return;  // handled
+        if (Key == 0) return true;
         Message.WParam = Key;
     }
-    DefaultHandler(Message);
+    return false;
 }
 
 // ---- Messages -----------------------------------------------------------------------
@@ -925,7 +939,8 @@ void TWinControl::Dispatch(TMessage& Message) {
 void TWinControl::DefaultHandler(TMessage& Message) {
     if (!FHandle) return TControl::DefaultHandler(Message);
     if (Message.Msg == WM_SETTEXT) TControl::DefaultHandler(Message);
-    Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = FDefWndProc ? CallWindowProcW(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam)
+                                 : DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -84,9 +84,17 @@ struct TCreateParams {
     HWND WndParent = nullptr;
     String WinClassName;
     UINT WindowClassStyle = 0;
+    // The system window class (an edit, a tab control) the window's class is
+    // built on: the system's procedure handles what the control leaves to it.
+    // Empty for the frame's own windows.
+    String BaseClassName;
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// A top-level form's frame: none, a caption with a thin border, or with a
+// sizing one. A control's border is one of the first two.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable };
+using TBorderStyle = TFormBorderStyle;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TControlStyleEnum {
@@ -443,6 +451,9 @@ protected:
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
     virtual void KeyPress(Char& Key);
+    // Whether this window, as the top of its controls, sees their keys
+    // before they do (forms can).
+    virtual bool KeyPreview() const { return false; }
     // The window has received the input focus: fires OnEnter.
     virtual void DoEnter();
 
@@ -462,8 +473,11 @@ private:
     void WMEraseBkgnd(TMessage& Message);
     void WMSetCursor(TMessage& Message);
     void WMKey(TMessage& Message);
+    // Runs the key event of Message; true when a handler ate the key.
+    bool DoKey(TMessage& Message);
 
     std::vector<TControl*> FControls;
+    WNDPROC FDefWndProc = nullptr;  // the base class's procedure, if any
     std::unique_ptr<TBrush> FBrush;
     bool FTabStop = false;
     bool FDoubleBuffered = false;

@@ -56,3 +56,16 @@ void TCustomLabel::Paint() {
     C->Brush()->SetStyle(bsClear);
     DoDrawText(R, {tfSingleLine});
 }
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 121, 21);
+    SetTabStop(true);
+    SetParentColor(false);
+}
+
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"EDIT";
+    Params.Style |= ES_AUTOHSCROLL;
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}

@@ -1,4 +1,4 @@
-// Standard controls: the label.
+// Standard controls: the label and the edit box.
 #pragma once
 
 #include "Controls.h"
@@ -28,4 +28,18 @@ private:
 class TLabel : public TCustomLabel {
 public:
     using TCustomLabel::TCustomLabel;
+};
+
+// A one-line edit box: the system's edit control; its caption is its text.
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
 };
