@@ -235,6 +235,25 @@ TEST_F(ControlsTest, KeyEventsMayConsumeTheKey) {
     EXPECT_EQ(Log, (std::vector<String>{L"down 65", L"down 66 alt", L"press a"}));
 }
 
+// Typing into an edit box: the system's edit control takes what no handler
+// ate, and a form with KeyPreview sees (and may eat) the keys first.
+TEST_F(ControlsTest, AFormWithKeyPreviewSeesTheKeysOfItsEditBoxFirst) {
+    for (bool KeyPreview : {false, true}) {
+        SCOPED_TRACE(KeyPreview ? "key preview" : "no key preview");
+        auto* Edit = new TEdit(Form.get());
+        Edit->SetParent(Panel);
+        Form->SetKeyPreview(KeyPreview);
+        Form->OnKeyPress = [](TObject*, Char& Key) {
+            if (Key == L'x') Key = 0;
+        };
+        for (Char Key : String(L"axb")) SendMessageW(Edit->Handle(), WM_CHAR, Key, 1);
+        wchar_t Text[16] = {};
+        GetWindowTextW(Edit->Handle(), Text, std::size(Text));
+        EXPECT_STREQ(Text, KeyPreview ? L"ab" : L"axb");
+        delete Edit;
+    }
+}
+
 // ---- Painting ------------------------------------------------------------------------
 
 TEST_F(ControlsTest, PanelsAndLabelsPaintTheirColoursAndCaptions) {
