@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -66,12 +67,6 @@ DWORD FrameStyle(TFormBorderStyle BorderStyle, TBorderIcons Icons) {
     return Style;
 }
 
-// Size kept within Min and Max; 0 leaves a side free.
-int Constrained(int Size, int Min, int Max) {
-    if (Max > 0 && Size > Max) Size = Max;
-    return Min > 0 && Size < Min ? Min : Size;
-}
-
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {
@@ -109,8 +104,8 @@ void TCustomForm::SetConstraints(const TSizeConstraints& Value) {
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    TWinControl::SetBounds(ALeft, ATop, Constrained(AWidth, FConstraints.MinWidth, FConstraints.MaxWidth),
-                           Constrained(AHeight, FConstraints.MinHeight, FConstraints.MaxHeight));
+    TWinControl::SetBounds(ALeft, ATop, std::max(AWidth, FConstraints.MinWidth),
+                           std::max(AHeight, FConstraints.MinHeight));
 }
 
 void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
@@ -118,8 +113,6 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
     auto& Info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
     if (FConstraints.MinWidth > 0) Info.ptMinTrackSize.x = FConstraints.MinWidth;
     if (FConstraints.MinHeight > 0) Info.ptMinTrackSize.y = FConstraints.MinHeight;
-    if (FConstraints.MaxWidth > 0) Info.ptMaxTrackSize.x = FConstraints.MaxWidth;
-    if (FConstraints.MaxHeight > 0) Info.ptMaxTrackSize.y = FConstraints.MaxHeight;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

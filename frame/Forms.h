@@ -15,9 +15,9 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = TSet<TBorderIcon>;
 
-// The smallest and largest size a form may take; 0 leaves a side free.
+// The smallest size a form may take; 0 leaves a side free.
 struct TSizeConstraints {
-    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    int MinWidth = 0, MinHeight = 0;
 };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
