@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/DM.h"
 #include "app/KeyboardLayouts.h"
@@ -76,6 +77,24 @@ TEST_F(SettingsWindow, EscInAControlHidesToTheTrayOnlyWithItsSwitch) {
         EXPECT_EQ(fMain->TrayIcon->Tag(), C.Hidden ? 1 : 0);
         EXPECT_EQ(IsWindowVisible(fMain->Handle()) == FALSE, C.Hidden);
         if (C.Hidden) fMain->ToggleMainWindow();
+    }
+}
+
+// Asking for a page brings the window up from the tray or the taskbar.
+TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
+    fMain->Show();
+    const struct {
+        const char* From;
+        std::function<void()> Put;
+    } Cases[] = {{"tray", [] { fMain->HideToTray(); }}, {"taskbar", [] { fMain->SetWindowState(wsMinimized); }}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.From);
+        C.Put();
+        ASSERT_TRUE(!IsWindowVisible(fMain->Handle()) || IsIconic(fMain->Handle()));
+        fMain->ShowSettingsPage(0);
+        EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+        EXPECT_FALSE(IsIconic(fMain->Handle()));
+        EXPECT_EQ(fMain->WindowState(), wsNormal);
     }
 }
 
