@@ -213,8 +213,7 @@ void TfMain::CreatePages() {
         Sheet->SetPageControl(PC);
         this->*Page.Panel = NewNamedPanel(this, Sheet, Page.PanelName, alClient);
     }
-    PanelPreviewDesktopIndicator =
-        NewPreviewPanel(this, Panel_DesktopIndicator, L"PanelPreviewDesktopIndicator", 83);
+    PanelPreviewDesktopIndicator = NewPreviewPanel(this, Panel_DesktopIndicator, L"PanelPreviewDesktopIndicator", 83);
     PanelPreviewMouseIndicator = NewPreviewPanel(this, Panel_MouseIndicator, L"PanelPreviewMouseIndicator", 83);
     Panel_Preview_CaretIndicator = NewPreviewPanel(this, Panel_CaretIndicator, L"Panel_Preview_CaretIndicator", 150);
     edTest_CaretIndicator = new TEdit(this);
@@ -281,10 +280,9 @@ void TfMain::FormCreate(TObject*) {
 
 void TfMain::FormShow(TObject*) {
     CreatePreviews();
-    edTest_CaretIndicator->SetBounds(
-        Panel_Preview_CaretIndicator->Width() / 2 - edTest_CaretIndicator->Width() / 2,
-        Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
-        edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
+    edTest_CaretIndicator->SetBounds(Panel_Preview_CaretIndicator->Width() / 2 - edTest_CaretIndicator->Width() / 2,
+                                     Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
+                                     edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
     // Filled once: a later showing keeps the pages as the user left them.
     PagesFilled = true;
 }

@@ -146,8 +146,8 @@ TEST_F(SettingsWindow, TheSheetsFillThePageControlsDisplayArea) {
     SendMessageW(PC.Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&Display));
     ASSERT_GT(Display.top, 0);  // below the tabs
     const TRect Sheet = PC.Pages(0)->BoundsRect();
-    EXPECT_TRUE(EqualRect(&Sheet, &Display)) << Sheet.left << "," << Sheet.top << " " << RectWidth(Sheet) << "x"
-                                             << RectHeight(Sheet);
+    EXPECT_TRUE(EqualRect(&Sheet, &Display))
+        << Sheet.left << "," << Sheet.top << " " << RectWidth(Sheet) << "x" << RectHeight(Sheet);
 }
 
 // Showing embeds the two previews in their strips, centred, in the colours
@@ -182,10 +182,11 @@ TEST_F(SettingsWindow, ShowingEmbedsThePreviewsOnce) {
     }
     EXPECT_TRUE(fLangInfoPreview->AlphaBlend());
     EXPECT_EQ(fLangInfoPreview->AlphaBlendValue(), 200);
-    for (TControl* Control : std::initializer_list<TControl*>{fLangInfoPreview->Panel_Caps_Nums, fLangInfoPreview->PanelR})
+    for (TControl* Control :
+         std::initializer_list<TControl*>{fLangInfoPreview->Panel_Caps_Nums, fLangInfoPreview->PanelR})
         EXPECT_EQ(Control->Color(), clGray);
-    for (TControl* Label : std::initializer_list<TControl*>{fLangInfoPreview->L_CAPS, fLangInfoPreview->L_NUM,
-                                                            fLangInfoPreview->L_Lang})
+    for (TControl* Label :
+         std::initializer_list<TControl*>{fLangInfoPreview->L_CAPS, fLangInfoPreview->L_NUM, fLangInfoPreview->L_Lang})
         EXPECT_EQ(Label->Font()->Color(), clSilver);
     EXPECT_EQ(fLangInfoMousePreview->L_WindowClass->Caption(), L"TWindowClass");
     EXPECT_EQ(fLangInfoMousePreview->L_AppName->Caption(), L"ApplicationName.exe");
