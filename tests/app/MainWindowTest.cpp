@@ -134,13 +134,18 @@ TEST_F(SettingsWindow, TheSheetsFillThePageControlsDisplayArea) {
     TfMain::TPageControl& PC = *fMain->PC;
     PC.HandleNeeded();
     ASSERT_EQ(SendMessageW(PC.Handle(), TCM_GETITEMCOUNT, 0, 0), PC.PageCount());
-    wchar_t Text[64] = {};
-    TCITEMW Item = {};
-    Item.mask = TCIF_TEXT;
-    Item.pszText = Text;
-    Item.cchTextMax = std::size(Text);
-    SendMessageW(PC.Handle(), TCM_GETITEMW, 4, reinterpret_cast<LPARAM>(&Item));
-    EXPECT_STREQ(Text, L"Exclude List");
+    auto TabText = [&](int Index) {
+        wchar_t Text[64] = {};
+        TCITEMW Item = {};
+        Item.mask = TCIF_TEXT;
+        Item.pszText = Text;
+        Item.cchTextMax = std::size(Text);
+        SendMessageW(PC.Handle(), TCM_GETITEMW, Index, reinterpret_cast<LPARAM>(&Item));
+        return String(Text);
+    };
+    EXPECT_EQ(TabText(4), L"Exclude List");
+    PC.Pages(4)->SetCaption(L"Excluded");
+    EXPECT_EQ(TabText(4), L"Excluded");
 
     TRect Display = PC.ClientRect();
     SendMessageW(PC.Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&Display));
