@@ -146,6 +146,10 @@ TEST_F(SettingsWindow, TheSheetsFillThePageControlsDisplayArea) {
     EXPECT_EQ(TabText(4), L"Exclude List");
     PC.Pages(4)->SetCaption(L"Excluded");
     EXPECT_EQ(TabText(4), L"Excluded");
+    delete PC.Pages(0);
+    EXPECT_EQ(SendMessageW(PC.Handle(), TCM_GETITEMCOUNT, 0, 0), PC.PageCount());
+    EXPECT_EQ(PC.Pages(0)->PageIndex(), 0);
+    EXPECT_EQ(TabText(0), L"Desktop Indicator");
 
     TRect Display = PC.ClientRect();
     SendMessageW(PC.Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&Display));
