@@ -205,6 +205,8 @@ void TControl::SetParentColor(bool Value) { SetFollowsParent(FParentColor, Value
 void TControl::SetParentFont(bool Value) { SetFollowsParent(FParentFont, Value, CM_PARENTFONTCHANGED); }
 void TControl::SetShowHint(bool Value) { SetOwnValue(FShowHint, Value, FParentShowHint, CM_SHOWHINTCHANGED); }
 void TControl::SetParentShowHint(bool Value) { SetFollowsParent(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED); }
+void TControl::SetBiDiMode(TBiDiMode Value) { SetOwnValue(FBiDiMode, Value, FParentBiDiMode, CM_BIDIMODECHANGED); }
+void TControl::SetParentBiDiMode(bool Value) { SetFollowsParent(FParentBiDiMode, Value, CM_PARENTBIDIMODECHANGED); }
 
 void TControl::SetStyleElements(TStyleElements Value) {
     if (FStyleElements == Value) return;
@@ -350,6 +352,11 @@ void TControl::ParentValueChanged(TMessage& Message) {
         SetShowHint(FParent->FShowHint);
         FParentShowHint = true;
         return;
+    case CM_PARENTBIDIMODECHANGED:
+        if (!FParentBiDiMode) return;
+        SetBiDiMode(FParent->FBiDiMode);
+        FParentBiDiMode = true;
+        return;
     }
 }
 
@@ -392,11 +399,13 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
+    case CM_BIDIMODECHANGED:
         Invalidate();
         return;
     case CM_PARENTCOLORCHANGED:
     case CM_PARENTFONTCHANGED:
     case CM_PARENTSHOWHINTCHANGED:
+    case CM_PARENTBIDIMODECHANGED:
         ParentValueChanged(Message);
         return;
     case CM_MOUSEENTER:
@@ -538,7 +547,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
     AControl->FParent = this;
     for (UINT Msg :
-         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED})
+         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED,
+          CM_PARENTBIDIMODECHANGED})
         AControl->Perform(Msg, 0, 0);
     if (!IsWindowed(AControl)) AControl->Invalidate();
     Realign();
@@ -922,6 +932,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED:
         NotifyControls(CM_PARENTSHOWHINTCHANGED);
         return;
+    case CM_BIDIMODECHANGED:
+        NotifyControls(CM_PARENTBIDIMODECHANGED);
+        break;
     case CM_DOUBLEBUFFEREDCHANGED:
         NotifyControls(CM_PARENTDOUBLEBUFFEREDCHANGED);
         Invalidate();

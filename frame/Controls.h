@@ -29,6 +29,10 @@ constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
+// A control tells its own handlers that its value changed (LParam: the control).
+constexpr UINT CM_CHANGED = CM_BASE + 55;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
@@ -123,7 +127,9 @@ enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-// Reading order and alignment; the frame's own controls are all left to right.
+// Reading order and alignment: right-to-left reading with the content
+// mirrored, only the reading, or the reading and the layout but not the text
+// alignment.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateEnum>;
@@ -263,6 +269,18 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value) { FCursor = Value; }
 
+    // The reading order follows the parent's while ParentBiDiMode is on.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
+    // The content is mirrored (bdRightToLeft only).
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // Text reads right to left (every mode but bdLeftToRight).
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+    // The DrawText flag of the reading order: DT_RTLREADING or none.
+    uint32_t DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+
     const TControlStyle& ControlStyle() const { return FControlStyle; }
     void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
     const TControlState& ControlState() const { return FControlState; }
@@ -309,6 +327,8 @@ protected:
 
     // Runs the action when there is one, else OnClick.
     virtual void Click();
+    // Sends the control CM_CHANGED about itself.
+    void Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -370,6 +390,8 @@ private:
     String FHint;
     bool FShowHint = false;
     bool FParentShowHint = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     TCursor FCursor = crDefault;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
