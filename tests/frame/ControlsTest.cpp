@@ -57,6 +57,9 @@ const TParentValueCase ParentValueCases[] = {
     {"double buffering", [](TWinControl* C, int V) { C->SetDoubleBuffered(V); },
      [](TWinControl* C) { return int(C->DoubleBuffered()); }, [](TWinControl* C) { return C->ParentDoubleBuffered(); },
      [](TWinControl* C) { C->SetParentDoubleBuffered(true); }},
+    {"reading order", [](TWinControl* C, int V) { C->SetBiDiMode(V ? bdRightToLeft : bdLeftToRight); },
+     [](TWinControl* C) { return int(C->BiDiMode() == bdRightToLeft); }, [](TWinControl* C) { return C->ParentBiDiMode(); },
+     [](TWinControl* C) { C->SetParentBiDiMode(true); }},
 };
 
 TEST_F(ControlsTest, ChildrenFollowTheParentsValuesUntilTheyAreSet) {
