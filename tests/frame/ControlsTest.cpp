@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/ExtCtrls.h"
+#include "frame/ImgList.h"
 #include "frame/Forms.h"
 #include "frame/StdCtrls.h"
 #include "tests/support/Gui.h"
@@ -415,6 +416,27 @@ TEST_F(ControlsTest, ControlsShowTheirActionAndRunIt) {
 
     delete Action;
     EXPECT_EQ(Label->Action(), nullptr);
+}
+
+// Notes whether a freed component was still an image list when it was told.
+class TListWatcher : public TComponent {
+public:
+    using TComponent::TComponent;
+    bool ToldOfAWholeList = false;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove) ToldOfAWholeList = dynamic_cast<TCustomImageList*>(AComponent) != nullptr;
+    }
+};
+
+TEST(ImageList, ListenersAreToldOfItsFreeingWhileItIsWhole) {
+    TListWatcher Watcher(nullptr);
+    auto* List = new TImageList(nullptr);
+    List->FreeNotification(&Watcher);
+    delete List;
+    EXPECT_TRUE(Watcher.ToldOfAWholeList);
 }
 
 }  // namespace
