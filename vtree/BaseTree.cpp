@@ -253,12 +253,14 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     // (which validates it) leave it to the system to say what is invalid.
     case WM_CREATE:
         FScrollInfo[SB_HORZ] = FScrollInfo[SB_VERT] = {};
+        FScrollBarsPending = false;
         [[fallthrough]];
     case WM_SETREDRAW:
         FWindowInvalid = false;
         FFrameInvalid = false;
         break;
     case WM_PAINT:
+        UpdatePendingScrollBars();
         FWindowInvalid = false;
         FFrameInvalid = false;
         WMPaint(Message);

@@ -1050,6 +1050,8 @@ private:
     void ShowScrollBarOnce(int32_t Bar, bool Show);
     void ScrollClientArea(int32_t DeltaX, int32_t DeltaY, const TRect* ClipRect);
     void UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t DeltaY, bool DoRepaint);
+    void UpdateScrollBarsAfterAdd();
+    void UpdatePendingScrollBars();
     int32_t HorizontalPageWidth();
     int32_t RequestedOffset(int32_t Bar, WORD Request, int32_t Offset, int32_t Line, int32_t Page, int64_t Range);
     void WMHScroll(TMessage& Message);
@@ -1073,6 +1075,9 @@ private:
     bool FWindowInvalid = false;
     // So is the window frame with the scroll bars.
     bool FFrameInvalid = false;
+    // Nodes were added while the window awaited painting: the scroll bars
+    // follow the range once, before they are needed, not once per node.
+    bool FScrollBarsPending = false;
     // What the horizontal and the vertical bar were last set to (no size:
     // not set in this window), and whether they show.
     SCROLLINFO FScrollInfo[2]{};

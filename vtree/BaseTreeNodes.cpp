@@ -175,7 +175,7 @@ PVirtualNode TBaseVirtualTree::InsertNode(PVirtualNode Node, TVTNodeAttachMode M
         InvalidateToBottom(Result);
     }
     InvalidateCache();
-    UpdateScrollBars(true);
+    UpdateScrollBarsAfterAdd();
     return Result;
 }
 

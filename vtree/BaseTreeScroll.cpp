@@ -277,14 +277,33 @@ void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint) {
 
 void TBaseVirtualTree::UpdateScrollBars(bool DoRepaint) {
     if (!HandleAllocated()) return;
+    FScrollBarsPending = false;
     UpdateVerticalScrollBar(DoRepaint);
     UpdateHorizontalScrollBar(DoRepaint);
     Perform(CM_UPDATE_VCLSTYLE_SCROLLBARS, 0, 0);
 }
 
+// An added node changes nothing on show but the range while the whole
+// window awaits painting anyway; setting the bars for each of many nodes
+// would cost a call to the window system per node.
+void TBaseVirtualTree::UpdateScrollBarsAfterAdd() {
+    if (!FWindowInvalid) {
+        UpdateScrollBars(true);
+        return;
+    }
+    UpdateVerticalRange();
+    FScrollBarsPending = true;
+}
+
+// Before anything reads the bars, the offsets or the client size they take.
+void TBaseVirtualTree::UpdatePendingScrollBars() {
+    if (FScrollBarsPending) UpdateScrollBars(true);
+}
+
 // ---- Moving the view ----------------------------------------------------------------------
 
 bool TBaseVirtualTree::ApplyScrollOffset(TPoint Value, TScrollUpdateOptions Options, const TRect* ClipRect) {
+    UpdatePendingScrollBars();
     const int32_t X = ClampedOffset(Value.x, ClientWidth(), FRangeX);
     const int32_t Y = ClampedOffset(Value.y, ClientHeight(), FRangeY);
     const int32_t DeltaX = X - FOffsetX;
@@ -459,6 +478,7 @@ bool TBaseVirtualTree::ScrollIntoView(PVirtualNode Node, bool Center, bool Horiz
 }
 
 bool TBaseVirtualTree::ScrollIntoView(TColumnIndex Column, bool Center, PVirtualNode Node) {
+    UpdatePendingScrollBars();
     TVirtualTreeColumns* Columns = Header()->Columns();
     int32_t SpanLeft = 0;
     int32_t SpanRight = 0;

@@ -147,6 +147,7 @@ void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRe
 }
 void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo,
                                         TShiftState ShiftState) {
+    UpdatePendingScrollBars();
     HitInfo = {};
     HitInfo.ShiftState = ShiftState.Empty() ? TVTHeader::CurrentShiftState() : ShiftState;
     if (X < 0) HitInfo.HitPositions.Include(hiToLeft);
@@ -402,6 +403,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     VTAssert(Node, L"Node must not be nil.");
     VTAssert(Node != FRoot, L"Node must not be the hidden root node.");
     if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    UpdatePendingScrollBars();
     TRect Result{0, 0, 0, 0};
     if (!FullyVisible(Node) || GetEffectivelyFiltered(Node)) return Result;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "frame/ImgList.h"
@@ -147,6 +148,35 @@ TEST(VTreeScrollBars, FollowAResizeOfTheWindow) {
         if (!ReadBar(Known.Handle(), SB_VERT, Vertical)) GTEST_SKIP() << "GetScrollBarInfo fails";
         EXPECT_EQ(Vertical, Step.Vertical);
         EXPECT_EQ(Known.Tree.OffsetY(), Step.OffsetY);
+    }
+}
+
+// Nodes added while the whole window awaits painting leave the bars to be
+// set once, at the paint or when the view is read first, whichever is first.
+TEST(VTreeScrollBars, NodesAddedBeforeAPaintReachTheBarsBeforeTheyAreRead) {
+    const struct {
+        const char* Name;
+        std::function<void(TScrolledTree&)> Read;
+    } Cases[] = {
+        {"paint", [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_PAINT, 0, 0); }},
+        {"hit test",
+         [](TScrolledTree& Known) {
+             THitInfo HitInfo;
+             Known.Tree.GetHitTestInfoAt(10, 10, true, HitInfo, {ssShift});
+         }},
+        {"display rectangle", [](TScrolledTree& Known) { Known.Tree.GetDisplayRect(Known.Node(0), NoColumn, false); }},
+        {"node into view", [](TScrolledTree& Known) { Known.Tree.ScrollIntoView(Known.Node(0), false, false); }},
+        {"column into view", [](TScrolledTree& Known) { Known.Tree.ScrollIntoView(NoColumn, false, nullptr); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        Known.Tree.Invalidate();
+        for (int I = 0; I < 7; ++I) Known.Tree.AddChild(nullptr);
+        Case.Read(Known);
+        TBar Vertical;
+        if (!ReadBar(Known.Handle(), SB_VERT, Vertical)) GTEST_SKIP() << "GetScrollBarInfo fails";
+        EXPECT_EQ(Vertical, (TBar{true, true, 180, 101, 0}));
     }
 }
 
