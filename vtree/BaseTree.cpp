@@ -292,6 +292,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
         CMFontChanged(Message);
         return;
+    case CM_BIDIMODECHANGED:
+        CMBiDiModeChanged(Message);
+        return;
     case WM_HSCROLL:
         WMHScroll(Message);
         return;

@@ -839,6 +839,7 @@ protected:
     void CMHintShowPause(TMessage& Message);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
     void WMNCPaint(TMessage& Message);
     void WMSize(TMessage& Message);
@@ -1053,6 +1054,8 @@ private:
     void UpdateScrollBarsAfterAdd();
     void UpdatePendingScrollBars();
     int32_t HorizontalPageWidth();
+    int32_t EffectiveOffsetX(int32_t OffsetX);
+    int32_t OffsetXFromEffective(int64_t EffectiveOffset);
     int32_t RequestedOffset(int32_t Bar, WORD Request, int32_t Offset, int32_t Line, int32_t Page, int64_t Range);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);

@@ -191,7 +191,7 @@ void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THi
     const bool HasColumn = HitInfo.HitColumn > NoColumn;
     const TVirtualTreeColumn* Column = HasColumn ? Columns->Items(HitInfo.HitColumn) : nullptr;
     const TAlignment CellAlignment = Column ? Column->Alignment() : FAlignment;
-    if (Column && Column->UseRightToLeftReading())
+    if (Column ? Column->UseRightToLeftReading() : UseRightToLeftReading())
         HitPositionsRightToLeft(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
     else
         HitPositionsLeftToRight(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
@@ -424,7 +424,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     if (!TextOnly) return Result;
 
     TAlignment Alignment = CellColumn ? CellColumn->Alignment() : FAlignment;
-    const bool RightToLeft = CellColumn && CellColumn->UseRightToLeftReading();
+    const bool RightToLeft = CellColumn ? CellColumn->UseRightToLeftReading() : UseRightToLeftReading();
     TVTOffsets Offsets{};
     GetOffsets(Node, Offsets, ofsLabel, Column);
     if (RightToLeft) {
@@ -462,7 +462,6 @@ void TBaseVirtualTree::DoAutoScroll(int32_t, int32_t) {}
 void TBaseVirtualTree::DoTimerScroll() {}
 bool TBaseVirtualTree::CanAutoScroll() { return false; }
 TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
-int32_t TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
 void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
 
 // Panning holds the mouse; its marker window and its scrolling steps are
