@@ -250,8 +250,9 @@ TEST(VTreeScrolling, ScrollBarMessagesMoveTheView) {
 
 // Right to left, the view starts at the content's right end: the bar's
 // position is the distance the window lies left of it, a line or a page to
-// the left moves the view left, the thumb gives that distance, and a column
-// comes into view from the other side. From OffsetX -40: 300 of columns in
+// the left moves the view left, the thumb gives that distance, a wheel turn
+// moves the offset the other way than left to right, and a column comes
+// into view from the other side. From OffsetX -40: 300 of columns in
 // 183 of client width, 77 pixels scrolled, so client x 100 lies over the
 // second column.
 TEST(VTreeScrolling, RightToLeftTheBarCountsFromTheLeftOfTheContent) {
@@ -268,6 +269,12 @@ TEST(VTreeScrolling, RightToLeftTheBarCountsFromTheLeftOfTheContent) {
         {"thumb where it is",
          [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_HSCROLL, SB_THUMBPOSITION, 0); }, -40},
         {"first column into view", [](TScrolledTree& Known) { Known.Tree.ScrollIntoView(0, false); }, -117},
+        {"a page across with the wheel",
+         [](TScrolledTree& Known) {
+             SendMessageW(Known.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT | MK_CONTROL, -WHEEL_DELTA),
+                          MAKELPARAM(60, 60));
+         },
+         0},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
