@@ -111,6 +111,7 @@ PVirtualNode TBaseVirtualTree::AllocateTreeNode() {
     Node->TotalHeight = FDefaultNodeHeight;
     Node->States = {vsVisible};
     Node->Align = 50;
+    Node->_Filler = UINT32_MAX;  // no children, so no stale index
     return Node;
 }
 
@@ -132,6 +133,7 @@ void TBaseVirtualTree::AllocateRootNode(size_t OldSize) {
     FRoot->fNodeHeight = FDefaultNodeHeight;
     FRoot->TotalCount = 1;
     FRoot->Align = 50;
+    FRoot->_Filler = UINT32_MAX;
 }
 
 uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
