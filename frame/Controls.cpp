@@ -205,6 +205,8 @@ void TControl::SetParentColor(bool Value) { SetFollowsParent(FParentColor, Value
 void TControl::SetParentFont(bool Value) { SetFollowsParent(FParentFont, Value, CM_PARENTFONTCHANGED); }
 void TControl::SetShowHint(bool Value) { SetOwnValue(FShowHint, Value, FParentShowHint, CM_SHOWHINTCHANGED); }
 void TControl::SetParentShowHint(bool Value) { SetFollowsParent(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED); }
+void TControl::SetBiDiMode(TBiDiMode Value) { SetOwnValue(FBiDiMode, Value, FParentBiDiMode, CM_BIDIMODECHANGED); }
+void TControl::SetParentBiDiMode(bool Value) { SetFollowsParent(FParentBiDiMode, Value, CM_PARENTBIDIMODECHANGED); }
 
 void TControl::SetStyleElements(TStyleElements Value) {
     if (FStyleElements == Value) return;
@@ -350,6 +352,11 @@ void TControl::ParentValueChanged(TMessage& Message) {
         SetShowHint(FParent->FShowHint);
         FParentShowHint = true;
         return;
+    case CM_PARENTBIDIMODECHANGED:
+        if (!FParentBiDiMode) return;
+        SetBiDiMode(FParent->FBiDiMode);
+        FParentBiDiMode = true;
+        return;
     }
 }
 
@@ -392,11 +399,13 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
+    case CM_BIDIMODECHANGED:
         Invalidate();
         return;
     case CM_PARENTCOLORCHANGED:
     case CM_PARENTFONTCHANGED:
     case CM_PARENTSHOWHINTCHANGED:
+    case CM_PARENTBIDIMODECHANGED:
         ParentValueChanged(Message);
         return;
     case CM_MOUSEENTER:
@@ -483,22 +492,18 @@ void TWinControl::CreateWnd() {
     if ((Params.Style & WS_CHILD) && !Params.WndParent)
         throw EInvalidOperation(Format(L"Control '%s' has no parent window", Name()));
     HINSTANCE Instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW SystemClass = {};
-    SystemClass.cbSize = sizeof(SystemClass);
-    if (!Params.SystemClassName.empty()) {
-        if (!GetClassInfoExW(nullptr, Params.SystemClassName.c_str(), &SystemClass))
-            throw EOutOfResources(L"Error creating window class");
-        FDefWndProc = SystemClass.lpfnWndProc;
-    }
+    WNDCLASSEXW Base = {};
+    Base.cbSize = sizeof(Base);
+    Base.style = Params.WindowClassStyle;
+    Base.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (!Params.BaseClassName.empty() && !GetClassInfoExW(nullptr, Params.BaseClassName.c_str(), &Base))
+        throw EOutOfResources(L"Error creating window class");
+    FDefWndProc = Params.BaseClassName.empty() ? nullptr : Base.lpfnWndProc;
     WNDCLASSEXW Class = {};
     Class.cbSize = sizeof(Class);
     if (!GetClassInfoExW(Instance, Params.WinClassName.c_str(), &Class)) {
-        if (Params.SystemClassName.empty()) {
-            Class.style = Params.WindowClassStyle;
-            Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        } else {
-            Class = SystemClass;  // its extra window bytes, cursor and styles
-        }
+        // The base class's layout, with the frame's procedure in front.
+        Class = Base;
         Class.lpfnWndProc = StdWndProc;
         Class.hInstance = Instance;
         Class.lpszClassName = Params.WinClassName.c_str();
@@ -544,7 +549,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
     AControl->FParent = this;
     for (UINT Msg :
-         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED})
+         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED,
+          CM_PARENTBIDIMODECHANGED})
         AControl->Perform(Msg, 0, 0);
     if (!IsWindowed(AControl)) AControl->Invalidate();
     Realign();
@@ -834,10 +840,17 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 }
 
 void TWinControl::WMKey(TMessage& Message) {
+    TWinControl* Top = this;
+    while (Top->FParent) Top = Top->FParent;
+    if (Top != this && Top->KeyPreview() && Top->DoKey(Message)) return;
+    if (!DoKey(Message)) DefaultHandler(Message);
+}
+
+bool TWinControl::DoKey(TMessage& Message) {
     if (Message.Msg == WM_CHAR) {
         Char Key = static_cast<Char>(Message.WParam);
         KeyPress(Key);
-        if (Key == 0) return;
+        if (Key == 0) return true;
         Message.WParam = Key;
     } else {
         WORD Key = static_cast<WORD>(Message.WParam);
@@ -846,10 +859,10 @@ void TWinControl::WMKey(TMessage& Message) {
             KeyDown(Key, Shift);
         else
             KeyUp(Key, Shift);
-        if (Key == 0) return;  // handled
+        if (Key == 0) return true;
         Message.WParam = Key;
     }
-    DefaultHandler(Message);
+    return false;
 }
 
 // ---- Messages -----------------------------------------------------------------------
@@ -927,6 +940,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED:
         NotifyControls(CM_PARENTSHOWHINTCHANGED);
         return;
+    case CM_BIDIMODECHANGED:
+        NotifyControls(CM_PARENTBIDIMODECHANGED);
+        break;
     case CM_DOUBLEBUFFEREDCHANGED:
         NotifyControls(CM_PARENTDOUBLEBUFFEREDCHANGED);
         Invalidate();
@@ -953,7 +969,8 @@ bool TWinControl::ReflectNotification(TMessage& Message) {
 void TWinControl::DefaultHandler(TMessage& Message) {
     if (!FHandle) return TControl::DefaultHandler(Message);
     if (Message.Msg == WM_SETTEXT) TControl::DefaultHandler(Message);
-    Message.Result = CallWindowProcW(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = FDefWndProc ? CallWindowProcW(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam)
+                                 : DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -31,6 +31,10 @@ constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
+// A control tells its own handlers that its value changed (LParam: the control).
+constexpr UINT CM_CHANGED = CM_BASE + 55;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
@@ -89,14 +93,17 @@ struct TCreateParams {
     HWND WndParent = nullptr;
     String WinClassName;
     UINT WindowClassStyle = 0;
-    // A system window class (such as "EDIT") the window class extends; its
-    // window procedure handles what the control leaves to the default.
-    String SystemClassName;
+    // The system window class (an edit, a tab control) the window's class is
+    // built on: the system's procedure handles what the control leaves to it.
+    // Empty for the frame's own windows.
+    String BaseClassName;
 };
 
-enum TBorderStyle { bsNone, bsSingle };
-
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// A top-level form's frame: none, a caption with a thin border, or with a
+// sizing one. A control's border is one of the first two.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable };
+using TBorderStyle = TFormBorderStyle;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TControlStyleEnum {
@@ -125,7 +132,9 @@ enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-// Reading order and alignment; the frame's own controls are all left to right.
+// Reading order and alignment: right-to-left reading with the content
+// mirrored, only the reading, or the reading and the layout but not the text
+// alignment.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateEnum>;
@@ -265,6 +274,18 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value) { FCursor = Value; }
 
+    // The reading order follows the parent's while ParentBiDiMode is on.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
+    // The content is mirrored (bdRightToLeft only).
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // Text reads right to left (every mode but bdLeftToRight).
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+    // The DrawText flag of the reading order: DT_RTLREADING or none.
+    uint32_t DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+
     const TControlStyle& ControlStyle() const { return FControlStyle; }
     void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
     const TControlState& ControlState() const { return FControlState; }
@@ -311,6 +332,8 @@ protected:
 
     // Runs the action when there is one, else OnClick.
     virtual void Click();
+    // Sends the control CM_CHANGED about itself.
+    void Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -372,6 +395,8 @@ private:
     String FHint;
     bool FShowHint = false;
     bool FParentShowHint = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     TCursor FCursor = crDefault;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
@@ -453,6 +478,9 @@ protected:
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
     virtual void KeyPress(Char& Key);
+    // Whether this window, as the top of its controls, sees their keys
+    // before they do (forms can).
+    virtual bool KeyPreview() const { return false; }
     // The window has received the input focus: fires OnEnter.
     virtual void DoEnter();
 
@@ -460,8 +488,6 @@ protected:
 
 private:
     friend class TControl;
-    // The window procedure of the system class the window class extends.
-    WNDPROC FDefWndProc = DefWindowProcW;
     static LRESULT CALLBACK StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
@@ -476,8 +502,11 @@ private:
     void WMKey(TMessage& Message);
     // Hands a notification of a child control of ours back to it (CN_...).
     bool ReflectNotification(TMessage& Message);
+    // Runs the key event of Message; true when a handler ate the key.
+    bool DoKey(TMessage& Message);
 
     std::vector<TControl*> FControls;
+    WNDPROC FDefWndProc = nullptr;  // the base class's procedure, if any
     std::unique_ptr<TBrush> FBrush;
     bool FTabStop = false;
     bool FDoubleBuffered = false;

@@ -61,8 +61,9 @@ void TCustomLabel::Paint() {
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlStyle({csClickEvents, csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 121, 21);
     SetTabStop(true);
-    SetBounds(0, 0, 121, 25);
+    SetParentColor(false);
 }
 
 void TCustomEdit::SetAutoSize(bool Value) {
@@ -79,8 +80,8 @@ void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
 
 void TCustomEdit::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
-    Params.SystemClassName = L"EDIT";
-    Params.Style |= ES_AUTOHSCROLL | ES_LEFT;
+    Params.BaseClassName = L"EDIT";
+    Params.Style |= ES_AUTOHSCROLL;
     if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 

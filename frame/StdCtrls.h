@@ -30,9 +30,8 @@ public:
     using TCustomLabel::TCustomLabel;
 };
 
-// A single-line (or, through its creation parameters, multi-line) edit box
-// over the system's edit control. The text lives in the window while it
-// exists.
+// An edit box over the system's edit control, one line unless its creation
+// parameters make it more. The text lives in the window while it exists.
 class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* AOwner);
@@ -60,4 +59,9 @@ private:
 
     bool FAutoSize = true;
     TBorderStyle FBorderStyle = bsSingle;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
 };

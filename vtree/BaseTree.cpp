@@ -113,6 +113,7 @@ PVirtualNode TBaseVirtualTree::AllocateTreeNode() {
     Node->TotalHeight = FDefaultNodeHeight;
     Node->States = {vsVisible};
     Node->Align = 50;
+    Node->_Filler = UINT32_MAX;  // no children, so no stale index
     return Node;
 }
 
@@ -134,6 +135,7 @@ void TBaseVirtualTree::AllocateRootNode(size_t OldSize) {
     FRoot->fNodeHeight = FDefaultNodeHeight;
     FRoot->TotalCount = 1;
     FRoot->Align = 50;
+    FRoot->_Filler = UINT32_MAX;
 }
 
 uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
@@ -255,12 +257,14 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     // (which validates it) leave it to the system to say what is invalid.
     case WM_CREATE:
         FScrollInfo[SB_HORZ] = FScrollInfo[SB_VERT] = {};
+        FScrollBarsPending = false;
         [[fallthrough]];
     case WM_SETREDRAW:
         FWindowInvalid = false;
         FFrameInvalid = false;
         break;
     case WM_PAINT:
+        UpdatePendingScrollBars();
         FWindowInvalid = false;
         FFrameInvalid = false;
         WMPaint(Message);
@@ -291,6 +295,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         return;
     case CM_FONTCHANGED:
         CMFontChanged(Message);
+        return;
+    case CM_BIDIMODECHANGED:
+        CMBiDiModeChanged(Message);
         return;
     case WM_HSCROLL:
         WMHScroll(Message);

@@ -847,6 +847,7 @@ protected:
     void CMHintShowPause(TMessage& Message);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
     void WMNCPaint(TMessage& Message);
     void WMSize(TMessage& Message);
@@ -1058,7 +1059,11 @@ private:
     void ShowScrollBarOnce(int32_t Bar, bool Show);
     void ScrollClientArea(int32_t DeltaX, int32_t DeltaY, const TRect* ClipRect);
     void UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t DeltaY, bool DoRepaint);
+    void UpdateScrollBarsAfterAdd();
+    void UpdatePendingScrollBars();
     int32_t HorizontalPageWidth();
+    int32_t EffectiveOffsetX(int32_t OffsetX);
+    int32_t OffsetXFromEffective(int64_t EffectiveOffset);
     int32_t RequestedOffset(int32_t Bar, WORD Request, int32_t Offset, int32_t Line, int32_t Page, int64_t Range);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
@@ -1089,6 +1094,9 @@ private:
     bool FWindowInvalid = false;
     // So is the window frame with the scroll bars.
     bool FFrameInvalid = false;
+    // Nodes were added while the window awaited painting: the scroll bars
+    // follow the range once, before they are needed, not once per node.
+    bool FScrollBarsPending = false;
     // What the horizontal and the vertical bar were last set to (no size:
     // not set in this window), and whether they show.
     SCROLLINFO FScrollInfo[2]{};

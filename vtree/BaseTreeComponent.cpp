@@ -92,7 +92,7 @@ void TBaseVirtualTree::HeaderLoaded() {
     TreeHeader->EnsureValidMainColumn();
     TreeHeader->Columns()->FixPositions();
     if (TreeOptions()->AutoOptions().Contains(toAutoBidiColumnOrdering))
-        TreeHeader->Columns()->ResetColumnOrder(false);  // the frame's controls read left to right
+        TreeHeader->Columns()->ResetColumnOrder(UseRightToLeftAlignment());
     if (TreeHeader->States().Contains(hsNeedScaling))
         TreeHeader->ApplySizeConstraints();
     else

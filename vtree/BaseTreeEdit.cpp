@@ -117,8 +117,9 @@ void TBaseVirtualTree::UpdateEditBounds() {
         if (FEditColumn == Header()->MainColumn()) {
             TVTOffsets Offsets{};
             GetOffsets(FFocusedNode, Offsets, ofsLabel, FEditColumn);
-            const bool RightToLeft =
-                Columns->IsValidColumn(FEditColumn) && Columns->Items(FEditColumn)->BiDiMode() != bdLeftToRight;
+            const TBiDiMode Reading =
+                Columns->IsValidColumn(FEditColumn) ? Columns->Items(FEditColumn)->BiDiMode() : BiDiMode();
+            const bool RightToLeft = Reading != bdLeftToRight;
             if (RightToLeft)
                 R.right -= Offsets[ofsLabel];
             else

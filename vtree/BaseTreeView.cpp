@@ -122,6 +122,7 @@ void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRe
 }
 void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo,
                                         TShiftState ShiftState) {
+    UpdatePendingScrollBars();
     HitInfo = {};
     HitInfo.ShiftState = ShiftState.Empty() ? TVTHeader::CurrentShiftState() : ShiftState;
     if (X < 0) HitInfo.HitPositions.Include(hiToLeft);
@@ -165,7 +166,7 @@ void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THi
     const bool HasColumn = HitInfo.HitColumn > NoColumn;
     const TVirtualTreeColumn* Column = HasColumn ? Columns->Items(HitInfo.HitColumn) : nullptr;
     const TAlignment CellAlignment = Column ? Column->Alignment() : FAlignment;
-    if (Column && Column->UseRightToLeftReading())
+    if (Column ? Column->UseRightToLeftReading() : UseRightToLeftReading())
         HitPositionsRightToLeft(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
     else
         HitPositionsLeftToRight(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
@@ -377,6 +378,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     VTAssert(Node, L"Node must not be nil.");
     VTAssert(Node != FRoot, L"Node must not be the hidden root node.");
     if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    UpdatePendingScrollBars();
     TRect Result{0, 0, 0, 0};
     if (!FullyVisible(Node) || GetEffectivelyFiltered(Node)) return Result;
 
@@ -397,7 +399,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     if (!TextOnly) return Result;
 
     TAlignment Alignment = CellColumn ? CellColumn->Alignment() : FAlignment;
-    const bool RightToLeft = CellColumn && CellColumn->UseRightToLeftReading();
+    const bool RightToLeft = CellColumn ? CellColumn->UseRightToLeftReading() : UseRightToLeftReading();
     TVTOffsets Offsets{};
     GetOffsets(Node, Offsets, ofsLabel, Column);
     if (RightToLeft) {
@@ -435,7 +437,6 @@ void TBaseVirtualTree::DoAutoScroll(int32_t, int32_t) {}
 void TBaseVirtualTree::DoTimerScroll() {}
 bool TBaseVirtualTree::CanAutoScroll() { return false; }
 TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
-int32_t TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
 void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
 
 // Panning holds the mouse; its marker window and its scrolling steps are

@@ -48,7 +48,7 @@ bool TBaseEditLink::PrepareEdit(TBaseVirtualTree* Tree, PVirtualNode Node, TColu
     FColumn = Column;
     if (Column < 0) {
         FAlignment = FTree->Alignment();
-        FBiDiMode = bdLeftToRight;
+        FBiDiMode = FTree->BiDiMode();
     } else {
         TVirtualTreeColumn* TreeColumn = FTree->Header()->Columns()->Items(Column);
         FAlignment = TreeColumn->Alignment();

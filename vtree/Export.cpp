@@ -106,8 +106,8 @@ public:
     // tree's own for the pseudo-column -1.
     TAlignment CellAlignment(TColumnIndex Column, bool Caption, bool& RightToLeft) const {
         if (Column == NoColumn) {
-            RightToLeft = false;
-            return Tree->Alignment();
+            RightToLeft = Tree->BiDiMode() != bdLeftToRight;
+            return RightToLeft ? MirroredAlignment(Tree->Alignment()) : Tree->Alignment();
         }
         TVirtualTreeColumn* TreeColumn = Tree->Header()->Columns()->Items(Column);
         RightToLeft = TreeColumn->BiDiMode() != bdLeftToRight;
