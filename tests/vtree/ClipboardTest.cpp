@@ -273,6 +273,14 @@ TEST(VTreeContentExport, AFontChangedForOneCellGivesThatCellItsOwnStyle) {
         << testing::PrintToString(Html);
 }
 
+TEST(VTreeContentExport, ARightToLeftTreeMirrorsTheAlignmentOfItsCells) {
+    TSmallTree Small(false);
+    Small.Tree.SetBiDiMode(bdRightToLeft);
+    const String Html = ExportContentToHTML(&Small.Tree, tstAll);
+    EXPECT_NE(Html.find(L"height=\"18px\" dir=\"rtl\" align=right colspan=\"2\">A</td>"), String::npos) << Html;
+    EXPECT_NE(ExportContentToRTF(&Small.Tree, tstAll).find("\\pard\\intbl\\qr\\f0\\cf1\\fs20 \\u65\\'3f"), std::string::npos);
+}
+
 TEST(VTreeContentExport, CheckedModeKeepsOnlyCheckedNodesInHtmlAndRtf) {
     TSmallTree Small(false);
     Small.C->CheckType = ctCheckBox;
