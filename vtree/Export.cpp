@@ -3,6 +3,7 @@
 // buffer; the clipboard rendering picks the exporter by format.
 #include "vtree/Export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
