@@ -463,6 +463,10 @@ public:
     bool IsFirstVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     bool IsLastVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     uint32_t GetNodeLevel(PVirtualNode Node) const;
+    // Negative, zero or positive as Node1 comes before, is, or comes after
+    // Node2 in tree order; with ConsiderChildrenAbove and toChildrenAbove a
+    // parent follows its children.
+    int32_t CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove = false);
     bool HasAsParent(PVirtualNode Node, PVirtualNode PotentialParent) const;
     // -1 for nil and disabled nodes, else the node's level.
     int32_t GetNodeLevelForSelectConstraint(PVirtualNode Node) const;

@@ -1181,6 +1181,28 @@ void TBaseVirtualTree::DrawThemedGlyph(TBitmap* Bitmap, int Part, int State) {
                                  {0, 0, Bitmap->Width(), Bitmap->Height()});
 }
 
+// ---- Drop mark ------------------------------------------------------------------------------
+
+// A bar along the row's top or bottom edge with short hooks towards the row
+// at both ends; a drop onto the node itself shows no mark.
+void TBaseVirtualTree::DoPaintDropMark(TCanvas* Canvas, PVirtualNode, const TRect& R) {
+    if (FLastDropMode != dmAbove && FLastDropMode != dmBelow) return;
+    TPen* Pen = Canvas->Pen();
+    TBrush* Brush = Canvas->Brush();
+    const TPenStyle OldPenStyle = Pen->Style();
+    const TColor OldBrushColor = Brush->Color();
+    Pen->SetStyle(psClear);
+    Brush->SetColor(Colors()->DropMarkColor());
+    const int32_t L = R.left, T = R.top, Ri = R.right, B = R.bottom;
+    if (FLastDropMode == dmAbove)
+        Canvas->Polygon({{L + 2, T}, {Ri - 2, T}, {Ri - 2, T + 6}, {Ri - 6, T + 2}, {L + 6, T + 2}, {L + 2, T + 6}});
+    else
+        Canvas->Polygon(
+            {{L + 2, B - 1}, {Ri - 2, B - 1}, {Ri - 2, B - 8}, {Ri - 7, B - 3}, {L + 7, B - 3}, {L + 2, B - 8}});
+    Pen->SetStyle(OldPenStyle);
+    Brush->SetColor(OldBrushColor);
+}
+
 // ---- Style and font tracking ---------------------------------------------------------------
 
 // The header measures itself again only when the style really changed.
@@ -1344,4 +1366,6 @@ void TBaseVirtualTree::CMColorChanged(TMessage& Message) {
 void TBaseVirtualTree::CMFontChanged(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
     AutoScaleNodeHeight();
+    TMessage ParentFontChanged{CM_PARENTFONTCHANGED, 0, 0, 0};
+    Header()->HandleMessage(ParentFontChanged);
 }

@@ -139,7 +139,6 @@ TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() {
 }
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
-void TBaseVirtualTree::DoPaintDropMark(TCanvas*, PVirtualNode, const TRect&) {}
 void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRect& R, String& Text) {
     if (AFont) AFont->Assign(Font());
     R = {0, 0, 0, 0};
@@ -494,7 +493,6 @@ void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
 
 // ---- Selection ranges and check states -----------------------------------------------
 
-void TBaseVirtualTree::SelectNodeRange(PVirtualNode, PVirtualNode, bool) {}
 void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex) { SetFocusedNode(Node); }
