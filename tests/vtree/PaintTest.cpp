@@ -36,6 +36,10 @@ public:
 
     std::vector<std::string> Log;
     void SetLastHitPositions(const THitPositions& Positions) { FLastHitInfo.HitPositions = Positions; }
+    void SetDropTarget(PVirtualNode Node, TDropMode Mode) {
+        FDropTargetNode = Node;
+        FLastDropMode = Mode;
+    }
 
 protected:
     int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
@@ -399,6 +403,54 @@ TEST(VTreePaint, FullRowSelectionFillsTheWholeFirstRow) {
                           {150, 8, SelectionColor, "right of Parent's content"},
                           {150, 17, GridColor, "grid line under Parent"},
                           {150, 26, clWhite, "Child's row"}});
+}
+
+// The drop mark on Child's row (18 to 36, 200 wide): a bar at the top or the
+// bottom with hooks towards the row at both ends; none for a drop onto the
+// node, without the option or when the paint does not ask for it.
+TEST(VTreePaint, TheDropMarkShowsWhereADropWouldGo) {
+    constexpr TColor DropColor = 0x408000;
+    struct TCase {
+        const char* Name;
+        TDropMode Mode;
+        bool ShowDropmark, DrawDropMark;
+        std::vector<TProbe> Probes;
+    };
+    const std::vector<TProbe> NoMark = {
+        {150, 18, clWhite, "top of the row"}, {150, 34, clWhite, "bottom of the row"}};
+    const TCase Cases[] = {
+        {"above", dmAbove, true, true,
+         {{150, 18, DropColor, "bar"},
+          {150, 19, DropColor, "bar"},
+          {150, 20, clWhite, "under the bar"},
+          {3, 22, DropColor, "left hook"},
+          {196, 22, DropColor, "right hook"},
+          {150, 34, clWhite, "bottom of the row"}}},
+        {"below", dmBelow, true, true,
+         {{150, 33, DropColor, "bar"},
+          {150, 34, DropColor, "bar"},
+          {150, 31, clWhite, "over the bar"},
+          {3, 30, DropColor, "left hook"},
+          {196, 30, DropColor, "right hook"},
+          {150, 18, clWhite, "top of the row"}}},
+        {"onto the node", dmOnNode, true, true, NoMark},
+        {"without toShowDropmark", dmAbove, false, true, NoMark},
+        {"without poDrawDropMark", dmBelow, true, false, NoMark},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        Known.Tree.Colors()->SetDropMarkColor(DropColor);
+        TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+        Options->SetPaintOptions(Case.ShowDropmark ? Options->PaintOptions() | toShowDropmark
+                                                   : Options->PaintOptions() - toShowDropmark);
+        Known.Tree.SetDropTarget(Known.Child, Case.Mode);
+        TVTInternalPaintOptions PaintOptions{poDrawSelection, poGridLines};
+        if (Case.DrawDropMark) PaintOptions.Include(poDrawDropMark);
+        TBitmap Bitmap(200, 120);
+        Known.Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, 120}, {0, 0}, PaintOptions);
+        ExpectPixels(Bitmap, Case.Probes);
+    }
 }
 
 // Straight into the target, at a place inside it, as through the row bitmap,
