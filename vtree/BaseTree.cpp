@@ -267,6 +267,13 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         FFrameInvalid = false;
         WMPaint(Message);
         return;
+    case WM_PRINT:
+        WMPrint(Message);
+        return;
+    case WM_PRINTCLIENT:
+        // A copy shows all of the client area, not what the last paint covered.
+        FUpdateRect = ClientRect();
+        break;
     case WM_TIMER:
         WMTimer(Message);
         return;

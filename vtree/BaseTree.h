@@ -845,6 +845,9 @@ protected:
     void CMFontChanged(TMessage& Message);
     void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
+    void WMPrint(TMessage& Message);
+    // The header into DC, a DC of the whole window.
+    void PaintHeaderTo(HDC DC);
     void WMNCPaint(TMessage& Message);
     void WMSize(TMessage& Message);
     void WMSetFocus(TMessage& Message);

@@ -1249,6 +1249,16 @@ void TBaseVirtualTree::WMPaint(TMessage& Message) {
     if (!Header()->Options().Contains(hoVisible)) return;
     HDC DC = GetDCEx(FHandle, nullptr, NonClientDCFlags);
     TFinally Release([this, DC] { ReleaseDC(FHandle, DC); });
+    PaintHeaderTo(DC);
+}
+
+void TBaseVirtualTree::WMPrint(TMessage& Message) {
+    const bool Skip = (Message.LParam & PRF_CHECKVISIBLE) && !Visible();
+    if (!Skip && Header()->Options().Contains(hoVisible)) PaintHeaderTo(reinterpret_cast<HDC>(Message.WParam));
+    TVTBaseAncestorVcl::Dispatch(Message);
+}
+
+void TBaseVirtualTree::PaintHeaderTo(HDC DC) {
     TRect R = FHeaderRect;
     Header()->Columns()->PaintHeader(DC, R, -FEffectiveOffsetX);
 }

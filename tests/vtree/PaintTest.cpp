@@ -679,4 +679,45 @@ TEST(VTreePaint, AWindowPaintsItsRowsThroughWMPaint) {
                          });
 }
 
+// Copies of the window, whatever the last paint covered: the three rows'
+// grid lines cross a column of the copy (Wine's default WM_PRINT puts the
+// client area at the copy's origin, Windows at its place in the frame). A
+// hidden window asked to check prints nothing.
+TEST(VTreePaint, PrintingCopiesTheWholeClientArea) {
+    struct TCase {
+        const char* Name;
+        UINT Msg;
+        LPARAM Flags;
+        bool Hidden;
+        int32_t GridLines;
+    };
+    const TCase Cases[] = {
+        {"WM_PRINT", WM_PRINT, PRF_CLIENT | PRF_NONCLIENT, false, 3},
+        {"WM_PRINTCLIENT", WM_PRINTCLIENT, PRF_CLIENT, false, 3},
+        {"WM_PRINT of a hidden window", WM_PRINT, PRF_CLIENT | PRF_CHECKVISIBLE, true, 0},
+        {"WM_PRINTCLIENT of a hidden window", WM_PRINTCLIENT, PRF_CLIENT | PRF_CHECKVISIBLE, true, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+        const HWND Wnd = Known.Tree.Handle();
+        UpdateWindow(Wnd);
+        const RECT Corner{0, 0, 4, 4};
+        InvalidateRect(Wnd, &Corner, FALSE);
+        UpdateWindow(Wnd);
+        if (Case.Hidden) Known.Tree.SetVisible(false);
+
+        RECT Window;
+        GetWindowRect(Wnd, &Window);
+        TBitmap Copy(Window.right - Window.left, Window.bottom - Window.top);
+        Copy.Canvas()->Brush()->SetColor(clBlack);
+        Copy.Canvas()->FillRect({0, 0, Copy.Width(), Copy.Height()});
+        SendMessageW(Wnd, Case.Msg, reinterpret_cast<WPARAM>(Copy.Canvas()->Handle()), Case.Flags);
+        int32_t GridLines = 0;
+        for (int32_t Y = 0; Y < Copy.Height(); ++Y) GridLines += PixelColor(Copy, 150, Y) == GridColor;
+        EXPECT_EQ(GridLines, Case.GridLines);
+    }
+}
+
 }  // namespace
