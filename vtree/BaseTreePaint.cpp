@@ -1230,9 +1230,34 @@ void TBaseVirtualTree::StopFontChangeTracking() {
 
 // ---- The window frame ---------------------------------------------------------------------
 
-// The frame's controls have no bevels and no border width, so there is no
-// ring to paint inside the frame.
-void TBaseVirtualTree::PaintBevelBorder(HDC) {}
+// Inside the system's border: the bevels, then the ring of BorderWidth in
+// BorderColor around the client area and the header. The frame's controls
+// are always three-dimensional, so the bevels are never flat-mono.
+void TBaseVirtualTree::PaintBevelBorder(HDC DC) {
+    if (BevelKind() == bkNone && BorderWidth() == 0) return;
+    const TRect Border = BorderDimensions();
+    TRect R{0, 0, Width(), Height()};
+    InflateRect(&R, Border.left, Border.top);
+    if (BevelKind() != bkNone) {
+        static constexpr UINT InnerEdge[] = {0, BDR_SUNKENINNER, BDR_RAISEDINNER, 0};
+        static constexpr UINT OuterEdge[] = {0, BDR_SUNKENOUTER, BDR_RAISEDOUTER, 0};
+        static constexpr UINT KindFlags[] = {0, 0, BF_SOFT, BF_FLAT};
+        static constexpr UINT EdgeFlags[] = {BF_LEFT, BF_TOP, BF_RIGHT, BF_BOTTOM};
+        UINT Flags = KindFlags[BevelKind()];
+        for (TBevelEdge Edge : {beLeft, beTop, beRight, beBottom})
+            if (BevelEdges().Contains(Edge)) Flags |= EdgeFlags[Edge];
+        DrawEdge(DC, &R, InnerEdge[BevelInner()] | OuterEdge[BevelOuter()], Flags);
+        InsetBevels(R);
+    }
+    const int32_t Ring = BorderWidth();
+    const int Saved = SaveDC(DC);
+    IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+    ExcludeClipRect(DC, R.left + Ring, R.top + Ring, R.right - Ring, R.bottom - Ring);
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Colors()->BorderColor())));
+    FillRect(DC, &R, Brush);
+    DeleteObject(Brush);
+    RestoreDC(DC, Saved);
+}
 
 // ---- Window messages -----------------------------------------------------------------------
 
@@ -1285,9 +1310,15 @@ void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
         CombineRgn(Clip, Update, nullptr, RGN_COPY);
     }
     HDC DC = GetDCEx(FHandle, Clip, WholeWindow ? NonClientDCFlags : NonClientDCFlags | DCX_INTERSECTRGN);
-    if (!DC) return;
-    PaintBevelBorder(DC);
-    ReleaseDC(FHandle, DC);
+    if (DC) {
+        PaintBevelBorder(DC);
+        ReleaseDC(FHandle, DC);
+    }
+    // The style's look of the client edge.
+    if (FVclStyleEnabled ? StyleElements().Contains(seBorder) : FStates.Contains(tsUseThemes))
+        StyleServices()->PaintBorder(this);
+    else if (FVclStyleEnabled)
+        TStyleManager::SystemStyle()->PaintBorder(this);
 }
 
 void TBaseVirtualTree::WMSize(TMessage& Message) {

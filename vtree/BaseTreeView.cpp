@@ -446,6 +446,8 @@ void TBaseVirtualTree::UpdateHeaderRect() {
         const TRect Border = BorderDimensions();
         InflateRect(&FHeaderRect, Border.left, Border.top);
     }
+    InsetBevels(FHeaderRect);
+    InflateRect(&FHeaderRect, -BorderWidth(), -BorderWidth());
     if (!Header()->Options().Contains(hoVisible)) {
         FHeaderRect.bottom = FHeaderRect.top;
     } else if (FHeaderRect.right < FHeaderRect.left) {

@@ -596,6 +596,7 @@ TEST(VTreePaint, CheckImageIndexByTypeStateAndLook) {
 class TRecordingStyle : public TCustomStyleServices {
 public:
     bool Enabled() const override { return true; }
+    bool IsSystemStyle() const override { return System; }
     bool DrawElement(HWND, HDC, const wchar_t* ClassList, int Part, int State, const TRect& R) const override {
         Drawn.push_back({ClassList, Part, State, R});
         return true;
@@ -607,6 +608,7 @@ public:
         TRect R;
     };
     mutable std::vector<TElement> Drawn;
+    bool System = true;
 };
 
 // Installs Style for the lifetime of the object.
@@ -648,6 +650,50 @@ TEST(VTreePaint, ThemedCheckBoxesAskTheButtonThemeForTheirPart) {
 }
 
 // ---- Messages ---------------------------------------------------------------------------------
+
+// The client edge in the look of an edit box's border, painted with the
+// frame by the style in use: the system's when themes are on, another
+// style's when the tree lets it paint the border.
+TEST(VTreePaint, TheStylePaintsTheClientEdge) {
+    struct TCase {
+        const char* Name;
+        bool SystemStyle, ThemeAware, StyledBorder, Enabled;
+        int State;  // 0: the recorded style paints nothing
+    };
+    const TCase Cases[] = {
+        {"themes in use", true, true, true, true, EPSN_NORMAL},
+        {"themes in use, disabled", true, true, true, false, EPSN_DISABLED},
+        {"the classic look", true, false, true, true, 0},
+        {"another style with the border", false, true, true, true, EPSN_NORMAL},
+        {"another style without the border", false, true, false, true, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRecordingStyle Style;
+        Style.System = Case.SystemStyle;
+        TStyleInstalled Installed(&Style);
+        TSizedWindowTree<TPaintTree> Windowed(200, 60);
+        TPaintTree& Tree = Windowed.Tree;
+        TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+        if (!Case.ThemeAware) Options->SetPaintOptions(Options->PaintOptions() - toThemeAware);
+        if (!Case.StyledBorder) Tree.SetStyleElements({seFont, seClient});
+        Tree.SetEnabled(Case.Enabled);
+        Style.Drawn.clear();
+        SendMessageW(Tree.Handle(), WM_NCPAINT, 1, 0);
+        std::vector<TRecordingStyle::TElement> Edges;
+        for (const auto& Element : Style.Drawn)
+            if (Element.ClassList == VSCLASS_EDIT) Edges.push_back(Element);
+        if (!Case.State) {
+            EXPECT_TRUE(Edges.empty());
+            continue;
+        }
+        ASSERT_EQ(Edges.size(), 1u);
+        EXPECT_EQ(Edges[0].Part, EP_EDITBORDER_NOSCROLL);
+        EXPECT_EQ(Edges[0].State, Case.State);
+        const TRect Window{0, 0, Tree.Width(), Tree.Height()};
+        EXPECT_TRUE(EqualRect(&Edges[0].R, &Window));
+    }
+}
 
 TEST(VTreePaint, TimersEndTheSearchAndRecreateTheWindowAfterAThemeChange) {
     TSizedWindowTree<TPaintTree> Windowed(200, 60);
@@ -717,6 +763,68 @@ TEST(VTreePaint, PrintingCopiesTheWholeClientArea) {
         int32_t GridLines = 0;
         for (int32_t Y = 0; Y < Copy.Height(); ++Y) GridLines += PixelColor(Copy, 150, Y) == GridColor;
         EXPECT_EQ(GridLines, Case.GridLines);
+    }
+}
+
+// Inside the system's client edge: the bevels on the chosen edges (one line
+// per cut, each cut BevelWidth deep), then the ring of BorderWidth in
+// BorderColor. Both take their room from the client area, and the header
+// lies inside them. Probes are in window pixels counted from inside the
+// client edge.
+TEST(VTreePaint, BevelsAndTheBorderRingFrameTheClientArea) {
+    constexpr TColor RingColor = 0x2060A0;
+    const auto System = [](int Index) { return static_cast<TColor>(GetSysColor(Index)); };
+    struct TCase {
+        const char* Name;
+        TBevelKind Kind;
+        TBevelCut Inner, Outer;
+        TBevelEdges Edges;
+        int32_t BevelWidth, BorderWidth;
+        TRect Room;  // taken from the client area on each side
+        std::vector<TProbe> Probes;
+    };
+    const TBevelEdges AllEdges{beLeft, beTop, beRight, beBottom};
+    const TCase Cases[] = {
+        {"a ring without bevels", bkNone, bvRaised, bvLowered, AllEdges, 1, 3, {3, 3, 3, 3},
+         {{0, 0, RingColor, "ring corner"}, {2, 60, RingColor, "ring, left"}, {60, 2, RingColor, "ring, top"},
+          {3, 60, clWhite, "client area"}}},
+        {"a lowered outer cut on the left and top only", bkTile, bvNone, bvLowered, {beLeft, beTop}, 1, 0,
+         {1, 1, 0, 0},
+         {{0, 60, System(COLOR_BTNSHADOW), "bevel, left"}, {60, 0, System(COLOR_BTNSHADOW), "bevel, top"},
+          {1, 60, clWhite, "client area"}}},
+        {"two cuts two wide, then the ring", bkTile, bvRaised, bvLowered, AllEdges, 2, 2, {6, 6, 6, 6},
+         {{0, 60, System(COLOR_BTNSHADOW), "outer cut"}, {1, 60, System(COLOR_BTNHIGHLIGHT), "inner cut"},
+          {4, 60, RingColor, "ring"}, {5, 60, RingColor, "ring"}, {6, 60, clWhite, "client area"}}},
+    };
+    const int32_t Edge = GetSystemMetrics(SM_CXEDGE);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        TPaintTree& Tree = Known.Tree;
+        ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+        Tree.Colors()->SetBorderColor(RingColor);
+        Tree.SetBevelKind(Case.Kind);
+        Tree.SetBevelInner(Case.Inner);
+        Tree.SetBevelOuter(Case.Outer);
+        Tree.SetBevelEdges(Case.Edges);
+        Tree.SetBevelWidth(Case.BevelWidth);
+        Tree.SetBorderWidth(Case.BorderWidth);
+        EXPECT_EQ(Tree.ClientWidth(), 200 - Case.Room.left - Case.Room.right);
+        EXPECT_EQ(Tree.ClientHeight(), 120 - Case.Room.top - Case.Room.bottom);
+
+        const HWND Wnd = Tree.Handle();
+        RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        TBitmap Frame(Tree.Width() - 2 * Edge, Tree.Height() - 2 * Edge);
+        HDC DC = GetWindowDC(Wnd);
+        BitBlt(Frame.Canvas()->Handle(), 0, 0, Frame.Width(), Frame.Height(), DC, Edge, Edge, SRCCOPY);
+        ReleaseDC(Wnd, DC);
+        ExpectPixels(Frame, Case.Probes);
+
+        TVTHeader* Header = Tree.Header();
+        Header->SetOptions(Header->Options() | hoVisible);
+        Tree.UpdateHeaderRect();
+        EXPECT_TRUE(Header->InHeader(TPoint{0, -1}));
+        EXPECT_EQ(Header->InHeader(TPoint{-1, -1}), Case.Room.left == 0);
     }
 }
 
