@@ -701,8 +701,12 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         Node->States.Exclude(vsToggling);
         if (!WasToggling) DoStateChange({}, {tsToggling});
     });
+    const bool Animated = FUpdateCount == 0 && TreeOptions()->AnimationOptions().Contains(toAnimatedToggle);
+    bool FullRepaint = false;
     if (Node->States.Contains(vsExpanded)) {
         if (!DoCollapsing(Node)) return;
+        if (Animated && !FStates.Contains(tsCollapsing))
+            FullRepaint = AnimateToggle(Node, Node->fNodeHeight - Node->TotalHeight);
         UpdateTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight, false);
         if (FullyVisible(Node)) FVisibleCount -= CountVisibleChildren(Node);
         Node->States.Exclude(vsExpanded);
@@ -721,6 +725,8 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
                 MeasureItemHeight(Canvas(), Child);
                 HeightDelta += Child->TotalHeight;
             }
+        if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
+            FullRepaint = AnimateToggle(Node, HeightDelta);
         Node->States.Include(vsExpanded);
         UpdateTotalHeight(Node, HeightDelta, true);
         if (FullyVisible(Node)) FVisibleCount += CountVisibleChildren(Node);
@@ -729,7 +735,13 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     InvalidateCache();
     if (FUpdateCount == 0) ValidateCache();
     UpdateScrollBars(true);
-    InvalidateNode(Node);
+    // The rows below a node with children have moved.
+    if (FullRepaint)
+        Invalidate();
+    else if (Node->fChildCount > 0)
+        InvalidateToBottom(Node);
+    else
+        InvalidateNode(Node);
 }
 
 // ---- Operations ----------------------------------------------------------------------------

@@ -1181,6 +1181,141 @@ void TBaseVirtualTree::DrawThemedGlyph(TBitmap* Bitmap, int Part, int State) {
                                  {0, 0, Bitmap->Width(), Bitmap->Height()});
 }
 
+// ---- Expand/collapse animation ---------------------------------------------------------
+
+bool TBaseVirtualTree::AnimationStep(uint32_t Step, uint32_t StepSize, void* Data) {
+    if (StepSize == 0) return true;
+    auto& Animation = *static_cast<TToggleAnimationData*>(Data);
+    // The first step uncovers a strip that the scroll leaves as it was.
+    auto Scroll = [&](const TRect& R, TToggleAnimationMode Mode, int32_t Distance) {
+        const bool Up = Mode == tamScrollUp;
+        ScrollDC(Animation.DC, 0, Up ? -Distance : Distance, &R, &R, nullptr, nullptr);
+        if (Step != 0) return;
+        const TRect Strip = Up ? TRect{R.left, R.bottom - Distance - 1, R.right, R.bottom}
+                               : TRect{R.left, R.top, R.right, R.top + Distance + 1};
+        FillAnimationStrip(Animation, Strip);
+    };
+    const int32_t Step1 = static_cast<int32_t>(StepSize);
+    int32_t Step2 = Step1;
+    if (Animation.Mode1 != tamNoScroll) {
+        Scroll(Animation.R1, Animation.Mode1, Step1);
+        if (Animation.Mode2 != tamNoScroll && Animation.ScaleFactor > 0) {
+            Step2 = static_cast<int32_t>(std::lround((Step1 + Animation.MissedSteps) * Animation.ScaleFactor));
+            Animation.MissedSteps += Step1 * Animation.ScaleFactor - Step2;
+        }
+    }
+    if (Animation.Mode2 != tamNoScroll) Scroll(Animation.R2, Animation.Mode2, Step2);
+    return true;
+}
+
+bool TBaseVirtualTree::AnimateToggle(PVirtualNode Node, int64_t HeightDelta) {
+    if (!HandleAllocated()) return false;
+    if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
+    UpdateWindow(FHandle);
+    const TRect R = GetDisplayRect(Node, NoColumn, false);
+    const int64_t H = ClientHeight(), W = ClientWidth(), D = HeightDelta, Own = NodeHeight(Node);
+    const TVTAnimationOptions Options = TreeOptions()->AnimationOptions();
+    const bool Advanced = Options.Contains(toAdvancedAnimatedToggle);
+    const bool ChildrenAbove = TreeOptions()->PaintOptions().Contains(toChildrenAbove);
+    TToggleAnimationData Animation;
+    int64_t Distance1 = 0, Distance2 = 0;
+    bool FullRepaint = false;
+    auto Area = [W](int64_t Top, int64_t Bottom) {
+        return TRect{0, static_cast<int32_t>(Top), static_cast<int32_t>(W), static_cast<int32_t>(Bottom)};
+    };
+    if (D < 0 && !ChildrenAbove) {
+        if (Advanced && FRangeY + FOffsetY + D < H && H < FRangeY && FOffsetY != 0) {
+            // The content ends above the client bottom: the rows above come down.
+            Animation.R1 = Area(0, std::min<int64_t>(H, R.bottom));
+            Animation.Mode1 = tamScrollDown;
+            Distance1 = std::min<int64_t>(-FOffsetY, H - FRangeY - FOffsetY - D);
+            FullRepaint = true;
+        } else {
+            Animation.R1 = Area(R.top + Own, H);
+            Animation.Mode1 = tamScrollUp;
+            Distance1 = std::min(H - Animation.R1.top + 1, -D);
+        }
+    } else if (D < 0) {
+        if (Advanced && Node->TotalHeight + FOffsetY - Own >= 1) {
+            Animation.R1 = Area(std::max<int64_t>(0, R.top + D), H);
+            Animation.Mode1 = tamScrollUp;
+            Distance1 = FOffsetY - D;
+        } else {
+            Animation.R1 = Area(0, R.top);
+            Animation.Mode1 = tamScrollDown;
+            Distance1 = std::min<int64_t>(R.top + 1, Node->TotalHeight - Own);
+        }
+    } else if (!ChildrenAbove) {
+        const bool FitsAndShown = Own + D <= H && R.bottom + D <= H;
+        if (FitsAndShown || !Options.Contains(toAdvancedAnimatedToggle) ||
+            !TreeOptions()->AutoOptions().Contains(toAutoScrollOnExpand) || R.top < 1) {
+            Animation.R1 = Area(R.top + Own, H);
+            Animation.Mode1 = tamScrollDown;
+            Distance1 = std::min(H - Animation.R1.top, D);
+        } else {
+            // The node moves up to make room for its children below it.
+            const int64_t Bottom = R.top + Own + 1;
+            Animation.R1 = Area(0, Bottom);
+            Animation.Mode1 = tamScrollUp;
+            Distance1 = std::min(D + Bottom - H, Bottom - Own);
+            Animation.R2 = Area(Bottom, H);
+            Animation.Mode2 = tamScrollDown;
+            Distance2 = H - Bottom;
+        }
+    } else {
+        // The children come in above the node: the node and what follows move down.
+        Animation.R1 = Area(R.top, H);
+        Animation.Mode1 = tamScrollDown;
+        Distance1 = std::min(H - R.top, D);
+    }
+    if (Animation.R1.top < 0 || Animation.R1.top >= H || Distance1 <= 0) return FullRepaint;
+    if (Distance2 > Distance1) {
+        std::swap(Animation.R1, Animation.R2);
+        std::swap(Animation.Mode1, Animation.Mode2);
+        std::swap(Distance1, Distance2);
+    }
+    if (Animation.Mode2 != tamNoScroll) Animation.ScaleFactor = double(Distance2) / double(Distance1);
+    const bool ClearBrush = TreeOptions()->PaintOptions().Contains(toShowBackground) && FBackground->Graphic();
+    Animation.Brush = ClearBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                 : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Colors()->BackGroundColor())));
+    Animation.DC = GetDC(FHandle);
+    TFinally Release([&] {
+        ReleaseDC(FHandle, Animation.DC);
+        if (!ClearBrush) DeleteObject(Animation.Brush);
+    });
+    Animate(static_cast<uint32_t>(Distance1), FAnimationDuration,
+            [this](uint32_t Step, uint32_t StepSize, void* Data) { return AnimationStep(Step, StepSize, Data); },
+            &Animation);
+    return FullRepaint;
+}
+
+// With columns each column's part of the strip takes the column's colour.
+void TBaseVirtualTree::FillAnimationStrip(const TToggleAnimationData& Animation, const TRect& Strip) {
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    if (!Header()->UseColumns()) {
+        FillRect(Animation.DC, &Strip, Animation.Brush);
+        return;
+    }
+    for (TColumnIndex Column = Columns->GetFirstVisibleColumn(); Column > NoColumn;
+         Column = Columns->GetNextVisibleColumn(Column)) {
+        int32_t Left, Right;
+        Columns->GetColumnBounds(Column, Left, Right);
+        Left += FEffectiveOffsetX;
+        Right += FEffectiveOffsetX;
+        if (Left >= ClientWidth()) break;
+        const TRect Part{Left, Strip.top, Right, Strip.bottom};
+        TVirtualTreeColumn* Item = Columns->Items(Column);
+        if (Item->Options().Contains(coParentColor)) {
+            FillRect(Animation.DC, &Part, Animation.Brush);
+        } else {
+            const TColor Color = FVclStyleEnabled ? Colors()->BackGroundColor() : Item->Color();
+            HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color)));
+            FillRect(Animation.DC, &Part, Brush);
+            DeleteObject(Brush);
+        }
+    }
+}
+
 // ---- Drop mark ------------------------------------------------------------------------------
 
 // A bar along the row's top or bottom edge with short hooks towards the row

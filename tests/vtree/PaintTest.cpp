@@ -32,7 +32,11 @@ public:
     using TTestTree::TTestTree;
     using TBaseVirtualTree::CheckImageIndexFor;
     using TBaseVirtualTree::DetermineLineImageAndSelectLevel;
+    using TBaseVirtualTree::AnimationStep;
     using TBaseVirtualTree::DrawCheckBoxImage;
+    using TBaseVirtualTree::tamScrollDown;
+    using TBaseVirtualTree::tamScrollUp;
+    using TBaseVirtualTree::TToggleAnimationData;
 
     std::vector<std::string> Log;
     void SetLastHitPositions(const THitPositions& Positions) { FLastHitInfo.HitPositions = Positions; }
@@ -706,6 +710,76 @@ TEST(VTreePaint, TimersEndTheSearchAndRecreateTheWindowAfterAThemeChange) {
     SendMessageW(Before, WM_THEMECHANGED, 0, 0);
     EXPECT_EQ(Tree.Handle(), Before);
     EXPECT_TRUE(PumpUntil([&] { return Tree.HandleAllocated() && Tree.Handle() != Before; }));
+}
+
+// ---- Expand/collapse animation ------------------------------------------------------------
+
+// Rows 0..39 of a 20-wide bitmap, each in its own shade of red.
+TColor RowShade(int32_t Row) { return static_cast<TColor>(RGB(Row * 5 + 40, 0, 0)); }
+
+TEST(VTreePaint, AnimationStepsScrollTheAreasAndFillWhatTheFirstStepUncovers) {
+    TPaintTree Tree(nullptr);
+    TBitmap Bitmap(20, 80);
+    for (int32_t Row = 0; Row < 80; ++Row) {
+        Bitmap.Canvas()->Brush()->SetColor(RowShade(Row % 40));
+        Bitmap.Canvas()->FillRect({0, Row, 20, Row + 1});
+    }
+    constexpr TColor Fill = 0x00FF00;
+    HBRUSH Brush = CreateSolidBrush(Fill);
+    TPaintTree::TToggleAnimationData Data;
+    Data.DC = Bitmap.Canvas()->Handle();
+    Data.Brush = Brush;
+    Data.R1 = {0, 0, 20, 40};
+    Data.Mode1 = TPaintTree::tamScrollDown;
+    Data.R2 = {0, 40, 20, 80};
+    Data.Mode2 = TPaintTree::tamScrollUp;
+    Data.ScaleFactor = 0.5;
+    EXPECT_TRUE(Tree.AnimationStep(0, 0, &Data));
+    ExpectPixels(Bitmap, {{5, 10, RowShade(10), "nothing moves without a step"}});
+    // Two steps of 3: the first area moves 6 down, the second half as far up,
+    // 2 then 1 as the rounding carries over.
+    EXPECT_TRUE(Tree.AnimationStep(0, 3, &Data));
+    EXPECT_TRUE(Tree.AnimationStep(3, 3, &Data));
+    DeleteObject(Brush);
+    ExpectPixels(Bitmap, {{5, 20, RowShade(14), "first area"},
+                          {5, 3, Fill, "strip uncovered by the first step"},
+                          {5, 6, Fill, "the first step's strip, moved down by the second"},
+                          {5, 60, RowShade(23), "second area"},
+                          {5, 76, Fill, "strip uncovered by the second area's first step"}});
+}
+
+// A collapse and an expansion show the rows where they end up, animated or
+// not; only an animated toggle passes through the animation state.
+TEST(VTreePaint, TogglingRepaintsTheRowsThatMove) {
+    for (bool Animated : {false, true}) {
+        SCOPED_TRACE(Animated ? "animated" : "not animated");
+        TKnownPaintTree Known;
+        TPaintTree& Tree = Known.Tree;
+        Tree.SetAnimationDuration(Animated ? 30 : 0);
+        int32_t Animations = 0;
+        Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates& Enter, const TVirtualTreeStates&) {
+            Animations += Enter.Contains(tsInAnimation);
+        };
+        ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+        TBitmap Screen;
+        PaintScreen(Tree, Screen);
+        const HWND Wnd = Tree.Handle();
+        auto ScreenNow = [&] {
+            UpdateWindow(Wnd);
+            HDC DC = GetDC(Wnd);
+            BitBlt(Screen.Canvas()->Handle(), 0, 0, Screen.Width(), Screen.Height(), DC, 0, 0, SRCCOPY);
+            ReleaseDC(Wnd, DC);
+        };
+        Tree.ToggleNode(Known.Parent);
+        ScreenNow();
+        ExpectPixels(Screen, {{45, 27, SelectionColor, "Leaf, second row after the collapse"},
+                              {45, 45, clWhite, "nothing in the third row"}});
+        Tree.ToggleNode(Known.Parent);
+        ScreenNow();
+        ExpectPixels(Screen, {{45, 27, ContentColor, "Child, second row again"},
+                              {45, 45, SelectionColor, "Leaf, third row again"}});
+        EXPECT_EQ(Animations, Animated ? 2 : 0);
+    }
 }
 
 // ---- A real window ----------------------------------------------------------------------------
