@@ -1220,6 +1220,7 @@ bool TBaseVirtualTree::AnimateToggle(PVirtualNode Node, int64_t HeightDelta) {
     TToggleAnimationData Animation;
     int64_t Distance1 = 0, Distance2 = 0;
     bool FullRepaint = false;
+    if (D > 0 && (R.top < 0 || R.top >= H)) return false;  // an expansion out of sight
     auto Area = [W](int64_t Top, int64_t Bottom) {
         return TRect{0, static_cast<int32_t>(Top), static_cast<int32_t>(W), static_cast<int32_t>(Bottom)};
     };
