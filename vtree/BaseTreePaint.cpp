@@ -1284,9 +1284,10 @@ bool TBaseVirtualTree::AnimateToggle(PVirtualNode Node, int64_t HeightDelta) {
         ReleaseDC(FHandle, Animation.DC);
         if (!ClearBrush) DeleteObject(Animation.Brush);
     });
-    Animate(static_cast<uint32_t>(Distance1), FAnimationDuration,
-            [this](uint32_t Step, uint32_t StepSize, void* Data) { return AnimationStep(Step, StepSize, Data); },
-            &Animation);
+    Animate(
+        static_cast<uint32_t>(Distance1), FAnimationDuration,
+        [this](uint32_t Step, uint32_t StepSize, void* Data) { return AnimationStep(Step, StepSize, Data); },
+        &Animation);
     return FullRepaint;
 }
 

@@ -279,8 +279,7 @@ void TBaseVirtualTree::AddToTempNodeCache(PVirtualNode Node) {
 
 int32_t TBaseVirtualTree::CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove) {
     if (Node1 == Node2) return 0;
-    const bool ChildrenAbove =
-        ConsiderChildrenAbove && TreeOptions()->PaintOptions().Contains(toChildrenAbove);
+    const bool ChildrenAbove = ConsiderChildrenAbove && TreeOptions()->PaintOptions().Contains(toChildrenAbove);
     // Both lines of ancestors are followed up from the same level until they
     // meet under one parent.
     const uint32_t Level1 = GetNodeLevel(Node1);

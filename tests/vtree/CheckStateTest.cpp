@@ -267,27 +267,36 @@ TEST(VTSelectionServices, ShiftClicksSelectTheVisibleRangeFromTheAnchor) {
     };
     const TShiftState Shift{ssShift}, Ctrl{ssCtrl}, CtrlShift{ssCtrl, ssShift};
     const std::vector<TCase> Cases = {
-        {"without an anchor the range starts at the first top-level node", {toMultiSelect},
-         {{&TRangeTree::A2, Shift}}, {&TRangeTree::A, &TRangeTree::A1, &TRangeTree::A2}},
-        {"the range replaces the selection, upwards too", {toMultiSelect},
+        {"without an anchor the range starts at the first top-level node",
+         {toMultiSelect},
+         {{&TRangeTree::A2, Shift}},
+         {&TRangeTree::A, &TRangeTree::A1, &TRangeTree::A2}},
+        {"the range replaces the selection, upwards too",
+         {toMultiSelect},
          {{&TRangeTree::A, {}}, {&TRangeTree::C, {}}, {&TRangeTree::A1, Shift}},
          {&TRangeTree::A1, &TRangeTree::A2, &TRangeTree::B, &TRangeTree::C}},
-        {"children of a collapsed node stay out", {toMultiSelect},
+        {"children of a collapsed node stay out",
+         {toMultiSelect},
          {{&TRangeTree::A1, {}}, {&TRangeTree::C, Shift}},
          {&TRangeTree::A1, &TRangeTree::A2, &TRangeTree::B, &TRangeTree::C}},
-        {"the anchor outlives the ranges drawn from it, though the focus lies elsewhere", {toMultiSelect},
+        {"the anchor outlives the ranges drawn from it, though the focus lies elsewhere",
+         {toMultiSelect},
          {{&TRangeTree::C, {}}, {&TRangeTree::A2, Ctrl}, {&TRangeTree::A1, Shift}, {&TRangeTree::B, Shift}},
          {&TRangeTree::A2, &TRangeTree::B}},
-        {"Ctrl with Shift adds the range", {toMultiSelect},
+        {"Ctrl with Shift adds the range",
+         {toMultiSelect},
          {{&TRangeTree::C, {}}, {&TRangeTree::A, Ctrl}, {&TRangeTree::A2, CtrlShift}},
          {&TRangeTree::A, &TRangeTree::A1, &TRangeTree::A2, &TRangeTree::C}},
-        {"the level constraint keeps the first node's level", {toMultiSelect, toLevelSelectConstraint},
-         {{&TRangeTree::A, {}}, {&TRangeTree::C, Shift}}, {&TRangeTree::A, &TRangeTree::B, &TRangeTree::C}},
+        {"the level constraint keeps the first node's level",
+         {toMultiSelect, toLevelSelectConstraint},
+         {{&TRangeTree::A, {}}, {&TRangeTree::C, Shift}},
+         {&TRangeTree::A, &TRangeTree::B, &TRangeTree::C}},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TRangeTree Range(Case.Options);
-        for (const auto& [Node, State] : Case.Clicks) Range.Tree.ApplyClickSelection(nullptr, Range.*Node, State, false);
+        for (const auto& [Node, State] : Case.Clicks)
+            Range.Tree.ApplyClickSelection(nullptr, Range.*Node, State, false);
         std::vector<PVirtualNode> Expected;
         for (PVirtualNode TRangeTree::*Node : Case.Expected) Expected.push_back(Range.*Node);
         EXPECT_EQ(Range.Selection(), Expected);
@@ -315,9 +324,9 @@ TEST(VTTreeServices, NodePositionsCompareInTreeOrder) {
         int32_t Sign, SignChildrenAbove;
     };
     const TCase Cases[] = {
-        {&TRangeTree::A, &TRangeTree::A, 0, 0},     {&TRangeTree::A, &TRangeTree::C, -1, -1},
-        {&TRangeTree::C, &TRangeTree::A1, 1, 1},    {&TRangeTree::A2, &TRangeTree::B1, -1, -1},
-        {&TRangeTree::A, &TRangeTree::A2, -1, 1},   {&TRangeTree::B1, &TRangeTree::B, 1, -1},
+        {&TRangeTree::A, &TRangeTree::A, 0, 0},   {&TRangeTree::A, &TRangeTree::C, -1, -1},
+        {&TRangeTree::C, &TRangeTree::A1, 1, 1},  {&TRangeTree::A2, &TRangeTree::B1, -1, -1},
+        {&TRangeTree::A, &TRangeTree::A2, -1, 1}, {&TRangeTree::B1, &TRangeTree::B, 1, -1},
         {&TRangeTree::A2, &TRangeTree::A1, 1, 1},
     };
     auto Sign = [](int32_t Value) { return (Value > 0) - (Value < 0); };

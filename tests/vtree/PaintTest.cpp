@@ -30,9 +30,9 @@ constexpr int32_t ContentMark = 10;  // the content hook fills this much of the 
 class TPaintTree : public TTestTree {
 public:
     using TTestTree::TTestTree;
+    using TBaseVirtualTree::AnimationStep;
     using TBaseVirtualTree::CheckImageIndexFor;
     using TBaseVirtualTree::DetermineLineImageAndSelectLevel;
-    using TBaseVirtualTree::AnimationStep;
     using TBaseVirtualTree::DrawCheckBoxImage;
     using TBaseVirtualTree::tamScrollDown;
     using TBaseVirtualTree::tamScrollUp;
@@ -420,17 +420,22 @@ TEST(VTreePaint, TheDropMarkShowsWhereADropWouldGo) {
         bool ShowDropmark, DrawDropMark;
         std::vector<TProbe> Probes;
     };
-    const std::vector<TProbe> NoMark = {
-        {150, 18, clWhite, "top of the row"}, {150, 34, clWhite, "bottom of the row"}};
+    const std::vector<TProbe> NoMark = {{150, 18, clWhite, "top of the row"}, {150, 34, clWhite, "bottom of the row"}};
     const TCase Cases[] = {
-        {"above", dmAbove, true, true,
+        {"above",
+         dmAbove,
+         true,
+         true,
          {{150, 18, DropColor, "bar"},
           {150, 19, DropColor, "bar"},
           {150, 20, clWhite, "under the bar"},
           {3, 22, DropColor, "left hook"},
           {196, 22, DropColor, "right hook"},
           {150, 34, clWhite, "bottom of the row"}}},
-        {"below", dmBelow, true, true,
+        {"below",
+         dmBelow,
+         true,
+         true,
          {{150, 33, DropColor, "bar"},
           {150, 34, DropColor, "bar"},
           {150, 31, clWhite, "over the bar"},
@@ -859,16 +864,42 @@ TEST(VTreePaint, BevelsAndTheBorderRingFrameTheClientArea) {
     };
     const TBevelEdges AllEdges{beLeft, beTop, beRight, beBottom};
     const TCase Cases[] = {
-        {"a ring without bevels", bkNone, bvRaised, bvLowered, AllEdges, 1, 3, {3, 3, 3, 3},
-         {{0, 0, RingColor, "ring corner"}, {2, 60, RingColor, "ring, left"}, {60, 2, RingColor, "ring, top"},
+        {"a ring without bevels",
+         bkNone,
+         bvRaised,
+         bvLowered,
+         AllEdges,
+         1,
+         3,
+         {3, 3, 3, 3},
+         {{0, 0, RingColor, "ring corner"},
+          {2, 60, RingColor, "ring, left"},
+          {60, 2, RingColor, "ring, top"},
           {3, 60, clWhite, "client area"}}},
-        {"a lowered outer cut on the left and top only", bkTile, bvNone, bvLowered, {beLeft, beTop}, 1, 0,
+        {"a lowered outer cut on the left and top only",
+         bkTile,
+         bvNone,
+         bvLowered,
+         {beLeft, beTop},
+         1,
+         0,
          {1, 1, 0, 0},
-         {{0, 60, System(COLOR_BTNSHADOW), "bevel, left"}, {60, 0, System(COLOR_BTNSHADOW), "bevel, top"},
+         {{0, 60, System(COLOR_BTNSHADOW), "bevel, left"},
+          {60, 0, System(COLOR_BTNSHADOW), "bevel, top"},
           {1, 60, clWhite, "client area"}}},
-        {"two cuts two wide, then the ring", bkTile, bvRaised, bvLowered, AllEdges, 2, 2, {6, 6, 6, 6},
-         {{0, 60, System(COLOR_BTNSHADOW), "outer cut"}, {1, 60, System(COLOR_BTNHIGHLIGHT), "inner cut"},
-          {4, 60, RingColor, "ring"}, {5, 60, RingColor, "ring"}, {6, 60, clWhite, "client area"}}},
+        {"two cuts two wide, then the ring",
+         bkTile,
+         bvRaised,
+         bvLowered,
+         AllEdges,
+         2,
+         2,
+         {6, 6, 6, 6},
+         {{0, 60, System(COLOR_BTNSHADOW), "outer cut"},
+          {1, 60, System(COLOR_BTNHIGHLIGHT), "inner cut"},
+          {4, 60, RingColor, "ring"},
+          {5, 60, RingColor, "ring"},
+          {6, 60, clWhite, "client area"}}},
     };
     const int32_t Edge = GetSystemMetrics(SM_CXEDGE);
     for (const TCase& Case : Cases) {
