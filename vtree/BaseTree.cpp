@@ -267,6 +267,11 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         FFrameInvalid = false;
         WMPaint(Message);
         return;
+    case WM_ENABLE:
+        // The frame shows whether the tree is enabled.
+        TVTBaseAncestorVcl::Dispatch(Message);
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE | RDW_NOCHILDREN);
+        return;
     case WM_PRINT:
         WMPrint(Message);
         return;
