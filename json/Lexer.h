@@ -171,18 +171,20 @@ TJSONGrammar* JSONLexGrammar();
 
 // ---- Generator -------------------------------------------------------------
 
-// A growable buffer of UTF-16 code units.
+// A growable buffer of UTF-16 code units, one to a Char.
 class TLexBuff : public TObject {
 public:
-    TLexBuff() : FBuff(FCapacity, u'\0') {}
+    TLexBuff() : FBuff(FCapacity, L'\0') {}
 
-    void Add(char16_t Ch);
-    void Add(const Char* Units, size_t Count);  // UTF-16 code units, one to a Char
+    void Add(Char Ch);
+    void Add(const Char* Units, size_t Count);
     void Grow();
     void Clear();
     int32_t Length() const { return FLength; }
-    const char16_t* Buff() const { return FBuff.data(); }
+    const Char* Buff() const { return FBuff.data(); }
     String AsString() const;
+    // AsString into Text, whose room is used again.
+    void AssignTo(String& Text) const;
     int64_t AsInt64() const;  // EConvertError
     double AsDouble() const;  // EConvertError with an empty message
     bool TryAsDouble(double& Value) const;  // false where AsDouble raises
@@ -190,9 +192,13 @@ public:
     TLexemType AsType() const;
 
 private:
+    // Where a Char is wider than a code unit, a surrogate pair is joined
+    // into one Char on the way out.
+    bool PairsToJoin() const;
+
     int32_t FCapacity = 32;
     int32_t FLength = 0;
-    std::u16string FBuff;  // Capacity units, a NUL after the text
+    String FBuff;  // Capacity units, a NUL after the text
 };
 
 // Scans one text with a grammar. Check, CheckKill and CheckName scan the next
@@ -252,5 +258,6 @@ private:
     TLexGrammar* FLexG;
     bool FEscapeSupport;
     TRoute* FEscapeRoute = nullptr;
+    TRoute* FFirstEscapeRoute = nullptr;  // the grammar's escape route, asked once
     bool FExceptBlock;
 };
