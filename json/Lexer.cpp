@@ -203,8 +203,9 @@ bool TLexBuff::TryAsDouble(double& Value) const {
     // The number characters read directly; anything else, and what they do
     // not read, goes the way of the library's number format.
     char Text[64];
-    if (FLength < static_cast<int32_t>(sizeof Text) &&
-        std::all_of(FBuff.data(), FBuff.data() + FLength, [](Char C) { return static_cast<uint32_t>(C) < 0x80 && C != L'+'; })) {
+    if (FLength < static_cast<int32_t>(sizeof Text) && std::all_of(FBuff.data(), FBuff.data() + FLength, [](Char C) {
+            return static_cast<uint32_t>(C) < 0x80 && C != L'+';
+        })) {
         std::copy(FBuff.data(), FBuff.data() + FLength, Text);
         const auto [End, Error] = std::from_chars(Text, Text + FLength, Value);
         if (Error == std::errc() && End == Text + FLength) return true;

@@ -185,10 +185,10 @@ public:
     String AsString() const;
     // AsString into Text, whose room is used again.
     void AssignTo(String& Text) const;
-    int64_t AsInt64() const;  // EConvertError
-    double AsDouble() const;  // EConvertError with an empty message
+    int64_t AsInt64() const;                // EConvertError
+    double AsDouble() const;                // EConvertError with an empty message
     bool TryAsDouble(double& Value) const;  // false where AsDouble raises
-    uint32_t AsHInt() const;  // the hexadecimal digits, others passed over
+    uint32_t AsHInt() const;                // the hexadecimal digits, others passed over
     TLexemType AsType() const;
 
 private:
