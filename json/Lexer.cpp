@@ -169,14 +169,15 @@ bool TLexBuff::PairsToJoin() const {
 }
 
 String TLexBuff::AsString() const {
-    String Text;
-    AssignTo(Text);
-    return Text;
+    // Made at its size: assigned to an empty String, a short text would get
+    // room for more.
+    return PairsToJoin() ? UTF16ToString(std::u16string(FBuff.data(), FBuff.data() + FLength))
+                         : String(FBuff.data(), FLength);
 }
 
 void TLexBuff::AssignTo(String& Text) const {
     if (PairsToJoin())
-        Text = UTF16ToString(std::u16string(FBuff.data(), FBuff.data() + FLength));
+        Text = AsString();
     else
         Text.assign(FBuff.data(), FLength);
 }
@@ -424,7 +425,7 @@ void TLexGenerator::NextLexem() {
             FLexem.LType = ltSValue;
             break;
         case ppName:
-            FBuffer.AssignTo(FLexem.Str);
+            FLexem.Str = FBuffer.AsString();  // its own size, as a bare name may be kept
             FLexem.LType = FBuffer.AsType();
             break;
         case ppEscape: {
@@ -469,7 +470,12 @@ void TLexGenerator::NextLexem() {
                 continue;
             }
             FFirstRoute = Trigger->NextRoute;
-            if (Trigger->ParseProcs != ppName) FBuffer.AssignTo(FLexem.Str);  // a name has it already
+            // A string's text is kept by the value or the member made of it,
+            // so it takes its own size; a number's fills the room there is.
+            if (Trigger->ParseProcs == ppString)
+                FLexem.Str = FBuffer.AsString();
+            else if (Trigger->ParseProcs != ppName)  // a name has it already
+                FBuffer.AssignTo(FLexem.Str);
             return;
         }
         if (InEscape)
