@@ -1007,10 +1007,18 @@ TDateTime FromTimeLine(int64_t MSecs) {
     return Day >= 0 ? static_cast<double>(Day) + Fraction : static_cast<double>(Day) - Fraction;
 }
 
-String Digits(unsigned Value, size_t MinDigits) {
-    String Text = UnsignedToText(Value, 10);
-    if (Text.size() < MinDigits) Text.insert(0, MinDigits - Text.size(), L'0');
-    return Text;
+// The decimal digits of Value, with zeros before them up to MinDigits,
+// appended to Out.
+void AppendDigits(String& Out, unsigned Value, size_t MinDigits) {
+    Char Buffer[16];
+    Char* P = std::end(Buffer);
+    do {
+        *--P = static_cast<Char>(L'0' + Value % 10);
+        Value /= 10;
+    } while (Value != 0);
+    const auto Count = static_cast<size_t>(std::end(Buffer) - P);
+    if (Count < MinDigits) Out.append(MinDigits - Count, L'0');
+    Out.append(P, std::end(Buffer));
 }
 
 }  // namespace
@@ -1075,7 +1083,8 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
     DecodeDate(DateTime, Year, Month, Day);
     DecodeTime(DateTime, Hour, Min, Sec, MSec);
     String Result;
-    bool AfterHour = false;  // m and mm are minutes there
+    Result.reserve(Format.size());  // what numeric fields take at most
+    bool AfterHour = false;         // m and mm are minutes there
     size_t I = 0;
     while (I < Format.size()) {
         const Char C = Format[I];
@@ -1090,12 +1099,15 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
         // A field: its value, and whether the run's first two letters pad it
         // to two digits.
         const auto Field = [&](unsigned Value) {
-            Result += Digits(Value, Run >= 2 ? 2 : 1);
+            AppendDigits(Result, Value, Run >= 2 ? 2 : 1);
             I += std::min<size_t>(Run, 2);
         };
         switch (UpCase(C)) {
         case L'Y':
-            Result += Run <= 2 ? Digits(Year % 100, 2) : Digits(Year, 4);
+            if (Run <= 2)
+                AppendDigits(Result, Year % 100, 2);
+            else
+                AppendDigits(Result, Year, 4);
             I += std::min<size_t>(Run, 4);
             break;
         case L'M':
@@ -1120,7 +1132,7 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
             Field(Sec);
             break;
         case L'Z':
-            Result += Digits(MSec, Run >= 3 ? 3 : 1);
+            AppendDigits(Result, MSec, Run >= 3 ? 3 : 1);
             I += Run >= 3 ? 3 : 1;
             break;
         default:

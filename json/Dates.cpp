@@ -25,9 +25,11 @@ void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
         Str.AppendVal(L"null");
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
-        Str.AppendVal(L"\"" + FormatDateTime(FFormat, IncMilliSecond(this->FData, -Offset * 1000)) + L"Z\"");
+        Str.AppendVal(L"\"")
+            .AppendVal(FormatDateTime(FFormat, IncMilliSecond(this->FData, -Offset * 1000)))
+            .AppendVal(L"Z\"");
     } else {
-        Str.AppendVal(L"\"" + FormatDateTime(FFormat, this->FData) + L"\"");
+        Str.AppendVal(L"\"").AppendVal(FormatDateTime(FFormat, this->FData)).AppendVal(L"\"");
     }
 }
 
