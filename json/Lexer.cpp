@@ -352,6 +352,13 @@ double TLexGenerator::ReadDouble() const {
     return FBuffer.AsDouble();
 }
 
+void TLexGenerator::SetTextAtItsSize() {
+    // Swapped, not assigned: assigned, a short text would be copied into the
+    // room a longer one left there, and the tree would keep that room.
+    String Text = FBuffer.AsString();
+    FLexem.Str.swap(Text);
+}
+
 void TLexGenerator::TakeRun(const TRoute& Route, const TTrigger& Trigger) {
     // Advance's steps, on locals for as long as the run lasts.
     const Char* const Text = FText;
@@ -425,7 +432,7 @@ void TLexGenerator::NextLexem() {
             FLexem.LType = ltSValue;
             break;
         case ppName:
-            FLexem.Str = FBuffer.AsString();  // its own size, as a bare name may be kept
+            SetTextAtItsSize();  // a bare name may be kept
             FLexem.LType = FBuffer.AsType();
             break;
         case ppEscape: {
@@ -473,7 +480,7 @@ void TLexGenerator::NextLexem() {
             // A string's text is kept by the value or the member made of it,
             // so it takes its own size; a number's fills the room there is.
             if (Trigger->ParseProcs == ppString)
-                FLexem.Str = FBuffer.AsString();
+                SetTextAtItsSize();
             else if (Trigger->ParseProcs != ppName)  // a name has it already
                 FBuffer.AssignTo(FLexem.Str);
             return;

@@ -237,6 +237,9 @@ private:
     // From a character that Trigger takes in Route without doing anything
     // else: every such character that follows, in one step.
     void TakeRun(const TRoute& Route, const TTrigger& Trigger);
+    // The main buffer as the lexeme's text, in a String of its size, as the
+    // tree keeps a string's or a name's text.
+    void SetTextAtItsSize();
     // The main buffer as a double; a number out of range is a syntax error
     // at the number's start.
     double ReadDouble() const;

@@ -103,10 +103,10 @@ TEST(JSONBuilder, NestingIsBounded) {
 TEST(JSONBuilder, KeptNamesTakeNoSpareRoom) {
     const auto Object = std::dynamic_pointer_cast<IJSONObject>(TJsParser::ParseJSON(
         L"{\"n\":-1234567890123456,\"name\":-1234567890123456,bare:-1234567890123456,'apos':-1234567890123456,"
-        L"\"nine char\":-1234567890123456,\"with \\\"escape\\\"\":0}",
+        L"\"nine char\":-1234567890123456,\"ab\":-1234567890123456,\"with \\\"escape\\\"\":0}",
         false));
     ASSERT_TRUE(Object);
-    ASSERT_EQ(Object->Count(), 6);
+    ASSERT_EQ(Object->Count(), 7);
     const size_t ShortRoom = String().capacity();  // what every String has in place
     for (int32_t I = 0; I < Object->Count(); ++I) {
         const String& Name = Object->Get(I)->Name();
