@@ -614,6 +614,42 @@ void TWinControl::SetTabStop(bool Value) {
     SetWindowLongW(FHandle, GWL_STYLE, Value ? Style | WS_TABSTOP : Style & ~WS_TABSTOP);
 }
 
+template <class T>
+void TWinControl::SetFrameValue(T& Field, T Value) {
+    if (Field == Value) return;
+    Field = Value;
+    if (FHandle)
+        SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges Value) { SetFrameValue(FBevelEdges, Value); }
+void TWinControl::SetBevelInner(TBevelCut Value) { SetFrameValue(FBevelInner, Value); }
+void TWinControl::SetBevelOuter(TBevelCut Value) { SetFrameValue(FBevelOuter, Value); }
+void TWinControl::SetBevelKind(TBevelKind Value) { SetFrameValue(FBevelKind, Value); }
+void TWinControl::SetBevelWidth(int32_t Value) { SetFrameValue(FBevelWidth, std::max(Value, 1)); }
+void TWinControl::SetBorderWidth(int32_t Value) { SetFrameValue(FBorderWidth, std::max(Value, 0)); }
+
+void TWinControl::InsetBevels(RECT& R) const {
+    if (FBevelKind == bkNone) return;
+    const int32_t Bevel = (FBevelInner != bvNone ? FBevelWidth : 0) + (FBevelOuter != bvNone ? FBevelWidth : 0);
+    if (FBevelEdges.Contains(beLeft)) R.left += Bevel;
+    if (FBevelEdges.Contains(beTop)) R.top += Bevel;
+    if (FBevelEdges.Contains(beRight)) R.right -= Bevel;
+    if (FBevelEdges.Contains(beBottom)) R.bottom -= Bevel;
+}
+
+// The bevels and the border ring take their room from the client area.
+void TWinControl::WMNCCalcSize(TMessage& Message) {
+    DefaultHandler(Message);
+    RECT& Client = *reinterpret_cast<RECT*>(Message.LParam);
+    InsetBevels(Client);
+    InflateRect(&Client, -FBorderWidth, -FBorderWidth);
+    // Never inside out.
+    Client.right = std::max(Client.right, Client.left);
+    Client.bottom = std::max(Client.bottom, Client.top);
+}
+
 void TWinControl::SetDoubleBuffered(bool Value) {
     SetOwnValue(FDoubleBuffered, Value, FParentDoubleBuffered, CM_DOUBLEBUFFEREDCHANGED);
 }
@@ -885,6 +921,9 @@ void TWinControl::Dispatch(TMessage& Message) {
             PaintHandler(Message);
         else
             DefaultHandler(Message);
+        return;
+    case WM_NCCALCSIZE:
+        WMNCCalcSize(Message);
         return;
     case WM_ERASEBKGND:
         WMEraseBkgnd(Message);

@@ -126,6 +126,13 @@ using TControlState = TSet<TControlStateEnum>;
 enum TStyleElement { seFont, seClient, seBorder };
 using TStyleElements = TSet<TStyleElement>;
 
+// The bevels a windowed control draws in its frame: on which edges, how
+// each of the two cuts looks, and the kind of edge.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = TSet<TBevelEdge>;
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+
 // The edges of a control's parent that it keeps its distance to; painters
 // also use them to name the sides or corners of a rectangle.
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -435,6 +442,22 @@ public:
     bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
     void SetParentDoubleBuffered(bool Value);
 
+    // The frame inside the system's border: bevels (with a BevelKind) on
+    // BevelEdges, each present cut BevelWidth wide, then a ring BorderWidth
+    // wide; the client area lies inside them.
+    TBevelEdges BevelEdges() const { return FBevelEdges; }
+    void SetBevelEdges(TBevelEdges Value);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    TBevelKind BevelKind() const { return FBevelKind; }
+    void SetBevelKind(TBevelKind Value);
+    int32_t BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int32_t Value);
+    int32_t BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int32_t Value);
+
     virtual bool CanFocus();
     virtual bool Focused();
     virtual void SetFocus();
@@ -474,6 +497,8 @@ protected:
     void PaintHandler(TMessage& Message);
     virtual void PaintWindow(HDC DC);
     void PaintControls(HDC DC);
+    // R without the room of the bevels (none without a BevelKind).
+    void InsetBevels(RECT& R) const;
 
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
@@ -497,6 +522,10 @@ private:
     void UpdateBounds();
     void UpdateShowing();
     void WMPaint(TMessage& Message);
+    void WMNCCalcSize(TMessage& Message);
+    // Stores Value in Field and has the window lay out its frame again.
+    template <class T>
+    void SetFrameValue(T& Field, T Value);
     void WMEraseBkgnd(TMessage& Message);
     void WMSetCursor(TMessage& Message);
     void WMKey(TMessage& Message);
@@ -511,6 +540,12 @@ private:
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FParentDoubleBuffered = true;
+    TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+    TBevelCut FBevelInner = bvRaised;
+    TBevelCut FBevelOuter = bvLowered;
+    TBevelKind FBevelKind = bkNone;
+    int32_t FBevelWidth = 1;
+    int32_t FBorderWidth = 0;
     bool FMouseInClient = false;
     TControl* FMouseControl = nullptr;  // the graphic child the mouse is over
 };

@@ -269,6 +269,18 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         FFrameInvalid = false;
         WMPaint(Message);
         return;
+    case WM_ENABLE:
+        // The frame shows whether the tree is enabled.
+        TVTBaseAncestorVcl::Dispatch(Message);
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE | RDW_NOCHILDREN);
+        return;
+    case WM_PRINT:
+        WMPrint(Message);
+        return;
+    case WM_PRINTCLIENT:
+        // A copy shows all of the client area, not what the last paint covered.
+        FUpdateRect = ClientRect();
+        break;
     case WM_TIMER:
         WMTimer(Message);
         return;
@@ -696,8 +708,12 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         Node->States.Exclude(vsToggling);
         if (!WasToggling) DoStateChange({}, {tsToggling});
     });
+    const bool Animated = FUpdateCount == 0 && TreeOptions()->AnimationOptions().Contains(toAnimatedToggle);
+    bool FullRepaint = false;
     if (Node->States.Contains(vsExpanded)) {
         if (!DoCollapsing(Node)) return;
+        if (Animated && !FStates.Contains(tsCollapsing))
+            FullRepaint = AnimateToggle(Node, Node->fNodeHeight - Node->TotalHeight);
         UpdateTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight, false);
         if (FullyVisible(Node)) FVisibleCount -= CountVisibleChildren(Node);
         Node->States.Exclude(vsExpanded);
@@ -716,6 +732,8 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
                 MeasureItemHeight(Canvas(), Child);
                 HeightDelta += Child->TotalHeight;
             }
+        if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
+            FullRepaint = AnimateToggle(Node, HeightDelta);
         Node->States.Include(vsExpanded);
         UpdateTotalHeight(Node, HeightDelta, true);
         if (FullyVisible(Node)) FVisibleCount += CountVisibleChildren(Node);
@@ -724,7 +742,13 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     InvalidateCache();
     if (FUpdateCount == 0) ValidateCache();
     UpdateScrollBars(true);
-    InvalidateNode(Node);
+    // The rows below a node with children have moved.
+    if (FullRepaint)
+        Invalidate();
+    else if (Node->fChildCount > 0)
+        InvalidateToBottom(Node);
+    else
+        InvalidateNode(Node);
 }
 
 // ---- Operations ----------------------------------------------------------------------------

@@ -100,6 +100,24 @@ protected:
     virtual uint32_t AllocateInternalDataArea(uint32_t Size);
     using TVTAnimationCallback = std::function<bool(uint32_t Step, uint32_t StepSize, void* Data)>;
     virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
+    // The areas of the client area that the expand/collapse animation
+    // scrolls: the second one (if any) by ScaleFactor of the first one's
+    // steps, carrying what rounding left over in MissedSteps.
+    enum TToggleAnimationMode { tamNoScroll, tamScrollUp, tamScrollDown };
+    struct TToggleAnimationData {
+        HDC DC = nullptr;
+        HBRUSH Brush = nullptr;  // fills the strips the scrolls uncover
+        TRect R1{}, R2{};
+        TToggleAnimationMode Mode1 = tamNoScroll, Mode2 = tamNoScroll;
+        double ScaleFactor = 0;
+        double MissedSteps = 0;
+    };
+    // One step of the expand/collapse animation; Data is a TToggleAnimationData.
+    bool AnimationStep(uint32_t Step, uint32_t StepSize, void* Data);
+    // Slides the rows that Node's toggle moves by HeightDelta to their new
+    // place; answers whether the whole window must be painted afterwards.
+    bool AnimateToggle(PVirtualNode Node, int64_t HeightDelta);
+    void FillAnimationStrip(const TToggleAnimationData& Animation, const TRect& Strip);
     virtual bool CalculateSelectionRect(int32_t X, int32_t Y);
     virtual bool CanAutoScroll();
     virtual bool CanShowDragImage();
@@ -469,6 +487,10 @@ public:
     bool IsFirstVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     bool IsLastVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     uint32_t GetNodeLevel(PVirtualNode Node) const;
+    // Negative, zero or positive as Node1 comes before, is, or comes after
+    // Node2 in tree order; with ConsiderChildrenAbove and toChildrenAbove a
+    // parent follows its children.
+    int32_t CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove = false);
     bool HasAsParent(PVirtualNode Node, PVirtualNode PotentialParent) const;
     // -1 for nil and disabled nodes, else the node's level.
     int32_t GetNodeLevelForSelectConstraint(PVirtualNode Node) const;
@@ -849,6 +871,9 @@ protected:
     void CMFontChanged(TMessage& Message);
     void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
+    void WMPrint(TMessage& Message);
+    // The header into DC, a DC of the whole window.
+    void PaintHeaderTo(HDC DC);
     void WMNCPaint(TMessage& Message);
     void WMSize(TMessage& Message);
     void WMSetFocus(TMessage& Message);

@@ -114,7 +114,6 @@ TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() {
 }
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
-void TBaseVirtualTree::DoPaintDropMark(TCanvas*, PVirtualNode, const TRect&) {}
 void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRect& R, String& Text) {
     if (AFont) AFont->Assign(Font());
     R = {0, 0, 0, 0};
@@ -422,6 +421,8 @@ void TBaseVirtualTree::UpdateHeaderRect() {
         const TRect Border = BorderDimensions();
         InflateRect(&FHeaderRect, Border.left, Border.top);
     }
+    InsetBevels(FHeaderRect);
+    InflateRect(&FHeaderRect, -BorderWidth(), -BorderWidth());
     if (!Header()->Options().Contains(hoVisible)) {
         FHeaderRect.bottom = FHeaderRect.top;
     } else if (FHeaderRect.right < FHeaderRect.left) {
@@ -469,7 +470,6 @@ void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
 
 // ---- Selection ranges and check states -----------------------------------------------
 
-void TBaseVirtualTree::SelectNodeRange(PVirtualNode, PVirtualNode, bool) {}
 void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex) { SetFocusedNode(Node); }
