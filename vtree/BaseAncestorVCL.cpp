@@ -54,6 +54,11 @@ void TVTBaseAncestorVcl::CopyToClipboard() { PlaceOnClipboard(tsCopyPending); }
 
 void TVTBaseAncestorVcl::CutToClipboard() { PlaceOnClipboard(tsCutPending); }
 
+void TVTBaseAncestorVcl::WithdrawFromClipboard() {
+    if (FClipboardData && OleIsCurrentClipboard(FClipboardData) == S_OK) OleSetClipboard(nullptr);
+    FClipboardData = nullptr;
+}
+
 void TVTBaseAncestorVcl::PlaceOnClipboard(TVirtualTreeState Pending) {
     if (GetSelectedCount() == 0) return;
     IDataObject* Data = new TVTDataObject(this, true);
@@ -62,6 +67,7 @@ void TVTBaseAncestorVcl::PlaceOnClipboard(TVirtualTreeState Pending) {
     const HRESULT Placed = OleSetClipboard(Data);
     Data->Release();
     if (Placed != S_OK) return;
+    FClipboardData = Data;
     MarkCutCopyNodes();
     if (Pending == tsCutPending)
         DoStateChange({tsCutPending}, {tsCopyPending});

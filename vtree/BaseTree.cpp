@@ -77,6 +77,7 @@ void TBaseVirtualTree::FreeAllNodes() {
     TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() - toReadOnly);
     CancelEditing();
     Clear();
+    WithdrawFromClipboard();
 }
 
 TCustomVirtualTreeOptions* TBaseVirtualTree::MakeTreeOptions() {

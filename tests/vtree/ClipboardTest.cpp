@@ -505,6 +505,30 @@ TEST(VTreeDataObject, CopyAndCutPutTheMarkedNodesOnTheClipboard) {
     OleSetClipboard(nullptr);
 }
 
+TEST(VTreeDataObject, AFreedTreeLeavesNothingOnTheClipboardToRenderFromIt) {
+    // A copy that is no longer pending stays on the clipboard until its tree goes.
+    auto CopyAndCancel = [](TClipboardTree& Tree, PVirtualNode Node) {
+        Tree.SetSelected(Node, true);
+        Tree.CopyToClipboard();
+        Tree.CancelCutOrCopy();
+        ASSERT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    };
+    auto Offer = std::make_unique<TTextOffer>();  // the tree as a member object
+    CopyAndCancel(Offer->Tree, Offer->C);
+    delete new TClipboardTree(nullptr);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "another tree leaves it alone";
+    Offer.reset();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "a freed member tree";
+
+    auto* Tree = new TClipboardTree(nullptr);  // a tree freed by delete
+    TStringList Formats;
+    Formats.Add(L"Unicode text");
+    Tree->SetClipboardFormats(&Formats);
+    CopyAndCancel(*Tree, Tree->AddChild(nullptr));
+    delete Tree;
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "a freed tree";
+}
+
 TEST(VTreeDataObject, AReadOnlyTreeCutsNothing) {
     TTextOffer Offer;
     Offer.Tree.SetSelected(Offer.C, true);
