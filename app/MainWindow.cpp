@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <commctrl.h>
+
 #include <iterator>
 
 #include "DM.h"
@@ -65,7 +67,68 @@ void CreateStrips(TfDesktopBorder* (&Strips)[4], const TRect& R) {
     }
 }
 
+// The pages in the page control's order: the tab sheet, its caption and tag,
+// and the panel of the page's content.
+const struct {
+    const wchar_t* Sheet;
+    const wchar_t* Caption;
+    intptr_t Tag;
+    TPanel* TfMain::*Panel;
+    const wchar_t* PanelName;
+} Pages[] = {
+    {L"tsCommon", L"Common Settings", 1, &TfMain::Panel_Common, L"Panel_Common"},
+    {L"tsDesktopIndicator", L"Desktop Indicator", 1, &TfMain::Panel_DesktopIndicator, L"Panel_DesktopIndicator"},
+    {L"tsDesktopBorder", L"Desktop Border", 1, &TfMain::Panel_DesktopBorder, L"Panel_DesktopBorder"},
+    {L"tsMouseIndicator", L"Mouse Indicator", 1, &TfMain::Panel_MouseIndicator, L"Panel_MouseIndicator"},
+    {L"tsExcludeList", L"Exclude List", 2, &TfMain::Panel_ExcludeList, L"Panel_ExcludeList"},
+    {L"ts_TrayIndicator", L"System Tray Indicator", 1, &TfMain::Panel_SystemTrayIndicator,
+     L"Panel_SystemTrayIndicator"},
+    {L"tsCaretIndicator", L"Caret Indicator", 1, &TfMain::Panel_CaretIndicator, L"Panel_CaretIndicator"},
+    {L"tsAbout", L"About", 1, &TfMain::Panel_About, L"Panel_About"},
+};
+
+// The design size of the pages' area.
+constexpr int32_t PagesWidth = 783;
+constexpr int32_t PagesHeight = 508;
+
+// A flat panel of Parent, owned by Owner.
+TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name, TAlign Align) {
+    auto* Panel = new TPanel(Owner);
+    Panel->SetName(Name);
+    Panel->SetBevelOuter(bvNone);
+    Panel->SetParent(Parent);
+    Panel->SetAlign(Align);
+    return Panel;
+}
+
+// A white preview strip Height high along the top of Page.
+TPanel* NewPreviewPanel(TComponent* Owner, TWinControl* Page, const String& Name, int32_t Height) {
+    TPanel* Panel = NewNamedPanel(Owner, Page, Name, alTop);
+    Panel->SetHeight(Height);
+    Panel->SetColor(clWhite);
+    return Panel;
+}
+
+// Control centred across Parent, its top at Top.
+void CentreHorizontally(TControl* Control, TControl* Parent, int32_t Top) {
+    Control->SetBounds(Parent->Width() / 2 - Control->Width() / 2, Top, Control->Width(), Control->Height());
+}
+
 }  // namespace
+
+void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align) {
+    Form->SetParent(Panel);
+    Form->SetBorderStyle(bsNone);
+    Form->SetVisible(Visible);
+    Form->SetAlign(Align);
+}
+
+void TfMain::TPageControl::Dispatch(TMessage& Message) {
+    if (Message.Msg == TCM_ADJUSTRECT) return TCMAdjustRect(Message);
+    ::TPageControl::Dispatch(Message);
+}
+
+void TfMain::TPageControl::TCMAdjustRect(TMessage& Message) { ::TPageControl::Dispatch(Message); }
 
 TfMain::TfMain(TComponent* AOwner)
     : TForm(AOwner),
@@ -84,7 +147,12 @@ TfMain::TfMain(TComponent* AOwner)
     TrayIcon->SetHint(L"Norvane");
     for (TTrayIcon* Icon : {TrayIcon, TrayIcon_CAPS, TrayIcon_NumLock})
         Icon->OnClick = [this](TObject* Sender) { TrayIconClick(Sender); };
+    SetKeyPreview(true);
+    SetConstraints({.MinWidth = 850, .MinHeight = 600});
+    SetBorderIcons({biSystemMenu, biMinimize});
+    CreatePages();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
@@ -92,6 +160,30 @@ TfMain::TfMain(TComponent* AOwner)
     OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {
         FormAfterMonitorDpiChanged(Sender, OldDPI, NewDPI);
     };
+}
+
+void TfMain::CreatePages() {
+    PanelTabs = NewNamedPanel(this, this, L"PanelTabs", alClient);
+    PC = new TPageControl(this);
+    PC->SetName(L"PC");
+    PC->SetParent(PanelTabs);
+    PC->SetBounds(0, 0, PagesWidth, PagesHeight);
+    for (const auto& Page : Pages) {
+        auto* Sheet = new TTabSheet(this);
+        Sheet->SetName(Page.Sheet);
+        Sheet->SetCaption(Page.Caption);
+        Sheet->SetTag(Page.Tag);
+        Sheet->SetPageControl(PC);
+        this->*Page.Panel = NewNamedPanel(this, Sheet, Page.PanelName, alClient);
+    }
+    PanelPreviewDesktopIndicator = NewPreviewPanel(this, Panel_DesktopIndicator, L"PanelPreviewDesktopIndicator", 83);
+    PanelPreviewMouseIndicator = NewPreviewPanel(this, Panel_MouseIndicator, L"PanelPreviewMouseIndicator", 83);
+    Panel_Preview_CaretIndicator = NewPreviewPanel(this, Panel_CaretIndicator, L"Panel_Preview_CaretIndicator", 150);
+    edTest_CaretIndicator = new TEdit(this);
+    edTest_CaretIndicator->SetName(L"edTest_CaretIndicator");
+    edTest_CaretIndicator->SetParent(Panel_Preview_CaretIndicator);
+    edTest_CaretIndicator->SetWidth(200);
+    edTest_CaretIndicator->SetCaption(L"Type any text here ...");
 }
 
 TRect TfMain::DesktopIndicatorBounds() const {
@@ -121,6 +213,12 @@ void TfMain::FormCreate(TObject*) {
     ScreenPPI = Screen->PixelsPerInch();
     PerfFrequency = IndicatorPlatform().PerformanceFrequency();
     LastUpdateStamp = IndicatorPlatform().PerformanceCounter();
+    for (const auto& Page : Pages) {
+        TPanel* Panel = this->*Page.Panel;
+        Panel->Hide();
+        Panel->SetParent(PanelTabs);
+    }
+    PC->Hide();
     for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
         Tree->Clear();
     ExcludeClassMatchList = new TStringList;
@@ -142,6 +240,47 @@ void TfMain::FormCreate(TObject*) {
 
     TimerStart->SetEnabled(true);
     IsStarting = false;
+}
+
+void TfMain::FormShow(TObject*) {
+    CreatePreviews();
+    edTest_CaretIndicator->SetBounds(Panel_Preview_CaretIndicator->Width() / 2 - edTest_CaretIndicator->Width() / 2,
+                                     Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
+                                     edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
+    // Filled once: a later showing keeps the pages as the user left them.
+    PagesFilled = true;
+}
+
+void TfMain::CreatePreviews() {
+    if (!fLangInfoPreview) {
+        fLangInfoPreview = new TfLangInfo(this);
+        fLangInfoPreview->AfterConstruction();
+        fLangInfoPreview->SetHeight(ScaleByDpi(30));
+        fLangInfoPreview->SetAlphaBlendValue(200);
+        fLangInfoPreview->SetAlphaBlend(true);
+        fLangInfoPreview->SetColor(0xCC6600);
+        fLangInfoPreview->Font()->SetColor(0xFFFFFF);
+        EmbedForm(fLangInfoPreview, PanelPreviewDesktopIndicator, true, alNone);
+        CentreHorizontally(fLangInfoPreview, PanelPreviewDesktopIndicator, ScaleByDpi(10));
+        // Lamps and labels as the update engine shows them with the locks off.
+        fLangInfoPreview->SetColor(clGray);
+        fLangInfoPreview->L_CAPS->Font()->SetColor(clSilver);
+        fLangInfoPreview->Panel_Caps_Nums->SetColor(fLangInfoPreview->Color());
+        fLangInfoPreview->PanelR->SetColor(fLangInfoPreview->Color());
+        fLangInfoPreview->L_NUM->Font()->SetColor(fLangInfoPreview->L_CAPS->Font()->Color());
+        fLangInfoPreview->L_Lang->Font()->SetColor(fLangInfoPreview->L_CAPS->Font()->Color());
+    }
+    if (!fLangInfoMousePreview) {
+        fLangInfoMousePreview = new TfLangInfoMouse(this);
+        fLangInfoMousePreview->AfterConstruction();
+        fLangInfoMousePreview->SetHeight(ScaleByDpi(40));
+        fLangInfoMousePreview->SetColor(0xE1FFFF);
+        fLangInfoMousePreview->Font()->SetColor(0x000000);
+        EmbedForm(fLangInfoMousePreview, PanelPreviewMouseIndicator, true, alNone);
+        CentreHorizontally(fLangInfoMousePreview, PanelPreviewMouseIndicator, ScaleByDpi(10));
+        fLangInfoMousePreview->L_WindowClass->SetCaption(L"TWindowClass");
+        fLangInfoMousePreview->L_AppName->SetCaption(L"ApplicationName.exe");
+    }
 }
 
 void TfMain::CreateOverlays() {
@@ -260,7 +399,9 @@ void TfMain::FormClose(TObject*, TCloseAction&) { AppSettings->SaveToFile(Settin
 void TfMain::FormDestroy(TObject*) {
     DetachIndicators();
     FreeAndNil(fLangInfo);
+    FreeAndNil(fLangInfoPreview);
     FreeAndNil(fLangInfoMouse);
+    FreeAndNil(fLangInfoMousePreview);
     FreeAndNil(fLangInfoCaret);
     for (TfDesktopBorder*& Strip : WorkareaBorders) FreeAndNil(Strip);
     for (TfDesktopBorder*& Strip : TaskbarBorders) FreeAndNil(Strip);

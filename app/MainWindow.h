@@ -2,12 +2,26 @@
 #pragma once
 
 #include "Settings.h"
+#include "frame/ComCtrls.h"
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
+#include "frame/StdCtrls.h"
 #include "vtree/StringTree.h"
 
 class TfMain : public TForm, public ISettingsFormValues {
 public:
+    // The window's page control; it leaves the display area to the tab control.
+    class TPageControl : public ::TPageControl {
+    public:
+        using ::TPageControl::TPageControl;
+
+    protected:
+        void Dispatch(TMessage& Message) override;
+
+    private:
+        void TCMAdjustRect(TMessage& Message);
+    };
+
     explicit TfMain(TComponent* AOwner);
 
     TRect MainWindowBounds() const override { return BoundsRect(); }
@@ -38,6 +52,25 @@ public:
     TVirtualStringTree* vstLang_DesktopBorder;
     TVirtualStringTree* vstLang_MouseIndicator;
 
+    // Holds the page panels, of which the navigation shows one.
+    TPanel* PanelTabs;
+    // Its tab sheets define the pages; it stays hidden.
+    TPageControl* PC;
+    TPanel* Panel_Common;
+    TPanel* Panel_DesktopIndicator;
+    TPanel* Panel_DesktopBorder;
+    TPanel* Panel_MouseIndicator;
+    TPanel* Panel_ExcludeList;
+    TPanel* Panel_SystemTrayIndicator;
+    TPanel* Panel_CaretIndicator;
+    TPanel* Panel_About;
+    // The strips that hold the previews of the two indicators.
+    TPanel* PanelPreviewDesktopIndicator;
+    TPanel* PanelPreviewMouseIndicator;
+    // The caret page's preview, with a box to type in beside the caret tag.
+    TPanel* Panel_Preview_CaretIndicator;
+    TEdit* edTest_CaretIndicator;
+
     // Fires once, 300 ms after creation, and brings the indicators to life.
     TTimer* TimerStart;
     // Tag 1 while the window is hidden to the tray. It shows the flag of the
@@ -54,6 +87,7 @@ public:
 
 protected:
     void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormDestroy(TObject* Sender);
@@ -67,7 +101,12 @@ protected:
     void AppIdle(TObject* Sender, bool& Done);
 
 private:
+    // The tab sheets with their page panels, and what the pages hold that
+    // the window's showing needs.
+    void CreatePages();
     void CreateOverlays();
+    // Makes the previews of the desktop and the mouse indicator.
+    void CreatePreviews();
     // The idle handler, the flag tray icon and the mouse hook, which keep the
     // indicators going once the start timer has fired; idempotent both ways.
     void AttachIndicators();
@@ -81,6 +120,10 @@ private:
 };
 
 extern TfMain* fMain;
+
+// Puts Form inside Panel, without a frame, shown as Visible says and aligned
+// by Align.
+void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align);
 
 // Process-wide values the indicators share, set when the window is created.
 extern DWORD OwnProcessId;

@@ -304,6 +304,12 @@ void TComponent::RemoveNotification(TComponent* AComponent) { EraseFirst(FFreeNo
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
+void TComponent::ReadState(const std::function<void()>& ReadValues) {
+    FComponentState.Include(csReading);
+    TFinally Done([this] { FComponentState.Exclude(csReading); });
+    ReadValues();
+}
+
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
     // Last to first; a handler may free owned components, so clamp the index.

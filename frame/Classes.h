@@ -70,6 +70,9 @@ public:
     // Marks the component as loading; Loaded() ends it.
     void BeginLoading() { FComponentState.Include(csLoading); }
     virtual void Loaded();
+    // Reads the component's stored values: ReadValues sets them while the
+    // component is marked as reading.
+    virtual void ReadState(const std::function<void()>& ReadValues);
 
 protected:
     // Told of components inserted into or removed from the owner and of

@@ -205,6 +205,8 @@ void TControl::SetParentColor(bool Value) { SetFollowsParent(FParentColor, Value
 void TControl::SetParentFont(bool Value) { SetFollowsParent(FParentFont, Value, CM_PARENTFONTCHANGED); }
 void TControl::SetShowHint(bool Value) { SetOwnValue(FShowHint, Value, FParentShowHint, CM_SHOWHINTCHANGED); }
 void TControl::SetParentShowHint(bool Value) { SetFollowsParent(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED); }
+void TControl::SetBiDiMode(TBiDiMode Value) { SetOwnValue(FBiDiMode, Value, FParentBiDiMode, CM_BIDIMODECHANGED); }
+void TControl::SetParentBiDiMode(bool Value) { SetFollowsParent(FParentBiDiMode, Value, CM_PARENTBIDIMODECHANGED); }
 
 void TControl::SetStyleElements(TStyleElements Value) {
     if (FStyleElements == Value) return;
@@ -350,6 +352,11 @@ void TControl::ParentValueChanged(TMessage& Message) {
         SetShowHint(FParent->FShowHint);
         FParentShowHint = true;
         return;
+    case CM_PARENTBIDIMODECHANGED:
+        if (!FParentBiDiMode) return;
+        SetBiDiMode(FParent->FBiDiMode);
+        FParentBiDiMode = true;
+        return;
     }
 }
 
@@ -392,11 +399,13 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
+    case CM_BIDIMODECHANGED:
         Invalidate();
         return;
     case CM_PARENTCOLORCHANGED:
     case CM_PARENTFONTCHANGED:
     case CM_PARENTSHOWHINTCHANGED:
+    case CM_PARENTBIDIMODECHANGED:
         ParentValueChanged(Message);
         return;
     case CM_MOUSEENTER:
@@ -483,13 +492,20 @@ void TWinControl::CreateWnd() {
     if ((Params.Style & WS_CHILD) && !Params.WndParent)
         throw EInvalidOperation(Format(L"Control '%s' has no parent window", Name()));
     HINSTANCE Instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW Base = {};
+    Base.cbSize = sizeof(Base);
+    Base.style = Params.WindowClassStyle;
+    Base.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (!Params.BaseClassName.empty() && !GetClassInfoExW(nullptr, Params.BaseClassName.c_str(), &Base))
+        throw EOutOfResources(L"Error creating window class");
+    FDefWndProc = Params.BaseClassName.empty() ? nullptr : Base.lpfnWndProc;
     WNDCLASSEXW Class = {};
     Class.cbSize = sizeof(Class);
     if (!GetClassInfoExW(Instance, Params.WinClassName.c_str(), &Class)) {
-        Class.style = Params.WindowClassStyle;
+        // The base class's layout, with the frame's procedure in front.
+        Class = Base;
         Class.lpfnWndProc = StdWndProc;
         Class.hInstance = Instance;
-        Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         Class.lpszClassName = Params.WinClassName.c_str();
         if (!RegisterClassExW(&Class)) throw EOutOfResources(L"Error creating window class");
     }
@@ -510,6 +526,8 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::RecreateWnd() {
     if (!FHandle) return;
+    FControlState.Include(csRecreating);
+    TFinally Done([this] { FControlState.Exclude(csRecreating); });
     DestroyHandle();
     UpdateShowing();
 }
@@ -531,7 +549,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
     AControl->FParent = this;
     for (UINT Msg :
-         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED})
+         {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED,
+          CM_PARENTBIDIMODECHANGED})
         AControl->Perform(Msg, 0, 0);
     if (!IsWindowed(AControl)) AControl->Invalidate();
     Realign();
@@ -593,6 +612,42 @@ void TWinControl::SetTabStop(bool Value) {
     if (!FHandle) return;
     const LONG Style = GetWindowLongW(FHandle, GWL_STYLE);
     SetWindowLongW(FHandle, GWL_STYLE, Value ? Style | WS_TABSTOP : Style & ~WS_TABSTOP);
+}
+
+template <class T>
+void TWinControl::SetFrameValue(T& Field, T Value) {
+    if (Field == Value) return;
+    Field = Value;
+    if (FHandle)
+        SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges Value) { SetFrameValue(FBevelEdges, Value); }
+void TWinControl::SetBevelInner(TBevelCut Value) { SetFrameValue(FBevelInner, Value); }
+void TWinControl::SetBevelOuter(TBevelCut Value) { SetFrameValue(FBevelOuter, Value); }
+void TWinControl::SetBevelKind(TBevelKind Value) { SetFrameValue(FBevelKind, Value); }
+void TWinControl::SetBevelWidth(int32_t Value) { SetFrameValue(FBevelWidth, std::max(Value, 1)); }
+void TWinControl::SetBorderWidth(int32_t Value) { SetFrameValue(FBorderWidth, std::max(Value, 0)); }
+
+void TWinControl::InsetBevels(RECT& R) const {
+    if (FBevelKind == bkNone) return;
+    const int32_t Bevel = (FBevelInner != bvNone ? FBevelWidth : 0) + (FBevelOuter != bvNone ? FBevelWidth : 0);
+    if (FBevelEdges.Contains(beLeft)) R.left += Bevel;
+    if (FBevelEdges.Contains(beTop)) R.top += Bevel;
+    if (FBevelEdges.Contains(beRight)) R.right -= Bevel;
+    if (FBevelEdges.Contains(beBottom)) R.bottom -= Bevel;
+}
+
+// The bevels and the border ring take their room from the client area.
+void TWinControl::WMNCCalcSize(TMessage& Message) {
+    DefaultHandler(Message);
+    RECT& Client = *reinterpret_cast<RECT*>(Message.LParam);
+    InsetBevels(Client);
+    InflateRect(&Client, -FBorderWidth, -FBorderWidth);
+    // Never inside out.
+    Client.right = std::max(Client.right, Client.left);
+    Client.bottom = std::max(Client.bottom, Client.top);
 }
 
 void TWinControl::SetDoubleBuffered(bool Value) {
@@ -821,10 +876,17 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 }
 
 void TWinControl::WMKey(TMessage& Message) {
+    TWinControl* Top = this;
+    while (Top->FParent) Top = Top->FParent;
+    if (Top != this && Top->KeyPreview() && Top->DoKey(Message)) return;
+    if (!DoKey(Message)) DefaultHandler(Message);
+}
+
+bool TWinControl::DoKey(TMessage& Message) {
     if (Message.Msg == WM_CHAR) {
         Char Key = static_cast<Char>(Message.WParam);
         KeyPress(Key);
-        if (Key == 0) return;
+        if (Key == 0) return true;
         Message.WParam = Key;
     } else {
         WORD Key = static_cast<WORD>(Message.WParam);
@@ -833,10 +895,10 @@ void TWinControl::WMKey(TMessage& Message) {
             KeyDown(Key, Shift);
         else
             KeyUp(Key, Shift);
-        if (Key == 0) return;  // handled
+        if (Key == 0) return true;
         Message.WParam = Key;
     }
-    DefaultHandler(Message);
+    return false;
 }
 
 // ---- Messages -----------------------------------------------------------------------
@@ -860,6 +922,9 @@ void TWinControl::Dispatch(TMessage& Message) {
         else
             DefaultHandler(Message);
         return;
+    case WM_NCCALCSIZE:
+        WMNCCalcSize(Message);
+        return;
     case WM_ERASEBKGND:
         WMEraseBkgnd(Message);
         return;
@@ -878,6 +943,12 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_SETFOCUS:
         DoEnter();
         Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
+        break;
+    case WM_KILLFOCUS:
+        Perform(CM_EXIT, 0, 0);
+        break;
+    case WM_COMMAND:
+        if (ReflectNotification(Message)) return;
         break;
     case WM_CAPTURECHANGED:
         if (CaptureControl == this || (CaptureControl && CaptureControl->FParent == this)) CaptureControl = nullptr;
@@ -908,6 +979,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED:
         NotifyControls(CM_PARENTSHOWHINTCHANGED);
         return;
+    case CM_BIDIMODECHANGED:
+        NotifyControls(CM_PARENTBIDIMODECHANGED);
+        break;
     case CM_DOUBLEBUFFEREDCHANGED:
         NotifyControls(CM_PARENTDOUBLEBUFFEREDCHANGED);
         Invalidate();
@@ -922,10 +996,20 @@ void TWinControl::Dispatch(TMessage& Message) {
     TControl::Dispatch(Message);
 }
 
+bool TWinControl::ReflectNotification(TMessage& Message) {
+    const auto Child = reinterpret_cast<HWND>(Message.LParam);
+    if (!Child || GetWindowLongPtrW(Child, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(StdWndProc)) return false;
+    auto* Control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Child, GWLP_USERDATA));
+    if (!Control) return false;
+    Message.Result = Control->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+    return true;
+}
+
 void TWinControl::DefaultHandler(TMessage& Message) {
     if (!FHandle) return TControl::DefaultHandler(Message);
     if (Message.Msg == WM_SETTEXT) TControl::DefaultHandler(Message);
-    Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = FDefWndProc ? CallWindowProcW(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam)
+                                 : DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -25,14 +25,23 @@ constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// Sent to a windowed control as it loses the input focus.
+constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
+// A control tells its own handlers that its value changed (LParam: the control).
+constexpr UINT CM_CHANGED = CM_BASE + 55;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
 constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
+// Notifications a parent hands back to the child control that sent them.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 // A window message as a control's handlers see it; Result is the answer.
 struct TMessage {
@@ -84,9 +93,17 @@ struct TCreateParams {
     HWND WndParent = nullptr;
     String WinClassName;
     UINT WindowClassStyle = 0;
+    // The system window class (an edit, a tab control) the window's class is
+    // built on: the system's procedure handles what the control leaves to it.
+    // Empty for the frame's own windows.
+    String BaseClassName;
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// A top-level form's frame: none, a caption with a thin border, or with a
+// sizing one. A control's border is one of the first two.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable };
+using TBorderStyle = TFormBorderStyle;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TControlStyleEnum {
@@ -102,12 +119,19 @@ enum TControlStyleEnum {
 using TControlStyle = TSet<TControlStyleEnum>;
 
 // csGlassPaint: the control paints on a glass (composited) frame area.
-enum TControlStateEnum { csClicked, csCustomPaint, csAligning, csGlassPaint };
+enum TControlStateEnum { csClicked, csCustomPaint, csAligning, csGlassPaint, csRecreating };
 using TControlState = TSet<TControlStateEnum>;
 
 // The parts of a control that a style other than the system's may paint.
 enum TStyleElement { seFont, seClient, seBorder };
 using TStyleElements = TSet<TStyleElement>;
+
+// The bevels a windowed control draws in its frame: on which edges, how
+// each of the two cuts looks, and the kind of edge.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = TSet<TBevelEdge>;
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 
 // The edges of a control's parent that it keeps its distance to; painters
 // also use them to name the sides or corners of a rectangle.
@@ -115,7 +139,9 @@ enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-// Reading order and alignment; the frame's own controls are all left to right.
+// Reading order and alignment: right-to-left reading with the content
+// mirrored, only the reading, or the reading and the layout but not the text
+// alignment.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateEnum>;
@@ -255,6 +281,18 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value) { FCursor = Value; }
 
+    // The reading order follows the parent's while ParentBiDiMode is on.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
+    // The content is mirrored (bdRightToLeft only).
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // Text reads right to left (every mode but bdLeftToRight).
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+    // The DrawText flag of the reading order: DT_RTLREADING or none.
+    uint32_t DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+
     const TControlStyle& ControlStyle() const { return FControlStyle; }
     void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
     const TControlState& ControlState() const { return FControlState; }
@@ -301,6 +339,8 @@ protected:
 
     // Runs the action when there is one, else OnClick.
     virtual void Click();
+    // Sends the control CM_CHANGED about itself.
+    void Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -362,6 +402,8 @@ private:
     String FHint;
     bool FShowHint = false;
     bool FParentShowHint = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     TCursor FCursor = crDefault;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
@@ -399,6 +441,22 @@ public:
     void SetDoubleBuffered(bool Value);
     bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
     void SetParentDoubleBuffered(bool Value);
+
+    // The frame inside the system's border: bevels (with a BevelKind) on
+    // BevelEdges, each present cut BevelWidth wide, then a ring BorderWidth
+    // wide; the client area lies inside them.
+    TBevelEdges BevelEdges() const { return FBevelEdges; }
+    void SetBevelEdges(TBevelEdges Value);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    TBevelKind BevelKind() const { return FBevelKind; }
+    void SetBevelKind(TBevelKind Value);
+    int32_t BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int32_t Value);
+    int32_t BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int32_t Value);
 
     virtual bool CanFocus();
     virtual bool Focused();
@@ -439,10 +497,15 @@ protected:
     void PaintHandler(TMessage& Message);
     virtual void PaintWindow(HDC DC);
     void PaintControls(HDC DC);
+    // R without the room of the bevels (none without a BevelKind).
+    void InsetBevels(RECT& R) const;
 
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
     virtual void KeyPress(Char& Key);
+    // Whether this window, as the top of its controls, sees their keys
+    // before they do (forms can).
+    virtual bool KeyPreview() const { return false; }
     // The window has received the input focus: fires OnEnter.
     virtual void DoEnter();
 
@@ -459,15 +522,30 @@ private:
     void UpdateBounds();
     void UpdateShowing();
     void WMPaint(TMessage& Message);
+    void WMNCCalcSize(TMessage& Message);
+    // Stores Value in Field and has the window lay out its frame again.
+    template <class T>
+    void SetFrameValue(T& Field, T Value);
     void WMEraseBkgnd(TMessage& Message);
     void WMSetCursor(TMessage& Message);
     void WMKey(TMessage& Message);
+    // Hands a notification of a child control of ours back to it (CN_...).
+    bool ReflectNotification(TMessage& Message);
+    // Runs the key event of Message; true when a handler ate the key.
+    bool DoKey(TMessage& Message);
 
     std::vector<TControl*> FControls;
+    WNDPROC FDefWndProc = nullptr;  // the base class's procedure, if any
     std::unique_ptr<TBrush> FBrush;
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FParentDoubleBuffered = true;
+    TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+    TBevelCut FBevelInner = bvRaised;
+    TBevelCut FBevelOuter = bvLowered;
+    TBevelKind FBevelKind = bkNone;
+    int32_t FBevelWidth = 1;
+    int32_t FBorderWidth = 0;
     bool FMouseInClient = false;
     TControl* FMouseControl = nullptr;  // the graphic child the mouse is over
 };

@@ -57,8 +57,6 @@ private:
     HWND FWindowHandle;
 };
 
-enum TBevelCut { bvNone, bvLowered, bvRaised };
-
 // A container filled with its colour, with a bevel and a centred caption.
 class TCustomPanel : public TCustomControl {
 public:

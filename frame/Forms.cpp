@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -55,6 +56,21 @@ void ShowUnhandledException(std::exception_ptr E) { ShowErrorBox(ExceptionMessag
 
 // ---- TCustomForm ----------------------------------------------------------
 
+namespace {
+
+// The window style of a top-level form's frame.
+DWORD FrameStyle(TFormBorderStyle BorderStyle, TBorderIcons Icons) {
+    if (BorderStyle == bsNone) return WS_POPUP;
+    DWORD Style = WS_OVERLAPPED | WS_CAPTION;
+    if (BorderStyle == bsSizeable) Style |= WS_THICKFRAME;
+    if (Icons.Contains(biSystemMenu)) Style |= WS_SYSMENU;
+    if (Icons.Contains(biMinimize)) Style |= WS_MINIMIZEBOX;
+    if (Icons.Contains(biMaximize)) Style |= WS_MAXIMIZEBOX;
+    return Style;
+}
+
+}  // namespace
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {
     FVisible = false;
     FWidth = 320;
@@ -75,13 +91,42 @@ void TCustomForm::BeforeDestruction() {
 void TCustomForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     if (FParent) return;  // embedded in another control
-    Params.Style = (Params.Style & ~WS_CHILD) | WS_OVERLAPPEDWINDOW;
+    Params.Style = (Params.Style & ~WS_CHILD) | FrameStyle(FBorderStyle, FBorderIcons);
     if (Application->MainForm() == this) {
         if (Application->MainFormOnTaskBar()) Params.ExStyle |= WS_EX_APPWINDOW;
     } else if (Application->MainForm()) {
         // Secondary forms belong to the main form and stay off the taskbar.
         Params.WndParent = Application->MainForm()->Handle();
     }
+}
+
+void TCustomForm::SetConstraints(const TSizeConstraints& Value) {
+    FConstraints = Value;
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TWinControl::SetBounds(ALeft, ATop, std::max(AWidth, FConstraints.MinWidth),
+                           std::max(AHeight, FConstraints.MinHeight));
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
+    DefaultHandler(Message);
+    auto& Info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
+    if (FConstraints.MinWidth > 0) Info.ptMinTrackSize.x = FConstraints.MinWidth;
+    if (FConstraints.MinHeight > 0) Info.ptMinTrackSize.y = FConstraints.MinHeight;
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+    if (FBorderIcons == Value) return;
+    FBorderIcons = Value;
+    RecreateWnd();
 }
 
 void TCustomForm::CreateWnd() {
@@ -132,6 +177,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case WM_CLOSE:
         Close();
+        return;
+    case WM_GETMINMAXINFO:
+        WMGetMinMaxInfo(Message);
         return;
     case WM_QUERYENDSESSION:
         WMQueryEndSession(Message);

@@ -11,6 +11,14 @@
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The buttons of a top-level form's caption.
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+using TBorderIcons = TSet<TBorderIcon>;
+
+// The smallest size a form may take; 0 leaves a side free.
+struct TSizeConstraints {
+    int MinWidth = 0, MinHeight = 0;
+};
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -49,6 +57,20 @@ public:
     // Draws on the form's client area in OnPaint, before its controls.
     TCanvas* Canvas() const { return FCanvas.get(); }
 
+    // With KeyPreview the form's key events see the keys of its controls
+    // first; a handler that clears the key keeps it from the control.
+    bool KeyPreview() const override { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    // Bounds set from code and sizing by the user both keep to these.
+    const TSizeConstraints& Constraints() const { return FConstraints; }
+    void SetConstraints(const TSizeConstraints& Value);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The frame and caption buttons of a top-level window.
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons Value);
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
@@ -69,7 +91,12 @@ protected:
 
 private:
     void ApplyAlphaBlend();
+    void WMGetMinMaxInfo(TMessage& Message);
 
+    bool FKeyPreview = false;
+    TSizeConstraints FConstraints;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     bool FAlphaBlend = false;
     uint8_t FAlphaBlendValue = 255;
     TWindowState FWindowState = wsNormal;

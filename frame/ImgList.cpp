@@ -16,6 +16,9 @@ COLORREF ImageListColor(TColor Color) {
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 TCustomImageList::~TCustomImageList() {
+    // Those told of the list going away may still ask it about its images,
+    // which needs the whole list.
+    SendFreeNotifications();
     while (!FChanges.empty()) UnRegisterChanges(FChanges.back());
     FreeHandle();
 }

@@ -56,3 +56,85 @@ void TCustomLabel::Paint() {
     C->Brush()->SetStyle(bsClear);
     DoDrawText(R, {tfSingleLine});
 }
+
+// ---- TCustomEdit --------------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle({csClickEvents, csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 121, 21);
+    SetTabStop(true);
+    SetParentColor(false);
+}
+
+void TCustomEdit::SetAutoSize(bool Value) {
+    if (FAutoSize == Value) return;
+    FAutoSize = Value;
+    AdjustHeight();
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"EDIT";
+    Params.Style |= ES_AUTOHSCROLL;
+    if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomEdit::CreateWnd() {
+    TWinControl::CreateWnd();
+    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
+    AdjustHeight();
+}
+
+// The text goes with the window and comes back with the next one.
+void TCustomEdit::DestroyWnd() {
+    FCaption = Text();
+    TWinControl::DestroyWnd();
+}
+
+String TCustomEdit::Text() {
+    if (!FHandle) return FCaption;
+    String Result(static_cast<size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
+    Result.resize(static_cast<size_t>(GetWindowTextW(FHandle, Result.data(), static_cast<int>(Result.size()))));
+    return Result;
+}
+
+// Set through the window always: what the user typed is not in FCaption.
+void TCustomEdit::SetText(const String& Value) {
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+    Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+bool TCustomEdit::Modified() { return FHandle && SendMessageW(FHandle, EM_GETMODIFY, 0, 0) != 0; }
+
+void TCustomEdit::SelectAll() {
+    if (FHandle) SendMessageW(FHandle, EM_SETSEL, 0, -1);
+}
+
+// The height of a line of the font, its leading and the border.
+void TCustomEdit::AdjustHeight() {
+    if (!FAutoSize || !FHandle) return;
+    HDC DC = GetDC(nullptr);
+    HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+    TEXTMETRICW Metrics{};
+    GetTextMetricsW(DC, &Metrics);
+    SelectObject(DC, Old);
+    ReleaseDC(nullptr, DC);
+    const int Border = FBorderStyle == bsSingle ? GetSystemMetrics(SM_CYEDGE) * 2 + 2 : 0;
+    SetHeight(Metrics.tmHeight + Border + 2);
+}
+
+void TCustomEdit::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_FONTCHANGED:
+        if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+        AdjustHeight();
+        break;
+    }
+    TWinControl::Dispatch(Message);
+}

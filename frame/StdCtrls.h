@@ -1,4 +1,4 @@
-// Standard controls: the label.
+// Standard controls: the label and the edit box.
 #pragma once
 
 #include "Controls.h"
@@ -28,4 +28,40 @@ private:
 class TLabel : public TCustomLabel {
 public:
     using TCustomLabel::TCustomLabel;
+};
+
+// An edit box over the system's edit control, one line unless its creation
+// parameters make it more. The text lives in the window while it exists.
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+
+    // With AutoSize the height follows the font.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+
+    String Text();
+    void SetText(const String& Value);
+    // Whether the user changed the text since it was last set.
+    bool Modified();
+    void SelectAll();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void AdjustHeight();
+
+    bool FAutoSize = true;
+    TBorderStyle FBorderStyle = bsSingle;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
 };

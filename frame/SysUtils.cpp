@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <type_traits>
 
@@ -233,18 +234,41 @@ UTF8String UTF8Encode(const String& S) {
     // Through the unsigned type of the same size, so that no Char value
     // turns into a valid code point by sign extension.
     const auto Code = [](Char C) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(C)); };
-    // Room for the most bytes each Char may need (a pair takes less than
-    // its two halves would, a replaced code point no more than it), written
-    // in place and cut to the length at the end.
-    size_t Most = 0;
-    for (const Char C : S) Most += Code(C) < 0x80 ? 1 : Code(C) < 0x800 ? 2 : Code(C) < 0x10000 ? 3 : 4;
-    UTF8String Out(Most, '\0');
-    char* W = Out.data();
+    // The most bytes the Chars from First on may need (a pair takes less
+    // than its two halves would, a replaced code point no more than it).
+    const auto Most = [&](size_t First) {
+        size_t Bytes = 0;
+        for (size_t I = First; I < S.size(); ++I)
+            Bytes += 1 + (Code(S[I]) >= 0x80) + (Code(S[I]) >= 0x800) + (Code(S[I]) >= 0x10000);
+        return Bytes;
+    };
+    // Written in place into room for ASCII text, so that ASCII is read only
+    // once; at the first character that may not fit, the room becomes the
+    // most the rest can take. Cut to the length at the end.
+    UTF8String Out(S.size(), '\0');
+    size_t W = 0;
+    bool RoomForAll = false;
     for (size_t I = 0; I < S.size(); ++I) {
+        // Most text is ASCII, taken a block at a time while it lasts.
+        constexpr size_t Block = 8;
+        if (I + Block <= S.size()) {
+            char32_t Any = 0;
+            for (size_t K = 0; K < Block; ++K) Any |= Code(S[I + K]);
+            if (Any < 0x80) {
+                for (size_t K = 0; K < Block; ++K) Out[W + K] = static_cast<char>(S[I + K]);
+                W += Block;
+                I += Block - 1;
+                continue;
+            }
+        }
         char32_t C = Code(S[I]);
-        if (C < 0x80) {  // most text
-            *W++ = static_cast<char>(C);
+        if (C < 0x80) {
+            Out[W++] = static_cast<char>(C);
             continue;
+        }
+        if (!RoomForAll) {
+            Out.resize(W + Most(I));
+            RoomForAll = true;
         }
         if constexpr (sizeof(Char) == 2) {
             if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(static_cast<char32_t>(S[I + 1]))) {
@@ -253,9 +277,9 @@ UTF8String UTF8Encode(const String& S) {
             }
         }
         if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
-        W = PutUTF8(W, C);
+        W = static_cast<size_t>(PutUTF8(Out.data() + W, C) - Out.data());
     }
-    Out.resize(static_cast<size_t>(W - Out.data()));
+    Out.resize(W);
     return Out;
 }
 
@@ -278,6 +302,18 @@ String UTF8Decode(const UTF8String& S) {
     const auto* P = reinterpret_cast<const unsigned char*>(S.data());
     const size_t N = S.size();
     for (size_t I = 0; I < N;) {
+        // Most text is ASCII, taken a block at a time while it lasts.
+        constexpr size_t Block = 8;
+        if (I + Block <= N) {
+            unsigned char Any = 0;
+            for (size_t K = 0; K < Block; ++K) Any |= P[I + K];
+            if (Any < 0x80) {
+                for (size_t K = 0; K < Block; ++K) W[K] = static_cast<Char>(P[I + K]);
+                W += Block;
+                I += Block;
+                continue;
+            }
+        }
         const unsigned char Lead = P[I];
         if (Lead < 0x80) {
             *W++ = static_cast<Char>(Lead);
@@ -330,9 +366,9 @@ template <class TChar>
 bool SingleUnitsOf(const std::basic_string<TChar>& S) {
     if constexpr (sizeof(TChar) == 2)
         return true;
-    else
-        return std::all_of(S.begin(), S.end(),
-                           [](TChar C) { return static_cast<std::make_unsigned_t<TChar>>(C) < 0x10000; });
+    else  // every character looked at, so that the loop runs on vectors
+        return std::transform_reduce(S.begin(), S.end(), std::make_unsigned_t<TChar>(0), std::bit_or<>(),
+                                     [](TChar C) { return static_cast<std::make_unsigned_t<TChar>>(C); }) < 0x10000;
 }
 
 }  // namespace
@@ -971,10 +1007,18 @@ TDateTime FromTimeLine(int64_t MSecs) {
     return Day >= 0 ? static_cast<double>(Day) + Fraction : static_cast<double>(Day) - Fraction;
 }
 
-String Digits(unsigned Value, size_t MinDigits) {
-    String Text = UnsignedToText(Value, 10);
-    if (Text.size() < MinDigits) Text.insert(0, MinDigits - Text.size(), L'0');
-    return Text;
+// The decimal digits of Value, with zeros before them up to MinDigits,
+// appended to Out.
+void AppendDigits(String& Out, unsigned Value, size_t MinDigits) {
+    Char Buffer[16];
+    Char* P = std::end(Buffer);
+    do {
+        *--P = static_cast<Char>(L'0' + Value % 10);
+        Value /= 10;
+    } while (Value != 0);
+    const auto Count = static_cast<size_t>(std::end(Buffer) - P);
+    if (Count < MinDigits) Out.append(MinDigits - Count, L'0');
+    Out.append(P, std::end(Buffer));
 }
 
 }  // namespace
@@ -1039,7 +1083,8 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
     DecodeDate(DateTime, Year, Month, Day);
     DecodeTime(DateTime, Hour, Min, Sec, MSec);
     String Result;
-    bool AfterHour = false;  // m and mm are minutes there
+    Result.reserve(Format.size());  // what numeric fields take at most
+    bool AfterHour = false;         // m and mm are minutes there
     size_t I = 0;
     while (I < Format.size()) {
         const Char C = Format[I];
@@ -1054,12 +1099,15 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
         // A field: its value, and whether the run's first two letters pad it
         // to two digits.
         const auto Field = [&](unsigned Value) {
-            Result += Digits(Value, Run >= 2 ? 2 : 1);
+            AppendDigits(Result, Value, Run >= 2 ? 2 : 1);
             I += std::min<size_t>(Run, 2);
         };
         switch (UpCase(C)) {
         case L'Y':
-            Result += Run <= 2 ? Digits(Year % 100, 2) : Digits(Year, 4);
+            if (Run <= 2)
+                AppendDigits(Result, Year % 100, 2);
+            else
+                AppendDigits(Result, Year, 4);
             I += std::min<size_t>(Run, 4);
             break;
         case L'M':
@@ -1084,7 +1132,7 @@ String FormatFields(const String& Format, TDateTime DateTime, const TFormatSetti
             Field(Sec);
             break;
         case L'Z':
-            Result += Digits(MSec, Run >= 3 ? 3 : 1);
+            AppendDigits(Result, MSec, Run >= 3 ? 3 : 1);
             I += Run >= 3 ? 3 : 1;
             break;
         default:

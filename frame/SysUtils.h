@@ -30,6 +30,7 @@ private:
     }
 
 NORVANE_EXCEPTION(EAbort, Exception);  // the silent abort: never reported
+NORVANE_EXCEPTION(EArgumentException, Exception);
 NORVANE_EXCEPTION(EConvertError, Exception);
 NORVANE_EXCEPTION(EInvalidCast, Exception);
 NORVANE_EXCEPTION(EListError, Exception);

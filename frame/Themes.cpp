@@ -1,5 +1,7 @@
 #include "Themes.h"
 
+#include "Controls.h"
+
 #include <dwmapi.h>
 #include <uxtheme.h>
 #include <vssym32.h>
@@ -120,6 +122,21 @@ void TCustomStyleServices::DrawText(HDC DC, const TThemedElementDetails& Details
 
 TColor TCustomStyleServices::GetStyleFontColor(TStyleFont Font) const {
     return Font == sfListItemTextSelected ? clHighlightText : clWindowText;
+}
+
+void TCustomStyleServices::PaintBorder(TWinControl* Control) const {
+    const HWND Wnd = Control->Handle();
+    if (!(GetWindowLongPtrW(Wnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) return;
+    RECT R;
+    GetWindowRect(Wnd, &R);
+    OffsetRect(&R, -R.left, -R.top);
+    const int State = !IsWindowEnabled(Wnd) ? EPSN_DISABLED : Control->Focused() ? EPSN_FOCUSED : EPSN_NORMAL;
+    HDC DC = GetWindowDC(Wnd);
+    // The edge only: scroll bars and client area inside it stay.
+    ExcludeClipRect(DC, R.left + GetSystemMetrics(SM_CXEDGE), R.top + GetSystemMetrics(SM_CYEDGE),
+                    R.right - GetSystemMetrics(SM_CXEDGE), R.bottom - GetSystemMetrics(SM_CYEDGE));
+    DrawElement(Wnd, DC, VSCLASS_EDIT, EP_EDITBORDER_NOSCROLL, State, R);
+    ReleaseDC(Wnd, DC);
 }
 
 TCustomStyleServices* TStyleManager::ActiveStyle() { return Active ? Active : SystemStyle(); }

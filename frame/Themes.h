@@ -105,6 +105,8 @@ enum TElementColor { ecTextColor, ecGradientColor1, ecGradientColor2 };
 enum TElementSize { esMinimum, esActual, esStretch };
 enum TStyleFont { sfListItemTextNormal, sfListItemTextSelected };
 
+class TWinControl;
+
 class TCustomStyleServices {
 public:
     virtual ~TCustomStyleServices() = default;
@@ -138,6 +140,9 @@ public:
     virtual void DrawText(HDC DC, const TThemedElementDetails& Details, const String& S, TRect& R, UINT Flags,
                           TColor Color) const;
     virtual TColor GetStyleFontColor(TStyleFont Font) const;
+    // The client edge of Control's window in the style's look of an edit
+    // box's border (nothing for a window without a client edge).
+    virtual void PaintBorder(TWinControl* Control) const;
 };
 
 // The style the program paints with: the system's until another is set.

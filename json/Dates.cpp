@@ -25,9 +25,11 @@ void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
         Str.AppendVal(L"null");
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
-        Str.AppendVal(L"\"" + FormatDateTime(FFormat, IncMilliSecond(this->FData, -Offset * 1000)) + L"Z\"");
+        Str.AppendVal(L"\"")
+            .AppendVal(FormatDateTime(FFormat, IncMilliSecond(this->FData, -Offset * 1000)))
+            .AppendVal(L"Z\"");
     } else {
-        Str.AppendVal(L"\"" + FormatDateTime(FFormat, this->FData) + L"\"");
+        Str.AppendVal(L"\"").AppendVal(FormatDateTime(FFormat, this->FData)).AppendVal(L"\"");
     }
 }
 
@@ -56,31 +58,34 @@ public:
     TISO8601Pattern(const TISO8601Pattern&) = delete;
     TISO8601Pattern& operator=(const TISO8601Pattern&) = delete;
 
-    // How often the pattern matches Text, counted up to 2, and the groups of
-    // the first match up to the last one that took part (0: the whole match;
-    // a group that did not take part is empty).
-    int Matches(const std::u16string& Text, std::vector<std::u16string>& Groups) const {
-        if (Text.size() > INT_MAX) return 0;
-        const auto* Subject = reinterpret_cast<PCRE_SPTR16>(Text.c_str());
-        const auto Length = static_cast<int>(Text.size());
+    // Where the groups of one match lie in the subject: From and To of
+    // group G at 2 G and 2 G + 1, From -1 for a group that did not take part.
+    struct TGroups {
         int Offsets[(GroupCount + 1) * 3];
+        int Count = 0;  // up to the last group that took part, 0 the whole match
+    };
+
+    // How often the pattern matches Text, counted up to 2, and the groups of
+    // the first match.
+    int Matches(std::u16string_view Text, TGroups& Groups) const {
+        if (Text.size() > INT_MAX) return 0;
+        const auto* Subject = reinterpret_cast<PCRE_SPTR16>(Text.data());
+        const auto Length = static_cast<int>(Text.size());
+        TGroups Next;
         int Start = 0;
         int Options = 0;
         int Found = 0;
         while (Found < 2) {
+            TGroups& Match = Found ? Next : Groups;
             const int Result =
-                pcre16_exec(FCode, nullptr, Subject, Length, Start, Options, Offsets, std::size(Offsets));
+                pcre16_exec(FCode, nullptr, Subject, Length, Start, Options, Match.Offsets, std::size(Match.Offsets));
             if (Result <= 0) break;  // no further match, or a failure
-            if (Found++ == 0) {
-                for (int G = 0; G < Result; ++G) {
-                    const int From = Offsets[2 * G];
-                    Groups.push_back(From < 0 ? std::u16string() : Text.substr(From, Offsets[2 * G + 1] - From));
-                }
-            }
+            Match.Count = Result;
+            ++Found;
             // After an empty match the next one may not be empty at the same
             // place, so the search moves on.
-            Options = Offsets[0] == Offsets[1] ? PCRE_NOTEMPTY_ATSTART : 0;
-            Start = Offsets[1];
+            Options = Match.Offsets[0] == Match.Offsets[1] ? PCRE_NOTEMPTY_ATSTART : 0;
+            Start = Match.Offsets[1];
         }
         return Found;
     }
@@ -114,13 +119,23 @@ bool DateShaped(const String& Text) {
     return After != Text.end() && ((After - Start == 4 && *After == L'-') || (After - Start == 2 && *After == L':'));
 }
 
+// Whether the text of the pattern's match, all ASCII, is Text without the
+// blanks around it.
+bool WholeText(std::u16string_view Match, const String& Text) {
+    const auto IsBlank = [](Char C) { return C <= L' '; };
+    const auto Start = std::find_if_not(Text.begin(), Text.end(), IsBlank);
+    const auto End = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(Start), IsBlank).base();
+    return std::equal(Start, End, Match.begin(), Match.end(),
+                      [](Char T, char16_t M) { return T == static_cast<Char>(M); });
+}
+
 // One text read as ISO 8601: the groups of the pattern's one match, read in
 // order.
 class TISO8601 {
 public:
-    explicit TISO8601(const String& Text) {
-        if (!DateShaped(Text) || Library().ISO8601.Matches(StringToUTF16(Text), FData) != 1) return;
-        FSuccess = UTF16ToString(FData[0]) == Trim(Text);
+    explicit TISO8601(const String& Text) : FUnits(DateShaped(Text) ? StringToUTF16(Text) : std::u16string()) {
+        if (FUnits.empty() || Library().ISO8601.Matches(FUnits, FData) != 1) return;
+        FSuccess = WholeText(Group(0), Text);
         if (FSuccess) Parse();
     }
 
@@ -129,33 +144,45 @@ public:
     TDataType FValueType = dtNil;
 
 private:
-    String Group(int32_t Index) const {
-        return Index < static_cast<int32_t>(FData.size()) ? UTF16ToString(FData[Index]) : String();
+    std::u16string_view Group(int32_t Index) const {
+        if (Index >= FData.Count || FData.Offsets[2 * Index] < 0) return {};
+        const int From = FData.Offsets[2 * Index];
+        return std::u16string_view(FUnits).substr(From, FData.Offsets[2 * Index + 1] - From);
     }
-    String NextGroup() { return Group(++FOffset); }
-    uint16_t NextNumber() { return static_cast<uint16_t>(StrToInt(NextGroup())); }
+    std::u16string_view NextGroup() { return Group(++FOffset); }
+    uint16_t NextNumber() { return static_cast<uint16_t>(Number(NextGroup())); }
+
+    // The pattern's groups of digits; other text as StrToInt reads it.
+    static int32_t Number(std::u16string_view Digits) {
+        if (Digits.empty() ||
+            !std::all_of(Digits.begin(), Digits.end(), [](char16_t C) { return C >= u'0' && C <= u'9'; }))
+            return StrToInt(UTF16ToString(Digits));
+        int32_t Value = 0;
+        for (const char16_t C : Digits) Value = Value * 10 + (C - u'0');
+        return Value;
+    }
 
     void Parse() {
-        const auto LastGroup = static_cast<int32_t>(FData.size()) - 1;
+        const int32_t LastGroup = FData.Count - 1;
         for (FOffset = 1; FOffset <= LastGroup; ++FOffset) {
-            const String G = Group(FOffset);
+            const std::u16string_view G = Group(FOffset);
             if (G.empty()) continue;
             bool Read = true;
-            if (G.size() == 4 && G[0] != L'.') {  // the year
+            if (G.size() == 4 && G[0] != u'.') {  // the year
                 --FOffset;
                 Read = ReadDate();
-            } else if (G.size() == 2 && G[0] >= L'0' && G[0] <= L'9') {  // the hours of a time alone
+            } else if (G.size() == 2 && G[0] >= u'0' && G[0] <= u'9') {  // the hours of a time alone
                 FUseTime = true;
                 --FOffset;
                 Read = ReadTime();
-            } else if (G[0] == L'T') {
+            } else if (G[0] == u'T') {
                 FUseTime = true;
                 Read = ReadTime();
-            } else if (FUseTime && G[0] == L'.') {
+            } else if (FUseTime && G[0] == u'.') {
                 ReadMSec();
-            } else if (FUseTime && (G[0] == L'+' || G[0] == L'-')) {
-                ApplyOffset(G[0] == L'+' ? -1 : 1);
-            } else if (FUseTime && G == L"Z") {
+            } else if (FUseTime && (G[0] == u'+' || G[0] == u'-')) {
+                ApplyOffset(G[0] == u'+' ? -1 : 1);
+            } else if (FUseTime && G == u"Z") {
                 ApplyUTC();
             }
             if (!Read) {
@@ -184,9 +211,9 @@ private:
     }
 
     void ReadMSec() {
-        const String Digits = NextGroup();
+        const std::u16string_view Digits = NextGroup();
         const int32_t Scale[] = {100, 10, 1};
-        FValue = IncMilliSecond(FValue, StrToInt(Digits) * Scale[Digits.size() - 1]);
+        FValue = IncMilliSecond(FValue, Number(Digits) * Scale[Digits.size() - 1]);
     }
 
     // Sign -1 for an offset ahead of universal time.
@@ -198,7 +225,8 @@ private:
 
     void ApplyUTC() { FValue = TTimeZone::Local().ToLocalTime(FValue); }
 
-    std::vector<std::u16string> FData;
+    std::u16string FUnits;  // the text's UTF-16 code units, which the pattern reads
+    TISO8601Pattern::TGroups FData;
     int32_t FOffset = 0;
     bool FUseTime = false;
     bool FUseDate = false;

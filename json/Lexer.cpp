@@ -140,17 +140,17 @@ TJSONGrammar::TJSONGrammar() {
 
 // ---- TLexBuff --------------------------------------------------------------
 
-void TLexBuff::Add(char16_t Ch) {
+void TLexBuff::Add(Char Ch) {
     if (FLength >= FCapacity - FLength) Grow();
-    FBuff[FLength++] = Ch;
-    FBuff[FLength] = u'\0';
+    FBuff[FLength++] = static_cast<Char>(Ch);
+    FBuff[FLength] = L'\0';
 }
 
 void TLexBuff::Add(const Char* Units, size_t Count) {
     while (static_cast<size_t>(FLength) + Count >= static_cast<size_t>(FCapacity - FLength)) Grow();
-    std::transform(Units, Units + Count, FBuff.begin() + FLength, [](Char C) { return static_cast<char16_t>(C); });
+    std::copy(Units, Units + Count, FBuff.begin() + FLength);
     FLength += static_cast<int32_t>(Count);
-    FBuff[FLength] = u'\0';
+    FBuff[FLength] = L'\0';
 }
 
 void TLexBuff::Grow() {
@@ -160,21 +160,37 @@ void TLexBuff::Grow() {
 
 void TLexBuff::Clear() {
     FLength = 0;
-    FBuff[0] = u'\0';
+    FBuff[0] = L'\0';
 }
 
-String TLexBuff::AsString() const { return UTF16ToString(std::u16string_view(FBuff.data(), FLength)); }
+bool TLexBuff::PairsToJoin() const {
+    return sizeof(Char) > 2 &&
+           std::any_of(FBuff.data(), FBuff.data() + FLength, [](Char C) { return C >= 0xD800 && C < 0xDC00; });
+}
+
+String TLexBuff::AsString() const {
+    // Made at its size: assigned to an empty String, a short text would get
+    // room for more.
+    return PairsToJoin() ? UTF16ToString(std::u16string(FBuff.data(), FBuff.data() + FLength))
+                         : String(FBuff.data(), FLength);
+}
+
+void TLexBuff::AssignTo(String& Text) const {
+    if (PairsToJoin())
+        Text = AsString();
+    else
+        Text.assign(FBuff.data(), FLength);
+}
 
 int64_t TLexBuff::AsInt64() const {
     // Up to 18 digits cannot overflow; other text takes the full conversion
     // and its errors.
-    const char16_t* Digits = FBuff.data() + (FLength > 0 && FBuff[0] == u'-');
+    const Char* Digits = FBuff.data() + (FLength > 0 && FBuff[0] == L'-');
     const auto Count = static_cast<int32_t>(FBuff.data() + FLength - Digits);
-    if (Count == 0 || Count > 18 ||
-        !std::all_of(Digits, Digits + Count, [](char16_t C) { return C >= u'0' && C <= u'9'; }))
+    if (Count == 0 || Count > 18 || !std::all_of(Digits, Digits + Count, [](Char C) { return C >= L'0' && C <= L'9'; }))
         return StrToInt64(AsString());
     int64_t Value = 0;
-    for (int32_t I = 0; I < Count; ++I) Value = Value * 10 + (Digits[I] - u'0');
+    for (int32_t I = 0; I < Count; ++I) Value = Value * 10 + (Digits[I] - L'0');
     return Digits == FBuff.data() ? Value : -Value;
 }
 
@@ -188,8 +204,9 @@ bool TLexBuff::TryAsDouble(double& Value) const {
     // The number characters read directly; anything else, and what they do
     // not read, goes the way of the library's number format.
     char Text[64];
-    if (FLength < static_cast<int32_t>(sizeof Text) &&
-        std::all_of(FBuff.data(), FBuff.data() + FLength, [](char16_t C) { return C < 0x80 && C != u'+'; })) {
+    if (FLength < static_cast<int32_t>(sizeof Text) && std::all_of(FBuff.data(), FBuff.data() + FLength, [](Char C) {
+            return static_cast<uint32_t>(C) < 0x80 && C != L'+';
+        })) {
         std::copy(FBuff.data(), FBuff.data() + FLength, Text);
         const auto [End, Error] = std::from_chars(Text, Text + FLength, Value);
         if (Error == std::errc() && End == Text + FLength) return true;
@@ -200,13 +217,13 @@ bool TLexBuff::TryAsDouble(double& Value) const {
 uint32_t TLexBuff::AsHInt() const {
     uint32_t Value = 0;
     for (int32_t I = 0; I < FLength; ++I) {
-        const char16_t C = FBuff[I];
-        if (C >= u'0' && C <= u'9')
-            Value = Value * 16 + (C - u'0');
-        else if (C >= u'A' && C <= u'F')
-            Value = Value * 16 + (C - u'A' + 10);
-        else if (C >= u'a' && C <= u'f')
-            Value = Value * 16 + (C - u'a' + 10);
+        const Char C = FBuff[I];
+        if (C >= L'0' && C <= L'9')
+            Value = Value * 16 + (C - L'0');
+        else if (C >= L'A' && C <= L'F')
+            Value = Value * 16 + (C - L'A' + 10);
+        else if (C >= L'a' && C <= L'f')
+            Value = Value * 16 + (C - L'a' + 10);
     }
     return Value;
 }
@@ -214,30 +231,30 @@ uint32_t TLexBuff::AsHInt() const {
 TLexemType TLexBuff::AsType() const {
     if (FLength > 0) {
         switch (FBuff[0]) {
-        case u',':
+        case L',':
             return ltVirgule;
-        case u'.':
+        case L'.':
             return ltDot;
-        case u':':
+        case L':':
             return ltColon;
-        case u'[':
+        case L'[':
             return ltCLeft;
-        case u']':
+        case L']':
             return ltCRight;
-        case u'{':
+        case L'{':
             return ltBLeft;
-        case u'}':
+        case L'}':
             return ltBRight;
         }
     }
-    const auto Is = [this](std::u16string_view Word) {
+    const auto Is = [this](std::wstring_view Word) {
         return static_cast<size_t>(FLength) == Word.size() &&
                std::equal(Word.begin(), Word.end(), FBuff.begin(),
-                          [](char16_t W, char16_t C) { return W == (C >= u'a' && C <= u'z' ? C - (u'a' - u'A') : C); });
+                          [](Char W, Char C) { return W == (C >= L'a' && C <= L'z' ? C - (L'a' - L'A') : C); });
     };
-    if (Is(u"TRUE")) return ltTrue;
-    if (Is(u"FALSE")) return ltFalse;
-    if (Is(u"NULL")) return ltNull;
+    if (Is(L"TRUE")) return ltTrue;
+    if (Is(L"FALSE")) return ltFalse;
+    if (Is(L"NULL")) return ltNull;
     return ltName;
 }
 
@@ -248,7 +265,8 @@ TLexGenerator::TLexGenerator(TLexGrammar* LexG, bool ExceptBlock)
     FFirstRoute = FLexG->GetFirstRoute();
     FEscapeSupport = FLexG->GetEscapeSupport();
     if (FEscapeSupport) {
-        FEscapeRoute = FLexG->GetEscapeRoute();
+        FFirstEscapeRoute = FLexG->GetEscapeRoute();
+        FEscapeRoute = FFirstEscapeRoute;
         FEscapeBuff = std::make_unique<TLexBuff>();
     }
 }
@@ -294,7 +312,7 @@ TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
 bool TLexGenerator::NameAhead() {
     const TLexemType Found = Check({ltSValue, ltIValue, ltDValue, ltName, ltTrue, ltFalse});
     return Found != ltNil && Found != ltIValue && Found != ltDValue &&
-           FLexem.Str.find_first_of(L"\r\n") == String::npos;
+           std::none_of(FLexem.Str.begin(), FLexem.Str.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
 }
 
 bool TLexGenerator::CheckName(String& S) {
@@ -329,27 +347,46 @@ double TLexGenerator::ReadDouble() const {
     double Value;
     if (FBuffer.TryAsDouble(Value)) return Value;
     // Digits that do not convert stand for a number beyond the range of a double.
-    const std::u16string_view Text(FBuffer.Buff(), FBuffer.Length());
-    if (Text.find_first_of(u"0123456789") != Text.npos) Fail(L"Number out of range", FLexem.Pos);
+    const std::wstring_view Text(FBuffer.Buff(), FBuffer.Length());
+    if (Text.find_first_of(L"0123456789") != Text.npos) Fail(L"Number out of range", FLexem.Pos);
     return FBuffer.AsDouble();
 }
 
+void TLexGenerator::SetTextAtItsSize() {
+    // Swapped, not assigned: assigned, a short text would be copied into the
+    // room a longer one left there, and the tree would keep that room.
+    String Text = FBuffer.AsString();
+    FLexem.Str.swap(Text);
+}
+
 void TLexGenerator::TakeRun(const TRoute& Route, const TTrigger& Trigger) {
+    // Advance's steps, on locals for as long as the run lasts.
+    const Char* const Text = FText;
+    const TRoute* const Escape = FEscapeRoute;
     const size_t Start = FCurr;
+    size_t Curr = Start;
+    TPosition Pos = FCurrPos;
     for (;;) {
-        Advance();
-        const auto C = static_cast<char16_t>(FText[FCurr]);
+        const auto C = static_cast<char16_t>(Text[++Curr]);
+        if (C == u'\n') {
+            ++Pos.Line;
+            Pos.Col = 1;
+        } else {
+            ++Pos.Col;
+        }
         const uint32_t Slot = std::min<uint32_t>(C, 127);
-        if (C == u'\0' || Route.Triggers(Slot) != &Trigger || (FEscapeRoute && FEscapeRoute->Triggers(Slot))) break;
+        if (C == u'\0' || Route.Triggers(Slot) != &Trigger || (Escape && Escape->Triggers(Slot))) break;
     }
-    if (Trigger.Keeps) FBuffer.Add(FText + Start, FCurr - Start);
+    FCurr = Curr;
+    FCurrPos = Pos;
+    if (Trigger.Keeps) FBuffer.Add(Text + Start, Curr - Start);
 }
 
 void TLexGenerator::NextLexem() {
     NewLexem();
     FBuffer.Clear();
     if (FEscapeSupport) {
-        FEscapeRoute = FLexG->GetEscapeRoute();
+        FEscapeRoute = FFirstEscapeRoute;
         FEscapeBuff->Clear();
     }
     TRoute* Route = FFirstRoute;
@@ -395,28 +432,28 @@ void TLexGenerator::NextLexem() {
             FLexem.LType = ltSValue;
             break;
         case ppName:
-            FLexem.Str = FBuffer.AsString();
+            SetTextAtItsSize();  // a bare name may be kept
             FLexem.LType = FBuffer.AsType();
             break;
         case ppEscape: {
-            char16_t Escaped = FEscapeBuff->Buff()[0];
+            Char Escaped = FEscapeBuff->Buff()[0];
             switch (Escaped) {
-            case u'b':
+            case L'b':
                 Escaped = 8;
                 break;
-            case u'f':
+            case L'f':
                 Escaped = 12;
                 break;
-            case u'n':
+            case L'n':
                 Escaped = 10;
                 break;
-            case u'r':
+            case L'r':
                 Escaped = 13;
                 break;
-            case u't':
+            case L't':
                 Escaped = 9;
                 break;
-            case u'v':
+            case L'v':
                 Escaped = 11;
                 break;
             }
@@ -426,7 +463,7 @@ void TLexGenerator::NextLexem() {
         }
         case ppEscapeUChar:
             if (FEscapeBuff->Length() == 4) {
-                FBuffer.Add(static_cast<char16_t>(FEscapeBuff->AsHInt() & 0xFFFF));
+                FBuffer.Add(static_cast<Char>(FEscapeBuff->AsHInt() & 0xFFFF));
                 FEscapeBuff->Clear();
                 EscapeDone = true;
             }
@@ -436,11 +473,16 @@ void TLexGenerator::NextLexem() {
         if (Trigger->ED || EscapeDone) {
             if (InEscape) {
                 // The escape is over; the lexeme goes on in the same route.
-                FEscapeRoute = FLexG->GetEscapeRoute();
+                FEscapeRoute = FFirstEscapeRoute;
                 continue;
             }
             FFirstRoute = Trigger->NextRoute;
-            if (Trigger->ParseProcs != ppName) FLexem.Str = FBuffer.AsString();  // a name has it already
+            // A string's text is kept by the value or the member made of it,
+            // so it takes its own size; a number's fills the room there is.
+            if (Trigger->ParseProcs == ppString)
+                SetTextAtItsSize();
+            else if (Trigger->ParseProcs != ppName)  // a name has it already
+                FBuffer.AssignTo(FLexem.Str);
             return;
         }
         if (InEscape)

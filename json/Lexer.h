@@ -171,28 +171,34 @@ TJSONGrammar* JSONLexGrammar();
 
 // ---- Generator -------------------------------------------------------------
 
-// A growable buffer of UTF-16 code units.
+// A growable buffer of UTF-16 code units, one to a Char.
 class TLexBuff : public TObject {
 public:
-    TLexBuff() : FBuff(FCapacity, u'\0') {}
+    TLexBuff() : FBuff(FCapacity, L'\0') {}
 
-    void Add(char16_t Ch);
-    void Add(const Char* Units, size_t Count);  // UTF-16 code units, one to a Char
+    void Add(Char Ch);
+    void Add(const Char* Units, size_t Count);
     void Grow();
     void Clear();
     int32_t Length() const { return FLength; }
-    const char16_t* Buff() const { return FBuff.data(); }
+    const Char* Buff() const { return FBuff.data(); }
     String AsString() const;
-    int64_t AsInt64() const;  // EConvertError
-    double AsDouble() const;  // EConvertError with an empty message
+    // AsString into Text, whose room is used again.
+    void AssignTo(String& Text) const;
+    int64_t AsInt64() const;                // EConvertError
+    double AsDouble() const;                // EConvertError with an empty message
     bool TryAsDouble(double& Value) const;  // false where AsDouble raises
-    uint32_t AsHInt() const;  // the hexadecimal digits, others passed over
+    uint32_t AsHInt() const;                // the hexadecimal digits, others passed over
     TLexemType AsType() const;
 
 private:
+    // Where a Char is wider than a code unit, a surrogate pair is joined
+    // into one Char on the way out.
+    bool PairsToJoin() const;
+
     int32_t FCapacity = 32;
     int32_t FLength = 0;
-    std::u16string FBuff;  // Capacity units, a NUL after the text
+    String FBuff;  // Capacity units, a NUL after the text
 };
 
 // Scans one text with a grammar. Check, CheckKill and CheckName scan the next
@@ -231,6 +237,9 @@ private:
     // From a character that Trigger takes in Route without doing anything
     // else: every such character that follows, in one step.
     void TakeRun(const TRoute& Route, const TTrigger& Trigger);
+    // The main buffer as the lexeme's text, in a String of its size, as the
+    // tree keeps a string's or a name's text.
+    void SetTextAtItsSize();
     // The main buffer as a double; a number out of range is a syntax error
     // at the number's start.
     double ReadDouble() const;
@@ -252,5 +261,6 @@ private:
     TLexGrammar* FLexG;
     bool FEscapeSupport;
     TRoute* FEscapeRoute = nullptr;
+    TRoute* FFirstEscapeRoute = nullptr;  // the grammar's escape route, asked once
     bool FExceptBlock;
 };

@@ -42,27 +42,40 @@ public:
         }
         if (Start + Size > FSize || Start / PageSize != (Start + Size - 1) / PageSize) return nullptr;
         FUsed = Start + Size;
-        FHolds.fetch_add(1, std::memory_order_relaxed);
+        ++FCut;
         return Address(Start);
     }
 
-    // Gives up one hold, a block's or the maker's; the last frees the slab.
-    void Release() {
-        if (FHolds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // Gives up one block's hold; the last hold frees the slab.
+    void Release() { Release(1); }
+
+    // The maker is done with the slab: its hold goes, and the blocks it cut
+    // hold the slab from now on.
+    void Leave() { Release(MakerHold - FCut); }
+
+private:
+    // The maker's hold counts as this many, more than a slab has blocks, so
+    // that the blocks need not be counted one by one (each an atomic step)
+    // while the slab is being cut: a block released meanwhile only takes
+    // one from it.
+    static constexpr size_t MakerHold = size_t(1) << 40;
+
+    void Release(size_t Holds) {
+        if (FHolds.fetch_sub(Holds, std::memory_order_acq_rel) != Holds) return;
         this->~TNodeSlab();
         ::operator delete(this, std::align_val_t(PageSize));
     }
 
-private:
     explicit TNodeSlab(size_t Size) : FSize(Size), FUsed(sizeof(TNodeSlab)) {}
 
     std::byte* Address(size_t Offset) { return reinterpret_cast<std::byte*>(this) + Offset; }
 
     // The first page's way back, as every page has; read through Of.
     [[maybe_unused]] TNodeSlab* const FSelf = this;
-    std::atomic<size_t> FHolds{1};
+    std::atomic<size_t> FHolds{MakerHold};
     const size_t FSize;
-    size_t FUsed;  // from the slab's start
+    size_t FUsed;     // from the slab's start
+    size_t FCut = 0;  // blocks, read by the maker only
 };
 
 TNodePool::TMaking::TMaking(TNodePool& Pool) : FOuter(Making) { Making = &Pool; }
@@ -70,7 +83,7 @@ TNodePool::TMaking::TMaking(TNodePool& Pool) : FOuter(Making) { Making = &Pool; 
 TNodePool::TMaking::~TMaking() { Making = FOuter; }
 
 TNodePool::~TNodePool() {
-    if (FSlab) FSlab->Release();
+    if (FSlab) FSlab->Leave();
 }
 
 void* TNodePool::Take(size_t Size, size_t Align) { return Making->Cut(Size, Align); }
@@ -82,7 +95,7 @@ void* TNodePool::Cut(size_t Size, size_t Align) {
     if (Size + Align + sizeof(TNodeSlab) > PageSize) throw std::bad_alloc();  // too large for a slab's first page
     FSlabSize = std::min(FSlabSize ? 2 * FSlabSize : FirstSlab, LargestSlab);
     TNodeSlab* const Next = TNodeSlab::Create(FSlabSize);
-    if (FSlab) FSlab->Release();
+    if (FSlab) FSlab->Leave();
     FSlab = Next;
     return FSlab->Cut(Size, Align);
 }

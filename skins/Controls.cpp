@@ -112,7 +112,22 @@ void TSkTextObject::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
 }
 
+TControlActionLink* TSkTextObject::CreateActionLink() { return new TSkTextObjectActionLink(this); }
+
+void TSkTextObject::ActionChange(TObject* Sender, bool CheckDefaults) {
+    TSkCustomControl::ActionChange(Sender, CheckDefaults);
+    auto* Action = dynamic_cast<TCustomAction*>(Sender);
+    if (!Action) return;
+    if (!CheckDefaults || !Checked()) SetChecked(Action->Checked());
+    if (!CheckDefaults || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
+}
+
 // ---- Size ----
+
+TAlignment TSkTextObject::GetDrawAlignment() {
+    if (!UseRightToLeftAlignment() || FAlignment == taCenter) return FAlignment;
+    return FAlignment == taLeftJustify ? taRightJustify : taLeftJustify;
+}
 
 uint32_t TSkTextObject::GetTextFlags() {
     static constexpr uint32_t WrappingFlags[] = {DT_SINGLELINE, DT_SINGLELINE | DT_END_ELLIPSIS,
@@ -122,7 +137,7 @@ uint32_t TSkTextObject::GetTextFlags() {
     if (!FShowAccelChar) Flags |= DT_NOPREFIX;
     if (HandleAllocated() && (SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL))
         Flags |= DT_HIDEPREFIX;
-    return Flags;
+    return Flags | DrawTextBiDiModeFlagsReadingOnly();
 }
 
 void TSkTextObject::DoGetImageIndex(TCustomImageList*& AImageList, int32_t& AIndex) {
@@ -166,15 +181,32 @@ void TSkTextObject::CalcAutoSize(int& NewWidth, int& NewHeight) {
     if (FWrapping == twNone) NewWidth = RectWidth(TotalR);
 }
 
+bool TSkTextObject::CanSizeItself() {
+    return HandleAllocated() && !FUpdating && FAutoSize &&
+           (ComponentState() & TComponentState{csLoading, csReading}) == TComponentState();
+}
+
 void TSkTextObject::AdjustBounds() {
-    if (!HandleAllocated() || FUpdating || !FAutoSize ||
-        (ComponentState() & TComponentState{csLoading, csReading}) != TComponentState())
-        return;
+    if (!CanSizeItself()) return;
     FUpdating = true;
     TFinally Done([this] { FUpdating = false; });
     int W = Width(), H = 0;
     CalcAutoSize(W, H);
     SetBounds(Left(), Top(), W, H);
+}
+
+bool TSkTextObject::CanAutoSize(int& NewWidth, int& NewHeight) {
+    if (!CanSizeItself()) return false;
+    FUpdating = true;
+    TFinally Done([this] { FUpdating = false; });
+    NewHeight = 0;
+    CalcAutoSize(NewWidth, NewHeight);
+    return true;
+}
+
+void TSkTextObject::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    CanAutoSize(AWidth, AHeight);
+    TSkCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 // ---- Painting ----
@@ -438,6 +470,24 @@ void TSkTextObject::CMHintShow(TMessage& Message) {
     if (H != Before) T = SizeHintBitmap(this, B, H);
     OffsetRect(&T, (B->Width() - T.right) / 2 - 2, (B->Height() - T.bottom) / 2);
     DrawSkinText(C, H, T, DT_NOPREFIX, gldNone, 0xFFFF, tra0);
+}
+
+// ---- TSkTextObjectActionLink ----------------------------------------------------
+
+bool TSkTextObjectActionLink::IsCheckedLinked() {
+    return TWinControlActionLink::IsCheckedLinked() && FClient->Checked() == CustomAction()->Checked();
+}
+
+bool TSkTextObjectActionLink::IsImageIndexLinked() {
+    return TWinControlActionLink::IsImageIndexLinked() && FClient->ImageIndex() == CustomAction()->ImageIndex();
+}
+
+void TSkTextObjectActionLink::SetChecked(bool Value) {
+    if (IsCheckedLinked()) FClient->SetChecked(Value);
+}
+
+void TSkTextObjectActionLink::SetImageIndex(int32_t Value) {
+    if (IsImageIndexLinked()) FClient->SetImageIndex(Value);
 }
 
 // ---- TSkCustomLabel ---------------------------------------------------------------
@@ -740,7 +790,8 @@ void TSkCustomGroupBox::PaintContainerBackground(TCanvas* ACanvas, const TRect& 
         const int32_t Three = ScalePixels(this, 3);
         InflateRect(&R, Three, Three);
     }
-    PaintGroupBoxFrame(this, ACanvas, R, Caption(), DT_SINGLELINE, true, SkinStyleBackground(), CurrentPPI());
+    const uint32_t Flags = DT_SINGLELINE | (UseRightToLeftAlignment() ? DT_RTLREADING : 0);
+    PaintGroupBoxFrame(this, ACanvas, R, Caption(), Flags, true, SkinStyleBackground(), CurrentPPI());
 }
 
 void TSkCustomGroupBox::Dispatch(TMessage& Message) {
@@ -787,7 +838,16 @@ TSkCustomRadioGroup::~TSkCustomRadioGroup() {
     FItems->OnChange = nullptr;
 }
 
+TSkRadioButton* TSkCustomRadioGroup::Buttons(int32_t Index) const {
+    if (Index < 0 || Index >= ButtonCount()) ListIndexError(Index);
+    return FButtons[static_cast<size_t>(Index)];
+}
+
 void TSkCustomRadioGroup::SetItemIndex(int32_t Value) {
+    if (FReading) {
+        FItemIndex = Value;
+        return;
+    }
     Value = std::clamp(Value, -1, ButtonCount() - 1);
     if (Value == FItemIndex) return;
     if (FItemIndex >= 0) Buttons(FItemIndex)->SetChecked(false);
@@ -813,7 +873,17 @@ void TSkCustomRadioGroup::Loaded() {
     ArrangeRadioButtons();
 }
 
+void TSkCustomRadioGroup::ReadState(const std::function<void()>& ReadValues) {
+    {
+        FReading = true;
+        TFinally Done([this] { FReading = false; });
+        TSkCustomGroupBox::ReadState(ReadValues);
+    }
+    UpdateButtons();
+}
+
 void TSkCustomRadioGroup::ItemsChange(TObject*) {
+    if (FReading) return;
     if (FItemIndex >= FItems->Count()) FItemIndex = FItems->Count() - 1;
     UpdateButtons();
 }
@@ -837,7 +907,7 @@ void TSkCustomRadioGroup::SetButtonCount(int32_t Value) {
 
 void TSkCustomRadioGroup::ArrangeRadioButtons() {
     const int32_t N = ButtonCount();
-    if (N == 0) return;
+    if (N == 0 || FReading) return;
     HDC DC = GetDC(nullptr);
     HGDIOBJ OldFont = SelectObject(DC, Font()->Handle());
     TEXTMETRICW Metrics = {};
@@ -857,7 +927,9 @@ void TSkCustomRadioGroup::ArrangeRadioButtons() {
     });
     for (int32_t I = 0; I < N; ++I) {
         TSkRadioGroupButton* Button = FButtons[static_cast<size_t>(I)];
-        const int32_t X = I / Rows * ColWidth + 8;
+        Button->SetBiDiMode(BiDiMode());
+        int32_t X = I / Rows * ColWidth + 8;
+        if (Button->UseRightToLeftAlignment()) X = ClientWidth() - X - ColWidth;
         const int32_t Y = I % Rows * RowHeight + Top0;
         if (Batch)
             Batch = DeferWindowPos(Batch, Button->Handle(), nullptr, X, Y, ColWidth, RowHeight,
@@ -870,6 +942,7 @@ void TSkCustomRadioGroup::ButtonClick(TObject* Sender) {
     if (FUpdating) return;
     const auto Found = std::find(FButtons.begin(), FButtons.end(), Sender);
     FItemIndex = Found == FButtons.end() ? -1 : static_cast<int32_t>(Found - FButtons.begin());
+    Changed();
     Click();
 }
 

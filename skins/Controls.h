@@ -38,6 +38,8 @@ public:
     bool Checked() { return GetChecked(); }
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
+    // With AutoSize on, the size asked for gives way to the content's.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
@@ -79,6 +81,8 @@ protected:
     void Paint() override;
     void Click() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    TControlActionLink* CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -105,13 +109,22 @@ protected:
 
     // The DrawText format of the caption.
     uint32_t GetTextFlags();
-    TAlignment GetDrawAlignment() { return FAlignment; }
+    // Alignment, mirrored when the content is laid out right to left.
+    TAlignment GetDrawAlignment();
     bool HasImage();
     // Takes the size of the content, when AutoSize is on and the window exists.
     void AdjustBounds();
+    // The content's size in NewWidth (unless the caption wraps or shortens)
+    // and NewHeight; false when the size is not the content's to decide.
+    virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
     void UpdateMouseInControl(bool ForceLeave);
 
 private:
+    friend class TSkTextObjectActionLink;
+
+    // Neither sizing itself nor being loaded or read, with AutoSize on and a
+    // window to measure in.
+    bool CanSizeItself();
     void ImageListChange(TObject* Sender);
     void CMHintShow(TMessage& Message);
     void WMEraseBkgnd(TMessage& Message);
@@ -140,6 +153,21 @@ private:
     bool FUpdating = false;
     TTextWrapping FWrapping = twNone;
     bool FAutoSize = true;
+};
+
+// The link of a text control to its action: the control also follows the
+// action's checked state and image while they agree.
+class TSkTextObjectActionLink : public TWinControlActionLink {
+public:
+    explicit TSkTextObjectActionLink(TSkTextObject* AClient) : TWinControlActionLink(AClient), FClient(AClient) {}
+
+    bool IsCheckedLinked() override;
+    bool IsImageIndexLinked() override;
+    void SetChecked(bool Value) override;
+    void SetImageIndex(int32_t Value) override;
+
+protected:
+    TSkTextObject* FClient;
 };
 
 // ---- Label ------------------------------------------------------------------------
@@ -313,10 +341,14 @@ public:
     void SetItemIndex(int32_t Value);
     int32_t Columns() const { return FColumns; }
     void SetColumns(int32_t Value);
-    TSkRadioButton* Buttons(int32_t Index) const { return FButtons.at(static_cast<size_t>(Index)); }
+    // EListError for an index outside the buttons.
+    TSkRadioButton* Buttons(int32_t Index) const;
     int32_t ButtonCount() const { return static_cast<int32_t>(FButtons.size()); }
     void SetFocus() override;
     void Loaded() override;
+    // The buttons are made for the values read, and the stored index checked
+    // without a click.
+    void ReadState(const std::function<void()>& ReadValues) override;
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -334,6 +366,7 @@ private:
     std::unique_ptr<TStringList> FItems;
     int32_t FItemIndex = -1;
     int32_t FColumns = 1;
+    bool FReading = false;
     bool FUpdating = false;
 };
 

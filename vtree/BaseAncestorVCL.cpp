@@ -1,9 +1,40 @@
 #include "vtree/BaseAncestorVCL.h"
 
-// The tree's own format is rendered by the data transfer layer; every format
-// that reaches this layer is the application's.
+#include <cstring>
+
+#include "vtree/ClipBoard.h"
+#include "vtree/DataObject.h"
+
+// The tree's own format is its node chunks: in a global block after their
+// byte count, in a stream alone. Every other format is the application's.
 HRESULT TVTBaseAncestorVcl::RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard) {
-    return DoRenderOLEData(FormatEtcIn, Medium, ForClipboard);
+    Medium = {};
+    const bool NativeMedium = (FormatEtcIn.tymed & (TYMED_HGLOBAL | TYMED_ISTREAM)) != 0;
+    if (FormatEtcIn.cfFormat != CF_VIRTUALTREE || !NativeMedium)
+        return DoRenderOLEData(FormatEtcIn, Medium, ForClipboard);
+    TMemoryStream Data;
+    for (PVirtualNode Node : ForClipboard ? GetSortedCutCopySet(true) : GetSortedSelection(true)) WriteNode(&Data, Node);
+    const auto Size = static_cast<size_t>(Data.Size());
+    if (FormatEtcIn.tymed & TYMED_ISTREAM) {
+        IStream* Stream = nullptr;
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &Stream))) return E_OUTOFMEMORY;
+        Stream->Write(Data.Memory(), static_cast<ULONG>(Size), nullptr);
+        Stream->Seek({}, STREAM_SEEK_SET, nullptr);
+        Medium.tymed = TYMED_ISTREAM;
+        Medium.pstm = Stream;
+        return S_OK;
+    }
+    if (Size == 0) return E_FAIL;
+    HGLOBAL Block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, Size + sizeof(int32_t));
+    if (!Block) return E_OUTOFMEMORY;
+    auto* Bytes = static_cast<char*>(GlobalLock(Block));
+    const auto Count = static_cast<int32_t>(Size);
+    std::memcpy(Bytes, &Count, sizeof(Count));
+    std::memcpy(Bytes + sizeof(Count), Data.Memory(), Size);
+    GlobalUnlock(Block);
+    Medium.tymed = TYMED_HGLOBAL;
+    Medium.hGlobal = Block;
+    return S_OK;
 }
 
 // Only the item object listens; there is none until a client asks for one.
@@ -19,6 +50,28 @@ TBrush* TVTBaseAncestorVcl::PrepareLineBrush(TBrush* Brush, const TBrushPattern&
 
 void TVTBaseAncestorVcl::SetWindowTheme(const String&) {}
 
-void TVTBaseAncestorVcl::CopyToClipboard() {}
+void TVTBaseAncestorVcl::CopyToClipboard() { PlaceOnClipboard(tsCopyPending); }
 
-void TVTBaseAncestorVcl::CutToClipboard() {}
+void TVTBaseAncestorVcl::CutToClipboard() { PlaceOnClipboard(tsCutPending); }
+
+void TVTBaseAncestorVcl::WithdrawFromClipboard() {
+    if (FClipboardData && OleIsCurrentClipboard(FClipboardData) == S_OK) OleSetClipboard(nullptr);
+    FClipboardData = nullptr;
+}
+
+void TVTBaseAncestorVcl::PlaceOnClipboard(TVirtualTreeState Pending) {
+    if (GetSelectedCount() == 0) return;
+    IDataObject* Data = new TVTDataObject(this, true);
+    Data->AddRef();
+    // Placing it releases an earlier object of ours, which ends its cut or copy.
+    const HRESULT Placed = OleSetClipboard(Data);
+    Data->Release();
+    if (Placed != S_OK) return;
+    FClipboardData = Data;
+    MarkCutCopyNodes();
+    if (Pending == tsCutPending)
+        DoStateChange({tsCutPending}, {tsCopyPending});
+    else
+        DoStateChange({tsCopyPending});
+    Invalidate();
+}

@@ -56,6 +56,20 @@ public:
     virtual bool PasteFromClipboard() = 0;
 
 protected:
+    // Takes the tree's last data object off the clipboard while it is still
+    // there, so that no later paste reaches a tree that is gone.
+    void WithdrawFromClipboard();
+
+private:
+    // Puts a data object of the selection on the clipboard and marks the
+    // nodes; Pending is tsCopyPending or tsCutPending.
+    void PlaceOnClipboard(TVirtualTreeState Pending);
+
+    // The object last placed, compared with the clipboard's and never
+    // dereferenced: the clipboard owns it.
+    IDataObject* FClipboardData = nullptr;
+
+protected:
     IAccessible* FAccessible = nullptr;
     IAccessible* FAccessibleItem = nullptr;
     String FAccessibleName;

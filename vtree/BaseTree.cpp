@@ -1,6 +1,7 @@
 // The tree's data model: construction, node allocation, user data, state
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
+#include "vtree/ClipBoard.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ bool IsHiddenRoot(PVirtualNode Node) { return Node->fNextSibling == Node; }
 // ---- Construction and destruction ---------------------------------------------
 
 TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwner) {
+    InitializeTreeUnit();
     TControlStyle Style = ControlStyle();
     Style.Exclude(csSetCaption);
     Style |= TControlStyle{csCaptureMouse, csOpaque, csReplicatable};
@@ -75,6 +77,7 @@ void TBaseVirtualTree::FreeAllNodes() {
     TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() - toReadOnly);
     CancelEditing();
     Clear();
+    WithdrawFromClipboard();
 }
 
 TCustomVirtualTreeOptions* TBaseVirtualTree::MakeTreeOptions() {
@@ -111,6 +114,7 @@ PVirtualNode TBaseVirtualTree::AllocateTreeNode() {
     Node->TotalHeight = FDefaultNodeHeight;
     Node->States = {vsVisible};
     Node->Align = 50;
+    Node->_Filler = UINT32_MAX;  // no children, so no stale index
     return Node;
 }
 
@@ -132,6 +136,7 @@ void TBaseVirtualTree::AllocateRootNode(size_t OldSize) {
     FRoot->fNodeHeight = FDefaultNodeHeight;
     FRoot->TotalCount = 1;
     FRoot->Align = 50;
+    FRoot->_Filler = UINT32_MAX;
 }
 
 uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
@@ -253,16 +258,30 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     // (which validates it) leave it to the system to say what is invalid.
     case WM_CREATE:
         FScrollInfo[SB_HORZ] = FScrollInfo[SB_VERT] = {};
+        FScrollBarsPending = false;
         [[fallthrough]];
     case WM_SETREDRAW:
         FWindowInvalid = false;
         FFrameInvalid = false;
         break;
     case WM_PAINT:
+        UpdatePendingScrollBars();
         FWindowInvalid = false;
         FFrameInvalid = false;
         WMPaint(Message);
         return;
+    case WM_ENABLE:
+        // The frame shows whether the tree is enabled.
+        TVTBaseAncestorVcl::Dispatch(Message);
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE | RDW_NOCHILDREN);
+        return;
+    case WM_PRINT:
+        WMPrint(Message);
+        return;
+    case WM_PRINTCLIENT:
+        // A copy shows all of the client area, not what the last paint covered.
+        FUpdateRect = ClientRect();
+        break;
     case WM_TIMER:
         WMTimer(Message);
         return;
@@ -289,6 +308,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         return;
     case CM_FONTCHANGED:
         CMFontChanged(Message);
+        return;
+    case CM_BIDIMODECHANGED:
+        CMBiDiModeChanged(Message);
         return;
     case WM_HSCROLL:
         WMHScroll(Message);
@@ -687,8 +709,12 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         Node->States.Exclude(vsToggling);
         if (!WasToggling) DoStateChange({}, {tsToggling});
     });
+    const bool Animated = FUpdateCount == 0 && TreeOptions()->AnimationOptions().Contains(toAnimatedToggle);
+    bool FullRepaint = false;
     if (Node->States.Contains(vsExpanded)) {
         if (!DoCollapsing(Node)) return;
+        if (Animated && !FStates.Contains(tsCollapsing))
+            FullRepaint = AnimateToggle(Node, Node->fNodeHeight - Node->TotalHeight);
         UpdateTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight, false);
         if (FullyVisible(Node)) FVisibleCount -= CountVisibleChildren(Node);
         Node->States.Exclude(vsExpanded);
@@ -707,6 +733,8 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
                 MeasureItemHeight(Canvas(), Child);
                 HeightDelta += Child->TotalHeight;
             }
+        if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
+            FullRepaint = AnimateToggle(Node, HeightDelta);
         Node->States.Include(vsExpanded);
         UpdateTotalHeight(Node, HeightDelta, true);
         if (FullyVisible(Node)) FVisibleCount += CountVisibleChildren(Node);
@@ -715,7 +743,13 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     InvalidateCache();
     if (FUpdateCount == 0) ValidateCache();
     UpdateScrollBars(true);
-    InvalidateNode(Node);
+    // The rows below a node with children have moved.
+    if (FullRepaint)
+        Invalidate();
+    else if (Node->fChildCount > 0)
+        InvalidateToBottom(Node);
+    else
+        InvalidateNode(Node);
 }
 
 // ---- Operations ----------------------------------------------------------------------------

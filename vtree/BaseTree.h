@@ -100,6 +100,24 @@ protected:
     virtual uint32_t AllocateInternalDataArea(uint32_t Size);
     using TVTAnimationCallback = std::function<bool(uint32_t Step, uint32_t StepSize, void* Data)>;
     virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
+    // The areas of the client area that the expand/collapse animation
+    // scrolls: the second one (if any) by ScaleFactor of the first one's
+    // steps, carrying what rounding left over in MissedSteps.
+    enum TToggleAnimationMode { tamNoScroll, tamScrollUp, tamScrollDown };
+    struct TToggleAnimationData {
+        HDC DC = nullptr;
+        HBRUSH Brush = nullptr;  // fills the strips the scrolls uncover
+        TRect R1{}, R2{};
+        TToggleAnimationMode Mode1 = tamNoScroll, Mode2 = tamNoScroll;
+        double ScaleFactor = 0;
+        double MissedSteps = 0;
+    };
+    // One step of the expand/collapse animation; Data is a TToggleAnimationData.
+    bool AnimationStep(uint32_t Step, uint32_t StepSize, void* Data);
+    // Slides the rows that Node's toggle moves by HeightDelta to their new
+    // place; answers whether the whole window must be painted afterwards.
+    bool AnimateToggle(PVirtualNode Node, int64_t HeightDelta);
+    void FillAnimationStrip(const TToggleAnimationData& Animation, const TRect& Strip);
     virtual bool CalculateSelectionRect(int32_t X, int32_t Y);
     virtual bool CanAutoScroll();
     virtual bool CanShowDragImage();
@@ -377,6 +395,12 @@ public:
     bool EndEditNode();
     bool CancelEditNode();
     bool IsEditing() const { return FStates.Contains(tsEditing); }
+    // Nothing with toReadOnly.
+    void CutToClipboard() override;
+    // Forgets the nodes marked by a cut or copy.
+    void CancelCutOrCopy();
+    // After a paste: deletes the nodes a cut marked.
+    void FinishCutOrCopy();
     bool Dragging() const;
 
     // ---- Geometry ------------------------------------------------------------------------
@@ -463,6 +487,10 @@ public:
     bool IsFirstVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     bool IsLastVisibleChild(PVirtualNode Parent, PVirtualNode Node);
     uint32_t GetNodeLevel(PVirtualNode Node) const;
+    // Negative, zero or positive as Node1 comes before, is, or comes after
+    // Node2 in tree order; with ConsiderChildrenAbove and toChildrenAbove a
+    // parent follows its children.
+    int32_t CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove = false);
     bool HasAsParent(PVirtualNode Node, PVirtualNode PotentialParent) const;
     // -1 for nil and disabled nodes, else the node's level.
     int32_t GetNodeLevelForSelectConstraint(PVirtualNode Node) const;
@@ -666,6 +694,8 @@ public:
     bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
     void StartOperation(TVTOperationKind OperationKind);
     void EndOperation(TVTOperationKind OperationKind);
+    // A running operation was asked to stop.
+    bool OperationCanceled() const { return FOperationCanceled; }
     // Asks how the header popup shows the item of Column; Cmd stays as
     // passed without a handler.
     void DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd);
@@ -839,7 +869,11 @@ protected:
     void CMHintShowPause(TMessage& Message);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
+    void WMPrint(TMessage& Message);
+    // The header into DC, a DC of the whole window.
+    void PaintHeaderTo(HDC DC);
     void WMNCPaint(TMessage& Message);
     void WMSize(TMessage& Message);
     void WMSetFocus(TMessage& Message);
@@ -1050,7 +1084,11 @@ private:
     void ShowScrollBarOnce(int32_t Bar, bool Show);
     void ScrollClientArea(int32_t DeltaX, int32_t DeltaY, const TRect* ClipRect);
     void UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t DeltaY, bool DoRepaint);
+    void UpdateScrollBarsAfterAdd();
+    void UpdatePendingScrollBars();
     int32_t HorizontalPageWidth();
+    int32_t EffectiveOffsetX(int32_t OffsetX);
+    int32_t OffsetXFromEffective(int64_t EffectiveOffset);
     int32_t RequestedOffset(int32_t Bar, WORD Request, int32_t Offset, int32_t Line, int32_t Page, int64_t Range);
     void WMHScroll(TMessage& Message);
     void WMVScroll(TMessage& Message);
@@ -1064,6 +1102,14 @@ private:
     friend class TVTHeader;
     friend class TVirtualTreeColumn;
     friend class TVirtualTreeColumns;
+    // The edit box ends, cancels and restarts edits from its keys.
+    friend class TVTEdit;
+    // The data object offers the formats the tree collects.
+    friend class TVTDataObject;
+    // Takes the keyboard focus when the tree is visible and may have it.
+    bool TrySetFocus();
+    // Drops the tree's reference to the edit link.
+    void ReleaseEditLink();
     template <class T>
     static inline const char TypeTag = 0;
     // The tree's timers that run (bit = timer id), so that stopping one that
@@ -1073,6 +1119,9 @@ private:
     bool FWindowInvalid = false;
     // So is the window frame with the scroll bars.
     bool FFrameInvalid = false;
+    // Nodes were added while the window awaited painting: the scroll bars
+    // follow the range once, before they are needed, not once per node.
+    bool FScrollBarsPending = false;
     // What the horizontal and the vertical bar were last set to (no size:
     // not set in this window), and whether they show.
     SCROLLINFO FScrollInfo[2]{};

@@ -2,6 +2,7 @@
 // window creation, node order and the hint messages.
 #include "frame/Themes.h"
 #include "vtree/BaseTree.h"
+#include "vtree/ClipBoard.h"
 
 // ---- Clipboard formats ---------------------------------------------------------------
 
@@ -18,8 +19,11 @@ void TClipboardFormats::InsertObject(int32_t Index, const String& S, TObject* AO
     if (OffersFormat(S)) TStringList::InsertObject(Index, S, AObject);
 }
 
-// No clipboard format is registered for any tree class yet.
-bool TClipboardFormats::OffersFormat(const String&) const { return false; }
+bool TClipboardFormats::OffersFormat(const String& S) const {
+    WORD Format = 0;
+    TVirtualTreeClass TreeClass = TClipboardFormatList::FindFormat(S, Format);
+    return TreeClass && TreeClass(FOwner);
+}
 
 // ---- Assignment and loading ----------------------------------------------------------
 
@@ -88,7 +92,7 @@ void TBaseVirtualTree::HeaderLoaded() {
     TreeHeader->EnsureValidMainColumn();
     TreeHeader->Columns()->FixPositions();
     if (TreeOptions()->AutoOptions().Contains(toAutoBidiColumnOrdering))
-        TreeHeader->Columns()->ResetColumnOrder(false);  // the frame's controls read left to right
+        TreeHeader->Columns()->ResetColumnOrder(UseRightToLeftAlignment());
     if (TreeHeader->States().Contains(hsNeedScaling))
         TreeHeader->ApplySizeConstraints();
     else

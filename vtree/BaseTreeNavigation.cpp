@@ -25,11 +25,11 @@ bool TBaseVirtualTree::ChildrenAbove(bool ConsiderChildrenAbove) {
     return ConsiderChildrenAbove && TreeOptions()->PaintOptions().Contains(toChildrenAbove);
 }
 
-void TBaseVirtualTree::Touch(PVirtualNode Node, bool DoInit) {
+inline void TBaseVirtualTree::Touch(PVirtualNode Node, bool DoInit) {
     if (DoInit && Node && !Node->States.Contains(vsInitialized)) InitializeNode(Node);
 }
 
-void TBaseVirtualTree::TouchWithChildren(PVirtualNode Node, bool DoInit) {
+inline void TBaseVirtualTree::TouchWithChildren(PVirtualNode Node, bool DoInit) {
     Touch(Node, DoInit);
     if (DoInit && !GetChildrenInitialized(Node)) InitializeChildren(Node);
 }
@@ -227,9 +227,10 @@ PVirtualNode TBaseVirtualTree::WalkFirstVisible(PVirtualNode Node, bool Consider
 // Where a walk over visible nodes goes on from Node: Node itself when it is
 // shown; else the top of the hidden subtree it lies in, or, with Collapsed
 // set, the shown collapsed node that hides it.
-PVirtualNode TBaseVirtualTree::ShownStart(PVirtualNode Node, bool& Collapsed) {
-    PVirtualNode Top = GetTopInvisibleParent(Node);
-    if (!Top && (!Node->States.Contains(vsVisible) || !Node->fParent->States.Contains(vsExpanded))) Top = Node;
+inline PVirtualNode TBaseVirtualTree::ShownStart(PVirtualNode Node, bool& Collapsed) {
+    PVirtualNode Top = nullptr;
+    for (PVirtualNode Run = Node; Run != FRoot; Run = Run->fParent)
+        if (!Run->States.Contains(vsVisible) || !Run->fParent->States.Contains(vsExpanded)) Top = Run;
     Collapsed = Top && !Top->fParent->States.Contains(vsExpanded);
     if (!Top) return Node;
     return Collapsed ? Top->fParent : Top;

@@ -175,7 +175,7 @@ PVirtualNode TBaseVirtualTree::InsertNode(PVirtualNode Node, TVTNodeAttachMode M
         InvalidateToBottom(Result);
     }
     InvalidateCache();
-    UpdateScrollBars(true);
+    UpdateScrollBarsAfterAdd();
     return Result;
 }
 
@@ -256,6 +256,7 @@ void TBaseVirtualTree::DeleteChildren(PVirtualNode Node, bool ResetHasChildren) 
             UpdateTotalCount(Node, 1, false);
         }
         Node->FirstChild = Node->fLastChild = nullptr;
+        Node->_Filler = UINT32_MAX;
     }
     InvalidateCache();
     if (FUpdateCount == 0) {

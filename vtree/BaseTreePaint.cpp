@@ -46,18 +46,6 @@ TThemedButton ThemedButtonFor(int32_t CheckImageIndex) {
 }
 bool IsPushButtonImage(int32_t CheckImageIndex) { return CheckImageIndex >= 21 && CheckImageIndex <= 24; }
 
-TAlignment MirroredAlignment(TAlignment Alignment) {
-    switch (Alignment) {
-    case taLeftJustify:
-        return taRightJustify;
-    case taRightJustify:
-        return taLeftJustify;
-    case taCenter:
-        break;
-    }
-    return taCenter;
-}
-
 // Draws with the DC's text colour white and background black, as focus
 // rectangles show on any background, and restores both.
 template <class DrawFn>
@@ -1181,6 +1169,165 @@ void TBaseVirtualTree::DrawThemedGlyph(TBitmap* Bitmap, int Part, int State) {
                                  {0, 0, Bitmap->Width(), Bitmap->Height()});
 }
 
+// ---- Expand/collapse animation ---------------------------------------------------------
+
+bool TBaseVirtualTree::AnimationStep(uint32_t Step, uint32_t StepSize, void* Data) {
+    if (StepSize == 0) return true;
+    auto& Animation = *static_cast<TToggleAnimationData*>(Data);
+    // The first step uncovers a strip that the scroll leaves as it was.
+    auto Scroll = [&](const TRect& R, TToggleAnimationMode Mode, int32_t Distance) {
+        const bool Up = Mode == tamScrollUp;
+        ScrollDC(Animation.DC, 0, Up ? -Distance : Distance, &R, &R, nullptr, nullptr);
+        if (Step != 0) return;
+        const TRect Strip = Up ? TRect{R.left, R.bottom - Distance - 1, R.right, R.bottom}
+                               : TRect{R.left, R.top, R.right, R.top + Distance + 1};
+        FillAnimationStrip(Animation, Strip);
+    };
+    const int32_t Step1 = static_cast<int32_t>(StepSize);
+    int32_t Step2 = Step1;
+    if (Animation.Mode1 != tamNoScroll) {
+        Scroll(Animation.R1, Animation.Mode1, Step1);
+        if (Animation.Mode2 != tamNoScroll && Animation.ScaleFactor > 0) {
+            Step2 = static_cast<int32_t>(std::lround((Step1 + Animation.MissedSteps) * Animation.ScaleFactor));
+            Animation.MissedSteps += Step1 * Animation.ScaleFactor - Step2;
+        }
+    }
+    if (Animation.Mode2 != tamNoScroll) Scroll(Animation.R2, Animation.Mode2, Step2);
+    return true;
+}
+
+bool TBaseVirtualTree::AnimateToggle(PVirtualNode Node, int64_t HeightDelta) {
+    if (!HandleAllocated()) return false;
+    if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
+    UpdateWindow(FHandle);
+    const TRect R = GetDisplayRect(Node, NoColumn, false);
+    const int64_t H = ClientHeight(), W = ClientWidth(), D = HeightDelta, Own = NodeHeight(Node);
+    const TVTAnimationOptions Options = TreeOptions()->AnimationOptions();
+    const bool Advanced = Options.Contains(toAdvancedAnimatedToggle);
+    const bool ChildrenAbove = TreeOptions()->PaintOptions().Contains(toChildrenAbove);
+    TToggleAnimationData Animation;
+    int64_t Distance1 = 0, Distance2 = 0;
+    bool FullRepaint = false;
+    if (D > 0 && (R.top < 0 || R.top >= H)) return false;  // an expansion out of sight
+    auto Area = [W](int64_t Top, int64_t Bottom) {
+        return TRect{0, static_cast<int32_t>(Top), static_cast<int32_t>(W), static_cast<int32_t>(Bottom)};
+    };
+    if (D < 0 && !ChildrenAbove) {
+        if (Advanced && FRangeY + FOffsetY + D < H && H < FRangeY && FOffsetY != 0) {
+            // The content ends above the client bottom: the rows above come down.
+            Animation.R1 = Area(0, std::min<int64_t>(H, R.bottom));
+            Animation.Mode1 = tamScrollDown;
+            Distance1 = std::min<int64_t>(-FOffsetY, H - FRangeY - FOffsetY - D);
+            FullRepaint = true;
+        } else {
+            Animation.R1 = Area(R.top + Own, H);
+            Animation.Mode1 = tamScrollUp;
+            Distance1 = std::min(H - Animation.R1.top + 1, -D);
+        }
+    } else if (D < 0) {
+        if (Advanced && Node->TotalHeight + FOffsetY - Own >= 1) {
+            Animation.R1 = Area(std::max<int64_t>(0, R.top + D), H);
+            Animation.Mode1 = tamScrollUp;
+            Distance1 = FOffsetY - D;
+        } else {
+            Animation.R1 = Area(0, R.top);
+            Animation.Mode1 = tamScrollDown;
+            Distance1 = std::min<int64_t>(R.top + 1, Node->TotalHeight - Own);
+        }
+    } else if (!ChildrenAbove) {
+        const bool FitsAndShown = Own + D <= H && R.bottom + D <= H;
+        if (FitsAndShown || !Options.Contains(toAdvancedAnimatedToggle) ||
+            !TreeOptions()->AutoOptions().Contains(toAutoScrollOnExpand) || R.top < 1) {
+            Animation.R1 = Area(R.top + Own, H);
+            Animation.Mode1 = tamScrollDown;
+            Distance1 = std::min(H - Animation.R1.top, D);
+        } else {
+            // The node moves up to make room for its children below it.
+            const int64_t Bottom = R.top + Own + 1;
+            Animation.R1 = Area(0, Bottom);
+            Animation.Mode1 = tamScrollUp;
+            Distance1 = std::min(D + Bottom - H, Bottom - Own);
+            Animation.R2 = Area(Bottom, H);
+            Animation.Mode2 = tamScrollDown;
+            Distance2 = H - Bottom;
+        }
+    } else {
+        // The children come in above the node: the node and what follows move down.
+        Animation.R1 = Area(R.top, H);
+        Animation.Mode1 = tamScrollDown;
+        Distance1 = std::min(H - R.top, D);
+    }
+    if (Animation.R1.top < 0 || Animation.R1.top >= H || Distance1 <= 0) return FullRepaint;
+    if (Distance2 > Distance1) {
+        std::swap(Animation.R1, Animation.R2);
+        std::swap(Animation.Mode1, Animation.Mode2);
+        std::swap(Distance1, Distance2);
+    }
+    if (Animation.Mode2 != tamNoScroll) Animation.ScaleFactor = double(Distance2) / double(Distance1);
+    const bool ClearBrush = TreeOptions()->PaintOptions().Contains(toShowBackground) && FBackground->Graphic();
+    Animation.Brush = ClearBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                 : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Colors()->BackGroundColor())));
+    Animation.DC = GetDC(FHandle);
+    TFinally Release([&] {
+        ReleaseDC(FHandle, Animation.DC);
+        if (!ClearBrush) DeleteObject(Animation.Brush);
+    });
+    Animate(
+        static_cast<uint32_t>(Distance1), FAnimationDuration,
+        [this](uint32_t Step, uint32_t StepSize, void* Data) { return AnimationStep(Step, StepSize, Data); },
+        &Animation);
+    return FullRepaint;
+}
+
+// With columns each column's part of the strip takes the column's colour.
+void TBaseVirtualTree::FillAnimationStrip(const TToggleAnimationData& Animation, const TRect& Strip) {
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    if (!Header()->UseColumns()) {
+        FillRect(Animation.DC, &Strip, Animation.Brush);
+        return;
+    }
+    for (TColumnIndex Column = Columns->GetFirstVisibleColumn(); Column > NoColumn;
+         Column = Columns->GetNextVisibleColumn(Column)) {
+        int32_t Left, Right;
+        Columns->GetColumnBounds(Column, Left, Right);
+        Left += FEffectiveOffsetX;
+        Right += FEffectiveOffsetX;
+        if (Left >= ClientWidth()) break;
+        const TRect Part{Left, Strip.top, Right, Strip.bottom};
+        TVirtualTreeColumn* Item = Columns->Items(Column);
+        if (Item->Options().Contains(coParentColor)) {
+            FillRect(Animation.DC, &Part, Animation.Brush);
+        } else {
+            const TColor Color = FVclStyleEnabled ? Colors()->BackGroundColor() : Item->Color();
+            HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color)));
+            FillRect(Animation.DC, &Part, Brush);
+            DeleteObject(Brush);
+        }
+    }
+}
+
+// ---- Drop mark ------------------------------------------------------------------------------
+
+// A bar along the row's top or bottom edge with short hooks towards the row
+// at both ends; a drop onto the node itself shows no mark.
+void TBaseVirtualTree::DoPaintDropMark(TCanvas* Canvas, PVirtualNode, const TRect& R) {
+    if (FLastDropMode != dmAbove && FLastDropMode != dmBelow) return;
+    TPen* Pen = Canvas->Pen();
+    TBrush* Brush = Canvas->Brush();
+    const TPenStyle OldPenStyle = Pen->Style();
+    const TColor OldBrushColor = Brush->Color();
+    Pen->SetStyle(psClear);
+    Brush->SetColor(Colors()->DropMarkColor());
+    const int32_t L = R.left, T = R.top, Ri = R.right, B = R.bottom;
+    if (FLastDropMode == dmAbove)
+        Canvas->Polygon({{L + 2, T}, {Ri - 2, T}, {Ri - 2, T + 6}, {Ri - 6, T + 2}, {L + 6, T + 2}, {L + 2, T + 6}});
+    else
+        Canvas->Polygon(
+            {{L + 2, B - 1}, {Ri - 2, B - 1}, {Ri - 2, B - 8}, {Ri - 7, B - 3}, {L + 7, B - 3}, {L + 2, B - 8}});
+    Pen->SetStyle(OldPenStyle);
+    Brush->SetColor(OldBrushColor);
+}
+
 // ---- Style and font tracking ---------------------------------------------------------------
 
 // The header measures itself again only when the style really changed.
@@ -1208,9 +1355,34 @@ void TBaseVirtualTree::StopFontChangeTracking() {
 
 // ---- The window frame ---------------------------------------------------------------------
 
-// The frame's controls have no bevels and no border width, so there is no
-// ring to paint inside the frame.
-void TBaseVirtualTree::PaintBevelBorder(HDC) {}
+// Inside the system's border: the bevels, then the ring of BorderWidth in
+// BorderColor around the client area and the header. The frame's controls
+// are always three-dimensional, so the bevels are never flat-mono.
+void TBaseVirtualTree::PaintBevelBorder(HDC DC) {
+    if (BevelKind() == bkNone && BorderWidth() == 0) return;
+    const TRect Border = BorderDimensions();
+    TRect R{0, 0, Width(), Height()};
+    InflateRect(&R, Border.left, Border.top);
+    if (BevelKind() != bkNone) {
+        static constexpr UINT InnerEdge[] = {0, BDR_SUNKENINNER, BDR_RAISEDINNER, 0};
+        static constexpr UINT OuterEdge[] = {0, BDR_SUNKENOUTER, BDR_RAISEDOUTER, 0};
+        static constexpr UINT KindFlags[] = {0, 0, BF_SOFT, BF_FLAT};
+        static constexpr UINT EdgeFlags[] = {BF_LEFT, BF_TOP, BF_RIGHT, BF_BOTTOM};
+        UINT Flags = KindFlags[BevelKind()];
+        for (TBevelEdge Edge : {beLeft, beTop, beRight, beBottom})
+            if (BevelEdges().Contains(Edge)) Flags |= EdgeFlags[Edge];
+        DrawEdge(DC, &R, InnerEdge[BevelInner()] | OuterEdge[BevelOuter()], Flags);
+        InsetBevels(R);
+    }
+    const int32_t Ring = BorderWidth();
+    const int Saved = SaveDC(DC);
+    IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+    ExcludeClipRect(DC, R.left + Ring, R.top + Ring, R.right - Ring, R.bottom - Ring);
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Colors()->BorderColor())));
+    FillRect(DC, &R, Brush);
+    DeleteObject(Brush);
+    RestoreDC(DC, Saved);
+}
 
 // ---- Window messages -----------------------------------------------------------------------
 
@@ -1227,6 +1399,16 @@ void TBaseVirtualTree::WMPaint(TMessage& Message) {
     if (!Header()->Options().Contains(hoVisible)) return;
     HDC DC = GetDCEx(FHandle, nullptr, NonClientDCFlags);
     TFinally Release([this, DC] { ReleaseDC(FHandle, DC); });
+    PaintHeaderTo(DC);
+}
+
+void TBaseVirtualTree::WMPrint(TMessage& Message) {
+    const bool Skip = (Message.LParam & PRF_CHECKVISIBLE) && !Visible();
+    if (!Skip && Header()->Options().Contains(hoVisible)) PaintHeaderTo(reinterpret_cast<HDC>(Message.WParam));
+    TVTBaseAncestorVcl::Dispatch(Message);
+}
+
+void TBaseVirtualTree::PaintHeaderTo(HDC DC) {
     TRect R = FHeaderRect;
     Header()->Columns()->PaintHeader(DC, R, -FEffectiveOffsetX);
 }
@@ -1253,9 +1435,15 @@ void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
         CombineRgn(Clip, Update, nullptr, RGN_COPY);
     }
     HDC DC = GetDCEx(FHandle, Clip, WholeWindow ? NonClientDCFlags : NonClientDCFlags | DCX_INTERSECTRGN);
-    if (!DC) return;
-    PaintBevelBorder(DC);
-    ReleaseDC(FHandle, DC);
+    if (DC) {
+        PaintBevelBorder(DC);
+        ReleaseDC(FHandle, DC);
+    }
+    // The style's look of the client edge.
+    if (FVclStyleEnabled ? StyleElements().Contains(seBorder) : FStates.Contains(tsUseThemes))
+        StyleServices()->PaintBorder(this);
+    else if (FVclStyleEnabled)
+        TStyleManager::SystemStyle()->PaintBorder(this);
 }
 
 void TBaseVirtualTree::WMSize(TMessage& Message) {
@@ -1344,4 +1532,6 @@ void TBaseVirtualTree::CMColorChanged(TMessage& Message) {
 void TBaseVirtualTree::CMFontChanged(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
     AutoScaleNodeHeight();
+    TMessage ParentFontChanged{CM_PARENTFONTCHANGED, 0, 0, 0};
+    Header()->HandleMessage(ParentFontChanged);
 }

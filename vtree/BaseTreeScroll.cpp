@@ -260,7 +260,7 @@ void TBaseVirtualTree::UpdateVerticalScrollBar(bool DoRepaint) {
 void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint) {
     UpdateHorizontalRange();
     if (FUpdateCount > 0 || !HandleAllocated()) return;
-    FEffectiveOffsetX = -FOffsetX;
+    FEffectiveOffsetX = EffectiveOffsetX(FOffsetX);
     if (!ScrollBarEnabled(SB_HORZ)) {
         ShowScrollBarOnce(SB_HORZ, false);
         SetOffsetX(FOffsetX);
@@ -272,27 +272,73 @@ void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint) {
         !FWindowInvalid)
         RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     FEffectiveOffsetX = FScrollInfo[SB_HORZ].nPos;
-    if (-FEffectiveOffsetX != FOffsetX) SetOffsetX(-FEffectiveOffsetX);
+    const int32_t OffsetX = OffsetXFromEffective(FEffectiveOffsetX);
+    if (OffsetX != FOffsetX) SetOffsetX(OffsetX);
 }
 
 void TBaseVirtualTree::UpdateScrollBars(bool DoRepaint) {
     if (!HandleAllocated()) return;
+    FScrollBarsPending = false;
     UpdateVerticalScrollBar(DoRepaint);
     UpdateHorizontalScrollBar(DoRepaint);
     Perform(CM_UPDATE_VCLSTYLE_SCROLLBARS, 0, 0);
 }
 
+// An added node changes nothing on show but the range while the whole
+// window awaits painting anyway; setting the bars for each of many nodes
+// would cost a call to the window system per node.
+void TBaseVirtualTree::UpdateScrollBarsAfterAdd() {
+    if (!FWindowInvalid) {
+        UpdateScrollBars(true);
+        return;
+    }
+    UpdateVerticalRange();
+    FScrollBarsPending = true;
+}
+
+// Before anything reads the bars, the offsets or the client size they take.
+void TBaseVirtualTree::UpdatePendingScrollBars() {
+    if (FScrollBarsPending) UpdateScrollBars(true);
+}
+
+// How far right the columns lie under right-to-left alignment: clear of the
+// vertical bar, which is on the left then, or at the header's right end
+// when they are narrower. Client coordinates start right of a shown bar.
+int32_t TBaseVirtualTree::ComputeRTLOffset(bool ExcludeScrollBar) {
+    const int32_t BarWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, CurrentPPI());
+    int32_t Result = FRangeY > ClientHeight() && ScrollBarEnabled(SB_VERT) ? BarWidth : 0;
+    const int32_t HeaderWidth = FHeaderRect.right - FHeaderRect.left;
+    if (HeaderWidth >= int64_t{FRangeX} + Result) Result = HeaderWidth - FRangeX;
+    if (ExcludeScrollBar && HandleAllocated() && (GetWindowLongPtrW(FHandle, GWL_STYLE) & WS_VSCROLL))
+        Result -= BarWidth;
+    return Result;
+}
+
+// Following columns take the new direction, the scroll distance is counted
+// from the other end, and columns in automatic order run the other way.
+void TBaseVirtualTree::CMBiDiModeChanged(TMessage& Message) {
+    TVTBaseAncestorVcl::Dispatch(Message);
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    for (TColumnIndex Column = 0; Column < Columns->Count(); ++Column) Columns->Items(Column)->ParentBiDiModeChanged();
+    FEffectiveOffsetX = EffectiveOffsetX(FOffsetX);
+    if (TreeOptions()->AutoOptions().Contains(toAutoBidiColumnOrdering))
+        Columns->ResetColumnOrder(UseRightToLeftAlignment());
+    Header()->Invalidate(nullptr);
+}
+
 // ---- Moving the view ----------------------------------------------------------------------
 
 bool TBaseVirtualTree::ApplyScrollOffset(TPoint Value, TScrollUpdateOptions Options, const TRect* ClipRect) {
+    UpdatePendingScrollBars();
     const int32_t X = ClampedOffset(Value.x, ClientWidth(), FRangeX);
     const int32_t Y = ClampedOffset(Value.y, ClientHeight(), FRangeY);
-    const int32_t DeltaX = X - FOffsetX;
+    // Under right-to-left alignment the content moves against the offset.
+    const int32_t DeltaX = UseRightToLeftAlignment() ? FOffsetX - X : X - FOffsetX;
     const int32_t DeltaY = Y - FOffsetY;
     if (DeltaX == 0 && DeltaY == 0) return false;
     FOffsetX = X;
     FOffsetY = Y;
-    FEffectiveOffsetX = -X;
+    FEffectiveOffsetX = EffectiveOffsetX(X);
     if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
     if (FUpdateCount == 0 && HandleAllocated()) {
         const bool HideDragImage = FStates.Contains(tsVCLDragging);
@@ -345,6 +391,19 @@ void TBaseVirtualTree::UpdateScrollBarsAfterScroll(int32_t DeltaX, int32_t Delta
 
 int32_t TBaseVirtualTree::HorizontalPageWidth() { return ClientWidth() - Header()->Columns()->GetVisibleFixedWidth(); }
 
+// The horizontal scroll distance of an offset, as painting and the bar take
+// it: under right-to-left alignment the view starts at the content's right
+// end, so the distance is what lies right of the window.
+int32_t TBaseVirtualTree::EffectiveOffsetX(int32_t OffsetX) {
+    if (!UseRightToLeftAlignment()) return -OffsetX;
+    return Saturated(std::max<int64_t>(int64_t{FRangeX} + OffsetX - ClientWidth(), 0));
+}
+
+// The offset at a horizontal scroll distance.
+int32_t TBaseVirtualTree::OffsetXFromEffective(int64_t EffectiveOffset) {
+    return Saturated(UseRightToLeftAlignment() ? ClientWidth() + EffectiveOffset - FRangeX : -EffectiveOffset);
+}
+
 // The offset a request of the bar asks for: a line or a page either way,
 // the thumb's place, either end; the offset it has for any other request.
 // Following the thumb enters tsThumbTracking.
@@ -380,8 +439,13 @@ void TBaseVirtualTree::WMHScroll(TMessage& Message) {
         DoStateChange({}, {tsThumbTracking});
         UpdateHorizontalScrollBar(false);
     } else {
-        SetOffsetX(RequestedOffset(SB_HORZ, Request, FOffsetX, FScrollBarOptions->HorizontalIncrement(),
-                                   HorizontalPageWidth(), FRangeX));
+        // Right to left, the bar's left end shows the content's right end.
+        const int32_t Sign = UseRightToLeftAlignment() ? -1 : 1;
+        const int32_t Offset = RequestedOffset(SB_HORZ, Request, FOffsetX,
+                                               Sign * FScrollBarOptions->HorizontalIncrement(),
+                                               Sign * HorizontalPageWidth(), FRangeX);
+        const bool Thumb = Request == SB_THUMBPOSITION || Request == SB_THUMBTRACK;
+        SetOffsetX(Thumb ? OffsetXFromEffective(-int64_t{Offset}) : Offset);
     }
     Message.Result = 0;
 }
@@ -418,7 +482,8 @@ void TBaseVirtualTree::CMMouseWheel(TMessage& Message) {
     } else {
         const double Amount =
             ByPage ? Factor * HorizontalPageWidth() : Factor * Lines * Header()->Columns()->GetScrollWidth();
-        SetOffsetX(Saturated(FOffsetX + static_cast<int64_t>(Amount)));
+        const int32_t Sign = UseRightToLeftAlignment() ? -1 : 1;
+        SetOffsetX(Saturated(FOffsetX + Sign * static_cast<int64_t>(Amount)));
     }
 }
 
@@ -459,6 +524,7 @@ bool TBaseVirtualTree::ScrollIntoView(PVirtualNode Node, bool Center, bool Horiz
 }
 
 bool TBaseVirtualTree::ScrollIntoView(TColumnIndex Column, bool Center, PVirtualNode Node) {
+    UpdatePendingScrollBars();
     TVirtualTreeColumns* Columns = Header()->Columns();
     int32_t SpanLeft = 0;
     int32_t SpanRight = 0;
@@ -488,6 +554,6 @@ bool TBaseVirtualTree::ScrollIntoView(TColumnIndex Column, bool Center, PVirtual
     else if (SpanLeft < FixedWidth)
         NewOffset += SpanLeft - FixedWidth;
     const int32_t OldOffsetX = FOffsetX;
-    if (NewOffset != FEffectiveOffsetX) SetOffsetX(Saturated(-NewOffset));
+    if (NewOffset != FEffectiveOffsetX) SetOffsetX(OffsetXFromEffective(NewOffset));
     return FOffsetX != OldOffsetX;
 }

@@ -277,6 +277,50 @@ void TBaseVirtualTree::AddToTempNodeCache(PVirtualNode Node) {
     FTempNodeCache[FTempNodeCount++] = Node;
 }
 
+int32_t TBaseVirtualTree::CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove) {
+    if (Node1 == Node2) return 0;
+    const bool ChildrenAbove = ConsiderChildrenAbove && TreeOptions()->PaintOptions().Contains(toChildrenAbove);
+    // Both lines of ancestors are followed up from the same level until they
+    // meet under one parent.
+    const uint32_t Level1 = GetNodeLevel(Node1);
+    const uint32_t Level2 = GetNodeLevel(Node2);
+    PVirtualNode Run1 = Node1;
+    PVirtualNode Run2 = Node2;
+    for (uint32_t Level = Level1; Level > Level2; --Level) Run1 = Run1->fParent;
+    for (uint32_t Level = Level2; Level > Level1; --Level) Run2 = Run2->fParent;
+    if (Run1 == Run2) {
+        const int32_t AncestorFirst = Level1 < Level2 ? -1 : 1;
+        return ChildrenAbove ? -AncestorFirst : AncestorFirst;
+    }
+    while (Run1->fParent != Run2->fParent) {
+        Run1 = Run1->fParent;
+        Run2 = Run2->fParent;
+    }
+    return Run1->Index() < Run2->Index() ? -1 : 1;
+}
+
+void TBaseVirtualTree::SelectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode, bool AddOnly) {
+    VTAssert(EndNode, L"EndNode must not be nil!");
+    if (FSelectionLocked) return;
+    ClearTempCache();
+    if (!StartNode) {
+        StartNode = GetFirstVisible();
+    } else if (!FullyVisible(StartNode)) {
+        PVirtualNode Previous = GetPreviousVisible(StartNode);
+        StartNode = Previous ? Previous : GetFirstVisible();
+    }
+    if (CompareNodePositions(StartNode, EndNode, true) > 0) std::swap(StartNode, EndNode);
+    PVirtualNode Anchor = FRangeAnchor;
+    if (!AddOnly) EmptySelection();
+    for (PVirtualNode Run = StartNode; Run; Run = GetNextVisible(Run)) {
+        AddToTempNodeCache(Run);
+        if (Run == EndNode) break;
+    }
+    AddToSelection(FTempNodeCache, static_cast<int32_t>(FTempNodeCount), false);
+    ClearTempCache();
+    if (Anchor && Anchor->States.Contains(vsSelected)) FRangeAnchor = Anchor;
+}
+
 void TBaseVirtualTree::SelectAll(bool VisibleOnly) {
     if (FSelectionLocked || !TreeOptions()->SelectionOptions().Contains(toMultiSelect)) return;
     ClearTempCache();

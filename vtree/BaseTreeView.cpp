@@ -83,36 +83,11 @@ void TBaseVirtualTree::MarkCutCopyNodes() {
 
 TNodeArray TBaseVirtualTree::GetSortedCutCopySet(bool Resolve) { return NodesInState(vsCutOrCopy, Resolve); }
 
-// ---- Editing ------------------------------------------------------------------------
-
-bool TBaseVirtualTree::CancelEditing() { return FinishEditing(true); }
-
-bool TBaseVirtualTree::FinishEditing(bool) {
-    KillTreeTimer(2);
-    DoStateChange({}, {tsEditPending});
-    // No in-place editor is ever opened here, so no edit is left running.
-    return true;
-}
-
-bool TBaseVirtualTree::EndEditNode() {
-    if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) return FinishEditing(false);
-    return true;
-}
-
-bool TBaseVirtualTree::CancelEditNode() {
-    if (HandleAllocated() && (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending))) return CancelEditing();
-    return true;
-}
-
 // A drag of the class library shows as tsVCLDragging.
 bool TBaseVirtualTree::Dragging() const {
     return FStates.Contains(tsOLEDragPending) || FStates.Contains(tsOLEDragging) || FStates.Contains(tsVCLDragging);
 }
 
-void TBaseVirtualTree::StartEditing() {}
-bool TBaseVirtualTree::CanEdit(PVirtualNode, TColumnIndex) { return false; }
-bool TBaseVirtualTree::EditNode(PVirtualNode, TColumnIndex) { return false; }
-void TBaseVirtualTree::UpdateEditBounds() {}
 void TBaseVirtualTree::MainColumnChanged() {
     CancelEditing();
     NotifyAccessibilityEvent(EVENT_OBJECT_STATECHANGE);
@@ -139,7 +114,6 @@ TVirtualTreeColumnClass TBaseVirtualTree::ColumnClass() {
 }
 void TBaseVirtualTree::NotifyDesignerModified() {}
 
-void TBaseVirtualTree::DoPaintDropMark(TCanvas*, PVirtualNode, const TRect&) {}
 void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRect& R, String& Text) {
     if (AFont) AFont->Assign(Font());
     R = {0, 0, 0, 0};
@@ -147,6 +121,7 @@ void TBaseVirtualTree::GetTextInfo(PVirtualNode, TColumnIndex, TFont* AFont, TRe
 }
 void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THitInfo& HitInfo,
                                         TShiftState ShiftState) {
+    UpdatePendingScrollBars();
     HitInfo = {};
     HitInfo.ShiftState = ShiftState.Empty() ? TVTHeader::CurrentShiftState() : ShiftState;
     if (X < 0) HitInfo.HitPositions.Include(hiToLeft);
@@ -190,7 +165,7 @@ void TBaseVirtualTree::GetHitTestInfoAt(int32_t X, int32_t Y, bool Relative, THi
     const bool HasColumn = HitInfo.HitColumn > NoColumn;
     const TVirtualTreeColumn* Column = HasColumn ? Columns->Items(HitInfo.HitColumn) : nullptr;
     const TAlignment CellAlignment = Column ? Column->Alignment() : FAlignment;
-    if (Column && Column->UseRightToLeftReading())
+    if (Column ? Column->UseRightToLeftReading() : UseRightToLeftReading())
         HitPositionsRightToLeft(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
     else
         HitPositionsLeftToRight(HitInfo, X - CellLeft, CellRight - CellLeft, CellAlignment);
@@ -402,6 +377,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     VTAssert(Node, L"Node must not be nil.");
     VTAssert(Node != FRoot, L"Node must not be the hidden root node.");
     if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    UpdatePendingScrollBars();
     TRect Result{0, 0, 0, 0};
     if (!FullyVisible(Node) || GetEffectivelyFiltered(Node)) return Result;
 
@@ -422,7 +398,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     if (!TextOnly) return Result;
 
     TAlignment Alignment = CellColumn ? CellColumn->Alignment() : FAlignment;
-    const bool RightToLeft = CellColumn && CellColumn->UseRightToLeftReading();
+    const bool RightToLeft = CellColumn ? CellColumn->UseRightToLeftReading() : UseRightToLeftReading();
     TVTOffsets Offsets{};
     GetOffsets(Node, Offsets, ofsLabel, Column);
     if (RightToLeft) {
@@ -445,6 +421,8 @@ void TBaseVirtualTree::UpdateHeaderRect() {
         const TRect Border = BorderDimensions();
         InflateRect(&FHeaderRect, Border.left, Border.top);
     }
+    InsetBevels(FHeaderRect);
+    InflateRect(&FHeaderRect, -BorderWidth(), -BorderWidth());
     if (!Header()->Options().Contains(hoVisible)) {
         FHeaderRect.bottom = FHeaderRect.top;
     } else if (FHeaderRect.right < FHeaderRect.left) {
@@ -460,7 +438,6 @@ void TBaseVirtualTree::DoAutoScroll(int32_t, int32_t) {}
 void TBaseVirtualTree::DoTimerScroll() {}
 bool TBaseVirtualTree::CanAutoScroll() { return false; }
 TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
-int32_t TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
 void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
 
 // Panning holds the mouse; its marker window and its scrolling steps are
@@ -493,7 +470,6 @@ void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
 
 // ---- Selection ranges and check states -----------------------------------------------
 
-void TBaseVirtualTree::SelectNodeRange(PVirtualNode, PVirtualNode, bool) {}
 void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex) { SetFocusedNode(Node); }
@@ -544,7 +520,6 @@ HRESULT TBaseVirtualTree::DropTargetOver(TObject*, TShiftState, TDragState, TPoi
     return E_NOTIMPL;
 }
 uint32_t TBaseVirtualTree::ChooseDropEffect(TShiftState, uint32_t) { return DROPEFFECT_NONE; }
-void TBaseVirtualTree::CollectClipboardFormats(TFormatEtcArray&) {}
 
 // ---- The tree stream -----------------------------------------------------------------
 

@@ -247,6 +247,12 @@ void TVTHeader::SetParentFont(bool Value) {
     if (Value) FFont->Assign(FOwner->Font());
 }
 
+// The tree passes on what the header follows; nothing here is marked handled.
+bool TVTHeader::HandleMessage(TMessage& Message) {
+    if (Message.Msg == CM_PARENTFONTCHANGED && FParentFont) FFont->Assign(FOwner->Font());
+    return false;
+}
+
 void TVTHeader::SetStyle(TVTHeaderStyle Value) {
     if (FStyle == Value) return;
     FStyle = Value;
@@ -432,7 +438,6 @@ bool TVTHeader::DoHeightDblClickResize(TPoint& P, TShiftState Shift) {
 // ---- Laid out for header mouse work and auto-sizing -----------------------------------------
 
 bool TVTHeader::FindSplitter(TPoint) { return false; }
-bool TVTHeader::HandleMessage(TMessage&) { return false; }
 void TVTHeader::DragTo(TPoint) {}
 void TVTHeader::ColumnDropped(TPoint) {}
 void TVTHeader::AutoFitColumns(bool, TSmartAutoFitType, int32_t, int32_t) {}

@@ -115,8 +115,7 @@ TAlignment TVirtualTreeColumn::CaptionAlignment() const {
 }
 
 void TVirtualTreeColumn::ParentBiDiModeChanged() {
-    // The frame's controls read left to right, so a following column does too.
-    if (FOptions.Contains(coParentBidiMode)) Store(FBiDiMode, bdLeftToRight);
+    if (FOptions.Contains(coParentBidiMode)) Store(FBiDiMode, Owner()->FHeader->FOwner->BiDiMode());
 }
 
 void TVirtualTreeColumn::ParentColorChanged() {

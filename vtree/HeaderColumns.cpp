@@ -215,6 +215,7 @@ TColumnIndex TVirtualTreeColumns::ColumnFromPosition(TPoint P, bool Relative) {
 TColumnIndex TVirtualTreeColumns::ColumnAndBoundsAt(int32_t X, int32_t& ALeft, int32_t& ARight, bool Relative) {
     // Fixed columns never scroll.
     int32_t Start = Relative && X >= GetVisibleFixedWidth() ? -TreeView()->FEffectiveOffsetX : 0;
+    if (TreeView()->UseRightToLeftAlignment()) Start += TreeView()->ComputeRTLOffset(true);
     if (!FPositionToIndex.empty()) {
         TVirtualTreeColumn* First = Items(FPositionToIndex[0]);
         if (First->FOptions.Contains(coVisible) && X < Start) return InvalidColumn;
@@ -237,6 +238,7 @@ void TVirtualTreeColumns::GetColumnBounds(TColumnIndex Column, int32_t& ALeft, i
         return;
     }
     ALeft = Items(Column)->Left();
+    if (TreeView()->UseRightToLeftAlignment()) ALeft += TreeView()->ComputeRTLOffset(true);
     ARight = ALeft + Items(Column)->FWidth;
 }
 

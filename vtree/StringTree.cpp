@@ -3,6 +3,12 @@
 // re-selecting nodes by their text.
 #include "vtree/StringTree.h"
 
+#include <atomic>
+
+#include "vtree/ClipBoard.h"
+#include "vtree/EditLink.h"
+#include "vtree/Export.h"
+
 namespace {
 
 constexpr int32_t CaptionChunk = 3;
@@ -11,6 +17,7 @@ constexpr int32_t CaptionChunk = 3;
 
 TCustomVirtualStringTree::TCustomVirtualStringTree(TComponent* AOwner)
     : TVTAncestorVcl(AOwner), FDefaultText(L"Node") {
+    RegisterStringTreeFormats();
     FInternalDataOffset = AllocateInternalDataArea(sizeof(int32_t));
 }
 
@@ -22,6 +29,40 @@ TTreeOptionsClass TCustomVirtualStringTree::OptionsClass() {
 
 TTreeOptionsClass TVirtualStringTree::OptionsClass() {
     return [](TBaseVirtualTree* AOwner) -> TCustomVirtualTreeOptions* { return new TStringTreeOptions(AOwner); };
+}
+
+// ---- The clipboard ------------------------------------------------------------------
+
+void TCustomVirtualStringTree::RegisterStringTreeFormats() {
+    static std::atomic<int> Registered{0};
+    if (Registered.fetch_add(1) != 0) return;
+    const TVirtualTreeClass StringTrees = IsTreeOf<TCustomVirtualStringTree>;
+    CF_HTML = RegisterTreeClipboardFormat(L"HTML Format", StringTrees, 80);
+    CF_VRTFNOOBJS = RegisterTreeClipboardFormat(L"Rich Text Format Without Objects", StringTrees, 84);
+    CF_VRTF = RegisterTreeClipboardFormat(L"Rich Text Format", StringTrees, 85);
+    CF_CSV = RegisterTreeClipboardFormat(L"CSV", StringTrees, 90);
+    RegisterStandardTreeFormat(CF_TEXT, StringTrees, 100);
+    RegisterStandardTreeFormat(CF_UNICODETEXT, StringTrees, 95);
+}
+
+HGLOBAL TCustomVirtualStringTree::ContentToClipboard(WORD Format, TVSTTextSourceType Source) {
+    return RenderClipboardContent(this, Format, Source);
+}
+
+HRESULT TCustomVirtualStringTree::RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard) {
+    HRESULT Result = TVTAncestorVcl::RenderOLEData(FormatEtcIn, Medium, ForClipboard);
+    if (SUCCEEDED(Result)) return Result;
+    HGLOBAL Data;
+    try {
+        Data = ContentToClipboard(FormatEtcIn.cfFormat, ForClipboard ? tstCutCopySet : tstSelected);
+    } catch (...) {
+        return E_FAIL;
+    }
+    if (!Data) return Result;
+    Medium.tymed = TYMED_HGLOBAL;
+    Medium.hGlobal = Data;
+    Medium.pUnkForRelease = nullptr;
+    return S_OK;
 }
 
 // ---- Text -----------------------------------------------------------------------------
@@ -94,6 +135,11 @@ void TCustomVirtualStringTree::GetTextInfo(PVirtualNode Node, TColumnIndex Colum
     const int32_t Spare = (R.bottom - R.top - TextHeight) / 2;
     R.top += Spare;
     R.bottom -= Spare;
+}
+
+IVTEditLink* TCustomVirtualStringTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) {
+    IVTEditLink* Result = TVTAncestorVcl::DoCreateEditor(Node, Column);
+    return Result ? Result : new TStringEditLink;
 }
 
 // ---- Hints and search ---------------------------------------------------------------

@@ -77,6 +77,13 @@ public:
     // Recursive, of all its descendants.
     void ResetCachedTextWidths(PVirtualNode Node, bool Recursive);
 
+    // The content of the nodes of Source in the clipboard format Format as
+    // movable global memory; 0 when the format is not one the tree renders.
+    HGLOBAL ContentToClipboard(WORD Format, TVSTTextSourceType Source);
+    HRESULT RenderOLEData(const FORMATETC& FormatEtcIn, STGMEDIUM& Medium, bool ForClipboard) override;
+    // Whether the tree's export mode lets Node into the HTML and RTF renderings.
+    bool PassesExportFilter(PVirtualNode Node);
+
     void GetTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* AFont, TRect& R, String& Text) override;
     PVirtualNode AddChild(PVirtualNode Parent, void* UserData = nullptr) override;
     TRect InvalidateNode(PVirtualNode Node) override;
@@ -112,6 +119,8 @@ protected:
     void NextPaintColumn(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty) override;
     bool DoGetCellIsEmpty(PVirtualNode Node, TColumnIndex Column) override;
     void DoAddToSelection(PVirtualNode Node) override;
+    // OnCreateEditor's link or, without one, a TStringEditLink.
+    IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column) override;
     String DoGetHintText(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle) override;
     String DoGetTooltipText(PVirtualNode Node, TColumnIndex Column,
                             TVTTooltipLineBreakStyle& LineBreakStyle) override;
@@ -134,6 +143,9 @@ protected:
     std::unique_ptr<TStringList> FPreviouslySelected;
 
 private:
+    friend class TContentExport;
+    // Enters the string tree's clipboard formats, once per process.
+    static void RegisterStringTreeFormats();
     void PrepareCellFont(TVTPaintInfo& PaintInfo);
     // The text of the column that restores the selection, as OnGetText answers it.
     String RestoreSelectionText(PVirtualNode Node);

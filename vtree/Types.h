@@ -497,7 +497,6 @@ enum TAddPopupItemType { apNormal, apDisabled, apHidden };
 enum TVTDropMarkMode { dmmNone, dmmLeft, dmmRight };
 enum THeaderPaintElement : int;
 using THeaderPaintElements = TSet<THeaderPaintElement>;
-enum TBorderStyle { bsNone, bsSingle };
 
 enum THitPosition {
     hiAbove,

@@ -214,3 +214,15 @@ bool HighContrastActive() {
     return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(Contrast), &Contrast, 0) &&
            (Contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
+
+TAlignment MirroredAlignment(TAlignment Alignment) {
+    switch (Alignment) {
+    case taLeftJustify:
+        return taRightJustify;
+    case taRightJustify:
+        return taLeftJustify;
+    case taCenter:
+        break;
+    }
+    return taCenter;
+}

@@ -3,6 +3,7 @@
 // system queries.
 #pragma once
 
+#include "frame/Controls.h"
 #include "frame/Graphics.h"
 
 class TCustomImageList;
@@ -41,6 +42,9 @@ COLORREF ColorToRgbOrNone(TColor Color);
 // Draws through the image list's own drawing operation (Style: ILD_ flags).
 void DrawImageListImage(TCustomImageList* ImageList, int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, UINT Style,
                         bool Enabled);
+
+// Left and right swapped (right-to-left reading); centred stays.
+TAlignment MirroredAlignment(TAlignment Alignment);
 
 // The mouse cursor is shown.
 bool CursorIsShowing();

@@ -129,7 +129,9 @@ std::string DateLike(size_t Size) {
     std::string Text = "[";
     for (int I = 0; Text.size() < Size; ++I) {
         if (I) Text += ",";
-        Text += "\"" + std::string(Texts[I % std::size(Texts)]) + "\"";
+        Text += '"';
+        Text += Texts[I % std::size(Texts)];
+        Text += '"';
     }
     return Text + "]";
 }

@@ -649,4 +649,14 @@ TEST(ComponentTest, ClassNameAndAssign) {
     ExpectError<EConvertError>([&] { A.Assign(&List); }, L"Cannot assign a TStringList to a TComponent");
 }
 
+TEST(ComponentTest, ReadingLastsWhileTheValuesAreRead) {
+    TComponent A(nullptr);
+    bool ReadingInside = false;
+    A.ReadState([&] { ReadingInside = A.ComponentState().Contains(csReading); });
+    EXPECT_TRUE(ReadingInside);
+    EXPECT_FALSE(A.ComponentState().Contains(csReading));
+    EXPECT_THROW(A.ReadState([] { throw EReadError(L"bad value"); }), EReadError);
+    EXPECT_FALSE(A.ComponentState().Contains(csReading)) << "also after an error";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/ExtCtrls.h"
+#include "frame/ImgList.h"
 #include "frame/Forms.h"
 #include "frame/StdCtrls.h"
 #include "tests/support/Gui.h"
@@ -57,6 +58,9 @@ const TParentValueCase ParentValueCases[] = {
     {"double buffering", [](TWinControl* C, int V) { C->SetDoubleBuffered(V); },
      [](TWinControl* C) { return int(C->DoubleBuffered()); }, [](TWinControl* C) { return C->ParentDoubleBuffered(); },
      [](TWinControl* C) { C->SetParentDoubleBuffered(true); }},
+    {"reading order", [](TWinControl* C, int V) { C->SetBiDiMode(V ? bdRightToLeft : bdLeftToRight); },
+     [](TWinControl* C) { return int(C->BiDiMode() == bdRightToLeft); }, [](TWinControl* C) { return C->ParentBiDiMode(); },
+     [](TWinControl* C) { C->SetParentBiDiMode(true); }},
 };
 
 TEST_F(ControlsTest, ChildrenFollowTheParentsValuesUntilTheyAreSet) {
@@ -235,6 +239,25 @@ TEST_F(ControlsTest, KeyEventsMayConsumeTheKey) {
     EXPECT_EQ(Log, (std::vector<String>{L"down 65", L"down 66 alt", L"press a"}));
 }
 
+// Typing into an edit box: the system's edit control takes what no handler
+// ate, and a form with KeyPreview sees (and may eat) the keys first.
+TEST_F(ControlsTest, AFormWithKeyPreviewSeesTheKeysOfItsEditBoxFirst) {
+    for (bool KeyPreview : {false, true}) {
+        SCOPED_TRACE(KeyPreview ? "key preview" : "no key preview");
+        auto* Edit = new TEdit(Form.get());
+        Edit->SetParent(Panel);
+        Form->SetKeyPreview(KeyPreview);
+        Form->OnKeyPress = [](TObject*, Char& Key) {
+            if (Key == L'x') Key = 0;
+        };
+        for (Char Key : String(L"axb")) SendMessageW(Edit->Handle(), WM_CHAR, Key, 1);
+        wchar_t Text[16] = {};
+        GetWindowTextW(Edit->Handle(), Text, std::size(Text));
+        EXPECT_STREQ(Text, KeyPreview ? L"ab" : L"axb");
+        delete Edit;
+    }
+}
+
 // ---- Painting ------------------------------------------------------------------------
 
 TEST_F(ControlsTest, PanelsAndLabelsPaintTheirColoursAndCaptions) {
@@ -393,6 +416,27 @@ TEST_F(ControlsTest, ControlsShowTheirActionAndRunIt) {
 
     delete Action;
     EXPECT_EQ(Label->Action(), nullptr);
+}
+
+// Notes whether a freed component was still an image list when it was told.
+class TListWatcher : public TComponent {
+public:
+    using TComponent::TComponent;
+    bool ToldOfAWholeList = false;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove) ToldOfAWholeList = dynamic_cast<TCustomImageList*>(AComponent) != nullptr;
+    }
+};
+
+TEST(ImageList, ListenersAreToldOfItsFreeingWhileItIsWhole) {
+    TListWatcher Watcher(nullptr);
+    auto* List = new TImageList(nullptr);
+    List->FreeNotification(&Watcher);
+    delete List;
+    EXPECT_TRUE(Watcher.ToldOfAWholeList);
 }
 
 }  // namespace

@@ -109,6 +109,24 @@ TEST_F(Forms, ClosingWithCaFreeReleasesTheFormAfterTheMessage) {
     EXPECT_EQ(Log, std::vector<String>{L"destroy, window alive"});
 }
 
+// The minimum size holds for bounds set from code, with the window or before
+// it exists, and at once for the size the form already has.
+TEST_F(Forms, ConstraintsKeepTheMinimumSizeWithAndWithoutAWindow) {
+    for (bool WithWindow : {false, true}) {
+        SCOPED_TRACE(WithWindow ? "with a window" : "without a window");
+        TForm Form(nullptr);
+        Form.SetBounds(0, 0, 100, 100);
+        if (WithWindow) Form.HandleNeeded();
+        Form.SetConstraints({.MinWidth = 200, .MinHeight = 150});
+        EXPECT_EQ(Form.Width(), 200);
+        EXPECT_EQ(Form.Height(), 150);
+        Form.SetBounds(0, 0, 300, 120);
+        EXPECT_EQ(Form.Width(), 300);
+        EXPECT_EQ(Form.Height(), 150);
+        EXPECT_EQ(Form.HandleAllocated(), WithWindow);
+    }
+}
+
 TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {
     int IdleCalls = 0;
     Application->OnIdle = [&](TObject*, bool& Done) {

@@ -147,6 +147,28 @@ TEST(SysUtilsUTF8, RoundTrips) {
     }
 }
 
+// Within long ASCII text, which is taken in blocks, one character of each
+// length at every place of a block and of the text's last, partial block.
+TEST(SysUtilsUTF8, OneOtherCharacterAmidASCII) {
+    struct {
+        String Text;
+        UTF8String Bytes;
+    } const Others[] = {
+        {L"\u00e9", "\xC3\xA9"},
+        {L"\u20ac", "\xE2\x82\xAC"},
+        {L"\U0001F600", "\xF0\x9F\x98\x80"},
+    };
+    constexpr size_t Length = 21;
+    for (const auto& Other : Others) {
+        for (size_t At = 0; At < Length; ++At) {
+            const String Text = String(At, L'a') + Other.Text + String(Length - At, L'z');
+            const UTF8String Bytes = UTF8String(At, 'a') + Other.Bytes + UTF8String(Length - At, 'z');
+            EXPECT_EQ(UTF8Encode(Text), Bytes) << At;
+            EXPECT_EQ(UTF8Decode(Bytes), Text) << At;
+        }
+    }
+}
+
 TEST(SysUtilsUTF8, MalformedInputBecomesReplacementCharacters) {
     const String R = L"\uFFFD";
     struct {

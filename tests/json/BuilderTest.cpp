@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "json/Dates.h"
 #include "tests/json/Written.h"
 
@@ -93,6 +95,23 @@ TEST(JSONBuilder, NestingIsBounded) {
         EXPECT_EQ(E.Message, Format(L"Nesting too deep. (Line: 1 Col: %d)", JSONMaxDepth + 1));
     }
     EXPECT_THROW(TJsParser::ParseJSON(String(100000, L'{'), false), TJSONSyntaxError);
+}
+
+// The names (and so the texts) a tree keeps are made at their size, though
+// the lexer's text before them, a long number here, left more room: the
+// tree's memory per byte of JSON depends on it.
+TEST(JSONBuilder, KeptNamesTakeNoSpareRoom) {
+    const auto Object = std::dynamic_pointer_cast<IJSONObject>(TJsParser::ParseJSON(
+        L"{\"n\":-1234567890123456,\"name\":-1234567890123456,bare:-1234567890123456,'apos':-1234567890123456,"
+        L"\"nine char\":-1234567890123456,\"ab\":-1234567890123456,\"with \\\"escape\\\"\":0}",
+        false));
+    ASSERT_TRUE(Object);
+    ASSERT_EQ(Object->Count(), 7);
+    const size_t ShortRoom = String().capacity();  // what every String has in place
+    for (int32_t I = 0; I < Object->Count(); ++I) {
+        const String& Name = Object->Get(I)->Name();
+        EXPECT_LE(Name.capacity(), std::max(Name.size(), ShortRoom)) << Name;
+    }
 }
 
 TEST(JSONBuilder, DatesWhenAsked) {

@@ -100,6 +100,129 @@ TEST_F(SkinnedControls, ImageLabelSizesToItsImageAndMargins) {
     EXPECT_EQ(Label.Width(), 6);
 }
 
+TEST_F(SkinnedControls, AutoSizeOverridesTheBoundsAskedFor) {
+    struct TCase {
+        const char* Name;
+        bool AutoSize;
+        TTextWrapping Wrapping;
+        int Width, Height;  // after asking for 200 x 200
+    };
+    const TCase Cases[] = {
+        {"auto size", true, twNone, 31, 31},
+        {"auto size, wrapping keeps the width", true, twWrap, 200, 31},
+        {"auto size, shortening keeps the width", true, twEndEllipsis, 200, 31},
+        {"fixed size", false, twNone, 200, 200},
+    };
+    ShowImage(1);
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Label.SetAutoSize(C.AutoSize);
+        Label.SetWrapping(C.Wrapping);
+        Label.SetBounds(10, 10, 200, 200);
+        EXPECT_TRUE(SameRect(Label.BoundsRect(), Bounds(10, 10, C.Width, C.Height)));
+        Label.SetAutoSize(true);
+        Label.SetWrapping(twNone);
+    }
+}
+
+TEST_F(SkinnedControls, ActionGivesItsImageAndCheckedStateUnlessLoadingFoundOwnValues) {
+    struct TCase {
+        const char* Name;
+        bool Loading;
+        int32_t OwnImage;
+        bool OwnChecked;
+        int32_t Image;  // afterwards
+        bool Checked;
+    };
+    const TCase Cases[] = {
+        {"set by code", false, 0, true, 1, false},
+        {"loaded, own values kept", true, 0, true, 0, true},
+        {"loaded, defaults replaced", true, -1, false, 1, false},
+    };
+    TAction Action(nullptr);
+    Action.SetImageIndex(1);
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TSkRadioButton Button(nullptr);
+        Button.SetImageIndex(C.OwnImage);
+        Button.SetChecked(C.OwnChecked);
+        if (C.Loading) Button.BeginLoading();
+        Button.SetAction(&Action);
+        EXPECT_EQ(Button.ImageIndex(), C.Image);
+        EXPECT_EQ(Button.Checked(), C.Checked);
+    }
+    Action.SetChecked(true);
+    TSkLabel Linked(nullptr);
+    Linked.SetAction(&Action);
+    EXPECT_TRUE(Linked.Checked());
+    Action.SetImageIndex(0);
+    EXPECT_EQ(Linked.ImageIndex(), 0) << "follows the action's changes";
+}
+
+TEST_F(SkinnedControls, ActionLinkPassesValuesOnOnlyWhileTheClientAgrees) {
+    struct TCase {
+        const char* Name;
+        int32_t ClientImage, ActionImage;
+        bool ClientChecked, ActionChecked;
+        bool Linked;
+    };
+    const TCase Cases[] = {
+        {"agree", 1, 1, true, true, true},
+        {"differ", 1, 2, false, true, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TAction Action(nullptr);
+        Action.SetImageIndex(C.ActionImage);
+        Action.SetChecked(C.ActionChecked);
+        TSkRadioButton Client(nullptr);
+        Client.SetImageIndex(C.ClientImage);
+        Client.SetChecked(C.ClientChecked);
+        TSkTextObjectActionLink Link(&Client);
+        Link.SetAction(&Action);
+        EXPECT_EQ(Link.IsImageIndexLinked(), C.Linked);
+        EXPECT_EQ(Link.IsCheckedLinked(), C.Linked);
+        Link.SetImageIndex(5);
+        Link.SetChecked(!C.ClientChecked);
+        EXPECT_EQ(Client.ImageIndex(), C.Linked ? 5 : C.ClientImage);
+        EXPECT_EQ(Client.Checked(), C.Linked ? !C.ClientChecked : C.ClientChecked);
+    }
+}
+
+TEST_F(SkinnedControls, RightToLeftMirrorsTheAlignmentAndReadsRightToLeft) {
+    struct TCase {
+        TBiDiMode BiDiMode;
+        TAlignment Alignment;
+        uint32_t Aligned;  // the caption's alignment flag
+        bool RtlReading;
+        bool ImageAtTheRight;
+    };
+    const TCase Cases[] = {
+        {bdLeftToRight, taLeftJustify, DT_LEFT, false, false},
+        {bdRightToLeft, taLeftJustify, DT_RIGHT, true, true},
+        {bdRightToLeft, taRightJustify, DT_LEFT, true, false},
+        {bdRightToLeft, taCenter, DT_CENTER, true, false},
+        {bdRightToLeftReadingOnly, taLeftJustify, DT_LEFT, true, false},
+        {bdRightToLeftNoAlign, taLeftJustify, DT_LEFT, true, false},
+    };
+    Label.SetAutoSize(false);
+    Label.SetBounds(0, 0, 80, 31);
+    ShowImage(0);
+    uint32_t Format = 0;
+    Label.OnDrawCaption = [&](TObject*, TCanvas*, const TRect&, TSkSkinStatesType, String&, TRect&,
+                              uint32_t& CaptionFormat, bool, TSkPaintStage, bool&) { Format = CaptionFormat; };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << C.BiDiMode << ", alignment " << C.Alignment);
+        Label.SetBiDiMode(C.BiDiMode);
+        Label.SetAlignment(C.Alignment);
+        auto Bitmap = Painted(Label);
+        EXPECT_EQ(Format & (DT_LEFT | DT_CENTER | DT_RIGHT), C.Aligned);
+        EXPECT_EQ((Format & DT_RTLREADING) != 0, C.RtlReading);
+        const TRect Image = PaintedBounds(*Bitmap, [](TColor Color) { return Color == clRed; });
+        EXPECT_EQ(Image.right == 80, C.ImageAtTheRight);
+    }
+}
+
 TEST_F(SkinnedControls, ANewImageIndexRepaintsOnceAndTheSameIndexNever) {
     int Paints = 0;
     Label.OnDraw = [&](TObject*, TCanvas*, const TRect&, TSkPaintStage Stage, bool&) { Paints += Stage == pstPrePaint; };
@@ -275,6 +398,20 @@ TEST_F(SkinnedControls, ARadioButtonWithoutImageKeepsA13PixelGlyphArea) {
 
 // ---- Radio group -------------------------------------------------------------------
 
+// A radio group that notes its ItemIndex at each change it reports.
+class TNotedRadioGroup : public TSkRadioGroup {
+public:
+    using TSkRadioGroup::TSkRadioGroup;
+    std::vector<int> Changes;
+
+protected:
+    void Dispatch(TMessage& Message) override {
+        if (Message.Msg == CM_CHANGED && Message.LParam == reinterpret_cast<LPARAM>(this))
+            Changes.push_back(ItemIndex());
+        TSkRadioGroup::Dispatch(Message);
+    }
+};
+
 class RadioGroupTest : public SkinnedControls {
 protected:
     void SetUp() override {
@@ -283,7 +420,10 @@ protected:
         Group.SetBorders(false);
         Group.SetBounds(10, 10, 198, 200);
         for (int I = 1; I <= 7; ++I) Group.Items()->Add(L"Mode " + std::to_wstring(I));
-        Group.OnClick = [this](TObject*) { Clicks.push_back(Group.ItemIndex()); };
+        Group.OnClick = [this](TObject*) {
+            Clicks.push_back(Group.ItemIndex());
+            EXPECT_EQ(Group.Changes.size(), Clicks.size()) << "the change is reported before the click";
+        };
     }
     int TextHeight() {
         HDC DC = GetDC(nullptr);
@@ -295,21 +435,26 @@ protected:
         return Metrics.tmHeight;
     }
 
-    TSkRadioGroup Group{nullptr};
+    TNotedRadioGroup Group{nullptr};
     std::vector<int> Clicks;
 };
 
 TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottom) {
     const int H = TextHeight();
-    for (int Columns : {1, 3}) {
+    // Each case changes the columns, which lays the buttons out again.
+    const std::pair<int, TBiDiMode> Cases[] = {
+        {1, bdLeftToRight}, {3, bdLeftToRight}, {1, bdRightToLeft}, {3, bdRightToLeft}};
+    for (const auto& [Columns, Mode] : Cases) {
+        Group.SetBiDiMode(Mode);
         Group.SetColumns(Columns);
         const int Rows = (7 + Columns - 1) / Columns, Usable = 200 - H - 5, RowHeight = Usable / Rows;
         const int ColWidth = (198 - 10) / Columns;
         ASSERT_EQ(Group.ButtonCount(), 7);
         for (int I = 0; I < 7; ++I) {
-            SCOPED_TRACE(testing::Message() << Columns << " columns, button " << I);
-            const TRect Expected = Bounds(I / Rows * ColWidth + 8, I % Rows * RowHeight + Usable % Rows / 2 + H + 1,
-                                          ColWidth, RowHeight);
+            SCOPED_TRACE(testing::Message() << Columns << " columns, mode " << Mode << ", button " << I);
+            const int X = I / Rows * ColWidth + 8;  // the first column at the leading edge
+            const TRect Expected = Bounds(Mode == bdRightToLeft ? Group.ClientWidth() - X - ColWidth : X,
+                                          I % Rows * RowHeight + Usable % Rows / 2 + H + 1, ColWidth, RowHeight);
             EXPECT_TRUE(SameRect(Group.Buttons(I)->BoundsRect(), Expected));
             EXPECT_TRUE(Group.Buttons(I)->Visible());
             EXPECT_EQ(Group.Buttons(I)->Caption(), L"Mode " + std::to_wstring(I + 1));
@@ -339,11 +484,13 @@ TEST_F(RadioGroupTest, ItemIndexIsClampedAndClicksOnlyForANewButton) {
     EXPECT_EQ(Group.ItemIndex(), 4);
     EXPECT_FALSE(Group.Buttons(2)->Checked());
     EXPECT_EQ(Clicks, (std::vector<int>{6, 2, 4}));
+    EXPECT_EQ(Group.Changes, Clicks);
 }
 
 TEST_F(RadioGroupTest, RebuildingTheItemsKeepsOrMovesTheIndexWithoutAClick) {
     Group.SetItemIndex(5);
     Clicks.clear();
+    Group.Changes.clear();
     Group.Items()->Add(L"Mode 8");
     EXPECT_EQ(Group.ItemIndex(), 5);
     EXPECT_TRUE(Group.Buttons(5)->Checked());
@@ -353,6 +500,37 @@ TEST_F(RadioGroupTest, RebuildingTheItemsKeepsOrMovesTheIndexWithoutAClick) {
     Group.Items()->Clear();
     EXPECT_EQ(Group.ItemIndex(), -1);
     EXPECT_EQ(Group.ButtonCount(), 0);
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_TRUE(Group.Changes.empty());
+}
+
+TEST_F(RadioGroupTest, ReadValuesMakeTheButtonsAfterwardsWithoutAClick) {
+    struct TCase {
+        const char* Name;
+        int32_t StoredIndex;
+        bool Fails;
+    };
+    const TCase Cases[] = {{"index among the items", 2, false}, {"index past the items", 5, true}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TSkRadioGroup Read(nullptr);
+        Read.SetParent(&Form);
+        Read.OnClick = [this](TObject*) { Clicks.push_back(-1); };
+        auto ReadValues = [&] {
+            Read.SetItemIndex(C.StoredIndex);  // before the items, as a stored form may hold it
+            for (const wchar_t* Item : {L"A", L"B", L"C"}) Read.Items()->Add(Item);
+            EXPECT_EQ(Read.ButtonCount(), 0) << "no buttons while reading";
+        };
+        if (C.Fails) {
+            EXPECT_THROW(Read.ReadState(ReadValues), EListError);
+            continue;
+        }
+        Read.ReadState(ReadValues);
+        ASSERT_EQ(Read.ButtonCount(), 3);
+        EXPECT_EQ(Read.ItemIndex(), C.StoredIndex);
+        EXPECT_TRUE(Read.Buttons(C.StoredIndex)->Checked());
+        EXPECT_TRUE(Read.Buttons(0)->Visible()) << "laid out";
+    }
     EXPECT_TRUE(Clicks.empty());
 }
 
@@ -414,6 +592,31 @@ TEST_F(SkinnedControls, GroupBoxClientAreaStartsOneTextLineDown) {
     DrawTextW(C->TextHandle(), L"0", -1, &Line, DT_CALCRECT | DT_SINGLELINE);
     EXPECT_GT(Line.bottom, 30);
     EXPECT_TRUE(SameRect(Child.BoundsRect(), Rect(0, Line.bottom, 185, 105)));
+}
+
+TEST_F(SkinnedControls, GroupBoxCaptionSitsEightPixelsFromTheLeadingEdge) {
+    Style.ThemesOn = false;
+    TSkCustomGroupBox Box(nullptr);
+    Box.SetParent(&Form);
+    Box.SetCaption(L"Caption");
+    Box.Font()->SetColor(clBlack);
+    TRect Text = Rect(0, 0, 0, 0);
+    TCanvas* C = Label.Canvas();
+    C->SetFont(Box.Font());
+    DrawTextW(C->TextHandle(), L"Caption", -1, &Text, DT_CALCRECT | DT_SINGLELINE);
+    const int TextWidth = Text.right;
+    for (TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+        SCOPED_TRACE(testing::Message() << "mode " << Mode);
+        Box.SetBiDiMode(Mode);
+        auto Bitmap = WhiteBitmap(185, 105);
+        HDC DC = Bitmap->Canvas()->Handle();
+        SendMessageW(Box.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+        const TRect Ink = PaintedBounds(*Bitmap, [](TColor Color) { return Color == clBlack; });
+        ASSERT_FALSE(IsRectEmpty(&Ink));
+        const int Left = Mode == bdRightToLeft ? 185 - 8 - TextWidth : 8;
+        EXPECT_GE(Ink.left, Left);
+        EXPECT_LE(Ink.right, Left + TextWidth);
+    }
 }
 
 TEST_F(SkinnedControls, GroupBoxWithoutCaptionAndBordersHasOnlyItsTopLine) {

@@ -26,6 +26,7 @@ public:
     using TBaseVirtualTree::DetermineNextCheckState;
     using TBaseVirtualTree::NextPaintColumn;
     using TBaseVirtualTree::PackSelection;
+    using TBaseVirtualTree::SelectNodeRange;
     TCustomImageList* CheckImagesInEffect() const { return FCheckImages; }
 };
 
@@ -232,6 +233,113 @@ TEST(VTSelectionServices, ClicksSelectAnchorAndToggle) {
     Tree.ApplyClickSelection(First, Second, {ssCtrl}, true);
     EXPECT_TRUE(Tree.Selected(Second));
     EXPECT_TRUE(Tree.TreeStates().Contains(tsToggleFocusedSelection));
+}
+
+// A (expanded: A1, A2), B (collapsed: B1), C; visible order A A1 A2 B C.
+struct TRangeTree {
+    TCheckTestTree Tree{nullptr};
+    PVirtualNode A, A1, A2, B, B1, C;
+    explicit TRangeTree(TVTSelectionOptions Options = {toMultiSelect}) {
+        Tree.TreeOptions()->SetSelectionOptions(Options);
+        A = Tree.AddChild(nullptr);
+        A1 = Tree.AddChild(A);
+        A2 = Tree.AddChild(A);
+        B = Tree.AddChild(nullptr);
+        B1 = Tree.AddChild(B);
+        C = Tree.AddChild(nullptr);
+        Tree.SetExpanded(A, true);
+    }
+    std::vector<PVirtualNode> Selection() {
+        std::vector<PVirtualNode> Result;
+        for (PVirtualNode Run = Tree.GetFirst(); Run; Run = Tree.GetNext(Run))
+            if (Tree.Selected(Run)) Result.push_back(Run);
+        return Result;
+    }
+};
+
+TEST(VTSelectionServices, ShiftClicksSelectTheVisibleRangeFromTheAnchor) {
+    using TClick = std::pair<PVirtualNode TRangeTree::*, TShiftState>;
+    struct TCase {
+        const char* Name;
+        TVTSelectionOptions Options;
+        std::vector<TClick> Clicks;
+        std::vector<PVirtualNode TRangeTree::*> Expected;
+    };
+    const TShiftState Shift{ssShift}, Ctrl{ssCtrl}, CtrlShift{ssCtrl, ssShift};
+    const std::vector<TCase> Cases = {
+        {"without an anchor the range starts at the first top-level node",
+         {toMultiSelect},
+         {{&TRangeTree::A2, Shift}},
+         {&TRangeTree::A, &TRangeTree::A1, &TRangeTree::A2}},
+        {"the range replaces the selection, upwards too",
+         {toMultiSelect},
+         {{&TRangeTree::A, {}}, {&TRangeTree::C, {}}, {&TRangeTree::A1, Shift}},
+         {&TRangeTree::A1, &TRangeTree::A2, &TRangeTree::B, &TRangeTree::C}},
+        {"children of a collapsed node stay out",
+         {toMultiSelect},
+         {{&TRangeTree::A1, {}}, {&TRangeTree::C, Shift}},
+         {&TRangeTree::A1, &TRangeTree::A2, &TRangeTree::B, &TRangeTree::C}},
+        {"the anchor outlives the ranges drawn from it, though the focus lies elsewhere",
+         {toMultiSelect},
+         {{&TRangeTree::C, {}}, {&TRangeTree::A2, Ctrl}, {&TRangeTree::A1, Shift}, {&TRangeTree::B, Shift}},
+         {&TRangeTree::A2, &TRangeTree::B}},
+        {"Ctrl with Shift adds the range",
+         {toMultiSelect},
+         {{&TRangeTree::C, {}}, {&TRangeTree::A, Ctrl}, {&TRangeTree::A2, CtrlShift}},
+         {&TRangeTree::A, &TRangeTree::A1, &TRangeTree::A2, &TRangeTree::C}},
+        {"the level constraint keeps the first node's level",
+         {toMultiSelect, toLevelSelectConstraint},
+         {{&TRangeTree::A, {}}, {&TRangeTree::C, Shift}},
+         {&TRangeTree::A, &TRangeTree::B, &TRangeTree::C}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRangeTree Range(Case.Options);
+        for (const auto& [Node, State] : Case.Clicks)
+            Range.Tree.ApplyClickSelection(nullptr, Range.*Node, State, false);
+        std::vector<PVirtualNode> Expected;
+        for (PVirtualNode TRangeTree::*Node : Case.Expected) Expected.push_back(Range.*Node);
+        EXPECT_EQ(Range.Selection(), Expected);
+        EXPECT_EQ(Range.Tree.SelectedCount(), static_cast<int32_t>(Expected.size()));
+    }
+}
+
+TEST(VTSelectionServices, ARangeFromAHiddenOrMissingStartBeginsAtAVisibleNode) {
+    TRangeTree Range;
+    Range.Tree.SelectNodeRange(Range.B1, Range.C);
+    EXPECT_EQ(Range.Selection(), (std::vector<PVirtualNode>{Range.B, Range.C}));
+    Range.Tree.SelectNodeRange(nullptr, Range.A1, true);
+    EXPECT_EQ(Range.Selection(), (std::vector<PVirtualNode>{Range.A, Range.A1, Range.B, Range.C}));
+    EXPECT_THROW(Range.Tree.SelectNodeRange(Range.A, nullptr), EAssertionFailed);
+    Range.Tree.SetSelectionLocked(true);
+    Range.Tree.SelectNodeRange(Range.A2, Range.A2);
+    EXPECT_FALSE(Range.Tree.Selected(Range.A2));
+}
+
+TEST(VTTreeServices, NodePositionsCompareInTreeOrder) {
+    TRangeTree Range;
+    struct TCase {
+        PVirtualNode TRangeTree::*First;
+        PVirtualNode TRangeTree::*Second;
+        int32_t Sign, SignChildrenAbove;
+    };
+    const TCase Cases[] = {
+        {&TRangeTree::A, &TRangeTree::A, 0, 0},   {&TRangeTree::A, &TRangeTree::C, -1, -1},
+        {&TRangeTree::C, &TRangeTree::A1, 1, 1},  {&TRangeTree::A2, &TRangeTree::B1, -1, -1},
+        {&TRangeTree::A, &TRangeTree::A2, -1, 1}, {&TRangeTree::B1, &TRangeTree::B, 1, -1},
+        {&TRangeTree::A2, &TRangeTree::A1, 1, 1},
+    };
+    auto Sign = [](int32_t Value) { return (Value > 0) - (Value < 0); };
+    for (const TCase& Case : Cases) {
+        PVirtualNode First = Range.*Case.First, Second = Range.*Case.Second;
+        SCOPED_TRACE(testing::Message() << Range.Tree.GetNodeLevel(First) << "/" << First->Index() << " vs "
+                                        << Range.Tree.GetNodeLevel(Second) << "/" << Second->Index());
+        Range.Tree.TreeOptions()->SetPaintOptions(Range.Tree.TreeOptions()->PaintOptions() - toChildrenAbove);
+        EXPECT_EQ(Sign(Range.Tree.CompareNodePositions(First, Second, true)), Case.Sign);
+        Range.Tree.TreeOptions()->SetPaintOptions(Range.Tree.TreeOptions()->PaintOptions() | toChildrenAbove);
+        EXPECT_EQ(Sign(Range.Tree.CompareNodePositions(First, Second, true)), Case.SignChildrenAbove);
+        EXPECT_EQ(Sign(Range.Tree.CompareNodePositions(First, Second)), Case.Sign);
+    }
 }
 
 TEST(VTSelectionServices, WithoutMultiSelectASelectedNodeReplacesTheSelectionAndTakesTheFocus) {

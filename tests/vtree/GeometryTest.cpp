@@ -166,15 +166,11 @@ TEST(VTreeHitTest, TextWiderThanTheCellIsLabelRightOfTheImages) {
     EXPECT_EQ(Known.HitAt(135, 5).HitPositions, THitPositions{hiOnItem});
 }
 
-// The same cell read from the right of a 300 wide right-to-left column:
-// indent 282..299, margin, check box 261..277, state image 245..260, image
-// 225..244, the text left of 225.
-TEST(VTreeHitTest, ClassifiesTheCellRightToLeft) {
-    TKnownTree Known;
-    Known.Tree.Header()->Columns()->Add()->SetWidth(300);
-    Known.Tree.Header()->Columns()->Items(0)->SetBiDiMode(bdRightToLeft);
-    EXPECT_EQ(Known.HitAt(100, 5).HitColumn, 0);
-    ExpectHits(Known, AlignColumn,
+// The same cell read from the right, of a 300 wide right-to-left column or
+// of a right-to-left tree without columns: indent 282..299, margin, check
+// box 261..277, state image 245..260, image 225..244, the text left of 225.
+void ExpectRightToLeftHits(TKnownTree& Known, TAlignment Align(TKnownTree&, TAlignment)) {
+    ExpectHits(Known, Align,
                {
                    {taLeftJustify, 282, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
                    {taLeftJustify, 291, 5, {hiOnItem, hiOnItemButton, hiOnItemButtonExact}},
@@ -197,6 +193,64 @@ TEST(VTreeHitTest, ClassifiesTheCellRightToLeft) {
                    // Leaf has no check box: its check area belongs to the state image.
                    {taLeftJustify, 270, 40, {hiOnItem, hiOnStateIcon}},
                });
+}
+
+TEST(VTreeHitTest, ClassifiesTheCellRightToLeft) {
+    const struct {
+        const char* Name;
+        void (*ReadRightToLeft)(TKnownTree&);
+        TAlignment (*Align)(TKnownTree&, TAlignment);
+        TColumnIndex Column;
+    } Readers[] = {
+        {"column",
+         [](TKnownTree& Known) {
+             Known.Tree.Header()->Columns()->Add()->SetWidth(300);
+             Known.Tree.Header()->Columns()->Items(0)->SetBiDiMode(bdRightToLeft);
+         },
+         AlignColumn, 0},
+        {"tree", [](TKnownTree& Known) { Known.Tree.SetBiDiMode(bdRightToLeft); }, AlignTree, NoColumn},
+    };
+    for (const auto& Reader : Readers) {
+        SCOPED_TRACE(Reader.Name);
+        TKnownTree Known;
+        Reader.ReadRightToLeft(Known);
+        EXPECT_EQ(Known.HitAt(100, 5).HitColumn, Reader.Column);
+        ExpectRightToLeftHits(Known, Reader.Align);
+    }
+}
+
+// Right-to-left alignment puts columns narrower than the header at its
+// right end: a column 100 wide and one 50 wide take 150..299, in the order
+// added, or right to left with automatic ordering. Columns that follow the
+// tree's direction read right to left.
+TEST(VTreeHitTest, RightToLeftColumnsNarrowerThanTheHeaderKeepToTheRight) {
+    const struct {
+        const char* Name;
+        bool AutomaticOrder;
+        std::initializer_list<std::pair<int32_t, TColumnIndex>> ColumnsAt;
+        int32_t SecondLeft;
+    } Cases[] = {
+        {"order added", false, {{149, InvalidColumn}, {150, 0}, {249, 0}, {250, 1}, {299, 1}}, 250},
+        {"automatic order", true, {{149, InvalidColumn}, {150, 1}, {199, 1}, {200, 0}, {299, 0}}, 150},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownTree Known;
+        TVirtualTreeColumns& Columns = *Known.Tree.Header()->Columns();
+        Columns.Add()->SetWidth(100);
+        Columns.Add()->SetWidth(50);
+        Columns.Items(1)->SetOptions(Columns.Items(1)->Options() - TVTColumnOptions{coParentBidiMode});
+        if (Case.AutomaticOrder)
+            Known.Tree.TreeOptions()->SetAutoOptions(Known.Tree.TreeOptions()->AutoOptions() |
+                                                     toAutoBidiColumnOrdering);
+        Known.Tree.SetBiDiMode(bdRightToLeft);
+        EXPECT_EQ(Columns.Items(0)->BiDiMode(), bdRightToLeft);
+        EXPECT_EQ(Columns.Items(1)->BiDiMode(), bdLeftToRight);
+        for (const auto& [X, Column] : Case.ColumnsAt) EXPECT_EQ(Known.HitAt(X, 5).HitColumn, Column) << "at " << X;
+        const TRect Second = Known.Tree.GetDisplayRect(Known.Parent, 1, false);
+        EXPECT_EQ(Second.left, Case.SecondLeft);
+        EXPECT_EQ(Second.right, Case.SecondLeft + 49);
+    }
 }
 
 // Left, top, right, bottom, for readable failures.

@@ -18,6 +18,13 @@ TVirtualTreeColumns* AddColumns(TTestTree& Tree, std::initializer_list<int32_t> 
     return Columns;
 }
 
+// The height the header takes from its font when it has no columns.
+int32_t HeightOfQ(TFont* Font) {
+    TBitmap Measure(1, 1);
+    Measure.Canvas()->Font()->Assign(Font);
+    return Measure.Canvas()->TextExtent(L"Q").cy;
+}
+
 std::vector<TColumnIndex> DisplayOrder(TVirtualTreeColumns* Columns) {
     std::vector<TColumnIndex> Result;
     for (int32_t P = 0; P < Columns->Count(); ++P) {
@@ -342,10 +349,14 @@ TEST(VTreeHeader, HeightFollowsItsLimitsAndTheClientShare) {
     for (const auto& Case : Cases) {
         SCOPED_TRACE(testing::Message() << "max% " << Case.MaxPercent << " min% " << Case.MinPercent << " "
                                         << Case.MinHeight << ".." << Case.MaxHeight << " <- " << Case.Requested);
-        TSizedWindowTree Windowed(200, 181);
+        // The header follows the form's font and fits its height to it; with
+        // the client area the header and the rows share 200 pixels.
+        TFont FormFont;
+        const int32_t HeaderHeight = HeightOfQ(&FormFont);
+        TSizedWindowTree Windowed(200, 200 - HeaderHeight);
         TVTHeader* Header = Windowed.Tree.Header();
-        ASSERT_EQ(Windowed.Tree.ClientHeight(), 181);
-        ASSERT_EQ(Header->Height(), 19);
+        ASSERT_EQ(Header->Height(), HeaderHeight);
+        ASSERT_EQ(Windowed.Tree.ClientHeight(), 200 - HeaderHeight);
         Header->FixedAreaConstraints()->SetMaxHeightPercent(static_cast<TVTConstraintPercent>(Case.MaxPercent));
         Header->FixedAreaConstraints()->SetMinHeightPercent(static_cast<TVTConstraintPercent>(Case.MinPercent));
         Header->SetMaxHeight(Case.MaxHeight);
@@ -358,6 +369,8 @@ TEST(VTreeHeader, HeightFollowsItsLimitsAndTheClientShare) {
 TEST(VTreeHeader, WithoutAWindowAnyHeightIsKeptUntilTheConstraintsApply) {
     TForm Form(nullptr);
     TTestTree Tree(nullptr);
+    // The header's height would otherwise follow the font it takes from the form.
+    Tree.TreeOptions()->SetAutoOptions(Tree.TreeOptions()->AutoOptions() - toAutoChangeScale);
     TVTHeader* Header = Tree.Header();
     Header->SetHeight(3);
     EXPECT_EQ(Header->Height(), 3);
@@ -497,6 +510,26 @@ TEST(VTreeHeader, AssignCopiesSettingsButNotTheLimits) {
     TTestTree Whole(nullptr);
     Whole.Assign(&Source);
     EXPECT_EQ(Whole.Header()->Columns()->Count(), 2);
+}
+
+TEST(VTreeHeader, TheFontFollowsTheTreesUntilTheHeaderHasItsOwn) {
+    TForm Form(nullptr);
+    TTestTree Tree(nullptr);
+    Tree.SetParent(&Form);
+    TVTHeader* Header = Tree.Header();
+    Form.Font()->SetHeight(-24);
+    EXPECT_EQ(Header->Font()->Height(), -24);
+    EXPECT_EQ(Header->Height(), HeightOfQ(Header->Font()));
+    Tree.Font()->SetName(L"Courier New");
+    EXPECT_EQ(Header->Font()->Name(), L"Courier New");
+
+    TFont Own;
+    Own.SetHeight(-9);
+    Header->SetFont(&Own);
+    Tree.Font()->SetHeight(-30);
+    EXPECT_EQ(Header->Font()->Height(), -9);
+    Header->SetParentFont(true);
+    EXPECT_EQ(Header->Font()->Height(), -30);
 }
 
 TEST(VTreeHeader, FreedImagesLeaveTheHeader) {

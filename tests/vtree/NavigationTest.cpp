@@ -186,6 +186,8 @@ TEST_F(VTreeNavigation, VisibleWalksFromHiddenNodes) {
         {"A2a", false, "A3", "A1"}, {"A3a1", false, "B", "A3"}, {"A3b", false, "B", "A3"}, {"C1", false, "D1", "B2"},
         {"B1", false, "B2", "B"},   {"D", false, "D1", "B2"},   {"F1", false, "nil", "E"}, {"A2a", true, "A3", "A1"},
         {"A3a1", true, "A3", "A1"}, {"C1", true, "D1", "B"},    {"B1", true, "B2", "A"},   {"F1", true, "nil", "E"},
+        // Expanded, but inside a collapsed parent: its children are hidden too.
+        {"A3a", false, "B", "A3"},  {"A3a", true, "A3", "A1"},
     };
     for (const auto& Row : Rows) {
         EXPECT_EQ(Name(Tree.GetNextVisible(N(Row.Start), Row.Consider)), Row.Next) << Row.Start << Row.Consider;

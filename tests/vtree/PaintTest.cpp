@@ -30,12 +30,20 @@ constexpr int32_t ContentMark = 10;  // the content hook fills this much of the 
 class TPaintTree : public TTestTree {
 public:
     using TTestTree::TTestTree;
+    using TBaseVirtualTree::AnimationStep;
     using TBaseVirtualTree::CheckImageIndexFor;
     using TBaseVirtualTree::DetermineLineImageAndSelectLevel;
     using TBaseVirtualTree::DrawCheckBoxImage;
+    using TBaseVirtualTree::tamScrollDown;
+    using TBaseVirtualTree::tamScrollUp;
+    using TBaseVirtualTree::TToggleAnimationData;
 
     std::vector<std::string> Log;
     void SetLastHitPositions(const THitPositions& Positions) { FLastHitInfo.HitPositions = Positions; }
+    void SetDropTarget(PVirtualNode Node, TDropMode Mode) {
+        FDropTargetNode = Node;
+        FLastDropMode = Mode;
+    }
 
 protected:
     int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
@@ -401,6 +409,59 @@ TEST(VTreePaint, FullRowSelectionFillsTheWholeFirstRow) {
                           {150, 26, clWhite, "Child's row"}});
 }
 
+// The drop mark on Child's row (18 to 36, 200 wide): a bar at the top or the
+// bottom with hooks towards the row at both ends; none for a drop onto the
+// node, without the option or when the paint does not ask for it.
+TEST(VTreePaint, TheDropMarkShowsWhereADropWouldGo) {
+    constexpr TColor DropColor = 0x408000;
+    struct TCase {
+        const char* Name;
+        TDropMode Mode;
+        bool ShowDropmark, DrawDropMark;
+        std::vector<TProbe> Probes;
+    };
+    const std::vector<TProbe> NoMark = {{150, 18, clWhite, "top of the row"}, {150, 34, clWhite, "bottom of the row"}};
+    const TCase Cases[] = {
+        {"above",
+         dmAbove,
+         true,
+         true,
+         {{150, 18, DropColor, "bar"},
+          {150, 19, DropColor, "bar"},
+          {150, 20, clWhite, "under the bar"},
+          {3, 22, DropColor, "left hook"},
+          {196, 22, DropColor, "right hook"},
+          {150, 34, clWhite, "bottom of the row"}}},
+        {"below",
+         dmBelow,
+         true,
+         true,
+         {{150, 33, DropColor, "bar"},
+          {150, 34, DropColor, "bar"},
+          {150, 31, clWhite, "over the bar"},
+          {3, 30, DropColor, "left hook"},
+          {196, 30, DropColor, "right hook"},
+          {150, 18, clWhite, "top of the row"}}},
+        {"onto the node", dmOnNode, true, true, NoMark},
+        {"without toShowDropmark", dmAbove, false, true, NoMark},
+        {"without poDrawDropMark", dmBelow, true, false, NoMark},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        Known.Tree.Colors()->SetDropMarkColor(DropColor);
+        TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+        Options->SetPaintOptions(Case.ShowDropmark ? Options->PaintOptions() | toShowDropmark
+                                                   : Options->PaintOptions() - toShowDropmark);
+        Known.Tree.SetDropTarget(Known.Child, Case.Mode);
+        TVTInternalPaintOptions PaintOptions{poDrawSelection, poGridLines};
+        if (Case.DrawDropMark) PaintOptions.Include(poDrawDropMark);
+        TBitmap Bitmap(200, 120);
+        Known.Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, 120}, {0, 0}, PaintOptions);
+        ExpectPixels(Bitmap, Case.Probes);
+    }
+}
+
 // Straight into the target, at a place inside it, as through the row bitmap,
 // dotted lines in the same phase.
 TEST(VTreePaint, UnbufferedPaintingDrawsWhatBufferedPaintingDraws) {
@@ -544,6 +605,7 @@ TEST(VTreePaint, CheckImageIndexByTypeStateAndLook) {
 class TRecordingStyle : public TCustomStyleServices {
 public:
     bool Enabled() const override { return true; }
+    bool IsSystemStyle() const override { return System; }
     bool DrawElement(HWND, HDC, const wchar_t* ClassList, int Part, int State, const TRect& R) const override {
         Drawn.push_back({ClassList, Part, State, R});
         return true;
@@ -555,6 +617,7 @@ public:
         TRect R;
     };
     mutable std::vector<TElement> Drawn;
+    bool System = true;
 };
 
 // Installs Style for the lifetime of the object.
@@ -597,6 +660,50 @@ TEST(VTreePaint, ThemedCheckBoxesAskTheButtonThemeForTheirPart) {
 
 // ---- Messages ---------------------------------------------------------------------------------
 
+// The client edge in the look of an edit box's border, painted with the
+// frame by the style in use: the system's when themes are on, another
+// style's when the tree lets it paint the border.
+TEST(VTreePaint, TheStylePaintsTheClientEdge) {
+    struct TCase {
+        const char* Name;
+        bool SystemStyle, ThemeAware, StyledBorder, Enabled;
+        int State;  // 0: the recorded style paints nothing
+    };
+    const TCase Cases[] = {
+        {"themes in use", true, true, true, true, EPSN_NORMAL},
+        {"themes in use, disabled", true, true, true, false, EPSN_DISABLED},
+        {"the classic look", true, false, true, true, 0},
+        {"another style with the border", false, true, true, true, EPSN_NORMAL},
+        {"another style without the border", false, true, false, true, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRecordingStyle Style;
+        Style.System = Case.SystemStyle;
+        TStyleInstalled Installed(&Style);
+        TSizedWindowTree<TPaintTree> Windowed(200, 60);
+        TPaintTree& Tree = Windowed.Tree;
+        TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+        if (!Case.ThemeAware) Options->SetPaintOptions(Options->PaintOptions() - toThemeAware);
+        if (!Case.StyledBorder) Tree.SetStyleElements({seFont, seClient});
+        Tree.SetEnabled(Case.Enabled);
+        Style.Drawn.clear();
+        SendMessageW(Tree.Handle(), WM_NCPAINT, 1, 0);
+        std::vector<TRecordingStyle::TElement> Edges;
+        for (const auto& Element : Style.Drawn)
+            if (Element.ClassList == VSCLASS_EDIT) Edges.push_back(Element);
+        if (!Case.State) {
+            EXPECT_TRUE(Edges.empty());
+            continue;
+        }
+        ASSERT_EQ(Edges.size(), 1u);
+        EXPECT_EQ(Edges[0].Part, EP_EDITBORDER_NOSCROLL);
+        EXPECT_EQ(Edges[0].State, Case.State);
+        const TRect Window{0, 0, Tree.Width(), Tree.Height()};
+        EXPECT_TRUE(EqualRect(&Edges[0].R, &Window));
+    }
+}
+
 TEST(VTreePaint, TimersEndTheSearchAndRecreateTheWindowAfterAThemeChange) {
     TSizedWindowTree<TPaintTree> Windowed(200, 60);
     TPaintTree& Tree = Windowed.Tree;
@@ -608,6 +715,76 @@ TEST(VTreePaint, TimersEndTheSearchAndRecreateTheWindowAfterAThemeChange) {
     SendMessageW(Before, WM_THEMECHANGED, 0, 0);
     EXPECT_EQ(Tree.Handle(), Before);
     EXPECT_TRUE(PumpUntil([&] { return Tree.HandleAllocated() && Tree.Handle() != Before; }));
+}
+
+// ---- Expand/collapse animation ------------------------------------------------------------
+
+// Rows 0..39 of a 20-wide bitmap, each in its own shade of red.
+TColor RowShade(int32_t Row) { return static_cast<TColor>(RGB(Row * 5 + 40, 0, 0)); }
+
+TEST(VTreePaint, AnimationStepsScrollTheAreasAndFillWhatTheFirstStepUncovers) {
+    TPaintTree Tree(nullptr);
+    TBitmap Bitmap(20, 80);
+    for (int32_t Row = 0; Row < 80; ++Row) {
+        Bitmap.Canvas()->Brush()->SetColor(RowShade(Row % 40));
+        Bitmap.Canvas()->FillRect({0, Row, 20, Row + 1});
+    }
+    constexpr TColor Fill = 0x00FF00;
+    HBRUSH Brush = CreateSolidBrush(Fill);
+    TPaintTree::TToggleAnimationData Data;
+    Data.DC = Bitmap.Canvas()->Handle();
+    Data.Brush = Brush;
+    Data.R1 = {0, 0, 20, 40};
+    Data.Mode1 = TPaintTree::tamScrollDown;
+    Data.R2 = {0, 40, 20, 80};
+    Data.Mode2 = TPaintTree::tamScrollUp;
+    Data.ScaleFactor = 0.5;
+    EXPECT_TRUE(Tree.AnimationStep(0, 0, &Data));
+    ExpectPixels(Bitmap, {{5, 10, RowShade(10), "nothing moves without a step"}});
+    // Two steps of 3: the first area moves 6 down, the second half as far up,
+    // 2 then 1 as the rounding carries over.
+    EXPECT_TRUE(Tree.AnimationStep(0, 3, &Data));
+    EXPECT_TRUE(Tree.AnimationStep(3, 3, &Data));
+    DeleteObject(Brush);
+    ExpectPixels(Bitmap, {{5, 20, RowShade(14), "first area"},
+                          {5, 3, Fill, "strip uncovered by the first step"},
+                          {5, 6, Fill, "the first step's strip, moved down by the second"},
+                          {5, 60, RowShade(23), "second area"},
+                          {5, 76, Fill, "strip uncovered by the second area's first step"}});
+}
+
+// A collapse and an expansion show the rows where they end up, animated or
+// not; only an animated toggle passes through the animation state.
+TEST(VTreePaint, TogglingRepaintsTheRowsThatMove) {
+    for (bool Animated : {false, true}) {
+        SCOPED_TRACE(Animated ? "animated" : "not animated");
+        TKnownPaintTree Known;
+        TPaintTree& Tree = Known.Tree;
+        Tree.SetAnimationDuration(Animated ? 30 : 0);
+        int32_t Animations = 0;
+        Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates& Enter, const TVirtualTreeStates&) {
+            Animations += Enter.Contains(tsInAnimation);
+        };
+        ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+        TBitmap Screen;
+        PaintScreen(Tree, Screen);
+        const HWND Wnd = Tree.Handle();
+        auto ScreenNow = [&] {
+            UpdateWindow(Wnd);
+            HDC DC = GetDC(Wnd);
+            BitBlt(Screen.Canvas()->Handle(), 0, 0, Screen.Width(), Screen.Height(), DC, 0, 0, SRCCOPY);
+            ReleaseDC(Wnd, DC);
+        };
+        Tree.ToggleNode(Known.Parent);
+        ScreenNow();
+        ExpectPixels(Screen, {{45, 27, SelectionColor, "Leaf, second row after the collapse"},
+                              {45, 45, clWhite, "nothing in the third row"}});
+        Tree.ToggleNode(Known.Parent);
+        ScreenNow();
+        ExpectPixels(Screen, {{45, 27, ContentColor, "Child, second row again"},
+                              {45, 45, SelectionColor, "Leaf, third row again"}});
+        EXPECT_EQ(Animations, Animated ? 2 : 0);
+    }
 }
 
 // ---- A real window ----------------------------------------------------------------------------
@@ -625,6 +802,135 @@ TEST(VTreePaint, AWindowPaintsItsRowsThroughWMPaint) {
                              {50, 44, SelectionColor, "Leaf's selection"},
                              {150, 100, clWhite, "below the last node"},
                          });
+}
+
+// Copies of the window, whatever the last paint covered: the three rows'
+// grid lines cross a column of the copy (Wine's default WM_PRINT puts the
+// client area at the copy's origin, Windows at its place in the frame). A
+// hidden window asked to check prints nothing.
+TEST(VTreePaint, PrintingCopiesTheWholeClientArea) {
+    struct TCase {
+        const char* Name;
+        UINT Msg;
+        LPARAM Flags;
+        bool Hidden;
+        int32_t GridLines;
+    };
+    const TCase Cases[] = {
+        {"WM_PRINT", WM_PRINT, PRF_CLIENT | PRF_NONCLIENT, false, 3},
+        {"WM_PRINTCLIENT", WM_PRINTCLIENT, PRF_CLIENT, false, 3},
+        {"WM_PRINT of a hidden window", WM_PRINT, PRF_CLIENT | PRF_CHECKVISIBLE, true, 0},
+        {"WM_PRINTCLIENT of a hidden window", WM_PRINTCLIENT, PRF_CLIENT | PRF_CHECKVISIBLE, true, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+        const HWND Wnd = Known.Tree.Handle();
+        UpdateWindow(Wnd);
+        const RECT Corner{0, 0, 4, 4};
+        InvalidateRect(Wnd, &Corner, FALSE);
+        UpdateWindow(Wnd);
+        if (Case.Hidden) Known.Tree.SetVisible(false);
+
+        RECT Window;
+        GetWindowRect(Wnd, &Window);
+        TBitmap Copy(Window.right - Window.left, Window.bottom - Window.top);
+        Copy.Canvas()->Brush()->SetColor(clBlack);
+        Copy.Canvas()->FillRect({0, 0, Copy.Width(), Copy.Height()});
+        SendMessageW(Wnd, Case.Msg, reinterpret_cast<WPARAM>(Copy.Canvas()->Handle()), Case.Flags);
+        int32_t GridLines = 0;
+        for (int32_t Y = 0; Y < Copy.Height(); ++Y) GridLines += PixelColor(Copy, 150, Y) == GridColor;
+        EXPECT_EQ(GridLines, Case.GridLines);
+    }
+}
+
+// Inside the system's client edge: the bevels on the chosen edges (one line
+// per cut, each cut BevelWidth deep), then the ring of BorderWidth in
+// BorderColor. Both take their room from the client area, and the header
+// lies inside them. Probes are in window pixels counted from inside the
+// client edge.
+TEST(VTreePaint, BevelsAndTheBorderRingFrameTheClientArea) {
+    constexpr TColor RingColor = 0x2060A0;
+    const auto System = [](int Index) { return static_cast<TColor>(GetSysColor(Index)); };
+    struct TCase {
+        const char* Name;
+        TBevelKind Kind;
+        TBevelCut Inner, Outer;
+        TBevelEdges Edges;
+        int32_t BevelWidth, BorderWidth;
+        TRect Room;  // taken from the client area on each side
+        std::vector<TProbe> Probes;
+    };
+    const TBevelEdges AllEdges{beLeft, beTop, beRight, beBottom};
+    const TCase Cases[] = {
+        {"a ring without bevels",
+         bkNone,
+         bvRaised,
+         bvLowered,
+         AllEdges,
+         1,
+         3,
+         {3, 3, 3, 3},
+         {{0, 0, RingColor, "ring corner"},
+          {2, 60, RingColor, "ring, left"},
+          {60, 2, RingColor, "ring, top"},
+          {3, 60, clWhite, "client area"}}},
+        {"a lowered outer cut on the left and top only",
+         bkTile,
+         bvNone,
+         bvLowered,
+         {beLeft, beTop},
+         1,
+         0,
+         {1, 1, 0, 0},
+         {{0, 60, System(COLOR_BTNSHADOW), "bevel, left"},
+          {60, 0, System(COLOR_BTNSHADOW), "bevel, top"},
+          {1, 60, clWhite, "client area"}}},
+        {"two cuts two wide, then the ring",
+         bkTile,
+         bvRaised,
+         bvLowered,
+         AllEdges,
+         2,
+         2,
+         {6, 6, 6, 6},
+         {{0, 60, System(COLOR_BTNSHADOW), "outer cut"},
+          {1, 60, System(COLOR_BTNHIGHLIGHT), "inner cut"},
+          {4, 60, RingColor, "ring"},
+          {5, 60, RingColor, "ring"},
+          {6, 60, clWhite, "client area"}}},
+    };
+    const int32_t Edge = GetSystemMetrics(SM_CXEDGE);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        TPaintTree& Tree = Known.Tree;
+        ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
+        Tree.Colors()->SetBorderColor(RingColor);
+        Tree.SetBevelKind(Case.Kind);
+        Tree.SetBevelInner(Case.Inner);
+        Tree.SetBevelOuter(Case.Outer);
+        Tree.SetBevelEdges(Case.Edges);
+        Tree.SetBevelWidth(Case.BevelWidth);
+        Tree.SetBorderWidth(Case.BorderWidth);
+        EXPECT_EQ(Tree.ClientWidth(), 200 - Case.Room.left - Case.Room.right);
+        EXPECT_EQ(Tree.ClientHeight(), 120 - Case.Room.top - Case.Room.bottom);
+
+        const HWND Wnd = Tree.Handle();
+        RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        TBitmap Frame(Tree.Width() - 2 * Edge, Tree.Height() - 2 * Edge);
+        HDC DC = GetWindowDC(Wnd);
+        BitBlt(Frame.Canvas()->Handle(), 0, 0, Frame.Width(), Frame.Height(), DC, Edge, Edge, SRCCOPY);
+        ReleaseDC(Wnd, DC);
+        ExpectPixels(Frame, Case.Probes);
+
+        TVTHeader* Header = Tree.Header();
+        Header->SetOptions(Header->Options() | hoVisible);
+        Tree.UpdateHeaderRect();
+        EXPECT_TRUE(Header->InHeader(TPoint{0, -1}));
+        EXPECT_EQ(Header->InHeader(TPoint{-1, -1}), Case.Room.left == 0);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "frame/ImgList.h"
@@ -150,6 +151,35 @@ TEST(VTreeScrollBars, FollowAResizeOfTheWindow) {
     }
 }
 
+// Nodes added while the whole window awaits painting leave the bars to be
+// set once, at the paint or when the view is read first, whichever is first.
+TEST(VTreeScrollBars, NodesAddedBeforeAPaintReachTheBarsBeforeTheyAreRead) {
+    const struct {
+        const char* Name;
+        std::function<void(TScrolledTree&)> Read;
+    } Cases[] = {
+        {"paint", [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_PAINT, 0, 0); }},
+        {"hit test",
+         [](TScrolledTree& Known) {
+             THitInfo HitInfo;
+             Known.Tree.GetHitTestInfoAt(10, 10, true, HitInfo, {ssShift});
+         }},
+        {"display rectangle", [](TScrolledTree& Known) { Known.Tree.GetDisplayRect(Known.Node(0), NoColumn, false); }},
+        {"node into view", [](TScrolledTree& Known) { Known.Tree.ScrollIntoView(Known.Node(0), false, false); }},
+        {"column into view", [](TScrolledTree& Known) { Known.Tree.ScrollIntoView(NoColumn, false, nullptr); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        Known.Tree.Invalidate();
+        for (int I = 0; I < 7; ++I) Known.Tree.AddChild(nullptr);
+        Case.Read(Known);
+        TBar Vertical;
+        if (!ReadBar(Known.Handle(), SB_VERT, Vertical)) GTEST_SKIP() << "GetScrollBarInfo fails";
+        EXPECT_EQ(Vertical, (TBar{true, true, 180, 101, 0}));
+    }
+}
+
 // The view stays over the content: 180 pixels of rows in 83 of client
 // height (the horizontal bar takes the rest), 300 of columns in 183.
 TEST(VTreeScrolling, OffsetsStayOverTheContent) {
@@ -216,6 +246,69 @@ TEST(VTreeScrolling, ScrollBarMessagesMoveTheView) {
         EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
         EXPECT_EQ(Known.Tree.OffsetY(), Case.ExpectedY);
     }
+}
+
+// Right to left, the view starts at the content's right end: the bar's
+// position is the distance the window lies left of it, a line or a page to
+// the left moves the view left, the thumb gives that distance, a wheel turn
+// moves the offset the other way than left to right, and a column comes
+// into view from the other side. From OffsetX -40: 300 of columns in
+// 183 of client width, 77 pixels scrolled, so client x 100 lies over the
+// second column.
+TEST(VTreeScrolling, RightToLeftTheBarCountsFromTheLeftOfTheContent) {
+    const struct {
+        const char* Name;
+        std::function<void(TScrolledTree&)> Action;
+        int32_t ExpectedX;
+    } Cases[] = {
+        {"as set", [](TScrolledTree&) {}, -40},
+        {"line left", [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_HSCROLL, SB_LINELEFT, 0); }, -60},
+        {"line right", [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_HSCROLL, SB_LINERIGHT, 0); }, -20},
+        {"page left", [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_HSCROLL, SB_PAGELEFT, 0); }, -117},
+        {"page right", [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_HSCROLL, SB_PAGERIGHT, 0); }, 0},
+        {"thumb where it is",
+         [](TScrolledTree& Known) { SendMessageW(Known.Handle(), WM_HSCROLL, SB_THUMBPOSITION, 0); }, -40},
+        {"first column into view", [](TScrolledTree& Known) { Known.Tree.ScrollIntoView(0, false); }, -117},
+        {"a page across with the wheel",
+         [](TScrolledTree& Known) {
+             SendMessageW(Known.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT | MK_CONTROL, -WHEEL_DELTA),
+                          MAKELPARAM(60, 60));
+         },
+         0},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(10);
+        Known.AddColumns({150, 150});
+        Known.Tree.SetBiDiMode(bdRightToLeft);
+        Known.Tree.UpdateScrollBars(true);
+        EXPECT_EQ(GetScrollPos(Known.Handle(), SB_HORZ), 300 - 183);
+        int32_t ReportedX = 0;
+        Known.Tree.OnScroll = [&ReportedX](TBaseVirtualTree*, int32_t DeltaX, int32_t) { ReportedX += DeltaX; };
+        Known.Tree.SetOffsetX(-40);
+        Case.Action(Known);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.ExpectedX);
+        EXPECT_EQ(GetScrollPos(Known.Handle(), SB_HORZ), 300 - 183 + Case.ExpectedX);
+        EXPECT_EQ(ReportedX, -Case.ExpectedX) << "the content moves right as the offset falls";
+        THitInfo HitInfo;
+        Known.Tree.GetHitTestInfoAt(100, 5, true, HitInfo, {ssShift});
+        EXPECT_EQ(HitInfo.HitColumn, 100 + 300 - 183 + Case.ExpectedX < 150 ? 0 : 1);
+    }
+}
+
+// Without a horizontal bar the view still starts at the content's right
+// end: 117 of 300 pixels lie left of the window.
+TEST(VTreeScrolling, RightToLeftWithoutAHorizontalBarTheViewStartsAtTheRight) {
+    TScrolledTree Known(10);
+    Known.Tree.ScrollBarOptions()->SetScrollBars(ssVertical);
+    Known.AddColumns({150, 150});
+    Known.Tree.SetBiDiMode(bdRightToLeft);
+    Known.Tree.UpdateScrollBars(true);
+    ASSERT_EQ(Known.Tree.ClientWidth(), 183);
+    THitInfo HitInfo;
+    Known.Tree.GetHitTestInfoAt(100, 5, true, HitInfo, {ssShift});
+    EXPECT_EQ(HitInfo.HitColumn, 1);
+    EXPECT_EQ(Known.Tree.GetDisplayRect(Known.Node(0), 1, false).left, 150 - 117);
 }
 
 UINT WheelScrollLines() {

@@ -102,14 +102,15 @@ protected:
         for (PVirtualNode Node : Order) ASSERT_EQ(Node->Index(), Position(Node));
     }
 
-    TTestTree FTree{nullptr};
+    // Declared before the tree, which still frees its nodes when it goes.
     std::mt19937 FRandom{GetParam()};
+    int FFreed = 0;
+    TTestTree FTree{nullptr};
 };
 
 TEST_P(VTreeLazyIndexes, EveryReadFindsTheNodesPlace) {
-    int Freed = 0;
-    FTree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) {
-        ++Freed;
+    FTree.OnFreeNode = [this](TBaseVirtualTree*, PVirtualNode Node) {
+        ++FFreed;
         // A sibling read first renumbers the list the node has left.
         if (Node->fPrevSibling && Roll(2) == 0) Node->fPrevSibling->Index();
         EXPECT_EQ(Node->Index(), Position(Node));
@@ -125,7 +126,7 @@ TEST_P(VTreeLazyIndexes, EveryReadFindsTheNodesPlace) {
         CheckIndexes();
         if (HasFailure()) FAIL() << "after batch " << Batch;
     }
-    EXPECT_GT(Freed, 0);
+    EXPECT_GT(FFreed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VTreeLazyIndexes, testing::Range(1u, 9u));

@@ -1,0 +1,243 @@
+// The settings window as the program's main form, in process: its frame and
+// minimum size, Esc seen before its controls, the page structure, the
+// previews its showing embeds, and a DPI change.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/DM.h"
+#include "app/KeyboardLayouts.h"
+#include "app/MainWindow.h"
+#include "app/Overlays.h"
+#include "app/Startup.h"
+#include "tests/support/Gui.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// fMain made as the program makes it, on a temporary settings file.
+class SettingsWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        DM = &Module;
+        SettingsFile = Folder.Path(L"settings.json");
+        Application->CreateForm(fMain);
+    }
+    void TearDown() override {
+        FreeAndNil(fMain);
+        SettingsFile.clear();
+        DM = nullptr;
+    }
+
+    TDM Module{nullptr};
+    TTempFolder Folder;
+};
+
+LONG Style(TWinControl* Control) { return GetWindowLongW(Control->Handle(), GWL_STYLE); }
+
+}  // namespace
+
+// Bounds set from code and the user's sizing both keep to 850 x 600; the
+// caption has a system menu and a minimize button, no maximize button.
+TEST_F(SettingsWindow, KeepsItsMinimumSizeAndHasNoMaximizeButton) {
+    EXPECT_EQ(fMain->Width(), 900);
+    const struct {
+        int Width, Height, ExpectedWidth, ExpectedHeight;
+    } Cases[] = {{100, 100, 850, 600}, {900, 500, 900, 600}, {849, 601, 850, 601}, {1000, 700, 1000, 700}};
+    for (const auto& C : Cases) {
+        fMain->SetBounds(10, 10, C.Width, C.Height);
+        EXPECT_EQ(fMain->Width(), C.ExpectedWidth) << C.Width << "x" << C.Height;
+        EXPECT_EQ(fMain->Height(), C.ExpectedHeight) << C.Width << "x" << C.Height;
+    }
+    MINMAXINFO Info = {};
+    SendMessageW(fMain->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+    EXPECT_EQ(Info.ptMinTrackSize.x, 850);
+    EXPECT_EQ(Info.ptMinTrackSize.y, 600);
+    EXPECT_EQ(Style(fMain) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_SYSMENU | WS_MINIMIZEBOX);
+}
+
+// The window sees the keys of its controls first: Esc in the caret page's
+// edit box hides the window to the tray when the switch says so.
+TEST_F(SettingsWindow, EscInAControlHidesToTheTrayOnlyWithItsSwitch) {
+    const struct {
+        bool MinimizedOnEsc;
+        WORD Key;
+        bool Hidden;
+    } Cases[] = {{true, VK_ESCAPE, true}, {false, VK_ESCAPE, false}, {true, VK_RETURN, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "switch " << C.MinimizedOnEsc << ", key " << C.Key);
+        fMain->SetMinimizeSwitch(msMinimizedOnEsc, C.MinimizedOnEsc);
+        fMain->Show();
+        ASSERT_TRUE(IsWindowVisible(fMain->Handle()));
+        SendMessageW(fMain->edTest_CaretIndicator->Handle(), WM_KEYDOWN, C.Key, 1);
+        EXPECT_EQ(fMain->TrayIcon->Tag(), C.Hidden ? 1 : 0);
+        EXPECT_EQ(IsWindowVisible(fMain->Handle()) == FALSE, C.Hidden);
+        if (C.Hidden) fMain->ToggleMainWindow();
+    }
+}
+
+// Asking for a page brings the window up from the tray or the taskbar.
+TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
+    fMain->Show();
+    const struct {
+        const char* From;
+        std::function<void()> Put;
+    } Cases[] = {{"tray", [] { fMain->HideToTray(); }}, {"taskbar", [] { fMain->SetWindowState(wsMinimized); }}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.From);
+        C.Put();
+        ASSERT_TRUE(!IsWindowVisible(fMain->Handle()) || IsIconic(fMain->Handle()));
+        fMain->ShowSettingsPage(0);
+        EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+        EXPECT_FALSE(IsIconic(fMain->Handle()));
+        EXPECT_EQ(fMain->WindowState(), wsNormal);
+    }
+}
+
+// The eight page panels leave their tab sheets for PanelTabs, hidden; the
+// page control keeps the sheets in the pages' order and stays hidden.
+TEST_F(SettingsWindow, ThePagePanelsWaitHiddenInPanelTabs) {
+    const struct {
+        TPanel* Panel;
+        const wchar_t* Caption;
+        intptr_t Tag;
+    } Pages[] = {
+        {fMain->Panel_Common, L"Common Settings", 1},
+        {fMain->Panel_DesktopIndicator, L"Desktop Indicator", 1},
+        {fMain->Panel_DesktopBorder, L"Desktop Border", 1},
+        {fMain->Panel_MouseIndicator, L"Mouse Indicator", 1},
+        {fMain->Panel_ExcludeList, L"Exclude List", 2},
+        {fMain->Panel_SystemTrayIndicator, L"System Tray Indicator", 1},
+        {fMain->Panel_CaretIndicator, L"Caret Indicator", 1},
+        {fMain->Panel_About, L"About", 1},
+    };
+    EXPECT_FALSE(fMain->PC->Visible());
+    ASSERT_EQ(fMain->PC->PageCount(), static_cast<int>(std::size(Pages)));
+    for (int Index = 0; Index < fMain->PC->PageCount(); ++Index) {
+        const auto& Page = Pages[Index];
+        SCOPED_TRACE(testing::Message() << "page " << Index);
+        EXPECT_EQ(Page.Panel->Parent(), fMain->PanelTabs);
+        EXPECT_FALSE(Page.Panel->Visible());
+        EXPECT_EQ(fMain->PC->Pages(Index)->Caption(), Page.Caption);
+        EXPECT_EQ(fMain->PC->Pages(Index)->Tag(), Page.Tag);
+        EXPECT_EQ(fMain->PC->Pages(Index)->PageIndex(), Index);
+    }
+}
+
+// The tab control answers TCM_ADJUSTRECT through the window's page control:
+// the sheets fill the area below the tabs, which carry the sheets' captions.
+TEST_F(SettingsWindow, TheSheetsFillThePageControlsDisplayArea) {
+    TfMain::TPageControl& PC = *fMain->PC;
+    PC.HandleNeeded();
+    ASSERT_EQ(SendMessageW(PC.Handle(), TCM_GETITEMCOUNT, 0, 0), PC.PageCount());
+    auto TabText = [&](int Index) {
+        wchar_t Text[64] = {};
+        TCITEMW Item = {};
+        Item.mask = TCIF_TEXT;
+        Item.pszText = Text;
+        Item.cchTextMax = std::size(Text);
+        SendMessageW(PC.Handle(), TCM_GETITEMW, Index, reinterpret_cast<LPARAM>(&Item));
+        return String(Text);
+    };
+    EXPECT_EQ(TabText(4), L"Exclude List");
+    PC.Pages(4)->SetCaption(L"Excluded");
+    EXPECT_EQ(TabText(4), L"Excluded");
+    delete PC.Pages(0);
+    EXPECT_EQ(SendMessageW(PC.Handle(), TCM_GETITEMCOUNT, 0, 0), PC.PageCount());
+    EXPECT_EQ(PC.Pages(0)->PageIndex(), 0);
+    EXPECT_EQ(TabText(0), L"Desktop Indicator");
+
+    TRect Display = PC.ClientRect();
+    SendMessageW(PC.Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&Display));
+    ASSERT_GT(Display.top, 0);  // below the tabs
+    const TRect Sheet = PC.Pages(0)->BoundsRect();
+    EXPECT_TRUE(EqualRect(&Sheet, &Display))
+        << Sheet.left << "," << Sheet.top << " " << RectWidth(Sheet) << "x" << RectHeight(Sheet);
+}
+
+// Showing embeds the two previews in their strips, centred, in the colours
+// and with the captions of a preview; a second showing makes nothing new.
+TEST_F(SettingsWindow, ShowingEmbedsThePreviewsOnce) {
+    fMain->Show();
+    ASSERT_NE(fLangInfoPreview, nullptr);
+    ASSERT_NE(fLangInfoMousePreview, nullptr);
+    const struct {
+        TCustomForm* Preview;
+        TPanel* Strip;
+        int Height;
+        TColor Color, FontColor;
+    } Cases[] = {
+        {fLangInfoPreview, fMain->PanelPreviewDesktopIndicator, ScaleByDpi(30), clGray, 0xFFFFFF},
+        {fLangInfoMousePreview, fMain->PanelPreviewMouseIndicator, ScaleByDpi(40), 0xE1FFFF, 0x000000},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Preview->ClassName());
+        EXPECT_EQ(C.Preview->Owner(), fMain);
+        EXPECT_EQ(C.Preview->Parent(), C.Strip);
+        EXPECT_TRUE(C.Preview->Visible());
+        EXPECT_EQ(C.Preview->Align(), alNone);
+        EXPECT_EQ(C.Preview->BorderStyle(), bsNone);
+        EXPECT_EQ(GetParent(C.Preview->Handle()), C.Strip->Handle());
+        EXPECT_EQ(Style(C.Preview) & (WS_CHILD | WS_CAPTION), WS_CHILD);
+        EXPECT_EQ(C.Preview->Height(), C.Height);
+        EXPECT_EQ(C.Preview->Top(), ScaleByDpi(10));
+        EXPECT_LE(std::abs(2 * C.Preview->Left() + C.Preview->Width() - C.Strip->Width()), 1);
+        EXPECT_EQ(C.Preview->Color(), C.Color);
+        EXPECT_EQ(C.Preview->Font()->Color(), C.FontColor);
+    }
+    EXPECT_TRUE(fLangInfoPreview->AlphaBlend());
+    EXPECT_EQ(fLangInfoPreview->AlphaBlendValue(), 200);
+    for (TControl* Control :
+         std::initializer_list<TControl*>{fLangInfoPreview->Panel_Caps_Nums, fLangInfoPreview->PanelR})
+        EXPECT_EQ(Control->Color(), clGray);
+    for (TControl* Label :
+         std::initializer_list<TControl*>{fLangInfoPreview->L_CAPS, fLangInfoPreview->L_NUM, fLangInfoPreview->L_Lang})
+        EXPECT_EQ(Label->Font()->Color(), clSilver);
+    EXPECT_EQ(fLangInfoMousePreview->L_WindowClass->Caption(), L"TWindowClass");
+    EXPECT_EQ(fLangInfoMousePreview->L_AppName->Caption(), L"ApplicationName.exe");
+    EXPECT_TRUE(PagesFilled);
+
+    TfLangInfo* const Desktop = fLangInfoPreview;
+    TfLangInfoMouse* const Mouse = fLangInfoMousePreview;
+    const int Components = fMain->ComponentCount();
+    fMain->Hide();
+    fMain->Show();
+    EXPECT_EQ(fLangInfoPreview, Desktop);
+    EXPECT_EQ(fLangInfoMousePreview, Mouse);
+    EXPECT_EQ(fMain->ComponentCount(), Components);
+}
+
+// Showing centres the caret page's test box in its preview panel.
+TEST_F(SettingsWindow, ShowingCentresTheCaretTestBox) {
+    TEdit* Box = fMain->edTest_CaretIndicator;
+    TPanel* Panel = fMain->Panel_Preview_CaretIndicator;
+    Box->SetBounds(0, 0, Box->Width(), Box->Height());
+    fMain->Show();
+    EXPECT_LE(std::abs(2 * Box->Left() + Box->Width() - Panel->Width()), 1);
+    EXPECT_LE(std::abs(2 * Box->Top() + Box->Height() - Panel->Height()), 1);
+    EXPECT_GT(Box->Top(), 0);
+}
+
+// Freeing the window frees the previews and clears their references.
+TEST_F(SettingsWindow, DestructionFreesThePreviews) {
+    fMain->Show();
+    FreeAndNil(fMain);
+    EXPECT_EQ(fLangInfoPreview, nullptr);
+    EXPECT_EQ(fLangInfoMousePreview, nullptr);
+}
+
+// A DPI change reloads the three per-language trees, one row per layout.
+TEST_F(SettingsWindow, ADpiChangeReloadsTheLanguageTrees) {
+    TVirtualStringTree* Trees[] = {fMain->vstLang_DesktopIndicator, fMain->vstLang_DesktopBorder,
+                                   fMain->vstLang_MouseIndicator};
+    for (TVirtualStringTree* Tree : Trees) Tree->Clear();
+    RECT Suggested = fMain->BoundsRect();
+    SendMessageW(fMain->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&Suggested));
+    const size_t Layouts = InstalledKeyboardLayouts().size();
+    ASSERT_GT(Layouts, 0u);
+    for (TVirtualStringTree* Tree : Trees) EXPECT_EQ(Tree->RootNodeCount(), Layouts);
+}
