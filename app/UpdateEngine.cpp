@@ -1,5 +1,7 @@
 #include "UpdateEngine.h"
 
+#include <algorithm>
+
 #include "DM.h"
 #include "IndicatorPlatform.h"
 #include "KeyboardLayouts.h"
@@ -255,23 +257,43 @@ void ShowStrips(TfDesktopBorder* const (&Strips)[4], bool Shown, const bool (&Si
     for (int Side = 0; Side < 4; ++Side) Strips[Side]->SetVisible(Shown && Sides[Side]);
 }
 
-// Whether a shown window of another process stands above Form.
-bool CoveredByOthers(TCustomForm* Form) {
-    for (HWND Above = GetWindow(Form->Handle(), GW_HWNDPREV); Above; Above = GetWindow(Above, GW_HWNDPREV)) {
-        DWORD Process = 0;
-        GetWindowThreadProcessId(Above, &Process);
-        if (Process != OwnProcessId && IsWindowVisible(Above)) return true;
-    }
-    return false;
-}
+// The strips to bring back on top, found in one walk down the z-order of
+// the top-level windows: a strip must be raised when a shown window of
+// another program stands above it. The window list is one request to the
+// window system, where asking for each window above each strip in turn costs
+// one request per window.
+struct TStripsOnTop {
+    TfDesktopBorder* Pending[8];
+    int32_t PendingCount = 0;
+    bool OtherAbove = false;
 
-// Brings the strips back to the top of the topmost windows. Only another
-// program's window can have come above them: without one, restacking every
-// pass would only cost the window system's work.
-void StripsOnTop(TfDesktopBorder* const (&Strips)[4]) {
-    for (TfDesktopBorder* Strip : Strips)
-        if (CoveredByOthers(Strip)) SetStayOnTop(Strip, true);
-}
+    void Add(TfDesktopBorder* const (&Strips)[4]) {
+        for (TfDesktopBorder* Strip : Strips) Pending[PendingCount++] = Strip;
+    }
+
+    // Raises Window when it is a pending strip below another program's
+    // window; false once every strip has been seen.
+    bool Visit(HWND Window) {
+        TfDesktopBorder** const End = Pending + PendingCount;
+        TfDesktopBorder** const Strip =
+            std::find_if(Pending, End, [Window](TfDesktopBorder* Pended) { return Pended->Handle() == Window; });
+        if (Strip != End) {
+            if (OtherAbove) SetStayOnTop(*Strip, true);
+            *Strip = Pending[--PendingCount];
+            return PendingCount > 0;
+        }
+        DWORD Process = 0;
+        GetWindowThreadProcessId(Window, &Process);
+        if (Process != OwnProcessId && IsWindowVisible(Window)) OtherAbove = true;
+        return true;
+    }
+
+    void Run() {
+        if (PendingCount == 0) return;
+        EnumWindows([](HWND Window, LPARAM Self) -> BOOL { return reinterpret_cast<TStripsOnTop*>(Self)->Visit(Window); },
+                    reinterpret_cast<LPARAM>(this));
+    }
+};
 
 void UpdateBorders(const TSettings& S, const String& Country) {
     TIndicatorPlatform& Platform = IndicatorPlatform();
@@ -290,8 +312,10 @@ void UpdateBorders(const TSettings& S, const String& Country) {
     } else {
         for (TfDesktopBorder* Strip : TaskbarBorders) Strip->SetVisible(false);
     }
-    if (S.IsShowWorkareaBorder) StripsOnTop(WorkareaBorders);
-    if (S.IsShowTaskbarBorder) StripsOnTop(TaskbarBorders);
+    TStripsOnTop OnTop;
+    if (S.IsShowWorkareaBorder) OnTop.Add(WorkareaBorders);
+    if (S.IsShowTaskbarBorder) OnTop.Add(TaskbarBorders);
+    OnTop.Run();
 }
 
 // ---- Lock states --------------------------------------------------------------

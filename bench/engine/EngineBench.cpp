@@ -251,7 +251,11 @@ double IdleShare(const fs::path& Folder, const char* Settings) {
         return -1;
     Sleep(3000);  // start-up and the start timer's first pass
     double Share = -1;
-    const fs::path Unix = UnixProcessOf(Folder.filename().string());
+    // The run's own folder and the copy's name: a bare "default" or "all"
+    // also names processes of other programs on the machine.
+    const fs::path Unix = UnixProcessOf(
+        (Folder.parent_path().parent_path().filename() / Folder.parent_path().filename() / Folder.filename() / L"Norvane.exe")
+            .string());
     if (!Unix.empty()) {
         const double Before = ProcessSeconds(Unix);
         const ULONGLONG Start = GetTickCount64();
