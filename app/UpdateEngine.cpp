@@ -47,6 +47,12 @@ void ShowCaretTag(TfLangInfoCaret& Tag, int64_t Now) {
     Tag.ShownAt = Now;
 }
 
+// Hiding a tag that is hidden already would only cost the window system's
+// work on every pass.
+void HideCaretTag(TfLangInfoCaret& Tag) {
+    if (IsWindowVisible(Tag.Handle())) SetOverlayShown(&Tag, false);
+}
+
 void RestartCaretAutoHide(TfLangInfoCaret& Tag, const TSettings& S) {
     RestartAutoHide(Tag.TimerAutoHide, S.CaretIndicator_AutoHideSec, S.CaretIndicator_IsAutoHide);
 }
@@ -77,7 +83,7 @@ void FollowCaret(TfLangInfoCaret& Tag, const TSettings& S, int64_t Now) {
 
 void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag) {
     TfLangInfoCaret& Tag = *fLangInfoCaret;
-    if (!S.CaretIndicator_IsShow) return SetOverlayShown(&Tag, false);
+    if (!S.CaretIndicator_IsShow) return HideCaretTag(Tag);
     TPoint Caret;
     if (GetCaretScreenPos(Caret)) {
         if (Caret.x != LastCaretPos.x || Caret.y != LastCaretPos.y) {
@@ -86,7 +92,7 @@ void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag) {
             CaretY = Caret.y;
             if (CaretX != 0 && CaretY != 0) FollowCaret(Tag, S, Now);
         } else if (S.CaretIndicator_IsAutoHide && SecondsBetween(Tag.ShownAt, Now) > S.CaretIndicator_AutoHideSec) {
-            SetOverlayShown(&Tag, false);
+            HideCaretTag(Tag);
         }
     }
     // The desktop caption changes later in the pass: a new layout shows the
@@ -282,9 +288,12 @@ struct TStripsOnTop {
             *Strip = Pending[--PendingCount];
             return PendingCount > 0;
         }
+        // Visibility first: it is the one question about most windows of
+        // other programs, each a request to the window system.
+        if (!IsWindowVisible(Window)) return true;
         DWORD Process = 0;
         GetWindowThreadProcessId(Window, &Process);
-        if (Process != OwnProcessId && IsWindowVisible(Window)) OtherAbove = true;
+        if (Process != OwnProcessId) OtherAbove = true;
         return true;
     }
 

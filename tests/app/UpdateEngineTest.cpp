@@ -202,6 +202,51 @@ TEST_F(UpdateEngine, StripsLieOnTheWorkAreaAndTheTaskbar) {
     }
 }
 
+// Whether Upper stands above Lower in the z-order.
+bool StandsAbove(HWND Upper, HWND Lower) {
+    for (HWND Window = GetWindow(Lower, GW_HWNDPREV); Window; Window = GetWindow(Window, GW_HWNDPREV))
+        if (Window == Upper) return true;
+    return false;
+}
+
+// A shown window of another program that came above the strips is passed
+// over by them again on the next pass, only by the strips of the sets that
+// are on; a window of the program's own is left above them.
+TEST_F(UpdateEngine, StripsComeBackAboveOtherProgramsWindows) {
+    const DWORD OwnId = OwnProcessId;
+    const struct {
+        const char* What;
+        bool OtherProgram, TaskbarStrips;
+    } Cases[] = {
+        {"another program's window, both sets on", true, true},
+        {"another program's window, taskbar strips off", true, false},
+        {"a window of its own", false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Settings().IsShowWorkareaBorder = true;
+        Settings().IsShowTaskbarBorder = C.TaskbarStrips;
+        Platform.HasTaskbar = true;
+        Platform.Taskbar = {0, 984, 1280, 1024};
+        Pass();
+        const HWND Intruder = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
+                                              0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(Intruder, nullptr);
+        SetWindowPos(Intruder, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The owner of windows is told by process id: another id makes the
+        // window another program's.
+        OwnProcessId = C.OtherProgram ? OwnId + 4 : OwnId;
+        Pass();
+        OwnProcessId = OwnId;
+        for (int Side = 0; Side < 4; ++Side) {
+            EXPECT_EQ(StandsAbove(WorkareaBorders[Side]->Handle(), Intruder), C.OtherProgram) << "work-area " << Side;
+            EXPECT_EQ(StandsAbove(TaskbarBorders[Side]->Handle(), Intruder), C.OtherProgram && C.TaskbarStrips)
+                << "taskbar " << Side;
+        }
+        DestroyWindow(Intruder);
+    }
+}
+
 // The lamps and lock labels follow the locks; a shown lamp tray icon shows
 // item 0 for the lock off and the mode's item for it on; a hidden one is
 // not touched.
