@@ -43,6 +43,9 @@ TRouteChars Chars(std::string_view List) {
     return Result;
 }
 
+// A unit that starts a surrogate pair, as a high surrogate does.
+bool IsPairStart(Char C) { return C >= 0xD800 && C < 0xDC00; }
+
 TRouteChars Range(uint8_t First, uint8_t Last) {
     TRouteChars Result;
     for (unsigned C = First; C <= Last; ++C) Result.Include(static_cast<uint8_t>(C));
@@ -164,8 +167,7 @@ void TLexBuff::Clear() {
 }
 
 bool TLexBuff::PairsToJoin() const {
-    return sizeof(Char) > 2 &&
-           std::any_of(FBuff.data(), FBuff.data() + FLength, [](Char C) { return C >= 0xD800 && C < 0xDC00; });
+    return sizeof(Char) > 2 && std::any_of(FBuff.data(), FBuff.data() + FLength, IsPairStart);
 }
 
 String TLexBuff::AsString() const {
@@ -274,10 +276,21 @@ TLexGenerator::TLexGenerator(TLexGrammar* LexG, bool ExceptBlock)
 void TLexGenerator::Load(const String& Source) {
     // The positions count UTF-16 code units, so the scan reads those.
     FText = Source.c_str();
-    if (!SingleUnits(Source)) {
-        const std::u16string Units = StringToUTF16(Source);
-        FUnits.assign(Units.begin(), Units.end());
-        FText = FUnits.c_str();
+    FTextPairStarts = false;
+    if constexpr (sizeof(Char) > 2) {
+        // One pass, which runs on vectors: a character beyond U+FFFF (1), a
+        // unit that may start a surrogate pair (2, IsPairStart).
+        uint32_t Found = 0;
+        for (const Char C : Source) {
+            const auto Unit = static_cast<uint32_t>(C);
+            Found |= static_cast<uint32_t>(Unit > 0xFFFF) | static_cast<uint32_t>(Unit - 0xD800 < 0x400) << 1;
+        }
+        if (Found & 1) {
+            const std::u16string Units = StringToUTF16(Source);
+            FUnits.assign(Units.begin(), Units.end());
+            FText = FUnits.c_str();
+        }
+        FTextPairStarts = Found != 0;
     }
     FCurr = 0;
 }
@@ -379,12 +392,34 @@ void TLexGenerator::TakeRun(const TRoute& Route, const TTrigger& Trigger) {
     }
     FCurr = Curr;
     FCurrPos = Pos;
-    if (Trigger.Keeps) FBuffer.Add(Text + Start, Curr - Start);
+    if (!Trigger.Keeps) return;
+    // A string that is one run goes to the lexeme as it stands in the text.
+    if (FBuffer.Length() == 0 && ClosesString(Route))
+        TakeText(Start);
+    else
+        FBuffer.Add(Text + Start, Curr - Start);
+}
+
+bool TLexGenerator::ClosesString(const TRoute& Route) const {
+    const uint32_t Slot = std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127);
+    if (FEscapeRoute && FEscapeRoute->Triggers(Slot)) return false;
+    const TTrigger* const Close = Route.Triggers(Slot);
+    return Close && Close->ParseProcs == ppString && Close->ED && !Close->Keeps && !Close->Refuses;
+}
+
+void TLexGenerator::TakeText(size_t Start) {
+    const Char* const First = FText + Start;
+    const Char* const Last = FText + FCurr;
+    const bool Pairs = FTextPairStarts && std::any_of(First, Last, IsPairStart);
+    String Text = Pairs ? UTF16ToString(std::u16string(First, Last)) : String(First, Last);
+    FLexem.Str.swap(Text);
+    FTextTaken = true;
 }
 
 void TLexGenerator::NextLexem() {
     NewLexem();
     FBuffer.Clear();
+    FTextTaken = false;
     if (FEscapeSupport) {
         FEscapeRoute = FFirstEscapeRoute;
         FEscapeBuff->Clear();
@@ -479,10 +514,11 @@ void TLexGenerator::NextLexem() {
             FFirstRoute = Trigger->NextRoute;
             // A string's text is kept by the value or the member made of it,
             // so it takes its own size; a number's fills the room there is.
-            if (Trigger->ParseProcs == ppString)
-                SetTextAtItsSize();
-            else if (Trigger->ParseProcs != ppName)  // a name has it already
+            if (Trigger->ParseProcs == ppString) {
+                if (!FTextTaken) SetTextAtItsSize();
+            } else if (Trigger->ParseProcs != ppName) {  // a name has it already
                 FBuffer.AssignTo(FLexem.Str);
+            }
             return;
         }
         if (InEscape)

@@ -237,6 +237,11 @@ private:
     // From a character that Trigger takes in Route without doing anything
     // else: every such character that follows, in one step.
     void TakeRun(const TRoute& Route, const TTrigger& Trigger);
+    // Whether the character at FCurr ends, in Route, a string lexeme
+    // without being kept in its text.
+    bool ClosesString(const TRoute& Route) const;
+    // The units from Start to FCurr as the lexeme's text, at its size.
+    void TakeText(size_t Start);
     // The main buffer as the lexeme's text, in a String of its size, as the
     // tree keeps a string's or a name's text.
     void SetTextAtItsSize();
@@ -254,6 +259,9 @@ private:
     // FUnits then holds split in two.
     const Char* FText = L"";
     String FUnits;
+    bool FTextPairStarts = false;  // whether a unit of FText may start a surrogate pair
+    // The lexeme's text came straight from FText, past the main buffer.
+    bool FTextTaken = false;
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
     TLexeme FLexem;  // one lexeme, made anew in place

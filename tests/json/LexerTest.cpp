@@ -73,6 +73,10 @@ TEST(JSONLexer, Routes) {
         {L"\"\\x\\/\"", L"S'x/'"},
         {L"\"\\b\\f\\n\\r\\t\\v\\\"\\'\\\\\"", L"S'\b\f\n\r\t\v\"'\\'"},
         {L"\"\\uD83D\\uDE00\" \"\U0001F600\"", L"S'\U0001F600' S'\U0001F600'"},
+        // A string's text as one piece of the source, or built around escapes.
+        {L"\"ab\" \"ab\\ncd\" \"\\nab\" \"ab\\n\"", L"S'ab' S'ab\ncd' S'\nab' S'ab\n'"},
+        // Units of a surrogate pair as they stand, and a lone one.
+        {L"\"\xD83D\xDE00\" 'a\xD83D'", L"S'\U0001F600' S'a\xD83D'"},
         // An escape between lexemes goes into the next one.
         {L"\\u0041bc", L"N'Abc'"},
         // The end of the text ends an unfinished lexeme quietly.
@@ -112,6 +116,41 @@ TEST(JSONLexer, Routes) {
         {L"1e-400", L"D0"},
     };
     for (const auto& C : Cases) EXPECT_EQ(Lexemes(C.Text), C.Expected) << C.Text;
+}
+
+// A grammar of one kind of lexeme, <letters>, whose closing character is
+// kept in the text as the letters are.
+class TKeptCloseGrammar : public TLexGrammar {
+public:
+    TKeptCloseGrammar() {
+        TRouteChars Letters, Close, Open;
+        for (uint8_t C = 'a'; C <= 'z'; ++C) Letters.Include(C);
+        Close.Include('>');
+        Open.Include('<');
+        FFirst->Add(Open, new TJumpTrigger(FIn.get(), {ttBuffer}, ppNil));
+        FFirst->NoRoute(new TErrorTrigger(L"Unexpected token ILLEGAL"));
+        FIn->Add(Letters, new TUseRouteTrigger(FIn.get(), {}, ppNil));
+        FIn->Add(Close, new TUseRouteTrigger(FFirst.get(), {ttEnd}, ppString));
+        FIn->NoRoute(new TErrorTrigger(L"Unexpected token ILLEGAL"));
+        FRoutes = {FFirst.get(), FIn.get()};
+    }
+    TRoute* GetFirstRoute() const override { return FFirst.get(); }
+
+private:
+    std::unique_ptr<TRoute> FFirst = std::make_unique<TRoute>(L"First"), FIn = std::make_unique<TRoute>(L"In");
+};
+
+TEST(JSONLexer, ClosingCharacterKeptByTheGrammar) {
+    TKeptCloseGrammar Grammar;
+    TLexGenerator Gen(&Grammar);
+    const String Text = L"<ab><c>";
+    Gen.Load(Text);
+    for (const String Expected : {L"ab>", L"c>"}) {
+        ASSERT_EQ(Gen.Check({ltSValue}), ltSValue) << Expected;
+        EXPECT_EQ(Gen.Lexem()->Str, Expected);
+        Gen.KillLexem();
+    }
+    EXPECT_EQ(Gen.Check({ltSValue}), ltNil);
 }
 
 TEST(JSONLexer, TextEndsAtNul) {
