@@ -14,6 +14,12 @@ using UpdateEngine = EngineFixture;
 bool Shown(TCustomForm* Form) { return IsWindowVisible(Form->Handle()) != FALSE; }
 bool Bold(TControl* Control) { return Control->Font()->Style().Contains(fsBold); }
 
+// Puts Entries ("DE=112233", ...) in place of what List held.
+void SetEntries(const std::unique_ptr<TStringList>& List, const std::vector<String>& Entries) {
+    List->Clear();
+    for (const String& Entry : Entries) List->Add(Entry);
+}
+
 }  // namespace
 
 // A pass less than 50 ms after the last one that ran does nothing at all.
@@ -97,10 +103,8 @@ TEST_F(UpdateEngine, DesktopColoursFollowTheLanguageWhenAsked) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
         Settings().IsColorsByLang = C.ByLang;
-        Settings().SL_Lang_Color_Background->Clear();
-        for (const String& Entry : C.Background) Settings().SL_Lang_Color_Background->Add(Entry);
-        Settings().SL_Lang_Color_Font->Clear();
-        for (const String& Entry : C.Font) Settings().SL_Lang_Color_Font->Add(Entry);
+        SetEntries(Settings().SL_Lang_Color_Background, C.Background);
+        SetEntries(Settings().SL_Lang_Color_Font, C.Font);
         ASSERT_NO_THROW(Pass());
         EXPECT_EQ(fLangInfo->Color(), C.FormColor);
         EXPECT_EQ(fLangInfo->Panel_Caps_Nums->Color(), C.FormColor);
@@ -130,10 +134,8 @@ TEST_F(UpdateEngine, MouseColoursFollowTheLanguageWhenAsked) {
         SCOPED_TRACE(C.What);
         fLangInfoMouse->L_CAPS->Font()->SetColor(Before);
         Settings().MouseIndicator_IsColorsByLang = C.ByLang;
-        Settings().MouseIndicator_SL_Lang_Color_Background->Clear();
-        for (const String& Entry : C.Background) Settings().MouseIndicator_SL_Lang_Color_Background->Add(Entry);
-        Settings().MouseIndicator_SL_Lang_Color_Font->Clear();
-        for (const String& Entry : C.Font) Settings().MouseIndicator_SL_Lang_Color_Font->Add(Entry);
+        SetEntries(Settings().MouseIndicator_SL_Lang_Color_Background, C.Background);
+        SetEntries(Settings().MouseIndicator_SL_Lang_Color_Font, C.Font);
         ASSERT_NO_THROW(Pass());
         EXPECT_EQ(fLangInfoMouse->Color(), C.FormColor);
         for (TControl* Label :
