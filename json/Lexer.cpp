@@ -19,8 +19,7 @@ TTrigger::TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc A
       ED(ATriggerProcs.Contains(ttEnd)),
       BK(ATriggerProcs.Contains(ttBack)),
       Keeps(AKeeps),
-      Refuses(ARefuses),
-      Plain(ATriggerProcs.Empty() && AParseProcs == ppNil && !ARefuses) {}
+      Refuses(ARefuses) {}
 
 void TRoute::Add(const TRouteChars& Chars, TTrigger* Trigger) {
     if (std::none_of(FTriggerList.begin(), FTriggerList.end(), [&](const auto& T) { return T.get() == Trigger; }))
@@ -42,9 +41,6 @@ TRouteChars Chars(std::string_view List) {
     for (const char C : List) Result.Include(static_cast<uint8_t>(C));
     return Result;
 }
-
-// A unit that starts a surrogate pair, as a high surrogate does.
-bool IsPairStart(Char C) { return C >= 0xD800 && C < 0xDC00; }
 
 TRouteChars Range(uint8_t First, uint8_t Last) {
     TRouteChars Result;
@@ -139,7 +135,134 @@ TJSONGrammar::TJSONGrammar() {
     rExpE->Add(Digits, Use(rExpE));
     rExpE->Add(Terminators, Jump(rFirst, {ttEnd, ttBack}, ppDouble));
     rExpE->NoRoute(Illegal());
+    Table();  // compiled now, before parses on several threads read it
 }
+
+// ---- TLexTable -------------------------------------------------------------
+
+TLexTable::TLexTable(const TLexGrammar& Grammar) {
+    // The routes the generator can reach, numbered as they are found.
+    std::vector<const TRoute*> Routes;
+    const auto Index = [&](const TRoute* Route) -> uint16_t {
+        if (!Route) return NoRoute;
+        const auto Found = std::find(Routes.begin(), Routes.end(), Route);
+        if (Found != Routes.end()) return static_cast<uint16_t>(Found - Routes.begin());
+        Routes.push_back(Route);
+        return static_cast<uint16_t>(Routes.size() - 1);
+    };
+    FFirst = Index(Grammar.GetFirstRoute());
+    if (Grammar.GetEscapeSupport()) FEscape = Index(Grammar.GetEscapeRoute());
+    for (size_t R = 0; R < Routes.size(); ++R) {  // Routes grows as the triggers lead on
+        for (uint32_t Slot = 0; Slot < 128; ++Slot) {
+            const TTrigger* const Trigger = Routes[R]->Triggers(Slot);
+            TLexStep Step{NoRoute, TLexStep::None, ppNil, 0};
+            if (Trigger) {
+                Step.Next = Index(Trigger->NextRoute);
+                Step.Parse = Trigger->ParseProcs;
+                Step.Flags = (Trigger->Keeps ? TLexStep::Keep : 0) | (Trigger->BF ? TLexStep::Buffer : 0) |
+                             (Trigger->ED ? TLexStep::End : 0) | (Trigger->BK ? TLexStep::Back : 0) |
+                             (Trigger->Refuses ? TLexStep::Refuse : 0);
+                if (Trigger->Refuses) {
+                    Step.Message = static_cast<uint16_t>(FMessages.size());
+                    FMessages.push_back(static_cast<const TErrorTrigger*>(Trigger)->Message());
+                }
+            }
+            FOwn.push_back(Step);
+        }
+    }
+    // A trigger that only takes or passes over a character and leads back to
+    // its route starts a run, unless an escape starts there.
+    FSteps = FOwn;
+    for (size_t I = 0; I < FSteps.size(); ++I) {
+        TLexStep& Step = FSteps[I];
+        const TLexStep* const Escape = FEscape == NoRoute ? nullptr : &FOwn[FEscape * 128u + I % 128];
+        if (Escape && !(Escape->Flags & TLexStep::None)) {
+            Step = *Escape;
+            Step.Flags |= TLexStep::Escape;
+        } else if (!(Step.Flags & ~TLexStep::Keep) && Step.Parse == ppNil && Step.Next == I / 128) {
+            Step.Flags |= TLexStep::Stays;
+        }
+    }
+}
+
+const TLexTable& TLexGrammar::Table() const {
+    std::call_once(FCompiled, [this] { FTable = std::make_unique<TLexTable>(*this); });
+    return *FTable;
+}
+
+// ---- Units -----------------------------------------------------------------
+
+namespace {
+
+// A unit that starts a surrogate pair, as a high surrogate does.
+bool IsPairStart(Char C) { return C >= 0xD800 && C < 0xDC00; }
+
+// Where a Char is wider than a code unit, the surrogate pairs of Units
+// joined into one Char each; MayHavePairs false says there are none.
+bool PairsToJoin(std::wstring_view Units, bool MayHavePairs) {
+    return sizeof(Char) > 2 && MayHavePairs && std::any_of(Units.begin(), Units.end(), IsPairStart);
+}
+
+String UnitsToString(std::wstring_view Units, bool MayHavePairs) {
+    return PairsToJoin(Units, MayHavePairs) ? UTF16ToString(std::u16string(Units.begin(), Units.end())) : String(Units);
+}
+
+int64_t UnitsAsInt64(std::wstring_view Units) {
+    // Up to 18 digits cannot overflow; other text takes the full conversion
+    // and its errors.
+    const std::wstring_view Digits = Units.substr(!Units.empty() && Units[0] == L'-');
+    if (Digits.empty() || Digits.size() > 18 ||
+        !std::all_of(Digits.begin(), Digits.end(), [](Char C) { return C >= L'0' && C <= L'9'; }))
+        return StrToInt64(String(Units));
+    int64_t Value = 0;
+    for (const Char C : Digits) Value = Value * 10 + (C - L'0');
+    return Digits.size() == Units.size() ? Value : -Value;
+}
+
+bool UnitsTryAsDouble(std::wstring_view Units, double& Value) {
+    // The number characters read directly; anything else, and what they do
+    // not read, goes the way of the library's number format.
+    char Text[64];
+    if (Units.size() < sizeof Text &&
+        std::all_of(Units.begin(), Units.end(), [](Char C) { return static_cast<uint32_t>(C) < 0x80 && C != L'+'; })) {
+        std::copy(Units.begin(), Units.end(), Text);
+        const auto [End, Error] = std::from_chars(Text, Text + Units.size(), Value);
+        if (Error == std::errc() && End == Text + Units.size()) return true;
+    }
+    return TextToFloat(UnitsToString(Units, true), Value, JSONFormatSettings);
+}
+
+TLexemType UnitsAsType(std::wstring_view Units) {
+    if (!Units.empty()) {
+        switch (Units[0]) {
+        case L',':
+            return ltVirgule;
+        case L'.':
+            return ltDot;
+        case L':':
+            return ltColon;
+        case L'[':
+            return ltCLeft;
+        case L']':
+            return ltCRight;
+        case L'{':
+            return ltBLeft;
+        case L'}':
+            return ltBRight;
+        }
+    }
+    const auto Is = [Units](std::wstring_view Word) {
+        return Units.size() == Word.size() && std::equal(Word.begin(), Word.end(), Units.begin(), [](Char W, Char C) {
+                   return W == (C >= L'a' && C <= L'z' ? C - (L'a' - L'A') : C);
+               });
+    };
+    if (Is(L"TRUE")) return ltTrue;
+    if (Is(L"FALSE")) return ltFalse;
+    if (Is(L"NULL")) return ltNull;
+    return ltName;
+}
+
+}  // namespace
 
 // ---- TLexBuff --------------------------------------------------------------
 
@@ -166,35 +289,9 @@ void TLexBuff::Clear() {
     FBuff[0] = L'\0';
 }
 
-bool TLexBuff::PairsToJoin() const {
-    return sizeof(Char) > 2 && std::any_of(FBuff.data(), FBuff.data() + FLength, IsPairStart);
-}
+String TLexBuff::AsString() const { return UnitsToString(View(), true); }
 
-String TLexBuff::AsString() const {
-    // Made at its size: assigned to an empty String, a short text would get
-    // room for more.
-    return PairsToJoin() ? UTF16ToString(std::u16string(FBuff.data(), FBuff.data() + FLength))
-                         : String(FBuff.data(), FLength);
-}
-
-void TLexBuff::AssignTo(String& Text) const {
-    if (PairsToJoin())
-        Text = AsString();
-    else
-        Text.assign(FBuff.data(), FLength);
-}
-
-int64_t TLexBuff::AsInt64() const {
-    // Up to 18 digits cannot overflow; other text takes the full conversion
-    // and its errors.
-    const Char* Digits = FBuff.data() + (FLength > 0 && FBuff[0] == L'-');
-    const auto Count = static_cast<int32_t>(FBuff.data() + FLength - Digits);
-    if (Count == 0 || Count > 18 || !std::all_of(Digits, Digits + Count, [](Char C) { return C >= L'0' && C <= L'9'; }))
-        return StrToInt64(AsString());
-    int64_t Value = 0;
-    for (int32_t I = 0; I < Count; ++I) Value = Value * 10 + (Digits[I] - L'0');
-    return Digits == FBuff.data() ? Value : -Value;
-}
+int64_t TLexBuff::AsInt64() const { return UnitsAsInt64(View()); }
 
 double TLexBuff::AsDouble() const {
     double Value;
@@ -202,19 +299,7 @@ double TLexBuff::AsDouble() const {
     return Value;
 }
 
-bool TLexBuff::TryAsDouble(double& Value) const {
-    // The number characters read directly; anything else, and what they do
-    // not read, goes the way of the library's number format.
-    char Text[64];
-    if (FLength < static_cast<int32_t>(sizeof Text) && std::all_of(FBuff.data(), FBuff.data() + FLength, [](Char C) {
-            return static_cast<uint32_t>(C) < 0x80 && C != L'+';
-        })) {
-        std::copy(FBuff.data(), FBuff.data() + FLength, Text);
-        const auto [End, Error] = std::from_chars(Text, Text + FLength, Value);
-        if (Error == std::errc() && End == Text + FLength) return true;
-    }
-    return TextToFloat(AsString(), Value, JSONFormatSettings);
-}
+bool TLexBuff::TryAsDouble(double& Value) const { return UnitsTryAsDouble(View(), Value); }
 
 uint32_t TLexBuff::AsHInt() const {
     uint32_t Value = 0;
@@ -230,47 +315,13 @@ uint32_t TLexBuff::AsHInt() const {
     return Value;
 }
 
-TLexemType TLexBuff::AsType() const {
-    if (FLength > 0) {
-        switch (FBuff[0]) {
-        case L',':
-            return ltVirgule;
-        case L'.':
-            return ltDot;
-        case L':':
-            return ltColon;
-        case L'[':
-            return ltCLeft;
-        case L']':
-            return ltCRight;
-        case L'{':
-            return ltBLeft;
-        case L'}':
-            return ltBRight;
-        }
-    }
-    const auto Is = [this](std::wstring_view Word) {
-        return static_cast<size_t>(FLength) == Word.size() &&
-               std::equal(Word.begin(), Word.end(), FBuff.begin(),
-                          [](Char W, Char C) { return W == (C >= L'a' && C <= L'z' ? C - (L'a' - L'A') : C); });
-    };
-    if (Is(L"TRUE")) return ltTrue;
-    if (Is(L"FALSE")) return ltFalse;
-    if (Is(L"NULL")) return ltNull;
-    return ltName;
-}
+TLexemType TLexBuff::AsType() const { return UnitsAsType(View()); }
 
 // ---- TLexGenerator ---------------------------------------------------------
 
 TLexGenerator::TLexGenerator(TLexGrammar* LexG, bool ExceptBlock)
-    : FLexG(LexG ? LexG : JSONLexGrammar()), FExceptBlock(ExceptBlock) {
-    FFirstRoute = FLexG->GetFirstRoute();
-    FEscapeSupport = FLexG->GetEscapeSupport();
-    if (FEscapeSupport) {
-        FFirstEscapeRoute = FLexG->GetEscapeRoute();
-        FEscapeRoute = FFirstEscapeRoute;
-        FEscapeBuff = std::make_unique<TLexBuff>();
-    }
+    : FTable(&(LexG ? LexG : JSONLexGrammar())->Table()), FFirstRoute(FTable->First()), FExceptBlock(ExceptBlock) {
+    if (FTable->Escape() != TLexTable::NoRoute) FEscapeBuff = std::make_unique<TLexBuff>();
 }
 
 void TLexGenerator::Load(const String& Source) {
@@ -356,29 +407,61 @@ void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
     throw TJSONSyntaxError(Message, Pos);
 }
 
-double TLexGenerator::ReadDouble() const {
+double TLexGenerator::ReadDouble() {
+    const std::wstring_view Text = Kept();
     double Value;
-    if (FBuffer.TryAsDouble(Value)) return Value;
+    if (UnitsTryAsDouble(Text, Value)) return Value;
     // Digits that do not convert stand for a number beyond the range of a double.
-    const std::wstring_view Text(FBuffer.Buff(), FBuffer.Length());
     if (Text.find_first_of(L"0123456789") != Text.npos) Fail(L"Number out of range", FLexem.Pos);
-    return FBuffer.AsDouble();
+    throw EConvertError(L"");
 }
 
-void TLexGenerator::SetTextAtItsSize() {
+void TLexGenerator::Keep(size_t First, size_t Last) {
+    if (FKeptLast != First) {
+        if (FKeptLast != FKeptFirst) FlushKept();
+        FKeptFirst = First;
+    }
+    FKeptLast = Last;
+}
+
+void TLexGenerator::AddToBuffer(Char C) {
+    FlushKept();
+    FBuffer.Add(C);
+}
+
+void TLexGenerator::FlushKept() {
+    FBuffer.Add(FText + FKeptFirst, FKeptLast - FKeptFirst);
+    FKeptFirst = FKeptLast = 0;
+}
+
+std::wstring_view TLexGenerator::Kept() {
+    if (FBuffer.Length() == 0) return {FText + FKeptFirst, FKeptLast - FKeptFirst};
+    FlushKept();
+    return FBuffer.View();
+}
+
+void TLexGenerator::SetText(bool Fresh) {
+    const bool FromText = FBuffer.Length() == 0;
+    const std::wstring_view Units = Kept();
+    const bool Pairs = PairsToJoin(Units, FTextPairStarts || !FromText);
+    if (!Fresh && !Pairs) {
+        FLexem.Str.assign(Units);  // into the room there is
+        return;
+    }
     // Swapped, not assigned: assigned, a short text would be copied into the
     // room a longer one left there, and the tree would keep that room.
-    String Text = FBuffer.AsString();
+    String Text = Pairs ? UTF16ToString(std::u16string(Units.begin(), Units.end())) : String(Units);
     FLexem.Str.swap(Text);
 }
 
-void TLexGenerator::TakeRun(const TRoute& Route, const TTrigger& Trigger) {
+void TLexGenerator::TakeRun(uint16_t Route, bool Keep) {
     // Advance's steps, on locals for as long as the run lasts.
     const Char* const Text = FText;
-    const TRoute* const Escape = FEscapeRoute;
     const size_t Start = FCurr;
     size_t Curr = Start;
     TPosition Pos = FCurrPos;
+    const uint8_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
+    const TLexStep* const Steps = &FTable->Step(Route, 0);
     for (;;) {
         const auto C = static_cast<char16_t>(Text[++Curr]);
         if (C == u'\n') {
@@ -388,143 +471,130 @@ void TLexGenerator::TakeRun(const TRoute& Route, const TTrigger& Trigger) {
             ++Pos.Col;
         }
         const uint32_t Slot = std::min<uint32_t>(C, 127);
-        if (C == u'\0' || Route.Triggers(Slot) != &Trigger || (Escape && Escape->Triggers(Slot))) break;
+        if (C == u'\0' || (Steps[Slot].Flags & (TLexStep::Stays | TLexStep::Keep)) != Run) break;
     }
     FCurr = Curr;
     FCurrPos = Pos;
-    if (!Trigger.Keeps) return;
-    // A string that is one run goes to the lexeme as it stands in the text.
-    if (FBuffer.Length() == 0 && ClosesString(Route))
-        TakeText(Start);
-    else
-        FBuffer.Add(Text + Start, Curr - Start);
-}
-
-bool TLexGenerator::ClosesString(const TRoute& Route) const {
-    const uint32_t Slot = std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127);
-    if (FEscapeRoute && FEscapeRoute->Triggers(Slot)) return false;
-    const TTrigger* const Close = Route.Triggers(Slot);
-    return Close && Close->ParseProcs == ppString && Close->ED && !Close->Keeps && !Close->Refuses;
-}
-
-void TLexGenerator::TakeText(size_t Start) {
-    const Char* const First = FText + Start;
-    const Char* const Last = FText + FCurr;
-    const bool Pairs = FTextPairStarts && std::any_of(First, Last, IsPairStart);
-    String Text = Pairs ? UTF16ToString(std::u16string(First, Last)) : String(First, Last);
-    FLexem.Str.swap(Text);
-    FTextTaken = true;
+    if (Keep) this->Keep(Start, Curr);
 }
 
 void TLexGenerator::NextLexem() {
     NewLexem();
     FBuffer.Clear();
-    FTextTaken = false;
-    if (FEscapeSupport) {
-        FEscapeRoute = FFirstEscapeRoute;
-        FEscapeBuff->Clear();
-    }
-    TRoute* Route = FFirstRoute;
-    while (Route) {
+    FKeptFirst = FKeptLast = 0;
+    const TLexTable& Table = *FTable;
+    const TLexStep* const Steps = Table.Steps();
+    // Escapes are recognised in every route, between lexemes too; within
+    // one, its route's triggers come first. NoRoute without escape support.
+    const uint16_t FirstEscape = Table.Escape();
+    uint16_t Escape = FirstEscape;
+    if (FEscapeBuff) FEscapeBuff->Clear();
+    uint16_t Route = FFirstRoute;
+    while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
         const auto C = static_cast<char16_t>(FText[FCurr]);
         const uint32_t Slot = std::min<uint32_t>(C, 127);
-        // Escapes are recognised in every route, between lexemes too. The
-        // escape route is nil without escape support.
-        const TTrigger* const EscapeTrigger = FEscapeRoute ? FEscapeRoute->Triggers(Slot) : nullptr;
-        const bool InEscape = EscapeTrigger != nullptr;
-        const TTrigger* Trigger = InEscape ? EscapeTrigger : Route->Triggers(Slot);
-        if (!Trigger) return;  // the lexeme stays, unfinished
+        const TLexStep* Step = &Steps[Route * 128u + Slot];
+        bool InEscape = Step->Flags & TLexStep::Escape;
+        if (Escape != FirstEscape) {  // within an escape, or past one that led nowhere
+            Step = Escape == TLexTable::NoRoute ? nullptr : &Table.Own(Escape, Slot);
+            InEscape = Step && !(Step->Flags & TLexStep::None);
+            if (!InEscape) Step = &Table.Own(Route, Slot);
+        }
+        const uint8_t Flags = Step->Flags;
+        if (Flags & TLexStep::None) return;  // the lexeme stays, unfinished
         // Nothing is read past the end of the text: a trigger that would take
         // in the final NUL (an error trigger, or an escape cut short there)
         // ends the scan without a lexeme.
-        if (C == u'\0' && !Trigger->BK) {
+        if (C == u'\0' && !(Flags & TLexStep::Back)) {
             KillLexem();
             return;
         }
-        if (!InEscape && Trigger->Plain && Trigger->NextRoute == Route) {
-            TakeRun(*Route, *Trigger);
+        if (Flags & TLexStep::Stays) {
+            TakeRun(Route, Flags & TLexStep::Keep);
             continue;
         }
-        if (Trigger->Refuses) Fail(static_cast<const TErrorTrigger&>(*Trigger).Message(), FCurrPos);
-        if (Trigger->Keeps) (InEscape ? *FEscapeBuff : FBuffer).Add(C);
-        if (Trigger->BF && FLexem.Pos.Col == 0) FLexem.Pos = FCurrPos;
-        if (!Trigger->BK) Advance();
+        if (Flags & TLexStep::Refuse) Fail(Table.Message(Step->Message), FCurrPos);
+        if (Flags & TLexStep::Keep) {
+            if (InEscape)
+                FEscapeBuff->Add(C);
+            else
+                Keep(FCurr, FCurr + 1);
+        }
+        if ((Flags & TLexStep::Buffer) && FLexem.Pos.Col == 0) FLexem.Pos = FCurrPos;
+        if (!(Flags & TLexStep::Back)) Advance();
 
         bool EscapeDone = false;  // a \u escape has its four digits
-        switch (Trigger->ParseProcs) {
-        case ppNil:
-            break;
-        case ppInteger:
-            FLexem.Int = FBuffer.AsInt64();
-            FLexem.LType = ltIValue;
-            break;
-        case ppDouble:
-            FLexem.Dbl = ReadDouble();
-            FLexem.LType = ltDValue;
-            break;
-        case ppString:
-            FLexem.LType = ltSValue;
-            break;
-        case ppName:
-            SetTextAtItsSize();  // a bare name may be kept
-            FLexem.LType = FBuffer.AsType();
-            break;
-        case ppEscape: {
-            Char Escaped = FEscapeBuff->Buff()[0];
-            switch (Escaped) {
-            case L'b':
-                Escaped = 8;
+        if (Step->Parse != ppNil) switch (Step->Parse) {
+            case ppNil:
                 break;
-            case L'f':
-                Escaped = 12;
+            case ppInteger:
+                FLexem.Int = UnitsAsInt64(Kept());
+                FLexem.LType = ltIValue;
                 break;
-            case L'n':
-                Escaped = 10;
+            case ppDouble:
+                FLexem.Dbl = ReadDouble();
+                FLexem.LType = ltDValue;
                 break;
-            case L'r':
-                Escaped = 13;
+            case ppString:
+                FLexem.LType = ltSValue;
                 break;
-            case L't':
-                Escaped = 9;
+            case ppName:
+                FLexem.LType = UnitsAsType(Kept());
                 break;
-            case L'v':
-                Escaped = 11;
-                break;
-            }
-            FBuffer.Add(Escaped);
-            FEscapeBuff->Clear();
-            break;
-        }
-        case ppEscapeUChar:
-            if (FEscapeBuff->Length() == 4) {
-                FBuffer.Add(static_cast<Char>(FEscapeBuff->AsHInt() & 0xFFFF));
+            case ppEscape: {
+                Char Escaped = FEscapeBuff->Buff()[0];
+                switch (Escaped) {
+                case L'b':
+                    Escaped = 8;
+                    break;
+                case L'f':
+                    Escaped = 12;
+                    break;
+                case L'n':
+                    Escaped = 10;
+                    break;
+                case L'r':
+                    Escaped = 13;
+                    break;
+                case L't':
+                    Escaped = 9;
+                    break;
+                case L'v':
+                    Escaped = 11;
+                    break;
+                }
+                AddToBuffer(Escaped);
                 FEscapeBuff->Clear();
-                EscapeDone = true;
+                break;
             }
-            break;
-        }
+            case ppEscapeUChar:
+                if (FEscapeBuff->Length() == 4) {
+                    AddToBuffer(static_cast<Char>(FEscapeBuff->AsHInt() & 0xFFFF));
+                    FEscapeBuff->Clear();
+                    EscapeDone = true;
+                }
+                break;
+            }
 
-        if (Trigger->ED || EscapeDone) {
+        if ((Flags & TLexStep::End) || EscapeDone) {
             if (InEscape) {
                 // The escape is over; the lexeme goes on in the same route.
-                FEscapeRoute = FFirstEscapeRoute;
+                Escape = FirstEscape;
                 continue;
             }
-            FFirstRoute = Trigger->NextRoute;
-            // A string's text is kept by the value or the member made of it,
-            // so it takes its own size; a number's fills the room there is.
-            if (Trigger->ParseProcs == ppString) {
-                if (!FTextTaken) SetTextAtItsSize();
-            } else if (Trigger->ParseProcs != ppName) {  // a name has it already
-                FBuffer.AssignTo(FLexem.Str);
-            }
+            FFirstRoute = Step->Next;
+            // A string's or a name's text is kept by the value or the member
+            // made of it, so it takes its own size; the text of a number or
+            // a punctuation mark fills the room there is.
+            SetText(FLexem.LType == ltSValue || FLexem.LType == ltName || FLexem.LType == ltTrue ||
+                    FLexem.LType == ltFalse);
             return;
         }
         if (InEscape)
-            FEscapeRoute = Trigger->NextRoute;
+            Escape = Step->Next;
         else
-            Route = Trigger->NextRoute;
+            Route = Step->Next;
     }
     KillLexem();
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "frame/SysUtils.h"
@@ -73,8 +75,8 @@ using TTriggerProcs = TSet<TTriggerProc>;
 class TRoute;
 
 // What a character does in a route. Only the three classes below are used;
-// each says what it is in Keeps and Refuses, so that the generator tells
-// them apart without asking for their class.
+// each says what it is in Keeps and Refuses, so that the grammar's table is
+// compiled without asking for their class.
 class TTrigger : public TObject {
 public:
     TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs)
@@ -86,8 +88,6 @@ public:
     const bool BF, ED, BK;  // ttBuffer, ttEnd, ttBack
     const bool Keeps;       // a TUseRouteTrigger
     const bool Refuses;     // a TErrorTrigger
-    // Takes or passes over the character and does nothing else.
-    const bool Plain;
 
 protected:
     TTrigger(TRoute* ANextRoute, TTriggerProcs ATriggerProcs, TParseProc AParseProcs, bool AKeeps, bool ARefuses);
@@ -139,6 +139,53 @@ private:
     std::vector<std::unique_ptr<TTrigger>> FTriggerList;
 };
 
+// A trigger as the generator runs it: one small record per route and slot.
+struct TLexStep {
+    enum : uint8_t {
+        Keep = 1,     // a TUseRouteTrigger
+        Buffer = 2,   // ttBuffer
+        End = 4,      // ttEnd
+        Back = 8,     // ttBack
+        Refuse = 16,  // a TErrorTrigger
+        Stays = 32,   // takes or passes over the character and stays in its route
+        Escape = 64,  // the escape route's trigger, which comes before the route's
+        None = 128    // no trigger
+    };
+    uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
+    uint8_t Flags;     // of the enumeration above
+    uint8_t Parse;     // a TParseProc
+    uint16_t Message;  // a refusing trigger's, in TLexTable::Message
+};
+
+class TLexGrammar;
+
+// A grammar's routes compiled into one dense table of steps, so that a
+// character costs the generator one load. Made once from the routes, which
+// stay the definition of the grammar.
+class TLexTable {
+public:
+    static constexpr uint16_t NoRoute = 0xFFFF;
+
+    explicit TLexTable(const TLexGrammar& Grammar);
+
+    // The step of Slot in Route when no escape is under way: the escape
+    // route's trigger where it has one (flagged Escape), the route's own
+    // otherwise.
+    const TLexStep& Step(uint16_t Route, uint32_t Slot) const { return Steps()[Route * 128u + Slot]; }
+    // Step's table, indexed by Route * 128 + Slot.
+    const TLexStep* Steps() const { return FSteps.data(); }
+    // The route's own trigger, within an escape.
+    const TLexStep& Own(uint16_t Route, uint32_t Slot) const { return FOwn[Route * 128u + Slot]; }
+    uint16_t First() const { return FFirst; }
+    uint16_t Escape() const { return FEscape; }  // NoRoute without escape support
+    const String& Message(uint16_t Index) const { return FMessages[Index]; }
+
+private:
+    std::vector<TLexStep> FOwn, FSteps;
+    std::vector<String> FMessages;
+    uint16_t FFirst = NoRoute, FEscape = NoRoute;
+};
+
 class TLexGrammar : public TObject {
 public:
     virtual TRoute* GetFirstRoute() const = 0;
@@ -147,9 +194,15 @@ public:
 
     // In the order the grammar made them.
     const std::vector<TRoute*>& Routes() const { return FRoutes; }
+    // The routes compiled, on the first call; the routes must be complete.
+    const TLexTable& Table() const;
 
 protected:
     std::vector<TRoute*> FRoutes;  // not owned
+
+private:
+    mutable std::once_flag FCompiled;
+    mutable std::unique_ptr<TLexTable> FTable;
 };
 
 class TJSONGrammar : public TLexGrammar {
@@ -182,9 +235,10 @@ public:
     void Clear();
     int32_t Length() const { return FLength; }
     const Char* Buff() const { return FBuff.data(); }
+    std::wstring_view View() const { return {FBuff.data(), static_cast<size_t>(FLength)}; }
+    // Where a Char is wider than a code unit, a surrogate pair is joined
+    // into one Char on the way out.
     String AsString() const;
-    // AsString into Text, whose room is used again.
-    void AssignTo(String& Text) const;
     int64_t AsInt64() const;                // EConvertError
     double AsDouble() const;                // EConvertError with an empty message
     bool TryAsDouble(double& Value) const;  // false where AsDouble raises
@@ -192,10 +246,6 @@ public:
     TLexemType AsType() const;
 
 private:
-    // Where a Char is wider than a code unit, a surrogate pair is joined
-    // into one Char on the way out.
-    bool PairsToJoin() const;
-
     int32_t FCapacity = 32;
     int32_t FLength = 0;
     String FBuff;  // Capacity units, a NUL after the text
@@ -234,41 +284,44 @@ private:
     void Advance();
     // Whether the current lexeme, scanned if needed, is one CheckName takes.
     bool NameAhead();
-    // From a character that Trigger takes in Route without doing anything
-    // else: every such character that follows, in one step.
-    void TakeRun(const TRoute& Route, const TTrigger& Trigger);
-    // Whether the character at FCurr ends, in Route, a string lexeme
-    // without being kept in its text.
-    bool ClosesString(const TRoute& Route) const;
-    // The units from Start to FCurr as the lexeme's text, at its size.
-    void TakeText(size_t Start);
-    // The main buffer as the lexeme's text, in a String of its size, as the
-    // tree keeps a string's or a name's text.
-    void SetTextAtItsSize();
-    // The main buffer as a double; a number out of range is a syntax error
+    // From a character that stays in Route: every such character that
+    // follows, in one step, kept when Keep.
+    void TakeRun(uint16_t Route, bool Keep);
+    // The units of the text from First to Last into the lexeme's text.
+    void Keep(size_t First, size_t Last);
+    // A character that does not stand in the text into the lexeme's text.
+    void AddToBuffer(Char C);
+    // The kept units that are still only a range of the text go to the
+    // main buffer.
+    void FlushKept();
+    // The lexeme's text so far: the range of the text while it is one,
+    // else the main buffer.
+    std::wstring_view Kept();
+    // The kept text into Str, with surrogate pairs joined; Fresh makes it a
+    // String of its size, as the tree keeps a string's or a name's text.
+    void SetText(bool Fresh);
+    // The kept text as a double; a number out of range is a syntax error
     // at the number's start.
-    double ReadDouble() const;
+    double ReadDouble();
     // A syntax error, or the silent EAbort when errors are blocked.
     [[noreturn]] void Fail(const String& Message, const TPosition& Pos) const;
 
-    TRoute* FFirstRoute;
+    const TLexTable* FTable;
+    uint16_t FFirstRoute;  // where the next lexeme starts
     TLexBuff FBuffer;
     std::unique_ptr<TLexBuff> FEscapeBuff;
+    // The units of the lexeme's text not yet in FBuffer: FText from
+    // FKeptFirst to FKeptLast, after what FBuffer holds.
+    size_t FKeptFirst = 0, FKeptLast = 0;
     // The text as UTF-16 code units, one to a Char: the loaded String itself
     // unless it holds characters beyond U+FFFF in Chars of 32 bits, which
     // FUnits then holds split in two.
     const Char* FText = L"";
     String FUnits;
     bool FTextPairStarts = false;  // whether a unit of FText may start a surrogate pair
-    // The lexeme's text came straight from FText, past the main buffer.
-    bool FTextTaken = false;
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
     TLexeme FLexem;  // one lexeme, made anew in place
     bool FHasLexem = false;
-    TLexGrammar* FLexG;
-    bool FEscapeSupport;
-    TRoute* FEscapeRoute = nullptr;
-    TRoute* FFirstEscapeRoute = nullptr;  // the grammar's escape route, asked once
     bool FExceptBlock;
 };

@@ -13,7 +13,8 @@ constexpr size_t PageSize = 4096;
 constexpr size_t FirstSlab = PageSize;  // small documents take little
 constexpr size_t LargestSlab = 16 * PageSize;
 
-size_t RoundUp(size_t Value, size_t Unit) { return (Value + Unit - 1) / Unit * Unit; }
+// Unit is a power of two, as alignments are.
+size_t RoundUp(size_t Value, size_t Unit) { return (Value + Unit - 1) & ~(Unit - 1); }
 
 thread_local TNodePool* Making = nullptr;
 

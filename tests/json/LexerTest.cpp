@@ -79,6 +79,10 @@ TEST(JSONLexer, Routes) {
         {L"\"\xD83D\xDE00\" 'a\xD83D'", L"S'\U0001F600' S'a\xD83D'"},
         // An escape between lexemes goes into the next one.
         {L"\\u0041bc", L"N'Abc'"},
+        // Escapes amid the text of names and numbers, and a name beyond U+FFFF.
+        {L"ab\\u0043d tr\\u0075e", L"N'abCd' TRUE"},
+        {L"1\\u0032 \U0001F600x", L"I12 N'\U0001F600x'"},
+        {L"12\\u0061", L"!'12a' is not a valid integer value"},
         // The end of the text ends an unfinished lexeme quietly.
         {L"\"abc", L""},
         {L"1 \"abc", L"I1"},
