@@ -392,16 +392,6 @@ bool TLexGenerator::CheckKillName(String& S) {
     return true;
 }
 
-void TLexGenerator::Advance() {
-    ++FCurr;
-    if (FText[FCurr] == u'\n') {
-        ++FCurrPos.Line;
-        FCurrPos.Col = 1;
-    } else {
-        ++FCurrPos.Col;
-    }
-}
-
 void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
     if (FExceptBlock) throw EAbort(L"Operation aborted");
     throw TJSONSyntaxError(Message, Pos);
@@ -454,28 +444,86 @@ void TLexGenerator::SetText(bool Fresh) {
     FLexem.Str.swap(Text);
 }
 
-void TLexGenerator::TakeRun(uint16_t Route, bool Keep) {
-    // Advance's steps, on locals for as long as the run lasts.
-    const Char* const Text = FText;
-    const size_t Start = FCurr;
-    size_t Curr = Start;
-    TPosition Pos = FCurrPos;
+namespace {
+
+// One unit on in Text; a line feed starts a line at column 1.
+void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
+    if (Text[++Curr] == u'\n') {
+        ++Pos.Line;
+        Pos.Col = 1;
+    } else {
+        ++Pos.Col;
+    }
+}
+
+}  // namespace
+
+void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
+    const size_t Start = Curr;
     const uint8_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
     const TLexStep* const Steps = &FTable->Step(Route, 0);
     for (;;) {
-        const auto C = static_cast<char16_t>(Text[++Curr]);
-        if (C == u'\n') {
-            ++Pos.Line;
-            Pos.Col = 1;
-        } else {
-            ++Pos.Col;
-        }
+        Advance(FText, Curr, Pos);
+        const auto C = static_cast<char16_t>(FText[Curr]);
         const uint32_t Slot = std::min<uint32_t>(C, 127);
         if (C == u'\0' || (Steps[Slot].Flags & (TLexStep::Stays | TLexStep::Keep)) != Run) break;
     }
-    FCurr = Curr;
-    FCurrPos = Pos;
     if (Keep) this->Keep(Start, Curr);
+}
+
+bool TLexGenerator::Parse(TParseProc Proc) {
+    switch (Proc) {
+    case ppNil:
+        break;
+    case ppInteger:
+        FLexem.Int = UnitsAsInt64(Kept());
+        FLexem.LType = ltIValue;
+        break;
+    case ppDouble:
+        FLexem.Dbl = ReadDouble();
+        FLexem.LType = ltDValue;
+        break;
+    case ppString:
+        FLexem.LType = ltSValue;
+        break;
+    case ppName:
+        FLexem.LType = UnitsAsType(Kept());
+        break;
+    case ppEscape: {
+        Char Escaped = FEscapeBuff->Buff()[0];
+        switch (Escaped) {
+        case L'b':
+            Escaped = 8;
+            break;
+        case L'f':
+            Escaped = 12;
+            break;
+        case L'n':
+            Escaped = 10;
+            break;
+        case L'r':
+            Escaped = 13;
+            break;
+        case L't':
+            Escaped = 9;
+            break;
+        case L'v':
+            Escaped = 11;
+            break;
+        }
+        AddToBuffer(Escaped);
+        FEscapeBuff->Clear();
+        break;
+    }
+    case ppEscapeUChar:
+        if (FEscapeBuff->Length() == 4) {
+            AddToBuffer(static_cast<Char>(FEscapeBuff->AsHInt() & 0xFFFF));
+            FEscapeBuff->Clear();
+            return true;
+        }
+        break;
+    }
+    return false;
 }
 
 void TLexGenerator::NextLexem() {
@@ -489,10 +537,17 @@ void TLexGenerator::NextLexem() {
     const uint16_t FirstEscape = Table.Escape();
     uint16_t Escape = FirstEscape;
     if (FEscapeBuff) FEscapeBuff->Clear();
+    // The cursor on locals while the lexeme is scanned.
+    size_t Curr = FCurr;
+    TPosition Pos = FCurrPos;
+    const auto Leave = [&] {
+        FCurr = Curr;
+        FCurrPos = Pos;
+    };
     uint16_t Route = FFirstRoute;
     while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
-        const auto C = static_cast<char16_t>(FText[FCurr]);
+        const auto C = static_cast<char16_t>(FText[Curr]);
         const uint32_t Slot = std::min<uint32_t>(C, 127);
         const TLexStep* Step = &Steps[Route * 128u + Slot];
         bool InEscape = Step->Flags & TLexStep::Escape;
@@ -502,87 +557,39 @@ void TLexGenerator::NextLexem() {
             if (!InEscape) Step = &Table.Own(Route, Slot);
         }
         const uint8_t Flags = Step->Flags;
-        if (Flags & TLexStep::None) return;  // the lexeme stays, unfinished
+        if (Flags & TLexStep::None) return Leave();  // the lexeme stays, unfinished
         // Nothing is read past the end of the text: a trigger that would take
         // in the final NUL (an error trigger, or an escape cut short there)
         // ends the scan without a lexeme.
         if (C == u'\0' && !(Flags & TLexStep::Back)) {
             KillLexem();
-            return;
+            return Leave();
         }
         if (Flags & TLexStep::Stays) {
-            TakeRun(Route, Flags & TLexStep::Keep);
+            TakeRun(Route, Flags & TLexStep::Keep, Curr, Pos);
             continue;
         }
-        if (Flags & TLexStep::Refuse) Fail(Table.Message(Step->Message), FCurrPos);
+        if (Flags & TLexStep::Refuse) {
+            Leave();
+            Fail(Table.Message(Step->Message), Pos);
+        }
         if (Flags & TLexStep::Keep) {
             if (InEscape)
                 FEscapeBuff->Add(C);
             else
-                Keep(FCurr, FCurr + 1);
+                Keep(Curr, Curr + 1);
         }
-        if ((Flags & TLexStep::Buffer) && FLexem.Pos.Col == 0) FLexem.Pos = FCurrPos;
-        if (!(Flags & TLexStep::Back)) Advance();
+        if ((Flags & TLexStep::Buffer) && FLexem.Pos.Col == 0) FLexem.Pos = Pos;
+        if (!(Flags & TLexStep::Back)) Advance(FText, Curr, Pos);
 
-        bool EscapeDone = false;  // a \u escape has its four digits
-        if (Step->Parse != ppNil) switch (Step->Parse) {
-            case ppNil:
-                break;
-            case ppInteger:
-                FLexem.Int = UnitsAsInt64(Kept());
-                FLexem.LType = ltIValue;
-                break;
-            case ppDouble:
-                FLexem.Dbl = ReadDouble();
-                FLexem.LType = ltDValue;
-                break;
-            case ppString:
-                FLexem.LType = ltSValue;
-                break;
-            case ppName:
-                FLexem.LType = UnitsAsType(Kept());
-                break;
-            case ppEscape: {
-                Char Escaped = FEscapeBuff->Buff()[0];
-                switch (Escaped) {
-                case L'b':
-                    Escaped = 8;
-                    break;
-                case L'f':
-                    Escaped = 12;
-                    break;
-                case L'n':
-                    Escaped = 10;
-                    break;
-                case L'r':
-                    Escaped = 13;
-                    break;
-                case L't':
-                    Escaped = 9;
-                    break;
-                case L'v':
-                    Escaped = 11;
-                    break;
-                }
-                AddToBuffer(Escaped);
-                FEscapeBuff->Clear();
-                break;
-            }
-            case ppEscapeUChar:
-                if (FEscapeBuff->Length() == 4) {
-                    AddToBuffer(static_cast<Char>(FEscapeBuff->AsHInt() & 0xFFFF));
-                    FEscapeBuff->Clear();
-                    EscapeDone = true;
-                }
-                break;
-            }
-
+        const bool EscapeDone = Step->Parse != ppNil && Parse(static_cast<TParseProc>(Step->Parse));
         if ((Flags & TLexStep::End) || EscapeDone) {
             if (InEscape) {
                 // The escape is over; the lexeme goes on in the same route.
                 Escape = FirstEscape;
                 continue;
             }
+            Leave();
             FFirstRoute = Step->Next;
             // A string's or a name's text is kept by the value or the member
             // made of it, so it takes its own size; the text of a number or
@@ -596,5 +603,6 @@ void TLexGenerator::NextLexem() {
         else
             Route = Step->Next;
     }
+    Leave();
     KillLexem();
 }

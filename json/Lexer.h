@@ -281,12 +281,14 @@ public:
     TLexeme* Lexem() { return FHasLexem ? &FLexem : nullptr; }
 
 private:
-    void Advance();
     // Whether the current lexeme, scanned if needed, is one CheckName takes.
     bool NameAhead();
-    // From a character that stays in Route: every such character that
-    // follows, in one step, kept when Keep.
-    void TakeRun(uint16_t Route, bool Keep);
+    // From the character at Curr, which stays in Route: every such character
+    // that follows, in one step, kept when Keep.
+    void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
+    // Converts the kept text as Proc says; true when it completes a \u
+    // escape.
+    bool Parse(TParseProc Proc);
     // The units of the text from First to Last into the lexeme's text.
     void Keep(size_t First, size_t Last);
     // A character that does not stand in the text into the lexeme's text.
