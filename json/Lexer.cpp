@@ -434,8 +434,11 @@ void TLexGenerator::SetText(bool Fresh) {
     const bool FromText = FBuffer.Length() == 0;
     const std::wstring_view Units = Kept();
     const bool Pairs = PairsToJoin(Units, FTextPairStarts || !FromText);
-    if (!Fresh && !Pairs) {
-        FLexem.Str.assign(Units);  // into the room there is
+    // Str is empty. A text that fits in a String's own room, or one that
+    // need not be at its size, is copied into the room there is.
+    const size_t OwnRoom = String().capacity();
+    if (!Pairs && (!Fresh || (Units.size() <= OwnRoom && FLexem.Str.capacity() == OwnRoom))) {
+        FLexem.Str.append(Units);
         return;
     }
     // Swapped, not assigned: assigned, a short text would be copied into the
