@@ -155,13 +155,14 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
     for (size_t R = 0; R < Routes.size(); ++R) {  // Routes grows as the triggers lead on
         for (uint32_t Slot = 0; Slot < 128; ++Slot) {
             const TTrigger* const Trigger = Routes[R]->Triggers(Slot);
-            TLexStep Step{NoRoute, TLexStep::None, ppNil, 0};
+            TLexStep Step{NoRoute, static_cast<uint16_t>(TLexStep::None | (Slot == 0 ? TLexStep::AtEnd : 0)), ppNil, 0};
             if (Trigger) {
                 Step.Next = Index(Trigger->NextRoute);
                 Step.Parse = Trigger->ParseProcs;
                 Step.Flags = (Trigger->Keeps ? TLexStep::Keep : 0) | (Trigger->BF ? TLexStep::Buffer : 0) |
                              (Trigger->ED ? TLexStep::End : 0) | (Trigger->BK ? TLexStep::Back : 0) |
-                             (Trigger->Refuses ? TLexStep::Refuse : 0);
+                             (Trigger->Refuses ? TLexStep::Refuse : 0) |
+                             (Slot == 0 && !Trigger->BK ? TLexStep::AtEnd : 0);
                 if (Trigger->Refuses) {
                     Step.Message = static_cast<uint16_t>(FMessages.size());
                     FMessages.push_back(static_cast<const TErrorTrigger*>(Trigger)->Message());
@@ -179,7 +180,7 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
         if (Escape && !(Escape->Flags & TLexStep::None)) {
             Step = *Escape;
             Step.Flags |= TLexStep::Escape;
-        } else if (!(Step.Flags & ~TLexStep::Keep) && Step.Parse == ppNil && Step.Next == I / 128) {
+        } else if (!(Step.Flags & ~(TLexStep::Keep | TLexStep::AtEnd)) && Step.Parse == ppNil && Step.Next == I / 128) {
             Step.Flags |= TLexStep::Stays;
         }
     }
@@ -462,16 +463,20 @@ void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
 }  // namespace
 
 void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
-    const size_t Start = Curr;
-    const uint8_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
     const TLexStep* const Steps = &FTable->Step(Route, 0);
-    for (;;) {
-        Advance(FText, Curr, Pos);
-        const auto C = static_cast<char16_t>(FText[Curr]);
-        const uint32_t Slot = std::min<uint32_t>(C, 127);
-        if (C == u'\0' || (Steps[Slot].Flags & (TLexStep::Stays | TLexStep::Keep)) != Run) break;
+    const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
+    const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
+    const size_t Start = Curr;
+    size_t Last = Curr + 1;
+    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)].Flags & Mask) == Run) ++Last;
+    // Where no line feed stays in the route, only the unit after the run
+    // may be one.
+    if (!(Steps[u'\n'].Flags & TLexStep::Stays)) {
+        Pos.Col += static_cast<int32_t>(Last - Curr - 1);
+        Curr = Last - 1;
     }
-    if (Keep) this->Keep(Start, Curr);
+    while (Curr < Last) Advance(FText, Curr, Pos);
+    if (Keep) this->Keep(Start, Last);
 }
 
 bool TLexGenerator::Parse(TParseProc Proc) {
@@ -559,22 +564,19 @@ void TLexGenerator::NextLexem() {
             InEscape = Step && !(Step->Flags & TLexStep::None);
             if (!InEscape) Step = &Table.Own(Route, Slot);
         }
-        const uint8_t Flags = Step->Flags;
-        if (Flags & TLexStep::None) return Leave();  // the lexeme stays, unfinished
-        // Nothing is read past the end of the text: a trigger that would take
-        // in the final NUL (an error trigger, or an escape cut short there)
-        // ends the scan without a lexeme.
-        if (C == u'\0' && !(Flags & TLexStep::Back)) {
-            KillLexem();
-            return Leave();
+        const uint16_t Flags = Step->Flags;
+        if (Flags & (TLexStep::None | TLexStep::AtEnd | TLexStep::Refuse)) {
+            Leave();
+            if (Flags & TLexStep::None) return;  // the lexeme stays, unfinished
+            // Nothing is read past the end of the text: a trigger that would
+            // take in the final NUL (an error trigger, or an escape cut short
+            // there) ends the scan without a lexeme.
+            if (Flags & TLexStep::AtEnd) return KillLexem();
+            Fail(Table.Message(Step->Message), Pos);
         }
         if (Flags & TLexStep::Stays) {
             TakeRun(Route, Flags & TLexStep::Keep, Curr, Pos);
             continue;
-        }
-        if (Flags & TLexStep::Refuse) {
-            Leave();
-            Fail(Table.Message(Step->Message), Pos);
         }
         if (Flags & TLexStep::Keep) {
             if (InEscape)

@@ -141,7 +141,7 @@ private:
 
 // A trigger as the generator runs it: one small record per route and slot.
 struct TLexStep {
-    enum : uint8_t {
+    enum : uint16_t {
         Keep = 1,     // a TUseRouteTrigger
         Buffer = 2,   // ttBuffer
         End = 4,      // ttEnd
@@ -149,10 +149,11 @@ struct TLexStep {
         Refuse = 16,  // a TErrorTrigger
         Stays = 32,   // takes or passes over the character and stays in its route
         Escape = 64,  // the escape route's trigger, which comes before the route's
-        None = 128    // no trigger
+        None = 128,   // no trigger
+        AtEnd = 256   // would take in the NUL that ends the text
     };
     uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
-    uint8_t Flags;     // of the enumeration above
+    uint16_t Flags;    // of the enumeration above
     uint8_t Parse;     // a TParseProc
     uint16_t Message;  // a refusing trigger's, in TLexTable::Message
 };
