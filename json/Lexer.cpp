@@ -356,18 +356,6 @@ void TLexGenerator::NewLexem() {
     FHasLexem = true;
 }
 
-TLexemType TLexGenerator::Check(const TLexemTypes& LTyp) {
-    if (!FHasLexem) NextLexem();
-    return FHasLexem && LTyp.Contains(FLexem.LType) ? FLexem.LType : ltNil;
-}
-
-bool TLexGenerator::CheckKill(TLexemType LTyp) {
-    if (!FHasLexem) NextLexem();
-    if (!FHasLexem || FLexem.LType != LTyp) return false;
-    KillLexem();
-    return true;
-}
-
 TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
     const TLexemType Found = Check(LTyp);
     if (Found != ltNil) KillLexem();

@@ -264,8 +264,16 @@ public:
     // it while the scan runs.
     void Load(const String& Source);
 
-    TLexemType Check(const TLexemTypes& LTyp);
-    bool CheckKill(TLexemType LTyp);
+    TLexemType Check(const TLexemTypes& LTyp) {
+        if (!FHasLexem) NextLexem();
+        return FHasLexem && LTyp.Contains(FLexem.LType) ? FLexem.LType : ltNil;
+    }
+    bool CheckKill(TLexemType LTyp) {
+        if (!FHasLexem) NextLexem();
+        if (!FHasLexem || FLexem.LType != LTyp) return false;
+        KillLexem();
+        return true;
+    }
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
