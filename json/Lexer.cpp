@@ -267,12 +267,6 @@ TLexemType UnitsAsType(std::wstring_view Units) {
 
 // ---- TLexBuff --------------------------------------------------------------
 
-void TLexBuff::Add(Char Ch) {
-    if (FLength >= FCapacity - FLength) Grow();
-    FBuff[FLength++] = static_cast<Char>(Ch);
-    FBuff[FLength] = L'\0';
-}
-
 void TLexBuff::Add(const Char* Units, size_t Count) {
     while (static_cast<size_t>(FLength) + Count >= static_cast<size_t>(FCapacity - FLength)) Grow();
     std::copy(Units, Units + Count, FBuff.begin() + FLength);
@@ -467,7 +461,8 @@ void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& 
     if (Keep) this->Keep(Start, Last);
 }
 
-bool TLexGenerator::Parse(TParseProc Proc) {
+// Inline: the scan of every lexeme calls it.
+inline bool TLexGenerator::Parse(TParseProc Proc) {
     switch (Proc) {
     case ppNil:
         break;

@@ -230,7 +230,11 @@ class TLexBuff : public TObject {
 public:
     TLexBuff() : FBuff(FCapacity, L'\0') {}
 
-    void Add(Char Ch);
+    void Add(Char Ch) {
+        if (FLength >= FCapacity - FLength) Grow();
+        FBuff[FLength++] = Ch;
+        FBuff[FLength] = L'\0';
+    }
     void Add(const Char* Units, size_t Count);
     void Grow();
     void Clear();
