@@ -444,7 +444,8 @@ void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
 
 }  // namespace
 
-void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
+// Inline: the scan of most lexemes calls it.
+inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
     const TLexStep* const Steps = &FTable->Step(Route, 0);
     const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
