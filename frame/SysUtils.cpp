@@ -234,53 +234,56 @@ UTF8String UTF8Encode(const String& S) {
     // Through the unsigned type of the same size, so that no Char value
     // turns into a valid code point by sign extension.
     const auto Code = [](Char C) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(C)); };
+    const Char* In = S.data();
+    const Char* const End = In + S.size();
     // The most bytes the Chars from First on may need (a pair takes less
     // than its two halves would, a replaced code point no more than it).
-    const auto Most = [&](size_t First) {
+    const auto Most = [&](const Char* First) {
         size_t Bytes = 0;
-        for (size_t I = First; I < S.size(); ++I)
-            Bytes += 1 + (Code(S[I]) >= 0x80) + (Code(S[I]) >= 0x800) + (Code(S[I]) >= 0x10000);
+        for (; First != End; ++First)
+            Bytes += 1 + (Code(*First) >= 0x80) + (Code(*First) >= 0x800) + (Code(*First) >= 0x10000);
         return Bytes;
     };
     // Written in place into room for ASCII text, so that ASCII is read only
     // once; at the first character that may not fit, the room becomes the
     // most the rest can take. Cut to the length at the end.
-    UTF8String Out(S.size(), '\0');
-    size_t W = 0;
+    UTF8String Result(S.size(), '\0');
+    char* Out = Result.data();
     bool RoomForAll = false;
-    for (size_t I = 0; I < S.size(); ++I) {
-        // Most text is ASCII, taken a block at a time while it lasts.
-        constexpr size_t Block = 8;
-        if (I + Block <= S.size()) {
+    while (In != End) {
+        // Most text is ASCII, taken a block at a time while it lasts, each
+        // block tested and narrowed whole.
+        constexpr ptrdiff_t Block = 16;
+        if (End - In >= Block) {
             char32_t Any = 0;
-            for (size_t K = 0; K < Block; ++K) Any |= Code(S[I + K]);
+            for (ptrdiff_t K = 0; K < Block; ++K) Any |= Code(In[K]);
             if (Any < 0x80) {
-                for (size_t K = 0; K < Block; ++K) Out[W + K] = static_cast<char>(S[I + K]);
-                W += Block;
-                I += Block - 1;
+                for (ptrdiff_t K = 0; K < Block; ++K) Out[K] = static_cast<char>(In[K]);
+                In += Block;
+                Out += Block;
                 continue;
             }
         }
-        char32_t C = Code(S[I]);
+        char32_t C = Code(*In++);
         if (C < 0x80) {
-            Out[W++] = static_cast<char>(C);
+            *Out++ = static_cast<char>(C);
             continue;
         }
         if (!RoomForAll) {
-            Out.resize(W + Most(I));
+            const size_t Written = static_cast<size_t>(Out - Result.data());
+            Result.resize(Written + Most(In - 1));
+            Out = Result.data() + Written;
             RoomForAll = true;
         }
         if constexpr (sizeof(Char) == 2) {
-            if (IsHighSurrogate(C) && I + 1 < S.size() && IsLowSurrogate(static_cast<char32_t>(S[I + 1]))) {
-                C = 0x10000 + ((C - 0xD800) << 10) + (static_cast<char32_t>(S[I + 1]) - 0xDC00);
-                ++I;
-            }
+            if (IsHighSurrogate(C) && In != End && IsLowSurrogate(Code(*In)))
+                C = 0x10000 + ((C - 0xD800) << 10) + (Code(*In++) - 0xDC00);
         }
         if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
-        W = static_cast<size_t>(PutUTF8(Out.data() + W, C) - Out.data());
+        Out = PutUTF8(Out, C);
     }
-    Out.resize(W);
-    return Out;
+    Result.resize(static_cast<size_t>(Out - Result.data()));
+    return Result;
 }
 
 String UTF8Decode(const UTF8String& S) {

@@ -13,8 +13,6 @@ const TFormatSettings JSONFormatSettings = {L'.', L'\0', L'\0', L'\0', L"", L""}
 
 namespace {
 
-const String CRLFText = L"\r\n";
-
 // A member or element without a value writes null, as a missing value does
 // in JSON.
 void WriteValue(TJSONWriter& Str, const std::shared_ptr<IJSONAncestor>& Value) {
@@ -36,89 +34,102 @@ void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view 
                     TWriteItem WriteItem) {
     Str.Append(Open, true);
     Str.Inc();
+    // A quarter of the items written tells about what the rest take: room
+    // for it is made at once, with a sixteenth more, so that a long text is
+    // not copied again and again as it grows.
+    const size_t Start = Str.Length();
+    const size_t Sample = Items.size() / 4;
     for (size_t I = 0; I < Items.size(); ++I) {
+        if (I == Sample && Sample >= 16) {
+            const size_t Taken = Str.Length() - Start;
+            Str.Expect(Taken * 3 + Taken / 4);
+        }
         WriteItem(Items[I]);
         if (I + 1 < Items.size()) Str.AppendVal(L",", Str.Ident());
     }
     Str.Dec();
-    if (Str.Ident()) Str.Append(CRLFText);
+    if (Str.Ident()) Str.Append(L"\r\n");
     Str.Append(Close);
 }
 
 }  // namespace
 
-TJSONWriter& TJSONWriter::Append(std::wstring_view Value, bool CRLF) {
-    if (FIdent) Indent();
-    FData += Value;
-    if (FIdent && CRLF) FData += CRLFText;
-    return *this;
-}
-
-TJSONWriter& TJSONWriter::AppendVal(std::wstring_view Value, bool CRLF) {
-    FData += Value;
-    if (CRLF) FData += CRLFText;
-    return *this;
+void TJSONWriter::Indent() {
+    std::fill_n(Room(static_cast<size_t>(FIdentOffset)), FIdentOffset, L' ');
+    FLength += static_cast<size_t>(FIdentOffset);
 }
 
 TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) {
     char Digits[24];
     char* const End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
     if (FIdent) Indent();
-    FData.append(std::begin(Digits), End);
-    if (FIdent && CRLF) FData += CRLFText;
+    Put(std::string_view(Digits, static_cast<size_t>(End - Digits)));
+    if (FIdent && CRLF) Put(CRLFText);
+    return *this;
+}
+
+TJSONWriter& TJSONWriter::AppendFloat(double Value) {
+    Put(std::wstring_view(FloatToStrExact(Value, JSONFormatSettings)));
     return *this;
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
     if (Name && FIdent) Indent();
-    FData += L'"';
-    EscapeTo(FData, Value);
-    FData += Name ? L"\":"sv : L"\""sv;
+    Put(L"\""sv);
+    PutEscaped(Value);
+    Put(Name ? L"\":"sv : L"\""sv);
     return *this;
 }
 
 String TJSONWriter::EscapeString(const String& Value) {
-    String Result;
-    EscapeTo(Result, Value);
-    return Result;
+    TJSONWriter Writer(false, false);
+    Writer.PutEscaped(Value);
+    return std::move(Writer).ToString();
 }
 
-void TJSONWriter::EscapeTo(String& Out, const String& Value) {
+void TJSONWriter::PutEscaped(const String& Value) {
     static constexpr wchar_t Hex[] = L"0123456789abcdef";
     const auto Plain = [](Char C) { return static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\'; };
-    for (auto It = Value.begin(); It != Value.end();) {
-        const auto RunEnd = std::find_if_not(It, Value.end(), Plain);  // written as it stands
-        Out.append(It, RunEnd);
-        if (RunEnd == Value.end()) break;
+    const Char* In = Value.data();
+    const Char* const End = In + Value.size();
+    for (;;) {
+        // A run written as it stands, and the escape after it (up to six
+        // characters).
+        const Char* const RunEnd = std::find_if_not(In, End, Plain);
+        Char* Out = std::copy(In, RunEnd, Room(static_cast<size_t>(RunEnd - In) + 6));
+        if (RunEnd == End) {
+            FLength = static_cast<size_t>(Out - FData.data());
+            return;
+        }
         const Char C = *RunEnd;
-        It = RunEnd + 1;
+        In = RunEnd + 1;
+        *Out++ = L'\\';
         switch (C) {
         case L'"':
-            Out += L"\\\"";
-            break;
         case L'\\':
-            Out += L"\\\\";
+            *Out++ = C;
             break;
         case 8:
-            Out += L"\\b";
+            *Out++ = L'b';
             break;
         case 9:
-            Out += L"\\t";
+            *Out++ = L't';
             break;
         case 10:
-            Out += L"\\n";
+            *Out++ = L'n';
             break;
         case 12:
-            Out += L"\\f";
+            *Out++ = L'f';
             break;
         case 13:
-            Out += L"\\r";
+            *Out++ = L'r';
             break;
         default:  // the other characters below 32, NUL too
-            Out += L"\\u00";
-            Out += Hex[C >> 4];
-            Out += Hex[C & 15];
+            Out = std::copy_n(L"u00", 3, Out);
+            *Out++ = Hex[C >> 4];
+            *Out++ = Hex[C & 15];
         }
+        FLength = static_cast<size_t>(Out - FData.data());
     }
 }
 
@@ -157,7 +168,10 @@ void TJSONInteger::AsJSONString(TJSONWriter& Str) const {
 void TJSONFloat::AsJSONString(TJSONWriter& Str) const {
     // JSON has no words for not-a-number and the infinities; the digits are
     // as many as reading the text back needs to give the same value.
-    Str.AppendVal(FNull || !std::isfinite(FData) ? L"null" : FloatToStrExact(FData, JSONFormatSettings));
+    if (FNull || !std::isfinite(FData))
+        Str.AppendVal(L"null");
+    else
+        Str.AppendFloat(FData);
 }
 
 void TJSONObject::AsJSONString(TJSONWriter& Str) const {

@@ -2,6 +2,7 @@
 // level with CR LF line breaks.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "frame/SysUtils.h"
@@ -25,26 +26,65 @@ public:
     void Dec() { FIdentOffset -= 2; }
     // Indented: the indentation, Value, and a line break when CRLF. Compact:
     // Value alone.
-    TJSONWriter& Append(std::wstring_view Value, bool CRLF = false);
+    TJSONWriter& Append(std::wstring_view Value, bool CRLF = false) {
+        if (FIdent) Indent();
+        Put(Value);
+        if (FIdent && CRLF) Put(CRLFText);
+        return *this;
+    }
     // Value and a line break when CRLF, never indented.
-    TJSONWriter& AppendVal(std::wstring_view Value, bool CRLF = false);
+    TJSONWriter& AppendVal(std::wstring_view Value, bool CRLF = false) {
+        Put(Value);
+        if (CRLF) Put(CRLFText);
+        return *this;
+    }
     // The decimal digits through Append, so indented in indented mode.
     TJSONWriter& AppendVal(int64_t Value, bool CRLF = false);
+    // A float's text as FloatToStrExact gives it with JSONFormatSettings.
+    TJSONWriter& AppendFloat(double Value);
     // Value escaped between double quotes, through AppendVal; as a member
     // name (Name) through Append and followed by a colon.
     TJSONWriter& AppendQuoted(const String& Value, bool Name = false);
-    const String& ToString() const& { return FData; }
-    String ToString() && { return std::move(FData); }
+    // The characters written so far.
+    size_t Length() const { return FLength; }
+    // Room for about Count characters more, made at once rather than by
+    // doubling a step at a time.
+    void Expect(size_t Count) {
+        if (FData.capacity() - FLength < Count) FData.reserve(FLength + Count);
+    }
+    String ToString() const& { return FData.substr(0, FLength); }
+    String ToString() && {
+        FData.resize(FLength);
+        return std::move(FData);
+    }
 
     // The text between the quotes of a JSON string.
     static String EscapeString(const String& Value);
 
 private:
-    // EscapeString's text appended to Out.
-    static void EscapeTo(String& Out, const String& Value);
-    void Indent() { FData.append(FIdentOffset, L' '); }
+    static constexpr std::wstring_view CRLFText = L"\r\n";
+
+    // The text is FData's first FLength characters; the rest is room,
+    // made a step at a time so that it is still in the cache when written.
+    static constexpr size_t RoomStep = 4096;
+
+    // Where Count more characters go.
+    Char* Room(size_t Count) {
+        if (FData.size() - FLength < Count) FData.resize(FLength + std::max(Count, RoomStep));
+        return FData.data() + FLength;
+    }
+    // Text as it stands; ASCII digits and signs widened.
+    template <class TChar>
+    void Put(std::basic_string_view<TChar> Text) {
+        std::copy(Text.begin(), Text.end(), Room(Text.size()));
+        FLength += Text.size();
+    }
+    void Indent();
+    // Value escaped, without quotes.
+    void PutEscaped(const String& Value);
 
     String FData;
+    size_t FLength = 0;
     bool FIdent;
     int32_t FIdentOffset = 0;
     bool FUniversalTime;

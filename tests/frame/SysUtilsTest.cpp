@@ -158,7 +158,7 @@ TEST(SysUtilsUTF8, OneOtherCharacterAmidASCII) {
         {L"\u20ac", "\xE2\x82\xAC"},
         {L"\U0001F600", "\xF0\x9F\x98\x80"},
     };
-    constexpr size_t Length = 21;
+    constexpr size_t Length = 40;
     for (const auto& Other : Others) {
         for (size_t At = 0; At < Length; ++At) {
             const String Text = String(At, L'a') + Other.Text + String(Length - At, L'z');

@@ -161,6 +161,38 @@ TEST(JSONWriter, Escapes) {
     EXPECT_EQ(Written(Object, false), L"{\"q\\\"\\n\":\"\\r\"}");
 }
 
+// Texts and lists far longer than the room the writer makes at a time, with
+// the escapes spread over them.
+TEST(JSONWriter, LongTexts) {
+    String Text, Escaped;
+    for (int I = 0; I < 5000; ++I) {
+        Text += L"plain";
+        Escaped += L"plain";
+        const Char Special = I % 3 ? L'"' : I % 5 ? L'\n' : L'\x01';
+        Text += Special;
+        Escaped += Special == L'"' ? L"\\\"" : Special == L'\n' ? L"\\n" : L"\\u0001";
+    }
+    EXPECT_EQ(TJSONWriter::EscapeString(Text), Escaped);
+    EXPECT_EQ(Written(TJSONString(Text)), L"\"" + Escaped + L"\"");
+
+    const String Long(100000, L'x');
+    EXPECT_EQ(Written(TJSONString(Long)), L"\"" + Long + L"\"");
+}
+
+// Lists whose first items are much shorter or much longer than the rest.
+TEST(JSONWriter, ListsOfUnevenItems) {
+    for (const bool LongFirst : {false, true}) {
+        TJSONArray Array;
+        String Expected = L"[";
+        for (int I = 0; I < 400; ++I) {
+            const String Item((I < 100) == LongFirst ? 3000 : 1, static_cast<Char>(L'a' + I % 26));
+            Array.Add(Make<TJSONString>(Item));
+            Expected += (I ? L",\"" : L"\"") + Item + L"\"";
+        }
+        EXPECT_EQ(Written(Array), Expected + L"]") << LongFirst;
+    }
+}
+
 // A member or element without a value writes null instead of failing.
 TEST(JSONWriter, MissingValues) {
     const auto Object = Make<TJSONObject>();
