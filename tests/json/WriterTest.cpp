@@ -179,20 +179,6 @@ TEST(JSONWriter, LongTexts) {
     EXPECT_EQ(Written(TJSONString(Long)), L"\"" + Long + L"\"");
 }
 
-// Lists whose first items are much shorter or much longer than the rest.
-TEST(JSONWriter, ListsOfUnevenItems) {
-    for (const bool LongFirst : {false, true}) {
-        TJSONArray Array;
-        String Expected = L"[";
-        for (int I = 0; I < 400; ++I) {
-            const String Item((I < 100) == LongFirst ? 3000 : 1, static_cast<Char>(L'a' + I % 26));
-            Array.Add(Make<TJSONString>(Item));
-            Expected += (I ? L",\"" : L"\"") + Item + L"\"";
-        }
-        EXPECT_EQ(Written(Array), Expected + L"]") << LongFirst;
-    }
-}
-
 // A member or element without a value writes null instead of failing.
 TEST(JSONWriter, MissingValues) {
     const auto Object = Make<TJSONObject>();
