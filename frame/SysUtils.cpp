@@ -244,16 +244,23 @@ UTF8String UTF8Encode(const String& S) {
             Bytes += 1 + (Code(*First) >= 0x80) + (Code(*First) >= 0x800) + (Code(*First) >= 0x10000);
         return Bytes;
     };
-    // Written in place into room for ASCII text, so that ASCII is read only
-    // once; at the first character that may not fit, the room becomes the
-    // most the rest can take. Cut to the length at the end.
-    UTF8String Result(S.size(), '\0');
-    char* Out = Result.data();
+    // Room for ASCII text, so that ASCII is read only once; at the first
+    // character that may not fit, room for the most the rest can take. The
+    // bytes are made in a buffer that stays in the cache and appended a
+    // buffer at a time, so the result's memory is written once.
+    UTF8String Result;
+    Result.reserve(S.size());
     bool RoomForAll = false;
+    constexpr ptrdiff_t Block = 16;
+    char Buffer[4096];
+    char* Out = Buffer;
     while (In != End) {
+        if (Buffer + sizeof Buffer - Out < Block) {
+            Result.append(Buffer, Out);
+            Out = Buffer;
+        }
         // Most text is ASCII, taken a block at a time while it lasts, each
         // block tested and narrowed whole.
-        constexpr ptrdiff_t Block = 16;
         if (End - In >= Block) {
             char32_t Any = 0;
             for (ptrdiff_t K = 0; K < Block; ++K) Any |= Code(In[K]);
@@ -270,9 +277,7 @@ UTF8String UTF8Encode(const String& S) {
             continue;
         }
         if (!RoomForAll) {
-            const size_t Written = static_cast<size_t>(Out - Result.data());
-            Result.resize(Written + Most(In - 1));
-            Out = Result.data() + Written;
+            Result.reserve(Result.size() + static_cast<size_t>(Out - Buffer) + Most(In - 1));
             RoomForAll = true;
         }
         if constexpr (sizeof(Char) == 2) {
@@ -282,7 +287,7 @@ UTF8String UTF8Encode(const String& S) {
         if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
         Out = PutUTF8(Out, C);
     }
-    Result.resize(static_cast<size_t>(Out - Result.data()));
+    Result.append(Buffer, Out);
     return Result;
 }
 

@@ -169,6 +169,21 @@ TEST(SysUtilsUTF8, OneOtherCharacterAmidASCII) {
     }
 }
 
+// Texts far longer than the encoder's buffer, ASCII runs of every length
+// between characters of each length.
+TEST(SysUtilsUTF8, LongMixedText) {
+    String Text;
+    UTF8String Bytes;
+    for (size_t Run = 0; Text.size() < 20000; Run = (Run + 7) % 41) {
+        Text += String(Run, L'q') + L"\u00e9\u20ac\U0001F600";
+        Bytes += UTF8String(Run, 'q') + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    }
+    EXPECT_EQ(UTF8Encode(Text), Bytes);
+    EXPECT_EQ(UTF8Decode(Bytes), Text);
+    const String Ascii(20000, L'q');
+    EXPECT_EQ(UTF8Encode(Ascii), UTF8String(20000, 'q'));
+}
+
 TEST(SysUtilsUTF8, MalformedInputBecomesReplacementCharacters) {
     const String R = L"\uFFFD";
     struct {
