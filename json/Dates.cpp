@@ -14,6 +14,56 @@
 
 // ---- Date values -----------------------------------------------------------
 
+namespace {
+
+// Count digits of Value from At on; where they end.
+Char* PutDigits(Char* At, unsigned Value, int Count) {
+    for (int I = Count - 1; I >= 0; --I, Value /= 10) At[I] = static_cast<Char>(L'0' + Value % 10);
+    return At + Count;
+}
+
+// The text FormatDateTime makes of Value in the library's own formats, made
+// without reading the format: every field there has a fixed width. Its
+// length, 0 for another format.
+size_t OwnFormatText(const String& Format, TDateTime Value, Char (&Text)[24]) {
+    const bool WithDate = Format == JSONDateTimeFormat || Format == JSONDateFormat;
+    const bool WithTime = Format == JSONDateTimeFormat || Format == JSONTimeFormat;
+    if (!WithDate && !WithTime) return 0;
+    Char* At = Text;
+    if (WithDate) {
+        uint16_t Year, Month, Day;
+        DecodeDate(Value, Year, Month, Day);
+        At = PutDigits(At, Year, 4);
+        *At++ = L'-';
+        At = PutDigits(At, Month, 2);
+        *At++ = L'-';
+        At = PutDigits(At, Day, 2);
+        if (WithTime) *At++ = L'T';
+    }
+    if (WithTime) {
+        uint16_t Hour, Min, Sec, MSec;
+        DecodeTime(Value, Hour, Min, Sec, MSec);
+        At = PutDigits(At, Hour, 2);
+        *At++ = L':';
+        At = PutDigits(At, Min, 2);
+        *At++ = L':';
+        At = PutDigits(At, Sec, 2);
+        *At++ = L'.';
+        At = PutDigits(At, MSec, 3);
+    }
+    return static_cast<size_t>(At - Text);
+}
+
+void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value) {
+    Char Text[24];
+    if (const size_t Length = OwnFormatText(Format, Value, Text))
+        Str.AppendVal(std::wstring_view(Text, Length));
+    else
+        Str.AppendVal(FormatDateTime(Format, Value));
+}
+
+}  // namespace
+
 template <class T>
 String TJSONBaseDate<T>::GetAsString() const {
     return FormatDateTime(FFormat, this->FData);
@@ -21,15 +71,18 @@ String TJSONBaseDate<T>::GetAsString() const {
 
 template <class T>
 void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
+    using namespace std::string_view_literals;
     if (this->FNull) {
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
-        Str.AppendVal(L"\"")
-            .AppendVal(FormatDateTime(FFormat, IncMilliSecond(this->FData, -Offset * 1000)))
-            .AppendVal(L"Z\"");
+        Str.AppendVal(L"\""sv);
+        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000));
+        Str.AppendVal(L"Z\""sv);
     } else {
-        Str.AppendVal(L"\"").AppendVal(FormatDateTime(FFormat, this->FData)).AppendVal(L"\"");
+        Str.AppendVal(L"\""sv);
+        WriteDateText(Str, FFormat, this->FData);
+        Str.AppendVal(L"\""sv);
     }
 }
 

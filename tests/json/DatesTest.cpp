@@ -126,6 +126,28 @@ TEST_F(JSONDates, Writing) {
     EXPECT_EQ(Written(Object, true, false), L"{\r\n  \"d\":\"2024-01-05\"\r\n}");
 }
 
+// The library's own formats are written as FormatDateTime makes them, at
+// the ends of the calendar and of the day and beyond them; another format
+// is FormatDateTime's.
+TEST_F(JSONDates, WrittenAsFormatted) {
+    const TDateTime Values[] = {0.0,
+                                At(2024, 12, 31, 23, 59, 59, 999),
+                                At(1, 1, 1, 0, 0, 0, 1),
+                                At(9999, 12, 31, 23, 59, 59, 999),
+                                At(1987, 6, 7, 8, 9, 10, 11),
+                                -700000.5,
+                                3e6,
+                                1e300,
+                                -1.25};
+    const String Formats[] = {JSONDateTimeFormat, JSONDateFormat, JSONTimeFormat, L"dd.mm.yyyy hh:nn"};
+    for (const String& Format : Formats) {
+        for (const TDateTime Value : Values) {
+            const TJSONDateTime Date(Value, Format);
+            EXPECT_EQ(Written(Date), L"\"" + FormatDateTime(Format, Value) + L"\"") << Format << L" " << Value;
+        }
+    }
+}
+
 TEST_F(JSONDates, ReadAndWrittenAgain) {
     TDateTime Value;
     TDataType Kind;
