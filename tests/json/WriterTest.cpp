@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "json/Builder.h"
 #include "tests/json/Written.h"
@@ -101,6 +102,13 @@ TEST(JSONWriter, Floats) {
         {-2.5e-7, L"-2.5E-7"},
         {0.0, L"0"},
         {0.00001, L"0.00001"},
+        {0.0000123, L"0.0000123"},
+        {9.5e-6, L"9.5E-6"},
+        {-0.0, L"0"},
+        {1e15, L"1E15"},
+        {999999999999999.0, L"999999999999999"},
+        {-120.5, L"-120.5"},
+        {123456.789, L"123456.789"},
         {123456789012345.0, L"123456789012345"},
         {1234567890123456.0, L"1234567890123456"},
         {1.0 / 3, L"0.3333333333333333"},
@@ -118,6 +126,19 @@ TEST(JSONWriter, Floats) {
         {-std::numeric_limits<double>::infinity(), L"null"},
     };
     for (const auto& C : Cases) EXPECT_EQ(Written(TJSONFloat(C.Value), false), C.Text) << C.Text;
+}
+
+// As FloatToStrExact writes them, over the whole range of magnitudes and
+// digit counts.
+TEST(JSONWriter, FloatsAsFloatToStrExact) {
+    std::mt19937_64 Random(12);
+    for (int I = 0; I < 20000; ++I) {
+        double Value = std::bit_cast<double>(Random());
+        if (!std::isfinite(Value) || Value == 0) continue;
+        // Every other one a short decimal of some magnitude.
+        if (I % 2) Value = std::round(std::ldexp(Value, -std::ilogb(Value) + 20)) / std::pow(10.0, I % 23 - 8);
+        EXPECT_EQ(Written(TJSONFloat(Value)), FloatToStrExact(Value, JSONFormatSettings)) << Value;
+    }
 }
 
 TEST(JSONWriter, FloatsReadBackExactly) {
