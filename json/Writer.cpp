@@ -19,7 +19,7 @@ void WriteValue(TJSONWriter& Str, const std::shared_ptr<IJSONAncestor>& Value) {
     if (Value)
         Value->AsJSONString(Str);
     else
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
 }
 
 bool IsContainer(const std::shared_ptr<IJSONAncestor>& Value) {
@@ -45,10 +45,10 @@ void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view 
             Str.Expect(Taken * 3 + Taken / 4);
         }
         WriteItem(Items[I]);
-        if (I + 1 < Items.size()) Str.AppendVal(L",", Str.Ident());
+        if (I + 1 < Items.size()) Str.AppendVal(L","sv, Str.Ident());
     }
     Str.Dec();
-    if (Str.Ident()) Str.Append(L"\r\n");
+    if (Str.Ident()) Str.Append(L"\r\n"sv);
     Str.Append(Close);
 }
 
@@ -179,9 +179,9 @@ String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime) {
 
 // ---- The values' output ----------------------------------------------------
 
-void TJSONAncestor::AsJSONString(TJSONWriter& Str) const { Str.Append(L""); }
+void TJSONAncestor::AsJSONString(TJSONWriter& Str) const { Str.Append(L""sv); }
 
-void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(L"null"); }
+void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(L"null"sv); }
 
 void TJSONBoolean::AsJSONString(TJSONWriter& Str) const {
     Str.AppendVal(FNull ? L"null"sv : FData ? L"true"sv : L"false"sv);
@@ -189,7 +189,7 @@ void TJSONBoolean::AsJSONString(TJSONWriter& Str) const {
 
 void TJSONString::AsJSONString(TJSONWriter& Str) const {
     if (FNull)
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
     else
         Str.AppendQuoted(FData);
 }
@@ -198,7 +198,7 @@ void TJSONRaw::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FData); }
 
 void TJSONInteger::AsJSONString(TJSONWriter& Str) const {
     if (FNull)
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
     else
         Str.AppendVal(FData);
 }
@@ -207,29 +207,29 @@ void TJSONFloat::AsJSONString(TJSONWriter& Str) const {
     // JSON has no words for not-a-number and the infinities; the digits are
     // as many as reading the text back needs to give the same value.
     if (FNull || !std::isfinite(FData))
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
     else
         Str.AppendFloat(FData);
 }
 
 void TJSONObject::AsJSONString(TJSONWriter& Str) const {
     if (FNull) {
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
         return;
     }
-    WriteContainer(Str, L"{", L"}", FPairList, [&](const TPair& P) {
+    WriteContainer(Str, L"{"sv, L"}"sv, FPairList, [&](const TPair& P) {
         const auto& Value = P->GetJSONValue();
         Str.AppendQuoted(P->GetName(), true);
         // The nested container starts on a line of its own.
-        if (Str.Ident() && IsContainer(Value)) Str.Append(L"", true);
+        if (Str.Ident() && IsContainer(Value)) Str.Append(L""sv, true);
         WriteValue(Str, Value);
     });
 }
 
 void TJSONArray::AsJSONString(TJSONWriter& Str) const {
     if (FNull) {
-        Str.AppendVal(L"null");
+        Str.AppendVal(L"null"sv);
         return;
     }
-    WriteContainer(Str, L"[", L"]", FList, [&](const TItem& Item) { WriteValue(Str, Item); });
+    WriteContainer(Str, L"["sv, L"]"sv, FList, [&](const TItem& Item) { WriteValue(Str, Item); });
 }
