@@ -251,7 +251,7 @@ UTF8String UTF8Encode(const String& S) {
     UTF8String Result;
     Result.reserve(S.size());
     bool RoomForAll = false;
-    constexpr ptrdiff_t Block = 16;
+    constexpr ptrdiff_t Block = 32;
     char Buffer[4096];
     char* Out = Buffer;
     while (In != End) {

@@ -158,7 +158,7 @@ TEST(SysUtilsUTF8, OneOtherCharacterAmidASCII) {
         {L"\u20ac", "\xE2\x82\xAC"},
         {L"\U0001F600", "\xF0\x9F\x98\x80"},
     };
-    constexpr size_t Length = 40;
+    constexpr size_t Length = 70;
     for (const auto& Other : Others) {
         for (size_t At = 0; At < Length; ++At) {
             const String Text = String(At, L'a') + Other.Text + String(Length - At, L'z');
@@ -174,7 +174,7 @@ TEST(SysUtilsUTF8, OneOtherCharacterAmidASCII) {
 TEST(SysUtilsUTF8, LongMixedText) {
     String Text;
     UTF8String Bytes;
-    for (size_t Run = 0; Text.size() < 20000; Run = (Run + 7) % 41) {
+    for (size_t Run = 0; Text.size() < 20000; Run = (Run + 7) % 71) {
         Text += String(Run, L'q') + L"\u00e9\u20ac\U0001F600";
         Bytes += UTF8String(Run, 'q') + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
     }
