@@ -26,9 +26,13 @@ Char* PutDigits(Char* At, unsigned Value, int Count) {
 // without reading the format: every field there has a fixed width. Its
 // length, 0 for another format.
 size_t OwnFormatText(const String& Format, TDateTime Value, Char (&Text)[24]) {
-    const bool WithDate = Format == JSONDateTimeFormat || Format == JSONDateFormat;
-    const bool WithTime = Format == JSONDateTimeFormat || Format == JSONTimeFormat;
-    if (!WithDate && !WithTime) return 0;
+    bool WithDate = true, WithTime = true;
+    if (Format == JSONDateFormat)
+        WithTime = false;
+    else if (Format == JSONTimeFormat)
+        WithDate = false;
+    else if (Format != JSONDateTimeFormat)
+        return 0;
     Char* At = Text;
     if (WithDate) {
         uint16_t Year, Month, Day;
