@@ -111,6 +111,58 @@ TJSONWriter& TJSONWriter::AppendFloat(double Value) {
     return *this;
 }
 
+namespace {
+
+// The escape of C, a quote, a backslash or a control character, from Out
+// on (up to six characters); where it ends.
+Char* PutEscape(Char* Out, Char C) {
+    static constexpr wchar_t Hex[] = L"0123456789abcdef";
+    *Out++ = L'\\';
+    switch (C) {
+    case L'"':
+    case L'\\':
+        *Out++ = C;
+        break;
+    case 8:
+        *Out++ = L'b';
+        break;
+    case 9:
+        *Out++ = L't';
+        break;
+    case 10:
+        *Out++ = L'n';
+        break;
+    case 12:
+        *Out++ = L'f';
+        break;
+    case 13:
+        *Out++ = L'r';
+        break;
+    default:  // the other characters below 32, NUL too
+        Out = std::copy_n(L"u00", 3, Out);
+        *Out++ = Hex[C >> 4];
+        *Out++ = Hex[C & 15];
+    }
+    return Out;
+}
+
+}  // namespace
+
+void TJSONWriter::PutEscaped(const String& Value) {
+    const auto Plain = [](Char C) { return static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\'; };
+    const Char* In = Value.data();
+    const Char* const End = In + Value.size();
+    for (;;) {
+        // A run written as it stands, and the escape after it.
+        const Char* const RunEnd = std::find_if_not(In, End, Plain);
+        Char* Out = std::copy(In, RunEnd, Room(static_cast<size_t>(RunEnd - In) + 6));
+        if (RunEnd != End) Out = PutEscape(Out, *RunEnd);
+        FLength = static_cast<size_t>(Out - FData.data());
+        if (RunEnd == End) return;
+        In = RunEnd + 1;
+    }
+}
+
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
     if (Name && FIdent) Indent();
     Put(L"\""sv);
@@ -123,52 +175,6 @@ String TJSONWriter::EscapeString(const String& Value) {
     TJSONWriter Writer(false, false);
     Writer.PutEscaped(Value);
     return std::move(Writer).ToString();
-}
-
-void TJSONWriter::PutEscaped(const String& Value) {
-    static constexpr wchar_t Hex[] = L"0123456789abcdef";
-    const auto Plain = [](Char C) { return static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\'; };
-    const Char* In = Value.data();
-    const Char* const End = In + Value.size();
-    for (;;) {
-        // A run written as it stands, and the escape after it (up to six
-        // characters).
-        const Char* const RunEnd = std::find_if_not(In, End, Plain);
-        Char* Out = std::copy(In, RunEnd, Room(static_cast<size_t>(RunEnd - In) + 6));
-        if (RunEnd == End) {
-            FLength = static_cast<size_t>(Out - FData.data());
-            return;
-        }
-        const Char C = *RunEnd;
-        In = RunEnd + 1;
-        *Out++ = L'\\';
-        switch (C) {
-        case L'"':
-        case L'\\':
-            *Out++ = C;
-            break;
-        case 8:
-            *Out++ = L'b';
-            break;
-        case 9:
-            *Out++ = L't';
-            break;
-        case 10:
-            *Out++ = L'n';
-            break;
-        case 12:
-            *Out++ = L'f';
-            break;
-        case 13:
-            *Out++ = L'r';
-            break;
-        default:  // the other characters below 32, NUL too
-            Out = std::copy_n(L"u00", 3, Out);
-            *Out++ = Hex[C >> 4];
-            *Out++ = Hex[C & 15];
-        }
-        FLength = static_cast<size_t>(Out - FData.data());
-    }
 }
 
 String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime) {
