@@ -52,6 +52,42 @@ void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view 
     Str.Append(Close);
 }
 
+// The text FloatToStrExact makes of a normal value whose fewest digits that
+// read back as it are at most fifteen, from 1E-5 up to below 1E15: those
+// digits in fixed notation. Its length; 0 for any other value.
+size_t ShortFixedText(double Value, Char (&Text)[32]) {
+    if (!std::isnormal(Value)) return 0;
+    char Scientific[32];  // -d.ddde-XXX
+    char* const End = std::to_chars(std::begin(Scientific), std::end(Scientific), Value,
+                                    std::chars_format::scientific)
+                          .ptr;
+    char* const E = std::find(Scientific, End, 'e');
+    int Exponent = 0;
+    std::from_chars(E + 1 + (E[1] == '+'), End, Exponent);
+    char Digits[20];
+    size_t Count = 0;
+    for (const char* P = Scientific; P != E && Count < std::size(Digits); ++P)
+        if (*P >= '0' && *P <= '9') Digits[Count++] = *P;
+    while (Count > 0 && Digits[Count - 1] == '0') --Count;
+    if (Count > 15 || Exponent < -5 || Exponent >= 15) return 0;
+    Char* Out = Text;
+    if (Value < 0) *Out++ = L'-';
+    if (Exponent < 0) {
+        Out = std::copy_n(L"0.00000", 1 - Exponent, Out);
+        Out = std::copy_n(Digits, Count, Out);
+    } else {
+        const auto Whole = static_cast<size_t>(Exponent) + 1;
+        Out = std::copy_n(Digits, std::min(Count, Whole), Out);
+        if (Count > Whole) {
+            *Out++ = L'.';
+            Out = std::copy(Digits + Whole, Digits + Count, Out);
+        } else {
+            Out = std::fill_n(Out, Whole - Count, L'0');
+        }
+    }
+    return static_cast<size_t>(Out - Text);
+}
+
 }  // namespace
 
 void TJSONWriter::Indent() {
@@ -69,45 +105,11 @@ TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) {
 }
 
 TJSONWriter& TJSONWriter::AppendFloat(double Value) {
-    // The fewest digits that read back as Value: a normal value with at most
-    // fifteen of them, from 1E-5 up to below 1E15, is written as they stand
-    // in fixed notation, as FloatToStrExact writes it; other values take
-    // FloatToStrExact's way.
-    char Scientific[32];  // -d.ddde-XXX
-    char* const End = std::to_chars(std::begin(Scientific), std::end(Scientific), Value,
-                                          std::chars_format::scientific)
-                                .ptr;
-    const char* const E = std::find(Scientific, End, 'e');
-    char Digits[20];
-    size_t Count = 0;
-    for (const char* P = Scientific; P != E && Count < std::size(Digits); ++P)
-        if (*P >= '0' && *P <= '9') Digits[Count++] = *P;
-    while (Count > 0 && Digits[Count - 1] == '0') --Count;
-    int Exponent = 0;
-    std::from_chars(E + 1 + (E[1] == '+'), End, Exponent);
-    if (Value == 0) {
-        Put(L"0"sv);
-    } else if (std::isnormal(Value) && Count <= 15 && Exponent >= -5 && Exponent < 15) {
-        Char Text[40];
-        Char* Out = Text;
-        if (Value < 0) *Out++ = L'-';
-        if (Exponent < 0) {
-            Out = std::copy_n(L"0.00000", 1 - Exponent, Out);
-            Out = std::copy_n(Digits, Count, Out);
-        } else {
-            const auto Whole = static_cast<size_t>(Exponent) + 1;
-            Out = std::copy_n(Digits, std::min(Count, Whole), Out);
-            if (Count > Whole) {
-                *Out++ = L'.';
-                Out = std::copy(Digits + Whole, Digits + Count, Out);
-            } else {
-                Out = std::fill_n(Out, Whole - Count, L'0');
-            }
-        }
-        Put(std::wstring_view(Text, static_cast<size_t>(Out - Text)));
-    } else {
+    Char Text[32];
+    if (const size_t Length = ShortFixedText(Value, Text))
+        Put(std::wstring_view(Text, Length));
+    else
         Put(std::wstring_view(FloatToStrExact(Value, JSONFormatSettings)));
-    }
     return *this;
 }
 
