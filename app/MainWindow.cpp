@@ -186,6 +186,11 @@ void TfMain::CreatePages() {
     edTest_CaretIndicator->SetCaption(L"Type any text here ...");
 }
 
+void TfMain::Dispatch(TMessage& Message) {
+    TForm::Dispatch(Message);
+    if (Message.Msg == CM_VISIBLECHANGED && fLangInfo) RunClocks();
+}
+
 TRect TfMain::DesktopIndicatorBounds() const {
     return fLangInfo ? fLangInfo->BoundsRect() : Bounds(FDesktopIndicatorPos.x, FDesktopIndicatorPos.y, 0, 0);
 }
@@ -360,10 +365,23 @@ void TfMain::TimerStartTimer(TObject*) {
     TimerStart->SetEnabled(false);
     fLangInfo->Show();
     fLangInfoMouse->Show();
+    RunClocks();
     UpdateIndicators();
     FIndicatorsStarted = true;
     AttachIndicators();
     if (FMinimizeSwitches[msMinimizedOnStart]) HideOrMinimize();
+}
+
+void TfMain::RunClocks() {
+    TTimer* Clocks[4] = {fLangInfo->TimerTime, fLangInfoMouse->TimerTime};
+    size_t Count = 2;
+    for (TTimer* Preview : {fLangInfoPreview ? fLangInfoPreview->TimerTime : nullptr,
+                            fLangInfoMousePreview ? fLangInfoMousePreview->TimerTime : nullptr}) {
+        if (!Preview) continue;
+        Preview->SetEnabled(false);
+        if (Visible()) Clocks[Count++] = Preview;
+    }
+    StartClocks({Clocks, Count});
 }
 
 void TfMain::AttachIndicators() {

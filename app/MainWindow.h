@@ -86,6 +86,7 @@ public:
     void UpdateIndicators();
 
 protected:
+    void Dispatch(TMessage& Message) override;
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -113,6 +114,10 @@ private:
     void DetachIndicators();
     // Hides to the tray or minimises, as the switches say.
     void HideOrMinimize();
+    // Starts the indicators' clocks together with the previews' while this
+    // window is visible; a hidden window's previews show no clock, and their
+    // timers would only wake the message loop.
+    void RunClocks();
 
     bool FMinimizeSwitches[4] = {false, true, true, true};
     TPoint FDesktopIndicatorPos{};

@@ -143,6 +143,13 @@ void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable) {
     Timer->SetEnabled(Enable);
 }
 
+void StartClocks(std::span<TTimer* const> Clocks) {
+    // A running timer would keep its own phase.
+    for (TTimer* Clock : Clocks) Clock->SetEnabled(false);
+    for (TTimer* Clock : Clocks) Clock->SetEnabled(true);
+    for (TTimer* Clock : Clocks) Clock->OnTimer()(Clock);
+}
+
 // ---- TOverlayForm -----------------------------------------------------------
 
 TOverlayForm::TOverlayForm(TComponent* AOwner) : TForm(AOwner) {}

@@ -4,6 +4,8 @@
 // dragging.
 #pragma once
 
+#include <span>
+
 #include "controls/PngSpeedButton.h"
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
@@ -23,6 +25,9 @@ void SetStayOnTop(TCustomForm* Form, bool Value);
 void SetOverlayShown(TCustomForm* Form, bool Shown);
 // Stops Timer and, when Enable, starts it again for Seconds.
 void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable);
+// Starts the clock timers at one moment, so that one wake of the message
+// loop serves them all, and has each show the time at once.
+void StartClocks(std::span<TTimer* const> Clocks);
 
 // A borderless overlay form that lets the session end.
 class TOverlayForm : public TForm {

@@ -211,6 +211,24 @@ TEST_F(SettingsWindow, ShowingEmbedsThePreviewsOnce) {
     EXPECT_EQ(fMain->ComponentCount(), Components);
 }
 
+// A hidden window's previews show no clock: their timers, each a wake of the
+// message loop, stop while the window is hidden, and start again with the
+// time shown at once when it shows. The indicators' clocks run throughout.
+TEST_F(SettingsWindow, ThePreviewsClocksRunOnlyWhileTheWindowShows) {
+    fMain->Show();
+    TTimer* const Previews[] = {fLangInfoPreview->TimerTime, fLangInfoMousePreview->TimerTime};
+    TTimer* const Indicators[] = {fLangInfo->TimerTime, fLangInfoMouse->TimerTime};
+    TControl* const Clocks[] = {fLangInfoPreview->Panel_Time, fLangInfoPreview->Panel_Date,
+                                fLangInfoMousePreview->L_Time};
+    fMain->Hide();
+    for (TTimer* Timer : Previews) EXPECT_FALSE(Timer->Enabled());
+    for (TTimer* Timer : Indicators) EXPECT_TRUE(Timer->Enabled());
+    for (TControl* Clock : Clocks) Clock->SetCaption(L"");
+    fMain->Show();
+    for (TTimer* Timer : Previews) EXPECT_TRUE(Timer->Enabled());
+    for (TControl* Clock : Clocks) EXPECT_NE(Clock->Caption(), L"") << Clock->Name();
+}
+
 // Showing centres the caret page's test box in its preview panel.
 TEST_F(SettingsWindow, ShowingCentresTheCaretTestBox) {
     TEdit* Box = fMain->edTest_CaretIndicator;
