@@ -48,9 +48,13 @@ public:
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
         return R;
     }
+    // The taskbar's window is kept, as finding it costs a request to the
+    // window system on every pass; it is found again once its rectangle
+    // cannot be read (the shell made a new one).
     bool TaskbarRect(TRect& Rect) override {
-        HWND Taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-        return Taskbar && GetWindowRect(Taskbar, &Rect);
+        if (FTaskbar && GetWindowRect(FTaskbar, &Rect)) return true;
+        FTaskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+        return FTaskbar && GetWindowRect(FTaskbar, &Rect);
     }
 
     HWND WindowAt(TPoint Point) override { return WindowFromPoint(Point); }
@@ -76,6 +80,9 @@ public:
         if (Named) FileName = ExtractFileName(Path.substr(0, Size));
         return Named;
     }
+
+private:
+    HWND FTaskbar = nullptr;
 };
 
 TSystemIndicatorPlatform SystemIndicatorPlatform;

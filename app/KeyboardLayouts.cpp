@@ -52,11 +52,17 @@ void GetForegroundLayoutInfo(String& ISO639, String& ISO3166) {
     TKeyboardLayoutSource& Source = KeyboardLayoutSource();
     HWND Foreground = Source.ForegroundWindow();
     if (!Foreground) return;
-    DWORD Thread = Source.WindowThreadId(Foreground);
-    if (!Thread) return;
+    const DWORD Thread = Source.WindowThreadId(Foreground);
+    if (Thread) GetThreadLayoutInfo(Thread, Source.FocusWindow(Thread), ISO639, ISO3166);
+}
+
+void GetThreadLayoutInfo(DWORD Thread, HWND Focus, String& ISO639, String& ISO3166) {
+    ISO639.clear();
+    ISO3166.clear();
+    TKeyboardLayoutSource& Source = KeyboardLayoutSource();
     // A text field may live in another thread than its top-level window
     // (hosted content); the top-level thread's layout then stays stale.
-    if (HWND Focus = Source.FocusWindow(Thread))
+    if (Focus)
         if (const DWORD FocusThread = Source.WindowThreadId(Focus)) Thread = FocusThread;
     const LCID Locale = LayoutLocale(Source.ThreadLayout(Thread));
     ReadISO639(Source, Locale, ISO639);

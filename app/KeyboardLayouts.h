@@ -52,6 +52,10 @@ void SetKeyboardLayoutSource(TKeyboardLayoutSource* Source);
 // thread when nothing has the focus. Both are empty when there is no
 // foreground window or thread; each is empty when the locale lacks it.
 void GetForegroundLayoutInfo(String& ISO639, String& ISO3166);
+// The same for a caller that has asked for the foreground window's thread
+// (non-zero) and the window with the focus in its input queue (nullptr for
+// none) already.
+void GetThreadLayoutInfo(DWORD Thread, HWND Focus, String& ISO639, String& ISO3166);
 
 // The installed layouts in the order of the system's list, their colours
 // zero. A value a layout's locale does not give is the previous layout's

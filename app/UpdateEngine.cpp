@@ -40,6 +40,39 @@ TColor LangColorOrUS(const TStringList& List, const String& Country) {
     return LangColor(List, Country, LangColor(List, L"US", NoLangBackground));
 }
 
+// ---- Foreground thread and caret ----------------------------------------------
+
+// The foreground window's thread and that thread's GUI information. Each is
+// a request to the window system, so a pass asks once and its layout and
+// caret steps share the answers.
+struct TForegroundThread {
+    DWORD ThreadId = 0;
+    GUITHREADINFO Info{};
+};
+
+// False without a foreground window.
+bool AskForegroundThread(TForegroundThread& Foreground) {
+    TKeyboardLayoutSource& Layouts = KeyboardLayoutSource();
+    HWND Window = Layouts.ForegroundWindow();
+    if (!Window) return false;
+    Foreground.ThreadId = Layouts.WindowThreadId(Window);
+    Foreground.Info = {};
+    Foreground.Info.cbSize = sizeof(Foreground.Info);
+    IndicatorPlatform().GUIThreadInfo(Foreground.ThreadId, Foreground.Info);
+    return true;
+}
+
+// The caret a thread's GUI information names, on the screen; (0, 0) without
+// a caret window.
+TPoint CaretScreenPos(const GUITHREADINFO& Info) {
+    TIndicatorPlatform& Platform = IndicatorPlatform();
+    TPoint Pos{0, 0};
+    if (Info.hwndCaret) Pos = Platform.ClientToScreen(Info.hwndCaret, TPoint{Info.rcCaret.left, Info.rcCaret.top});
+    TPoint ObjectPos;
+    if (Info.hwndFocus && Platform.CaretObjectPos(Info.hwndFocus, ObjectPos)) Pos = ObjectPos;
+    return Pos;
+}
+
 // ---- Caret tag --------------------------------------------------------------
 
 void ShowCaretTag(TfLangInfoCaret& Tag, int64_t Now) {
@@ -81,19 +114,18 @@ void FollowCaret(TfLangInfoCaret& Tag, const TSettings& S, int64_t Now) {
     ShowCaretTag(Tag, Now);
 }
 
-void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag) {
+// The caret of the foreground thread whose GUI information is Info.
+void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag, const GUITHREADINFO& Info) {
     TfLangInfoCaret& Tag = *fLangInfoCaret;
     if (!S.CaretIndicator_IsShow) return HideCaretTag(Tag);
-    TPoint Caret;
-    if (GetCaretScreenPos(Caret)) {
-        if (Caret.x != LastCaretPos.x || Caret.y != LastCaretPos.y) {
-            LastCaretPos = Caret;
-            CaretX = Caret.x;
-            CaretY = Caret.y;
-            if (CaretX != 0 && CaretY != 0) FollowCaret(Tag, S, Now);
-        } else if (S.CaretIndicator_IsAutoHide && SecondsBetween(Tag.ShownAt, Now) > S.CaretIndicator_AutoHideSec) {
-            HideCaretTag(Tag);
-        }
+    const TPoint Caret = CaretScreenPos(Info);
+    if (Caret.x != LastCaretPos.x || Caret.y != LastCaretPos.y) {
+        LastCaretPos = Caret;
+        CaretX = Caret.x;
+        CaretY = Caret.y;
+        if (CaretX != 0 && CaretY != 0) FollowCaret(Tag, S, Now);
+    } else if (S.CaretIndicator_IsAutoHide && SecondsBetween(Tag.ShownAt, Now) > S.CaretIndicator_AutoHideSec) {
+        HideCaretTag(Tag);
     }
     // The desktop caption changes later in the pass: a new layout shows the
     // tag one pass after the desktop indicator took it.
@@ -378,17 +410,9 @@ void UpdateLock(const TSettings& S, bool Caps, TTrayIcon* Tray, int32_t Mode, in
 }  // namespace
 
 bool GetCaretScreenPos(TPoint& Pos) {
-    TKeyboardLayoutSource& Layouts = KeyboardLayoutSource();
-    TIndicatorPlatform& Platform = IndicatorPlatform();
-    HWND Foreground = Layouts.ForegroundWindow();
-    if (!Foreground) return false;
-    GUITHREADINFO Info = {};
-    Info.cbSize = sizeof(Info);
-    Platform.GUIThreadInfo(Layouts.WindowThreadId(Foreground), Info);
-    Pos = TPoint{0, 0};
-    if (Info.hwndCaret) Pos = Platform.ClientToScreen(Info.hwndCaret, TPoint{Info.rcCaret.left, Info.rcCaret.top});
-    TPoint ObjectPos;
-    if (Info.hwndFocus && Platform.CaretObjectPos(Info.hwndFocus, ObjectPos)) Pos = ObjectPos;
+    TForegroundThread Foreground;
+    if (!AskForegroundThread(Foreground)) return false;
+    Pos = CaretScreenPos(Foreground.Info);
     return true;
 }
 
@@ -406,13 +430,15 @@ void TfMain::UpdateIndicators() {
     const TSettings& S = *AppSettings;
 
     fLangInfoMouse->SetVisible(S.MouseIndicator_IsShow);
+    TForegroundThread Foreground;
     String Language, Country;
-    GetForegroundLayoutInfo(Language, Country);
+    if (AskForegroundThread(Foreground) && Foreground.ThreadId)
+        GetThreadLayoutInfo(Foreground.ThreadId, Foreground.Info.hwndFocus, Language, Country);
     if (Country.empty()) return;
     const int32_t Flag = DM->IL_Flag25->FindIndexByName(Country);
     if (TrayIcon->IconIndex() != Flag) TrayIcon->SetIconIndex(Flag);
 
-    UpdateCaretTag(S, Now, Flag);
+    UpdateCaretTag(S, Now, Flag, Foreground.Info);
     UpdateDesktopIndicator(S, Language, Country, Flag);
     UpdateDesktopPreview(S, Flag, Visible());
     UpdateMouseIndicator(S, Language, Country, Flag);

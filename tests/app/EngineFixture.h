@@ -28,6 +28,7 @@ public:
     int64_t PerformanceCounter() override { return Clock; }
     int64_t PerformanceFrequency() override { return 1000; }
     void GUIThreadInfo(DWORD, GUITHREADINFO& Info) override {
+        ++GUIInfoAsked;
         Info.hwndCaret = CaretWindow;
         Info.rcCaret = {CaretInClient.x, CaretInClient.y, CaretInClient.x + 1, CaretInClient.y + 16};
         Info.hwndFocus = CaretWindow;
@@ -68,6 +69,7 @@ public:
     TRect Taskbar{};
     HWND Pointed = nullptr;
     std::map<HWND, TPointed> Windows;
+    int32_t GUIInfoAsked = 0;
 };
 
 class EngineFixture : public testing::Test {

@@ -35,9 +35,15 @@ inline const TFakeLocale FakeLocales[] = {
 // A world of windows, threads, layouts and locales.
 class TFakeLayouts : public TKeyboardLayoutSource {
 public:
-    HWND ForegroundWindow() override { return Foreground; }
+    HWND ForegroundWindow() override {
+        ++ForegroundAsked;
+        return Foreground;
+    }
     DWORD WindowThreadId(HWND Window) override { return Find(Threads, Window, DWORD(0)); }
-    HWND FocusWindow(DWORD ThreadId) override { return Find(Focus, ThreadId, HWND(nullptr)); }
+    HWND FocusWindow(DWORD ThreadId) override {
+        ++FocusAsked;
+        return Find(Focus, ThreadId, HWND(nullptr));
+    }
     HKL ThreadLayout(DWORD ThreadId) override { return Find(ThreadLayouts, ThreadId, HKL(nullptr)); }
     int32_t LayoutList(int32_t Count, HKL* List) override {
         if (Count == 0) return static_cast<int32_t>(Layouts.size());
@@ -66,6 +72,8 @@ public:
     std::map<HWND, DWORD> Threads;
     std::map<DWORD, HWND> Focus;
     std::map<DWORD, HKL> ThreadLayouts;
+    // The questions asked of the system's window manager, one request each.
+    int32_t ForegroundAsked = 0, FocusAsked = 0;
 
 private:
     template <class K, class V>

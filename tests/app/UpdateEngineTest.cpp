@@ -334,6 +334,24 @@ void PutCaret(TTablePlatform& Platform, TPoint Point) {
 
 }  // namespace
 
+// The foreground window and its thread's GUI information are a request to
+// the window system each: a pass asks once for both, and its layout and
+// caret steps share the answers. The layout is that of the thread whose
+// window has the focus.
+TEST_F(UpdateEngine, APassAsksForTheForegroundThreadOnce) {
+    Settings().CaretIndicator_IsShow = true;
+    PutCaret(Platform, {300, 200});
+    Layouts.Threads[Window(77)] = 20;  // the focused caret window's own thread
+    Layouts.ThreadLayouts[20] = Layout(0x04070407);
+    Layouts.ForegroundAsked = Layouts.FocusAsked = Platform.GUIInfoAsked = 0;
+    Pass();
+    EXPECT_EQ(fLangInfo->L_Lang->Caption(), L"DE");
+    EXPECT_EQ(LastCaretPos.x, 300);
+    EXPECT_EQ(LastCaretPos.y, 200);
+    EXPECT_EQ(Layouts.ForegroundAsked, 1);
+    EXPECT_EQ(Layouts.FocusAsked + Platform.GUIInfoAsked, 1);
+}
+
 // The tag stands beside the caret on the side the settings name, ten design
 // pixels off; another side leaves it where it stood.
 TEST_F(UpdateEngine, TheCaretTagStandsBesideTheCaret) {
