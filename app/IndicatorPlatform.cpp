@@ -2,6 +2,9 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "frame/SysUtils.h"
 
 namespace {
@@ -41,7 +44,9 @@ public:
         return Located;
     }
 
-    SHORT KeyState(int VirtualKey) override { return GetKeyState(VirtualKey); }
+    void KeyboardState(BYTE (&State)[256]) override {
+        if (!GetKeyboardState(State)) std::fill(std::begin(State), std::end(State), BYTE(0));
+    }
 
     TRect PrimaryWorkArea() override {
         TRect R{};

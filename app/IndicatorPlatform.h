@@ -25,8 +25,10 @@ public:
     // when it has none or cannot give its place.
     virtual bool CaretObjectPos(HWND Focus, TPoint& Pos) = 0;
 
-    // As GetKeyState.
-    virtual SHORT KeyState(int VirtualKey) = 0;
+    // As GetKeyboardState: the thread's key states, one byte per virtual key
+    // (0x80 held down, 0x01 toggled). All keys come in one request to the
+    // window system, where GetKeyState asks for each key in one.
+    virtual void KeyboardState(BYTE (&State)[256]) = 0;
 
     // The primary monitor's work area.
     virtual TRect PrimaryWorkArea() = 0;

@@ -397,8 +397,10 @@ void ShowCaretLock(const TSettings& S, bool Caps, bool On, int64_t Now) {
     Font->SetColor(Color);
 }
 
-void UpdateLock(const TSettings& S, bool Caps, TTrayIcon* Tray, int32_t Mode, int64_t Now) {
-    const bool On = IndicatorPlatform().KeyState(Caps ? VK_CAPITAL : VK_NUMLOCK) != 0;
+// Keys holds the key states as GetKeyboardState gives them: a lock counts as
+// on while toggled (0x01) or held down (0x80).
+void UpdateLock(const TSettings& S, bool Caps, TTrayIcon* Tray, int32_t Mode, int64_t Now, const BYTE (&Keys)[256]) {
+    const bool On = (Keys[Caps ? VK_CAPITAL : VK_NUMLOCK] & 0x81) != 0;
     ShowLock(*fLangInfo, Caps, On);
     ShowLock(*fLangInfoMouse, Caps, On);
     MirrorLock(fLangInfoPreview, *fLangInfo, Caps, On);
@@ -447,6 +449,8 @@ void TfMain::UpdateIndicators() {
 
     TrayIcon_CAPS->SetVisible(S.SystemTrayIndicator_IsShowCapsLockIndicator);
     TrayIcon_NumLock->SetVisible(S.SystemTrayIndicator_IsShowNumLockIndicator);
-    UpdateLock(S, true, TrayIcon_CAPS, S.SystemTrayIndicator_CapsLockIndicatorMode, Now);
-    UpdateLock(S, false, TrayIcon_NumLock, S.SystemTrayIndicator_NumLockIndicatorMode, Now);
+    BYTE Keys[256];
+    IndicatorPlatform().KeyboardState(Keys);
+    UpdateLock(S, true, TrayIcon_CAPS, S.SystemTrayIndicator_CapsLockIndicatorMode, Now, Keys);
+    UpdateLock(S, false, TrayIcon_NumLock, S.SystemTrayIndicator_NumLockIndicatorMode, Now, Keys);
 }

@@ -38,8 +38,11 @@ public:
         if (HasCaretObject) Pos = CaretObject;
         return HasCaretObject;
     }
-    SHORT KeyState(int VirtualKey) override {
-        return VirtualKey == VK_CAPITAL ? Caps : VirtualKey == VK_NUMLOCK ? Num : 0;
+    void KeyboardState(BYTE (&State)[256]) override {
+        ++KeysAsked;
+        std::fill(std::begin(State), std::end(State), BYTE(0));
+        State[VK_CAPITAL] = Caps;
+        State[VK_NUMLOCK] = Num;
     }
     TRect PrimaryWorkArea() override { return WorkArea; }
     bool TaskbarRect(TRect& Rect) override {
@@ -63,13 +66,13 @@ public:
     TPoint CaretInClient{}, ClientOrigin{};
     bool HasCaretObject = false;
     TPoint CaretObject{};
-    SHORT Caps = 0, Num = 0;
+    BYTE Caps = 0, Num = 0;  // as GetKeyboardState gives them
     TRect WorkArea{0, 0, 1280, 1024};
     bool HasTaskbar = false;
     TRect Taskbar{};
     HWND Pointed = nullptr;
     std::map<HWND, TPointed> Windows;
-    int32_t GUIInfoAsked = 0;
+    int32_t GUIInfoAsked = 0, KeysAsked = 0;
 };
 
 class EngineFixture : public testing::Test {

@@ -254,19 +254,19 @@ TEST_F(UpdateEngine, StripsComeBackAboveOtherProgramsWindows) {
 // not touched.
 TEST_F(UpdateEngine, LampsAndTrayItemsFollowTheLocksAndModes) {
     const struct {
-        SHORT Caps, Num;
+        BYTE Caps, Num;
         bool ShowCaps, ShowNum;
         int32_t CapsMode, NumMode;
         int32_t CapsItem, NumItem;
     } Cases[] = {
         {1, 0, true, true, 1, 4, 2, 0},
         {0, 1, true, true, 1, 4, 0, 5},
-        {-128, 1, true, true, 6, 0, 7, 1},  // held down counts as on
+        {0x80, 1, true, true, 6, 0, 7, 1},  // held down counts as on
         {1, 1, false, true, 3, 2, 7, 3},    // the hidden Caps Lock icon keeps its item
     };
     fLangInfo->LedOnColor = 0x00FF00;
     for (const auto& C : Cases) {
-        SCOPED_TRACE(testing::Message() << C.Caps << " " << C.Num << " " << C.CapsMode << " " << C.NumMode);
+        SCOPED_TRACE(testing::Message() << int(C.Caps) << " " << int(C.Num) << " " << C.CapsMode << " " << C.NumMode);
         Platform.Caps = C.Caps;
         Platform.Num = C.Num;
         Settings().SystemTrayIndicator_IsShowCapsLockIndicator = C.ShowCaps;
@@ -334,22 +334,23 @@ void PutCaret(TTablePlatform& Platform, TPoint Point) {
 
 }  // namespace
 
-// The foreground window and its thread's GUI information are a request to
-// the window system each: a pass asks once for both, and its layout and
-// caret steps share the answers. The layout is that of the thread whose
-// window has the focus.
-TEST_F(UpdateEngine, APassAsksForTheForegroundThreadOnce) {
+// The foreground window, its thread's GUI information and the key states
+// are a request to the window system each: a pass asks once for each, and
+// its layout and caret steps share the answers. The layout is that of the
+// thread whose window has the focus.
+TEST_F(UpdateEngine, APassAsksEachQuestionOnce) {
     Settings().CaretIndicator_IsShow = true;
     PutCaret(Platform, {300, 200});
     Layouts.Threads[Window(77)] = 20;  // the focused caret window's own thread
     Layouts.ThreadLayouts[20] = Layout(0x04070407);
-    Layouts.ForegroundAsked = Layouts.FocusAsked = Platform.GUIInfoAsked = 0;
+    Layouts.ForegroundAsked = Layouts.FocusAsked = Platform.GUIInfoAsked = Platform.KeysAsked = 0;
     Pass();
     EXPECT_EQ(fLangInfo->L_Lang->Caption(), L"DE");
     EXPECT_EQ(LastCaretPos.x, 300);
     EXPECT_EQ(LastCaretPos.y, 200);
     EXPECT_EQ(Layouts.ForegroundAsked, 1);
     EXPECT_EQ(Layouts.FocusAsked + Platform.GUIInfoAsked, 1);
+    EXPECT_EQ(Platform.KeysAsked, 1);
 }
 
 // The tag stands beside the caret on the side the settings name, ten design
