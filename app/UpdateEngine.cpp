@@ -296,10 +296,13 @@ void ShowStrips(TfDesktopBorder* const (&Strips)[4], bool Shown, const bool (&Si
 }
 
 // The strips to bring back on top, found in one walk down the z-order of
-// the top-level windows: a strip must be raised when a shown window of
-// another program stands above it. The window list is one request to the
-// window system, where asking for each window above each strip in turn costs
-// one request per window.
+// the top-level windows: a strip is raised when a window of another program
+// stands above it. The window list is one request to the window system,
+// where asking for each window above each strip in turn costs one request
+// per window; each window of another program in the list costs a request or
+// two of its own. Hidden windows count too: raised above them once, the
+// strips have no such window above them on later passes, where a hidden
+// window left above would be asked about on every pass.
 struct TStripsOnTop {
     TfDesktopBorder* Pending[8];
     int32_t PendingCount = 0;
@@ -320,12 +323,11 @@ struct TStripsOnTop {
             *Strip = Pending[--PendingCount];
             return PendingCount > 0;
         }
-        // Visibility first: it is the one question about most windows of
-        // other programs, each a request to the window system.
-        if (!IsWindowVisible(Window)) return true;
-        DWORD Process = 0;
-        GetWindowThreadProcessId(Window, &Process);
-        if (Process != OwnProcessId) OtherAbove = true;
+        if (!OtherAbove) {
+            DWORD Process = 0;
+            GetWindowThreadProcessId(Window, &Process);
+            OtherAbove = Process != OwnProcessId;
+        }
         return true;
     }
 

@@ -211,18 +211,21 @@ bool StandsAbove(HWND Upper, HWND Lower) {
     return false;
 }
 
-// A shown window of another program that came above the strips is passed
-// over by them again on the next pass, only by the strips of the sets that
-// are on; a window of the program's own is left above them.
+// A window of another program that came above the strips is passed over by
+// them again on the next pass, only by the strips of the sets that are on; a
+// hidden one too, so that later passes find no window to ask about above
+// them. A window of the program's own is left above them.
 TEST_F(UpdateEngine, StripsComeBackAboveOtherProgramsWindows) {
     const DWORD OwnId = OwnProcessId;
     const struct {
         const char* What;
         bool OtherProgram, TaskbarStrips;
+        DWORD Shown;
     } Cases[] = {
-        {"another program's window, both sets on", true, true},
-        {"another program's window, taskbar strips off", true, false},
-        {"a window of its own", false, true},
+        {"another program's window, both sets on", true, true, WS_VISIBLE},
+        {"another program's window, taskbar strips off", true, false, WS_VISIBLE},
+        {"another program's hidden window", true, true, 0},
+        {"a window of its own", false, true, WS_VISIBLE},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -231,8 +234,8 @@ TEST_F(UpdateEngine, StripsComeBackAboveOtherProgramsWindows) {
         Platform.HasTaskbar = true;
         Platform.Taskbar = {0, 984, 1280, 1024};
         Pass();
-        const HWND Intruder = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
-                                              0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        const HWND Intruder = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | C.Shown, 0,
+                                              0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(Intruder, nullptr);
         SetWindowPos(Intruder, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         // The owner of windows is told by process id: another id makes the
