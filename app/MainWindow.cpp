@@ -188,7 +188,7 @@ void TfMain::CreatePages() {
 
 void TfMain::Dispatch(TMessage& Message) {
     TForm::Dispatch(Message);
-    if (Message.Msg == CM_VISIBLECHANGED && fLangInfo) RunClocks();
+    if (Message.Msg == CM_VISIBLECHANGED && fLangInfo && fLangInfoMouse) RunClocks();
 }
 
 TRect TfMain::DesktopIndicatorBounds() const {
