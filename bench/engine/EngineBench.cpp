@@ -269,23 +269,31 @@ double IdleShare(const fs::path& Folder, const char* Settings) {
     return Share;
 }
 
+// Every indicator on: the settings' sections after the opening brace.
+constexpr const char* EveryIndicatorOn =
+    R"("DesktopIndicator": {"IsShowDesktopIndicator": true},)"
+    R"( "DesktopBorder": {"IsShowWorkareaBorder": true, "IsShowTaskbarBorder": true},)"
+    R"( "MouseIndicator": {"MouseIndicator_IsShow": true, "MouseIndicator_IsWindowInfo": true,)"
+    R"( "MouseIndicator_IsShowTime": true},)"
+    R"( "SystemTrayIndicator": {"SystemTrayIndicator_IsShowCapsLockIndicator": true,)"
+    R"( "SystemTrayIndicator_IsShowNumLockIndicator": true},)"
+    R"( "CaretIndicator": {"CaretIndicator_IsShow": true}})";
+
 void BenchIdle(const fs::path& Folder) {
     const double Default = IdleShare(Folder / L"default", "{}");
-    const double AllOn = IdleShare(
-        Folder / L"all", R"({"DesktopIndicator": {"IsShowDesktopIndicator": true},)"
-                         R"( "DesktopBorder": {"IsShowWorkareaBorder": true, "IsShowTaskbarBorder": true},)"
-                         R"( "MouseIndicator": {"MouseIndicator_IsShow": true, "MouseIndicator_IsWindowInfo": true,)"
-                         R"( "MouseIndicator_IsShowTime": true},)"
-                         R"( "SystemTrayIndicator": {"SystemTrayIndicator_IsShowCapsLockIndicator": true,)"
-                         R"( "SystemTrayIndicator_IsShowNumLockIndicator": true},)"
-                         R"( "CaretIndicator": {"CaretIndicator_IsShow": true}})");
-    if (Default < 0 || AllOn < 0) {
+    const double AllOn = IdleShare(Folder / L"all", (std::string("{") + EveryIndicatorOn).c_str());
+    // As the program mostly idles: the settings window hidden to the tray
+    // once the indicators have started.
+    const double InTray = IdleShare(
+        Folder / L"tray", (std::string(R"({"MainWindow": {"MinimizedOnStart": true}, )") + EveryIndicatorOn).c_str());
+    if (Default < 0 || AllOn < 0 || InTray < 0) {
         std::printf("the Unix process of Norvane.exe was not found\n");
         return;
     }
     std::printf("idle Norvane.exe over %lu s, processor time as a share of one core:\n", IdleSeconds);
     std::printf("  default settings (no strips)  %6.3f %%\n", 100 * Default);
     std::printf("  every indicator on            %6.3f %% (%.2f times the default)\n", 100 * AllOn, AllOn / Default);
+    std::printf("  the same, settings in tray    %6.3f %%\n", 100 * InTray);
 }
 
 }  // namespace
