@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DM.h"
@@ -229,15 +230,18 @@ double ProcessSeconds(const fs::path& UnixProcess) {
     return Ticks / 100;
 }
 
-// The share of one core Norvane.exe (the one beside this benchmark) takes,
-// run portable from Folder with Settings, over IdleSeconds once started;
-// negative when it could not be measured.
-double IdleShare(const fs::path& Folder, const char* Settings) {
+fs::path OwnExe() {
     wchar_t Own[MAX_PATH];
     GetModuleFileNameW(nullptr, Own, MAX_PATH);
-    const fs::path Exe = fs::path(Own).parent_path().parent_path().parent_path() / L"app" / L"Norvane.exe";
+    return Own;
+}
+
+// The share of one core that Exe (Norvane.exe, or this benchmark as the
+// floor) takes, run portable from Folder with Settings and Arguments, over
+// IdleSeconds once started; negative when it could not be measured.
+double IdleShare(const fs::path& Folder, const fs::path& Exe, const char* Settings, const wchar_t* Arguments = L"") {
     fs::create_directories(Folder / L"Settings");
-    const fs::path Copy = Folder / L"Norvane.exe";
+    const fs::path Copy = Folder / Exe.filename();
     fs::copy_file(Exe, Copy);
     { std::ofstream(Folder / L"portable.txt"); }
     std::ofstream(Folder / L"Settings" / L"settings.json") << Settings;
@@ -245,7 +249,7 @@ double IdleShare(const fs::path& Folder, const char* Settings) {
     STARTUPINFOW Startup = {};
     Startup.cb = sizeof(Startup);
     PROCESS_INFORMATION Info = {};
-    std::wstring CommandLine = L"\"" + Copy.wstring() + L"\"";
+    std::wstring CommandLine = L"\"" + Copy.wstring() + L"\" " + Arguments;
     if (!CreateProcessW(Copy.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
                         &Info))
         return -1;
@@ -254,7 +258,7 @@ double IdleShare(const fs::path& Folder, const char* Settings) {
     // The run's own folder and the copy's name: a bare "default" or "all"
     // also names processes of other programs on the machine.
     const fs::path Unix = UnixProcessOf(
-        (Folder.parent_path().parent_path().filename() / Folder.parent_path().filename() / Folder.filename() / L"Norvane.exe")
+        (Folder.parent_path().parent_path().filename() / Folder.parent_path().filename() / Folder.filename() / Exe.filename())
             .string());
     if (!Unix.empty()) {
         const double Before = ProcessSeconds(Unix);
@@ -279,26 +283,43 @@ constexpr const char* EveryIndicatorOn =
     R"( "SystemTrayIndicator_IsShowNumLockIndicator": true},)"
     R"( "CaretIndicator": {"CaretIndicator_IsShow": true}})";
 
+// The least a program does to run a pass every 200 ms: one timer of that
+// period and a message loop that waits for it, until it is ended.
+int IdleFloor() {
+    SetTimer(nullptr, 1, 200, nullptr);
+    MSG Message;
+    while (GetMessageW(&Message, nullptr, 0, 0) > 0) DispatchMessageW(&Message);
+    return 0;
+}
+
 void BenchIdle(const fs::path& Folder) {
-    const double Default = IdleShare(Folder / L"default", "{}");
-    const double AllOn = IdleShare(Folder / L"all", (std::string("{") + EveryIndicatorOn).c_str());
+    // The pointer rests on the desktop, left of the centred settings window:
+    // under Wine a control that tracks the pointer's leave polls for it on
+    // a timer for as long as the pointer stays on it.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 16, GetSystemMetrics(SM_CYSCREEN) / 2);
+    const fs::path Program = OwnExe().parent_path().parent_path().parent_path() / L"app" / L"Norvane.exe";
+    const double Floor = IdleShare(Folder / L"floor", OwnExe(), "{}", L"--idle-floor");
+    const double Default = IdleShare(Folder / L"default", Program, "{}");
+    const double AllOn = IdleShare(Folder / L"all", Program, (std::string("{") + EveryIndicatorOn).c_str());
     // As the program mostly idles: the settings window hidden to the tray
     // once the indicators have started.
-    const double InTray = IdleShare(
-        Folder / L"tray", (std::string(R"({"MainWindow": {"MinimizedOnStart": true}, )") + EveryIndicatorOn).c_str());
-    if (Default < 0 || AllOn < 0 || InTray < 0) {
-        std::printf("the Unix process of Norvane.exe was not found\n");
+    const double InTray = IdleShare(Folder / L"tray", Program,
+                                    (std::string(R"({"MainWindow": {"MinimizedOnStart": true}, )") + EveryIndicatorOn).c_str());
+    if (Floor < 0 || Default < 0 || AllOn < 0 || InTray < 0) {
+        std::printf("the Unix process of a program was not found\n");
         return;
     }
-    std::printf("idle Norvane.exe over %lu s, processor time as a share of one core:\n", IdleSeconds);
-    std::printf("  default settings (no strips)  %6.3f %%\n", 100 * Default);
-    std::printf("  every indicator on            %6.3f %% (%.2f times the default)\n", 100 * AllOn, AllOn / Default);
-    std::printf("  the same, settings in tray    %6.3f %%\n", 100 * InTray);
+    std::printf("idle over %lu s, processor time as a share of one core (and over the floor's):\n", IdleSeconds);
+    std::printf("  floor: a 200 ms timer and a message loop  %6.3f %%\n", 100 * Floor);
+    std::printf("  Norvane.exe, default settings (no strips) %6.3f %% (%.2f)\n", 100 * Default, Default / Floor);
+    std::printf("  every indicator on                        %6.3f %% (%.2f)\n", 100 * AllOn, AllOn / Floor);
+    std::printf("  the same, settings in tray                %6.3f %% (%.2f)\n", 100 * InTray, InTray / Floor);
 }
 
 }  // namespace
 
-int main() {
+int main(int Count, char** Arguments) {
+    if (Count > 1 && std::string_view(Arguments[1]) == "--idle-floor") return IdleFloor();
     wchar_t Temp[MAX_PATH];
     GetTempPathW(MAX_PATH, Temp);
     const fs::path Folder = fs::path(Temp) / (L"norvane-engine-bench-" + std::to_wstring(GetCurrentProcessId()));
