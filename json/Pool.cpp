@@ -18,6 +18,15 @@ size_t RoundUp(size_t Value, size_t Unit) { return (Value + Unit - 1) & ~(Unit -
 
 thread_local TNodePool* Making = nullptr;
 
+// The blocks given back on this thread while releases are under way, not
+// yet handed to their slab.
+struct TGiving {
+    int Releases = 0;  // nested
+    TNodeSlab* Slab = nullptr;
+    size_t Blocks = 0;
+};
+thread_local TGiving Giving;
+
 }  // namespace
 
 class TNodeSlab {
@@ -47,8 +56,12 @@ public:
         return Address(Start);
     }
 
-    // Gives up one block's hold; the last hold frees the slab.
-    void Release() { Release(1); }
+    // Gives up the holds of Blocks blocks; the last hold frees the slab.
+    void Release(size_t Blocks) {
+        if (FHolds.fetch_sub(Blocks, std::memory_order_acq_rel) != Blocks) return;
+        this->~TNodeSlab();
+        ::operator delete(this, std::align_val_t(PageSize));
+    }
 
     // The maker is done with the slab: its hold goes, and the blocks it cut
     // hold the slab from now on.
@@ -60,12 +73,6 @@ private:
     // while the slab is being cut: a block released meanwhile only takes
     // one from it.
     static constexpr size_t MakerHold = size_t(1) << 40;
-
-    void Release(size_t Holds) {
-        if (FHolds.fetch_sub(Holds, std::memory_order_acq_rel) != Holds) return;
-        this->~TNodeSlab();
-        ::operator delete(this, std::align_val_t(PageSize));
-    }
 
     explicit TNodeSlab(size_t Size) : FSize(Size), FUsed(sizeof(TNodeSlab)) {}
 
@@ -89,7 +96,24 @@ TNodePool::~TNodePool() {
 
 void* TNodePool::Take(size_t Size, size_t Align) { return Making->Cut(Size, Align); }
 
-void TNodePool::Give(void* Block) { TNodeSlab::Of(Block).Release(); }
+void TNodePool::Give(void* Block) {
+    TNodeSlab& Slab = TNodeSlab::Of(Block);
+    if (!Giving.Releases) return Slab.Release(1);
+    if (&Slab != Giving.Slab) {
+        if (Giving.Slab) Giving.Slab->Release(Giving.Blocks);
+        Giving.Slab = &Slab;
+        Giving.Blocks = 0;
+    }
+    ++Giving.Blocks;
+}
+
+TNodePool::TReleasing::TReleasing() { ++Giving.Releases; }
+
+TNodePool::TReleasing::~TReleasing() {
+    if (--Giving.Releases || !Giving.Slab) return;
+    Giving.Slab->Release(Giving.Blocks);
+    Giving.Slab = nullptr;
+}
 
 void* TNodePool::Cut(size_t Size, size_t Align) {
     if (void* Block = FSlab ? FSlab->Cut(Size, Align) : nullptr) return Block;

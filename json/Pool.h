@@ -26,6 +26,18 @@ public:
     // Gives a block back to its slab.
     static void Give(void* Block);
 
+    // While one lives on a thread, the blocks given back there are counted
+    // and handed to their slabs a run at a time: a tree's nodes lie in few
+    // slabs, so its release takes an atomic step per slab rather than per
+    // node. The last one to go hands over what is counted.
+    class TReleasing {
+    public:
+        TReleasing();
+        ~TReleasing();
+        TReleasing(const TReleasing&) = delete;
+        TReleasing& operator=(const TReleasing&) = delete;
+    };
+
 private:
     // The pool that Take cuts from for as long as it lives.
     class TMaking {
@@ -58,6 +70,12 @@ public:
 
     T* allocate(size_t Count) { return static_cast<T*>(TNodePool::Take(Count * sizeof(T), alignof(T))); }
     void deallocate(T* Block, size_t) { TNodePool::Give(Block); }
+    // A value's release, with those of the values it holds.
+    template <class U>
+    void destroy(U* Value) {
+        const TNodePool::TReleasing Releasing;
+        Value->~U();
+    }
     bool operator==(const TPoolAllocator&) const { return true; }
 };
 

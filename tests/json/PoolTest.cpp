@@ -66,6 +66,35 @@ TEST(JSONPool, NodesReleasedOnTwoThreadsAtOnce) {
     Other.join();
 }
 
+TEST(JSONPool, ParsedValuesReleasedOnOtherThreads) {
+    constexpr int Records = 4000;
+    constexpr int Threads = 4;
+    const auto Record = [](int I) {
+        const String N = std::to_wstring(I);
+        return L"{\"id\":" + N + L",\"name\":\"record " + N + L"\",\"tags\":[\"a\",\"b\"],\"ok\":true}";
+    };
+    String Text = L"[";
+    for (int I = 0; I < Records; ++I) Text += (I ? L"," : L"") + Record(I);
+    auto Tree = std::dynamic_pointer_cast<IJSONArray>(TJsParser::ParseJSON(Text + L"]", false));
+    ASSERT_TRUE(Tree);
+    // Neighbours in a slab go on different threads, each of which checks
+    // its records and releases them while the others release theirs.
+    std::array<std::vector<std::shared_ptr<IJSONAncestor>>, Threads> Shares;
+    for (int I = 0; I < Records; ++I) Shares[I % Threads].push_back(Tree->Get(I));
+    Tree.reset();
+    std::array<int, Threads> Intact{};
+    std::vector<std::thread> Releasing;
+    for (int T = 0; T < Threads; ++T)
+        Releasing.emplace_back([&, T, Taken = std::move(Shares[T])]() mutable {
+            for (size_t I = 0; I < Taken.size(); ++I) {
+                Intact[T] += Written(*Taken[I]) == Record(static_cast<int>(I) * Threads + T);
+                Taken[I].reset();
+            }
+        });
+    for (auto& Thread : Releasing) Thread.join();
+    for (const int Count : Intact) EXPECT_EQ(Count, Records / Threads);
+}
+
 TEST(JSONPool, NodeTooLargeForAPageIsRefused) {
     using TLarge = std::array<char, 8192>;
     using TFitting = std::array<char, 2000>;
