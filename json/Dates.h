@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "Values.h"
 
@@ -11,6 +12,31 @@
 inline const String JSONDateTimeFormat = L"yyyy-mm-dd\"T\"hh\":\"mm\":\"ss.zzz";
 inline const String JSONDateFormat = L"yyyy-mm-dd";
 inline const String JSONTimeFormat = L"hh\":\"mm\":\"ss.zzz";
+
+// The format of a date value: one of the formats above is referred to, as
+// every date read from text has one, and any other text is kept as a copy.
+class TDateFormat {
+public:
+    TDateFormat(const String& Text) : FText(IsShared(Text) ? &Text : new String(Text)) {}
+    TDateFormat(const TDateFormat& Other) : TDateFormat(*Other.FText) {}
+    TDateFormat& operator=(const TDateFormat& Other) {
+        TDateFormat Copy(Other);
+        std::swap(FText, Copy.FText);
+        return *this;
+    }
+    ~TDateFormat() {
+        if (!IsShared(*FText)) delete FText;
+    }
+
+    operator const String&() const { return *FText; }
+
+private:
+    static bool IsShared(const String& Text) {
+        return &Text == &JSONDateTimeFormat || &Text == &JSONDateFormat || &Text == &JSONTimeFormat;
+    }
+
+    const String* FText;
+};
 
 template <class T>
 class IJSONBaseDate : public virtual IJSONValue<T> {
@@ -26,7 +52,7 @@ class IJSONTime : public virtual IJSONBaseDate<TTime> {};
 template <class T>
 class TJSONBaseDate : public TJSONValue<T>, public virtual IJSONBaseDate<T> {
 public:
-    TJSONBaseDate(T Value, String Format) : TJSONValue<T>(Value), FFormat(std::move(Format)) {}
+    TJSONBaseDate(T Value, const String& Format) : TJSONValue<T>(Value), FFormat(Format) {}
 
     // Formatted with the default format settings.
     String GetAsString() const override;
@@ -36,7 +62,7 @@ public:
     void AsJSONString(TJSONWriter& Str) const override;
 
 protected:
-    String FFormat;
+    TDateFormat FFormat;
 };
 
 // TDateTime, TDate and TTime are one type here, so the three share one base.

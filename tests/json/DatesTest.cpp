@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "frame/DateUtils.h"
+#include "json/Builder.h"
 #include "tests/json/Written.h"
 
 namespace {
@@ -161,6 +164,19 @@ TEST_F(JSONDates, TextOfTheValue) {
     const TJSONDateTime Date(At(2024, 1, 5, 10, 20, 30, 4), L"dd.mm.yyyy hh:nn:ss.zzz");
     EXPECT_EQ(Date.GetAsString(), L"05.01.2024 10:20:30.004");
     EXPECT_EQ(TJSONTime(At(2024, 1, 5, 7, 8, 9), JSONTimeFormat).GetAsString(), L"07:08:09.000");
+    // A copy keeps the format after the value it was copied from is gone,
+    // and one assigned over takes the other's.
+    auto Original = std::make_unique<TJSONDateTime>(EncodeDate(2024, 1, 5), L"dd.mm.yyyy");
+    TJSONDateTime Copy = *Original;
+    TJSONDateTime Assigned(0, JSONDateTimeFormat);
+    Assigned = *Original;
+    Original.reset();
+    EXPECT_EQ(Copy.GetAsString(), L"05.01.2024");
+    EXPECT_EQ(Assigned.GetAsString(), L"05.01.2024");
+    // A date read from text reports in the format it was read with.
+    const auto Read = std::dynamic_pointer_cast<IJSONTime>(TJsParser::ParseJSON(L"\"07:08:09\"", true));
+    ASSERT_TRUE(Read);
+    EXPECT_EQ(Read->GetAsString(), L"07:08:09.000");
 }
 
 }  // namespace
