@@ -13,10 +13,6 @@ constexpr size_t PageSize = 4096;
 constexpr size_t FirstSlab = PageSize;  // small documents take little
 constexpr size_t LargestSlab = 16 * PageSize;
 
-// Unit is a power of two, as alignments are.
-size_t RoundUp(size_t Value, size_t Unit) { return (Value + Unit - 1) & ~(Unit - 1); }
-
-thread_local TNodePool* Making = nullptr;
 
 // The blocks given back on this thread while releases are under way, not
 // yet handed to their slab.
@@ -32,28 +28,10 @@ thread_local TGiving Giving;
 class TNodeSlab {
 public:
     // A slab of Size bytes, a whole number of pages, held once by its maker.
-    static TNodeSlab* Create(size_t Size) {
-        return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab(Size);
-    }
+    static TNodeSlab* Create(size_t Size) { return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab; }
 
     static TNodeSlab& Of(const void* Block) {
         return **reinterpret_cast<TNodeSlab* const*>(reinterpret_cast<uintptr_t>(Block) & ~(PageSize - 1));
-    }
-
-    // Size bytes aligned to Align, kept within one page; nil when the slab
-    // has no more room for them.
-    void* Cut(size_t Size, size_t Align) {
-        size_t Start = RoundUp(FUsed, Align);
-        if (Start % PageSize == 0 || Start / PageSize != (Start + Size - 1) / PageSize) {
-            const size_t Page = RoundUp(Start, PageSize);
-            if (Page >= FSize) return nullptr;
-            *reinterpret_cast<TNodeSlab**>(Address(Page)) = this;
-            Start = RoundUp(Page + sizeof(TNodeSlab*), Align);
-        }
-        if (Start + Size > FSize || Start / PageSize != (Start + Size - 1) / PageSize) return nullptr;
-        FUsed = Start + Size;
-        ++FCut;
-        return Address(Start);
     }
 
     // Gives up the holds of Blocks blocks; the last hold frees the slab.
@@ -63,9 +41,9 @@ public:
         ::operator delete(this, std::align_val_t(PageSize));
     }
 
-    // The maker is done with the slab: its hold goes, and the blocks it cut
-    // hold the slab from now on.
-    void Leave() { Release(MakerHold - FCut); }
+    // The maker is done with the slab, of which it cut Cut blocks: its hold
+    // goes, and the blocks hold the slab from now on.
+    void Leave(size_t Cut) { Release(MakerHold - Cut); }
 
 private:
     // The maker's hold counts as this many, more than a slab has blocks, so
@@ -74,27 +52,38 @@ private:
     // one from it.
     static constexpr size_t MakerHold = size_t(1) << 40;
 
-    explicit TNodeSlab(size_t Size) : FSize(Size), FUsed(sizeof(TNodeSlab)) {}
-
-    std::byte* Address(size_t Offset) { return reinterpret_cast<std::byte*>(this) + Offset; }
+    TNodeSlab() = default;
 
     // The first page's way back, as every page has; read through Of.
     [[maybe_unused]] TNodeSlab* const FSelf = this;
     std::atomic<size_t> FHolds{MakerHold};
-    const size_t FSize;
-    size_t FUsed;     // from the slab's start
-    size_t FCut = 0;  // blocks, read by the maker only
 };
 
-TNodePool::TMaking::TMaking(TNodePool& Pool) : FOuter(Making) { Making = &Pool; }
-
-TNodePool::TMaking::~TMaking() { Making = FOuter; }
-
 TNodePool::~TNodePool() {
-    if (FSlab) FSlab->Leave();
+    if (FSlab) FSlab->Leave(FCut);
 }
 
-void* TNodePool::Take(size_t Size, size_t Align) { return Making->Cut(Size, Align); }
+void* TNodePool::CutOnNewPage(size_t Size, size_t Align) {
+    if (Size + Align + sizeof(TNodeSlab) > PageSize) throw std::bad_alloc();  // too large for a slab's first page
+    if (FSlab && FPageEnd != reinterpret_cast<uintptr_t>(FSlab) + FSlabSize) {
+        StartPage(FPageEnd);
+    } else {
+        FSlabSize = std::min(FSlabSize ? 2 * FSlabSize : FirstSlab, LargestSlab);
+        TNodeSlab* const Next = TNodeSlab::Create(FSlabSize);
+        if (FSlab) FSlab->Leave(FCut);
+        FSlab = Next;
+        FCut = 0;
+        StartPage(reinterpret_cast<uintptr_t>(Next));
+    }
+    return Cut(Size, Align);  // fits now
+}
+
+void TNodePool::StartPage(uintptr_t Page) {
+    const bool First = Page == reinterpret_cast<uintptr_t>(FSlab);
+    if (!First) *reinterpret_cast<TNodeSlab**>(Page) = FSlab;
+    FNext = Page + (First ? sizeof(TNodeSlab) : sizeof(TNodeSlab*));
+    FPageEnd = Page + PageSize;
+}
 
 void TNodePool::Give(void* Block) {
     TNodeSlab& Slab = TNodeSlab::Of(Block);
@@ -113,14 +102,4 @@ TNodePool::TReleasing::~TReleasing() {
     if (--Giving.Releases || !Giving.Slab) return;
     Giving.Slab->Release(Giving.Blocks);
     Giving.Slab = nullptr;
-}
-
-void* TNodePool::Cut(size_t Size, size_t Align) {
-    if (void* Block = FSlab ? FSlab->Cut(Size, Align) : nullptr) return Block;
-    if (Size + Align + sizeof(TNodeSlab) > PageSize) throw std::bad_alloc();  // too large for a slab's first page
-    FSlabSize = std::min(FSlabSize ? 2 * FSlabSize : FirstSlab, LargestSlab);
-    TNodeSlab* const Next = TNodeSlab::Create(FSlabSize);
-    if (FSlab) FSlab->Leave();
-    FSlab = Next;
-    return FSlab->Cut(Size, Align);
 }

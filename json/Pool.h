@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class TNodeSlab;
@@ -22,7 +23,7 @@ public:
 
     // Size bytes aligned to Align, from the pool that is making a node on
     // this thread.
-    static void* Take(size_t Size, size_t Align);
+    static void* Take(size_t Size, size_t Align) { return FMaking->Cut(Size, Align); }
     // Gives a block back to its slab.
     static void Give(void* Block);
 
@@ -42,8 +43,8 @@ private:
     // The pool that Take cuts from for as long as it lives.
     class TMaking {
     public:
-        explicit TMaking(TNodePool& Pool);
-        ~TMaking();
+        explicit TMaking(TNodePool& Pool) : FOuter(FMaking) { FMaking = &Pool; }
+        ~TMaking() { FMaking = FOuter; }
         TMaking(const TMaking&) = delete;
         TMaking& operator=(const TMaking&) = delete;
 
@@ -51,10 +52,25 @@ private:
         TNodePool* FOuter;
     };
 
-    void* Cut(size_t Size, size_t Align);
+    // From the room left on the current page, else from a new page.
+    void* Cut(size_t Size, size_t Align) {
+        const uintptr_t Start = (FNext + Align - 1) & ~(Align - 1);  // Align is a power of two
+        if (Start + Size > FPageEnd) return CutOnNewPage(Size, Align);
+        FNext = Start + Size;
+        ++FCut;
+        return reinterpret_cast<void*>(Start);
+    }
+    void* CutOnNewPage(size_t Size, size_t Align);
+    // Cuts from Page of the last slab on, its way back to the slab written
+    // first.
+    void StartPage(uintptr_t Page);
 
+    static inline thread_local TNodePool* FMaking = nullptr;
     TNodeSlab* FSlab = nullptr;
     size_t FSlabSize = 0;  // of the last slab
+    size_t FCut = 0;       // blocks cut from the last slab
+    uintptr_t FNext = 0;   // the room left on the current page
+    uintptr_t FPageEnd = 0;
 };
 
 // The blocks of shared values, from the pool that makes them; it holds no
