@@ -7,21 +7,9 @@
 
 namespace {
 
-// Slabs start on a page boundary, and each page of a slab starts with the
-// slab's address: a block finds its slab from its own address.
-constexpr size_t PageSize = 4096;
+constexpr size_t PageSize = TNodePool::PageSize;
 constexpr size_t FirstSlab = PageSize;  // small documents take little
 constexpr size_t LargestSlab = 16 * PageSize;
-
-
-// The blocks given back on this thread while releases are under way, not
-// yet handed to their slab.
-struct TGiving {
-    int Releases = 0;  // nested
-    TNodeSlab* Slab = nullptr;
-    size_t Blocks = 0;
-};
-thread_local TGiving Giving;
 
 }  // namespace
 
@@ -29,10 +17,6 @@ class TNodeSlab {
 public:
     // A slab of Size bytes, a whole number of pages, held once by its maker.
     static TNodeSlab* Create(size_t Size) { return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab; }
-
-    static TNodeSlab& Of(const void* Block) {
-        return **reinterpret_cast<TNodeSlab* const*>(reinterpret_cast<uintptr_t>(Block) & ~(PageSize - 1));
-    }
 
     // Gives up the holds of Blocks blocks; the last hold frees the slab.
     void Release(size_t Blocks) {
@@ -54,7 +38,7 @@ private:
 
     TNodeSlab() = default;
 
-    // The first page's way back, as every page has; read through Of.
+    // The first page's way back, as every page has; read through SlabOf.
     [[maybe_unused]] TNodeSlab* const FSelf = this;
     std::atomic<size_t> FHolds{MakerHold};
 };
@@ -85,21 +69,14 @@ void TNodePool::StartPage(uintptr_t Page) {
     FPageEnd = Page + PageSize;
 }
 
-void TNodePool::Give(void* Block) {
-    TNodeSlab& Slab = TNodeSlab::Of(Block);
-    if (!Giving.Releases) return Slab.Release(1);
-    if (&Slab != Giving.Slab) {
-        if (Giving.Slab) Giving.Slab->Release(Giving.Blocks);
-        Giving.Slab = &Slab;
-        Giving.Blocks = 0;
-    }
-    ++Giving.Blocks;
+void TNodePool::GiveTo(TNodeSlab* Slab) {
+    if (!FGiving.Releases) return Slab->Release(1);
+    if (FGiving.Slab) FGiving.Slab->Release(FGiving.Blocks);
+    FGiving.Slab = Slab;
+    FGiving.Blocks = 1;
 }
 
-TNodePool::TReleasing::TReleasing() { ++Giving.Releases; }
-
-TNodePool::TReleasing::~TReleasing() {
-    if (--Giving.Releases || !Giving.Slab) return;
-    Giving.Slab->Release(Giving.Blocks);
-    Giving.Slab = nullptr;
+void TNodePool::HandOver() {
+    FGiving.Slab->Release(FGiving.Blocks);
+    FGiving.Slab = nullptr;
 }

@@ -25,7 +25,14 @@ public:
     // this thread.
     static void* Take(size_t Size, size_t Align) { return FMaking->Cut(Size, Align); }
     // Gives a block back to its slab.
-    static void Give(void* Block);
+    static void Give(void* Block) {
+        TNodeSlab* const Slab = SlabOf(Block);
+        if (Slab == FGiving.Slab) {
+            ++FGiving.Blocks;
+        } else {
+            GiveTo(Slab);
+        }
+    }
 
     // While one lives on a thread, the blocks given back there are counted
     // and handed to their slabs a run at a time: a tree's nodes lie in few
@@ -33,13 +40,36 @@ public:
     // node. The last one to go hands over what is counted.
     class TReleasing {
     public:
-        TReleasing();
-        ~TReleasing();
+        TReleasing() { ++FGiving.Releases; }
+        ~TReleasing() {
+            if (!--FGiving.Releases && FGiving.Slab) HandOver();
+        }
         TReleasing(const TReleasing&) = delete;
         TReleasing& operator=(const TReleasing&) = delete;
     };
 
+    // Slabs start on a page boundary, and each page of a slab starts with
+    // the slab's address: a block finds its slab from its own address.
+    static constexpr size_t PageSize = 4096;
+
 private:
+    static TNodeSlab* SlabOf(const void* Block) {
+        return *reinterpret_cast<TNodeSlab* const*>(reinterpret_cast<uintptr_t>(Block) & ~(PageSize - 1));
+    }
+
+    // The blocks given back on a thread while releases are under way, not
+    // yet handed to their slab; none once the releases are over.
+    struct TGiving {
+        int Releases;  // nested
+        TNodeSlab* Slab;
+        size_t Blocks;
+    };
+
+    // A block of a slab other than the one being counted.
+    static void GiveTo(TNodeSlab* Slab);
+    // Hands what is counted to its slab.
+    static void HandOver();
+
     // The pool that Take cuts from for as long as it lives.
     class TMaking {
     public:
@@ -66,6 +96,7 @@ private:
     void StartPage(uintptr_t Page);
 
     static inline thread_local TNodePool* FMaking = nullptr;
+    static inline thread_local TGiving FGiving{};
     TNodeSlab* FSlab = nullptr;
     size_t FSlabSize = 0;  // of the last slab
     size_t FCut = 0;       // blocks cut from the last slab
