@@ -61,21 +61,23 @@ void TJSONBuilder::TooDeep() const { throw TJSONSyntaxError(TooDeepText, LGen.Cu
 void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val) {
     const TNesting Nesting(FDepth, [this] { TooDeep(); });
     LGen.KillLexem();
-    const auto Array = FPool.Make<TJSONArray>();
-    Val = Array;
+    auto Made = FPool.Make<TJSONArray>();
+    TJSONArray& Array = *Made;
+    Val = std::move(Made);
     const size_t First = FItems.size();
     do {
         if (auto Item = ReadValue()) FItems.push_back(std::move(Item));
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltCRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());
-    MoveTail(FItems, First, Array->FList);
+    MoveTail(FItems, First, Array.FList);
 }
 
 void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     const TNesting Nesting(FDepth, [this] { TooDeep(); });
     LGen.KillLexem();
-    const auto Object = FPool.Make<TJSONObject>();
-    Val = Object;
+    auto Made = FPool.Make<TJSONObject>();
+    TJSONObject& Object = *Made;
+    Val = std::move(Made);
     const size_t First = FPairs.size();
     TNameIndex Names;
     do {
@@ -94,7 +96,7 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
         }
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltBRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());
-    MoveTail(FPairs, First, Object->FPairList);
+    MoveTail(FPairs, First, Object.FPairList);
 }
 
 template <class T>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "Lexer.h"
@@ -21,7 +20,8 @@ constexpr int32_t JSONMaxDepth = 512;
 // JSONMaxDepth it calls TooDeep, which must raise.
 class TNesting {
 public:
-    TNesting(int32_t& Depth, const std::function<void()>& TooDeep) : FDepth(Depth) {
+    template <class TTooDeep>
+    TNesting(int32_t& Depth, const TTooDeep& TooDeep) : FDepth(Depth) {
         if (++FDepth > JSONMaxDepth) {
             --FDepth;
             TooDeep();
