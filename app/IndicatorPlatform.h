@@ -16,8 +16,9 @@ public:
     virtual int64_t PerformanceCounter() = 0;
     virtual int64_t PerformanceFrequency() = 0;
 
-    // GetGUIThreadInfo of ThreadId into Info, whose size field is set and
-    // the rest zeroed; Info stays so when the call fails.
+    // GetGUIThreadInfo of ThreadId (0: the foreground thread) into Info,
+    // whose size field is set and the rest zeroed; Info stays so when the
+    // call fails.
     virtual void GUIThreadInfo(DWORD ThreadId, GUITHREADINFO& Info) = 0;
     // Point in Window's client area on the screen.
     virtual TPoint ClientToScreen(HWND Window, TPoint Point) = 0;

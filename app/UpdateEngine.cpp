@@ -42,9 +42,10 @@ TColor LangColorOrUS(const TStringList& List, const String& Country) {
 
 // ---- Foreground thread and caret ----------------------------------------------
 
-// The foreground window's thread and that thread's GUI information. Each is
-// a request to the window system, so a pass asks once and its layout and
-// caret steps share the answers.
+// The foreground thread's GUI information and the foreground window's thread.
+// The GUI information is one request to the window system and names the
+// foreground window (its active window), so a pass asks once and its layout
+// and caret steps share the answers.
 struct TForegroundThread {
     DWORD ThreadId = 0;
     GUITHREADINFO Info{};
@@ -52,13 +53,11 @@ struct TForegroundThread {
 
 // False without a foreground window.
 bool AskForegroundThread(TForegroundThread& Foreground) {
-    TKeyboardLayoutSource& Layouts = KeyboardLayoutSource();
-    HWND Window = Layouts.ForegroundWindow();
-    if (!Window) return false;
-    Foreground.ThreadId = Layouts.WindowThreadId(Window);
     Foreground.Info = {};
     Foreground.Info.cbSize = sizeof(Foreground.Info);
-    IndicatorPlatform().GUIThreadInfo(Foreground.ThreadId, Foreground.Info);
+    IndicatorPlatform().GUIThreadInfo(0, Foreground.Info);
+    if (!Foreground.Info.hwndActive) return false;
+    Foreground.ThreadId = KeyboardLayoutSource().WindowThreadId(Foreground.Info.hwndActive);
     return true;
 }
 

@@ -25,10 +25,16 @@ public:
         const wchar_t* FileName;  // nullptr: the process cannot be opened
     };
 
+    explicit TTablePlatform(const TFakeLayouts& Layouts) : FLayouts(Layouts) {}
+
     int64_t PerformanceCounter() override { return Clock; }
     int64_t PerformanceFrequency() override { return 1000; }
-    void GUIThreadInfo(DWORD, GUITHREADINFO& Info) override {
+    // The caret window has the focus; a thread's active window is the
+    // foreground window.
+    void GUIThreadInfo(DWORD ThreadId, GUITHREADINFO& Info) override {
         ++GUIInfoAsked;
+        GUIInfoThread = ThreadId;
+        Info.hwndActive = FLayouts.Foreground;
         Info.hwndCaret = CaretWindow;
         Info.rcCaret = {CaretInClient.x, CaretInClient.y, CaretInClient.x + 1, CaretInClient.y + 16};
         Info.hwndFocus = CaretWindow;
@@ -73,6 +79,10 @@ public:
     HWND Pointed = nullptr;
     std::map<HWND, TPointed> Windows;
     int32_t GUIInfoAsked = 0, KeysAsked = 0;
+    DWORD GUIInfoThread = 0;  // the last asked for
+
+private:
+    const TFakeLayouts& FLayouts;
 };
 
 class EngineFixture : public testing::Test {
@@ -108,7 +118,7 @@ protected:
     TSettings& Settings() { return *AppSettings; }
 
     TFakeLayouts Layouts;
-    TTablePlatform Platform;
+    TTablePlatform Platform{Layouts};
     TDM Module{nullptr};
     TTempFolder Folder;
     TfMain* Main = nullptr;

@@ -337,10 +337,11 @@ void PutCaret(TTablePlatform& Platform, TPoint Point) {
 
 }  // namespace
 
-// The foreground window, its thread's GUI information and the key states
-// are a request to the window system each: a pass asks once for each, and
-// its layout and caret steps share the answers. The layout is that of the
-// thread whose window has the focus.
+// The foreground thread's GUI information and the key states are a request
+// to the window system each: a pass asks once for each, finds the foreground
+// window as the active window of that information without asking for it
+// apart, and its layout and caret steps share the answers. The layout is
+// that of the thread whose window has the focus.
 TEST_F(UpdateEngine, APassAsksEachQuestionOnce) {
     Settings().CaretIndicator_IsShow = true;
     PutCaret(Platform, {300, 200});
@@ -351,8 +352,10 @@ TEST_F(UpdateEngine, APassAsksEachQuestionOnce) {
     EXPECT_EQ(fLangInfo->L_Lang->Caption(), L"DE");
     EXPECT_EQ(LastCaretPos.x, 300);
     EXPECT_EQ(LastCaretPos.y, 200);
-    EXPECT_EQ(Layouts.ForegroundAsked, 1);
-    EXPECT_EQ(Layouts.FocusAsked + Platform.GUIInfoAsked, 1);
+    EXPECT_EQ(Layouts.ForegroundAsked, 0);
+    EXPECT_EQ(Layouts.FocusAsked, 0);
+    EXPECT_EQ(Platform.GUIInfoAsked, 1);
+    EXPECT_EQ(Platform.GUIInfoThread, 0u);
     EXPECT_EQ(Platform.KeysAsked, 1);
 }
 
