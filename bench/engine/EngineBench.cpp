@@ -25,6 +25,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "app/UpdateEngine.h"
+#include "tests/support/Gui.h"
 
 namespace {
 
@@ -79,20 +80,6 @@ void PumpAll() {
     }
 }
 
-BOOL CALLBACK CountInvalid(HWND Window, LPARAM Count) {
-    RECT R;
-    if (GetUpdateRect(Window, &R, FALSE)) ++*reinterpret_cast<int*>(Count);
-    EnumChildWindows(Window, CountInvalid, Count);
-    return TRUE;
-}
-
-// The windows of this thread awaiting a repaint.
-int InvalidWindows() {
-    int Count = 0;
-    EnumThreadWindows(GetCurrentThreadId(), CountInvalid, reinterpret_cast<LPARAM>(&Count));
-    return Count;
-}
-
 struct TPassCost {
     double MedianMs;
     double Invalidated;  // windows per pass
@@ -117,7 +104,7 @@ TPassCost MeasurePasses(TfMain& Main, F Change) {
         Main.UpdateIndicators();
         QueryPerformanceCounter(&End);
         Allocated += Allocations - Before;
-        Invalidated += InvalidWindows();
+        Invalidated += WindowsAwaitingPaint();
         Times.push_back(1000.0 * static_cast<double>(End.QuadPart - Start.QuadPart) / Frequency.QuadPart);
     }
     std::nth_element(Times.begin(), Times.begin() + Passes / 2, Times.end());

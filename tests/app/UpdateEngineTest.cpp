@@ -82,17 +82,21 @@ TEST_F(UpdateEngine, ALayoutWithoutACountryLeavesLampsAndStripsAsTheyWere) {
     EXPECT_EQ(fLangInfo->Panel_CapsInd->Color(), Lamp);
 }
 
+// A pass's colours: the per-language lists given and the form and font
+// colours expected.
+struct TColourCase {
+    const char* What;
+    bool ByLang;
+    std::vector<String> Background, Font;
+    TColor FormColor, FontColor;
+};
+
 // Colours by language: the country's entry, else that of "US", else the
 // tooltip colour; a malformed entry counts as none and raises nothing.
 // Without colours by language the single colours hold.
 TEST_F(UpdateEngine, DesktopColoursFollowTheLanguageWhenAsked) {
     const TColor Tooltip = static_cast<TColor>(0xFF000018);
-    const struct {
-        const char* What;
-        bool ByLang;
-        std::vector<String> Background, Font;
-        TColor FormColor, FontColor;
-    } Cases[] = {
+    const TColourCase Cases[] = {
         {"single colours", false, {L"DE=112233"}, {L"DE=445566"}, 0xCC6600, 0xFFFFFF},
         {"own entry", true, {L"US=AAAAAA", L"DE=112233"}, {L"DE=445566"}, 0x332211, 0x665544},
         {"US entry", true, {L"US=AAAAAA"}, {L"US=BBBBBB"}, 0xAAAAAA, 0xBBBBBB},
@@ -118,12 +122,7 @@ TEST_F(UpdateEngine, DesktopColoursFollowTheLanguageWhenAsked) {
 // of the country's own the font colours stay as they were.
 TEST_F(UpdateEngine, MouseColoursFollowTheLanguageWhenAsked) {
     const TColor Before = 0x010203;
-    const struct {
-        const char* What;
-        bool ByLang;
-        std::vector<String> Background, Font;
-        TColor FormColor, FontColor;
-    } Cases[] = {
+    const TColourCase Cases[] = {
         {"single colours", false, {L"DE=112233"}, {L"DE=445566"}, 0xE1FFFF, 0x000000},
         {"own entry", true, {L"DE=112233"}, {L"DE=445566"}, 0x332211, 0x665544},
         {"US entries", true, {L"US=AAAAAA"}, {L"US=BBBBBB"}, 0xAAAAAA, Before},
@@ -570,24 +569,6 @@ TEST(CaretUnderWine, TheAccessibilityCaretObjectGivesItsPlace) {
         GTEST_SKIP() << "AccessibleObjectFromWindow(OBJID_CARET) is not implemented here (E_NOTIMPL under Wine)";
     EXPECT_GT(Pos.x, 100);
 }
-
-namespace {
-
-BOOL CALLBACK CountAwaitingPaint(HWND Window, LPARAM Count) {
-    RECT R;
-    if (GetUpdateRect(Window, &R, FALSE)) ++*reinterpret_cast<int*>(Count);
-    EnumChildWindows(Window, CountAwaitingPaint, Count);
-    return TRUE;
-}
-
-// The windows of this thread that await a repaint.
-int WindowsAwaitingPaint() {
-    int Count = 0;
-    EnumThreadWindows(GetCurrentThreadId(), CountAwaitingPaint, reinterpret_cast<LPARAM>(&Count));
-    return Count;
-}
-
-}  // namespace
 
 // Once the indicators show what a pass would set, a pass repaints nothing.
 TEST_F(UpdateEngine, APassThatChangesNothingRepaintsNothing) {

@@ -71,3 +71,17 @@ inline void SendMouse(TWinControl& Control, UINT Msg, int X, int Y) {
     const WPARAM Keys = Msg == WM_LBUTTONDOWN || Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0;
     SendMessageW(Control.Handle(), Msg, Keys, MAKELPARAM(X, Y));
 }
+
+inline BOOL CALLBACK CountAwaitingPaint(HWND Window, LPARAM Count) {
+    RECT R;
+    if (GetUpdateRect(Window, &R, FALSE)) ++*reinterpret_cast<int*>(Count);
+    EnumChildWindows(Window, CountAwaitingPaint, Count);
+    return TRUE;
+}
+
+// The windows of this thread, children included, that await a repaint.
+inline int WindowsAwaitingPaint() {
+    int Count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountAwaitingPaint, reinterpret_cast<LPARAM>(&Count));
+    return Count;
+}
