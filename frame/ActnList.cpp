@@ -74,11 +74,7 @@ void TCustomAction::SetVisible(bool Value) { SetState(FVisible, Value, &TActionL
 void TCustomAction::SetImageIndex(int32_t Value) { SetState(FImageIndex, Value, &TActionLink::SetImageIndex); }
 
 void TCustomAction::SetActionList(TCustomActionList* Value) {
-    if (FActionList == Value) return;
-    if (FActionList) FActionList->RemoveFreeNotification(this);
-    FActionList = Value;
-    if (FActionList) FActionList->FreeNotification(this);
-    Change();
+    if (ReferTo(FActionList, Value)) Change();
 }
 
 void TCustomAction::Notification(TComponent* AComponent, TOperation Operation) {
@@ -89,10 +85,7 @@ void TCustomAction::Notification(TComponent* AComponent, TOperation Operation) {
 // ---- TCustomActionList --------------------------------------------------------
 
 void TCustomActionList::SetImages(TCustomImageList* Value) {
-    if (FImages == Value) return;
-    if (FImages) FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (FImages) FImages->FreeNotification(this);
+    ReferTo(FImages, Value);
 }
 
 void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {

@@ -78,11 +78,7 @@ void TSpeedButton::SetGlyph(TBitmap* Value) {
 void TSpeedButton::SetNumGlyphs(int32_t Value) { SetValue(FNumGlyphs, std::max(Value, 1)); }
 
 void TSpeedButton::SetImages(TCustomImageList* Value) {
-    if (FImages == Value) return;
-    if (FImages) FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (FImages) FImages->FreeNotification(this);
-    Invalidate();
+    if (ReferTo(FImages, Value)) Invalidate();
 }
 
 void TSpeedButton::Notification(TComponent* AComponent, TOperation Operation) {

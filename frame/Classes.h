@@ -87,6 +87,16 @@ protected:
     // still touch does it earlier.
     void SendFreeNotifications();
     void SetComponentState(TComponentStateEnum Flag, bool On);
+    // Points Field at Value, moving the free notification along with it;
+    // false when Field pointed at Value already.
+    template <class T>
+    bool ReferTo(T*& Field, T* Value) {
+        if (Field == Value) return false;
+        if (Field) Field->RemoveFreeNotification(this);
+        Field = Value;
+        if (Field) Field->FreeNotification(this);
+        return true;
+    }
 
 private:
     void InsertOwned(TComponent* AComponent);

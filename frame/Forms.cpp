@@ -387,11 +387,7 @@ void TTrayIcon::SetVisible(bool Value) {
 }
 
 void TTrayIcon::SetIcons(TCustomImageList* Value) {
-    if (FIcons == Value) return;
-    if (FIcons) FIcons->RemoveFreeNotification(this);
-    FIcons = Value;
-    if (FIcons) FIcons->FreeNotification(this);
-    IconChanged();
+    if (ReferTo(FIcons, Value)) IconChanged();
 }
 
 void TTrayIcon::SetIconIndex(int32_t Value) {
