@@ -26,5 +26,5 @@ set(ZLIB_USE_STATIC_LIBS ON)
 # A build that must not need Wine (the dependencies built by scripts/setup)
 # passes -DCMAKE_CROSSCOMPILING_EMULATOR= to switch it off.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${_norvane_repo}/scripts/wine-run")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${_norvane_repo}/scripts/wine-test")
 endif()
