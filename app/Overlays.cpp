@@ -107,13 +107,7 @@ String ClockCaption(const String& Format, TDateTime Time) {
     return L" " + FormatDateTime(Format, Time, UserFormatSettings()) + L" ";
 }
 
-void MakeTopmost(TCustomForm* Form) {
-    SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-}  // namespace
-
-TFormatSettings UserFormatSettings() {
+TFormatSettings ReadUserFormatSettings() {
     TFormatSettings Settings;
     wchar_t Text[80];
     if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, Text, std::size(Text)) > 0) Settings.TimeSeparator = Text[0];
@@ -126,6 +120,22 @@ TFormatSettings UserFormatSettings() {
     }
     return Settings;
 }
+
+// Read once: the clocks format the time several times a second.
+TFormatSettings& UserFormats() {
+    static TFormatSettings Formats = ReadUserFormatSettings();
+    return Formats;
+}
+
+void MakeTopmost(TCustomForm* Form) {
+    SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+const TFormatSettings& UserFormatSettings() { return UserFormats(); }
+
+void RefreshUserFormatSettings() { UserFormats() = ReadUserFormatSettings(); }
 
 void SetStayOnTop(TCustomForm* Form, bool Value) {
     SetWindowPos(Form->Handle(), Value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -236,6 +246,13 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
     OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {
         FormAfterMonitorDpiChanged(Sender, OldDPI, NewDPI);
     };
+}
+
+// A top-level window hears of changed regional settings; the clocks of
+// every indicator and preview follow them from their next tick.
+void TfLangInfo::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_SETTINGCHANGE) RefreshUserFormatSettings();
+    TIndicatorForm::Dispatch(Message);
 }
 
 void TfLangInfo::FormCreate(TObject*) {

@@ -81,6 +81,7 @@ public:
     TTimer* TimerTime;
 
 protected:
+    void Dispatch(TMessage& Message) override;
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);
@@ -162,5 +163,7 @@ extern TfLangInfoMouse* fLangInfoMousePreview;
 extern TfDesktopBorder* WorkareaBorders[4];
 extern TfDesktopBorder* TaskbarBorders[4];
 
-// The user's locale's formatting, for the clocks.
-TFormatSettings UserFormatSettings();
+// The user's locale's formatting, for the clocks: read once, and again by
+// RefreshUserFormatSettings when the system announces changed settings.
+const TFormatSettings& UserFormatSettings();
+void RefreshUserFormatSettings();

@@ -67,6 +67,27 @@ TEST_F(Overlays, ClocksCarryOneBlankOnEitherSide) {
     EXPECT_EQ(Desktop->Panel_Date->Caption(), Date);
 }
 
+// The clocks' formatting is read from the user's regional settings once,
+// and again when the desktop indicator hears that settings changed. The
+// date separator stands for them: no clock or other test shows it.
+TEST_F(Overlays, ClocksFollowChangedRegionalSettings) {
+    FirstInstance<TfLangInfo> Desktop(fLangInfo);
+    wchar_t Saved[8];
+    ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE, Saved, std::size(Saved)), 0);
+    ASSERT_EQ(UserFormatSettings().DateSeparator, Saved[0]);
+    const wchar_t Changed[] = {Saved[0] == L'-' ? L'.' : L'-', 0};
+    const auto Announce = [&] {
+        SendMessageW(Desktop->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    };
+    const TFinally Restore([&] {
+        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE, Saved);
+        Announce();
+    });
+    ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE, Changed));
+    Announce();
+    EXPECT_EQ(UserFormatSettings().DateSeparator, Changed[0]);
+}
+
 TEST_F(Overlays, TheIndicatorsRefuseToCloseAndTheStripsDoNot) {
     FirstInstance<TfLangInfo> Desktop(fLangInfo);
     FirstInstance<TfLangInfoMouse> Mouse(fLangInfoMouse);
