@@ -1,8 +1,8 @@
 // The update pass's cost under Wine, set against its 50 ms period: the
 // median time of a pass with nothing changed and of one with a layout
 // change, the windows each leaves awaiting a repaint and the heap
-// allocations each makes; then the processor time Norvane.exe takes over
-// 30 s of idle running with every indicator on.
+// allocations each makes; then the processor time Norvane.exe takes in each
+// second of 30 s of idle running, beside a floor program run alongside.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,16 +204,18 @@ fs::path UnixProcessOf(const std::string& Marker) {
     return {};
 }
 
-// User and system time of a Unix process, in seconds (clock ticks of 10 ms).
-double ProcessSeconds(const fs::path& UnixProcess) {
-    std::ifstream File(UnixProcess / L"stat");
-    const std::string Stat((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-    std::istringstream Fields(Stat.substr(Stat.rfind(')') + 2));
-    std::string Field;
-    double Ticks = 0;
-    for (int I = 0; I < 13 && Fields >> Field; ++I)
-        if (I == 11 || I == 12) Ticks += std::stod(Field);  // utime, stime
-    return Ticks / 100;
+// The time the threads of a Unix process have run, in seconds: the first
+// field of each thread's schedstat, in nanoseconds (the 10 ms ticks of its
+// stat are too coarse for one second of an idle program).
+double RunSecondsOf(const fs::path& UnixProcess) {
+    std::error_code Error;
+    double Nanoseconds = 0;
+    for (const auto& Thread : fs::directory_iterator(UnixProcess / L"task", Error)) {
+        std::ifstream File(Thread.path() / L"schedstat");
+        double Ran = 0;
+        if (File >> Ran) Nanoseconds += Ran;
+    }
+    return Nanoseconds / 1e9;
 }
 
 fs::path OwnExe() {
@@ -223,42 +224,68 @@ fs::path OwnExe() {
     return Own;
 }
 
-// The share of one core that Exe (Norvane.exe, or this benchmark as the
-// floor) takes, run portable from Folder with Settings and Arguments, over
-// IdleSeconds once started; negative when it could not be measured.
-double IdleShare(const fs::path& Folder, const fs::path& Exe, const char* Settings, const wchar_t* Arguments = L"") {
-    fs::create_directories(Folder / L"Settings");
-    const fs::path Copy = Folder / Exe.filename();
-    fs::copy_file(Exe, Copy);
-    { std::ofstream(Folder / L"portable.txt"); }
-    std::ofstream(Folder / L"Settings" / L"settings.json") << Settings;
+// A program started portable from Folder with Settings and Arguments and
+// ended with this object; its Unix process is looked for once started.
+class TIdleProgram {
+public:
+    TIdleProgram(const fs::path& Folder, const fs::path& Exe, const char* Settings, const wchar_t* Arguments)
+        : FFolder(Folder), FCopy(Folder / Exe.filename()) {
+        fs::create_directories(Folder / L"Settings");
+        fs::copy_file(Exe, FCopy);
+        { std::ofstream(Folder / L"portable.txt"); }
+        std::ofstream(Folder / L"Settings" / L"settings.json") << Settings;
+        STARTUPINFOW Startup = {};
+        Startup.cb = sizeof(Startup);
+        std::wstring CommandLine = L"\"" + FCopy.wstring() + L"\" " + Arguments;
+        if (!CreateProcessW(FCopy.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
+                            &FInfo))
+            FInfo = {};
+    }
+    ~TIdleProgram() {
+        if (!FInfo.hProcess) return;
+        TerminateProcess(FInfo.hProcess, 0);
+        WaitForSingleObject(FInfo.hProcess, 5000);
+        CloseHandle(FInfo.hThread);
+        CloseHandle(FInfo.hProcess);
+    }
+    TIdleProgram(const TIdleProgram&) = delete;
+    TIdleProgram& operator=(const TIdleProgram&) = delete;
 
-    STARTUPINFOW Startup = {};
-    Startup.cb = sizeof(Startup);
-    PROCESS_INFORMATION Info = {};
-    std::wstring CommandLine = L"\"" + Copy.wstring() + L"\" " + Arguments;
-    if (!CreateProcessW(Copy.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
-                        &Info))
-        return -1;
-    Sleep(3000);  // start-up and the start timer's first pass
-    double Share = -1;
     // The run's own folder and the copy's name: a bare "default" or "all"
     // also names processes of other programs on the machine.
-    const fs::path Unix = UnixProcessOf(
-        (Folder.parent_path().parent_path().filename() / Folder.parent_path().filename() / Folder.filename() / Exe.filename())
-            .string());
-    if (!Unix.empty()) {
-        const double Before = ProcessSeconds(Unix);
-        const ULONGLONG Start = GetTickCount64();
-        Sleep(IdleSeconds * 1000);
-        Share = (ProcessSeconds(Unix) - Before) / ((GetTickCount64() - Start) / 1000.0);
+    bool FindUnixProcess() {
+        if (!FInfo.hProcess) return false;
+        FUnix = UnixProcessOf((FFolder.parent_path().parent_path().filename() / FFolder.parent_path().filename() /
+                               FFolder.filename() / FCopy.filename())
+                                  .string());
+        return !FUnix.empty();
     }
-    TerminateProcess(Info.hProcess, 0);
-    WaitForSingleObject(Info.hProcess, 5000);
-    CloseHandle(Info.hThread);
-    CloseHandle(Info.hProcess);
-    return Share;
-}
+    double RunSeconds() const { return RunSecondsOf(FUnix); }
+
+private:
+    fs::path FFolder;
+    fs::path FCopy;
+    PROCESS_INFORMATION FInfo = {};
+    fs::path FUnix;
+};
+
+// The share of one core a program took in each second of a run.
+struct TShares {
+    std::vector<double> PerSecond;
+
+    double Median() const {
+        std::vector<double> Sorted = PerSecond;
+        std::sort(Sorted.begin(), Sorted.end());
+        return Sorted[Sorted.size() / 2];
+    }
+    double Mean() const {
+        double Sum = 0;
+        for (double Share : PerSecond) Sum += Share;
+        return Sum / PerSecond.size();
+    }
+    double Quickest() const { return *std::min_element(PerSecond.begin(), PerSecond.end()); }
+    double Slowest() const { return *std::max_element(PerSecond.begin(), PerSecond.end()); }
+};
 
 // Every indicator on: the settings' sections after the opening brace.
 constexpr const char* EveryIndicatorOn =
@@ -279,28 +306,70 @@ int IdleFloor() {
     return 0;
 }
 
+// Norvane.exe with Settings, run portable from Folder, and the floor run
+// beside it: both processes' shares of one core in each of IdleSeconds
+// seconds once started; false when a Unix process was not found.
+bool IdleShares(const fs::path& Folder, const char* Settings, TShares& Program, TShares& Floor) {
+    const fs::path Norvane = OwnExe().parent_path().parent_path().parent_path() / L"app" / L"Norvane.exe";
+    TIdleProgram Run(Folder / L"program", Norvane, Settings, L"");
+    TIdleProgram FloorRun(Folder / L"floor", OwnExe(), "{}", L"--idle-floor");
+    Sleep(3000);  // start-up and the start timer's first pass
+    if (!Run.FindUnixProcess() || !FloorRun.FindUnixProcess()) return false;
+    LARGE_INTEGER Frequency, Then, Now;
+    QueryPerformanceFrequency(&Frequency);
+    QueryPerformanceCounter(&Then);
+    double ProgramThen = Run.RunSeconds(), FloorThen = FloorRun.RunSeconds();
+    for (DWORD Second = 0; Second < IdleSeconds; ++Second) {
+        Sleep(1000);
+        QueryPerformanceCounter(&Now);
+        const double ProgramNow = Run.RunSeconds(), FloorNow = FloorRun.RunSeconds();
+        const double Elapsed = static_cast<double>(Now.QuadPart - Then.QuadPart) / Frequency.QuadPart;
+        Program.PerSecond.push_back((ProgramNow - ProgramThen) / Elapsed);
+        Floor.PerSecond.push_back((FloorNow - FloorThen) / Elapsed);
+        Then = Now;
+        ProgramThen = ProgramNow;
+        FloorThen = FloorNow;
+    }
+    return true;
+}
+
 void BenchIdle(const fs::path& Folder) {
     // The pointer rests on the desktop, left of the centred settings window:
     // under Wine a control that tracks the pointer's leave polls for it on
     // a timer for as long as the pointer stays on it.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 16, GetSystemMetrics(SM_CYSCREEN) / 2);
-    const fs::path Program = OwnExe().parent_path().parent_path().parent_path() / L"app" / L"Norvane.exe";
-    const double Floor = IdleShare(Folder / L"floor", OwnExe(), "{}", L"--idle-floor");
-    const double Default = IdleShare(Folder / L"default", Program, "{}");
-    const double AllOn = IdleShare(Folder / L"all", Program, (std::string("{") + EveryIndicatorOn).c_str());
-    // As the program mostly idles: the settings window hidden to the tray
-    // once the indicators have started.
-    const double InTray = IdleShare(Folder / L"tray", Program,
-                                    (std::string(R"({"MainWindow": {"MinimizedOnStart": true}, )") + EveryIndicatorOn).c_str());
-    if (Floor < 0 || Default < 0 || AllOn < 0 || InTray < 0) {
-        std::printf("the Unix process of a program was not found\n");
-        return;
+    struct TIdleCase {
+        const char* What;
+        const wchar_t* Name;
+        std::string Settings;
+    };
+    const TIdleCase Cases[] = {
+        {"default settings", L"default", "{}"},
+        {"every indicator on", L"all", std::string("{") + EveryIndicatorOn},
+        // As the program mostly idles: the settings window hidden to the
+        // tray once the indicators have started.
+        {"every indicator on, settings in tray", L"tray",
+         std::string(R"({"MainWindow": {"MinimizedOnStart": true}, )") + EveryIndicatorOn},
+    };
+    std::printf("idle, the share of one core in each of %lu seconds: quickest / median / mean / slowest second;\n"
+                "the floor (a 200 ms timer and a message loop) run alongside; the program's median over the floor's\n",
+                IdleSeconds);
+    for (const TIdleCase& Case : Cases) {
+        TShares Program, Floor;
+        if (!IdleShares(Folder / Case.Name, Case.Settings.c_str(), Program, Floor)) {
+            std::printf("  %-37s the Unix process of a program was not found\n", Case.What);
+            continue;
+        }
+        const auto Print = [](const TShares& Shares) {
+            std::printf("%5.3f / %5.3f / %5.3f / %5.3f %%", 100 * Shares.Quickest(), 100 * Shares.Median(),
+                        100 * Shares.Mean(), 100 * Shares.Slowest());
+        };
+        std::printf("  %-37s ", Case.What);
+        Print(Program);
+        std::printf("   floor ");
+        Print(Floor);
+        std::printf("   %5.2f\n", Program.Median() / Floor.Median());
     }
-    std::printf("idle over %lu s, processor time as a share of one core (and over the floor's):\n", IdleSeconds);
-    std::printf("  floor: a 200 ms timer and a message loop  %6.3f %%\n", 100 * Floor);
-    std::printf("  Norvane.exe, default settings (no strips) %6.3f %% (%.2f)\n", 100 * Default, Default / Floor);
-    std::printf("  every indicator on                        %6.3f %% (%.2f)\n", 100 * AllOn, AllOn / Floor);
-    std::printf("  the same, settings in tray                %6.3f %% (%.2f)\n", 100 * InTray, InTray / Floor);
 }
 
 }  // namespace
