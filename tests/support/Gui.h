@@ -72,16 +72,23 @@ inline void SendMouse(TWinControl& Control, UINT Msg, int X, int Y) {
     SendMessageW(Control.Handle(), Msg, Keys, MAKELPARAM(X, Y));
 }
 
-inline BOOL CALLBACK CountAwaitingPaint(HWND Window, LPARAM Count) {
+inline BOOL CALLBACK CountIfAwaitingPaint(HWND Window, LPARAM Count) {
     RECT R;
     if (GetUpdateRect(Window, &R, FALSE)) ++*reinterpret_cast<int*>(Count);
-    EnumChildWindows(Window, CountAwaitingPaint, Count);
+    return TRUE;
+}
+
+// A top-level window and every window within it: EnumChildWindows walks
+// all descendants, not only the children.
+inline BOOL CALLBACK CountWindowTreeAwaitingPaint(HWND Window, LPARAM Count) {
+    CountIfAwaitingPaint(Window, Count);
+    EnumChildWindows(Window, CountIfAwaitingPaint, Count);
     return TRUE;
 }
 
 // The windows of this thread, children included, that await a repaint.
 inline int WindowsAwaitingPaint() {
     int Count = 0;
-    EnumThreadWindows(GetCurrentThreadId(), CountAwaitingPaint, reinterpret_cast<LPARAM>(&Count));
+    EnumThreadWindows(GetCurrentThreadId(), CountWindowTreeAwaitingPaint, reinterpret_cast<LPARAM>(&Count));
     return Count;
 }
