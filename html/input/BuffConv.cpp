@@ -1,0 +1,330 @@
+// Single-byte, UTF-8 and UTF-7 converters.
+#include "html/input/BuffConv.h"
+
+#include "html/input/PlatformText.h"
+
+namespace {
+
+constexpr TBuffChar Replacement = 0xFFFD;
+constexpr TBuffChar Malformed = 0xFFFF;
+
+bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
+
+// ---- Decoder routines ---------------------------------------------------------
+
+TBuffChar Decode858(const TBuffConvSingleByte&, Byte B) {
+    if (B < 0x80) return B;
+    if (B == 0xD5) return 0x20AC;
+    return (*HighMapOfCodePage(850))[B - 0x80];
+}
+
+TBuffChar Decode922(const TBuffConvSingleByte&, Byte B) {
+    switch (B) {
+    case 0xAF:
+        return 0x203E;
+    case 0xD0:
+        return 0x0160;
+    case 0xDE:
+        return 0x017D;
+    case 0xF0:
+        return 0x0161;
+    case 0xFE:
+        return 0x017E;
+    }
+    return B;
+}
+
+TBuffChar DecodeIso8859_5(const TBuffConvSingleByte&, Byte B) {
+    if (B <= 0xA0 || B == 0xAD) return B;
+    if (B == 0xF0) return 0x2116;
+    if (B == 0xFD) return 0x00A7;
+    return static_cast<TBuffChar>(B + 0x360);
+}
+
+TBuffChar DecodeIso8859_6(const TBuffConvSingleByte&, Byte B) {
+    if (B <= 0xA0 || B == 0xA4 || B == 0xAD) return B;
+    if (B == 0xAC || B == 0xBB || B == 0xBF || Within(B, 0xC1, 0xDA) || Within(B, 0xE0, 0xF2))
+        return static_cast<TBuffChar>(B + 0x560);
+    return Replacement;
+}
+
+TBuffChar DecodeIso8859_7Byte(const TBuffConvSingleByte&, Byte B) { return DecodeIso8859_7(B); }
+
+TBuffChar DecodeIso8859_8(const TBuffConvSingleByte&, Byte B) {
+    if (B == 0xA1 || Within(B, 0xBF, 0xDE) || B >= 0xFB) return Replacement;
+    switch (B) {
+    case 0xAA:
+        return 0x00D7;
+    case 0xAF:
+        return 0x203E;
+    case 0xBA:
+        return 0x00F7;
+    case 0xDF:
+        return 0x2017;
+    }
+    return B >= 0xE0 ? static_cast<TBuffChar>(B + 0x4F0) : B;
+}
+
+TBuffChar DecodeIso8859_9(const TBuffConvSingleByte&, Byte B) {
+    switch (B) {
+    case 0xD0:
+        return 0x011E;
+    case 0xDD:
+        return 0x0130;
+    case 0xDE:
+        return 0x015E;
+    case 0xF0:
+        return 0x011F;
+    case 0xFD:
+        return 0x0131;
+    case 0xFE:
+        return 0x015F;
+    }
+    return B;
+}
+
+TBuffChar DecodeIso8859_11(const TBuffConvSingleByte&, Byte B) {
+    if (B <= 0xA0) return B;
+    if (Within(B, 0xA1, 0xDA) || Within(B, 0xDF, 0xFB)) return static_cast<TBuffChar>(B + 0xD60);
+    return Replacement;
+}
+
+TBuffChar DecodeIso8859_15(const TBuffConvSingleByte&, Byte B) {
+    switch (B) {
+    case 0xA4:
+        return 0x20AC;
+    case 0xA6:
+        return 0x0160;
+    case 0xA8:
+        return 0x0161;
+    case 0xB4:
+        return 0x017D;
+    case 0xB8:
+        return 0x017E;
+    case 0xBC:
+        return 0x0152;
+    case 0xBD:
+        return 0x0153;
+    case 0xBE:
+        return 0x0178;
+    }
+    return B;
+}
+
+}  // namespace
+
+TBuffChar DecodeIso8859_7(Byte B) {
+    if (B <= 0xA0 || B == 0xA3 || Within(B, 0xA6, 0xA9) || Within(B, 0xAB, 0xAD) || Within(B, 0xB0, 0xB3) ||
+        B == 0xB7 || B == 0xBB || B == 0xBD)
+        return B;
+    switch (B) {
+    case 0xA1:
+        return 0x2018;
+    case 0xA2:
+        return 0x2019;
+    case 0xA4:
+        return 0x20AC;  // the euro, drachma and ypogegrammeni of the 2003 edition
+    case 0xA5:
+        return 0x20AF;
+    case 0xAE:
+        return 0x037A;
+    case 0xAF:
+        return 0x2015;
+    case 0xD2:
+    case 0xFF:
+        return Malformed;
+    }
+    return static_cast<TBuffChar>(B + 0x2D0);
+}
+
+// ---- TBuffConvSingleByte ------------------------------------------------------------
+
+void TBuffConvSingleByte::SelectDecoder() {
+    switch (FCodePage) {
+    case 858:
+        FDecoder = &Decode858;
+        return;
+    case 922:
+        FDecoder = &Decode922;
+        return;
+    case 28595:
+        FDecoder = &DecodeIso8859_5;
+        return;
+    case 28596:
+        FDecoder = &DecodeIso8859_6;
+        return;
+    case 28597:
+        FDecoder = &DecodeIso8859_7Byte;
+        return;
+    case 28598:
+        FDecoder = &DecodeIso8859_8;
+        return;
+    case 28599:
+        FDecoder = &DecodeIso8859_9;
+        return;
+    case 28601:
+        FDecoder = &DecodeIso8859_11;
+        return;
+    case 28605:
+        FDecoder = &DecodeIso8859_15;
+        return;
+    }
+    FDecoder = &DecodeByteViaSystem;
+}
+
+TBuffChar TBuffConvSingleByte::DecodeByteViaSystem(const TBuffConvSingleByte& Self, Byte B) {
+    if (B == 0) return 0;
+    TBuffChar Ch;
+    return PlatformText().DecodeByte(Self.FCodePage, B, Ch) ? Ch : Replacement;
+}
+
+TBuffChar TBuffConvSingleByte::NextChar() { return FDecoder(*this, static_cast<Byte>(ReadRawUnit())); }
+
+// ---- Tables ----------------------------------------------------------------------------
+
+void TBuffConvSingleByteMap::Prepare() {
+    if (FCodePage == 29001) FMap = Europa3Map;
+}
+
+TBuffChar TBuffConvSingleByteMap::NextChar() {
+    const TBuffChar Unit = ReadRawUnit();
+    return Unit < FMap.size() ? FMap[Unit] : Unit;
+}
+
+void TBuffConvHighMap::LoadMap() {
+    if (const ThtAnsiCharHighMap* Map = HighMapOfCodePage(FCodePage)) FMap = *Map;
+}
+
+TBuffChar TBuffConvHighMap::NextChar() {
+    const TBuffChar Unit = ReadRawUnit();
+    return Within(Unit, 0x80, 0xFF) ? FMap[Unit - 0x80] : Unit;
+}
+
+void TBuffConvIsoMap::LoadMap() {
+    if (const ThtAnsiCharISOMap* Map = IsoMapOfCodePage(FCodePage)) FMap = *Map;
+}
+
+TBuffChar TBuffConvIsoMap::NextChar() {
+    const TBuffChar Unit = ReadRawUnit();
+    return Within(Unit, 0xA0, 0xFF) ? FMap[Unit - 0xA0] : Unit;
+}
+
+// ---- UTF-8 -------------------------------------------------------------------------------
+
+TBuffChar TBuffConvUTF8::NextChar() {
+    const TBuffChar Lead = ReadRawUnit();
+    if (Lead < 0x80) return Lead;
+    if (Lead <= 0xBF || Lead >= 0xFE) return Malformed;
+    // Continuation units and the lead's payload bits.
+    int32_t Count;
+    uint32_t Value;
+    if (Lead <= 0xDF) {
+        Count = 1, Value = Lead & 0x1F;
+    } else if (Lead <= 0xEF) {
+        Count = 2, Value = Lead & 0x0F;
+    } else if (Lead <= 0xF7) {
+        Count = 3, Value = Lead & 0x07;
+    } else if (Lead <= 0xFB) {
+        Count = 4, Value = Lead & 0x03;
+    } else {
+        Count = 5, Value = Lead & 0x01;
+    }
+    for (int32_t Read = 1; Read <= Count; ++Read) {
+        const TBuffChar Unit = ReadRawUnit();
+        Value = Value << 6 | (Unit & 0x3F);
+        if ((Unit & 0xC0) != 0x80) {
+            // Read the failing unit again as the start of the next character;
+            // at the end of the data that puts the position back on the lead.
+            FPos -= Read * RawUnitSize();
+            return Unit == 0 ? 0 : Malformed;
+        }
+    }
+    return Value > 0xFFFF ? Malformed : static_cast<TBuffChar>(Value);
+}
+
+// ---- UTF-7 -------------------------------------------------------------------------------
+
+namespace {
+
+bool IsDirect(Byte C) { return C == 9 || C == 10 || C == 13 || (Within(C, 0x20, 0x7D) && C != '+' && C != '\\'); }
+
+int32_t Base64Value(Byte C) {
+    if (Within(C, 'A', 'Z')) return C - 'A';
+    if (Within(C, 'a', 'z')) return C - 'a' + 26;
+    if (Within(C, '0', '9')) return C - '0' + 52;
+    if (C == '+') return 62;
+    if (C == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+void TBuffConvUTF7::AssignState(const TBuffConverter& Source) {
+    TBuffConverter::AssignState(Source);
+    const auto* Same = dynamic_cast<const TBuffConvUTF7*>(&Source);
+    State = Same ? Same->State : 0;
+}
+
+TBuffChar TBuffConvUTF7::NextChar() {
+    Byte C = ReadByte();
+    for (;;) {
+        if ((State & 3) == 0) {
+            if (C == 0) return 0;
+            if (IsDirect(C)) return C;
+            if (C != '+') return Replacement;
+            C = ReadByte();
+            if (C == '-') return '+';
+            State = 1;
+        }
+        // A base64 run: Working holds the pending bits and their kind.
+        Byte Working = State;
+        uint32_t Value = 0;
+        int32_t Completed = 0, Needed = 2, Taken = 0;
+        while (C != 0) {
+            const int32_t Bits = Base64Value(C);
+            if (Bits < 0) break;
+            ++Taken;
+            switch (Working & 3) {
+            case 1:
+                Working = static_cast<Byte>(Bits << 2);
+                break;
+            case 0:
+                Value = Value << 8 | (Working >> 2) << 2 | Bits >> 4;
+                Working = static_cast<Byte>((Bits & 0x0F) << 4 | 2);
+                ++Completed;
+                break;
+            case 2:
+                Value = Value << 8 | (Working >> 4) << 4 | Bits >> 2;
+                Working = static_cast<Byte>((Bits & 0x03) << 6 | 3);
+                ++Completed;
+                break;
+            case 3:
+                Value = Value << 8 | (Working >> 6) << 6 | Bits;
+                Working = 1;
+                ++Completed;
+                break;
+            }
+            if (Completed == Needed) {
+                if (Needed != 2 || !Within(static_cast<int32_t>(Value), 0xD800, 0xDBFF)) {
+                    State = Working;
+                    // A surrogate pair is beyond the 16-bit characters.
+                    return (Working & 3) == 0 || Needed == 4 ? Replacement : static_cast<TBuffChar>(Value);
+                }
+                Needed = 4;
+            }
+            C = ReadByte();
+            if (C == 0) return 0;
+        }
+        if (C == 0) {
+            State = Working;
+            return (Working & 3) == 0 ? Replacement : static_cast<TBuffChar>(Value);
+        }
+        // A character outside base64 ends the run; a hyphen-minus is dropped.
+        if ((Working & 0xFC) != 0 || Taken > 0) {
+            State = 0;
+            return Replacement;
+        }
+        if (C == '-') C = ReadByte();
+        State = 0;
+    }
+}

@@ -1,0 +1,236 @@
+// The converters of the code-page list: single-byte code pages, UTF-8 and
+// UTF-7, and the Chinese, Japanese and Korean code pages. Each returns one
+// 16-bit character per call, never a surrogate, and 0 at the end of the data.
+#pragma once
+
+#include "html/input/BuffConvArrays.h"
+#include "html/input/HtmlBuffer.h"
+
+// ---- Single-byte and Unicode ------------------------------------------------
+
+class TBuffConvSingleByte;
+using TBuffSingleByteDecoder = TBuffChar (*)(const TBuffConvSingleByte& Self, Byte B);
+
+// A decoder routine of its own for a few ISO 8859 parts and IBM pages; the
+// platform's conversion, one byte at a time, for every other code page.
+class TBuffConvSingleByte : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvSingleByte>; }
+    TBuffChar NextChar() override;
+
+protected:
+    void Prepare() override { SelectDecoder(); }
+
+private:
+    void SelectDecoder();
+    static TBuffChar DecodeByteViaSystem(const TBuffConvSingleByte& Self, Byte B);
+
+    TBuffSingleByteDecoder FDecoder = &DecodeByteViaSystem;
+};
+
+// The 256 characters of code page 29001.
+class TBuffConvSingleByteMap : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvSingleByteMap>; }
+    TBuffChar NextChar() override;
+
+protected:
+    void Prepare() override;
+
+private:
+    ThtAnsiCharMap FMap{};
+};
+
+// A table for bytes 80 to FF; the bytes below pass unchanged.
+class TBuffConvHighMap : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvHighMap>; }
+    TBuffChar NextChar() override;
+
+protected:
+    void Prepare() override { LoadMap(); }
+
+private:
+    void LoadMap();
+
+    ThtAnsiCharHighMap FMap{};
+};
+
+// A table for bytes A0 to FF (an ISO 8859 part); the bytes below pass unchanged.
+class TBuffConvIsoMap : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvIsoMap>; }
+    TBuffChar NextChar() override;
+
+protected:
+    void Prepare() override { LoadMap(); }
+
+private:
+    void LoadMap();
+
+    ThtAnsiCharISOMap FMap{};
+};
+
+// Malformed input and code points beyond U+FFFF give U+FFFF.
+class TBuffConvUTF8 : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvUTF8>; }
+    TBuffChar NextChar() override;
+};
+
+class TBuffConvUTF7 : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvUTF7>; }
+    void AssignState(const TBuffConverter& Source) override;
+    TBuffChar NextChar() override;
+
+    // 0: direct. In a base64 run the low two bits give the pending bits'
+    // kind (1: none, 0: six in bits 2-7, 2: four in bits 4-7, 3: two in
+    // bits 6-7).
+    Byte State = 0;
+
+protected:
+    uint32_t ShiftState() const override { return State; }
+    void SetShiftState(uint32_t Value) override { State = static_cast<Byte>(Value); }
+
+private:
+    Byte ReadByte() { return static_cast<Byte>(ReadRawUnit()); }
+};
+
+// The ISO 8859-7 decoder (also a shift state of ISO-2022-JP).
+TBuffChar DecodeIso8859_7(Byte B);
+
+// ---- East Asian ----------------------------------------------------------------
+
+// Pair decoders: a row and a cell byte (7-bit) to a character or U+FFFD.
+TBuffChar DecodeJisX0208Pair(int32_t Row, int32_t Cell);
+TBuffChar DecodeJisX0212Pair(int32_t Row, int32_t Cell);
+TBuffChar DecodeGb2312Pair(int32_t Row, int32_t Cell);
+TBuffChar DecodeKsc5601Pair(int32_t Row, int32_t Cell);
+TBuffChar DecodeCns11643Plane1Pair(int32_t Row, int32_t Cell);
+TBuffChar DecodeCns11643Plane2Pair(int32_t Row, int32_t Cell);
+TBuffChar DecodeJisX0201Kana(int32_t B);
+// A GBK lead and trail byte (code page 936).
+TBuffChar DecodeGbkPair(int32_t Lead, int32_t Trail);
+
+using TBuffDoubleByteDecoder = TBuffChar (*)(int32_t Row, int32_t Cell);
+
+// EUC-CN (51936) and EUC-KR (51949).
+class TBuffConvDoubleByte : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvDoubleByte>; }
+    TBuffChar NextChar() override;
+
+protected:
+    void Prepare() override { SelectDecoder(); }
+
+private:
+    void SelectDecoder();
+
+    TBuffDoubleByteDecoder FDecoder = &DecodeGb2312Pair;
+};
+
+// A failed sequence gives its lead byte's own value.
+class TBuffConvShiftJis932 : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvShiftJis932>; }
+    TBuffChar NextChar() override;
+};
+
+class TBuffConvIBM936 : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvIBM936>; }
+    TBuffChar NextChar() override;
+};
+
+class TBuffConvHangeul949 : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvHangeul949>; }
+    TBuffChar NextChar() override;
+};
+
+class TBuffConvBig5CP950 : public TBuffConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvBig5CP950>; }
+    TBuffChar NextChar() override;
+};
+
+class TBuffConvEUC_JP : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvEUC_JP>; }
+    TBuffChar NextChar() override;
+};
+
+class TBuffConvGB18030 : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvGB18030>; }
+    TBuffChar NextChar() override;
+
+private:
+    TBuffChar DecodeFourBytes(int32_t B1, int32_t B2);
+};
+
+// The ISO-2022 converters keep their shift state and designations from
+// call to call; a line end does not reset ISO-2022-JP.
+enum TJPState {
+    JPS_ASCII,
+    JPS_JISX0201ROMAN,
+    JPS_JISX0208,
+    JPS_JISX0212,
+    JPS_GB2312,
+    JPS_KSC5601,
+    JPS_8859_1,
+    JPS_8859_7
+};
+
+class TBuffConvISO2022JP : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022JP>; }
+    void AssignState(const TBuffConverter& Source) override;
+    TBuffChar NextChar() override;
+
+    TJPState JPState = JPS_ASCII;
+
+protected:
+    uint32_t ShiftState() const override { return JPState; }
+    void SetShiftState(uint32_t Value) override { JPState = static_cast<TJPState>(Value); }
+
+private:
+    bool ReadEscape();
+};
+
+enum TKRState1 { KRSTATE_ASCII, KRSTATE_TWOBYTE };
+enum TKRState2 { KRSTATE2_NONE, STATE2_DESIGNATED_KSC5601 };
+
+class TBuffConvISO2022KR : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022KR>; }
+    void AssignState(const TBuffConverter& Source) override;
+    TBuffChar NextChar() override;
+
+    TKRState1 KRState1 = KRSTATE_ASCII;
+    TKRState2 KRState2 = KRSTATE2_NONE;
+
+protected:
+    uint32_t ShiftState() const override { return KRState1 | KRState2 << 1; }
+    void SetShiftState(uint32_t Value) override;
+};
+
+enum TCNState1 { CNSTATE_ASCII, CNSTATE_TWOBYTE };
+enum TCNState2 { CNSTATE2_NONE, STATE2_DESIGNATED_GB2312, STATE2_DESIGNATED_CNS11643_1 };
+enum TCNState3 { CNSTATE3_NONE, STATE3_DESIGNATED_CNS11643_2 };
+
+class TBuffConvISO2022CN : public TBuffBaseConverter {
+public:
+    TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022CN>; }
+    void AssignState(const TBuffConverter& Source) override;
+    TBuffChar NextChar() override;
+
+    TCNState1 CNState1 = CNSTATE_ASCII;
+    TCNState2 CNState2 = CNSTATE2_NONE;
+    TCNState3 CNState3 = CNSTATE3_NONE;
+
+protected:
+    uint32_t ShiftState() const override { return CNState1 | CNState2 << 1 | CNState3 << 3; }
+    void SetShiftState(uint32_t Value) override;
+};

@@ -1,0 +1,183 @@
+// The document buffer: the bytes of one document handed out as 16-bit
+// characters through a converter that knows the document's code page, and
+// the code-page and charset-name lists that pick the converter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frame/Classes.h"
+
+using TBuffChar = char16_t;  // one UTF-16 code unit; 0 ends the data
+using TBuffPointer = const Byte*;
+using TBuffArray = std::vector<Byte>;
+
+class TBuffConverter;
+// A converter class: makes a blank converter of that class.
+using TBuffConverterClass = std::unique_ptr<TBuffConverter> (*)();
+
+template <class T>
+std::unique_ptr<TBuffConverter> NewConverter() {
+    return std::make_unique<T>();
+}
+
+// Decodes the raw units between its position and the end of the data.
+// The base class hands out the raw units unchanged (UTF-16, ISO 8859-1).
+class TBuffConverter : public TObject {
+public:
+    // The virtual constructor: a converter of Class over CurrPtr..EndPtr.
+    static std::unique_ptr<TBuffConverter> Create(TBuffConverterClass Class, TBuffPointer CurrPtr, TBuffPointer EndPtr,
+                                                  int32_t CodePage, int32_t InitalCodePage);
+    // A converter of Class that continues where Source stands.
+    static std::unique_ptr<TBuffConverter> CreateCopy(TBuffConverterClass Class, const TBuffConverter& Source);
+
+    virtual TBuffConverterClass ClassType() const { return &NewConverter<TBuffConverter>; }
+    // Takes position, end and code pages; subclasses re-prepare and take
+    // a shift state only from a converter of their own class.
+    virtual void AssignState(const TBuffConverter& Source);
+    virtual TBuffChar NextChar() { return ReadRawUnit(); }
+    // The rest of the data, decoded; position and shift state stay.
+    virtual String AsString();
+    // The next character; position and shift state stay.
+    TBuffChar PeekChar();
+
+    int32_t CodePage() const { return FCodePage; }
+
+protected:
+    // Where decoding stands: the position and the shift state.
+    struct TReadState {
+        TBuffPointer Pos;
+        uint32_t Shift;
+    };
+
+    TBuffChar ReadRawUnit();
+    // Prepares the decoder or table for FCodePage: after construction and
+    // after every AssignState.
+    virtual void Prepare() {}
+    virtual uint32_t ShiftState() const { return 0; }
+    virtual void SetShiftState(uint32_t) {}
+    TReadState SaveState() const { return {FPos, ShiftState()}; }
+    void RestoreState(const TReadState& State);
+    // The width in bytes of one raw unit.
+    int32_t RawUnitSize() const { return FInitalCodePage == 1200 || FInitalCodePage == 1201 ? 2 : 1; }
+
+    TBuffPointer FPos = nullptr;
+    TBuffPointer FEnd = nullptr;
+    int32_t FCodePage = 0;
+    int32_t FInitalCodePage = 0;
+
+    friend class TBuffer;
+};
+
+// The base of the converters that decode through a decoder routine.
+class TBuffBaseConverter : public TBuffConverter {};
+
+enum TBufferStateFlag { bsFixedCodePage };
+using TBufferState = TSet<TBufferStateFlag, 8>;
+
+class TBuffer : public TObject {
+public:
+    // Reads Stream from its position to its end and detects the code page.
+    TBuffer(TStream* Stream, const String& Name);
+    // Text as 16-bit units, decoded with CodePage; the code page is fixed.
+    TBuffer(const String& Text, const String& Name, int32_t CodePage);
+
+    virtual void Assign(const TBuffer& Source);
+    // Copies the document's bytes (a byte-order mark too) into Destin, a
+    // memory stream; nothing for nil.
+    virtual void AssignTo(TObject* Destin) const;
+
+    TBuffChar NextChar() { return FConverter ? FConverter->NextChar() : 0; }
+    // The characters decoded from byte FromIndex while the position stays
+    // below UntilIndex; position and shift state stay.
+    String GetString(int32_t FromIndex, int32_t UntilIndex);
+    int32_t Size() const { return static_cast<int32_t>(FBuffer.size()) - 2; }
+
+    const String& Name() const { return FName; }
+    uint32_t BomLength() const { return FBomLength; }
+    TBuffConverter* Converter() const { return FConverter.get(); }
+    int32_t CodePage() const { return FConverter ? FConverter->FCodePage : -1; }
+    // Ignored once the code page is fixed; otherwise decoding goes on from
+    // the same byte in Value.
+    void SetCodePage(int32_t Value);
+    // Byte offsets from the first byte, a byte-order mark included.
+    int32_t Position() const;
+    // Kept within 0..Size.
+    void SetPosition(int32_t Value);
+
+private:
+    void ReadFromStream(TStream* Stream);
+    void SniffCodePage();
+    void ReplaceConverter(int32_t CodePage, int32_t InitalCodePage);
+    void SetCodePageFixed(int32_t CodePage);
+    // Points FStart and FEnd at the bytes of FBuffer.
+    void SpanBuffer();
+
+    TBuffArray FBuffer;  // the document and two zero bytes
+    TBuffPointer FStart = nullptr;
+    TBuffPointer FEnd = nullptr;
+    String FName;
+    std::unique_ptr<TBuffConverter> FConverter;
+    TBufferState FState;
+    uint32_t FBomLength = 0;
+};
+
+// ---- Code pages and charset names -------------------------------------------
+
+class TBuffConvInfo : public TObject {
+public:
+    TBuffConvInfo(int32_t CodePage, int16_t CharSet, TBuffConverterClass Converter, const String& Name)
+        : FName(Name), FCodePage(CodePage), FCharSet(CharSet), FConverter(Converter) {}
+
+    String FName;  // the platform's description
+    int32_t FCodePage;
+    int16_t FCharSet;  // a Windows font charset, -1 for none
+    TBuffConverterClass FConverter;
+};
+
+// The supported code pages, each with its converter class and charset.
+class TBuffConvInfoList : public TObject {
+public:
+    // The index of CodePage's row, or -1.
+    int32_t Find(int32_t CodePage);
+    const TBuffConvInfo& GetItem(int32_t Index) const;
+    void Sort();
+    void Add(std::unique_ptr<TBuffConvInfo> Item);
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+
+private:
+    std::vector<std::unique_ptr<TBuffConvInfo>> FItems;
+    bool FSorted = false;
+};
+
+class TBuffCodePageName : public TObject {
+public:
+    TBuffCodePageName(const String& Name, int32_t CodePage) : FName(Name), FCodePage(CodePage) {}
+
+    String FName;
+    int32_t FCodePage;
+};
+
+// Charset names, compared as the platform's locale compares names without
+// case; owns its TBuffCodePageName objects.
+class TBuffCodePageNameList : public TStringList {
+public:
+    ~TBuffCodePageNameList() override;
+
+    // A listed name; else the listed name that sorts last among those found
+    // inside S; else -1.
+    int32_t IndexOf(const String& S) const override;
+    const TBuffCodePageName& GetItem(int32_t Index) const;
+    void Add(TBuffCodePageName* Info);
+
+protected:
+    int32_t CompareStrings(const String& S1, const String& S2) const override;
+};
+
+// The code-page list, made on first use; nullptr once the lists are gone.
+TBuffConvInfoList* CodePageList();
+// The code page a charset name stands for, or -1.
+int32_t CodePageOfCharsetName(const String& Name);
+// The Windows font charset of a code page; 1 (the default) when none.
+int16_t WindowsCharSetOfCodePage(int32_t CodePage);

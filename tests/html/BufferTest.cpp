@@ -1,0 +1,241 @@
+// The document buffer: code-page detection, positions, peeking and
+// code-page switches.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "frame/SysUtils.h"
+#include "html/input/BuffConv.h"
+#include "tests/html/Documents.h"
+#include "tests/support/AllocatedBytes.h"
+
+namespace {
+
+// Whether the buffer's code page is fixed: a later write changes nothing.
+bool CodePageFixed(TBuffer& Buffer) {
+    const int32_t Before = Buffer.CodePage();
+    Buffer.SetCodePage(Before == 1252 ? 1251 : 1252);
+    return Buffer.CodePage() == Before;
+}
+
+TEST(HtmlBuffer, DetectsTheCodePage) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int32_t CodePage;
+        bool Fixed;
+        uint32_t BomLength;
+        std::optional<TBuffChar> First;  // none where the system's ANSI code page decodes
+    } Cases[] = {
+        {"empty", "", 0, false, 0, TBuffChar(0)},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "A",
+         65001, true, 3, u'A'},
+        {"half a UTF-8 mark",
+         "\xEF\xBB"
+         "AB",
+         0,
+         false,
+         0,
+         {}},
+        {"two bytes of a UTF-8 mark", "\xEF\xBB", 0, false, 0, {}},
+        {"UTF-16LE mark",
+         std::string("\xFF\xFE"
+                     "A\0",
+                     4),
+         1200, true, 2, u'A'},
+        {"UTF-16BE mark", std::string("\xFE\xFF\0A", 4), 1201, true, 2, u'A'},
+        {"UTF-16LE shape", std::string("A\0B\0", 4), 1200, true, 0, u'A'},
+        {"UTF-16BE shape", std::string("\0A", 2), 1201, true, 0, u'A'},
+        {"ISO-2022-JP", "<p>\x1B$B$\"\x1B(B</p>", 50220, true, 0, u'<'},
+        {"ISO-2022-JP of 1978, JIS roman", "ab\x1B$@$\"\x1B(Jc", 50220, true, 0, u'a'},
+        {"a kanji escape without a way back", "ab\x1B$B$\"cd", 0, false, 0, {}},
+        {"a zero byte before the escapes", std::string("ab\0\x1B$B$\"\x1B(B", 11), 0, false, 0, {}},
+        {"plain text", "<html>", 0, false, 0, u'<'},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Buffer = BufferOf(C.Bytes);
+        EXPECT_EQ(Buffer->CodePage(), C.CodePage);
+        EXPECT_EQ(Buffer->BomLength(), C.BomLength);
+        EXPECT_EQ(Buffer->Size(), static_cast<int32_t>(C.Bytes.size()));
+        EXPECT_EQ(Buffer->Position(), static_cast<int32_t>(C.BomLength));
+        if (C.First) {
+            EXPECT_EQ(Buffer->NextChar(), *C.First);
+        }
+        EXPECT_EQ(CodePageFixed(*Buffer), C.Fixed);
+    }
+}
+
+TEST(HtmlBuffer, PositionsCountBytesWithTheMark) {
+    auto Utf8 = BufferOf(
+        "\xEF\xBB\xBF"
+        "A\xC3\xA9"
+        "B");
+    EXPECT_EQ(Utf8->NextChar(), u'A');
+    EXPECT_EQ(Utf8->Position(), 4);
+    EXPECT_EQ(Utf8->NextChar(), 0xE9);
+    EXPECT_EQ(Utf8->Position(), 6);
+    EXPECT_EQ(Utf8->GetString(3, 7), L"A\u00E9B");
+    EXPECT_EQ(Utf8->GetString(4, 6), L"\u00E9");
+    EXPECT_EQ(Utf8->Position(), 6);
+
+    auto Utf16 =
+        BufferOf(std::string("\xFF\xFE"
+                             "A\0B\0",
+                             6));
+    EXPECT_EQ(Utf16->GetString(2, 6), L"AB");
+    EXPECT_EQ(Utf16->GetString(4, 6), L"B");
+
+    TBuffer Text(L"abcdef", L"text", 1200);
+    EXPECT_EQ(Text.GetString(0, 6), L"abc");
+    EXPECT_EQ(Text.GetString(10, 10), L"");
+    EXPECT_EQ(Text.Position(), 0);
+    EXPECT_EQ(Text.Size(), 12);
+}
+
+TEST(HtmlBuffer, PositionsStayInsideTheDocument) {
+    auto Buffer = BufferOf("abc");
+    Buffer->SetPosition(-1);
+    EXPECT_EQ(Buffer->Position(), 0);
+    EXPECT_EQ(Buffer->NextChar(), u'a');
+    Buffer->SetPosition(1000);
+    EXPECT_EQ(Buffer->Position(), 3);
+    EXPECT_EQ(Buffer->NextChar(), 0);
+    EXPECT_EQ(Buffer->Position(), 3);
+}
+
+TEST(HtmlBuffer, GetStringEndsAtTheEndOfTheData) {
+    auto Buffer = BufferOf("A\xE2\x82");
+    Buffer->SetCodePage(65001);
+    EXPECT_EQ(Buffer->GetString(0, 100), L"A");
+}
+
+// A stream larger than a buffer's 32-bit positions reach.
+class THugeStream : public TStream {
+public:
+    int32_t Read(void*, int32_t) override { return 0; }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+    int64_t Size() override { return int64_t(3) << 30; }
+    void SetSize(int64_t) override {}
+};
+
+TEST(HtmlBuffer, RefusesAStreamBeyondItsPositions) {
+    THugeStream Stream;
+    EXPECT_THROW(TBuffer(&Stream, L"huge"), EReadError);
+}
+
+// Every character of Buffer, peeking before each: the peek gives what the
+// read gives and moves nothing.
+std::u16string ReadPeeking(TBuffer& Buffer) {
+    std::u16string Text;
+    for (int I = 0; I <= Buffer.Size(); ++I) {
+        const int32_t Position = Buffer.Position();
+        const TBuffChar Peeked = Buffer.Converter()->PeekChar();
+        EXPECT_EQ(Buffer.Position(), Position);
+        const TBuffChar Ch = Buffer.NextChar();
+        EXPECT_EQ(Peeked, Ch) << "at byte " << Position;
+        if (Ch == 0) break;
+        Text += Ch;
+    }
+    return Text;
+}
+
+TEST(HtmlBuffer, PeekingLeavesPositionAndShiftState) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int32_t CodePage;  // written after detection
+        std::u16string Text;
+    } Cases[] = {
+        {"ISO-2022-JP", "a\x1B$B$\"$$\x1B(Bb", 0, u"a\u3042\u3044b"},
+        {"ISO-2022-KR",
+         "\x1B$)C\x0E\x30\x21\x0F"
+         "a",
+         50225, u"\uAC00a"},
+        {"ISO-2022-CN",
+         "\x1B$)A\x0E\x30\x21\x0F"
+         "a",
+         50227, u"\u554Aa"},
+        {"UTF-7", "Hi +Jjo-!", 65000, u"Hi \u263A!"},
+        {"UTF-8", "\xC3\xA9t\xC3\xA9", 65001, u"\u00E9t\u00E9"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Buffer = BufferOf(C.Bytes);
+        if (C.CodePage) Buffer->SetCodePage(C.CodePage);
+        EXPECT_EQ(ReadPeeking(*Buffer), C.Text);
+    }
+}
+
+TEST(HtmlBuffer, PeekingAllocatesNothing) {
+    auto Buffer = BufferOf("a\x1B$B$\"\x1B(Bb");
+    const size_t Before = AllocatedBytes();
+    for (int I = 0; I < 100; ++I) Buffer->Converter()->PeekChar();
+    EXPECT_EQ(AllocatedBytes() - Before, 0u);
+}
+
+TEST(HtmlBuffer, ReadingASliceLeavesTheShiftState) {
+    auto Buffer = BufferOf("\x1B$B$\"$$\x1B(Bx");
+    EXPECT_EQ(Buffer->NextChar(), 0x3042);
+    EXPECT_EQ(Buffer->GetString(0, Buffer->Size()), L"\u3042\u3044x");
+    EXPECT_EQ(Buffer->Converter()->AsString(), L"\u3044x");
+    EXPECT_EQ(Buffer->NextChar(), 0x3044);
+}
+
+TEST(HtmlBuffer, ACharsetSwitchDecodesFromTheSameByte) {
+    auto Buffer = BufferOf("<meta charset=utf-8>\xC3\xA9!");
+    while (Buffer->NextChar() != u'>') {
+    }
+    const int32_t Position = Buffer->Position();
+    Buffer->SetCodePage(CodePageOfCharsetName(L"UTF-8"));
+    EXPECT_EQ(Buffer->CodePage(), 65001);
+    EXPECT_EQ(Buffer->Position(), Position);
+    EXPECT_EQ(Buffer->NextChar(), 0xE9);
+    EXPECT_EQ(Buffer->NextChar(), u'!');
+    EXPECT_EQ(Buffer->GetString(Position, Buffer->Size()), L"\u00E9!");
+}
+
+TEST(HtmlBuffer, ADetectedCodePageStays) {
+    auto Buffer = BufferOf("\xEF\xBB\xBF\xC3\xA9");
+    Buffer->SetCodePage(1252);
+    EXPECT_EQ(Buffer->CodePage(), 65001);
+    EXPECT_EQ(Buffer->NextChar(), 0xE9);
+}
+
+TEST(HtmlBuffer, TheSameCodePageKeepsTheConverterAndItsState) {
+    auto Buffer = BufferOf("x\x1B$)C\x0E\x30\x21\x30\x22");
+    Buffer->SetCodePage(50225);
+    EXPECT_EQ(Buffer->NextChar(), u'x');
+    EXPECT_EQ(Buffer->NextChar(), 0xAC00);
+    const TBuffConverter* Converter = Buffer->Converter();
+    Buffer->SetCodePage(50225);
+    EXPECT_EQ(Buffer->Converter(), Converter);
+    EXPECT_EQ(Buffer->NextChar(), 0xAC01);
+}
+
+TEST(HtmlBuffer, AssignCopiesTheDocumentFromItsStart) {
+    auto Source = BufferOf(
+        "\xEF\xBB\xBF"
+        "AB");
+    EXPECT_EQ(Source->NextChar(), u'A');
+    TBuffer Copy(L"old", L"", 1200);
+    Copy.Assign(*Source);
+    EXPECT_EQ(Copy.Name(), L"test");
+    EXPECT_EQ(Copy.CodePage(), 65001);
+    EXPECT_EQ(Copy.BomLength(), 3u);
+    EXPECT_EQ(Copy.Position(), 3);
+    EXPECT_EQ(Copy.NextChar(), u'A');
+    EXPECT_TRUE(CodePageFixed(Copy));
+
+    TMemoryStream Stream;
+    Copy.AssignTo(&Stream);
+    ASSERT_EQ(Stream.Size(), 5);
+    EXPECT_EQ(std::string(static_cast<const char*>(Stream.Memory()), 5),
+              "\xEF\xBB\xBF"
+              "AB");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The converters, one table of byte sequences and the characters they give.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+#include "html/input/BuffConv.h"
+#include "html/input/PlatformText.h"
+#include "tests/html/Documents.h"
+
+namespace {
+
+struct TVector {
+    int32_t CodePage;
+    std::string Bytes;
+    std::u16string Text;
+};
+
+using U16 = std::u16string;
+
+const TVector Vectors[] = {
+    // Tables of the single-byte code pages, with their own differences.
+    {1252, "\x80\x81\xE9", U16{0x20AC, 0xFFFD, 0xE9}},
+    {437,
+     "\x80"
+     "A",
+     U16{0xC7, 'A'}},
+    {28603, "\xFD", U16{0x017C}},
+    {10000, "\xBD\xDB\xF0", U16{0x2126, 0xA4, 0xFFFF}},
+    {869, "\x80\x86", U16{0xFFFF, 0x0386}},
+    {874, "\x81\xDB\xFF", U16{0x81, 0xF8C1, 0xF8C8}},
+    {857, "\xD5", U16{0xF8BB}},
+    {864, "\x9B\xFF", U16{0x9B, 0xF8C0}},
+    {1255, "\xCA\xE0", U16{0xFFFD, 0x05D0}},
+    {10004, "\xC0\xA0", U16{0x066D, 0xFFFD}},
+    {10006, "\xFF", U16{0xFFFF}},
+    {10007, "\xA2\xB6\xFF", U16{0xA2, 0x2202, 0xA4}},
+    {10017, "\xA2\xFF", U16{0x0490, 0xA4}},
+    {10010, "\xAF\xF0", U16{0x015E, 0xFFFD}},
+    {10082, "\xD8", U16{0xFFFD}},
+    {28593, "\xA5\xA1", U16{0xFFFF, 0x0126}},
+    {28600, "\xBD", U16{0x2014}},
+    {708, "\x80\x81\xFF", U16{0x2502, 0x2524, 0xA0}},
+    {10005, "\x80\x81\xFF", U16{0xC4, 0xFB1F, 0xFFFD}},
+    {10021, "\x80\x81\xFF", U16{0xAB, 0xBB, 0xFFFD}},
+    {29001,
+     "\x01\x08\x1F"
+     "A\x80\x98\xFF",
+     U16{0x0386, 0x25D8, 0x25BC, 'A', 0xC7, 0x0391, 0xF8FF}},
+    // The decoder routines.
+    {858, "\xD5\x80", U16{0x20AC, 0xC7}},
+    {922, "\xAF\xD0\xE9", U16{0x203E, 0x0160, 0xE9}},
+    {28595, "\xB0\xF0\xFD", U16{0x0410, 0x2116, 0xA7}},
+    {28596, "\xC7\xA1", U16{0x0627, 0xFFFD}},
+    {28597, "\xA3\xC1\xD2", U16{0xA3, 0x0391, 0xFFFF}},
+    {28598, "\xE0\xA1", U16{0x05D0, 0xFFFD}},
+    {28599, "\xD0\xFD", U16{0x011E, 0x0131}},
+    {28601, "\xA1\xDB", U16{0x0E01, 0xFFFD}},
+    {28605, "\xA6\xA4", U16{0x0160, 0x20AC}},
+    // UTF-8: a failed sequence is read again from the unit after its lead.
+    {65001, "\xC3\xA9\xE2\x82\xAC", U16{0xE9, 0x20AC}},
+    {65001,
+     "\xF0\x9F\x98\x80"
+     "A",
+     U16{0xFFFF, 'A'}},
+    {65001,
+     "\xC3"
+     "A",
+     U16{0xFFFF, 'A'}},
+    {65001,
+     "\xE2\x82"
+     "A",
+     U16{0xFFFF, 0xFFFF, 'A'}},
+    {65001, "\xFC\x84\x80\x80\x80\x80", U16{0xFFFF}},
+    {65001, "\x80\xFE", U16{0xFFFF, 0xFFFF}},
+    {65001, "\xED\xA0\x80", U16{0xD800}},
+    // UTF-7.
+    {65000, "Hi Mom -+Jjo--!", u"Hi Mom -\u263A-!"},
+    {65000, "+-~", U16{'+', 0xFFFD}},
+    {65000, "+AGEAYgBj-d", u"abcd"},
+    {65000, "+AGE.", u"a."},
+    {65000, "+AG.x", U16{0xFFFD, 'x'}},
+    {65000, "+2D3eAA-", U16{0xFFFD}},
+    // Shift-JIS: a failed sequence gives its lead byte.
+    {932, "\x82\xA0\xB1\xF0\x40", U16{0x3042, 0xFF71, 0xE000}},
+    {932,
+     "\x81\x20"
+     "A",
+     U16{0x81, 'A'}},
+    {932, "\x81\x5F\x5C\x7E", U16{0xFF3C, '\\', '~'}},
+    {932, "\x87\x40\xED\x40\xFA\x40", U16{0x2460, 0x7E8A, 0x2170}},
+    {932, "\x85\x40", U16{0x85}},
+    // GBK.
+    {936, "\x80\xB0\xA1\x81\x40", U16{0x20AC, 0x554A, 0x4E02}},
+    {936, "\xA1\x40\xAA\xA1\xF8\xA1", U16{0xE4C6, 0xE000, 0xE234}},
+    {936, "\xA1\xA4\xA1\xAA\xA2\xA1", U16{0xB7, 0x2014, 0x2170}},
+    {936, "\xA6\xE0\xA8\xBB\xA8\x40", U16{0xFE35, 0x0251, 0x02CA}},
+    // Unified Hangul Code.
+    {949, "\xB0\xA1\x81\x41", U16{0xAC00, 0xAC02}},
+    {949, "\xC6\x41\xA2\xE8\x81\x40", U16{0xFFFD, 0xFFFD, 0xFFFD}},
+    {949, "\xA1\x41\xFE\xA1", U16{0xC8A5, 0xE000}},
+    // Big5 with code page 950's extensions.
+    {950, "\xA4\x40\xA3\xE1\xF9\xF9\xC8\xA1", U16{0x4E00, 0x20AC, 0x2550, 0xFFFD}},
+    {950,
+     "\xA1\x40\x80"
+     "A",
+     U16{0x3000, 0xFFFD, 'A'}},
+    // EUC.
+    {51932, "\xA4\xA2\xA8\xA1\xF4\xA1", U16{0x3042, 0x2500, 0x582F}},
+    {51932, "\x8E\xB1\x8F\xB0\xA1\xF5\xA1", U16{0xFF71, 0x4E02, 0xE000}},
+    {51936,
+     "\xB0\xA1\x81"
+     "A",
+     U16{0x554A, 0xFFFD, 'A'}},
+    {51949, "\xB0\xA1", U16{0xAC00}},
+    // GB 18030.
+    {54936, "\x81\x30\x81\x30\x84\x31\xA4\x39", U16{0x80, 0xFFFF}},
+    {54936, "\xA2\xE3\xA2\xF1\x81\x40", U16{0x20AC, 0x2160, 0x4E02}},
+    {54936,
+     "\x81\x30\x20"
+     "A",
+     U16{0xFFFD, 'A'}},
+    // ISO-2022: escapes and shifts.
+    {50220, "\x1B\x24\x42\x24\x22\x1B\x28\x42\x41", U16{0x3042, 'A'}},
+    {50220, "\x1B\x28\x4A\x5C\x41", U16{0xA5, 'A'}},
+    {50220, "\x1B\x24\x42\x24\x22\x0D\x0A\x24\x22", U16{0x3042, 0xFFFD, 0x3042}},
+    {50220,
+     "\x1B\x25"
+     "A",
+     U16{0x1B, '%', 'A'}},
+    {50225,
+     "\x1B\x24\x29\x43\x0E\x30\x21\x0F"
+     "A",
+     U16{0xAC00, 'A'}},
+    {50225, "\x1B\x24\x29\x43\x0A\x0E", U16{0x0A, 0x0E}},
+    {50227, "\x1B\x24\x29\x41\x0E\x30\x21", U16{0x554A}},
+    {50227,
+     "\x1B\x4E"
+     "A",
+     U16{0x1B, 'A'}},
+    {50227, "\x1B\x24\x29\x47\x0E\x44\x21", U16{0x4E00}},
+    {50227, "\x1B\x24\x2A\x48\x1B\x4E\x21\x21", U16{0x4E42}},
+};
+
+TEST(HtmlConverters, DecodeTheVectors) {
+    for (const TVector& V : Vectors) {
+        SCOPED_TRACE(testing::Message() << "code page " << V.CodePage << ", bytes " << testing::PrintToString(V.Bytes));
+        EXPECT_EQ(Decode(V.CodePage, V.Bytes), V.Text);
+    }
+}
+
+TEST(HtmlConverters, Utf8CutOffAtTheEndStaysOnTheLead) {
+    auto Buffer = BufferOf("A\xE2\x82");
+    Buffer->SetCodePage(65001);
+    EXPECT_EQ(Buffer->NextChar(), u'A');
+    for (int I = 0; I < 2; ++I) {
+        EXPECT_EQ(Buffer->NextChar(), 0);
+        EXPECT_EQ(Buffer->Position(), 1);
+    }
+}
+
+TEST(HtmlConverters, TableCodePagesPassWideUnitsUnchanged) {
+    TBuffer Buffer(String(L"\x0410") + L"\x80" + L"\x00C9", L"", 1252);
+    EXPECT_EQ(Buffer.NextChar(), 0x0410);
+    EXPECT_EQ(Buffer.NextChar(), 0x20AC);
+    EXPECT_EQ(Buffer.NextChar(), 0xC9);
+}
+
+// The platform's answers replaced by a table of (code page, byte).
+class TTableText : public IPlatformText {
+public:
+    bool DecodeByte(int32_t CodePage, Byte B, char16_t& Ch) override {
+        Asked.push_back({CodePage, B});
+        const auto Found = Table.find({CodePage, B});
+        if (Found == Table.end()) return false;
+        Ch = Found->second;
+        return true;
+    }
+    int32_t CompareNames(const String& A, const String& B) override { return SystemPlatformText().CompareNames(A, B); }
+    String LowerName(const String& S) override { return SystemPlatformText().LowerName(S); }
+
+    std::map<std::pair<int32_t, Byte>, char16_t> Table;
+    std::vector<std::pair<int32_t, Byte>> Asked;
+};
+
+class HtmlSystemCodePages : public testing::Test {
+protected:
+    void SetUp() override { Saved = SetPlatformText(&Text); }
+    void TearDown() override { SetPlatformText(Saved); }
+
+    TTableText Text;
+    IPlatformText* Saved = nullptr;
+};
+
+TEST_F(HtmlSystemCodePages, EveryByteButZeroGoesToThePlatform) {
+    Text.Table = {{{37, 0xC1}, u'A'}, {{37, 0x41}, 0x00A0}};
+    EXPECT_EQ(Decode(37, "\xC1\x41\x42"), U16({'A', 0xA0, 0xFFFD}));
+    EXPECT_EQ(Text.Asked, (std::vector<std::pair<int32_t, Byte>>{{37, 0xC1}, {37, 0x41}, {37, 0x42}}));
+    Text.Asked.clear();
+    EXPECT_EQ(Decode(37, std::string(1, '\0')), U16());
+    EXPECT_TRUE(Text.Asked.empty());
+}
+
+TEST_F(HtmlSystemCodePages, AnUnlistedCodePageIsDecodedByThePlatform) {
+    Text.Table = {{{12345, 'x'}, u'y'}};
+    auto Buffer = BufferOf("x");
+    Buffer->SetCodePage(12345);
+    EXPECT_EQ(Buffer->CodePage(), 12345);
+    EXPECT_EQ(Buffer->NextChar(), u'y');
+}
+
+TEST(HtmlSystemCodePage, ThePlatformConvertsOneByte) {
+    char16_t Ch = 0;
+    ASSERT_TRUE(SystemPlatformText().DecodeByte(0, 'A', Ch));
+    EXPECT_EQ(Ch, u'A');
+    if (!SystemPlatformText().DecodeByte(37, 0xC1, Ch)) GTEST_SKIP() << "MultiByteToWideChar has no code page 37";
+    EXPECT_EQ(Ch, u'A');
+    EXPECT_EQ(Decode(37, "\xC1\xC2"), u"AB");
+}
+
+}  // namespace

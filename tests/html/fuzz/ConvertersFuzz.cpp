@@ -1,0 +1,59 @@
+#include "ConvertersFuzz.h"
+
+#include <memory>
+#include <string>
+
+#include "html/input/HtmlBuffer.h"
+
+namespace {
+
+// Two letters and a zero byte: a document the detection leaves in the ANSI
+// code page, whatever follows.
+const std::string Unfixed("ab\0", 3);
+
+std::unique_ptr<TBuffer> BufferOf(const std::string& Bytes) {
+    TMemoryStream Stream;
+    Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+    Stream.SetPosition(0);
+    return std::make_unique<TBuffer>(&Stream, L"fuzz");
+}
+
+// Reads Buffer from its position to the end of its data, peeking before
+// every character; at most Count characters may come.
+String ReadAll(TBuffer& Buffer, size_t Count) {
+    for (int32_t Before = Buffer.Position();; Before = Buffer.Position()) {
+        const TBuffChar Peeked = Buffer.Converter()->PeekChar();
+        if (Buffer.Position() != Before) return L"peeking moved the position";
+        const TBuffChar Ch = Buffer.NextChar();
+        if (Ch != Peeked) return L"peeking gave another character than reading";
+        if (Buffer.Position() <= Before) return Ch == 0 ? String() : L"a character without a byte";
+        if (Count-- == 0) return L"more characters than units";
+    }
+}
+
+String Checked(const String& Where, const String& Failed) { return Failed.empty() ? Failed : Where + L": " + Failed; }
+
+}  // namespace
+
+String FuzzConverters(const uint8_t* Data, size_t Size) {
+    const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
+    auto Detected = BufferOf(Bytes);
+    if (Detected->GetString(0, Detected->Size()).size() > Size) return L"a slice longer than its bytes";
+    if (String Failed = Checked(L"detected document", ReadAll(*Detected, Size)); !Failed.empty()) return Failed;
+
+    String Units;
+    for (size_t I = 0; I + 1 < Size; I += 2) Units += static_cast<Char>(Data[I] | Data[I + 1] << 8);
+    TBuffConvInfoList* List = CodePageList();
+    for (int32_t I = 0; I < List->Count(); ++I) {
+        const int32_t CodePage = List->GetItem(I).FCodePage;
+        const String Name = L"code page " + std::to_wstring(CodePage);
+        auto OverBytes = BufferOf(Unfixed + Bytes);
+        OverBytes->SetCodePage(CodePage);
+        OverBytes->SetPosition(static_cast<int32_t>(Unfixed.size()));
+        if (String Failed = Checked(Name, ReadAll(*OverBytes, Size)); !Failed.empty()) return Failed;
+        TBuffer OverUnits(Units, L"fuzz", CodePage);
+        if (String Failed = Checked(Name + L" over 16-bit units", ReadAll(OverUnits, Units.size())); !Failed.empty())
+            return Failed;
+    }
+    return String();
+}

@@ -1,0 +1,16 @@
+// The converters' fuzz body, shared by the libFuzzer target and the
+// regression test that replays the seeds and every kept finding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/System.h"
+
+// Decodes Data as a detected document and through every converter of the
+// code-page list, over bytes and over 16-bit units, and checks what must
+// hold for any input: every character read moves the position, so a
+// document gives at most one character per byte; peeking gives what the
+// next read gives and moves nothing. Returns the first property that
+// failed, empty when all held.
+String FuzzConverters(const uint8_t* Data, size_t Size);
