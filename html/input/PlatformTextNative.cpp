@@ -1,10 +1,11 @@
-// glibc's iconv for the code pages it knows by their numbers, and the
-// class library's ordinal comparison without case.
+// glibc's iconv for the code pages it knows by their numbers (each byte
+// converted once), and the class library's ordinal comparison without case.
 #include <iconv.h>
 
+#include <array>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "frame/SysUtils.h"
 #include "html/input/PlatformText.h"
@@ -25,24 +26,39 @@ std::vector<std::string> IconvNames(int32_t CodePage) {
     return {"CP" + Number, "IBM" + std::string(Number.size() < 3 ? 3 - Number.size() : 0, '0') + Number};
 }
 
-class TGlibcText : public IPlatformText {
-public:
-    ~TGlibcText() override {
-        for (const auto& [CodePage, Handle] : FHandles)
-            if (Handle != Failed()) iconv_close(Handle);
-    }
+// Every byte of a code page as a character, -1 where it has none.
+using TByteTable = std::array<int32_t, 256>;
 
-    bool DecodeByte(int32_t CodePage, Byte B, char16_t& Ch) override {
-        const iconv_t Handle = HandleOf(CodePage);
-        if (Handle == Failed()) return false;
+TByteTable ByteTableOf(int32_t CodePage) {
+    TByteTable Table;
+    Table.fill(-1);
+    iconv_t Handle = reinterpret_cast<iconv_t>(-1);
+    for (const std::string& Name : IconvNames(CodePage)) {
+        Handle = iconv_open("UTF-16LE", Name.c_str());
+        if (Handle != reinterpret_cast<iconv_t>(-1)) break;
+    }
+    if (Handle == reinterpret_cast<iconv_t>(-1)) return Table;
+    for (int B = 0; B < 256; ++B) {
         iconv(Handle, nullptr, nullptr, nullptr, nullptr);
         char In = static_cast<char>(B);
         char Out[4];
         char* InPtr = &In;
         char* OutPtr = Out;
         size_t InLeft = 1, OutLeft = sizeof(Out);
-        if (iconv(Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) == static_cast<size_t>(-1) || OutLeft != 2) return false;
-        Ch = static_cast<char16_t>(static_cast<Byte>(Out[0]) | static_cast<Byte>(Out[1]) << 8);
+        if (iconv(Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) != static_cast<size_t>(-1) && OutLeft == 2)
+            Table[B] = static_cast<Byte>(Out[0]) | static_cast<Byte>(Out[1]) << 8;
+    }
+    iconv_close(Handle);
+    return Table;
+}
+
+class TGlibcText : public IPlatformText {
+public:
+    bool DecodeByte(int32_t CodePage, Byte B, char16_t& Ch) override {
+        auto Found = FTables.find(CodePage);
+        if (Found == FTables.end()) Found = FTables.emplace(CodePage, ByteTableOf(CodePage)).first;
+        if (Found->second[B] < 0) return false;
+        Ch = static_cast<char16_t>(Found->second[B]);
         return true;
     }
 
@@ -50,20 +66,7 @@ public:
     String LowerName(const String& S) override { return LowerCase(S); }
 
 private:
-    static iconv_t Failed() { return reinterpret_cast<iconv_t>(-1); }
-
-    iconv_t HandleOf(int32_t CodePage) {
-        const auto Found = FHandles.find(CodePage);
-        if (Found != FHandles.end()) return Found->second;
-        iconv_t Handle = Failed();
-        for (const std::string& Name : IconvNames(CodePage)) {
-            Handle = iconv_open("UTF-16LE", Name.c_str());
-            if (Handle != Failed()) break;
-        }
-        return FHandles[CodePage] = Handle;
-    }
-
-    std::map<int32_t, iconv_t> FHandles;
+    std::map<int32_t, TByteTable> FTables;
 };
 
 }  // namespace

@@ -43,11 +43,13 @@ String FuzzConverters(const uint8_t* Data, size_t Size) {
 
     String Units;
     for (size_t I = 0; I + 1 < Size; I += 2) Units += static_cast<Char>(Data[I] | Data[I + 1] << 8);
+    // One buffer switched from code page to code page, as a charset
+    // declaration switches it.
+    auto OverBytes = BufferOf(Unfixed + Bytes);
     TBuffConvInfoList* List = CodePageList();
     for (int32_t I = 0; I < List->Count(); ++I) {
         const int32_t CodePage = List->GetItem(I).FCodePage;
         const String Name = L"code page " + std::to_wstring(CodePage);
-        auto OverBytes = BufferOf(Unfixed + Bytes);
         OverBytes->SetCodePage(CodePage);
         OverBytes->SetPosition(static_cast<int32_t>(Unfixed.size()));
         if (String Failed = Checked(Name, ReadAll(*OverBytes, Size)); !Failed.empty()) return Failed;
