@@ -259,12 +259,6 @@ int32_t Base64Value(Byte C) {
 
 }  // namespace
 
-void TBuffConvUTF7::AssignState(const TBuffConverter& Source) {
-    TBuffConverter::AssignState(Source);
-    const auto* Same = dynamic_cast<const TBuffConvUTF7*>(&Source);
-    State = Same ? Same->State : 0;
-}
-
 TBuffChar TBuffConvUTF7::NextChar() {
     Byte C = ReadByte();
     for (;;) {

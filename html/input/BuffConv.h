@@ -81,7 +81,6 @@ public:
 class TBuffConvUTF7 : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvUTF7>; }
-    void AssignState(const TBuffConverter& Source) override;
     TBuffChar NextChar() override;
 
     // 0: direct. In a base64 run the low two bits give the pending bits'
@@ -186,7 +185,6 @@ enum TJPState {
 class TBuffConvISO2022JP : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022JP>; }
-    void AssignState(const TBuffConverter& Source) override;
     TBuffChar NextChar() override;
 
     TJPState JPState = JPS_ASCII;
@@ -205,7 +203,6 @@ enum TKRState2 { KRSTATE2_NONE, STATE2_DESIGNATED_KSC5601 };
 class TBuffConvISO2022KR : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022KR>; }
-    void AssignState(const TBuffConverter& Source) override;
     TBuffChar NextChar() override;
 
     TKRState1 KRState1 = KRSTATE_ASCII;
@@ -223,7 +220,6 @@ enum TCNState3 { CNSTATE3_NONE, STATE3_DESIGNATED_CNS11643_2 };
 class TBuffConvISO2022CN : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022CN>; }
-    void AssignState(const TBuffConverter& Source) override;
     TBuffChar NextChar() override;
 
     TCNState1 CNState1 = CNSTATE_ASCII;

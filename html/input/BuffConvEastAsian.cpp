@@ -246,12 +246,6 @@ TBuffChar TBuffConvGB18030::NextChar() {
 
 // ---- ISO-2022-JP --------------------------------------------------------------------------
 
-void TBuffConvISO2022JP::AssignState(const TBuffConverter& Source) {
-    TBuffConverter::AssignState(Source);
-    const auto* Same = dynamic_cast<const TBuffConvISO2022JP*>(&Source);
-    JPState = Same ? Same->JPState : JPS_ASCII;
-}
-
 bool TBuffConvISO2022JP::ReadEscape() {
     const TBuffPointer After = FPos;
     const int32_t B1 = ReadRawUnit();
@@ -301,13 +295,6 @@ TBuffChar TBuffConvISO2022JP::NextChar() {
 
 // ---- ISO-2022-KR --------------------------------------------------------------------------
 
-void TBuffConvISO2022KR::AssignState(const TBuffConverter& Source) {
-    TBuffConverter::AssignState(Source);
-    const auto* Same = dynamic_cast<const TBuffConvISO2022KR*>(&Source);
-    KRState1 = Same ? Same->KRState1 : KRSTATE_ASCII;
-    KRState2 = Same ? Same->KRState2 : KRSTATE2_NONE;
-}
-
 void TBuffConvISO2022KR::SetShiftState(uint32_t Value) {
     KRState1 = static_cast<TKRState1>(Value & 1);
     KRState2 = static_cast<TKRState2>(Value >> 1 & 1);
@@ -341,14 +328,6 @@ TBuffChar TBuffConvISO2022KR::NextChar() {
 }
 
 // ---- ISO-2022-CN --------------------------------------------------------------------------
-
-void TBuffConvISO2022CN::AssignState(const TBuffConverter& Source) {
-    TBuffConverter::AssignState(Source);
-    const auto* Same = dynamic_cast<const TBuffConvISO2022CN*>(&Source);
-    CNState1 = Same ? Same->CNState1 : CNSTATE_ASCII;
-    CNState2 = Same ? Same->CNState2 : CNSTATE2_NONE;
-    CNState3 = Same ? Same->CNState3 : CNSTATE3_NONE;
-}
 
 void TBuffConvISO2022CN::SetShiftState(uint32_t Value) {
     CNState1 = static_cast<TCNState1>(Value & 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "frame/SysUtils.h"
 
@@ -30,6 +31,8 @@ void TBuffConverter::AssignState(const TBuffConverter& Source) {
     FEnd = Source.FEnd;
     FCodePage = Source.FCodePage;
     FInitalCodePage = Source.FInitalCodePage;
+    // A switch from another class starts in the first shift state.
+    SetShiftState(typeid(Source) == typeid(*this) ? Source.ShiftState() : 0);
     Prepare();
 }
 

@@ -33,8 +33,8 @@ public:
     static std::unique_ptr<TBuffConverter> CreateCopy(TBuffConverterClass Class, const TBuffConverter& Source);
 
     virtual TBuffConverterClass ClassType() const { return &NewConverter<TBuffConverter>; }
-    // Takes position, end and code pages; subclasses re-prepare and take
-    // a shift state only from a converter of their own class.
+    // Takes position, end and code pages, and the shift state from a
+    // converter of the same class; then prepares.
     virtual void AssignState(const TBuffConverter& Source);
     virtual TBuffChar NextChar() { return ReadRawUnit(); }
     // The rest of the data, decoded; position and shift state stay.

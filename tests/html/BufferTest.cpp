@@ -216,6 +216,22 @@ TEST(HtmlBuffer, TheSameCodePageKeepsTheConverterAndItsState) {
     EXPECT_EQ(Buffer->NextChar(), 0xAC01);
 }
 
+TEST(HtmlBuffer, ASwitchKeepsTheShiftStateWithinItsConverterClass) {
+    auto Buffer = BufferOf("x\x1B$B$\"$$$&x\x1B$)C\x0E\x30\x21");
+    Buffer->SetCodePage(50220);
+    EXPECT_EQ(Buffer->NextChar(), u'x');
+    EXPECT_EQ(Buffer->NextChar(), 0x3042);
+    Buffer->SetCodePage(50221);
+    EXPECT_EQ(Buffer->NextChar(), 0x3044);
+    Buffer->SetCodePage(50225);
+    EXPECT_EQ(Buffer->NextChar(), u'$');
+    EXPECT_EQ(Buffer->NextChar(), u'&');
+    EXPECT_EQ(Buffer->NextChar(), u'x');
+    EXPECT_EQ(Buffer->NextChar(), 0xAC00);
+    Buffer->SetCodePage(50220);
+    EXPECT_EQ(Buffer->GetString(Buffer->Position() - 2, Buffer->Size()), L"0!");
+}
+
 TEST(HtmlBuffer, AssignCopiesTheDocumentFromItsStart) {
     auto Source = BufferOf(
         "\xEF\xBB\xBF"
