@@ -9,10 +9,11 @@ Every table is a list of 16-bit characters; U+FFFD marks a position that
 decodes to nothing. Code points beyond U+FFFF become U+FFFF.
 
 The JIS X 0208 table shared by Shift-JIS, EUC-JP and ISO-2022-JP is code
-page 932's variant (Python's cp932: the fullwidth forms at 1-29, 1-33, 1-34,
-1-61, 1-81, 1-82 and 2-44), so that all three decode a JIS character alike.
+page 932's variant (Python's cp932), so that all three decode a JIS
+character alike: 1-33, 1-34, 1-61, 1-81, 1-82 and 2-44 give U+FF5E, U+2225,
+U+FF0D, U+FFE0, U+FFE1 and U+FFE2, where Python's euc_jp gives U+301C,
+U+2016, U+2212, U+00A2, U+00A3 and U+00AC.
 """
-import codecs
 import ctypes
 import sys
 

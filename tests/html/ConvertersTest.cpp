@@ -108,6 +108,10 @@ const TVector Vectors[] = {
     // EUC.
     {51932, "\xA4\xA2\xA8\xA1\xF4\xA1", U16{0x3042, 0x2500, 0x582F}},
     {51932, "\x8E\xB1\x8F\xB0\xA1\xF5\xA1", U16{0xFF71, 0x4E02, 0xE000}},
+    // One JIS X 0208 table, code page 932's, for Shift-JIS, EUC-JP and ISO-2022-JP.
+    {932, "\x81\x60\x81\x7C", U16{0xFF5E, 0xFF0D}},
+    {51932, "\xA1\xC1\xA1\xDD", U16{0xFF5E, 0xFF0D}},
+    {50220, "\x1B$B!A!]", U16{0xFF5E, 0xFF0D}},
     {51936,
      "\xB0\xA1\x81"
      "A",
