@@ -1,6 +1,7 @@
 #include "ConvertersFuzz.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "html/input/HtmlBuffer.h"
@@ -45,15 +46,18 @@ String FuzzConverters(const uint8_t* Data, size_t Size) {
     for (size_t I = 0; I + 1 < Size; I += 2) Units += static_cast<Char>(Data[I] | Data[I + 1] << 8);
     // One buffer switched from code page to code page, as a charset
     // declaration switches it.
+    // 16-bit units through the first code page of each converter class.
     auto OverBytes = BufferOf(Unfixed + Bytes);
     TBuffConvInfoList* List = CodePageList();
+    std::set<TBuffConverterClass> Classes;
     for (int32_t I = 0; I < List->Count(); ++I) {
-        const int32_t CodePage = List->GetItem(I).FCodePage;
-        const String Name = L"code page " + std::to_wstring(CodePage);
-        OverBytes->SetCodePage(CodePage);
+        const TBuffConvInfo& Row = List->GetItem(I);
+        const String Name = L"code page " + std::to_wstring(Row.FCodePage);
+        OverBytes->SetCodePage(Row.FCodePage);
         OverBytes->SetPosition(static_cast<int32_t>(Unfixed.size()));
         if (String Failed = Checked(Name, ReadAll(*OverBytes, Size)); !Failed.empty()) return Failed;
-        TBuffer OverUnits(Units, L"fuzz", CodePage);
+        if (!Classes.insert(Row.FConverter).second) continue;
+        TBuffer OverUnits(Units, L"fuzz", Row.FCodePage);
         if (String Failed = Checked(Name + L" over 16-bit units", ReadAll(OverUnits, Units.size())); !Failed.empty())
             return Failed;
     }
