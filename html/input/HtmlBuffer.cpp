@@ -116,10 +116,11 @@ void TBuffer::ReadFromStream(TStream* Stream) {
 namespace {
 
 // The first place of the three bytes Pattern from Start, tried while below
-// Start + Count - 3 and before a zero byte; nullptr when not found.
+// Start + Count - 3 and before a zero byte (the buffer ends with two);
+// nullptr when not found.
 TBuffPointer FindEscape(TBuffPointer Start, ptrdiff_t Count, const Byte (&Pattern)[3]) {
-    for (TBuffPointer Q = Start; Q < Start + Count - 3 && *Q != 0; ++Q)
-        if (Q[0] == Pattern[0] && Q[1] == Pattern[1] && Q[2] == Pattern[2]) return Q;
+    for (ptrdiff_t I = 0; I < Count - 3 && Start[I] != 0; ++I)
+        if (Start[I] == Pattern[0] && Start[I + 1] == Pattern[1] && Start[I + 2] == Pattern[2]) return Start + I;
     return nullptr;
 }
 
