@@ -155,6 +155,8 @@ struct TKeysCase {
     const wchar_t* Chosen;
 };
 
+void PrintTo(const TKeysCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class PopupKeysTest : public PopupMenuTest, public testing::WithParamInterface<TKeysCase> {};
 
 TEST_P(PopupKeysTest, ChooseOrCancel) {
@@ -219,11 +221,13 @@ TEST_F(PopupMenuTest, ActivationElsewhereCancels) {
     static bool Elsewhere;
     Elsewhere = false;
     ModalLoopSeams().ActiveWindow = [] { return Elsewhere ? GetDesktopWindow() : GetActiveWindow(); };
-    const String Chosen = ChosenBy({Key(VK_DOWN), [] {
-                                        Elsewhere = true;
-                                        return PostMessageW(GetCapture(), WM_NULL, 0, 0) != FALSE;
-                                    }});
-    EXPECT_EQ(Chosen, L"(none)");
+    TMenuScript Script({Key(VK_DOWN),
+                        [] {
+                            Elsewhere = true;
+                            return PostMessageW(GetCapture(), WM_NULL, 0, 0) != FALSE;
+                        },
+                        Key(VK_RETURN)});
+    EXPECT_EQ(Root.Popup(200, 200, false, tbpaLeft, true), nullptr) << "Enter came after the menu had ended";
 }
 
 TEST_F(PopupMenuTest, ClickRunsOnClickOnceAfterPopupReturned) {

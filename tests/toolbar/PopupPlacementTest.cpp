@@ -24,6 +24,8 @@ struct TPlacementCase {
     bool Opposite;
 };
 
+void PrintTo(const TPlacementCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class PlacementTest : public testing::TestWithParam<TPlacementCase> {};
 
 TEST_P(PlacementTest, PlacesThePopup) {
