@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frame/Forms.h"
@@ -88,10 +89,11 @@ TPoint CentreOf(TTBCustomItem* Item) {
     return Popup->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
 }
 
-// Moves the cursor to P and posts Msg there to the window under it.
-bool MouseAt(UINT Msg, const TPoint& P) {
+// Moves the cursor to P and posts Msg there to Target, by default the
+// window under it.
+bool MouseAt(UINT Msg, const TPoint& P, HWND Target = nullptr) {
     SetCursorPos(P.x, P.y);
-    HWND Wnd = WindowFromPoint(P);
+    HWND Wnd = Target ? Target : WindowFromPoint(P);
     POINT Client = P;
     ScreenToClient(Wnd, &Client);
     return PostMessageW(Wnd, Msg, Msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(Client.x, Client.y)) != FALSE;
@@ -280,6 +282,127 @@ TEST_F(PopupMenuTest, SubmenuTimersOpenAndClose) {
     EXPECT_TRUE(Opened);
     EXPECT_TRUE(Closed);
     EXPECT_EQ(Chosen, L"(none)");
+}
+
+// The component form: its OnPopup fires with the menu as sender as the
+// menu opens, and PopupEx hands back the chosen item without clicking it.
+TEST(TBPopupMenuTest, PopsUpItsRootItem) {
+    TTBPopupMenu Menu(nullptr);
+    auto* Item = new TTBCustomItem(nullptr);
+    Item->SetCaption(L"Only");
+    int Clicks = 0;
+    Item->OnClick = [&](TObject*) { ++Clicks; };
+    Menu.Items()->Add(Item);
+    std::vector<TObject*> Senders;
+    Menu.OnPopup = [&](TObject* Sender) { Senders.push_back(Sender); };
+    Menu.SetOptions({tboToolbarSize});
+    EXPECT_TRUE(Menu.Options().Empty()) << "toolbar size needs toolbar style";
+    EXPECT_EQ(ItemFromComponent(&Menu), Menu.Items());
+    TTBCustomItem* Chosen;
+    {
+        TMenuScript Script({Key(VK_DOWN), Key(VK_RETURN)});
+        Chosen = Menu.PopupEx(300, 250, true);
+    }
+    EXPECT_EQ(Chosen, Item);
+    EXPECT_EQ(Senders, std::vector<TObject*>{&Menu});
+    EXPECT_EQ(Menu.PopupPoint().x, 300);
+    EXPECT_EQ(Menu.PopupPoint().y, 250);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(Clicks, 0);
+}
+
+// The release of the click that opened the menu (anywhere outside its
+// items) is let go once; the next one outside ends the menu.
+TEST_F(PopupMenuTest, FirstReleaseOutsideIsIgnored) {
+    auto ReleaseOutside = [] { return MouseAt(WM_LBUTTONUP, Point(900, 900), GetCapture()); };
+    EXPECT_EQ(ChosenBy({ReleaseOutside, Key(VK_DOWN), Key(VK_RETURN)}), L"&Alpha");
+    TMenuScript Script({ReleaseOutside, ReleaseOutside, Key(VK_DOWN), Key(VK_RETURN)});
+    EXPECT_EQ(Root.Popup(200, 200, false, tbpaLeft, true), nullptr);
+}
+
+// The system takes the mouse away (WM_CANCELMODE to the loop's window):
+// the menu ends and every popup of it hides at once.
+TEST_F(PopupMenuTest, CancelModeEndsTheMenuAndHidesItsPopups) {
+    TTBPopupWindow* Window = Root.BuildPopupWindow(nullptr, nullptr, false, false, false, Point(200, 200), tbpaLeft);
+    TFinally Free([&] { FreeAndNil(Window); });
+    TTBView* View = Window->View();
+    View->SetSelected(View->Find(Beta));
+    ASSERT_TRUE(View->OpenChildPopup(true));
+    TTBPopupWindow* Child = OpenPopupOf(Beta);
+    ASSERT_NE(Child, nullptr);
+    TTBModalHandler Handler(nullptr);
+    Handler.SetRootPopup(Window);
+    SendMessageW(Handler.Wnd(), WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(View->IsModalEnding());
+    EXPECT_FALSE(IsWindowVisible(Window->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Child->Handle()));
+}
+
+// Resting on the down arrow of a popup taller than the monitor scrolls it
+// until the last item shows; then the timer stops by itself.
+TEST_F(PopupMenuTest, DownArrowScrollsToTheEnd) {
+    for (int I = 0; I < 70; ++I) Add(&Root, (L"Item " + std::to_wstring(I)).c_str());
+    TTBItemViewer* Last = nullptr;
+    TTBPopupWindow* Popup = nullptr;
+    bool StoppedAtTheEnd = false;
+    const String Chosen = ChosenBy({[&] {
+                                        Popup = OpenPopupOf(&Root);
+                                        Last = Popup->View()->Viewers(Popup->View()->ViewerCount() - 1);
+                                        EXPECT_TRUE(Last->Clipped());
+                                        const TRect Client = Popup->ClientRect();
+                                        return MouseAt(WM_MOUSEMOVE,
+                                                       Popup->ClientToScreen(Point(Client.right / 2, Client.bottom - 3)));
+                                    },
+                                    [&] {
+                                        StoppedAtTheEnd = Last->Show() &&
+                                                          !Popup->View()->ActiveTimers().Contains(vtScrollDown);
+                                        return StoppedAtTheEnd;
+                                    },
+                                    Key(VK_ESCAPE)});
+    EXPECT_TRUE(StoppedAtTheEnd);
+    EXPECT_EQ(Chosen, L"(none)");
+}
+
+// A menu bar in its modal loop: the first title's menu opens with its
+// first item selected; Right and Left move between the titles' menus.
+TEST(MenuBarLoopTest, ArrowsMoveBetweenTitles) {
+    TTBRootItem Root(nullptr);
+    auto Add = [](TTBCustomItem* Parent, const wchar_t* Caption) {
+        auto* Item = new TTBCustomItem(nullptr);
+        Item->SetCaption(Caption);
+        Parent->Add(Item);
+        Parent->SetItemStyle(Parent->ItemStyle() | tbisSubmenu);
+        return Item;
+    };
+    TTBCustomItem* File = Add(&Root, L"&File");
+    TTBCustomItem* Edit = Add(&Root, L"&Edit");
+    Add(File, L"&Open");
+    TTBCustomItem* Cut = Add(Edit, L"Cu&t");
+    int CutClicks = 0;
+    Cut->OnClick = [&](TObject*) { ++CutClicks; };
+    TForm Bar(nullptr);
+    Bar.SetBorderStyle(bsNone);
+    Bar.SetBounds(100, 40, 300, 30);
+    Bar.Show();
+    TTBView View(nullptr, nullptr, &Root, &Bar, true, false, false);
+    View.SetSelected(View.Find(File));
+    std::vector<String> Seen;
+    auto Note = [&](TTBCustomItem* Item) {
+        return [&, Item] {
+            Seen.push_back(SelectedCaption(Item));
+            return true;
+        };
+    };
+    {
+        TMenuScript Script({Note(File), Key(VK_RIGHT), Note(Edit), Note(File), Key(VK_LEFT), Note(File), Key(VK_RIGHT),
+                            Key(VK_RETURN)});
+        View.EnterToolbarLoop({tbetExecuteSelected});
+        EXPECT_TRUE(Script.Finished());
+    }
+    EXPECT_EQ(Seen, (std::vector<String>{L"&Open", L"Cu&t", L"", L"&Open"}));
+    EXPECT_FALSE(View.State().Contains(vsModal));
+    EXPECT_EQ(OpenPopupOf(Edit), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return CutClicks == 1; })) << "the chosen item is clicked after the loop";
 }
 
 // A popup window prints its frame and its viewers, the selection in the
