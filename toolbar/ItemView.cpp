@@ -64,8 +64,10 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation != opRemove) return;
     if (AComponent == FParentItem) {
         FParentItem = nullptr;
+        // The parent view closed this popup already, as the item's viewer
+        // left it: closing it here would free this view inside the
+        // notifier's loop.
         UpdateCurParentItem();
-        if (FParentView) FParentView->CloseChildPopups();
     }
     if (AComponent == FOpenViewerWindow) {
         FOpenViewerWindow = nullptr;

@@ -338,6 +338,21 @@ TEST_F(PopupMenuTest, CancelModeEndsTheMenuAndHidesItsPopups) {
     EXPECT_FALSE(IsWindowVisible(Child->Handle()));
 }
 
+// An item whose submenu is open goes away: its popup closes with it.
+TEST_F(PopupMenuTest, DeletingAnOpenSubmenusItemClosesItsPopup) {
+    TTBPopupWindow* Window = Root.BuildPopupWindow(nullptr, nullptr, false, false, false, Point(200, 200), tbpaLeft);
+    TFinally Free([&] { FreeAndNil(Window); });
+    TTBView* View = Window->View();
+    View->SetSelected(View->Find(Beta));
+    ASSERT_TRUE(View->OpenChildPopup(true));
+    const HWND ChildWnd = OpenPopupOf(Beta)->Handle();
+    FreeAndNil(Beta);
+    EXPECT_EQ(View->OpenViewer(), nullptr);
+    EXPECT_EQ(View->OpenViewerView(), nullptr);
+    EXPECT_FALSE(IsWindow(ChildWnd));
+    EXPECT_EQ(View->ViewerCount(), 2);
+}
+
 // Resting on the down arrow of a popup taller than the monitor scrolls it
 // until the last item shows; then the timer stops by itself.
 TEST_F(PopupMenuTest, DownArrowScrollsToTheEnd) {
