@@ -128,23 +128,13 @@ TTBPopupMonitors& PopupMonitors() {
 
 // ---- Shared menu font and accessibility events ------------------------------------------
 
-TFont* SharedMenuFont() {
-    static const std::unique_ptr<TFont> Font = [] {
-        auto Made = std::make_unique<TFont>();
-        NONCLIENTMETRICSW Metrics;
-        if (GetNonClientMetrics(Metrics)) {
-            Made->SetName(Metrics.lfMenuFont.lfFaceName);
-            Made->SetHeight(Metrics.lfMenuFont.lfHeight);
-        }
-        return Made;
-    }();
-    return Font.get();
-}
+namespace {
 
-void RefreshSharedMenuFont() {
+// The system's menu font into Font; Font stays as it is when the metrics
+// cannot be read.
+void TakeMenuFont(TFont* Font) {
     NONCLIENTMETRICSW Metrics;
     if (!GetNonClientMetrics(Metrics)) return;
-    TFont* Font = SharedMenuFont();
     Font->SetName(Metrics.lfMenuFont.lfFaceName);
     Font->SetHeight(Metrics.lfMenuFont.lfHeight);
     TFontStyles Style;
@@ -152,6 +142,19 @@ void RefreshSharedMenuFont() {
     if (Metrics.lfMenuFont.lfItalic) Style.Include(fsItalic);
     Font->SetStyle(Style);
 }
+
+}  // namespace
+
+TFont* SharedMenuFont() {
+    static const std::unique_ptr<TFont> Font = [] {
+        auto Made = std::make_unique<TFont>();
+        TakeMenuFont(Made.get());
+        return Made;
+    }();
+    return Font.get();
+}
+
+void RefreshSharedMenuFont() { TakeMenuFont(SharedMenuFont()); }
 
 void NotifyAccessibilityEvent(DWORD, HWND, LONG, LONG) {}
 
