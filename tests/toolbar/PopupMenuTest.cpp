@@ -99,28 +99,41 @@ bool MouseAt(UINT Msg, const TPoint& P, HWND Target = nullptr) {
     return PostMessageW(Wnd, Msg, Msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(Client.x, Client.y)) != FALSE;
 }
 
+// A new subitem of Parent, which becomes a submenu item.
+TTBCustomItem* AddItem(TTBCustomItem* Parent, const wchar_t* Caption) {
+    auto* Item = new TTBCustomItem(nullptr);
+    Item->SetCaption(Caption);
+    Parent->Add(Item);
+    Parent->SetItemStyle(Parent->ItemStyle() | tbisSubmenu);
+    return Item;
+}
+
 // Alpha, Beta (One, Two (X, Y), Three) and Gamma, each with an accelerator.
 class PopupMenuTest : public testing::Test {
 protected:
     PopupMenuTest() {
-        Alpha = Add(&Root, L"&Alpha");
-        Beta = Add(&Root, L"&Beta");
-        Gamma = Add(&Root, L"&Gamma");
-        One = Add(Beta, L"&One");
-        Two = Add(Beta, L"&Two");
-        Three = Add(Beta, L"T&hree");
-        X = Add(Two, L"&X");
-        Y = Add(Two, L"&Y");
+        Alpha = AddItem(&Root, L"&Alpha");
+        Beta = AddItem(&Root, L"&Beta");
+        Gamma = AddItem(&Root, L"&Gamma");
+        One = AddItem(Beta, L"&One");
+        Two = AddItem(Beta, L"&Two");
+        Three = AddItem(Beta, L"T&hree");
+        X = AddItem(Two, L"&X");
+        Y = AddItem(Two, L"&Y");
         SetCursorPos(5, 5);
     }
-    ~PopupMenuTest() override { Application->OnHelp = nullptr; }
+    ~PopupMenuTest() override {
+        FreeAndNil(Shown);
+        Application->OnHelp = nullptr;
+    }
 
-    TTBCustomItem* Add(TTBCustomItem* Parent, const wchar_t* Caption) {
-        auto* Item = new TTBCustomItem(nullptr);
-        Item->SetCaption(Caption);
-        Parent->Add(Item);
-        Parent->SetItemStyle(Parent->ItemStyle() | tbisSubmenu);
-        return Item;
+    // The root popup with Beta's submenu open, shown without a loop.
+    TTBView* ShowWithBetaOpen() {
+        Shown = Root.BuildPopupWindow(nullptr, nullptr, false, false, false, Point(200, 200), tbpaLeft);
+        TTBView* View = Shown->View();
+        View->SetSelected(View->Find(Beta));
+        EXPECT_TRUE(View->OpenChildPopup(true));
+        return View;
     }
     String ChosenBy(std::vector<TStep> Steps) {
         TMenuScript Script(std::move(Steps));
@@ -131,6 +144,7 @@ protected:
 
     TTBRootItem Root{nullptr};
     TTBCustomItem *Alpha, *Beta, *Gamma, *One, *Two, *Three, *X, *Y;
+    TTBPopupWindow* Shown = nullptr;
 };
 
 TEST_F(PopupMenuTest, KeysWalkThreeLevels) {
@@ -288,11 +302,9 @@ TEST_F(PopupMenuTest, SubmenuTimersOpenAndClose) {
 // menu opens, and PopupEx hands back the chosen item without clicking it.
 TEST(TBPopupMenuTest, PopsUpItsRootItem) {
     TTBPopupMenu Menu(nullptr);
-    auto* Item = new TTBCustomItem(nullptr);
-    Item->SetCaption(L"Only");
+    TTBCustomItem* Item = AddItem(Menu.Items(), L"Only");
     int Clicks = 0;
     Item->OnClick = [&](TObject*) { ++Clicks; };
-    Menu.Items()->Add(Item);
     std::vector<TObject*> Senders;
     Menu.OnPopup = [&](TObject* Sender) { Senders.push_back(Sender); };
     Menu.SetOptions({tboToolbarSize});
@@ -323,28 +335,20 @@ TEST_F(PopupMenuTest, FirstReleaseOutsideIsIgnored) {
 // The system takes the mouse away (WM_CANCELMODE to the loop's window):
 // the menu ends and every popup of it hides at once.
 TEST_F(PopupMenuTest, CancelModeEndsTheMenuAndHidesItsPopups) {
-    TTBPopupWindow* Window = Root.BuildPopupWindow(nullptr, nullptr, false, false, false, Point(200, 200), tbpaLeft);
-    TFinally Free([&] { FreeAndNil(Window); });
-    TTBView* View = Window->View();
-    View->SetSelected(View->Find(Beta));
-    ASSERT_TRUE(View->OpenChildPopup(true));
+    TTBView* View = ShowWithBetaOpen();
     TTBPopupWindow* Child = OpenPopupOf(Beta);
     ASSERT_NE(Child, nullptr);
     TTBModalHandler Handler(nullptr);
-    Handler.SetRootPopup(Window);
+    Handler.SetRootPopup(Shown);
     SendMessageW(Handler.Wnd(), WM_CANCELMODE, 0, 0);
     EXPECT_TRUE(View->IsModalEnding());
-    EXPECT_FALSE(IsWindowVisible(Window->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Shown->Handle()));
     EXPECT_FALSE(IsWindowVisible(Child->Handle()));
 }
 
 // An item whose submenu is open goes away: its popup closes with it.
 TEST_F(PopupMenuTest, DeletingAnOpenSubmenusItemClosesItsPopup) {
-    TTBPopupWindow* Window = Root.BuildPopupWindow(nullptr, nullptr, false, false, false, Point(200, 200), tbpaLeft);
-    TFinally Free([&] { FreeAndNil(Window); });
-    TTBView* View = Window->View();
-    View->SetSelected(View->Find(Beta));
-    ASSERT_TRUE(View->OpenChildPopup(true));
+    TTBView* View = ShowWithBetaOpen();
     const HWND ChildWnd = OpenPopupOf(Beta)->Handle();
     FreeAndNil(Beta);
     EXPECT_EQ(View->OpenViewer(), nullptr);
@@ -356,7 +360,7 @@ TEST_F(PopupMenuTest, DeletingAnOpenSubmenusItemClosesItsPopup) {
 // Resting on the down arrow of a popup taller than the monitor scrolls it
 // until the last item shows; then the timer stops by itself.
 TEST_F(PopupMenuTest, DownArrowScrollsToTheEnd) {
-    for (int I = 0; I < 70; ++I) Add(&Root, (L"Item " + std::to_wstring(I)).c_str());
+    for (int I = 0; I < 70; ++I) AddItem(&Root, (L"Item " + std::to_wstring(I)).c_str());
     TTBItemViewer* Last = nullptr;
     TTBPopupWindow* Popup = nullptr;
     bool StoppedAtTheEnd = false;
@@ -382,17 +386,10 @@ TEST_F(PopupMenuTest, DownArrowScrollsToTheEnd) {
 // first item selected; Right and Left move between the titles' menus.
 TEST(MenuBarLoopTest, ArrowsMoveBetweenTitles) {
     TTBRootItem Root(nullptr);
-    auto Add = [](TTBCustomItem* Parent, const wchar_t* Caption) {
-        auto* Item = new TTBCustomItem(nullptr);
-        Item->SetCaption(Caption);
-        Parent->Add(Item);
-        Parent->SetItemStyle(Parent->ItemStyle() | tbisSubmenu);
-        return Item;
-    };
-    TTBCustomItem* File = Add(&Root, L"&File");
-    TTBCustomItem* Edit = Add(&Root, L"&Edit");
-    Add(File, L"&Open");
-    TTBCustomItem* Cut = Add(Edit, L"Cu&t");
+    TTBCustomItem* File = AddItem(&Root, L"&File");
+    TTBCustomItem* Edit = AddItem(&Root, L"&Edit");
+    AddItem(File, L"&Open");
+    TTBCustomItem* Cut = AddItem(Edit, L"Cu&t");
     int CutClicks = 0;
     Cut->OnClick = [&](TObject*) { ++CutClicks; };
     TForm Bar(nullptr);
@@ -424,11 +421,7 @@ TEST(MenuBarLoopTest, ArrowsMoveBetweenTitles) {
 // highlight colour.
 TEST(PopupWindowPaintTest, PrintsFrameAndSelectedItem) {
     TTBRootItem Root(nullptr);
-    for (const wchar_t* Caption : {L"First", L"Second"}) {
-        auto* Item = new TTBCustomItem(nullptr);
-        Item->SetCaption(Caption);
-        Root.Add(Item);
-    }
+    for (const wchar_t* Caption : {L"First", L"Second"}) AddItem(&Root, Caption);
     TTBPopupWindow* Window = Root.BuildPopupWindow(nullptr, nullptr, false, true, false, Point(100, 100), tbpaLeft);
     TFinally Free([&] { FreeAndNil(Window); });
     TBitmap Bitmap(Window->Width(), Window->Height());
