@@ -357,6 +357,22 @@ TEST_F(PopupMenuTest, DeletingAnOpenSubmenusItemClosesItsPopup) {
     EXPECT_EQ(View->ViewerCount(), 2);
 }
 
+// The mouse leaving the popup takes the selection along, except from the
+// item whose submenu is open.
+TEST_F(PopupMenuTest, LeavingThePopupDeselectsUnlessASubmenuIsOpen) {
+    auto MoveOutside = [] { return MouseAt(WM_MOUSEMOVE, Point(900, 900), GetCapture()); };
+    std::vector<String> Seen;
+    auto Note = [&] {
+        Seen.push_back(SelectedCaption(&Root));
+        return true;
+    };
+    const String Chosen = ChosenBy({[&] { return MouseAt(WM_MOUSEMOVE, CentreOf(Gamma)); }, Note, MoveOutside, Note,
+                                    [&] { return MouseAt(WM_MOUSEMOVE, CentreOf(Beta)); },
+                                    [&] { return OpenPopupOf(Beta) != nullptr; }, MoveOutside, Note, Key(VK_MENU)});
+    EXPECT_EQ(Seen, (std::vector<String>{L"&Gamma", L"", L"&Beta"}));
+    EXPECT_EQ(Chosen, L"(none)");
+}
+
 // Resting on the down arrow of a popup taller than the monitor scrolls it
 // until the last item shows; then the timer stops by itself.
 TEST_F(PopupMenuTest, DownArrowScrollsToTheEnd) {
