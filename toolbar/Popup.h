@@ -89,7 +89,6 @@ public:
     void CreateView(TTBView* AParentView, TTBCustomItem* AItem, bool ACustomizing);
 
     TTBView* View() const { return FView; }
-    TTBAnimationDirection AnimationDirection() const { return FAnimationDirection; }
     void SetAnimationDirection(TTBAnimationDirection Value) { FAnimationDirection = Value; }
 
     // The frame of a popup window into DC (a window DC).
@@ -196,7 +195,6 @@ public:
     void Loop(TTBView* RootView, bool AMouseDown, bool AExecuteSelected, bool AFromMSAA, bool TrackRightButton);
 
     HWND Wnd() const { return FWnd; }
-    TTBPopupWindow* RootPopup() const { return FRootPopup; }
     void SetRootPopup(TTBPopupWindow* Value) { FRootPopup = Value; }
 
     // The position the loop last acted on; NoPointX makes it look again.
