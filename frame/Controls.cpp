@@ -534,7 +534,7 @@ void TWinControl::RecreateWnd() {
 
 void TWinControl::UpdateShowing() {
     if (FVisible && (!FParent || FParent->HandleAllocated())) CreateHandle();
-    if (FHandle) ShowWindow(FHandle, !FVisible ? SW_HIDE : FParent ? SW_SHOWNA : SW_SHOW);
+    if (FHandle) Perform(CM_SHOWINGCHANGED, FVisible, 0);
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {
@@ -966,6 +966,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_VISIBLECHANGED:
         UpdateShowing();
         return;
+    case CM_SHOWINGCHANGED:
+        ShowWindow(FHandle, !Message.WParam ? SW_HIDE : FParent ? SW_SHOWNA : SW_SHOW);
+        return;
     case CM_ENABLEDCHANGED:
         if (FHandle) EnableWindow(FHandle, Enabled());
         break;
@@ -997,12 +1000,23 @@ void TWinControl::Dispatch(TMessage& Message) {
 }
 
 bool TWinControl::ReflectNotification(TMessage& Message) {
-    const auto Child = reinterpret_cast<HWND>(Message.LParam);
-    if (!Child || GetWindowLongPtrW(Child, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(StdWndProc)) return false;
-    auto* Control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Child, GWLP_USERDATA));
+    TWinControl* Control = FindControl(reinterpret_cast<HWND>(Message.LParam));
     if (!Control) return false;
     Message.Result = Control->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
     return true;
+}
+
+TWinControl* FindControl(HWND Handle) {
+    if (!Handle || GetWindowLongPtrW(Handle, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(TWinControl::StdWndProc))
+        return nullptr;
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Handle, GWLP_USERDATA));
+}
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+    TWinControl* Window = FindControl(WindowFromPoint(Pos));
+    if (!Window) return nullptr;
+    TControl* Child = Window->ControlAtPos(Window->ScreenToClient(Pos), AllowDisabled);
+    return Child ? Child : Window;
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
@@ -1095,3 +1109,8 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 }
 
 String GetShortHint(const String& Hint) { return Hint.substr(0, Hint.find(L'|')); }
+
+String GetLongHint(const String& Hint) {
+    const size_t Bar = Hint.find(L'|');
+    return Bar == String::npos ? Hint : Hint.substr(Bar + 1);
+}

@@ -25,6 +25,8 @@ constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// Sent to a windowed control whose window shows or hides (WParam: showing).
+constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
 // Sent to a windowed control as it loses the input focus.
 constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
@@ -74,6 +76,8 @@ struct THintInfo {
     THintWindowClass HintWindowClass = nullptr;
     TPoint HintPos = {0, 0};
     TRect CursorRect = {0, 0, 0, 0};
+    // The mouse, in the control's client coordinates.
+    TPoint CursorPos = {0, 0};
     String HintStr;
     int HideTimeout = 0;
     void* HintData = nullptr;
@@ -516,6 +520,7 @@ private:
     static LRESULT CALLBACK StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
+    friend TWinControl* FindControl(HWND Handle);
     void TrackMouse(TMessage& Message);
     void MouseLeft();
     bool IsControlMouseMsg(TMessage& Message);
@@ -550,12 +555,20 @@ private:
     TControl* FMouseControl = nullptr;  // the graphic child the mouse is over
 };
 
+// The frame's control of a window; nullptr for any other window.
+TWinControl* FindControl(HWND Handle);
+// The control under the screen point Pos: a graphic child where one is,
+// else the windowed control; nullptr over windows of others.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
+
 // Has the parent of Control erase its background into DC, shifted so that
 // the control's top left is DC's origin.
 void PerformEraseBackground(TControl* Control, HDC DC);
 
 // The part of a hint before its first "|" (the whole hint without one).
 String GetShortHint(const String& Hint);
+// The part of a hint after its first "|" (the whole hint without one).
+String GetLongHint(const String& Hint);
 
 // The canvas of a control: painting gives it the DC to paint on; outside
 // painting it gets a DC of the control's window.

@@ -446,6 +446,8 @@ void TApplication::Run() {
     while (!FTerminated) HandleMessage();
 }
 
+bool TApplication::HelpContext(int32_t Context) { return OnHelp && OnHelp(HELP_CONTEXT, Context); }
+
 void TApplication::Terminate() {
     if (!FTerminated) PostQuitMessage(0);
     FTerminated = true;

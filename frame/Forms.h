@@ -25,6 +25,9 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TMonitorDpiChangedEvent = std::function<void(TObject* Sender, int OldDPI, int NewDPI)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, std::exception_ptr E)>;
+// A help request (a HELP_ command and its data); the answer says whether it
+// was shown.
+using THelpEvent = std::function<bool(WORD Command, intptr_t Data)>;
 
 // A top-level window, or a child window while it has a parent. It starts
 // hidden. OnCreate fires once the form is whole (after the most derived
@@ -234,6 +237,12 @@ public:
     bool HintShortCuts() const { return FHintShortCuts; }
     void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
     TCustomForm* MainForm() const { return FMainForm; }
+    // The long hint of what the mouse or the keyboard points at now, for a
+    // status line to show.
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value) { FHint = Value; }
+    // Asks OnHelp for the help topic Context; false when nobody showed it.
+    bool HelpContext(int32_t Context);
     // The full path of the program's executable file.
     String ExeName() const;
 
@@ -265,6 +274,7 @@ public:
 
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
+    THelpEvent OnHelp;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -278,6 +288,7 @@ private:
     bool FHintShortCuts = true;
     bool FTerminated = false;
     TCustomForm* FMainForm = nullptr;
+    String FHint;
 };
 
 extern TApplication* Application;

@@ -18,3 +18,33 @@ TShortCut ShortCut(WORD Key, TShiftState Shift);
 // "Shift+Ctrl+Alt+" as held, then the key's name ("A", "F5", "Del"); empty
 // for a key without a name.
 String ShortCutToText(TShortCut ShortCut);
+
+// ---- Popup menus ---------------------------------------------------------------
+
+enum TPopupAlignment { paLeft, paRight, paCenter };
+enum TTrackButton { tbRightButton, tbLeftButton };
+
+// A menu shown at a point on demand. The menus of this program draw and
+// track themselves, so Popup is theirs to give.
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* AOwner) : TComponent(AOwner) {}
+
+    // Where the menu stands beside the point it is shown at.
+    TPopupAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
+    // The mouse button that chooses items besides the left one.
+    TTrackButton TrackButton() const { return FTrackButton; }
+    void SetTrackButton(TTrackButton Value) { FTrackButton = Value; }
+    // The screen point of the last showing.
+    TPoint PopupPoint() const { return FPopupPoint; }
+
+    virtual void Popup(int32_t X, int32_t Y) = 0;
+
+    TNotifyEvent OnPopup;
+
+protected:
+    TPopupAlignment FAlignment = paLeft;
+    TTrackButton FTrackButton = tbRightButton;
+    TPoint FPopupPoint{-1, -1};
+};

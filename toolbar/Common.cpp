@@ -562,6 +562,14 @@ void CallLockSetForegroundWindow(bool Lock) {
 
 // ---- Drawing --------------------------------------------------------------------
 
+void FillPolygon(TCanvas* Canvas, const TPoint (&Points)[3], TColor Color) {
+    Canvas->Pen()->SetColor(Color);
+    Canvas->Brush()->SetColor(Color);
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Polygon({Points[0], Points[1], Points[2]});
+    Canvas->Brush()->SetStyle(bsClear);
+}
+
 HRGN CreateFrameRegion(const TRect& R, const TSize& Size) {
     if (IsRectEmpty(&R)) return CreateRectRgn(0, 0, 0, 0);
     HRGN Result = CreateRectRgnIndirect(&R);

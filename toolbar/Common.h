@@ -137,6 +137,10 @@ void CallLockSetForegroundWindow(bool Lock);
 
 // ---- Drawing --------------------------------------------------------------------
 
+// A filled triangle in Color, through the canvas's pen and brush; the brush
+// is clear again afterwards.
+void FillPolygon(TCanvas* Canvas, const TPoint (&Points)[3], TColor Color);
+
 // The frame of R, Size pixels wide (all of R when it is narrower).
 HRGN CreateFrameRegion(const TRect& R, const TSize& Size);
 void DrawInvertRect(HDC DC, const TRect* NewRect, const TRect* OldRect, const TSize& NewSize, const TSize& OldSize,

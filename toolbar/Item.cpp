@@ -488,17 +488,6 @@ TTBItemViewerClass TTBCustomItem::GetItemViewerClass(TTBView*) { return CreateIt
 
 bool TTBCustomItem::ViewerNeedsRecreate(TTBView*, TTBItemViewer*) { return false; }
 
-// Popup windows and the modal menu loop are not built yet: no window is
-// made and no item is chosen.
-TTBPopupWindowClass TTBCustomItem::PopupWindowClassOf() { return nullptr; }
-
-TTBPopupWindow* TTBCustomItem::BuildPopupWindow(TTBView*, TTBItemViewer*, bool, bool, bool, const TPoint&,
-                                                TTBPopupAlignment) {
-    return nullptr;
-}
-
-TTBCustomItem* TTBCustomItem::Popup(int32_t, int32_t, bool, TTBPopupAlignment, bool) { return nullptr; }
-
 // ---- Group, separator and control items ---------------------------------------------------
 
 TTBGroupItem::TTBGroupItem(TComponent* AOwner) : TTBCustomItem(AOwner) {

@@ -225,6 +225,10 @@ public:
 protected:
     friend class TTBCustomItemActionLink;
 
+    // The body of Popup.
+    TTBCustomItem* RunPopup(int32_t X, int32_t Y, bool TrackRightButton, TTBPopupAlignment Alignment,
+                            bool ReturnClickedItemOnly);
+
     void Notification(TComponent* AComponent, TOperation Operation) override { ForgetFreedComponent(AComponent, Operation); }
     // Drops every reference to a component being freed.
     virtual void ForgetFreedComponent(TComponent* AComponent, TOperation Operation);
@@ -392,6 +396,13 @@ using TTBViewStyle = TSet<TTBViewStyleEnum, 8>;
 enum TTBViewTimerKind { vtOpenSubmenu, vtCloseSubmenu, vtScrollUp, vtScrollDown };
 using TTBViewTimers = TSet<TTBViewTimerKind, 8>;
 enum TTBDoneAction { tbdaNone, tbdaCancel, tbdaClickItem, tbdaOpenSystemMenu, tbdaHelpContext };
+enum TTBEnterToolbarLoopOption { tbetMouseDown, tbetExecuteSelected, tbetFromMSAA };
+using TTBEnterToolbarLoopOptions = TSet<TTBEnterToolbarLoopOption, 8>;
+
+// The first window timer of a view; a kind's timer is this plus the kind.
+constexpr UINT_PTR ViewTimerBaseID = 9000;
+// The X of a point that is no point.
+constexpr int32_t NoPointX = INT32_MIN;
 
 struct TTBDoneActionData {
     TTBDoneAction DoneAction = tbdaNone;
@@ -439,8 +450,10 @@ public:
     TTBView* ParentView() const { return FParentView; }
     TTBCustomItem* ParentItem() const { return FParentItem; }
     TTBItemViewer* Selected() const { return FSelected; }
+    void SetSelected(TTBItemViewer* Value) { Select(Value, false); }
     bool SelectedViaMouse() const { return FSelectedViaMouse; }
     TTBViewState State() const { return FState; }
+    void SetState(TTBViewState Value) { FState = Value; }
     TTBViewStyle Style() const { return FStyle; }
     void SetStyle(TTBViewStyle Value) { FStyle = Value; }
     bool UsePriorityList() const { return FUsePriorityList; }
@@ -509,6 +522,53 @@ public:
     void Invalidate(TTBItemViewer* AViewer);
     void UpdateAccelUnderlines(bool AShow);
 
+    // ---- Selection and the mouse
+    void Select(TTBItemViewer* Value, bool ViaMouse);
+    // P in screen coordinates; P.x == NoPointX for no point.
+    void UpdateSelection(const TPoint& P, bool AllowNewSelection);
+    // The shown viewer at the client point P.
+    TTBItemViewer* ViewerFromPoint(const TPoint& P);
+    void SetCapture() { FCapture = true; }
+    void CancelCapture();
+    // CM_HINTSHOW of the view's window: the hint of the viewer under the mouse.
+    void HandleHintShowMessage(TMessage& Message);
+    // Announces the selection as the focus to accessibility clients.
+    void NotifyFocusEvent();
+
+    // ---- Child popups and timers
+    // Opens the submenu of the selection; true when a submenu is open.
+    bool OpenChildPopup(bool SelectFirstItem);
+    void CloseChildPopups();
+    // Closes them and leaves menu-bar mode.
+    void CancelChildPopups();
+    void StartViewTimer(TTBViewTimerKind Kind, uint32_t Interval);
+    void StopViewTimer(TTBViewTimerKind Kind);
+    void StopAllViewTimers();
+    // What the timer of Kind does when it fires.
+    void ViewTimerExpired(TTBViewTimerKind Kind);
+    TTBViewTimers ActiveTimers() const { return FActiveTimers; }
+
+    // ---- Keyboard
+    TTBItemViewer* FirstSelectable();
+    TTBItemViewer* NextSelectable(TTBItemViewer* CurViewer, bool GoForward);
+    TTBItemViewer* NextSelectableWithAccel(TTBItemViewer* CurViewer, Char Key, bool RequirePrimaryAccel,
+                                           bool& IsOnlyItemWithAccel);
+    void ExecuteSelected(bool AGivePriority);
+    void ScrollSelectedIntoView();
+    void ScrollStep(bool Down);
+
+    // ---- The modal loop's end, recorded on the root view
+    // Runs a toolbar's modal loop and then what it decided.
+    void EnterToolbarLoop(TTBEnterToolbarLoopOptions Options);
+    bool IsModalEnding();
+    void EndModal();
+    void EndModalWithClick(TTBItemViewer* AViewer);
+    void EndModalWithHelp(int32_t AContextID);
+    void EndModalWithSystemMenu(HWND AWnd, WORD AKey);
+    // The loop's window lost the mouse to the system: end and hide the popups.
+    void CancelMode();
+    const TTBDoneActionData& DoneActionData() const { return FDoneActionData; }
+
     // ---- Overridable operations, in slot order (after Notification)
     virtual void ApplyContentSize(int32_t Width, int32_t Height);
     virtual void PerformLayout(TPoint& ContentSize);
@@ -523,6 +583,9 @@ public:
 protected:
     friend class TTBItemViewer;
     friend class TTBViewLayout;
+    friend class TTBCustomItem;
+    friend class TTBModalHandler;
+    friend class TTBPopupWindow;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -543,6 +606,10 @@ protected:
     void ForgetViewer(TTBItemViewer* AViewer);
     // Takes the viewer at Index out of the view and frees it.
     void DeleteViewer(int32_t Index);
+    // Selects the next selectable viewer and scrolls it into view.
+    void MoveSelection(bool GoForward);
+    // The view's window when it is a popup window with a handle.
+    HWND TimerWindow() const;
     // The view's font at the window's pixels per inch, into Target.
     void AssignViewFont(TFont* Target);
     int32_t WindowPPI() const;
@@ -595,8 +662,7 @@ enum TTBItemViewerStateEnum { ivsInvalidated, ivsRowDivider };
 using TTBItemViewerState = TSet<TTBItemViewerStateEnum, 8>;
 
 // One item as one view shows it: its place and size there, its plain look,
-// and what the modal loop asks of it. The mouse operations come with the
-// modal loop; until then they keep their places and do nothing.
+// and what the modal loop asks of it.
 class TTBItemViewer : public TObject {
 public:
     TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGroupLevel);

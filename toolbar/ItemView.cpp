@@ -1,6 +1,6 @@
 // Views: their life, the viewer list kept in step with the item tree, and
 // the priority order in which a chevron hides viewers.
-#include "toolbar/Item.h"
+#include "toolbar/Popup.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ TTBView::TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParen
 }
 
 TTBView::~TTBView() {
+    CloseChildPopups();
     if (FParentView && FParentView->FIsToolbar) {
         FParentView->FState.Include(vsNoAnimation);
         if (FParentView->FOpenViewer) FParentView->Invalidate(FParentView->FOpenViewer);
@@ -40,6 +41,7 @@ TTBView::~TTBView() {
     FreeAndNil(FPriorityList);
     FreeViewers();
     FreeAndNil(FViewers);
+    if (FParentView) FParentView->NotifyFocusEvent();
 }
 
 int32_t TTBView::WindowPPI() const { return FWindow ? CurrentPPIOf(FWindow) : USER_DEFAULT_SCREEN_DPI; }
@@ -62,7 +64,15 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation != opRemove) return;
     if (AComponent == FParentItem) {
         FParentItem = nullptr;
+        // The parent view closed this popup already, as the item's viewer
+        // left it: closing it here would free this view inside the
+        // notifier's loop.
         UpdateCurParentItem();
+    }
+    if (AComponent == FOpenViewerWindow) {
+        FOpenViewerWindow = nullptr;
+        FOpenViewerView = nullptr;
+        FOpenViewer = nullptr;
     }
     if (AComponent == FChevronParentView) FChevronParentView = nullptr;
 }
@@ -126,7 +136,8 @@ void TTBView::GetOffEdgeControlList(TList* List) {
 // ---- The viewer list ----------------------------------------------------------------
 
 void TTBView::RecreateAllViewers() {
-    FSelected = nullptr;
+    CloseChildPopups();
+    SetSelected(nullptr);
     InvalidatePositions();
     FreeAndNil(FPriorityList);
     FreeViewers();
@@ -177,6 +188,7 @@ void TTBView::ReplaceViewer(int32_t Index) {
 
 void TTBView::ForgetViewer(TTBItemViewer* AViewer) {
     if (FSelected == AViewer) FSelected = nullptr;
+    if (FOpenViewer == AViewer) CloseChildPopups();
 }
 
 void TTBView::DeleteViewer(int32_t Index) {
@@ -194,6 +206,7 @@ void TTBView::FreeViewers() {
 void TTBView::UpdateCurParentItem() {
     TTBCustomItem* New = FParentItem ? SubitemsHolderOf(FParentItem) : nullptr;
     if (New == FCurParentItem) return;
+    CloseChildPopups();
     if (FCurParentItem) FCurParentItem->UnregisterNotification(CurParentItemChangedProc());
     FCurParentItem = New;
     if (New) New->RegisterNotification(CurParentItemChangedProc());
@@ -364,6 +377,4 @@ TTBCustomItem* TTBView::MDIButtonsItemOfView() { return nullptr; }
 
 TTBCustomItem* TTBView::MDISystemMenuItemOfView() { return nullptr; }
 
-void TTBView::NavigationKey(WORD&, TShiftState) {}
-
-TFont* TTBView::GetFont() { return FWindow ? FWindow->Font() : nullptr; }
+TFont* TTBView::GetFont() { return SharedMenuFont(); }

@@ -47,16 +47,6 @@ void FillDither(HDC DC, const TRect& R) {
     DeleteObject(Brush);
 }
 
-// A filled polygon in Color, through the canvas's pen and brush; the brush
-// is clear again afterwards.
-void FillPolygon(TCanvas* Canvas, const TPoint (&Points)[3], TColor Color) {
-    Canvas->Pen()->SetColor(Color);
-    Canvas->Brush()->SetColor(Color);
-    Canvas->Brush()->SetStyle(bsSolid);
-    Canvas->Polygon({Points[0], Points[1], Points[2]});
-    Canvas->Brush()->SetStyle(bsClear);
-}
-
 // The menu check box size of the window's pixels per inch.
 TSize MenuCheckSize(int PPI) {
     return {GetSystemMetricsForDpi(SM_CXMENUCHECK, PPI), GetSystemMetricsForDpi(SM_CYMENUCHECK, PPI)};
@@ -427,7 +417,10 @@ void TTBItemViewer::Execute(bool AGivePriority) {
     if (ExecuteChosen() && AGivePriority) FView->GivePriority(this);
 }
 
-bool TTBItemViewer::ExecuteChosen() { return false; }
+bool TTBItemViewer::ExecuteChosen() {
+    FView->EndModalWithClick(this);
+    return true;
+}
 
 void TTBItemViewer::SelectionEntered() {
     if (FItem->OnSelect) FItem->OnSelect(FItem, this, true);
@@ -466,11 +459,63 @@ void TTBItemViewer::SelectionLeft() {
 
 void TTBItemViewer::InvalidateViewer() { FView->Invalidate(this); }
 
-void TTBItemViewer::MouseButtonDown(TShiftState, int32_t, int32_t, bool&) {}
+namespace {
+
+// A toolbar or menu bar itself, not a popup opened from one.
+bool IsRootToolbar(const TTBView* View) { return !View->ParentView() && !View->IsPopup(); }
+
+}  // namespace
+
+void TTBItemViewer::MouseButtonDown(TShiftState Shift, int32_t X, int32_t Y, bool& MouseDownOnMenu) {
+    if (!FItem->Enabled()) {
+        if (IsRootToolbar(FView)) FView->EndModal();
+        return;
+    }
+    if (InButtonPart(X, Y)) {
+        // A toolbar button is pressed and tracked until the release.
+        if (IsToolbarStyle()) {
+            FView->CancelChildPopups();
+            FView->SetCapture();
+            FView->Invalidate(this);
+        }
+        return;
+    }
+    const bool WasOpen = FView->OpenViewer() == this;
+    if (!FView->OpenChildPopup(false)) return;
+    // The coming release closes a menu that was open before the press.
+    if (WasOpen && IsRootToolbar(FView)) MouseDownOnMenu = true;
+    if (!Shift.Contains(ssDouble) || FItem->ItemStyle().Contains(tbisCombo)) return;
+    TTBView* Child = FView->OpenViewerView();
+    for (int32_t I = 0; I < Child->ViewerCount(); ++I) {
+        TTBItemViewer* Viewer = Child->Viewers(I);
+        TTBCustomItem* Item = Viewer->Item();
+        if ((Viewer->Show() || Viewer->Clipped()) && Item->EffectiveOptions().Contains(tboDefault) &&
+            Item->ItemStyle().Contains(tbisSelectable) && Item->Enabled() && Item->Visible()) {
+            Viewer->Execute(true);
+            return;
+        }
+    }
+}
 
 void TTBItemViewer::MouseMoved(int32_t, int32_t) {}
 
-void TTBItemViewer::MouseButtonUp(int32_t, int32_t, bool) {}
+void TTBItemViewer::MouseButtonUp(int32_t X, int32_t Y, bool MouseWasDownOnMenu) {
+    const bool HadCapture = FView->Capture();
+    FView->CancelCapture();
+    const bool IsRoot = IsRootToolbar(FView);
+    const TTBItemStyle Style = FItem->ItemStyle();
+    if (!FView->MouseOverSelected() || !FItem->Enabled() || Style.Contains(tbisClicksTransparent)) {
+        if (IsRoot) FView->EndModal();
+        return;
+    }
+    if (Style.Contains(tbisSubmenu) && !InButtonPart(X, Y)) {
+        // A second click on an open menu title closes it.
+        if (MouseWasDownOnMenu && IsRoot) FView->EndModal();
+        return;
+    }
+    // A toolbar button fires only when it was pressed on it.
+    if (!IsToolbarStyle() || HadCapture) Execute(true);
+}
 
 void TTBItemViewer::WheelTurned(int32_t, int32_t, int32_t) {}
 
