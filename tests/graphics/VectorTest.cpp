@@ -47,6 +47,7 @@ TEST(VectorTest, RectDToRectRoundsOutwardPastNoise) {
         {{0.0000000000001, 0, 9.9999999999999, 10}, {0, 0, 10, 10}},
         {{0.5, 0.5, 9.5, 9.5}, {0, 0, 10, 10}},
         {{-0.5, -1, 2, 2.0000001}, {-1, -1, 2, 3}},
+        {{-0.0000000000001, 3, 10.0000000000001, 4}, {0, 3, 10, 4}},
     };
     for (const Case& C : Cases) ExpectRect(RectDToRect(C.Rect), C.Expected);
 }
@@ -128,7 +129,7 @@ TEST(VectorTest, LineIntersectionPoint) {
         {"parallel", {0, 0}, {1, 1}, {0, 1}, {1, 2}, InvalidPointDValue},
         {"both vertical", {0, 0}, {0, 1}, {2, 0}, {2, 1}, InvalidPointDValue},
         {"first vertical", {3, 0}, {3, 1}, {0, 1}, {1, 2}, {3, 4}},
-        {"second vertical", {0, 1}, {2, 5}, {-1, 0}, {-1, 9}, {-1, -1}},
+        {"second vertical", {1, 3}, {2, 5}, {-1, 0}, {-1, 9}, {-1, -1}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -186,6 +187,7 @@ TEST(VectorTest, IsAxisAlignedRectPath) {
         {"rotated 45 degrees", {{5, 0}, {10, 5}, {5, 10}, {0, 5}}, false, {}},
         {"five points", {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}}, false, {}},
         {"broken alternation", {{0, 0}, {10, 0}, {10, 5}, {10, 0}}, false, {}},
+        {"slanted closing edge", {{0, 0}, {0, 5}, {10, 5}, {10, 1}}, false, {}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
