@@ -5,6 +5,10 @@
 #include <cstring>
 #include <numbers>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // ---- Points, rectangles and angles ------------------------------------------------
 
 void RectSize(const TRect& Rect, int32_t& Width, int32_t& Height) {
@@ -90,8 +94,72 @@ TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
     return BlendTranslucent(BgColor, FgColor);
 }
 
+namespace {
+#ifdef __SSE2__
+// Four pixels of BlendRowOver at once. The products are computed rather than
+// looked up: for bytes a and b, Round(a * b / 255) is exactly (t + (t >> 8))
+// >> 8 with t = a * b + 128 (a * b / 255 never ends in one half), and the
+// weight Round(fa * 255 / ra) is a single-precision quotient rounded half to
+// even (ra >= fa, so the table's 255 for b <= a comes out the same). The
+// results equal BlendPixelOver's.
+__m128i DivideBy255(__m128i Products16) {
+    const __m128i T = _mm_add_epi16(Products16, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
+}
+
+// Channels of two pixels (16-bit lanes) weighted by W and 255 - W per pixel.
+__m128i MixChannels(__m128i Fg16, __m128i Bg16, __m128i W16) {
+    const __m128i Inverse = _mm_sub_epi16(_mm_set1_epi16(255), W16);
+    return _mm_add_epi16(DivideBy255(_mm_mullo_epi16(Fg16, W16)), DivideBy255(_mm_mullo_epi16(Bg16, Inverse)));
+}
+
+__m128i BlendTranslucent4(__m128i Bg, __m128i Fg) {
+    const __m128i Zero = _mm_setzero_si128(), Max = _mm_set1_epi32(255);
+    const __m128i Fa = _mm_srli_epi32(Fg, 24), Ba = _mm_srli_epi32(Bg, 24);
+    const __m128i T =
+        _mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(Max, Fa), _mm_sub_epi32(Max, Ba)), _mm_set1_epi32(128));
+    const __m128i Ra = _mm_sub_epi32(Max, _mm_srli_epi32(_mm_add_epi32(T, _mm_srli_epi32(T, 8)), 8));
+    const __m128i W =
+        _mm_cvtps_epi32(_mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(Fa), _mm_set1_ps(255)), _mm_cvtepi32_ps(Ra)));
+    const __m128i W16 = _mm_unpacklo_epi16(_mm_packs_epi32(W, W), _mm_packs_epi32(W, W));  // w0 w0 w1 w1 ...
+    const __m128i Low =
+        MixChannels(_mm_unpacklo_epi8(Fg, Zero), _mm_unpacklo_epi8(Bg, Zero), _mm_unpacklo_epi32(W16, W16));
+    const __m128i High =
+        MixChannels(_mm_unpackhi_epi8(Fg, Zero), _mm_unpackhi_epi8(Bg, Zero), _mm_unpackhi_epi32(W16, W16));
+    const __m128i Rgb = _mm_and_si128(_mm_packus_epi16(Low, High), _mm_set1_epi32(RgbMask));
+    return _mm_or_si128(Rgb, _mm_slli_epi32(Ra, 24));
+}
+
+// Where Mask is set A, else B.
+__m128i Select(__m128i Mask, __m128i A, __m128i B) {
+    return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B));
+}
+
+// The pixels of Src blended over Dst, four at a time; returns how many.
+int32_t BlendRowOver4(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    const __m128i Zero = _mm_setzero_si128(), Opaque = _mm_set1_epi32(255);
+    int32_t I = 0;
+    for (; I + 4 <= Count; I += 4) {
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + I));
+        const __m128i Sa = _mm_srli_epi32(S, 24), Da = _mm_srli_epi32(D, 24);
+        const __m128i KeepDst = _mm_cmpeq_epi32(Sa, Zero);
+        const __m128i TakeSrc =
+            _mm_andnot_si128(KeepDst, _mm_or_si128(_mm_cmpeq_epi32(Sa, Opaque), _mm_cmpeq_epi32(Da, Zero)));
+        const __m128i Settled = _mm_or_si128(KeepDst, TakeSrc);
+        __m128i Result = Select(TakeSrc, S, D);
+        if (_mm_movemask_epi8(Settled) != 0xFFFF) Result = Select(Settled, Result, BlendTranslucent4(D, S));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I), Result);
+    }
+    return I;
+}
+#else
+int32_t BlendRowOver4(PColor32, const TColor32*, int32_t) { return 0; }
+#endif
+}  // namespace
+
 void BlendRowOver(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    for (int32_t I = 0; I < Count; ++I) {
+    for (int32_t I = BlendRowOver4(Dst, Src, Count); I < Count; ++I) {
         const TColor32 S = Src[I];
         if (IsTransparent(S)) continue;
         if (IsOpaque(S) || IsTransparent(Dst[I]))
@@ -158,12 +226,24 @@ TColor32 Hsl32ToColor(THsl32 Hsl) {
     const Byte Cm = Byte(C + M), Xm = Byte(X + M), Mb = Byte(M);
     TARGB Result{0, 0, 0, Hsl.alpha};
     switch ((H * 6) >> 8) {
-    case 0: Result.R = Cm, Result.G = Xm, Result.B = Mb; break;
-    case 1: Result.R = Xm, Result.G = Cm, Result.B = Mb; break;
-    case 2: Result.R = Mb, Result.G = Cm, Result.B = Xm; break;
-    case 3: Result.R = Mb, Result.G = Xm, Result.B = Cm; break;
-    case 4: Result.R = Xm, Result.G = Mb, Result.B = Cm; break;
-    default: Result.R = Cm, Result.G = Mb, Result.B = Xm; break;
+    case 0:
+        Result.R = Cm, Result.G = Xm, Result.B = Mb;
+        break;
+    case 1:
+        Result.R = Xm, Result.G = Cm, Result.B = Mb;
+        break;
+    case 2:
+        Result.R = Mb, Result.G = Cm, Result.B = Xm;
+        break;
+    case 3:
+        Result.R = Mb, Result.G = Xm, Result.B = Cm;
+        break;
+    case 4:
+        Result.R = Xm, Result.G = Mb, Result.B = Cm;
+        break;
+    default:
+        Result.R = Cm, Result.G = Mb, Result.B = Xm;
+        break;
     }
     return Result.Color();
 }
@@ -182,8 +262,7 @@ int64_t TRaster32::CheckedPixelCount(int32_t& Width, int32_t& Height) {
     return int64_t(Width) * Height;
 }
 
-TRaster32::TRaster32(int32_t Width, int32_t Height)
-    : fResampler(DefaultResampler), fAntiAliased(true) {
+TRaster32::TRaster32(int32_t Width, int32_t Height) : fResampler(DefaultResampler), fAntiAliased(true) {
     const int64_t Count = CheckedPixelCount(Width, Height);
     AllocColorArray(fPixels, int32_t(Count), false);
     fWidth = Width;
@@ -429,7 +508,8 @@ bool TRaster32::IsBlank() const {
 }
 
 bool TRaster32::HasTransparency() const {
-    return IsEmpty() || std::any_of(fPixels.begin(), fPixels.end(), [](TColor32 Pixel) { return AlphaOf(Pixel) < 128; });
+    return IsEmpty() ||
+           std::any_of(fPixels.begin(), fPixels.end(), [](TColor32 Pixel) { return AlphaOf(Pixel) < 128; });
 }
 
 int32_t TRaster32::ColorCount() const {

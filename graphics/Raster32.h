@@ -149,9 +149,7 @@ inline void ResizePathD(TPathD& Path, int32_t Count) { Path = ReallocDynArrayBlo
 struct TARGB {
     Byte B, G, R, A;
 
-    static TARGB Of(TColor32 Color) {
-        return {Byte(Color), Byte(Color >> 8), Byte(Color >> 16), Byte(Color >> 24)};
-    }
+    static TARGB Of(TColor32 Color) { return {Byte(Color), Byte(Color >> 8), Byte(Color >> 16), Byte(Color >> 24)}; }
     TColor32 Color() const { return TColor32(A) << 24 | TColor32(R) << 16 | TColor32(G) << 8 | B; }
 };
 using PARGB = TARGB*;

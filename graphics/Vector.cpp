@@ -159,15 +159,13 @@ TPointD RectDCenter(const TRectD& Rec) { return Rec.MidPoint(); }
 TRect CombineRects(const TRect& A, const TRect& B) {
     if (RectIsEmpty(A)) return B;
     if (RectIsEmpty(B)) return A;
-    return {std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right),
-            std::max(A.bottom, B.bottom)};
+    return {std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right), std::max(A.bottom, B.bottom)};
 }
 
 TRectD CombineRectDs(const TRectD& A, const TRectD& B) {
     if (RectDIsEmpty(A)) return B;
     if (RectDIsEmpty(B)) return A;
-    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-            std::max(A.Bottom, B.Bottom)};
+    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
 }
 
 TRectD ScaleRectDUniform(const TRectD& Rec, double Scale) {
@@ -276,8 +274,8 @@ TPathD JoinPathsToPath(const TPathsD& Paths) {
     const TPathD* Previous = nullptr;
     for (const TPathD& Path : Paths) {
         // An empty path has no last point to compare the next path with.
-        const bool SkipFirst = Previous && !Previous->empty() && !Path.empty() &&
-                               PointsEqual(Previous->back(), Path.front());
+        const bool SkipFirst =
+            Previous && !Previous->empty() && !Path.empty() && PointsEqual(Previous->back(), Path.front());
         Result.insert(Result.end(), Path.begin() + (SkipFirst ? 1 : 0), Path.end());
         Previous = &Path;
     }
@@ -331,7 +329,8 @@ TPathsD RotatePathsAround(const TPathsD& Paths, const TPointD& Centre, double An
     const TPointD Pivot = IsValidPointD(Centre) ? Centre : PathsBoundsD(Paths).MidPoint();
     double SinA, CosA;
     SinAndCos(Angle, SinA, CosA);
-    return MapPaths(Paths, [&Pivot, SinA, CosA](const TPathD& Path) { return RotatePathSinCos(Path, Pivot, SinA, CosA); });
+    return MapPaths(Paths,
+                    [&Pivot, SinA, CosA](const TPathD& Path) { return RotatePathSinCos(Path, Pivot, SinA, CosA); });
 }
 
 TPathD RemoveNearDuplicates(const TPathD& Path, double MinDist, bool IsClosed) {

@@ -69,7 +69,8 @@ int LargestDifference(const TArrayOfColor32& Ours, const TArrayOfColor32& Peer) 
     int Largest = 0;
     for (size_t I = 0; I < Peer.size(); ++I)
         for (int Shift = 0; Shift < 32; Shift += 8)
-            Largest = std::max(Largest, std::abs(int(OursPremultiplied[I] >> Shift & 255) - int(Peer[I] >> Shift & 255)));
+            Largest =
+                std::max(Largest, std::abs(int(OursPremultiplied[I] >> Shift & 255) - int(Peer[I] >> Shift & 255)));
     return Largest;
 }
 

@@ -1,6 +1,7 @@
 // The byte tables, blending, masking, HSL and premultiplication.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "graphics/Raster32.h"
@@ -21,15 +22,15 @@ TEST(BlendTableTest, StatedEntries) {
         int A, B;
         int Expected;
     } Cases[] = {
-        {ByteProductTable, 127, 127, 63},  {ByteProductTable, 0, 200, 0},    {ByteProductTable, 200, 0, 0},
-        {ByteProductTable, 255, 77, 77},   {ByteProductTable, 85, 255, 85},   {ByteRatioTable, 1, 6, 42},
-        {ByteRatioTable, 1, 2, 128},       {ByteRatioTable, 1, 10, 26},       {ByteRatioTable, 128, 192, 170},
-        {ByteRatioTable, 200, 100, 255},   {ByteRatioTable, 7, 7, 255},       {ByteRatioTable, 0, 5, 0},
+        {ByteProductTable, 127, 127, 63}, {ByteProductTable, 0, 200, 0},   {ByteProductTable, 200, 0, 0},
+        {ByteProductTable, 255, 77, 77},  {ByteProductTable, 85, 255, 85}, {ByteRatioTable, 1, 6, 42},
+        {ByteRatioTable, 1, 2, 128},      {ByteRatioTable, 1, 10, 26},     {ByteRatioTable, 128, 192, 170},
+        {ByteRatioTable, 200, 100, 255},  {ByteRatioTable, 7, 7, 255},     {ByteRatioTable, 0, 5, 0},
         {ByteRatioTable, 5, 0, 0},
     };
     for (const Case& C : Cases)
-        EXPECT_EQ(C.Table[C.A][C.B], C.Expected) << (&C.Table == &ByteProductTable ? "product" : "ratio") << " [" << C.A
-                                                 << "][" << C.B << "]";
+        EXPECT_EQ(C.Table[C.A][C.B], C.Expected)
+            << (&C.Table == &ByteProductTable ? "product" : "ratio") << " [" << C.A << "][" << C.B << "]";
 }
 
 TEST(BlendTableTest, EveryEntryIsTheExactRatioRoundedHalfToEven) {
@@ -56,29 +57,35 @@ TEST(BlendTest, BlendPixelOver) {
         {0x80FF0000, 0x800000FF, 0xC05500AA},  // both half transparent
         {0x80123456, 0x00FFFFFF, 0x80123456},  // a transparent foreground leaves the background
         {0x00123456, 0x80ABCDEF, 0x80ABCDEF},  // over nothing the foreground stands
-        {0x00123456, 0x00ABCDEF, 0x00123456},
-        {0x80123456, 0xFFABCDEF, 0xFFABCDEF},  // an opaque foreground covers
+        {0x00123456, 0x00ABCDEF, 0x00123456}, {0x80123456, 0xFFABCDEF, 0xFFABCDEF},  // an opaque foreground covers
         {0xFF000000, 0x80FFFFFF, 0xFF808080},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(BlendPixelOver(C.Bg, C.Fg), C.Expected) << std::hex << C.Bg << " under " << C.Fg;
 }
 
+// Every pair of alphas, with random colours and the extreme channels; in
+// rows of one pixel and of seven, so that pixels blended one by one and
+// those blended in groups are both checked.
 TEST(BlendTest, RowBlendMatchesThePixelBlend) {
     std::mt19937 Random(7);
     std::uniform_int_distribution<uint32_t> Rgb(0, 0xFFFFFF);
-    const uint32_t Alphas[] = {0, 1, 2, 127, 128, 200, 254, 255};
     TArrayOfColor32 Dst, Src;
-    for (uint32_t Da : Alphas)
-        for (uint32_t Sa : Alphas)
-            for (int Repeat = 0; Repeat < 8; ++Repeat) {
-                Dst.push_back(Da << 24 | Rgb(Random));
-                Src.push_back(Sa << 24 | Rgb(Random));
-            }
-    TArrayOfColor32 Row = Dst;
-    BlendRowOver(Row.data(), Src.data(), int32_t(Row.size()));
-    for (size_t I = 0; I < Row.size(); ++I)
-        ASSERT_EQ(Row[I], BlendPixelOver(Dst[I], Src[I])) << std::hex << Src[I] << " over " << Dst[I];
+    for (uint32_t Da = 0; Da < 256; ++Da)
+        for (uint32_t Sa = 0; Sa < 256; ++Sa) {
+            Dst.push_back(Da << 24 | Rgb(Random));
+            Src.push_back(Sa << 24 | Rgb(Random));
+            Dst.push_back(Da << 24 | (Sa & 1 ? 0xFFFFFF : 0));
+            Src.push_back(Sa << 24 | (Da & 1 ? 0 : 0xFFFFFF));
+        }
+    for (size_t Length : {1, 7}) {
+        TArrayOfColor32 Row = Dst;
+        for (size_t Start = 0; Start < Row.size(); Start += Length)
+            BlendRowOver(Row.data() + Start, Src.data() + Start, int32_t(std::min(Length, Row.size() - Start)));
+        for (size_t I = 0; I < Row.size(); ++I)
+            ASSERT_EQ(Row[I], BlendPixelOver(Dst[I], Src[I]))
+                << std::hex << Src[I] << " over " << Dst[I] << " in rows of " << Length;
+    }
 }
 
 TEST(MaskTest, MaskPixelByAlpha) {
@@ -121,7 +128,7 @@ TEST(HslTest, ColorToHsl32) {
         TColor32 Color;
         THsl32 Expected;
     } Cases[] = {
-        {0xFFFF0000, {0, 255, 127, 255}},  {0xFF808080, {0, 0, 128, 255}}, {0x400000FF, {170, 255, 127, 64}},
+        {0xFFFF0000, {0, 255, 127, 255}},  {0xFF808080, {0, 0, 128, 255}},     {0x400000FF, {170, 255, 127, 64}},
         {0xFFFF8080, {0, 253, 191, 255}},  // lightness above half
         {0xFF00FF00, {85, 255, 127, 255}}, {0xFFFF00FF, {213, 255, 127, 255}}, {0xFF102030, {149, 128, 32, 255}},
     };
@@ -137,10 +144,9 @@ TEST(HslTest, Hsl32ToColorAndRoundTrips) {
         THsl32 Hsl;
         TColor32 Expected;
     } Cases[] = {
-        {{0, 255, 127, 255}, 0xFFFE0301},   // pure red comes back close, not exact
-        {{85, 255, 127, 255}, 0xFF03FE01},  {{170, 255, 127, 64}, 0x400103FE},
-        {{0, 0, 128, 255}, 0xFF808080},     {{43, 255, 127, 255}, 0xFFF7FE01},
-        {{213, 255, 127, 255}, 0xFFF701FE}, {{128, 128, 64, 9}, 0x09205E60},
+        {{0, 255, 127, 255}, 0xFFFE0301},  // pure red comes back close, not exact
+        {{85, 255, 127, 255}, 0xFF03FE01}, {{170, 255, 127, 64}, 0x400103FE},  {{0, 0, 128, 255}, 0xFF808080},
+        {{43, 255, 127, 255}, 0xFFF7FE01}, {{213, 255, 127, 255}, 0xFFF701FE}, {{128, 128, 64, 9}, 0x09205E60},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(Hsl32ToColor(C.Hsl), C.Expected) << int(C.Hsl.hue) << " " << int(C.Hsl.sat) << " " << int(C.Hsl.lum);

@@ -66,7 +66,8 @@ TEST(Raster32Test, EverySizingPathRefusesTooLargeImages) {
     } Paths[] = {
         {"create", [](TRaster32&, int32_t W, int32_t H) { TRaster32 Made(W, H); }},
         {"create from pixels", [](TRaster32&, int32_t W, int32_t H) { TRaster32 Made(TArrayOfColor32(), W, H); }},
-        {"assign pixels", [](TRaster32& Image, int32_t W, int32_t H) { Image.AssignPixelArray(TArrayOfColor32(), W, H); }},
+        {"assign pixels",
+         [](TRaster32& Image, int32_t W, int32_t H) { Image.AssignPixelArray(TArrayOfColor32(), W, H); }},
         {"set size", [](TRaster32& Image, int32_t W, int32_t H) { Image.SetSize(W, H, 0); }},
     };
     const std::pair<int32_t, int32_t> Sizes[] = {{20001, 1}, {1, 20001}, {65536, 65536}, {70000, 70000}, {20001, -1}};
@@ -125,16 +126,42 @@ TEST(Raster32Test, EachOperationNotifiesAsDocumented) {
         {"set size, no resize handler", [](TRaster32& I) { I.SetSize(3, 3, 0); }, false, 1, 0},
         {"assign pixels, same size", [](TRaster32& I) { I.AssignPixelArray(TArrayOfColor32(4, 1), 2, 2); }, true, 1, 0},
         {"assign pixels, new size", [](TRaster32& I) { I.AssignPixelArray(TArrayOfColor32(2, 1), 2, 1); }, true, 1, 1},
-        {"fill inside", [](TRaster32& I) { I.FillRect({1, 1, 5, 5}, 0xFF000000); }, true, 1, 0},
-        {"fill outside", [](TRaster32& I) { I.FillRect({2, 0, 9, 9}, 0xFF000000); }, true, 0, 0},
+        {"fill inside",
+         [](TRaster32& I) {
+             I.FillRect({1, 1, 5, 5}, 0xFF000000);
+         },
+         true, 1, 0},
+        {"fill outside",
+         [](TRaster32& I) {
+             I.FillRect({2, 0, 9, 9}, 0xFF000000);
+         },
+         true, 0, 0},
         {"opacity 255", [](TRaster32& I) { I.ReduceOpacity(255); }, true, 0, 0},
         {"opacity 128", [](TRaster32& I) { I.ReduceOpacity(128); }, true, 1, 0},
-        {"opacity outside", [](TRaster32& I) { I.ReduceOpacity(128, {-5, -5, 0, 9}); }, true, 0, 0},
-        {"rgb outside", [](TRaster32& I) { I.SetRGB(0xFF0000, {0, 2, 9, 9}); }, true, 0, 0},
+        {"opacity outside",
+         [](TRaster32& I) {
+             I.ReduceOpacity(128, {-5, -5, 0, 9});
+         },
+         true, 0, 0},
+        {"rgb outside",
+         [](TRaster32& I) {
+             I.SetRGB(0xFF0000, {0, 2, 9, 9});
+         },
+         true, 0, 0},
         {"grayscale none", [](TRaster32& I) { I.Grayscale(gsmLinear, 0); }, true, 0, 0},
         {"saturation 0", [](TRaster32& I) { I.AdjustSaturation(0); }, true, 0, 0},
-        {"assign settings", [](TRaster32& I) { TRaster32 Other(1, 1); I.AssignSettings(&Other); }, true, 1, 0},
-        {"assign", [](TRaster32& I) { TRaster32 Other(5, 1); I.Assign(&Other); }, true, 1, 0},
+        {"assign settings",
+         [](TRaster32& I) {
+             TRaster32 Other(1, 1);
+             I.AssignSettings(&Other);
+         },
+         true, 1, 0},
+        {"assign",
+         [](TRaster32& I) {
+             TRaster32 Other(5, 1);
+             I.Assign(&Other);
+         },
+         true, 1, 0},
     };
     for (const Case& C : Cases) {
         CountedImage Counted(2, 2, C.CountResizes);
@@ -175,17 +202,15 @@ TEST(Raster32Test, FillRectFillsTheClippedRectangleOnly) {
         TColor32 Color;
         TArrayOfColor32 Expected;  // of a 4 x 2 image of 7s
     } Cases[] = {
-        {{1, 0, 3, 1}, 9, PixelsOf({7, 9, 9, 7, 7, 7, 7, 7})},
-        {{-2, 1, 9, 5}, 0, PixelsOf({7, 7, 7, 7, 0, 0, 0, 0})},
-        {{-2, -2, 9, 9}, 0, PixelsOf({0, 0, 0, 0, 0, 0, 0, 0})},
-        {{3, -1, 4, 9}, 0, PixelsOf({7, 7, 7, 0, 7, 7, 7, 0})},
+        {{1, 0, 3, 1}, 9, PixelsOf({7, 9, 9, 7, 7, 7, 7, 7})},   {{-2, 1, 9, 5}, 0, PixelsOf({7, 7, 7, 7, 0, 0, 0, 0})},
+        {{-2, -2, 9, 9}, 0, PixelsOf({0, 0, 0, 0, 0, 0, 0, 0})}, {{3, -1, 4, 9}, 0, PixelsOf({7, 7, 7, 0, 7, 7, 7, 0})},
         {{0, 0, 4, 2}, 5, PixelsOf({5, 5, 5, 5, 5, 5, 5, 5})},
     };
     for (const Case& C : Cases) {
         TRaster32 Image(TArrayOfColor32(8, 7), 4, 2);
         Image.FillRect(C.Rect, C.Color);
-        EXPECT_EQ(Image.Pixels(), C.Expected) << C.Rect.left << "," << C.Rect.top << "," << C.Rect.right << ","
-                                              << C.Rect.bottom;
+        EXPECT_EQ(Image.Pixels(), C.Expected)
+            << C.Rect.left << "," << C.Rect.top << "," << C.Rect.right << "," << C.Rect.bottom;
     }
 }
 

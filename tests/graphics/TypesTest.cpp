@@ -21,7 +21,8 @@ TEST(RectDTest, WidthAndHeightNeverGoNegative) {
         {{2, 2, 2, 9}, 0, 7, true},
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(testing::Message() << C.Rect.Left << "," << C.Rect.Top << "," << C.Rect.Right << "," << C.Rect.Bottom);
+        SCOPED_TRACE(testing::Message() << C.Rect.Left << "," << C.Rect.Top << "," << C.Rect.Right << ","
+                                        << C.Rect.Bottom);
         EXPECT_EQ(C.Rect.Width(), C.Width);
         EXPECT_EQ(C.Rect.Height(), C.Height);
         EXPECT_EQ(C.Rect.IsEmpty(), C.Empty);
@@ -71,9 +72,9 @@ TEST(AngleTest, NormalizeAndSnapAngle) {
     struct Case {
         double Angle, Expected;
     } Cases[] = {
-        {7 * Pi / 2, -Pi / 2},   {-Pi + 0.001, Pi},      {0.004, 0},          {-0.004, 0},
-        {Pi / 2 + 0.004, Pi / 2}, {-Pi / 2 - 0.004, -Pi / 2}, {3 * Pi, Pi},   {1.0, 1.0},
-        {-2.5, -2.5},             {5 * Pi / 4, -3 * Pi / 4}, {Pi / 2 + 0.01, Pi / 2 + 0.01},
+        {7 * Pi / 2, -Pi / 2},          {-Pi + 0.001, Pi}, {0.004, 0}, {-0.004, 0},  {Pi / 2 + 0.004, Pi / 2},
+        {-Pi / 2 - 0.004, -Pi / 2},     {3 * Pi, Pi},      {1.0, 1.0}, {-2.5, -2.5}, {5 * Pi / 4, -3 * Pi / 4},
+        {Pi / 2 + 0.01, Pi / 2 + 0.01},
     };
     for (const Case& C : Cases) {
         double Angle = C.Angle;

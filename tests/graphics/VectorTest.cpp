@@ -10,8 +10,8 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 
 void ExpectRect(const TRect& Actual, const TRect& Expected) {
-    EXPECT_TRUE(IsSameRect(Actual, Expected)) << Actual.left << "," << Actual.top << "," << Actual.right << ","
-                                              << Actual.bottom;
+    EXPECT_TRUE(IsSameRect(Actual, Expected))
+        << Actual.left << "," << Actual.top << "," << Actual.right << "," << Actual.bottom;
 }
 
 void ExpectPoint(const TPointD& Actual, const TPointD& Expected) {
@@ -88,7 +88,7 @@ TEST(VectorTest, AngleBetweenPoints) {
         TPointD To;
         double Expected;
     } Cases[] = {
-        {{0, 0}, -Pi / 2}, {{0, 2}, Pi / 2}, {{0, -2}, -Pi / 2}, {{3, 0}, 0},
+        {{0, 0}, -Pi / 2}, {{0, 2}, Pi / 2}, {{0, -2}, -Pi / 2},      {{3, 0}, 0},
         {{-3, 0}, Pi},     {{1, 1}, Pi / 4}, {{-1, -1}, -3 * Pi / 4},
     };
     for (const Case& C : Cases)
@@ -317,9 +317,11 @@ TEST(VectorTest, PathUnitNormals) {
         TPathD Expected;
     } Cases[] = {
         {"square", UnitSquare, {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}},
-        {"short first edge takes the last normal", {{2, 0}, {2, 0.01}, {2, 2}, {0, 2}, {0, 0}},
+        {"short first edge takes the last normal",
+         {{2, 0}, {2, 0.01}, {2, 2}, {0, 2}, {0, 0}},
          {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}}},
-        {"short edge keeps the previous", {{0, 0}, {2, 0}, {2, 0.01}, {2, 2}, {0, 2}},
+        {"short edge keeps the previous",
+         {{0, 0}, {2, 0}, {2, 0.01}, {2, 2}, {0, 2}},
          {{0, -1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}}},
         {"one point", {{1, 1}}, {{0, 0}}},
         {"empty", {}, {}},
