@@ -223,29 +223,12 @@ TColor32 Hsl32ToColor(THsl32 Hsl) {
     const int C = (255 - std::abs(2 * L - 255)) * S >> 8;
     const int X = C * (255 - std::abs(252 - (H % 85) * 6)) >> 8;
     const int M = L - (C >> 1);
-    const Byte Cm = Byte(C + M), Xm = Byte(X + M), Mb = Byte(M);
-    TARGB Result{0, 0, 0, Hsl.alpha};
-    switch ((H * 6) >> 8) {
-    case 0:
-        Result.R = Cm, Result.G = Xm, Result.B = Mb;
-        break;
-    case 1:
-        Result.R = Xm, Result.G = Cm, Result.B = Mb;
-        break;
-    case 2:
-        Result.R = Mb, Result.G = Cm, Result.B = Xm;
-        break;
-    case 3:
-        Result.R = Mb, Result.G = Xm, Result.B = Cm;
-        break;
-    case 4:
-        Result.R = Xm, Result.G = Mb, Result.B = Cm;
-        break;
-    default:
-        Result.R = Cm, Result.G = Mb, Result.B = Xm;
-        break;
-    }
-    return Result.Color();
+    // Per sector of the hue circle, which of C + m, X + m and m red, green
+    // and blue take.
+    static constexpr Byte SectorOrder[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const Byte Values[3] = {Byte(C + M), Byte(X + M), Byte(M)};
+    const Byte* Order = SectorOrder[(H * 6) >> 8];
+    return TARGB{Values[Order[2]], Values[Order[1]], Values[Order[0]], Hsl.alpha}.Color();
 }
 
 // ---- The image --------------------------------------------------------------------------

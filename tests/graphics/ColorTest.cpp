@@ -145,8 +145,9 @@ TEST(HslTest, Hsl32ToColorAndRoundTrips) {
         TColor32 Expected;
     } Cases[] = {
         {{0, 255, 127, 255}, 0xFFFE0301},  // pure red comes back close, not exact
-        {{85, 255, 127, 255}, 0xFF03FE01}, {{170, 255, 127, 64}, 0x400103FE},  {{0, 0, 128, 255}, 0xFF808080},
-        {{43, 255, 127, 255}, 0xFFF7FE01}, {{213, 255, 127, 255}, 0xFFF701FE}, {{128, 128, 64, 9}, 0x09205E60},
+        {{85, 255, 127, 255}, 0xFF03FE01},  {{170, 255, 127, 64}, 0x400103FE},  {{0, 0, 128, 255}, 0xFF808080},
+        {{100, 255, 127, 255}, 0xFF01FE5C}, {{230, 255, 127, 255}, 0xFFFE0192}, {{43, 255, 127, 255}, 0xFFF7FE01},
+        {{213, 255, 127, 255}, 0xFFF701FE}, {{128, 128, 64, 9}, 0x09205E60},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(Hsl32ToColor(C.Hsl), C.Expected) << int(C.Hsl.hue) << " " << int(C.Hsl.sat) << " " << int(C.Hsl.lum);
