@@ -216,7 +216,7 @@ public:
     static constexpr int32_t MaxSide = 20000;
 
     // Zero-filled; negative sizes become 0.
-    TRaster32(int32_t Width = 0, int32_t Height = 0);
+    explicit TRaster32(int32_t Width = 0, int32_t Height = 0);
     // Takes Src, which must hold Width x Height pixels.
     TRaster32(TArrayOfColor32&& Src, int32_t Width, int32_t Height);
     // A copy of Src; nullptr gives an empty image with no settings.
