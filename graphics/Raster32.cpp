@@ -58,6 +58,7 @@ void BuildBlendTables() {
 }
 
 namespace {
+// The tables are built when the program starts.
 const bool BlendTablesBuilt = (BuildBlendTables(), true);
 
 constexpr TColor32 AlphaMask = 0xFF000000;
