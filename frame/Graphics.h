@@ -7,14 +7,13 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Types.h"
 
 NORVANE_EXCEPTION(EInvalidOperation, Exception);
 NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);
 
 // ---- Geometry ---------------------------------------------------------------
 
-using TRect = RECT;
-using TPoint = POINT;
 using TSize = SIZE;
 
 inline TRect Rect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom) {

@@ -1,0 +1,510 @@
+#include "Raster32.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <numbers>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// ---- Points, rectangles and angles ------------------------------------------------
+
+void RectSize(const TRect& Rect, int32_t& Width, int32_t& Height) {
+    Width = Rect.right - Rect.left;
+    Height = Rect.bottom - Rect.top;
+}
+
+void ScaleRectSize(TRect& Rect, double Sx, double Sy) {
+    Rect.right = Rect.left + int32_t(Round((Rect.right - Rect.left) * Sx));
+    Rect.bottom = Rect.top + int32_t(Round((Rect.bottom - Rect.top) * Sy));
+}
+
+double FloatMod(double A, double B) { return A - std::trunc(A / B) * B; }
+
+void NormalizeAndSnapAngle(double& Angle, double Tolerance) {
+    constexpr double Pi = std::numbers::pi;
+    Angle = FloatMod(Angle, 2 * Pi);
+    if (Angle < -Pi)
+        Angle += 2 * Pi;
+    else if (Angle > Pi)
+        Angle -= 2 * Pi;
+    const double A = std::abs(Angle);
+    if (A < Tolerance)
+        Angle = 0;
+    else if (A > Pi - Tolerance)
+        Angle = Pi;
+    else if (A >= Pi / 2 - Tolerance && A <= Pi / 2 + Tolerance)
+        Angle = Angle < 0 ? -Pi / 2 : Pi / 2;
+}
+
+// ---- Colours and blending ------------------------------------------------------------
+
+TByteTable ByteProductTable;
+TByteTable ByteRatioTable;
+
+void BuildBlendTables() {
+    for (int A = 0; A < 256; ++A) {
+        ByteProductTable[A][0] = ByteProductTable[0][A] = 0;
+        ByteRatioTable[A][0] = ByteRatioTable[0][A] = 0;
+    }
+    constexpr double Div255 = 1.0 / 255;
+    for (int A = 1; A < 256; ++A)
+        for (int B = 1; B < 256; ++B) {
+            ByteProductTable[A][B] = Byte(Round(A * B * Div255));
+            ByteRatioTable[A][B] = B > A ? Byte(Round(A * 255.0 / B)) : 255;
+        }
+}
+
+namespace {
+// The tables are built when the program starts.
+const bool BlendTablesBuilt = (BuildBlendTables(), true);
+
+constexpr TColor32 AlphaMask = 0xFF000000;
+constexpr TColor32 RgbMask = 0x00FFFFFF;
+
+Byte AlphaOf(TColor32 Color) { return Byte(Color >> 24); }
+bool IsTransparent(TColor32 Color) { return Color < 0x01000000; }
+bool IsOpaque(TColor32 Color) { return Color >= AlphaMask; }
+TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & RgbMask) | TColor32(Alpha) << 24; }
+
+// Both colours partly transparent.
+TColor32 BlendTranslucent(TColor32 Bg, TColor32 Fg) {
+    const Byte Fa = AlphaOf(Fg);
+    const Byte Ra = 255 - ByteProductTable[255 - Fa][255 - AlphaOf(Bg)];
+    const Byte W = ByteRatioTable[Fa][Ra];
+    const auto& FgShare = ByteProductTable[W];
+    const auto& BgShare = ByteProductTable[255 - W];
+    const TARGB F = TARGB::Of(Fg), B = TARGB::Of(Bg);
+    return TARGB{Byte(FgShare[F.B] + BgShare[B.B]), Byte(FgShare[F.G] + BgShare[B.G]),
+                 Byte(FgShare[F.R] + BgShare[B.R]), Ra}
+        .Color();
+}
+}  // namespace
+
+Byte ClampToByte(double Value) {
+    if (Value <= 0) return 0;
+    if (Value >= 255) return 255;
+    return Byte(Round(Value));
+}
+
+TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
+    if (IsTransparent(FgColor)) return BgColor;
+    if (IsTransparent(BgColor) || IsOpaque(FgColor)) return FgColor;
+    return BlendTranslucent(BgColor, FgColor);
+}
+
+namespace {
+#ifdef __SSE2__
+// Four pixels of BlendRowOver at once. The products are computed rather than
+// looked up: for bytes a and b, Round(a * b / 255) is exactly (t + (t >> 8))
+// >> 8 with t = a * b + 128 (a * b / 255 never ends in one half), and the
+// weight Round(fa * 255 / ra) is a single-precision quotient rounded half to
+// even (ra >= fa, so the table's 255 for b <= a comes out the same). The
+// results equal BlendPixelOver's.
+__m128i DivideBy255(__m128i Products16) {
+    const __m128i T = _mm_add_epi16(Products16, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
+}
+
+// Channels of two pixels (16-bit lanes) weighted by W and 255 - W per pixel.
+__m128i MixChannels(__m128i Fg16, __m128i Bg16, __m128i W16) {
+    const __m128i Inverse = _mm_sub_epi16(_mm_set1_epi16(255), W16);
+    return _mm_add_epi16(DivideBy255(_mm_mullo_epi16(Fg16, W16)), DivideBy255(_mm_mullo_epi16(Bg16, Inverse)));
+}
+
+__m128i BlendTranslucent4(__m128i Bg, __m128i Fg) {
+    const __m128i Zero = _mm_setzero_si128(), Max = _mm_set1_epi32(255);
+    const __m128i Fa = _mm_srli_epi32(Fg, 24), Ba = _mm_srli_epi32(Bg, 24);
+    const __m128i T =
+        _mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(Max, Fa), _mm_sub_epi32(Max, Ba)), _mm_set1_epi32(128));
+    const __m128i Ra = _mm_sub_epi32(Max, _mm_srli_epi32(_mm_add_epi32(T, _mm_srli_epi32(T, 8)), 8));
+    const __m128i W =
+        _mm_cvtps_epi32(_mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(Fa), _mm_set1_ps(255)), _mm_cvtepi32_ps(Ra)));
+    const __m128i W16 = _mm_unpacklo_epi16(_mm_packs_epi32(W, W), _mm_packs_epi32(W, W));  // w0 w0 w1 w1 ...
+    const __m128i Low =
+        MixChannels(_mm_unpacklo_epi8(Fg, Zero), _mm_unpacklo_epi8(Bg, Zero), _mm_unpacklo_epi32(W16, W16));
+    const __m128i High =
+        MixChannels(_mm_unpackhi_epi8(Fg, Zero), _mm_unpackhi_epi8(Bg, Zero), _mm_unpackhi_epi32(W16, W16));
+    const __m128i Rgb = _mm_and_si128(_mm_packus_epi16(Low, High), _mm_set1_epi32(RgbMask));
+    return _mm_or_si128(Rgb, _mm_slli_epi32(Ra, 24));
+}
+
+// Where Mask is set A, else B.
+__m128i Select(__m128i Mask, __m128i A, __m128i B) {
+    return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B));
+}
+
+// The pixels of Src blended over Dst, four at a time; returns how many.
+int32_t BlendRowOver4(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    const __m128i Zero = _mm_setzero_si128(), Opaque = _mm_set1_epi32(255);
+    int32_t I = 0;
+    for (; I + 4 <= Count; I += 4) {
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + I));
+        const __m128i Sa = _mm_srli_epi32(S, 24), Da = _mm_srli_epi32(D, 24);
+        const __m128i KeepDst = _mm_cmpeq_epi32(Sa, Zero);
+        const __m128i TakeSrc =
+            _mm_andnot_si128(KeepDst, _mm_or_si128(_mm_cmpeq_epi32(Sa, Opaque), _mm_cmpeq_epi32(Da, Zero)));
+        const __m128i Settled = _mm_or_si128(KeepDst, TakeSrc);
+        __m128i Result = Select(TakeSrc, S, D);
+        if (_mm_movemask_epi8(Settled) != 0xFFFF) Result = Select(Settled, Result, BlendTranslucent4(D, S));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I), Result);
+    }
+    return I;
+}
+#else
+int32_t BlendRowOver4(PColor32, const TColor32*, int32_t) { return 0; }
+#endif
+}  // namespace
+
+void BlendRowOver(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    for (int32_t I = BlendRowOver4(Dst, Src, Count); I < Count; ++I) {
+        const TColor32 S = Src[I];
+        if (IsTransparent(S)) continue;
+        if (IsOpaque(S) || IsTransparent(Dst[I]))
+            Dst[I] = S;
+        else
+            Dst[I] = BlendTranslucent(Dst[I], S);
+    }
+}
+
+TColor32 MaskPixelByAlpha(TColor32 Color, TColor32 Mask) {
+    const Byte A = ByteProductTable[AlphaOf(Color)][AlphaOf(Mask)];
+    return A == 0 ? 0 : WithAlpha(Color, A);
+}
+
+void MaskRowByAlpha(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    for (int32_t I = 0; I < Count; ++I) {
+        const TColor32 D = Dst[I];
+        const Byte Sa = AlphaOf(Src[I]);
+        if (D == 0 || Sa == 255) continue;
+        if (IsTransparent(D) || Sa == 0)
+            Dst[I] = 0;
+        else if (IsOpaque(D))
+            Dst[I] = WithAlpha(D, Sa);
+        else
+            Dst[I] = MaskPixelByAlpha(D, Src[I]);
+    }
+}
+
+void MaskRowByBlue(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    for (int32_t I = 0; I < Count; ++I) Dst[I] = WithAlpha(Dst[I], ByteProductTable[AlphaOf(Dst[I])][Byte(Src[I])]);
+}
+
+void MaskRowByInverseAlpha(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    for (int32_t I = 0; I < Count; ++I) {
+        const Byte A = ByteProductTable[AlphaOf(Dst[I])][255 - AlphaOf(Src[I])];
+        Dst[I] = A > 1 ? WithAlpha(Dst[I], A) : 0;
+    }
+}
+
+THsl32 ColorToHsl32(TColor32 Color) {
+    const TARGB C = TARGB::Of(Color);
+    const int R = C.R, G = C.G, B = C.B;
+    const int Mx = std::max({R, G, B}), Mn = std::min({R, G, B}), S = Mx + Mn;
+    THsl32 Result{0, 0, Byte(S >> 1), C.A};
+    if (Mx == Mn) return Result;
+    Result.sat = S > 255 ? ByteRatioTable[Mx - Mn][511 - S] : ByteRatioTable[Mx - Mn][S];
+    const int D = 6 * (Mx - Mn);
+    int Hue;
+    if (R == Mx)
+        Hue = G >= B ? (G - B) * 255 / D : 255 - (B - G) * 255 / D;
+    else if (G == Mx)
+        Hue = R < B ? 85 + (B - R) * 255 / D : 85 - (R - B) * 255 / D;
+    else
+        Hue = G < R ? 170 + (R - G) * 255 / D : 170 - (G - R) * 255 / D;
+    Result.hue = Byte(Hue);
+    return Result;
+}
+
+TColor32 Hsl32ToColor(THsl32 Hsl) {
+    const int H = Hsl.hue, S = Hsl.sat, L = Hsl.lum;
+    const int C = (255 - std::abs(2 * L - 255)) * S >> 8;
+    const int X = C * (255 - std::abs(252 - (H % 85) * 6)) >> 8;
+    const int M = L - (C >> 1);
+    // Per sector of the hue circle, which of C + m, X + m and m red, green
+    // and blue take.
+    static constexpr Byte SectorOrder[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const Byte Values[3] = {Byte(C + M), Byte(X + M), Byte(M)};
+    const Byte* Order = SectorOrder[(H * 6) >> 8];
+    return TARGB{Values[Order[2]], Values[Order[1]], Values[Order[0]], Hsl.alpha}.Color();
+}
+
+// ---- The image --------------------------------------------------------------------------
+
+int32_t DefaultResampler = 0;
+
+const String rsImageTooLarge = L"Raster32 error: the image is too large.";
+const String rsPixelsSizeMismatch = L"Raster32 error: the specified pixels array and the size does not match.";
+
+int64_t TRaster32::CheckedPixelCount(int32_t& Width, int32_t& Height) {
+    if (Width > MaxSide || Height > MaxSide) throw Exception(rsImageTooLarge);
+    Width = std::max(Width, 0);
+    Height = std::max(Height, 0);
+    return int64_t(Width) * Height;
+}
+
+TRaster32::TRaster32(int32_t Width, int32_t Height) : fResampler(DefaultResampler), fAntiAliased(true) {
+    const int64_t Count = CheckedPixelCount(Width, Height);
+    AllocColorArray(fPixels, int32_t(Count), false);
+    fWidth = Width;
+    fHeight = Height;
+}
+
+TRaster32::TRaster32(TArrayOfColor32&& Src, int32_t Width, int32_t Height)
+    : fResampler(DefaultResampler), fAntiAliased(true) {
+    if (CheckedPixelCount(Width, Height) != int64_t(Src.size())) throw Exception(rsPixelsSizeMismatch);
+    fWidth = Width;
+    fHeight = Height;
+    fPixels = std::move(Src);
+}
+
+TRaster32::TRaster32(const TRaster32* Src) { Assign(Src); }
+
+void TRaster32::BeginUpdate() {
+    if (fNotifyBlockCnt == 0) ++fUpdateCnt;
+}
+
+void TRaster32::EndUpdate() {
+    if (fNotifyBlockCnt > 0) return;
+    if (--fUpdateCnt == 0) NotifyChange();
+}
+
+void TRaster32::BlockNotify() {
+    ++fNotifyBlockCnt;
+    ++fUpdateCnt;
+}
+
+void TRaster32::UnblockNotify() {
+    --fNotifyBlockCnt;
+    --fUpdateCnt;
+}
+
+void TRaster32::NotifyChange() {
+    if (fUpdateCnt != 0) return;
+    ResetColorCount();
+    if (OnChange) OnChange(this);
+}
+
+void TRaster32::NotifyResize() {
+    if (fUpdateCnt != 0) return;
+    if (OnResize)
+        OnResize(this);
+    else
+        NotifyChange();
+}
+
+void TRaster32::Assign(const TRaster32* Src) {
+    if (Src) Src->AssignTo(this);
+}
+
+void TRaster32::AssignTo(TRaster32* Dst) const {
+    if (!Dst || Dst == this) return;
+    Dst->BeginUpdate();
+    Dst->AssignSettings(this);
+    try {
+        Dst->fPixels = fPixels;
+        Dst->fWidth = fWidth;
+        Dst->fHeight = fHeight;
+        Dst->NotifyResize();
+    } catch (const std::exception&) {
+        // Out of memory for the copy: the target is left empty, as documented.
+        Dst->SetSize(0, 0, 0);
+    }
+    Dst->EndUpdate();
+    Dst->fColorCount = fColorCount;
+}
+
+void TRaster32::AssignSettings(const TRaster32* Src) {
+    if (!Src || Src == this) return;
+    BeginUpdate();
+    fResampler = Src->fResampler;
+    fIsPremultiplied = Src->fIsPremultiplied;
+    fAntiAliased = Src->fAntiAliased;
+    ResetColorCount();
+    EndUpdate();
+}
+
+void TRaster32::AssignPixelArray(TArrayOfColor32&& Src, int32_t Width, int32_t Height) {
+    if (CheckedPixelCount(Width, Height) != int64_t(Src.size())) throw Exception(rsPixelsSizeMismatch);
+    const bool SizeChanged = Width != fWidth || Height != fHeight;
+    BeginUpdate();
+    fWidth = Width;
+    fHeight = Height;
+    fPixels = std::move(Src);
+    EndUpdate();
+    if (SizeChanged) NotifyResize();
+}
+
+void TRaster32::SetSize(int32_t NewWidth, int32_t NewHeight, TColor32 Color) {
+    const int64_t Count = CheckedPixelCount(NewWidth, NewHeight);
+    fWidth = NewWidth;
+    fHeight = NewHeight;
+    fPixels = {};
+    AllocColorArray(fPixels, int32_t(Count), true);
+    fIsPremultiplied = false;
+    BlockNotify();
+    Clear(Color);
+    UnblockNotify();
+    NotifyResize();
+}
+
+void TRaster32::Clear(TColor32 Color) {
+    fIsPremultiplied = false;
+    if (IsEmpty()) return;
+    if (Color == 0)
+        std::memset(fPixels.data(), 0, fPixels.size() * sizeof(TColor32));
+    else
+        std::fill(fPixels.begin(), fPixels.end(), Color);
+    NotifyChange();
+}
+
+void TRaster32::Clear(const TRect& Rec, TColor32 Color) { FillRect(Rec, Color); }
+
+bool TRaster32::ClipToBounds(const TRect& Rec, TRect& Clipped) const {
+    Clipped = {std::max<int32_t>(Rec.left, 0), std::max<int32_t>(Rec.top, 0), std::min<int32_t>(Rec.right, fWidth),
+               std::min<int32_t>(Rec.bottom, fHeight)};
+    return !RectIsEmpty(Clipped);
+}
+
+void TRaster32::FillRect(const TRect& Rec, TColor32 Color) {
+    TRect R;
+    if (!ClipToBounds(Rec, R)) return;
+    const int32_t Width = R.right - R.left;
+    if (Color == 0 && Width == fWidth) {
+        std::memset(GetPixelRow(R.top), 0, size_t(Width) * (R.bottom - R.top) * sizeof(TColor32));
+    } else {
+        for (int32_t Y = R.top; Y < R.bottom; ++Y) std::fill_n(GetPixelRow(Y) + R.left, Width, Color);
+    }
+    NotifyChange();
+}
+
+void TRaster32::FlipVertical() {
+    if (IsEmpty()) return;
+    TArrayOfColor32 Flipped(fPixels.size());
+    for (int32_t Y = 0; Y < fHeight; ++Y)
+        std::copy_n(GetPixelRow(Y), fWidth, Flipped.data() + size_t(fHeight - 1 - Y) * fWidth);
+    fPixels = std::move(Flipped);
+    NotifyChange();
+}
+
+void TRaster32::SetRGB(TColor32 RgbColor) {
+    if (IsEmpty()) return;
+    const TColor32 Rgb = RgbColor & RgbMask;
+    for (TColor32& Pixel : fPixels) Pixel = IsTransparent(Pixel) ? 0 : (Pixel & AlphaMask) | Rgb;
+    NotifyChange();
+}
+
+void TRaster32::SetRGB(TColor32 RgbColor, const TRect& Rec) {
+    TRect R;
+    if (!ClipToBounds(Rec, R)) return;
+    const TColor32 Rgb = RgbColor & RgbMask;
+    for (int32_t Y = R.top; Y < R.bottom; ++Y) {
+        const PColor32 Row = GetPixelRow(Y);
+        for (int32_t X = R.left; X < R.right; ++X) Row[X] = (Row[X] & AlphaMask) | Rgb;
+    }
+    NotifyChange();
+}
+
+namespace {
+void ReduceRowOpacity(PColor32 Row, int32_t Count, Byte Opacity) {
+    const auto& Scale = ByteProductTable[Opacity];
+    for (int32_t I = 0; I < Count; ++I)
+        if (!IsTransparent(Row[I])) Row[I] = WithAlpha(Row[I], Scale[AlphaOf(Row[I])]);
+}
+}  // namespace
+
+void TRaster32::ReduceOpacity(Byte Opacity) {
+    if (Opacity == 255) return;
+    ReduceRowOpacity(fPixels.data(), int32_t(fPixels.size()), Opacity);
+    NotifyChange();
+}
+
+void TRaster32::ReduceOpacity(Byte Opacity, const TRect& Rec) {
+    TRect R;
+    if (!ClipToBounds(Rec, R)) return;
+    for (int32_t Y = R.top; Y < R.bottom; ++Y) ReduceRowOpacity(GetPixelRow(Y) + R.left, R.right - R.left, Opacity);
+    NotifyChange();
+}
+
+template <class Fn>
+void TRaster32::MapNonBlackRGB(Fn NewRGB) {
+    TColor32 LastRgb = 0, LastResult = 0;
+    for (TColor32& Pixel : fPixels) {
+        const TColor32 Rgb = Pixel & RgbMask;
+        if (Rgb == 0) continue;
+        if (Rgb != LastRgb) {
+            LastRgb = Rgb;
+            LastResult = NewRGB(Pixel) & RgbMask;
+        }
+        Pixel = (Pixel & AlphaMask) | LastResult;
+    }
+    NotifyChange();
+}
+
+namespace {
+// Grey level of a Rec. 709 luminance (0..255), linear or through the sRGB
+// transfer function.
+Byte GreyLevel(double Lum, TGrayscaleMode Mode) {
+    if (Mode == gsmLinear) return ClampToByte(Lum);
+    if (Lum <= 0.0031308 * 255) return Byte(Round(12.92 * Lum));
+    return ClampToByte(255 * (1.055 * std::pow(Lum / 255, 1 / 2.4) - 0.055));
+}
+}  // namespace
+
+void TRaster32::Grayscale(TGrayscaleMode Mode, double LinearAmountPercentage) {
+    if (Mode == gsmSaturation) {
+        AdjustSaturation(-100);
+        return;
+    }
+    const double Amount = LinearAmountPercentage;
+    if (IsEmpty() || Amount <= 0) return;
+    MapNonBlackRGB([Mode, Amount](TColor32 Pixel) {
+        const TARGB C = TARGB::Of(Pixel);
+        const Byte G = GreyLevel(0.2126 * C.R + 0.7152 * C.G + 0.0722 * C.B, Mode);
+        if (Amount >= 1) return TARGB{G, G, G, 0}.Color();
+        const auto Mix = [Amount, G](Byte Channel) { return ClampToByte(Channel * (1 - Amount) + G * Amount); };
+        return TARGB{Mix(C.B), Mix(C.G), Mix(C.R), 0}.Color();
+    });
+}
+
+void TRaster32::AdjustSaturation(int32_t Percent) {
+    if (Percent == 0 || IsEmpty()) return;
+    const double P = (Percent % 101) / 100.0;
+    std::array<Byte, 256> NewSat;
+    for (int I = 0; I < 256; ++I) NewSat[I] = Byte(Round(P > 0 ? I + (255 - I) * P : I + I * P));
+    MapNonBlackRGB([&NewSat](TColor32 Pixel) {
+        THsl32 Hsl = ColorToHsl32(Pixel);
+        Hsl.sat = NewSat[Hsl.sat];
+        return Hsl32ToColor(Hsl);
+    });
+}
+
+PColor32 TRaster32::GetPixelRow(int32_t Row) {
+    if (Row < 0 || Row >= fHeight || IsEmpty()) return nullptr;
+    return fPixels.data() + size_t(Row) * fWidth;
+}
+
+bool TRaster32::IsBlank() const {
+    return std::all_of(fPixels.begin(), fPixels.end(), [](TColor32 Pixel) { return IsTransparent(Pixel); });
+}
+
+bool TRaster32::HasTransparency() const {
+    return IsEmpty() ||
+           std::any_of(fPixels.begin(), fPixels.end(), [](TColor32 Pixel) { return AlphaOf(Pixel) < 128; });
+}
+
+int32_t TRaster32::ColorCount() const {
+    if (IsEmpty()) return 0;
+    if (fColorCount > 0) return fColorCount;
+    // One bit per 24-bit colour.
+    std::vector<uint64_t> Seen(size_t(1) << 18, 0);
+    for (TColor32 Pixel : fPixels)
+        if (AlphaOf(Pixel) > 128) Seen[(Pixel & RgbMask) >> 6] |= uint64_t(1) << (Pixel & 63);
+    int32_t Count = 0;
+    for (uint64_t Bits : Seen) Count += std::popcount(Bits);
+    fColorCount = Count;
+    return Count;
+}
