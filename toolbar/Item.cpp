@@ -42,12 +42,7 @@ void TTBCustomItem::BeforeDestruction() {
     LeaveTree();
 }
 
-void TTBCustomItem::operator delete(TTBCustomItem* Item, std::destroying_delete_t) {
-    Item->BeforeDestruction();
-    void* Block = dynamic_cast<void*>(Item);
-    Item->~TTBCustomItem();  // virtual: the most derived destructor runs
-    ::operator delete(Block);
-}
+void TTBCustomItem::operator delete(TTBCustomItem* Item, std::destroying_delete_t) { DestroyWhole(Item); }
 
 void* TTBCustomItem::operator new(size_t Size) { return ::operator new(Size); }
 
