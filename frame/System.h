@@ -121,6 +121,16 @@ private:
     Fn FAction;
 };
 
+// The body of a class's destroying delete: BeforeDestruction while the
+// object is whole, then its most derived destructor, then its storage.
+template <class T>
+void DestroyWhole(T* Obj) {
+    Obj->BeforeDestruction();
+    void* Block = dynamic_cast<void*>(Obj);
+    Obj->~T();  // virtual: the most derived destructor runs
+    ::operator delete(Block);
+}
+
 // Frees Obj the way the class library does and clears the reference.
 template <class T>
 void FreeAndNil(T*& Obj) {

@@ -778,7 +778,18 @@ TSkCustomGroupBox::TSkCustomGroupBox(TComponent* AOwner) : TSkCustomPanel(AOwner
 
 void TSkCustomGroupBox::AdjustClientRect(TRect& Rect) {
     TSkCustomPanel::AdjustClientRect(Rect);
-    TCanvas* C = Canvas();
+    // Laying out makes no window (a group without a parent cannot have one,
+    // and its children are freed through here): before the window exists,
+    // the caption line is measured on the screen.
+    TCanvas ScreenCanvas;
+    HDC ScreenDC = HandleAllocated() ? nullptr : GetDC(nullptr);
+    TFinally Release([&] {
+        if (!ScreenDC) return;
+        ScreenCanvas.SetHandle(nullptr);
+        ReleaseDC(nullptr, ScreenDC);
+    });
+    ScreenCanvas.SetHandle(ScreenDC);
+    TCanvas* C = ScreenDC ? &ScreenCanvas : Canvas();
     C->SetFont(Font());
     TRect Line = Rect;
     Rect.top += DrawSkinText(C, L"0", Line, DT_CALCRECT | DT_SINGLELINE, gldNone, 0xFFFF, tra0);
@@ -813,7 +824,7 @@ void TSkCustomGroupBox::Dispatch(TMessage& Message) {
 
 TSkRadioGroupButton::TSkRadioGroupButton(TSkCustomRadioGroup* RadioGroup)
     : TSkRadioButton(RadioGroup), FGroup(RadioGroup) {
-    FGroup->FButtons.push_back(this);
+    // Listed last: a button whose making fails is never in the group's list.
     SetParent(FGroup);
     SetAutoSize(false);
     SetVisible(false);
@@ -821,6 +832,7 @@ TSkRadioGroupButton::TSkRadioGroupButton(TSkCustomRadioGroup* RadioGroup)
     SetParentShowHint(false);
     SetTabStop(false);
     OnClick = [Group = FGroup](TObject* Sender) { Group->ButtonClick(Sender); };
+    FGroup->FButtons.push_back(this);
 }
 
 TSkRadioGroupButton::~TSkRadioGroupButton() {

@@ -37,11 +37,28 @@ void LiveItemFreed();
 
 TTBCustomItem::TTBCustomItem(TComponent* AOwner) : TComponent(AOwner) { LiveItemCreated(); }
 
-TTBCustomItem::~TTBCustomItem() {
-    Destroying();
+void TTBCustomItem::BeforeDestruction() {
+    TComponent::BeforeDestruction();
+    LeaveTree();
+}
+
+void TTBCustomItem::operator delete(TTBCustomItem* Item, std::destroying_delete_t) { DestroyWhole(Item); }
+
+void* TTBCustomItem::operator new(size_t Size) { return ::operator new(Size); }
+
+void TTBCustomItem::operator delete(void* Block) { ::operator delete(Block); }
+
+void TTBCustomItem::LeaveTree() {
     CancelPendingClicks(this);
     Clear();
     if (FParent) FParent->Remove(this);
+}
+
+TTBCustomItem::~TTBCustomItem() {
+    Destroying();
+    // Only an item that is not freed by delete (a local or member object)
+    // is still in its tree here, where no override of a derived item runs.
+    LeaveTree();
     FreeAndNil(FItems);
     FreeAndNil(FActionLink);
     FreeAndNil(FImagesChangeLink);
@@ -512,7 +529,7 @@ TTBControlItem::TTBControlItem(TComponent* AOwner) : TTBCustomItem(AOwner) {
 }
 
 TTBControlItem::~TTBControlItem() {
-    // The item goes first (its views let go of the control), then the control.
+    // The item has left its tree already (its views let go of the control).
     TControl* Hosted = FDontFreeControl ? nullptr : FControl;
     if (Hosted) Hosted->RemoveFreeNotification(this);
     FControl = nullptr;

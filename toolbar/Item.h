@@ -2,6 +2,8 @@
 // in one window, and the viewers that stand for one item in one view.
 #pragma once
 
+#include <new>
+
 #include "frame/Menus.h"
 #include "toolbar/Common.h"
 
@@ -113,6 +115,16 @@ class TTBCustomItem : public TComponent {
 public:
     explicit TTBCustomItem(TComponent* AOwner);
     ~TTBCustomItem() override;
+    // Leaves the tree (pending clicks, subitems, parent and its views) while
+    // the derived item is still whole.
+    void BeforeDestruction() override;
+    // Every delete of an item runs BeforeDestruction first, as FreeAndNil and
+    // an owner do, whatever the static type of the pointer deleted. Items are
+    // made by the class's own new, whose plain delete serves a construction
+    // that throws.
+    static void operator delete(TTBCustomItem* Item, std::destroying_delete_t);
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block);
 
     // ---- Subitems
     int32_t Count() const { return FItems ? FItems->Count() : 0; }
@@ -277,6 +289,8 @@ protected:
     bool FVisible = true;
 
 private:
+    // Cancels the item's pending clicks, frees its subitems and leaves its parent.
+    void LeaveTree();
     // Stores a new image list in ListField with its change link; true when
     // the image size changed.
     bool ChangeImageList(TCustomImageList*& ListField, TCustomImageList* NewList, TTBImageChangeLink*& LinkField);

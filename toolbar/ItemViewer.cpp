@@ -274,7 +274,8 @@ void TTBItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool
             auto Arrow = [&](int Offset, TColor Color) {
                 const int AX = X + Offset, AY = Y + Offset;
                 if (!Combo && Vertical)
-                    FillPolygon(Canvas, {{AX, AY - S(2)}, {AX, AY + S(2)}, {AX - S(2), AY}}, Color);
+                    FillPolygon(Canvas, {{AX - S(1), AY - S(2)}, {AX - S(1), AY + S(2)}, {AX - S(1) - S(2), AY}},
+                                Color);
                 else
                     FillPolygon(Canvas, {{AX - S(2), AY - S(1)}, {AX + S(2), AY - S(1)}, {AX, AY + S(1)}}, Color);
             };

@@ -447,7 +447,7 @@ void TTBViewLayout::MoveControls() {
         if (E.Show) {
             const TRect Current = Control->BoundsRect();
             if (!EqualRect(&Current, &E.R)) Control->SetBounds(E.R.left, E.R.top, E.Width(), E.Height());
-        } else if (E.OffEdge || E.Clipped) {
+        } else if ((E.OffEdge || E.Clipped) && FView->FWindow) {
             // Out of sight, just beyond the window's client area.
             Control->SetBounds(FView->FWindow->ClientWidth(), FView->FWindow->ClientHeight(), Control->Width(),
                                Control->Height());

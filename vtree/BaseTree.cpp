@@ -47,12 +47,7 @@ void TBaseVirtualTree::BeforeDestruction() {
     TVTBaseAncestorVcl::BeforeDestruction();
 }
 
-void TBaseVirtualTree::operator delete(TBaseVirtualTree* Tree, std::destroying_delete_t) {
-    Tree->BeforeDestruction();
-    void* Block = dynamic_cast<void*>(Tree);
-    Tree->~TBaseVirtualTree();  // virtual: the most derived destructor runs
-    ::operator delete(Block);
-}
+void TBaseVirtualTree::operator delete(TBaseVirtualTree* Tree, std::destroying_delete_t) { DestroyWhole(Tree); }
 
 void* TBaseVirtualTree::operator new(size_t Size) { return ::operator new(Size); }
 

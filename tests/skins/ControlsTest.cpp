@@ -534,9 +534,51 @@ TEST_F(RadioGroupTest, ReadValuesMakeTheButtonsAfterwardsWithoutAClick) {
     EXPECT_TRUE(Clicks.empty());
 }
 
+// Makes every window this thread creates fail while it lives.
+class TWindowRefusal {
+public:
+    TWindowRefusal() : FHook(SetWindowsHookExW(WH_CBT, Refuse, nullptr, GetCurrentThreadId())) {}
+    ~TWindowRefusal() {
+        if (FHook) UnhookWindowsHookEx(FHook);
+    }
+    bool Active() const { return FHook != nullptr; }
+
+private:
+    static LRESULT CALLBACK Refuse(int Code, WPARAM WParam, LPARAM LParam) {
+        return Code == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, Code, WParam, LParam);
+    }
+    HHOOK FHook;
+};
+
+TEST_F(RadioGroupTest, ButtonWhoseWindowFailsIsNotListed) {
+    {
+        TWindowRefusal Refusal;
+        if (!Refusal.Active()) GTEST_SKIP() << "SetWindowsHookExW(WH_CBT) fails here";
+        EXPECT_THROW(Group.Items()->Add(L"Mode 8"), EOutOfResources);
+    }
+    EXPECT_EQ(Group.ButtonCount(), 7);
+    Group.Items()->Add(L"Mode 9");
+    ASSERT_EQ(Group.ButtonCount(), 9);
+    EXPECT_EQ(Group.Buttons(8)->Caption(), L"Mode 9");
+    EXPECT_TRUE(Group.Buttons(7)->HandleAllocated());
+}
+
 TEST_F(RadioGroupTest, DisablingTheGroupDisablesEveryButton) {
     Group.SetEnabled(false);
     for (int I = 0; I < 7; ++I) EXPECT_FALSE(Group.Buttons(I)->Enabled()) << I;
+}
+
+TEST_F(SkinnedControls, RadioGroupWithoutAParentMakesWholeButtons) {
+    auto Group = std::make_unique<TSkRadioGroup>(nullptr);
+    EXPECT_THROW(Group->Items()->Add(L"A"), EInvalidOperation) << "no window to lay the button out in";
+    ASSERT_EQ(Group->ButtonCount(), 1);
+    EXPECT_EQ(Group->Buttons(0)->Parent(), Group.get());
+    EXPECT_EQ(Group->Buttons(0)->Caption(), L"A");
+    Group->SetParent(&Form);
+    Group->Items()->Add(L"B");
+    ASSERT_EQ(Group->ButtonCount(), 2);
+    EXPECT_TRUE(Group->Buttons(1)->Visible()) << "laid out";
+    Group.reset();
 }
 
 // ---- Panel and group box -------------------------------------------------------------

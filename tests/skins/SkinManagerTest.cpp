@@ -2,9 +2,14 @@
 // registry and the listeners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "TestStyle.h"
+#include "skins/Controls.h"
 #include "skins/Skins.h"
 
 namespace {
@@ -103,6 +108,30 @@ TEST(SkinManager, BroadcastReachesEachListenerOnceInOrderThenTheEvent) {
     Manager.BroadcastSkinNotification();
     EXPECT_EQ(Log, (std::vector<TListener*>{&Second, &First}));
     EXPECT_EQ(Changes, 2);
+}
+
+// Each class that listens for skin changes leaves the manager when it is
+// freed. A freed listener's storage is handed to a recorder that never
+// registered, so that an entry left behind would bring the broadcast to it.
+TEST(SkinManager, FreedListenersHearNoMore) {
+    using TMake = std::function<TControl*(void* Storage)>;
+    const std::pair<const char*, TMake> Listeners[] = {
+        {"text object", [](void* Storage) -> TControl* { return new (Storage) TSkLabel(nullptr); }},
+        {"container", [](void* Storage) -> TControl* { return new (Storage) TSkCustomPanel(nullptr); }},
+    };
+    alignas(std::max_align_t) static unsigned char
+        Storage[std::max({sizeof(TSkLabel), sizeof(TSkCustomPanel), sizeof(TListener)})];
+    for (const auto& [Name, Make] : Listeners) {
+        SCOPED_TRACE(Name);
+        TControl* Listener = Make(Storage);
+        ASSERT_EQ(static_cast<void*>(Listener), static_cast<void*>(Storage)) << "the control starts the object";
+        Listener->~TControl();
+        std::vector<TListener*> Log;
+        TListener* Recorder = new (Storage) TListener(Log);
+        GlobalSkinManager()->BroadcastSkinNotification();
+        EXPECT_TRUE(Log.empty());
+        Recorder->~TListener();
+    }
 }
 
 using ApplySkinTest = StyledTest;

@@ -122,10 +122,24 @@ TEST_F(UserSettingsTest, MenuSoundFollowsTheSchemesCurrentValue) {
 }
 
 TEST(MenuShowDelay, FollowsTheSystemAndIsNeverNegative) {
-    int32_t System = 0;
-    if (!SystemParametersInfoW(SPI_GETMENUSHOWDELAY, 0, &System, 0))
+    int32_t Saved = 0;
+    if (!SystemParametersInfoW(SPI_GETMENUSHOWDELAY, 0, &Saved, 0))
         GTEST_SKIP() << "SystemParametersInfoW(SPI_GETMENUSHOWDELAY) fails here";
-    EXPECT_EQ(ReadMenuShowDelay(), System < 0 ? 0 : System);
+    auto SetSystem = [](int32_t Value) {
+        return SystemParametersInfoW(SPI_SETMENUSHOWDELAY, static_cast<UINT>(Value), nullptr, 0);
+    };
+    TFinally Restore([&] { SetSystem(Saved); });
+    struct TCase {
+        int32_t System;
+        int32_t Expected;
+    };
+    for (const TCase& Case : {TCase{250, 250}, TCase{0, 0}, TCase{-5, 0}, TCase{1234, 1234}}) {
+        int32_t Stored = 0;
+        if (!SetSystem(Case.System) || !SystemParametersInfoW(SPI_GETMENUSHOWDELAY, 0, &Stored, 0) ||
+            Stored != Case.System)
+            GTEST_SKIP() << "SystemParametersInfoW(SPI_SETMENUSHOWDELAY) does not store " << Case.System << " here";
+        EXPECT_EQ(ReadMenuShowDelay(), Case.Expected) << "the system's " << Case.System;
+    }
 }
 
 }  // namespace

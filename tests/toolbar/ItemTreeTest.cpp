@@ -2,7 +2,9 @@
 // deleted and moved, and the tree's invariants around it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "frame/ActnList.h"
@@ -430,6 +432,77 @@ TEST(GroupSeparatorControlItems, ControlItemFreesItsControlUnlessTold) {
         EXPECT_EQ(Freed, !DontFree);
         if (DontFree) delete Control;
     }
+}
+
+// Notes whether a component has been freed.
+class TFreeWatch : public TComponent {
+public:
+    explicit TFreeWatch(TComponent* Watched) : TComponent(nullptr) { Watched->FreeNotification(this); }
+    bool Freed = false;
+
+protected:
+    void Notification(TComponent*, TOperation Operation) override { Freed |= Operation == opRemove; }
+};
+
+TEST(GroupSeparatorControlItems, FreedItemLeavesItsParentWhileWhole) {
+    using TMake = std::function<TTBCustomItem*(TComponent*)>;
+    const std::pair<const char*, TMake> Kinds[] = {
+        {"separator", [](TComponent* Owner) -> TTBCustomItem* { return new TTBSeparatorItem(Owner); }},
+        {"group", [](TComponent* Owner) -> TTBCustomItem* { return new TTBGroupItem(Owner); }},
+        {"control item",
+         [](TComponent* Owner) -> TTBCustomItem* {
+             auto* Item = new TTBControlItem(Owner);
+             Item->SetControl(new TControl(nullptr));
+             return Item;
+         }},
+    };
+    enum THow { Delete, FreeAndNilCall, ByOwner, WithParent };
+    const std::pair<THow, const char*> Ways[] = {
+        {Delete, "delete"}, {FreeAndNilCall, "FreeAndNil"}, {ByOwner, "its owner"}, {WithParent, "its parent"}};
+    for (const auto& [KindName, Make] : Kinds)
+        for (const auto& [How, HowName] : Ways) {
+            SCOPED_TRACE(testing::Message() << KindName << " freed by " << HowName);
+            auto Owner = std::make_unique<TComponent>(nullptr);
+            auto Root = std::make_unique<TTBRootItem>(nullptr);
+            auto* Parent = new TTBCustomItem(nullptr);
+            Root->Add(Parent);
+            TTBCustomItem* Item = Make(How == ByOwner ? Owner.get() : nullptr);
+            Parent->Add(Item);
+            const std::type_info& Type = typeid(*Item);
+            auto* Host = dynamic_cast<TTBControlItem*>(Item);
+            std::unique_ptr<TFreeWatch> Control(Host ? new TFreeWatch(Host->Control()) : nullptr);
+            // What a view of the parent finds when it hears of the deletion.
+            TRecorder View(Parent);
+            bool Whole = false, ControlThere = false;
+            View.OnChanged = [&] {
+                if (View.Notes.back().Action != tbicDeleting) return;
+                Whole = typeid(*View.Notes.back().Item) == Type;
+                ControlThere = Control && !Control->Freed;
+            };
+            switch (How) {
+            case Delete:
+                delete Item;
+                break;
+            case FreeAndNilCall:
+                FreeAndNil(Item);
+                break;
+            case ByOwner:
+                Owner.reset();
+                break;
+            case WithParent:
+                View.Forget();
+                delete Parent;
+                break;
+            }
+            EXPECT_TRUE(Whole) << "the derived item is still whole";
+            if (Control) {
+                EXPECT_TRUE(ControlThere) << "the control goes after the item";
+                EXPECT_TRUE(Control->Freed);
+            }
+            if (How != WithParent) {
+                EXPECT_EQ(Parent->Count(), 0);
+            }
+        }
 }
 
 TEST(GroupSeparatorControlItems, FreeingTheControlFirstClearsIt) {

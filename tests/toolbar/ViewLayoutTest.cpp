@@ -271,6 +271,24 @@ TEST(ViewLayout, ChevronIsDisabledWhenOnlyControlsWentOffTheEdge) {
     EXPECT_EQ(Hidden->Top(), 100) << "moved out of sight";
 }
 
+TEST(ViewLayout, ChevronHidesAControlOfAViewWithoutAWindow) {
+    TTBRootItem Root(nullptr);
+    Root.Add(new TSizedItem(30, 20));
+    auto* Hosted = new TControl(nullptr);  // no parent, as the view has no window
+    Hosted->SetBounds(5, 6, 30, 20);
+    auto* ControlItem = new TTBControlItem(nullptr);
+    ControlItem->SetControl(Hosted);
+    Root.Add(ControlItem);
+    TTBCustomItem Chevron(nullptr);
+    TLayoutView View(&Root, true, &Chevron, false);
+    View.SetChevronOffset(50);
+    View.SetChevronSize(12);
+    View.UpdatePositions();
+    EXPECT_EQ(Placement(View), "0,0,30,20 | off | 50,0,62,20");
+    EXPECT_EQ(Hosted->Left(), 5) << "no window to move it out of";
+    EXPECT_EQ(Hosted->Top(), 6) << "no window to move it out of";
+}
+
 TEST(ViewLayout, NewItemsGoBeforeTheChevron) {
     TTBRootItem Root(nullptr);
     TItemList Items;

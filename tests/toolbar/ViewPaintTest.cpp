@@ -2,7 +2,10 @@
 // repaint of invalidated viewers in a shown window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/Forms.h"
@@ -85,6 +88,109 @@ TEST_P(ViewPaintTest, DisabledTextIsEmbossedOnTheButtonFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ViewPaintTest, testing::Values(96, 192));
+
+// The smallest rectangle holding every pixel of Color (right and bottom inclusive).
+TRect ColorBounds(const TBitmap& Bitmap, TColor Color) {
+    TRect R{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Bitmap.Width(); ++X)
+            if (PixelColor(Bitmap, X, Y) == Color)
+                R = {std::min<LONG>(R.left, X), std::min<LONG>(R.top, Y), std::max<LONG>(R.right, X),
+                     std::max<LONG>(R.bottom, Y)};
+    return R;
+}
+
+std::string Describe(const TRect& R) {
+    return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
+           std::to_string(R.bottom);
+}
+
+// One item painted alone, not selected, into a white bitmap.
+class ViewerMarkTest : public testing::TestWithParam<int> {
+protected:
+    ViewerMarkTest() { Window.ScaleForPPI(GetParam()); }
+    int S(int Value) const { return MulDiv(Value, GetParam(), 96); }
+    // The item's first viewer in a view of the kind asked for, painted
+    // into Bitmap's whole area with a red font.
+    void Paint(TTBCustomItem* Item, bool Toolbar, TTBViewOrientation Orientation, TBitmap& Bitmap) {
+        Root.Add(Item);
+        TTBView View(nullptr, nullptr, &Root, &Window, Toolbar, false, false);
+        View.SetOrientation(Orientation);
+        const TRect All = Rect(0, 0, Bitmap.Width(), Bitmap.Height());
+        Bitmap.Canvas()->Brush()->SetColor(clWhite);
+        Bitmap.Canvas()->FillRect(All);
+        Bitmap.Canvas()->Font()->SetColor(clRed);
+        View.Viewers(0)->PaintItem(Bitmap.Canvas(), All, false, false, false);
+    }
+
+    TWinControl Window{nullptr};
+    TTBRootItem Root{nullptr};
+};
+
+TEST_P(ViewerMarkTest, DropDownArrowPointsDownOrLeftInAVerticalToolbar) {
+    struct TCase {
+        TTBViewOrientation Orientation;
+        // The arrow's extent from the centre of its drop-down part.
+        TRect FromCentre;
+    };
+    const TCase Cases[] = {
+        {tbvoHorizontal, {-S(2), -S(1), S(2), S(1)}},
+        {tbvoVertical, {-S(1) - S(2), -S(2), -S(1), S(2)}},
+    };
+    const int Size = S(40);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Orientation == tbvoVertical ? "vertical" : "horizontal");
+        auto* Item = new TTBCustomItem(nullptr);
+        Item->SetItemStyle(Item->ItemStyle() | tbisSubmenu);
+        Item->SetOptions({tboDropdownArrow});
+        TBitmap Bitmap(Size, Size);
+        Paint(Item, true, Case.Orientation, Bitmap);
+        // The drop-down part: the right end of a row, the bottom of a column.
+        const int PartMiddle = (Size - S(8) - S(3) + Size - S(3)) / 2;
+        const TPoint Centre =
+            Case.Orientation == tbvoVertical ? TPoint{Size / 2, PartMiddle} : TPoint{PartMiddle, Size / 2};
+        TRect Expected = Case.FromCentre;
+        OffsetRect(&Expected, Centre.x, Centre.y);
+        EXPECT_EQ(Describe(ColorBounds(Bitmap, clRed)), Describe(Expected));
+        delete Item;
+    }
+}
+
+TEST_P(ViewerMarkTest, CheckedMenuItemShowsADotOrACheckMark) {
+    struct TCase {
+        bool RadioItem;
+        // The mark's extent from the centre of the check box.
+        TRect FromCentre;
+    };
+    const TCase Cases[] = {
+        {true, {-S(3), -S(3), S(2) - 1, S(2) - 1}},
+        {false, {-S(4), -S(3), S(2), S(2)}},
+    };
+    const int Height = S(20);
+    const TColor Mark = SysColor(COLOR_BTNTEXT);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.RadioItem ? "radio item" : "check item");
+        auto* Item = new TTBCustomItem(nullptr);
+        Item->SetChecked(true);
+        Item->SetRadioItem(Case.RadioItem);
+        TBitmap Bitmap(S(100), Height);
+        Paint(Item, false, tbvoHorizontal, Bitmap);
+        // The image column is a square, pressed in by a pixel when checked.
+        const int Centre = S(1) + Height / 2;
+        TRect Expected = Case.FromCentre;
+        OffsetRect(&Expected, Centre, Centre);
+        EXPECT_EQ(Describe(ColorBounds(Bitmap, Mark)), Describe(Expected));
+        if (Case.RadioItem) {
+            // A filled dot, not an outline.
+            for (int Y = Expected.top + S(1); Y < Expected.bottom - S(1); ++Y)
+                for (int X = Expected.left + S(1); X < Expected.right - S(1); ++X)
+                    ASSERT_EQ(PixelColor(Bitmap, X, Y), Mark) << X << "," << Y;
+        }
+        delete Item;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ViewerMarkTest, testing::Values(96, 192));
 
 // ---- Repainting in a window -------------------------------------------------------------
 

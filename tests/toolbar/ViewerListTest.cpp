@@ -132,6 +132,20 @@ TEST(ViewerList, FollowsScriptedChanges) {
              T.Add(T.Item(L"G"), L"x");
          },
          "A S C ~H >~G >>a >>b >>x ~L >~G >>a >>b >>x"},
+        {"link the view's parent item", [](TMenuTree& T) { T.Root.SetLinkSubitems(T.Item(L"G")); }, "a b"},
+        {"insert into the item the parent links to",
+         [](TMenuTree& T) {
+             T.Root.SetLinkSubitems(T.Item(L"G"));
+             T.Add(T.Item(L"G"), L"x", Plain, 0);
+         },
+         "x a b"},
+        {"unlink the view's parent item",
+         [](TMenuTree& T) {
+             T.Root.SetLinkSubitems(T.Item(L"G"));
+             T.Root.SetLinkSubitems(nullptr);
+             T.Add(T.Item(L"G"), L"x");
+         },
+         "A S ~G >a >b >x C"},
         {"customizing shows groups as items", [](TMenuTree& T) { T.View.SetCustomizing(true); },
          "A S G C"},
     };

@@ -306,6 +306,38 @@ TEST(VTreePaint, TreeLinesTakeTheLineStyle) {
     }
 }
 
+// Bands draw each level's left edge in the grid colour where tree lines
+// would run, close a level under its last node, and the grid line under a
+// row starts at its check box. Rows are 18 high, levels 18 wide from x 4.
+TEST(VTreePaint, BandsReplaceTreeLinesInTheGridColour) {
+    const struct {
+        TVTLineMode Mode;
+        std::vector<TProbe> Probes;
+    } Cases[] = {
+        {lmNormal,
+         {{13, 27, LineColor, "Child's tree line"},
+          {4, 9, clWhite, "no band left of Parent"},
+          {10, 17, GridColor, "grid line under Parent from the left"}}},
+        {lmBands,
+         {{13, 27, clWhite, "no tree line"},
+          {4, 9, GridColor, "band of the expanded Parent"},
+          {4, 27, GridColor, "Parent's band beside Child"},
+          {22, 27, GridColor, "Child's own level"},
+          {30, 35, GridColor, "Child's level closed under it"},
+          {10, 17, clWhite, "grid line under Parent not left of its check box"},
+          {30, 17, GridColor, "grid line under Parent"}}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Mode == lmBands ? "bands" : "normal");
+        TKnownPaintTree Known;
+        Known.Tree.SetLineStyle(lsSolid);
+        Known.Tree.SetLineMode(Case.Mode);
+        TBitmap Bitmap;
+        Known.Paint(Bitmap, 200, 120);
+        ExpectPixels(Bitmap, Case.Probes);
+    }
+}
+
 TEST(VTreePaint, SelectedOnlyPaintsSelectedRowsAndTheEditedCellShowsNoContent) {
     TKnownPaintTree Known;
     TBitmap Bitmap(200, 120);
