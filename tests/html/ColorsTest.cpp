@@ -62,10 +62,14 @@ const TColourCase ColourCases[] = {
     {L"rgb(10%, 12.5, 0)", true, 0x00001A},  // 25.5 rounds to even; 12.5 is no integer
     {L"rgba(0,0,255,0.5)", true, 0xFF0000},
     {L"rgb(1,2)", true, 0x000001},
+    {L"rgb(255)", true, 0x000000},  // no comma: every component is empty
+    {L"rgb(1,2,3), x)", true, 0x030201},
     {L"rgb 1,2,3", true, std::nullopt},
     {L"hsl(120, 100%, 50%)", true, 0x00FF00},
     {L"hsl(480, 100%, 50%)", true, 0x00FF00},
     {L"hsl(-240, 100%, 50%)", true, 0x00FF00},
+    {L"hsl(840, 100%, 50%)", true, 0x00FF00},
+    {L"hsl(-600, 100%, 50%)", true, 0x00FF00},
     {L"hsla(240, 100%, 50%, 0.2)", true, 0xFF0000},
     {L"hsl(0, 0%, 50%)", true, 0x808080},  // 127.5 rounds to even
     {L"hsl(0, 200%, 50%)", true, 0x0000FF},

@@ -127,7 +127,7 @@ TEST(HtmlStyleFonts, FontSizeToPointsOnTheStepsOfATwelvePointDocument) {
         {L"16px", 12, false, 12},
         {L"16", 12, false, 12},
         {L"150%", 12, false, 18},
-        {L"2em", 12, false, 24},
+        {L"2em", 10, false, 20},
         {L"2ex", 12, false, 12},
         {L"1in", 12, false, 72},
         {L"2pc", 12, false, 24},
