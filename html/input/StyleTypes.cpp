@@ -1,7 +1,5 @@
 #include "html/input/StyleTypes.h"
 
-#include <iterator>
-
 namespace {
 
 struct TKeyword {

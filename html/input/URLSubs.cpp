@@ -82,9 +82,9 @@ std::optional<Char> DecodeEscapes(const String& S, size_t Start, size_t& Next) {
     const int32_t Continuations = *Lead >= 0xF0 && *Lead <= 0xF7 ? 3 : (*Lead & 0x20) ? 2 : 1;
     uint32_t Value = *Lead & 0x3F;
     for (int32_t I = 0; I < Continuations; ++I) {
-        const std::optional<uint32_t> Byte = EscapedByte(S, Next);
-        if (!Byte || (*Byte & 0xC0) != 0x80) return std::nullopt;
-        Value = Value << 6 | (*Byte & 0x3F);
+        const std::optional<uint32_t> Continuation = EscapedByte(S, Next);
+        if (!Continuation || (*Continuation & 0xC0) != 0x80) return std::nullopt;
+        Value = Value << 6 | (*Continuation & 0x3F);
         Next += 3;
     }
     return Continuations == 3 ? static_cast<Char>(0xFFFF) : static_cast<Char>(Value & 0xFFFF);
