@@ -1,7 +1,8 @@
-// Replays the converters' fuzz seeds and every finding the fuzz run has kept.
+// Replays the text layer's fuzz seeds and every finding the fuzz run has kept.
 #include <gtest/gtest.h>
 
 #include "tests/html/fuzz/ConvertersFuzz.h"
+#include "tests/html/fuzz/TextParsersFuzz.h"
 #include "tests/support/FuzzInputs.h"
 
 namespace {
@@ -9,7 +10,9 @@ namespace {
 TEST(HtmlConvertersFuzz, SeedsAndKeptFindings) {
     const size_t Inputs =
         ReplayFuzzInputs(NORVANE_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
-            EXPECT_EQ(FuzzConverters(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+            const auto* Data = reinterpret_cast<const uint8_t*>(Bytes.data());
+            EXPECT_EQ(FuzzConverters(Data, Bytes.size()), L"") << Path;
+            EXPECT_EQ(FuzzTextParsers(Data, Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_FUZZ_DIR;
 }
