@@ -206,15 +206,37 @@ void SaveScreenshot(HWND Window, const wchar_t* Name) {
 
 }  // namespace
 
-// For people to look at: the indicators as the screen shows them.
+namespace {
+
+// Whether Picture shows Color anywhere.
+bool Shows(const TPngImage& Picture, TColor Color) {
+    for (int32_t Y = 0; Y < Picture.Height(); ++Y)
+        for (int32_t X = 0; X < Picture.Width(); ++X)
+            if (Picture.Pixels(X, Y) == Color) return true;
+    return false;
+}
+
+}  // namespace
+
+// For people to look at: the indicators as the screen shows them, each the
+// size of its window and with both lamps in the colours of the locks' states.
 TEST(Program, ScreenshotsOfTheIndicators) {
     TTempFolder Folder;
     NorvaneProcess Norvane(PortableCopy(Folder, false));
+    const auto LampColor = [](int Key) { return (GetKeyState(Key) & 1) ? TColor(0x00FF00) : TColor(0x808080); };
     for (const wchar_t* Class : {L"TfLangInfo", L"TfLangInfoMouse"}) {
+        SCOPED_TRACE(testing::Message() << String(Class));
         HWND Window = Norvane.WaitForWindow(Class);
-        ASSERT_TRUE(Window) << Class;
+        ASSERT_TRUE(Window);
         SaveScreenshot(Window, Class);
-        EXPECT_TRUE(fs::exists(fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")));
+        TPngImage Picture;
+        Picture.LoadFromFile((fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")).wstring());
+        RECT R;
+        GetWindowRect(Window, &R);
+        EXPECT_EQ(Picture.Width(), R.right - R.left);
+        EXPECT_EQ(Picture.Height(), R.bottom - R.top);
+        EXPECT_TRUE(Shows(Picture, LampColor(VK_CAPITAL)));
+        EXPECT_TRUE(Shows(Picture, LampColor(VK_NUMLOCK)));
     }
 }
 
