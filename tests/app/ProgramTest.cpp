@@ -269,6 +269,8 @@ bool Shows(const TPngImage& Picture, TColor Color) {
 // For people to look at: the indicators as the screen shows them, each the
 // size of its window and with both lamps in the colours of the locks' states.
 TEST(Program, ScreenshotsOfTheIndicators) {
+    // The mouse indicator starts beside the pointer: mid-screen, not off it.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
     TTempFolder Folder;
     NorvaneProcess Norvane(PortableCopy(Folder, false));
     const auto LampColor = [](int Key) { return (GetKeyState(Key) & 1) ? TColor(0x00FF00) : TColor(0x808080); };
