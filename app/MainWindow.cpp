@@ -191,6 +191,20 @@ void TfMain::Dispatch(TMessage& Message) {
     if (Message.Msg == CM_VISIBLECHANGED && fLangInfo && fLangInfoMouse) RunClocks();
 }
 
+TRect TfMain::MainWindowBounds() const {
+    if (!HandleAllocated()) return BoundsRect();
+    WINDOWPLACEMENT Placement = {};
+    Placement.length = sizeof(Placement);
+    if (!GetWindowPlacement(FHandle, &Placement)) return BoundsRect();
+    // Counted from the top left of the work area of the window's monitor.
+    TRect Normal = Placement.rcNormalPosition;
+    MONITORINFO Monitor = {};
+    Monitor.cbSize = sizeof(Monitor);
+    if (GetMonitorInfoW(MonitorFromRect(&Normal, MONITOR_DEFAULTTONEAREST), &Monitor))
+        OffsetRect(&Normal, Monitor.rcWork.left - Monitor.rcMonitor.left, Monitor.rcWork.top - Monitor.rcMonitor.top);
+    return Normal;
+}
+
 TRect TfMain::DesktopIndicatorBounds() const {
     return fLangInfo ? fLangInfo->BoundsRect() : Bounds(FDesktopIndicatorPos.x, FDesktopIndicatorPos.y, 0, 0);
 }
@@ -235,7 +249,12 @@ void TfMain::FormCreate(TObject*) {
     TrayIcon_NumLock->SetIcons(DM->IL_Tray_NumLock);
 
     AppSettings = new TSettings(*this);
-    AppSettings->LoadFromFile(SettingsFile);
+    try {
+        AppSettings->LoadFromFile(SettingsFile);
+    } catch (const ESettingsFileError&) {
+        // Told so, the program goes on with the defaults.
+        Application->HandleException(this);
+    }
     fLangInfo->SetAlphaBlendValue(static_cast<uint8_t>(AppSettings->TransparentValue));
     fLangInfo->SetAlphaBlend(AppSettings->IsTransparent);
     fLangInfo->SetVisible(AppSettings->IsShowDesktopIndicator);
@@ -412,7 +431,15 @@ void TfMain::FormCloseQuery(TObject*, bool& CanClose) {
     HideOrMinimize();
 }
 
-void TfMain::FormClose(TObject*, TCloseAction&) { AppSettings->SaveToFile(SettingsFile); }
+// A save that fails is reported, and the window closes all the same: the
+// program can always be ended.
+void TfMain::FormClose(TObject*, TCloseAction&) {
+    try {
+        AppSettings->SaveToFile(SettingsFile);
+    } catch (const Exception&) {
+        Application->HandleException(this);
+    }
+}
 
 void TfMain::FormDestroy(TObject*) {
     DetachIndicators();
@@ -481,4 +508,7 @@ void TfMain::ToggleMainWindow() {
     BringUpMainWindow();
 }
 
-void TfMain::ShowSettingsPage(int32_t) { BringUpMainWindow(); }
+void TfMain::ShowSettingsPage(int32_t) {
+    TrayIcon->SetTag(0);
+    BringUpMainWindow();
+}

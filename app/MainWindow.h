@@ -24,7 +24,9 @@ public:
 
     explicit TfMain(TComponent* AOwner);
 
-    TRect MainWindowBounds() const override { return BoundsRect(); }
+    // Where the window stands when restored, whatever its state: minimised
+    // (and so hidden to the tray) it stands far off the screen.
+    TRect MainWindowBounds() const override;
     void SetMainWindowLeft(int32_t Value) override { SetLeft(Value); }
     void SetMainWindowTop(int32_t Value) override { SetTop(Value); }
     // Until the switches exist, their values are kept here, so that they pass
@@ -39,7 +41,8 @@ public:
     // Shows or hides the window through the tray.
     void ToggleMainWindow();
     void HideToTray();
-    // Brings the window up on the page PageIndex.
+    // Brings the window up on the page PageIndex; the tray then counts it as
+    // shown.
     void ShowSettingsPage(int32_t PageIndex);
 
     // Rebuilds the three per-language trees, one row per installed layout

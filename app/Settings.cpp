@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "frame/Forms.h"
 #include "json/Facade.h"
@@ -11,6 +12,11 @@ TStringList* ExcludeClassMatchList = nullptr;
 TStringList* ExcludeAppMatchList = nullptr;
 
 namespace {
+
+// The values a number box of the settings pages offers.
+struct TLimits {
+    int32_t Min, Max;
+};
 
 // Both visitors answer whether they read a value in, so that a window value
 // is applied only when its key was loaded.
@@ -28,7 +34,7 @@ public:
         FSection->SetBoolean(Key, Value);
         return false;
     }
-    bool Integer(const String& Key, const int32_t& Value) {
+    bool Integer(const String& Key, const int32_t& Value, TLimits = {}) {
         FSection->SetInteger(Key, Value);
         return false;
     }
@@ -47,6 +53,7 @@ private:
 };
 
 // Reads only the sections and keys present; the others keep their values.
+// A value it cannot take is an error naming the section and the key.
 class TFileReader {
 public:
     static constexpr bool Loading = true;
@@ -55,14 +62,25 @@ public:
 
     bool Section(const String& Name) {
         if (!FDocument.Contains(Name)) return false;
-        FSection = FDocument.O(Name);
+        FSectionName = Name;
+        try {
+            FSection = FDocument.O(Name);
+        } catch (const Exception&) {
+            FSection = nullptr;
+        }
+        if (!FSection || !FSection->Self())
+            throw EConvertError(Format(L"the section \"%s\" is not a JSON object", Name));
         return true;
     }
     bool Boolean(const String& Key, bool& Value) {
         return Read(Key, [&] { Value = FSection->B(Key); });
     }
-    bool Integer(const String& Key, int32_t& Value) {
-        return Read(Key, [&] { Value = static_cast<int32_t>(FSection->I(Key)); });
+    // Beyond Limits a number is taken as the nearest limit.
+    bool Integer(const String& Key, int32_t& Value, TLimits Limits = {INT32_MIN, INT32_MAX}) {
+        return Read(Key, [&] {
+            const int64_t Number = FSection->I(Key);
+            Value = static_cast<int32_t>(std::clamp<int64_t>(Number, Limits.Min, Limits.Max));
+        });
     }
     bool Color(const String& Key, TColor& Value) {
         return Read(Key, [&] { Value = HexToColor(FSection->S(Key)); });
@@ -80,25 +98,60 @@ private:
     template <class TRead>
     bool Read(const String& Key, const TRead& ReadValue) {
         if (!FSection->Contains(Key)) return false;
-        ReadValue();
+        try {
+            ReadValue();
+        } catch (const Exception& E) {
+            throw EConvertError(Format(L"the value of \"%s\" in the section \"%s\": %s", Key, FSectionName, E.Message));
+        }
         return true;
     }
 
     IJsObject& FDocument;
+    String FSectionName;
     std::shared_ptr<IJsObject> FSection;
 };
 
-// Blank text stands for an empty file. Other text must hold a JSON value:
-// text the builder finds none in (such as "]") would otherwise load as the
-// defaults and be saved over.
-std::shared_ptr<IJsObject> ParseDocument(const String& Text) {
-    if (Text.find_first_not_of(L" \t\r\n") != String::npos && !TJSONObject::ParseJSONValue(Text, true)) {
+// Answers as the windows do but keeps what it is given to itself, so that a
+// trial load through it changes no window.
+class TTrialFormValues : public ISettingsFormValues {
+public:
+    explicit TTrialFormValues(const ISettingsFormValues& AForms) : FForms(AForms) {}
+
+    TRect MainWindowBounds() const override { return FForms.MainWindowBounds(); }
+    void SetMainWindowLeft(int32_t) override {}
+    void SetMainWindowTop(int32_t) override {}
+    bool MinimizeSwitch(TMinimizeSwitch Switch) const override { return FForms.MinimizeSwitch(Switch); }
+    void SetMinimizeSwitch(TMinimizeSwitch, bool) override {}
+    TRect DesktopIndicatorBounds() const override { return FForms.DesktopIndicatorBounds(); }
+    void SetDesktopIndicatorLeft(int32_t) override {}
+    void SetDesktopIndicatorTop(int32_t) override {}
+
+private:
+    const ISettingsFormValues& FForms;
+};
+
+// The document of the file at Path, parsed once. Blank text stands for an
+// empty file. Other text must hold a JSON object: text the builder finds no
+// value in (such as "]") would otherwise load as the defaults.
+std::shared_ptr<IJsObject> ReadDocument(const String& Path) {
+    TFileStream File(Path, fmOpenRead | fmShareDenyWrite);
+    if (File.Size() > SettingsFileSizeLimit)
+        throw EConvertError(Format(L"the file is %d bytes long, larger than a settings file can be (%d bytes)",
+                                   File.Size(), SettingsFileSizeLimit));
+    TStringList Lines;
+    Lines.LoadFromStream(&File);
+    const String Text = Lines.Text();
+    if (Text.find_first_not_of(L" \t\r\n") == String::npos) return CreateJsObject(L"{}");
+    const auto Value = TJSONObject::ParseJSONValue(Text, true);
+    if (!Value) {
         TLexGenerator Lexer;
         Lexer.Load(Text);
         Lexer.NextLexem();
         throw TJSONSyntaxError(L"Expected a JSON value", Lexer.CurrPos());
     }
-    return CreateJsObject(Text);
+    auto Object = std::dynamic_pointer_cast<IJSONObject>(Value);
+    if (!Object) throw EConvertError(L"the file holds no JSON object");
+    return std::make_shared<TJsObject>(std::move(Object), true);
 }
 
 constexpr const wchar_t* MinimizeSwitchKeys[] = {L"MinimizedOnStart", L"MinimizedOnClose", L"MinimizedToTray",
@@ -159,6 +212,7 @@ void TSettings::Exchange(TVisitor& V) {
             if (TransparentValue > 255) TransparentValue = 255;
             if (TransparentValue < 100) TransparentValue = 200;
             if (BorderWidth > 3) BorderWidth = 2;
+            if (BorderWidth < 0) BorderWidth = 0;
         }
         V.Color(L"Color_Main_Font", Color_Main_Font);
         V.Color(L"Color_Main_Background", Color_Main_Background);
@@ -168,7 +222,7 @@ void TSettings::Exchange(TVisitor& V) {
     }
 
     if (V.Section(L"DesktopBorder")) {
-        V.Integer(L"DesktopBorderWidth", DesktopBorderWidth);
+        V.Integer(L"DesktopBorderWidth", DesktopBorderWidth, {1, 8});
         V.Boolean(L"IsShowWorkareaBorder", IsShowWorkareaBorder);
         V.Boolean(L"ShowWorkareaBorder_L", ShowWorkareaBorder_L);
         V.Boolean(L"ShowWorkareaBorder_R", ShowWorkareaBorder_R);
@@ -185,9 +239,9 @@ void TSettings::Exchange(TVisitor& V) {
     if (V.Section(L"MouseIndicator")) {
         V.Boolean(L"MouseIndicator_IsShow", MouseIndicator_IsShow);
         V.Boolean(L"MouseIndicator_IsAutoHide", MouseIndicator_IsAutoHide);
-        V.Integer(L"MouseIndicator_AutoHideSec", MouseIndicator_AutoHideSec);
+        V.Integer(L"MouseIndicator_AutoHideSec", MouseIndicator_AutoHideSec, {1, 10});
         V.Boolean(L"MouseIndicator_IsTransparent", MouseIndicator_IsTransparent);
-        V.Integer(L"MouseIndicator_TransparentValue", MouseIndicator_TransparentValue);
+        V.Integer(L"MouseIndicator_TransparentValue", MouseIndicator_TransparentValue, {100, 255});
         V.Boolean(L"MouseIndicator_IsWindowInfo", MouseIndicator_IsWindowInfo);
         V.Boolean(L"MouseIndicator_IsShowTime", MouseIndicator_IsShowTime);
         V.Color(L"MouseIndicator_Panel_Time_Font_Color", MouseIndicator_Panel_Time_Font_Color);
@@ -222,9 +276,9 @@ void TSettings::Exchange(TVisitor& V) {
         V.Boolean(L"CaretIndicator_IsShow", CaretIndicator_IsShow);
         V.Boolean(L"CaretIndicator_IsShowCapsNum", CaretIndicator_IsShowCapsNum);
         V.Boolean(L"CaretIndicator_IsAutoHide", CaretIndicator_IsAutoHide);
-        V.Integer(L"CaretIndicator_AutoHideSec", CaretIndicator_AutoHideSec);
+        V.Integer(L"CaretIndicator_AutoHideSec", CaretIndicator_AutoHideSec, {1, 10});
         V.Boolean(L"CaretIndicator_IsTransparent", CaretIndicator_IsTransparent);
-        V.Integer(L"CaretIndicator_TransparentValue", CaretIndicator_TransparentValue);
+        V.Integer(L"CaretIndicator_TransparentValue", CaretIndicator_TransparentValue, {100, 255});
         V.Integer(L"CaretIndicator_Positon", CaretIndicator_Positon);  // the file's spelling
     }
 }
@@ -243,24 +297,32 @@ void TSettings::SaveToFile(const String& Path) {
 }
 
 void TSettings::LoadFromFile(const String& Path) {
-    if (!FileExists(Path)) {
-        // Centred by size alone: the monitor's origin is not added.
-        const TRect Window = FForms.MainWindowBounds();
-        const TMonitor Monitor = Screen->PrimaryMonitor();
-        FForms.SetMainWindowTop(Monitor.Height() / 2 - RectHeight(Window) / 2);
-        FForms.SetMainWindowLeft(Monitor.Width() / 2 - RectWidth(Window) / 2);
-        return;
-    }
+    if (!FileExists(Path)) return CentreMainWindow();
     try {
-        TStringList Lines;
-        Lines.LoadFromFile(Path);
-        const auto Document = ParseDocument(Lines.Text());
+        const auto Document = ReadDocument(Path);
+        // A trial read finds a bad value before anything is taken.
+        TTrialFormValues Trial(FForms);
+        TSettings Probe(Trial);
+        TFileReader ProbeReader(*Document);
+        Probe.Exchange(ProbeReader);
         TFileReader Reader(*Document);
         Exchange(Reader);
-    } catch (...) {
+    } catch (const Exception& E) {
         FLoadFailed = true;
-        throw;
+        CentreMainWindow();
+        throw ESettingsFileError(
+            Format(L"The settings file \"%s\" cannot be read: %s\r\n\r\n"
+                   L"The default settings are used, and the file is left as it is.",
+                   Path, E.Message));
     }
+}
+
+void TSettings::CentreMainWindow() {
+    // By size alone: the monitor's origin is not added.
+    const TRect Window = FForms.MainWindowBounds();
+    const TMonitor Monitor = Screen->PrimaryMonitor();
+    FForms.SetMainWindowTop(Monitor.Height() / 2 - RectHeight(Window) / 2);
+    FForms.SetMainWindowLeft(Monitor.Width() / 2 - RectWidth(Window) / 2);
 }
 
 void TSettings::BuildExcludeMatchLists() {

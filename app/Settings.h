@@ -26,6 +26,13 @@ public:
     virtual void SetDesktopIndicatorTop(int32_t Value) = 0;
 };
 
+// A settings file that cannot be read; the message names the file and what
+// is wrong in it.
+NORVANE_EXCEPTION(ESettingsFileError, Exception);
+
+// No real settings file comes near this size; a larger one is refused.
+constexpr int64_t SettingsFileSizeLimit = 1024 * 1024;
+
 // Every field is named as its key in the file. Colours are 0x00BBGGRR.
 class TSettings {
 public:
@@ -36,11 +43,14 @@ public:
     // of this object has failed it writes nothing: the file it could not read
     // is the user's and stays as it is.
     void SaveToFile(const String& Path);
-    // Reads the keys the file has; the others keep their values. Without a
-    // file the settings window is centred on the primary monitor; a blank
-    // file is an empty one. Bad JSON text, text without a JSON value or a
-    // colour that is not hexadecimal ends the load with the error (the keys
-    // read before it keep their new values).
+    // Reads the keys the file has; the others keep their values. The numbers
+    // the settings pages offer in number boxes are kept within the boxes'
+    // limits. Without a file the settings window is centred on the primary
+    // monitor; a blank file is an empty one. A file that cannot be read (not
+    // a JSON object, a value of the wrong kind, a colour that is not
+    // hexadecimal, larger than SettingsFileSizeLimit) changes nothing but
+    // the window's place, centred as without a file, and raises
+    // ESettingsFileError.
     void LoadFromFile(const String& Path);
     // Refills ExcludeClassMatchList and ExcludeAppMatchList with the
     // upper-cased names of the enabled entries while their switch is on.
@@ -60,7 +70,7 @@ public:
     TColor Color_Main_Background = 0xCC6600;
     bool IsColorsByLang = false;
     bool IsTransparent = true;
-    int32_t TransparentValue = 200;  // 100..255 once loaded
+    int32_t TransparentValue = 200;  // 100..255 once loaded, as are the other transparencies
     int32_t DesktopBorderWidth = 2;
     bool IsShowWorkareaBorder = false;
     bool ShowWorkareaBorder_L = true;
@@ -116,6 +126,7 @@ private:
     // visitor writes each value, a loading one reads the keys present.
     template <class TVisitor>
     void Exchange(TVisitor& Visitor);
+    void CentreMainWindow();
 
     ISettingsFormValues& FForms;
     bool FLoadFailed = false;

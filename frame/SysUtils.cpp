@@ -14,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -925,6 +926,11 @@ std::optional<String> WriteAndReplace(const String& Temp, const String& FileName
 }
 
 void DeleteTemporary(const String& Temp) { DeleteFileW(Temp.c_str()); }
+
+bool IsReadOnlyFile(const String& FileName) {
+    const DWORD Attributes = GetFileAttributesW(FileName.c_str());
+    return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY);
+}
 #else
 String ErrnoText() { return UTF8Decode(std::generic_category().message(errno)); }
 
@@ -946,11 +952,20 @@ std::optional<String> WriteAndReplace(const String& Temp, const String& FileName
 }
 
 void DeleteTemporary(const String& Temp) { unlink(UTF8Encode(Temp).c_str()); }
+
+// Read-only as the owner's mode bits say, whoever runs the program.
+bool IsReadOnlyFile(const String& FileName) {
+    struct stat Status;
+    return stat(UTF8Encode(FileName).c_str(), &Status) == 0 && S_ISREG(Status.st_mode) && !(Status.st_mode & S_IWUSR);
+}
 #endif
 
 }  // namespace
 
 void WriteFileAtomically(const String& FileName, std::string_view Bytes) {
+    // Moving a file over it would go round the mark that writing honours.
+    if (IsReadOnlyFile(FileName))
+        throw EFCreateError(Format(L"Cannot create file \"%s\". The file is read-only.", FileName));
     const String Temp = FileName + L".tmp";
     if (const std::optional<String> Reason = WriteAndReplace(Temp, FileName, Bytes)) {
         DeleteTemporary(Temp);

@@ -206,8 +206,9 @@ bool ForceDirectories(const String& Dir);  // creates missing parents; true when
 // Makes Bytes the whole content of FileName in one step, so that a crash, a
 // full disk or a power cut never leaves half a file: the bytes go to a
 // temporary file beside it (FileName + ".tmp"), flushed to the disk, which
-// then replaces FileName. On failure FileName stays as it was, the temporary
-// file is removed and EFCreateError tells why.
+// then replaces FileName. A read-only FileName is not replaced. On failure
+// FileName stays as it was, the temporary file is removed and EFCreateError
+// tells why.
 void WriteFileAtomically(const String& FileName, std::string_view Bytes);
 
 // ---- Dates and times -------------------------------------------------------

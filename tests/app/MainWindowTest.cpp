@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/DM.h"
@@ -14,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "app/Overlays.h"
 #include "app/Startup.h"
+#include "json/Facade.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 
@@ -36,6 +39,12 @@ protected:
     TDM Module{nullptr};
     TTempFolder Folder;
 };
+
+// The settings file the window reads, as text.
+std::string SettingsFileText() {
+    std::ifstream File(std::filesystem::path(SettingsFile), std::ios::binary);
+    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
 
 LONG Style(TWinControl* Control) { return GetWindowLongW(Control->Handle(), GWL_STYLE); }
 
@@ -80,7 +89,8 @@ TEST_F(SettingsWindow, EscInAControlHidesToTheTrayOnlyWithItsSwitch) {
     }
 }
 
-// Asking for a page brings the window up from the tray or the taskbar.
+// Asking for a page brings the window up from the tray or the taskbar; the
+// next click on a tray icon hides it again.
 TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
     fMain->Show();
     const struct {
@@ -95,7 +105,98 @@ TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
         EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
         EXPECT_FALSE(IsIconic(fMain->Handle()));
         EXPECT_EQ(fMain->WindowState(), wsNormal);
+
+        fMain->TrayIcon->OnClick(fMain->TrayIcon);
+        EXPECT_FALSE(IsWindowVisible(fMain->Handle()));
+        fMain->TrayIcon->OnClick(fMain->TrayIcon);
+        EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
     }
+}
+
+// Minimised, and so hidden to the tray, the window stands far off the
+// screen; the file keeps the place it has when restored.
+TEST_F(SettingsWindow, TheFileKeepsTheRestoredPlaceWhateverTheState) {
+    fMain->Show();
+    fMain->SetBounds(130, 90, 900, 600);
+    const struct {
+        const char* State;
+        std::function<void()> Put;
+    } Cases[] = {{"shown", [] {}},
+                 {"minimised", [] { fMain->SetWindowState(wsMinimized); }},
+                 {"hidden to the tray", [] { fMain->HideToTray(); }},
+                 {"hidden by Esc", [] {
+                      WORD Key = VK_ESCAPE;
+                      fMain->OnKeyDown(fMain, Key, {});
+                  }}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.State);
+        C.Put();
+        const TRect Place = fMain->MainWindowBounds();
+        EXPECT_EQ(Place.left, 130);
+        EXPECT_EQ(Place.top, 90);
+        AppSettings->SaveToFile(SettingsFile);
+        TStringList Saved;
+        Saved.LoadFromFile(SettingsFile);
+        const auto Window = CreateJsObject(Saved.Text())->O(L"MainWindow");
+        EXPECT_EQ(Window->I(L"Left"), 130);
+        EXPECT_EQ(Window->I(L"Top"), 90);
+        fMain->ShowSettingsPage(0);
+    }
+}
+
+// Made on a settings file of the test's own.
+class SettingsWindowOnAFile : public SettingsWindow {
+protected:
+    void SetUp() override {
+        DM = &Module;
+        SettingsFile = Folder.Path(L"settings.json");
+        Application->OnException = [this](TObject*, std::exception_ptr E) { Reports.push_back(ExceptionMessage(E)); };
+    }
+    void TearDown() override {
+        Application->OnException = nullptr;
+        SettingsWindow::TearDown();
+    }
+    void Create(const std::string& Settings) {
+        std::ofstream(std::filesystem::path(SettingsFile), std::ios::binary) << Settings;
+        Application->CreateForm(fMain);
+    }
+
+    std::vector<String> Reports;
+};
+
+// A file that cannot be read is reported with its name and what is wrong in
+// it; the start goes on with the defaults, and the file is never written.
+TEST_F(SettingsWindowOnAFile, AFileThatCannotBeReadIsReportedAndTheStartGoesOn) {
+    const std::string Bad = R"({"DesktopIndicator":{"IsShowDesktopIndicator":false,"BorderWidth":"wide"}})";
+    Create(Bad);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_NE(Reports[0].find(L"\"" + SettingsFile + L"\""), String::npos) << Reports[0];
+    EXPECT_NE(Reports[0].find(L"\"BorderWidth\""), String::npos) << Reports[0];
+    EXPECT_TRUE(fMain->TimerStart->Enabled());
+    EXPECT_FALSE(IsStarting);
+    EXPECT_TRUE(AppSettings->IsShowDesktopIndicator);
+    EXPECT_TRUE(fLangInfo->Visible());
+    EXPECT_GT(fMain->vstLang_DesktopIndicator->RootNodeCount(), 0u);
+
+    SendMessageW(fMain->Handle(), WM_CLOSE, 0, 0);  // hides: the defaults minimise on close
+    AppSettings->SaveToFile(SettingsFile);
+    EXPECT_EQ(SettingsFileText(), Bad);
+}
+
+// Closing saves the settings; a save that fails, as over a read-only file,
+// is reported and does not end the closing, and the file stays as it was.
+TEST_F(SettingsWindowOnAFile, ASaveThatFailsOnClosingIsReported) {
+    const std::string Pinned = R"({"MainWindow":{"MinimizedOnStart":true}})";
+    Create(Pinned);
+    ASSERT_TRUE(Reports.empty());
+    ASSERT_TRUE(SetFileAttributesW(SettingsFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    TCloseAction Action = caHide;
+    EXPECT_NO_THROW(fMain->OnClose(fMain, Action));  // what closing runs before the window goes
+    EXPECT_TRUE(GetFileAttributesW(SettingsFile.c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(SettingsFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], L"Cannot create file \"" + SettingsFile + L"\". The file is read-only.");
+    EXPECT_EQ(SettingsFileText(), Pinned);
 }
 
 // The eight page panels leave their tab sheets for PanelTabs, hidden; the

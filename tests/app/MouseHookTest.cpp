@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/MouseHook.h"
 #include "app/Startup.h"
@@ -156,26 +157,47 @@ TEST_F(PointerMoves, AutoHideRestartsOnEveryShowingMove) {
     EXPECT_TRUE(Shown());
 }
 
-// The hook passes every event on and answers what the next hook answered.
-TEST_F(PointerMoves, EveryEventIsPassedOn) {
-    EXPECT_EQ(MoveTo({1, 1}, Window(1)), CallNextHookEx(nullptr, HC_ACTION, WM_MOUSEMOVE, 0));
+namespace {
+
+// A low-level mouse hook that notes the moves it is passed.
+std::vector<POINT> RecordedMoves;
+
+LRESULT CALLBACK RecordingHook(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HC_ACTION && wParam == WM_MOUSEMOVE)
+        RecordedMoves.push_back(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
+// A relative move of the pointer, as the user's mouse makes it.
+void MovePointerBy(int DX, int DY) {
+    INPUT Move = {};
+    Move.type = INPUT_MOUSE;
+    Move.mi.dx = DX;
+    Move.mi.dy = DY;
+    Move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &Move, sizeof(Move));
+}
+
+}  // namespace
+
 // A real pointer move reaches the installed hook (Wine delivers SendInput
-// moves to low-level hooks, though the cursor then stays).
-TEST_F(PointerMoves, ARealPointerMoveReachesTheHook) {
+// moves to low-level hooks, though the cursor then stays), and the hook
+// passes it on to the hook installed before it.
+TEST_F(PointerMoves, ARealPointerMoveReachesTheHookAndIsPassedOn) {
     SetIndicatorPlatform(nullptr);
+    RecordedMoves.clear();
+    const HHOOK Recorder = SetWindowsHookExW(WH_MOUSE_LL, RecordingHook, GetModuleHandleW(nullptr), 0);
+    ASSERT_TRUE(Recorder);
     MouseHook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, GetModuleHandleW(nullptr), 0);
     ASSERT_TRUE(MouseHook);
     const int32_t Left = fLangInfoMouse->Left();
-    INPUT Move = {};
-    Move.type = INPUT_MOUSE;
-    Move.mi.dx = 37;
-    Move.mi.dy = 11;
-    Move.mi.dwFlags = MOUSEEVENTF_MOVE;
-    SendInput(1, &Move, sizeof(Move));
+    MovePointerBy(37, 11);
     const bool Moved = PumpUntil([&] { return fLangInfoMouse->Left() != Left; });
+    const bool PassedOn = PumpUntil([&] { return !RecordedMoves.empty(); });
     UnhookWindowsHookEx(MouseHook);
     MouseHook = nullptr;
+    UnhookWindowsHookEx(Recorder);
     EXPECT_TRUE(Moved);
+    ASSERT_TRUE(PassedOn);
+    EXPECT_EQ(fLangInfoMouse->Left(), RecordedMoves.back().x + 20);
 }

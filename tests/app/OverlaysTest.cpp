@@ -62,8 +62,9 @@ TEST_F(Overlays, ClocksCarryOneBlankOnEitherSide) {
     // Day without a leading zero, the locale's full month name, four-digit year.
     SYSTEMTIME Now;
     GetLocalTime(&Now);
-    const String Date = L" " + IntToStr(Now.wDay) + L" " + UserFormatSettings().LongMonthNames[Now.wMonth - 1] + L" " +
-                        IntToStr(Now.wYear) + L" ";
+    wchar_t Month[80] = {};
+    ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME1 + Now.wMonth - 1, Month, std::size(Month)), 0);
+    const String Date = L" " + IntToStr(Now.wDay) + L" " + Month + L" " + IntToStr(Now.wYear) + L" ";
     EXPECT_EQ(Desktop->Panel_Date->Caption(), Date);
 }
 

@@ -206,15 +206,87 @@ void SaveScreenshot(HWND Window, const wchar_t* Name) {
 
 }  // namespace
 
-// For people to look at: the indicators as the screen shows them.
+namespace {
+
+// The texts of Box's static controls, one after another.
+String BoxText(HWND Box) {
+    String Text;
+    EnumChildWindows(
+        Box,
+        [](HWND Child, LPARAM Param) {
+            wchar_t Class[16] = {}, Line[1024] = {};
+            GetClassNameW(Child, Class, std::size(Class));
+            if (CompareText(Class, L"Static") == 0 && GetWindowTextW(Child, Line, std::size(Line)) > 0)
+                *reinterpret_cast<String*>(Param) += Line;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Text));
+    return Text;
+}
+
+}  // namespace
+
+// A settings file that cannot be read: a box names the file and what is
+// wrong in it; once it is answered the program starts on the defaults with
+// its indicators, and the file stays as it was.
+TEST(Program, ASettingsFileThatCannotBeReadIsReportedAndTheProgramStarts) {
+    TTempFolder Folder;
+    const fs::path Exe = PortableCopy(Folder, false);
+    const fs::path File = Folder.NativePath() / L"Settings" / L"settings.json";
+    fs::create_directories(File.parent_path());
+    const std::string Bad = R"({"MainWindow": {"Left": "wide"}})";
+    std::ofstream(File, std::ios::binary) << Bad;
+
+    NorvaneProcess Norvane(Exe);
+    HWND Box = Norvane.WaitForWindow(L"#32770");
+    ASSERT_TRUE(Box) << "no message box";
+    const String Text = BoxText(Box);
+    EXPECT_NE(Text.find(L"\"" + File.wstring() + L"\""), String::npos) << Text;
+    EXPECT_NE(Text.find(L"\"Left\""), String::npos) << Text;
+    PostMessageW(Box, WM_COMMAND, IDOK, 0);
+
+    EXPECT_TRUE(Norvane.WaitForWindow(L"TfLangInfoMouse")) << "the indicators did not start";
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    SendMessageW(Main, WM_CLOSE, 0, 0);  // hides: the defaults minimise on close
+    EXPECT_FALSE(Norvane.Exited());
+    std::ifstream Kept(File, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), Bad);
+}
+
+namespace {
+
+// Whether Picture shows Color anywhere.
+bool Shows(const TPngImage& Picture, TColor Color) {
+    for (int32_t Y = 0; Y < Picture.Height(); ++Y)
+        for (int32_t X = 0; X < Picture.Width(); ++X)
+            if (Picture.Pixels(X, Y) == Color) return true;
+    return false;
+}
+
+}  // namespace
+
+// For people to look at: the indicators as the screen shows them, each the
+// size of its window and with both lamps in the colours of the locks' states.
 TEST(Program, ScreenshotsOfTheIndicators) {
+    // The mouse indicator starts beside the pointer: mid-screen, not off it.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
     TTempFolder Folder;
     NorvaneProcess Norvane(PortableCopy(Folder, false));
+    const auto LampColor = [](int Key) { return (GetKeyState(Key) & 1) ? TColor(0x00FF00) : TColor(0x808080); };
     for (const wchar_t* Class : {L"TfLangInfo", L"TfLangInfoMouse"}) {
+        SCOPED_TRACE(testing::Message() << String(Class));
         HWND Window = Norvane.WaitForWindow(Class);
-        ASSERT_TRUE(Window) << Class;
+        ASSERT_TRUE(Window);
         SaveScreenshot(Window, Class);
-        EXPECT_TRUE(fs::exists(fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")));
+        TPngImage Picture;
+        Picture.LoadFromFile((fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")).wstring());
+        RECT R;
+        GetWindowRect(Window, &R);
+        EXPECT_EQ(Picture.Width(), R.right - R.left);
+        EXPECT_EQ(Picture.Height(), R.bottom - R.top);
+        EXPECT_TRUE(Shows(Picture, LampColor(VK_CAPITAL)));
+        EXPECT_TRUE(Shows(Picture, LampColor(VK_NUMLOCK)));
     }
 }
 

@@ -310,8 +310,7 @@ TEST(Settings, LoadingCorrectsTheDesktopIndicatorSection) {
         {LR"({"DesktopIndicator":{"BorderWidth":4}})", &TSettings::BorderWidth, 0, 2},
         {LR"({"DesktopIndicator":{"BorderWidth":3}})", &TSettings::BorderWidth, 0, 3},
         {LR"({"DesktopIndicator":{}})", &TSettings::BorderWidth, 7, 2},
-        {LR"({"MouseIndicator":{"MouseIndicator_TransparentValue":20}})", &TSettings::MouseIndicator_TransparentValue,
-         0, 20},
+        {LR"({"DesktopIndicator":{"BorderWidth":-1}})", &TSettings::BorderWidth, 0, 0},
         {LR"({"CaretIndicator":{"CaretIndicator_Positon":9}})", &TSettings::CaretIndicator_Positon, 0, 9},
         {LR"({"DesktopIndicator":{"Top":0,"Left":0}})", nullptr, 0, 0, 5, W / 2},
         {LR"({"DesktopIndicator":{"Top":1,"Left":1}})", nullptr, 0, 0, 1, 1},
@@ -361,53 +360,108 @@ TEST(Settings, ColoursAreReadAndWrittenRedFirst) {
     for (const auto& C : Errors) EXPECT_EQ(ErrorOf<EConvertError>([&] { HexToColor(C.Text); }), C.Message) << C.Text;
 }
 
-TEST(Settings, AFileThatFailsToLoadRaisesAndIsNeverWritten) {
+// The number boxes of the settings pages bound these values; a file cannot
+// put them beyond the boxes' limits.
+TEST(Settings, LoadingKeepsTheNumberBoxValuesWithinTheirLimits) {
     struct Case {
-        std::string Bytes;
-        std::optional<String> (*Error)(const std::function<void()>& Action);  // the message of the error expected
-        String Message;                                                       // empty: any message
+        const wchar_t* Section;
+        const wchar_t* Key;
+        int32_t TSettings::*Field;
+        int32_t Min, Max;
     };
     const Case Cases[] = {
-        {Bom + "{\"MainWindow\":", ErrorOf<TJSONSyntaxError>, L""},
-        {R"({"MainWindow":{"Left" 5}})", ErrorOf<TJSONSyntaxError>, L""},
-        {Bom + R"({"DesktopIndicator":{"BorderWidth":3,"Panel_Time_Color":"GG0000","IsShowTime":false}})",
-         ErrorOf<EConvertError>, L"'$0000GG' is not a valid integer value"},
-        {R"({"MainWindow":{"Left":"wide"}})", ErrorOf<EInvalidCast>, L"Invalid class typecast"},
-        {"[1]", ErrorOf<EJsonException>, L""},
-        // Text without a JSON value, as a zero-filled file after a power cut.
-        {Bom + "]", ErrorOf<TJSONSyntaxError>, L"Expected a JSON value. (Line: 1 Col: 1)"},
-        {" \r\n abc", ErrorOf<TJSONSyntaxError>, L""},
-        {std::string(8, '\0'), ErrorOf<TJSONSyntaxError>, L""},
+        {L"DesktopBorder", L"DesktopBorderWidth", &TSettings::DesktopBorderWidth, 1, 8},
+        {L"MouseIndicator", L"MouseIndicator_AutoHideSec", &TSettings::MouseIndicator_AutoHideSec, 1, 10},
+        {L"MouseIndicator", L"MouseIndicator_TransparentValue", &TSettings::MouseIndicator_TransparentValue, 100, 255},
+        {L"CaretIndicator", L"CaretIndicator_AutoHideSec", &TSettings::CaretIndicator_AutoHideSec, 1, 10},
+        {L"CaretIndicator", L"CaretIndicator_TransparentValue", &TSettings::CaretIndicator_TransparentValue, 100, 255},
     };
     for (const Case& C : Cases) {
+        const struct {
+            int64_t InFile;
+            int32_t Loaded;
+        } Values[] = {{C.Min, C.Min},  {C.Max, C.Max},   {C.Min - 1, C.Min},   {C.Max + 1, C.Max},
+                      {100000, C.Max}, {-100000, C.Min}, {0x100000005, C.Max}, {-0x100000000, C.Min}};
+        for (const auto& V : Values) {
+            TFormValues Forms;
+            TSettings Settings(Forms);
+            const String Json = Format(LR"({"%s":{"%s":%d}})", C.Section, C.Key, V.InFile);
+            Load(Settings, UTF8Encode(Json));
+            EXPECT_EQ(Settings.*C.Field, V.Loaded) << Json;
+        }
+    }
+}
+
+TEST(Settings, AFileThatFailsToLoadChangesNothingAndIsNeverWritten) {
+    std::string Oversized = "{}";
+    Oversized.resize(SettingsFileSizeLimit + 1, ' ');
+    struct Case {
+        std::string Bytes;
+        String Reason;  // what the message says is wrong; empty: the parser's words
+    };
+    const Case Cases[] = {
+        {Bom + "{\"MainWindow\":", L""},
+        {R"({"MainWindow":{"Left" 5}})", L""},
+        {" \r\n abc", L""},
+        {std::string(8, '\0'), L""},
+        // Text without a JSON value, as a zero-filled file after a power cut.
+        {Bom + "]", L"Expected a JSON value. (Line: 1 Col: 1)"},
+        {"[1]", L"the file holds no JSON object"},
+        {R"("settings")", L"the file holds no JSON object"},
+        {R"({"MainWindow":[1]})", L"the section \"MainWindow\" is not a JSON object"},
+        {R"({"MainWindow":null})", L"the section \"MainWindow\" is not a JSON object"},
+        {R"({"MainWindow":{"Left":"wide"}})",
+         L"the value of \"Left\" in the section \"MainWindow\": Invalid class typecast"},
+        {R"({"DesktopIndicator":{"IsShowTime":"no"}})",
+         L"the value of \"IsShowTime\" in the section \"DesktopIndicator\": Invalid class typecast"},
+        {R"({"DesktopBorder":{"SL_Lang_DesktopBorder_Color":"DE=FF0000"}})",
+         L"the value of \"SL_Lang_DesktopBorder_Color\" in the section \"DesktopBorder\": Invalid class typecast"},
+        {R"({"DesktopBorder":{"SL_Lang_DesktopBorder_Color":["DE=FF0000",7]}})",
+         L"the value of \"SL_Lang_DesktopBorder_Color\" in the section \"DesktopBorder\": Invalid class typecast"},
+        // Good values before the bad one are not taken either.
+        {Bom + R"({"MainWindow":{"MinimizedOnStart":true},"DesktopIndicator":{"Top":40,"BorderWidth":3,)"
+               R"("IsShowTime":false,"Panel_Time_Color":"GG0000"}})",
+         L"the value of \"Panel_Time_Color\" in the section \"DesktopIndicator\": "
+         L"'$0000GG' is not a valid integer value"},
+        {Oversized, L"the file is 1048577 bytes long, larger than a settings file can be (1048576 bytes)"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Bytes.substr(0, 80));
         TTempFolder Folder;
         const String Path = Folder.Path(L"settings.json");
         WriteBytes(Path, C.Bytes);
-        TFormValues Forms;
-        TSettings Settings(Forms);
-        const auto Message = C.Error([&] { Settings.LoadFromFile(Path); });
-        ASSERT_TRUE(Message) << "no error for " << C.Bytes;
-        if (!C.Message.empty()) {
-            EXPECT_EQ(*Message, C.Message);
+        TFormValues Forms, DefaultForms;
+        TSettings Settings(Forms), Defaults(DefaultForms);
+        const auto Message = ErrorOf<ESettingsFileError>([&] { Settings.LoadFromFile(Path); });
+        ASSERT_TRUE(Message) << "no error";
+        const String Head = L"The settings file \"" + Path + L"\" cannot be read: ";
+        const String Tail = L"\r\n\r\nThe default settings are used, and the file is left as it is.";
+        if (C.Reason.empty()) {
+            EXPECT_EQ(Message->rfind(Head, 0), 0u) << *Message;
+            EXPECT_NE(Message->find(L"(Line: "), String::npos) << *Message;
+        } else {
+            EXPECT_EQ(*Message, Head + C.Reason + Tail);
         }
+        // Every value stays the default; the window is centred as without a file.
+        for (const TBinding& B : Bindings) {
+            const bool WindowPlace =
+                String(B.Section) == L"MainWindow" && (String(B.Key) == L"Left" || String(B.Key) == L"Top");
+            if (!WindowPlace) {
+                EXPECT_EQ(B.Read(Settings, Forms), B.Read(Defaults, DefaultForms)) << B.Key;
+            }
+        }
+        EXPECT_EQ(Forms.Main.left, MonitorWidth() / 2 - 320);
+        EXPECT_EQ(Forms.Main.top, MonitorHeight() / 2 - 240);
+
         Settings.SaveToFile(Path);
-        EXPECT_EQ(ReadBytes(Path), C.Bytes);
+        EXPECT_TRUE(ReadBytes(Path) == C.Bytes) << "the file was written";
     }
 
-    // The keys before the bad colour were taken, the ones after it not.
+    // A file of the limit's size is still read.
+    std::string Largest = Oversized.substr(0, SettingsFileSizeLimit);
     TFormValues Forms;
     TSettings Settings(Forms);
-    EXPECT_THROW(Load(Settings, Cases[2].Bytes), EConvertError);
-    EXPECT_EQ(Settings.BorderWidth, 3);
-    EXPECT_TRUE(Settings.IsShowTime);
-
-    // Corrected as soon as the transparency is read.
-    TSettings Corrected(Forms);
-    EXPECT_THROW(Load(Corrected, R"({"DesktopIndicator":{"BorderWidth":4,"TransparentValue":300,)"
-                                 R"("Color_Main_Font":"GG0000"}})"),
-                 EConvertError);
-    EXPECT_EQ(Corrected.TransparentValue, 255);
-    EXPECT_EQ(Corrected.BorderWidth, 2);
+    EXPECT_NO_THROW(Load(Settings, Largest));
 }
 
 // Held open without FILE_SHARE_DELETE, as an editor or a virus scanner may

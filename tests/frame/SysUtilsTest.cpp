@@ -384,6 +384,30 @@ TEST(SysUtilsFiles, AFailedAtomicWriteKeepsWhatWasThere) {
     EXPECT_EQ(FolderContent(Temp), std::vector<std::string>{"f.json"});
 }
 
+// A read-only file cannot be written in place, and is not replaced either.
+TEST(SysUtilsFiles, AnAtomicWriteLeavesAReadOnlyFileAlone) {
+    namespace fs = std::filesystem;
+    TTempFolder Temp;
+    const String File = Temp.Path(L"f.json");
+    WriteFileAtomically(File, "old");
+    const fs::path Native = Temp.NativePath() / "f.json";
+    const auto Writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(Native, Writable, fs::perm_options::remove);
+    try {
+        WriteFileAtomically(File, "new");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EFCreateError& Error) {
+        EXPECT_EQ(Error.Message, L"Cannot create file \"" + File + L"\". The file is read-only.");
+    }
+    EXPECT_EQ(FileBytes(File), "old");
+    EXPECT_EQ(fs::status(Native).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(FolderContent(Temp), std::vector<std::string>{"f.json"});
+
+    fs::permissions(Native, fs::perms::owner_write, fs::perm_options::add);
+    WriteFileAtomically(File, "new");
+    EXPECT_EQ(FileBytes(File), "new");
+}
+
 TEST(SysUtilsFiles, NonASCIINames) {
     TTempFolder Temp;
     std::error_code Error;
