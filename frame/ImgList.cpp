@@ -11,6 +11,11 @@ COLORREF ImageListColor(TColor Color) {
     return static_cast<COLORREF>(ColorToRGB(Color));
 }
 
+// clDefault lets the native list take the image's top-left pixel as the mask colour.
+COLORREF MaskColorRef(TColor Color) {
+    return Color == clDefault ? CLR_DEFAULT : static_cast<COLORREF>(ColorToRGB(Color));
+}
+
 }  // namespace
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -117,7 +122,7 @@ void TCustomImageList::AddImages(TCustomImageList* Value) {
 }
 
 int32_t TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
-    const int32_t Result = ImageList_AddMasked(Handle(), Image->Handle(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const int32_t Result = ImageList_AddMasked(Handle(), Image->Handle(), MaskColorRef(MaskColor));
     Change();
     return Result;
 }
@@ -178,7 +183,7 @@ void TCustomImageList::ReplaceIcon(int32_t Index, TIcon* Image) {
 void TCustomImageList::ReplaceMasked(int32_t Index, TBitmap* NewImage, TColor MaskColor) {
     // The native list masks only while adding: add, take over as an icon, remove.
     HIMAGELIST List = Handle();
-    const int32_t Added = ImageList_AddMasked(List, NewImage->Handle(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const int32_t Added = ImageList_AddMasked(List, NewImage->Handle(), MaskColorRef(MaskColor));
     if (Added < 0) return;
     HICON Icon = ImageList_GetIcon(List, Added, ILD_NORMAL);
     ImageList_Remove(List, Added);
