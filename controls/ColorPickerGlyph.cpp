@@ -179,6 +179,7 @@ int32_t TButtonGlyph::ImageForState(TButtonState State) {
         BitBlt(Tmp.Canvas()->Handle(), 0, 0, IW, IH, FOriginal->Canvas()->Handle(), ORect.left, 0, SRCCOPY);
         Index = FGlyphList->AddMasked(&Tmp, FOriginal->TransparentMode() == tmFixed ? FTransparentColor : clDefault);
     }
+    FOriginal->Dormant();
     return Index;
 }
 
