@@ -533,16 +533,23 @@ TEST_F(CustomColorTest, APressBetweenGreyCellsClearsTheCustomChoice) {
 }
 
 TEST_F(CustomColorTest, PaintsTheCombAreaAndMarksTheChoice) {
+    TBitmap Before, After;
+    PaintClient(*Popup, Before);
     Press({Centre.x + 55, Centre.y});
     ASSERT_EQ(Popup->CustomIndex(), 17);
-    TBitmap Bitmap;
-    PaintClient(*Popup, Bitmap);
-    EXPECT_EQ(PixelColor(Bitmap, Centre.x, Centre.y), clWhite);
-    EXPECT_EQ(PixelColor(Bitmap, Centre.x - 55, Centre.y), clLime);
-    EXPECT_EQ(PixelColor(Bitmap, Centre.x + 55, Centre.y), 0xFF00FF);
+    PaintClient(*Popup, After);
+    EXPECT_EQ(PixelColor(After, Centre.x, Centre.y), clWhite);
+    EXPECT_EQ(PixelColor(After, Centre.x - 55, Centre.y), clLime);
+    EXPECT_EQ(PixelColor(After, Centre.x + 55, Centre.y), 0xFF00FF);
+    // The chosen cell's outline is inverted; its middle keeps the colour.
+    int Marked = 0;
+    for (int Y = Centre.y - 7; Y <= Centre.y + 7; ++Y)
+        for (int X = Centre.x + 55 - 7; X <= Centre.x + 55 + 7; ++X)
+            if (PixelColor(Before, X, Y) != PixelColor(After, X, Y)) ++Marked;
+    EXPECT_GT(Marked, 10);
     // The swatch at the custom cell's right end shows the choice.
     const TRect& Custom = Popup->CustomTextRect();
-    EXPECT_EQ(PixelColor(Bitmap, Custom.right - 11, (Custom.top + Custom.bottom) / 2), 0xFF00FF);
+    EXPECT_EQ(PixelColor(After, Custom.right - 11, (Custom.top + Custom.bottom) / 2), 0xFF00FF);
 }
 
 // ---- Hints -----------------------------------------------------------------------------
