@@ -48,3 +48,10 @@ bool TryGetColorizationColor(uint32_t& Color) {
 bool FocusRectWanted(TWinControl* Control) {
     return Control->Focused() && !(Control->Perform(WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
 }
+
+bool IsAccelOf(WPARAM CharCode, const String& Caption) {
+    auto Upper = [](wchar_t C) { return reinterpret_cast<uintptr_t>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(C)))); };
+    for (size_t I = Caption.find(L'&'); I != String::npos && I + 1 < Caption.size(); I = Caption.find(L'&', I + 2))
+        if (Caption[I + 1] != L'&') return Upper(Caption[I + 1]) == Upper(static_cast<wchar_t>(CharCode));
+    return false;
+}

@@ -21,3 +21,7 @@ bool TryGetColorizationColor(uint32_t& Color);
 
 // Control has the focus and its window shows focus cues.
 bool FocusRectWanted(TWinControl* Control);
+
+// The character is the accelerator of Caption (the one after a single "&"),
+// in either case.
+bool IsAccelOf(WPARAM CharCode, const String& Caption);

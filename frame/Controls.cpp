@@ -208,6 +208,16 @@ void TControl::SetParentShowHint(bool Value) { SetFollowsParent(FParentShowHint,
 void TControl::SetBiDiMode(TBiDiMode Value) { SetOwnValue(FBiDiMode, Value, FParentBiDiMode, CM_BIDIMODECHANGED); }
 void TControl::SetParentBiDiMode(bool Value) { SetFollowsParent(FParentBiDiMode, Value, CM_PARENTBIDIMODECHANGED); }
 
+uint32_t TControl::DrawTextBiDiModeFlags(uint32_t Flags) const {
+    if (UseRightToLeftAlignment()) {
+        if (Flags & DT_RIGHT)
+            Flags &= ~static_cast<uint32_t>(DT_RIGHT);
+        else if (!(Flags & DT_CENTER))
+            Flags |= DT_RIGHT;
+    }
+    return Flags | DrawTextBiDiModeFlagsReadingOnly();
+}
+
 void TControl::SetStyleElements(TStyleElements Value) {
     if (FStyleElements == Value) return;
     FStyleElements = Value;

@@ -25,6 +25,9 @@ constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// Broadcast to a button's siblings when it goes down in its group (WParam:
+// the group, LParam: the button).
+constexpr UINT CM_BUTTONPRESSED = CM_BASE + 24;
 // Sent to a windowed control whose window shows or hides (WParam: showing).
 constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
 // Sent to a windowed control as it loses the input focus.
@@ -32,6 +35,7 @@ constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
+constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 // A control tells its own handlers that its value changed (LParam: the control).
 constexpr UINT CM_CHANGED = CM_BASE + 55;
@@ -44,6 +48,10 @@ constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
 // Notifications a parent hands back to the child control that sent them.
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+// Key messages that the message loop hands first to the window of ours that
+// holds the mouse capture; a non-zero result means the key was handled.
+constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
+constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
 
 // A window message as a control's handlers see it; Result is the answer.
 struct TMessage {
@@ -71,13 +79,13 @@ THintWindow* CreateHintWindowOf(TComponent* AOwner) {
 
 // What CM_HINTSHOW (LParam) lets a control decide about its hint: the text,
 // where it stays shown, the window class that shows it and that class's data.
+// CursorPos is the mouse in the control's client coordinates.
 struct THintInfo {
     TControl* HintControl = nullptr;
+    TPoint CursorPos = {0, 0};
     THintWindowClass HintWindowClass = nullptr;
     TPoint HintPos = {0, 0};
     TRect CursorRect = {0, 0, 0, 0};
-    // The mouse, in the control's client coordinates.
-    TPoint CursorPos = {0, 0};
     String HintStr;
     int HideTimeout = 0;
     void* HintData = nullptr;
@@ -296,6 +304,9 @@ public:
     bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
     // The DrawText flag of the reading order: DT_RTLREADING or none.
     uint32_t DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+    // Flags with the text alignment mirrored where the content is, plus the
+    // reading order's flag.
+    uint32_t DrawTextBiDiModeFlags(uint32_t Flags) const;
 
     const TControlStyle& ControlStyle() const { return FControlStyle; }
     void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }

@@ -457,11 +457,19 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (Msg.message == WM_QUIT) {
         FTerminated = true;
-    } else {
+    } else if (!IsKeyMsg(Msg)) {
         TranslateMessage(&Msg);
         DispatchMessageW(&Msg);
     }
     return true;
+}
+
+bool TApplication::IsKeyMsg(const MSG& Msg) {
+    if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+    HWND Wnd = GetCapture();
+    DWORD Process = 0;
+    if (!Wnd || (GetWindowThreadProcessId(Wnd, &Process), Process != GetCurrentProcessId())) return false;
+    return SendMessageW(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
 }
 
 void TApplication::ProcessMessages() {

@@ -281,6 +281,9 @@ protected:
 
 private:
     bool ProcessMessage(MSG& Msg);
+    // Hands a key message to the window of this process that holds the mouse
+    // capture, as CN_ + the message; true when that window handled it.
+    bool IsKeyMsg(const MSG& Msg);
     void Idle();
 
     bool FMainFormOnTaskBar = false;

@@ -360,6 +360,10 @@ TCanvas* TBitmap::Canvas() {
     return FCanvas.get();
 }
 
+void TBitmap::Dormant() {
+    if (FCanvas) static_cast<TBitmapCanvas*>(FCanvas.get())->FreeContext();
+}
+
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
     HDC DC = ACanvas->Handle();
     const int OldMode = SetStretchBltMode(DC, COLORONCOLOR);

@@ -320,6 +320,9 @@ public:
     HBITMAP Handle() const { return FHandle; }
     void* ScanLine(int32_t Row) const;
     TCanvas* Canvas();
+    // Lets go of the canvas's DC, so that another DC (an image list's) can
+    // select the bitmap; the canvas takes a new one when next used.
+    void Dormant();
 
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value) { FTransparent = Value; }

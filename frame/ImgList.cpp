@@ -11,6 +11,21 @@ COLORREF ImageListColor(TColor Color) {
     return static_cast<COLORREF>(ColorToRGB(Color));
 }
 
+// clDefault masks the colour of the image's bottom-left pixel, which a
+// bitmap takes as transparent by default.
+COLORREF MaskColorOf(TBitmap* Image, TColor Color) {
+    if (Color == clDefault && !Image->Empty()) return GetPixel(Image->Canvas()->Handle(), 0, Image->Height() - 1);
+    return static_cast<COLORREF>(ColorToRGB(Color));
+}
+
+// The native list selects the bitmaps into DCs of its own: no canvas may
+// hold them then.
+HBITMAP Released(TBitmap* Bitmap) {
+    if (!Bitmap) return nullptr;
+    Bitmap->Dormant();
+    return Bitmap->Handle();
+}
+
 }  // namespace
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -94,7 +109,7 @@ void TCustomImageList::Change() {
 }
 
 int32_t TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
-    const int32_t Result = ImageList_Add(Handle(), Image->Handle(), Mask ? Mask->Handle() : nullptr);
+    const int32_t Result = ImageList_Add(Handle(), Released(Image), Released(Mask));
     Change();
     return Result;
 }
@@ -117,7 +132,8 @@ void TCustomImageList::AddImages(TCustomImageList* Value) {
 }
 
 int32_t TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
-    const int32_t Result = ImageList_AddMasked(Handle(), Image->Handle(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const COLORREF Mask = MaskColorOf(Image, MaskColor);
+    const int32_t Result = ImageList_AddMasked(Handle(), Released(Image), Mask);
     Change();
     return Result;
 }
@@ -166,7 +182,7 @@ void TCustomImageList::Move(int32_t CurIndex, int32_t NewIndex) {
 }
 
 void TCustomImageList::Replace(int32_t Index, TBitmap* Image, TBitmap* Mask) {
-    ImageList_Replace(Handle(), Index, Image->Handle(), Mask ? Mask->Handle() : nullptr);
+    ImageList_Replace(Handle(), Index, Released(Image), Released(Mask));
     Change();
 }
 
@@ -178,7 +194,8 @@ void TCustomImageList::ReplaceIcon(int32_t Index, TIcon* Image) {
 void TCustomImageList::ReplaceMasked(int32_t Index, TBitmap* NewImage, TColor MaskColor) {
     // The native list masks only while adding: add, take over as an icon, remove.
     HIMAGELIST List = Handle();
-    const int32_t Added = ImageList_AddMasked(List, NewImage->Handle(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const COLORREF Mask = MaskColorOf(NewImage, MaskColor);
+    const int32_t Added = ImageList_AddMasked(List, Released(NewImage), Mask);
     if (Added < 0) return;
     HICON Icon = ImageList_GetIcon(List, Added, ILD_NORMAL);
     ImageList_Remove(List, Added);

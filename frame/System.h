@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -18,6 +19,9 @@ using Byte = uint8_t;
 using TDateTime = double;  // days since 1899-12-30
 using TDate = TDateTime;   // the date part alone
 using TTime = TDateTime;   // the time of day alone
+
+// The class library's Round: the nearest integer, a half to the even one.
+inline int64_t Round(double Value) { return std::llrint(Value); }
 
 // A set of the values of an unscoped enumeration whose values lie below N.
 // A set of at most 8, 16 or 32 values takes 1, 2 or 4 bytes, so that it can

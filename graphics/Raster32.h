@@ -15,12 +15,6 @@
 #include "frame/SysUtils.h"
 #include "frame/Types.h"
 
-// ---- Rounding ----------------------------------------------------------------
-
-// Half to even, as everywhere in the graphics library (the default rounding
-// mode of the floating-point unit).
-inline int64_t Round(double Value) { return std::llrint(Value); }
-
 // ---- Arrays ------------------------------------------------------------------
 
 // Sizing an array of this allocator leaves new elements of plain types
