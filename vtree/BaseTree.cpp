@@ -2,7 +2,9 @@
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
 #include "vtree/ClipBoard.h"
+#include "vtree/WorkerThread.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +18,14 @@ void* AllocateZeroed(size_t Size) {
 }
 
 bool IsHiddenRoot(PVirtualNode Node) { return Node->fNextSibling == Node; }
+
+// This code runs in a library rather than in the program's own module.
+bool IsLibraryModule() {
+    HMODULE Module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&IsLibraryModule), &Module);
+    return Module != GetModuleHandleW(nullptr);
+}
 
 }  // namespace
 
@@ -40,6 +50,10 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     // The root exists from the start, so that it is there whether or not the
     // creator runs AfterConstruction; internal data areas resize it.
     AllocateRootNode(0);
+    if (!ComponentState().Contains(csDesigning)) {
+        TWorkerThread::AddThreadReference();
+        FHoldsWorkerReference = true;
+    }
 }
 
 void TBaseVirtualTree::BeforeDestruction() {
@@ -69,11 +83,16 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     for (TBitmap* Button : {FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM, FSelectedHotPlusBM, FSelectedHotMinusBM})
         delete Button;
     FreeSystemCheckImages();
+    // Only a library waits for the thread to end: a program may be ending.
+    if (FHoldsWorkerReference) TWorkerThread::ReleaseThreadReference(IsLibraryModule());
 }
 
 void TBaseVirtualTree::FreeAllNodes() {
     Destroying();
     StopCacheValidation(true);
+    // The scroll bar update a build queued runs before the tree goes; being
+    // destroyed, the tree ignores it.
+    while (FPendingSyncProcs > 0) CheckSynchronize(1);
     TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() - toReadOnly);
     CancelEditing();
     Clear();
@@ -187,12 +206,21 @@ void TBaseVirtualTree::DoStateChange(const TVirtualTreeStates& Enter, const TVir
 
 void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
 
-// A build that was only requested is dropped; one that was interrupted
-// leaves the cache incomplete, so it is needed again.
-void TBaseVirtualTree::StopCacheValidation(bool) {
+// A build that was interrupted leaves the cache incomplete, so it is needed again.
+void TBaseVirtualTree::StopCacheValidation(bool Wait) {
     DoStateChange({tsStopValidation}, {tsUseCache});
-    FCacheBuildRequested = false;
-    if (FStates.Contains(tsValidating)) InvalidateCache();
+    const bool WasValidating = FStates.Contains(tsValidating);
+    TWorkerThread::RemoveTree(this, Wait);
+    if (WasValidating) InvalidateCache();
+}
+
+void TBaseVirtualTree::StopRunningValidation() {
+    if (FStates.Contains(tsValidating)) StopCacheValidation(true);
+}
+
+bool TBaseVirtualTree::ValidationStopRequested() const {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return FStates.Contains(tsStopValidation);
 }
 
 // ---- Change notification --------------------------------------------------------------
@@ -426,9 +454,22 @@ uint32_t TBaseVirtualTree::ChildCount(PVirtualNode Node) {
 
 int64_t TBaseVirtualTree::NodeHeight(PVirtualNode Node) {
     if (!Node || Node == FRoot) return 0;
-    if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight) && !Node->States.Contains(vsDeleting)) {
-        if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
-        MeasureItemHeight(Canvas(), Node);
+    if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight) && !Node->States.Contains(vsDeleting) &&
+        !Node->States.Contains(vsHeightMeasured)) {
+        auto Measure = [this, Node] {
+            if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+            MeasureItemHeight(Canvas(), Node);
+        };
+        if (IsUIThread()) {
+            Measure();
+        } else {
+            // The worker measures through the UI thread, which owns the events and the canvas.
+            InterlockedIncrement(&FPendingSyncProcs);
+            Synchronize([this, &Measure] {
+                InterlockedDecrement(&FPendingSyncProcs);
+                Measure();
+            });
+        }
     }
     return Node->fNodeHeight;
 }
@@ -702,6 +743,7 @@ void TBaseVirtualTree::SetExpanded(PVirtualNode Node, bool Value) {
 void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     VTAssert(Node, L"Node must not be nil.");
     if (Node->States.Contains(vsToggling) || Node->States.Contains(vsDeleting)) return;
+    StopRunningValidation();
     const bool WasToggling = FStates.Contains(tsToggling);
     DoStateChange({tsToggling});
     Node->States.Include(vsToggling);

@@ -1076,9 +1076,15 @@ private:
     void AutoSpanHitColumn(THitInfo& HitInfo, int32_t& CellLeft, int32_t& CellRight);
     // Scrolling and the position cache.
     uint32_t CacheEntryCount() const;
-    bool BuildRequestedPositionCache();
-    // The cache is built by the first look-up that needs it after a request.
-    bool FCacheBuildRequested = false;
+    // Read by the worker between the steps of a build, which the UI thread
+    // asks to stop.
+    bool ValidationStopRequested() const;
+    // A running build stops before the nodes it walks change.
+    void StopRunningValidation();
+    void QueueMeasuredCacheFollowUp();
+    // The tree holds a reference on the worker thread.
+    bool FHoldsWorkerReference = false;
+    friend class TWorkerThread;
     bool ScrollBarEnabled(int32_t Bar) const;
     bool SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page, bool DoRepaint);
     void ShowScrollBarOnce(int32_t Bar, bool Show);

@@ -339,10 +339,16 @@ void TBaseVirtualTree::ChangeTreeStatesAsync(const TVirtualTreeStates& EnterStat
     InterlockedIncrement(&FPendingSyncProcs);
     Synchronize([this, EnterStates, LeaveStates] {
         InterlockedDecrement(&FPendingSyncProcs);
-        // The cache is never in use while it still needs validation.
-        const bool ValidationNeeded = FStates.Contains(tsValidationNeeded) || LeaveStates.Contains(tsValidationNeeded);
-        if (!(EnterStates.Contains(tsUseCache) && ValidationNeeded)) DoStateChange(EnterStates, LeaveStates);
-        if (FStates.Contains(tsValidating) && LeaveStates.Contains(tsValidating)) UpdateEditBounds();
+        // The cache is never in use while it still needs validation or its
+        // build was asked to stop, whatever the UI thread did since the
+        // worker decided: judged when the change runs, the rest still applies.
+        TVirtualTreeStates Enter = EnterStates;
+        if (FStates.Contains(tsValidationNeeded) || FStates.Contains(tsStopValidation) ||
+            LeaveStates.Contains(tsValidationNeeded))
+            Enter.Exclude(tsUseCache);
+        const bool LeavesValidating = FStates.Contains(tsValidating) && LeaveStates.Contains(tsValidating);
+        DoStateChange(Enter, LeaveStates);
+        if (LeavesValidating) UpdateEditBounds();
     });
 }
 
