@@ -4,7 +4,9 @@
 #include "vtree/ClipBoard.h"
 #include "vtree/WorkerThread.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -281,6 +283,7 @@ void TBaseVirtualTree::Invalidate() {
 }
 
 void TBaseVirtualTree::Dispatch(TMessage& Message) {
+    if (DispatchMouseMessage(Message)) return;
     switch (Message.Msg) {
     // Painting validates the window; a new window and switching redraw
     // (which validates it) leave it to the system to say what is invalid.
@@ -753,10 +756,12 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     });
     const bool Animated = FUpdateCount == 0 && TreeOptions()->AnimationOptions().Contains(toAnimatedToggle);
     bool FullRepaint = false;
+    int64_t HeightDelta = 0;
+    TTogglePlacement Placement;
     if (Node->States.Contains(vsExpanded)) {
         if (!DoCollapsing(Node)) return;
-        if (Animated && !FStates.Contains(tsCollapsing))
-            FullRepaint = AnimateToggle(Node, Node->fNodeHeight - Node->TotalHeight);
+        HeightDelta = Node->fNodeHeight - Node->TotalHeight;
+        if (Animated && !FStates.Contains(tsCollapsing)) FullRepaint = AnimateToggle(Node, HeightDelta);
         UpdateTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight, false);
         if (FullyVisible(Node)) FVisibleCount -= CountVisibleChildren(Node);
         Node->States.Exclude(vsExpanded);
@@ -769,12 +774,14 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         if (!DoExpanding(Node)) return;
         if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
         if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
-        int64_t HeightDelta = 0;
         for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling)
             if (Child->States.Contains(vsVisible)) {
                 MeasureItemHeight(Canvas(), Child);
                 HeightDelta += Child->TotalHeight;
             }
+        if (Node->FirstChild &&
+            (FUpdateCount == 0 || TreeOptions()->PaintOptions().Contains(toChildrenAbove)))
+            Placement = PlaceExpansion(Node, HeightDelta);
         if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
             FullRepaint = AnimateToggle(Node, HeightDelta);
         Node->States.Include(vsExpanded);
@@ -783,15 +790,108 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         DoExpanded(Node);
     }
     InvalidateCache();
-    if (FUpdateCount == 0) ValidateCache();
+    if (FUpdateCount > 0) {
+        UpdateScrollBars(true);
+        return;
+    }
+    ValidateCache();
+    if (!Node->FirstChild) {
+        InvalidateNode(Node);
+        return;
+    }
     UpdateScrollBars(true);
+    if (!FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting) &&
+        ScrollAfterToggle(Node, HeightDelta, Placement))
+        FullRepaint = true;
     // The rows below a node with children have moved.
     if (FullRepaint)
         Invalidate();
-    else if (Node->fChildCount > 0)
-        InvalidateToBottom(Node);
     else
-        InvalidateNode(Node);
+        InvalidateToBottom(Node);
+}
+
+// Where an expansion of HeightDelta leaves Node in the client area.
+TBaseVirtualTree::TTogglePlacement TBaseVirtualTree::PlaceExpansion(PVirtualNode Node, int64_t HeightDelta) {
+    TRect R = GetDisplayRect(Node, NoColumn, false);
+    const int64_t H = ClientHeight();
+    TTogglePlacement Result;
+    Result.Fits = NodeHeight(Node) + HeightDelta <= H;
+    if (!TreeOptions()->PaintOptions().Contains(toChildrenAbove)) {
+        Result.BottomShown = R.bottom + HeightDelta <= H;
+        return Result;
+    }
+    Result.Fits = Result.Fits && FRangeY >= H;
+    Result.RoomAbove = R.top - HeightDelta >= 0;
+    Result.BottomShown = R.bottom <= H;
+    return Result;
+}
+
+// Brings the children of an expanded node into view as the options say;
+// true when the whole window must be painted again.
+bool TBaseVirtualTree::ScrollAfterToggle(PVirtualNode Node, int64_t HeightDelta, const TTogglePlacement& Placement) {
+    const bool ChildrenAbove = TreeOptions()->PaintOptions().Contains(toChildrenAbove);
+    const bool AutoScroll = TreeOptions()->AutoOptions().Contains(toAutoScrollOnExpand);
+    const auto ShiftBy = [this](int64_t Delta) {
+        SetOffsetY(static_cast<int32_t>(std::clamp<int64_t>(FOffsetY - Delta, INT32_MIN, 0)));
+    };
+    if (!Node->States.Contains(vsExpanded) || !(AutoScroll || ChildrenAbove)) {
+        if (ChildrenAbove) ShiftBy(HeightDelta);
+        return true;
+    }
+    if (!ChildrenAbove) {
+        if (Placement.Fits) return ScrollIntoView(GetLastVisible(Node, true), false, false);
+        SetTopNode(Node);
+        return true;
+    }
+    if ((Placement.Fits && Placement.RoomAbove && Placement.BottomShown) || !AutoScroll)
+        ShiftBy(HeightDelta);
+    else if (Placement.Fits && Placement.BottomShown)
+        ShiftBy(GetDisplayRect(GetFirstVisible(Node, true, false), NoColumn, false).top);
+    else
+        SetBottomNode(Node);
+    return true;
+}
+
+// ---- Expanding and collapsing whole subtrees -------------------------------------------------
+
+void TBaseVirtualTree::FullExpand(PVirtualNode Node) {
+    if (FRoot->TotalCount < 2) return;
+    PVirtualNode Stop = nullptr;
+    if (!Node || Node == FRoot) {
+        Node = FRoot->FirstChild;
+    } else {
+        // The first node after the subtree.
+        for (PVirtualNode Run = Node; Run != FRoot && !Stop; Run = Run->fParent) Stop = Run->fNextSibling;
+    }
+    DoStateChange({tsExpanding});
+    StartOperation(okExpand);
+    BeginUpdate();
+    TFinally End([this] {
+        EndOperation(okExpand);
+        EndUpdate();
+        DoStateChange({}, {tsExpanding});
+    });
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    for (PVirtualNode Run = Node; Run && Run != Stop && !OperationCanceled(); Run = GetNext(Run, false))
+        if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
+}
+
+void TBaseVirtualTree::FullCollapse(PVirtualNode Node) {
+    if (FRoot->TotalCount < 2) return;
+    if (Node == FRoot) Node = nullptr;
+    DoStateChange({tsCollapsing});
+    BeginUpdate();
+    TFinally End([this] {
+        EndUpdate();
+        DoStateChange({}, {tsCollapsing});
+    });
+    auto Collapsible = [](PVirtualNode Run) {
+        return Run->States.Contains(vsExpanded) && Run->States.Contains(vsHasChildren);
+    };
+    for (PVirtualNode Run = GetLastVisibleNoInit(Node, true, false); Run && Run != Node;
+         Run = GetPreviousNoInit(Run, true))
+        if (Collapsible(Run)) ToggleNode(Run);
+    if (Node && Collapsible(Node)) ToggleNode(Node);
 }
 
 // ---- Operations ----------------------------------------------------------------------------
