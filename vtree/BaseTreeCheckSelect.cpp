@@ -173,8 +173,9 @@ void TBaseVirtualTree::ApplyClickSelection(PVirtualNode, PVirtualNode NewNode, T
 
 bool TBaseVirtualTree::UpdateRectangleSelection() {
     if (FRoot->TotalCount <= 1 || !FStates.Contains(tsDrawSelecting)) return false;
-    FNewSelRect = NormalizedRect(FNewSelRect);
-    FLastSelRect = NormalizedRect(FLastSelRect);
+    // Normalised copies: the band keeps its anchor corner where the press was.
+    const TRect NewRect = NormalizedRect(FNewSelRect);
+    const TRect OldRect = NormalizedRect(FLastSelRect);
     ClearTempCache();
 
     TVirtualTreeColumns* Columns = Header()->Columns();
@@ -191,8 +192,8 @@ bool TBaseVirtualTree::UpdateRectangleSelection() {
     }
     const bool Changed =
         Main && Main->UseRightToLeftReading()
-            ? CollectRectangleNodesRTL(MainColumn, NodeLeft, NodeRight, Alignment, FLastSelRect, FNewSelRect)
-            : CollectRectangleNodesLTR(MainColumn, NodeLeft, NodeRight, Alignment, FLastSelRect, FNewSelRect);
+            ? CollectRectangleNodesRTL(MainColumn, NodeLeft, NodeRight, Alignment, OldRect, NewRect)
+            : CollectRectangleNodesLTR(MainColumn, NodeLeft, NodeRight, Alignment, OldRect, NewRect);
     if (!Changed) return false;
     FSelectionCount = PackSelection(FSelection, FSelectionCount);
     FSelection.resize(static_cast<size_t>(FSelectionCount));

@@ -48,8 +48,10 @@ protected:
         Params.ExStyle |= WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
         Params.WndParent = FOwner;
     }
+    // The form drops the layered style it does not blend with.
     void CreateWnd() override {
         TForm::CreateWnd();
+        SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
         SetLayeredWindowAttributes(Handle(), static_cast<COLORREF>(ColorToRGB(clBtnFace)), 0, LWA_COLORKEY);
     }
     void PaintWindow(HDC DC) override {

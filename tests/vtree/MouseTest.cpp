@@ -166,6 +166,7 @@ TEST(VTreeMouse, ACheckedParentChecksItsChildrenAndAnExpansionShowsThem) {
 
 TEST(VTreeMouse, TheRectangleSelectsTheRowsItCoversAndScrollsAtTheBottom) {
     TMouseFixture F(100, 100);
+    F.Tree.TreeOptions()->SetAutoOptions(F.Tree.TreeOptions()->AutoOptions() | toAutoScroll);
     F.Tree.SetAutoScrollDelay(0);
     F.Tree.SetAutoScrollInterval(10);
     const TPoint Start = F.At(F.Rows[1], spEmpty);
