@@ -779,7 +779,7 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
                 MeasureItemHeight(Canvas(), Child);
                 HeightDelta += Child->TotalHeight;
             }
-        if (Node->FirstChild &&
+        if (Node->FirstChild && HandleAllocated() &&
             (FUpdateCount == 0 || TreeOptions()->PaintOptions().Contains(toChildrenAbove)))
             Placement = PlaceExpansion(Node, HeightDelta);
         if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
@@ -800,7 +800,7 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         return;
     }
     UpdateScrollBars(true);
-    if (!FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting) &&
+    if (HandleAllocated() && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting) &&
         ScrollAfterToggle(Node, HeightDelta, Placement))
         FullRepaint = true;
     // The rows below a node with children have moved.

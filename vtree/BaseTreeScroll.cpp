@@ -491,13 +491,14 @@ void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
 
 bool TBaseVirtualTree::ScrollIntoView(PVirtualNode Node, bool Center, bool Horizontally) {
     if (!Node || Node == FRoot || !HandleAllocated()) return false;
+    // Expanding the ancestors may scroll already.
+    const int32_t OldOffsetY = FOffsetY;
     ExpandAncestors(Node);
     TVirtualTreeColumns* Columns = Header()->Columns();
     const TColumnIndex Column =
         Header()->UseColumns() && Columns->IsValidColumn(FFocusedColumn) ? FFocusedColumn : NoColumn;
     const bool TextOnly = !TreeOptions()->MiscOptions().Contains(toGridExtensions);
     const TRect R = GetDisplayRect(Node, Column, TextOnly);
-    const int32_t OldOffsetY = FOffsetY;
     const int32_t Height = ClientHeight();
     if (R.top < 0) {
         SetOffsetY(Saturated(int64_t{FOffsetY} + (Center ? Height / 2 : 0) - R.top));
