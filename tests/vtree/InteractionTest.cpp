@@ -105,8 +105,9 @@ TEST(VTreeWorker, TheClosingStepJudgesTheStatesWhenItRuns) {
         Tree.DoStateChange({tsValidating}, {tsValidationNeeded});
         Tree.DoStateChange(Case.Since);
         std::thread Worker([&] { Tree.ChangeTreeStatesAsync({tsUseCache}, {tsStopValidation, tsValidating}); });
-        ASSERT_TRUE(PumpUntil([&] { return !Tree.TreeStates().Contains(tsValidating); }));
+        const bool Left = PumpUntil([&] { return !Tree.TreeStates().Contains(tsValidating); });
         Worker.join();
+        ASSERT_TRUE(Left);
         EXPECT_EQ(CacheInUse(Tree), Case.Since.Empty());
         EXPECT_FALSE(Tree.TreeStates().Contains(tsStopValidation));
     }
