@@ -432,17 +432,12 @@ void TBaseVirtualTree::UpdateHeaderRect() {
     }
 }
 
-// ---- Scrolling and the position cache ------------------------------------------------
-
-// ---- Mouse, keyboard, search and hints -----------------------------------------------
+// ---- Keyboard search and popup menus --------------------------------------------------
 
 void TBaseVirtualTree::RunIncrementalSearch(WORD) {}
 void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
 
-// ---- Selection ranges and check states -----------------------------------------------
-
-
-// ---- Expanding all, sorting ----------------------------------------------------------
+// ---- Sorting -------------------------------------------------------------------------
 
 void TBaseVirtualTree::Sort(PVirtualNode, TColumnIndex, TSortDirection, bool) {}
 void TBaseVirtualTree::SortTree(TColumnIndex, TSortDirection, bool) {}

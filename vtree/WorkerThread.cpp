@@ -97,12 +97,11 @@ void TWorkerThread::RemoveTree(TBaseVirtualTree* pTree, bool pWaitForValidationT
         std::lock_guard<std::mutex> Lock(Worker->FWaiterLock);
         auto& Waiting = Worker->FWaiterList;
         Waiting.erase(std::remove(Waiting.begin(), Waiting.end(), pTree), Waiting.end());
+        // Taken but not started: the thread lets it go untouched.
+        if (Worker->FTakenTree == pTree) Worker->FTakenTree = nullptr;
     }
     if (!pWaitForValidationTermination) return;
-    while (Worker->FCurrentTree == pTree) {
-        Sleep(1);
-        CheckSynchronize(0);
-    }
+    while (Worker->FCurrentTree == pTree) CheckSynchronize(1);
 }
 
 TBaseVirtualTree* TWorkerThread::CurrentTree() { return Worker ? Worker->FCurrentTree.load() : nullptr; }
@@ -133,20 +132,32 @@ TBaseVirtualTree* TWorkerThread::TakeNextTree() {
     if (FWaiterList.empty()) return nullptr;
     TBaseVirtualTree* Tree = FWaiterList.front();
     FWaiterList.pop_front();
+    FTakenTree = Tree;
     if (!FWaiterList.empty()) SetEvent(FWorkEvent);
     return Tree;
 }
 
-// The tree stays current until its closing state change has run on the UI
-// thread, so that a tree that waits for the thread to leave it is never
-// freed with that change still to come.
+// The build starts on the UI thread, unless the tree was taken back (and
+// maybe freed) since this thread took it; from then on the tree is current
+// until its closing state change has run, so that a tree that waits for
+// the thread to leave it is never freed with that change still to come.
 void TWorkerThread::ValidateTree(TBaseVirtualTree* Tree) {
-    FCurrentTree = Tree;
+    bool Started = false;
+    Synchronize([this, Tree, &Started] {
+        {
+            std::lock_guard<std::mutex> Lock(FWaiterLock);
+            Started = FTakenTree == Tree;
+            if (Started) FTakenTree = nullptr;
+        }
+        if (!Started) return;
+        FCurrentTree = Tree;
+        Tree->DoStateChange({tsValidating}, {tsUseCache, tsValidationNeeded});
+    });
+    if (!Started) return;
     struct TLeave {
         std::atomic<TBaseVirtualTree*>& Current;
         ~TLeave() { Current = nullptr; }
     } Leave{FCurrentTree};
-    Tree->ChangeTreeStatesAsync({tsValidating}, {tsUseCache, tsValidationNeeded});
     bool Built = false;
     try {
         Built = !Tree->ValidationStopRequested() && Tree->DoValidateCache();

@@ -39,6 +39,8 @@ private:
     std::mutex FWaiterLock;
     std::deque<TBaseVirtualTree*> FWaiterList;
     std::atomic<TBaseVirtualTree*> FCurrentTree = nullptr;
+    // Taken from the queue, its build not started yet (guarded by FWaiterLock).
+    TBaseVirtualTree* FTakenTree = nullptr;
     std::atomic<bool> FTerminated = false;
     std::atomic<bool> FFreeOnTerminate = true;
     std::atomic<int32_t> FRefCount = 0;
