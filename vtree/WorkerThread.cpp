@@ -85,7 +85,9 @@ void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
         auto& Waiting = Thread->FWaiterList;
         if (std::find(Waiting.begin(), Waiting.end(), Tree) == Waiting.end()) Waiting.push_back(Tree);
     }
-    SetEvent(Thread->FWorkEvent);
+    // One wake-up until the thread looks at the queue again: a tree queued
+    // on every change of a large tree costs no call to the system each.
+    if (!Thread->FWakePending.exchange(true)) SetEvent(Thread->FWorkEvent);
 }
 
 // Running the handed-over calls while waiting is what lets the thread finish
@@ -119,21 +121,22 @@ void TWorkerThread::Execute() {
         try {
             WaitForSingleObject(FWorkEvent, INFINITE);
             if (FTerminated) break;
-            if (TBaseVirtualTree* Tree = TakeNextTree()) ValidateTree(Tree);
+            FWakePending = false;
+            while (TBaseVirtualTree* Tree = TakeNextTree()) ValidateTree(Tree);
         } catch (...) {
             ReportOnUIThread(std::current_exception());
         }
     }
 }
 
-// The first tree of the queue; the event stays signalled while more wait.
+// The first tree of the queue, nil when it is empty.
 TBaseVirtualTree* TWorkerThread::TakeNextTree() {
+    if (FTerminated) return nullptr;
     std::lock_guard<std::mutex> Lock(FWaiterLock);
     if (FWaiterList.empty()) return nullptr;
     TBaseVirtualTree* Tree = FWaiterList.front();
     FWaiterList.pop_front();
     FTakenTree = Tree;
-    if (!FWaiterList.empty()) SetEvent(FWorkEvent);
     return Tree;
 }
 

@@ -42,6 +42,8 @@ private:
     // Taken from the queue, its build not started yet (guarded by FWaiterLock).
     TBaseVirtualTree* FTakenTree = nullptr;
     std::atomic<bool> FTerminated = false;
+    // The event was set and the thread has not looked at the queue since.
+    std::atomic<bool> FWakePending = false;
     std::atomic<bool> FFreeOnTerminate = true;
     std::atomic<int32_t> FRefCount = 0;
 };
