@@ -35,9 +35,12 @@ bool IsUIThread() { return std::this_thread::get_id() == UIThreadId; }
 namespace {
 
 struct TSyncCall {
-    const std::function<void()>* Method;
-    std::exception_ptr Error;
+    const std::function<void()>* Method = nullptr;
+    std::exception_ptr Error = nullptr;
     bool Done = false;
+    // A queued call owns its method and itself; nobody waits for it.
+    std::function<void()> QueuedMethod;
+    bool Queued = false;
 };
 
 std::mutex SyncLock;
@@ -54,7 +57,8 @@ void Synchronize(const std::function<void()>& Method) {
         Method();
         return;
     }
-    TSyncCall Call{&Method, nullptr};
+    TSyncCall Call;
+    Call.Method = &Method;
     std::unique_lock<std::mutex> Lock(SyncLock);
     SyncQueue.push_back(&Call);
     SyncQueued.notify_all();
@@ -63,11 +67,27 @@ void Synchronize(const std::function<void()>& Method) {
     if (Call.Error) std::rethrow_exception(Call.Error);
 }
 
+void Queue(std::function<void()> Method) {
+    if (IsUIThread()) {
+        Method();
+        return;
+    }
+    auto Call = new TSyncCall;
+    Call->QueuedMethod = std::move(Method);
+    Call->Method = &Call->QueuedMethod;
+    Call->Queued = true;
+    std::lock_guard<std::mutex> Lock(SyncLock);
+    SyncQueue.push_back(Call);
+    SyncQueued.notify_all();
+    if (WakeMainThread) WakeMainThread();
+}
+
 bool CheckSynchronize(int32_t Timeout) {
     std::unique_lock<std::mutex> Lock(SyncLock);
     if (SyncQueue.empty() && Timeout > 0)
         SyncQueued.wait_for(Lock, std::chrono::milliseconds(Timeout), [] { return !SyncQueue.empty(); });
     if (SyncQueue.empty()) return false;
+    std::exception_ptr QueuedError;
     while (!SyncQueue.empty()) {
         TSyncCall* Call = SyncQueue.front();
         SyncQueue.pop_front();
@@ -78,9 +98,16 @@ bool CheckSynchronize(int32_t Timeout) {
             Call->Error = std::current_exception();
         }
         Lock.lock();
-        Call->Done = true;
+        if (Call->Queued) {
+            if (!QueuedError) QueuedError = Call->Error;
+            delete Call;
+        } else {
+            Call->Done = true;
+        }
     }
     SyncDone.notify_all();
+    Lock.unlock();
+    if (QueuedError) std::rethrow_exception(QueuedError);
     return true;
 }
 

@@ -14,6 +14,9 @@ bool IsUIThread();
 // queued and the caller waits until CheckSynchronize ran it, receiving any
 // exception it raised.
 void Synchronize(const std::function<void()>& Method);
+// Queues Method for the UI thread without waiting for it (at once on the UI
+// thread); an error it raises comes out of the CheckSynchronize that ran it.
+void Queue(std::function<void()> Method);
 // On the UI thread: runs the queued calls, waiting up to Timeout ms for one
 // when none is queued; true when any ran.
 bool CheckSynchronize(int32_t Timeout = 0);

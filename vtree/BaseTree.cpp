@@ -2,7 +2,11 @@
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
 #include "vtree/ClipBoard.h"
+#include "vtree/WorkerThread.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +20,14 @@ void* AllocateZeroed(size_t Size) {
 }
 
 bool IsHiddenRoot(PVirtualNode Node) { return Node->fNextSibling == Node; }
+
+// This code runs in a library rather than in the program's own module.
+bool IsLibraryModule() {
+    HMODULE Module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&IsLibraryModule), &Module);
+    return Module != GetModuleHandleW(nullptr);
+}
 
 }  // namespace
 
@@ -40,6 +52,10 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     // The root exists from the start, so that it is there whether or not the
     // creator runs AfterConstruction; internal data areas resize it.
     AllocateRootNode(0);
+    if (!ComponentState().Contains(csDesigning)) {
+        TWorkerThread::AddThreadReference();
+        FHoldsWorkerReference = true;
+    }
 }
 
 void TBaseVirtualTree::BeforeDestruction() {
@@ -64,11 +80,16 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     for (TBitmap* Button : {FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM, FSelectedHotPlusBM, FSelectedHotMinusBM})
         delete Button;
     FreeSystemCheckImages();
+    // Only a library waits for the thread to end: a program may be ending.
+    if (FHoldsWorkerReference) TWorkerThread::ReleaseThreadReference(IsLibraryModule());
 }
 
 void TBaseVirtualTree::FreeAllNodes() {
     Destroying();
     StopCacheValidation(true);
+    // The scroll bar update a build queued runs before the tree goes; being
+    // destroyed, the tree ignores it.
+    while (FPendingSyncProcs > 0) CheckSynchronize(1);
     TreeOptions()->InternalSetMiscOptions(TreeOptions()->MiscOptions() - toReadOnly);
     CancelEditing();
     Clear();
@@ -182,12 +203,21 @@ void TBaseVirtualTree::DoStateChange(const TVirtualTreeStates& Enter, const TVir
 
 void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
 
-// A build that was only requested is dropped; one that was interrupted
-// leaves the cache incomplete, so it is needed again.
-void TBaseVirtualTree::StopCacheValidation(bool) {
+// A build that was interrupted leaves the cache incomplete, so it is needed again.
+void TBaseVirtualTree::StopCacheValidation(bool Wait) {
     DoStateChange({tsStopValidation}, {tsUseCache});
-    FCacheBuildRequested = false;
-    if (FStates.Contains(tsValidating)) InvalidateCache();
+    const bool WasValidating = FStates.Contains(tsValidating);
+    TWorkerThread::RemoveTree(this, Wait);
+    if (WasValidating) InvalidateCache();
+}
+
+void TBaseVirtualTree::StopRunningValidation() {
+    if (FStates.Contains(tsValidating)) StopCacheValidation(true);
+}
+
+bool TBaseVirtualTree::ValidationStopRequested() const {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return FStates.Contains(tsStopValidation);
 }
 
 // ---- Change notification --------------------------------------------------------------
@@ -248,6 +278,7 @@ void TBaseVirtualTree::Invalidate() {
 }
 
 void TBaseVirtualTree::Dispatch(TMessage& Message) {
+    if (DispatchMouseMessage(Message)) return;
     switch (Message.Msg) {
     // Painting validates the window; a new window and switching redraw
     // (which validates it) leave it to the system to say what is invalid.
@@ -421,9 +452,22 @@ uint32_t TBaseVirtualTree::ChildCount(PVirtualNode Node) {
 
 int64_t TBaseVirtualTree::NodeHeight(PVirtualNode Node) {
     if (!Node || Node == FRoot) return 0;
-    if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight) && !Node->States.Contains(vsDeleting)) {
-        if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
-        MeasureItemHeight(Canvas(), Node);
+    if (TreeOptions()->MiscOptions().Contains(toVariableNodeHeight) && !Node->States.Contains(vsDeleting) &&
+        !Node->States.Contains(vsHeightMeasured)) {
+        auto Measure = [this, Node] {
+            if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+            MeasureItemHeight(Canvas(), Node);
+        };
+        if (IsUIThread()) {
+            Measure();
+        } else {
+            // The worker measures through the UI thread, which owns the events and the canvas.
+            InterlockedIncrement(&FPendingSyncProcs);
+            Synchronize([this, &Measure] {
+                InterlockedDecrement(&FPendingSyncProcs);
+                Measure();
+            });
+        }
     }
     return Node->fNodeHeight;
 }
@@ -697,6 +741,7 @@ void TBaseVirtualTree::SetExpanded(PVirtualNode Node, bool Value) {
 void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     VTAssert(Node, L"Node must not be nil.");
     if (Node->States.Contains(vsToggling) || Node->States.Contains(vsDeleting)) return;
+    StopRunningValidation();
     const bool WasToggling = FStates.Contains(tsToggling);
     DoStateChange({tsToggling});
     Node->States.Include(vsToggling);
@@ -706,10 +751,12 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
     });
     const bool Animated = FUpdateCount == 0 && TreeOptions()->AnimationOptions().Contains(toAnimatedToggle);
     bool FullRepaint = false;
+    int64_t HeightDelta = 0;
+    TTogglePlacement Placement;
     if (Node->States.Contains(vsExpanded)) {
         if (!DoCollapsing(Node)) return;
-        if (Animated && !FStates.Contains(tsCollapsing))
-            FullRepaint = AnimateToggle(Node, Node->fNodeHeight - Node->TotalHeight);
+        HeightDelta = Node->fNodeHeight - Node->TotalHeight;
+        if (Animated && !FStates.Contains(tsCollapsing)) FullRepaint = AnimateToggle(Node, HeightDelta);
         UpdateTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->fNodeHeight, false);
         if (FullyVisible(Node)) FVisibleCount -= CountVisibleChildren(Node);
         Node->States.Exclude(vsExpanded);
@@ -722,12 +769,14 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         if (!DoExpanding(Node)) return;
         if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
         if (!GetChildrenInitialized(Node)) InitializeChildren(Node);
-        int64_t HeightDelta = 0;
         for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling)
             if (Child->States.Contains(vsVisible)) {
                 MeasureItemHeight(Canvas(), Child);
                 HeightDelta += Child->TotalHeight;
             }
+        if (Node->FirstChild && HandleAllocated() &&
+            (FUpdateCount == 0 || TreeOptions()->PaintOptions().Contains(toChildrenAbove)))
+            Placement = PlaceExpansion(Node, HeightDelta);
         if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
             FullRepaint = AnimateToggle(Node, HeightDelta);
         Node->States.Include(vsExpanded);
@@ -736,15 +785,108 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
         DoExpanded(Node);
     }
     InvalidateCache();
-    if (FUpdateCount == 0) ValidateCache();
+    if (FUpdateCount > 0) {
+        UpdateScrollBars(true);
+        return;
+    }
+    ValidateCache();
+    if (!Node->FirstChild) {
+        InvalidateNode(Node);
+        return;
+    }
     UpdateScrollBars(true);
+    if (HandleAllocated() && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting) &&
+        ScrollAfterToggle(Node, HeightDelta, Placement))
+        FullRepaint = true;
     // The rows below a node with children have moved.
     if (FullRepaint)
         Invalidate();
-    else if (Node->fChildCount > 0)
-        InvalidateToBottom(Node);
     else
-        InvalidateNode(Node);
+        InvalidateToBottom(Node);
+}
+
+// Where an expansion of HeightDelta leaves Node in the client area.
+TBaseVirtualTree::TTogglePlacement TBaseVirtualTree::PlaceExpansion(PVirtualNode Node, int64_t HeightDelta) {
+    TRect R = GetDisplayRect(Node, NoColumn, false);
+    const int64_t H = ClientHeight();
+    TTogglePlacement Result;
+    Result.Fits = NodeHeight(Node) + HeightDelta <= H;
+    if (!TreeOptions()->PaintOptions().Contains(toChildrenAbove)) {
+        Result.BottomShown = R.bottom + HeightDelta <= H;
+        return Result;
+    }
+    Result.Fits = Result.Fits && FRangeY >= H;
+    Result.RoomAbove = R.top - HeightDelta >= 0;
+    Result.BottomShown = R.bottom <= H;
+    return Result;
+}
+
+// Brings the children of an expanded node into view as the options say;
+// true when the whole window must be painted again.
+bool TBaseVirtualTree::ScrollAfterToggle(PVirtualNode Node, int64_t HeightDelta, const TTogglePlacement& Placement) {
+    const bool ChildrenAbove = TreeOptions()->PaintOptions().Contains(toChildrenAbove);
+    const bool AutoScroll = TreeOptions()->AutoOptions().Contains(toAutoScrollOnExpand);
+    const auto ShiftBy = [this](int64_t Delta) {
+        SetOffsetY(static_cast<int32_t>(std::clamp<int64_t>(FOffsetY - Delta, INT32_MIN, 0)));
+    };
+    if (!Node->States.Contains(vsExpanded) || !(AutoScroll || ChildrenAbove)) {
+        if (ChildrenAbove) ShiftBy(HeightDelta);
+        return true;
+    }
+    if (!ChildrenAbove) {
+        if (Placement.Fits) return ScrollIntoView(GetLastVisible(Node, true), false, false);
+        SetTopNode(Node);
+        return true;
+    }
+    if ((Placement.Fits && Placement.RoomAbove && Placement.BottomShown) || !AutoScroll)
+        ShiftBy(HeightDelta);
+    else if (Placement.Fits && Placement.BottomShown)
+        ShiftBy(GetDisplayRect(GetFirstVisible(Node, true, false), NoColumn, false).top);
+    else
+        SetBottomNode(Node);
+    return true;
+}
+
+// ---- Expanding and collapsing whole subtrees -------------------------------------------------
+
+void TBaseVirtualTree::FullExpand(PVirtualNode Node) {
+    if (FRoot->TotalCount < 2) return;
+    PVirtualNode Stop = nullptr;
+    if (!Node || Node == FRoot) {
+        Node = FRoot->FirstChild;
+    } else {
+        // The first node after the subtree.
+        for (PVirtualNode Run = Node; Run != FRoot && !Stop; Run = Run->fParent) Stop = Run->fNextSibling;
+    }
+    DoStateChange({tsExpanding});
+    StartOperation(okExpand);
+    BeginUpdate();
+    TFinally End([this] {
+        EndOperation(okExpand);
+        EndUpdate();
+        DoStateChange({}, {tsExpanding});
+    });
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    for (PVirtualNode Run = Node; Run && Run != Stop && !OperationCanceled(); Run = GetNext(Run, false))
+        if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
+}
+
+void TBaseVirtualTree::FullCollapse(PVirtualNode Node) {
+    if (FRoot->TotalCount < 2) return;
+    if (Node == FRoot) Node = nullptr;
+    DoStateChange({tsCollapsing});
+    BeginUpdate();
+    TFinally End([this] {
+        EndUpdate();
+        DoStateChange({}, {tsCollapsing});
+    });
+    auto Collapsible = [](PVirtualNode Run) {
+        return Run->States.Contains(vsExpanded) && Run->States.Contains(vsHasChildren);
+    };
+    for (PVirtualNode Run = GetLastVisibleNoInit(Node, true, false); Run && Run != Node;
+         Run = GetPreviousNoInit(Run, true))
+        if (Collapsible(Run)) ToggleNode(Run);
+    if (Node && Collapsible(Node)) ToggleNode(Node);
 }
 
 // ---- Operations ----------------------------------------------------------------------------

@@ -334,6 +334,12 @@ protected:
     // Position: the press point in client coordinates.
     virtual void StartWheelPanning(TPoint Position);
     virtual void StopWheelPanning();
+    // The marker of wheel panning around Point (screen coordinates).
+    TWinControl* CreatePanningWindow(int32_t CursorId, TPoint Point);
+    void ProcessCheckBoxClick(PVirtualNode Node, WPARAM KeyState);
+    bool CanSplitterResizeNode(TPoint P, PVirtualNode Node, TColumnIndex Column);
+    void WndProc(TMessage& Message) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
     virtual void StructureChange(PVirtualNode Node, TChangeReason Reason);
     virtual uint32_t ChooseDropEffect(TShiftState KeyState, uint32_t AllowedEffects);
     virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
@@ -1076,9 +1082,39 @@ private:
     void AutoSpanHitColumn(THitInfo& HitInfo, int32_t& CellLeft, int32_t& CellRight);
     // Scrolling and the position cache.
     uint32_t CacheEntryCount() const;
-    bool BuildRequestedPositionCache();
-    // The cache is built by the first look-up that needs it after a request.
-    bool FCacheBuildRequested = false;
+    // Read by the worker between the steps of a build, which the UI thread
+    // asks to stop.
+    bool ValidationStopRequested() const;
+    // ---- The mouse ----
+    bool DispatchMouseMessage(TMessage& Message);
+    THitInfo MessageHitInfo(const TMessage& Message);
+    void WMLButtonDown(TMessage& Message);
+    void WMLButtonUp(TMessage& Message);
+    void WMButtonDblClk(TMessage& Message, TVirtualTreeState DblClickState, bool Select);
+    void WMMButtonDown(TMessage& Message);
+    void WMMButtonUp(TMessage& Message);
+    void WMRButtonDown(TMessage& Message);
+    void WMRButtonUp(TMessage& Message);
+    void CMMouseLeave(TMessage& Message);
+    void WMSetCursor(TMessage& Message);
+    PVirtualNode SplitterNode(const THitInfo& HitInfo);
+    // What a press hit, decided once from the hit positions and the options.
+    struct TPressFlags {
+        bool AltPressed, LabelHit, CellHit, AnyHit, MultiSelect, ShiftEmpty, NodeSelected, FullRowDrag;
+    };
+    void ProcessSelectingPress(TPoint P, const THitInfo& HitInfo, TShiftState Shift, TColumnIndex NewColumn,
+                               bool ColumnChange, bool NodeChange, bool DragAllowed, const TPressFlags& F);
+    void InvalidateCell(PVirtualNode Node, TColumnIndex Column);
+    void StartRectangleWhenMoved(int32_t X, int32_t Y);
+    void InvalidateSelectionBands();
+    // The system cursor FPanningCursor was loaded from.
+    int32_t FPanningCursorId = 0;
+    // A running build stops before the nodes it walks change.
+    void StopRunningValidation();
+    void QueueMeasuredCacheFollowUp();
+    // The tree holds a reference on the worker thread.
+    bool FHoldsWorkerReference = false;
+    friend class TWorkerThread;
     bool ScrollBarEnabled(int32_t Bar) const;
     bool SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page, bool DoRepaint);
     void ShowScrollBarOnce(int32_t Bar, bool Show);
@@ -1130,10 +1166,18 @@ private:
     void RebuildPictures(bool NeedButtons, bool NeedLines);
     TCustomVirtualTreeOptions* MakeTreeOptions();
     void ExpandAncestors(PVirtualNode Node);
+    // How an expansion fits the client area, judged before it happens.
+    struct TTogglePlacement {
+        bool Fits = false, RoomAbove = false, BottomShown = false;
+    };
+    TTogglePlacement PlaceExpansion(PVirtualNode Node, int64_t HeightDelta);
+    bool ScrollAfterToggle(PVirtualNode Node, int64_t HeightDelta, const TTogglePlacement& Placement);
     void FreeAllNodes();
     void HeaderLoaded();
     bool Loading() const { return ComponentState().Contains(csLoading); }
     void DeleteNodeFromSelection(PVirtualNode Node);
+    // The start of a range operation: a visible node, or the first top-level one.
+    PVirtualNode RangeStart(PVirtualNode StartNode);
     void EnsureFocusableColumn();
     // The check images the tree made itself go with their kind.
     void FreeSystemCheckImages();

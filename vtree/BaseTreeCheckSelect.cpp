@@ -173,8 +173,9 @@ void TBaseVirtualTree::ApplyClickSelection(PVirtualNode, PVirtualNode NewNode, T
 
 bool TBaseVirtualTree::UpdateRectangleSelection() {
     if (FRoot->TotalCount <= 1 || !FStates.Contains(tsDrawSelecting)) return false;
-    FNewSelRect = NormalizedRect(FNewSelRect);
-    FLastSelRect = NormalizedRect(FLastSelRect);
+    // Normalised copies: the band keeps its anchor corner where the press was.
+    const TRect NewRect = NormalizedRect(FNewSelRect);
+    const TRect OldRect = NormalizedRect(FLastSelRect);
     ClearTempCache();
 
     TVirtualTreeColumns* Columns = Header()->Columns();
@@ -191,8 +192,8 @@ bool TBaseVirtualTree::UpdateRectangleSelection() {
     }
     const bool Changed =
         Main && Main->UseRightToLeftReading()
-            ? CollectRectangleNodesRTL(MainColumn, NodeLeft, NodeRight, Alignment, FLastSelRect, FNewSelRect)
-            : CollectRectangleNodesLTR(MainColumn, NodeLeft, NodeRight, Alignment, FLastSelRect, FNewSelRect);
+            ? CollectRectangleNodesRTL(MainColumn, NodeLeft, NodeRight, Alignment, OldRect, NewRect)
+            : CollectRectangleNodesLTR(MainColumn, NodeLeft, NodeRight, Alignment, OldRect, NewRect);
     if (!Changed) return false;
     FSelectionCount = PackSelection(FSelection, FSelectionCount);
     FSelection.resize(static_cast<size_t>(FSelectionCount));
@@ -339,10 +340,16 @@ void TBaseVirtualTree::ChangeTreeStatesAsync(const TVirtualTreeStates& EnterStat
     InterlockedIncrement(&FPendingSyncProcs);
     Synchronize([this, EnterStates, LeaveStates] {
         InterlockedDecrement(&FPendingSyncProcs);
-        // The cache is never in use while it still needs validation.
-        const bool ValidationNeeded = FStates.Contains(tsValidationNeeded) || LeaveStates.Contains(tsValidationNeeded);
-        if (!(EnterStates.Contains(tsUseCache) && ValidationNeeded)) DoStateChange(EnterStates, LeaveStates);
-        if (FStates.Contains(tsValidating) && LeaveStates.Contains(tsValidating)) UpdateEditBounds();
+        // The cache is never in use while it still needs validation or its
+        // build was asked to stop, whatever the UI thread did since the
+        // worker decided: judged when the change runs, the rest still applies.
+        TVirtualTreeStates Enter = EnterStates;
+        if (FStates.Contains(tsValidationNeeded) || FStates.Contains(tsStopValidation) ||
+            LeaveStates.Contains(tsValidationNeeded))
+            Enter.Exclude(tsUseCache);
+        const bool LeavesValidating = FStates.Contains(tsValidating) && LeaveStates.Contains(tsValidating);
+        DoStateChange(Enter, LeaveStates);
+        if (LeavesValidating) UpdateEditBounds();
     });
 }
 

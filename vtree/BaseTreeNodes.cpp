@@ -20,6 +20,7 @@ void IndexesStaleFrom(PVirtualNode Node) {
 
 void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBaseVirtualTree* Tree,
                                 TVTNodeAttachMode Mode) {
+    StopRunningValidation();
     switch (Mode) {
     case amNoWhere:
         break;
@@ -100,6 +101,7 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
 // Indexes are renumbered when read, so no caller needs to ask for it.
 void TBaseVirtualTree::UnlinkNode(PVirtualNode Node, bool KeepFocus, bool /*Reindex*/, bool ParentClearing) {
     VTAssert(Node && Node != FRoot, L"Node must neither be nil nor the root node.");
+    StopRunningValidation();
     if (Node == FFocusedNode && !KeepFocus) {
         DoFocusNode(nullptr, false);
         DoFocusChange(FFocusedNode, FFocusedColumn);

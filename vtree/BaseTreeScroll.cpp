@@ -3,6 +3,7 @@
 // offsets, scroll bar and wheel messages, and bringing a node or a column
 // into view.
 #include "vtree/BaseTree.h"
+#include "vtree/WorkerThread.h"
 
 #include <commctrl.h>
 
@@ -14,7 +15,6 @@ namespace {
 constexpr uint32_t CacheThreshold = 2000;
 // Asks a style hook to follow the scroll bars.
 constexpr UINT CM_UPDATE_VCLSTYLE_SCROLLBARS = CM_BASE + 2050;
-constexpr TVirtualTreeStates CacheBuildStates{tsStopValidation, tsValidating};
 
 int32_t Saturated(int64_t Value) { return static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX)); }
 
@@ -32,33 +32,30 @@ uint32_t TBaseVirtualTree::CacheEntryCount() const {
     return FVisibleCount < 2 ? 0 : (FVisibleCount + CacheThreshold - 1) / CacheThreshold;
 }
 
-// The cache is built on this thread: a request is kept until a look-up has
-// walked far enough to need it, which then builds it at once.
+// Trees of more than CacheThreshold visible nodes have their cache built
+// by the worker thread.
 void TBaseVirtualTree::ValidateCache() {
     StopCacheValidation(true);
     FStartIndex = 0;
-    if (!FStates.Contains(tsValidationNeeded) || FVisibleCount <= CacheThreshold) return;
-    DoStateChange({}, {tsStopValidation});
-    FCacheBuildRequested = true;
+    if (FStates.Contains(tsValidationNeeded) && FVisibleCount > CacheThreshold) TWorkerThread::AddTree(this);
 }
 
-// True when a requested build ran and the cache may be used. Heights
-// measured during the build are the ones it stores, so the cache is valid
-// even though measuring marked it stale.
-bool TBaseVirtualTree::BuildRequestedPositionCache() {
-    if (!FCacheBuildRequested) return false;
-    FCacheBuildRequested = false;
-    DoStateChange({tsValidating}, {tsUseCache, tsValidationNeeded});
-    if (!FStates.Contains(tsStopValidation) && DoValidateCache()) {
-        DoStateChange({tsUseCache}, CacheBuildStates | TVirtualTreeStates{tsValidationNeeded});
-        return true;
-    }
-    DoStateChange({}, CacheBuildStates);
-    return false;
+// After a build that measured nodes: the scroll bars follow the heights, and
+// as measuring marked the cache stale, it is built once more, with every
+// height known now.
+void TBaseVirtualTree::QueueMeasuredCacheFollowUp() {
+    InterlockedIncrement(&FPendingSyncProcs);
+    Queue([this] {
+        InterlockedDecrement(&FPendingSyncProcs);
+        if (ComponentState().Contains(csDestroying)) return;
+        UpdateScrollBars(true);
+        if (FStates.Contains(tsValidationNeeded) && !FStates.Contains(tsValidating) && FUpdateCount == 0)
+            ValidateCache();
+    });
 }
 
 bool TBaseVirtualTree::DoValidateCache() {
-    if (FStates.Contains(tsStopValidation)) return false;
+    if (ValidationStopRequested()) return false;
     if (FStartIndex == 0) FPositionCache.clear();
     const uint32_t Length = CacheEntryCount();
     FPositionCache.resize(Length);
@@ -76,7 +73,7 @@ bool TBaseVirtualTree::DoValidateCache() {
     uint32_t Steps = 0;
     int64_t LastTop = Top;
     while (Node) {
-        if (FStates.Contains(tsStopValidation)) return false;
+        if (ValidationStopRequested()) return false;
         if (EntryIndex >= Length) break;
         if (Steps % CacheThreshold == 0) FPositionCache[EntryIndex++] = {Node, Top};
         LastTop = Top;
@@ -86,7 +83,7 @@ bool TBaseVirtualTree::DoValidateCache() {
         Node = Next;
         ++Steps;
     }
-    if (FStates.Contains(tsStopValidation)) return false;
+    if (ValidationStopRequested()) return false;
     // Fewer nodes than counted: the last one closes the table with its own
     // top, so that looking it up finds it where it is.
     if (Node && EntryIndex < Length) {
@@ -134,11 +131,8 @@ int64_t TBaseVirtualTree::VisibleNodeTop(PVirtualNode Node) {
         if (Run) return Top;
         Top = 0;
     }
-    uint32_t Steps = 0;
-    for (PVirtualNode Run = GetPreviousVisibleNoInit(Node, true); Run; Run = GetPreviousVisibleNoInit(Run, true)) {
-        if (++Steps == CacheThreshold && BuildRequestedPositionCache()) return VisibleNodeTop(Node);
+    for (PVirtualNode Run = GetPreviousVisibleNoInit(Node, true); Run; Run = GetPreviousVisibleNoInit(Run, true))
         Top += NodeHeight(Run);
-    }
     return Top;
 }
 
@@ -149,17 +143,15 @@ PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t X, int32_t Y) {
 
 // Walks the visible nodes, from the nearest cache entry above Y or from the
 // first one, adding their heights, until the node whose rows include Y.
-PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t X, int32_t Y, bool Relative, int32_t& NodeTop) {
+PVirtualNode TBaseVirtualTree::GetNodeAt(int32_t, int32_t Y, bool Relative, int32_t& NodeTop) {
     int64_t AbsoluteY = std::max(Y, 0);
     if (Relative) AbsoluteY -= FOffsetY;
     int64_t Top = 0;
     PVirtualNode Node = FStates.Contains(tsUseCache) ? FindInPositionCache(AbsoluteY, Top) : nullptr;
     if (!Node) Node = GetFirstVisibleNoInit(nullptr, true, false);
-    uint32_t Steps = 0;
     while (Node && Node != FRoot) {
         const int64_t Bottom = Top + NodeHeight(Node);
         if (Bottom > AbsoluteY) break;
-        if (++Steps == CacheThreshold && BuildRequestedPositionCache()) return GetNodeAt(X, Y, Relative, NodeTop);
         Top = Bottom;
         Node = GetNextVisibleNoInit(Node, true);
     }
@@ -499,13 +491,14 @@ void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
 
 bool TBaseVirtualTree::ScrollIntoView(PVirtualNode Node, bool Center, bool Horizontally) {
     if (!Node || Node == FRoot || !HandleAllocated()) return false;
+    // Expanding the ancestors may scroll already.
+    const int32_t OldOffsetY = FOffsetY;
     ExpandAncestors(Node);
     TVirtualTreeColumns* Columns = Header()->Columns();
     const TColumnIndex Column =
         Header()->UseColumns() && Columns->IsValidColumn(FFocusedColumn) ? FFocusedColumn : NoColumn;
     const bool TextOnly = !TreeOptions()->MiscOptions().Contains(toGridExtensions);
     const TRect R = GetDisplayRect(Node, Column, TextOnly);
-    const int32_t OldOffsetY = FOffsetY;
     const int32_t Height = ClientHeight();
     if (R.top < 0) {
         SetOffsetY(Saturated(int64_t{FOffsetY} + (Center ? Height / 2 : 0) - R.top));

@@ -335,3 +335,68 @@ void TBaseVirtualTree::SelectAll(bool VisibleOnly) {
     }
     Invalidate();
 }
+
+// A start out of sight is replaced by the visible node before it.
+PVirtualNode TBaseVirtualTree::RangeStart(PVirtualNode StartNode) {
+    if (!StartNode) return FRoot->FirstChild;
+    if (FullyVisible(StartNode)) return StartNode;
+    PVirtualNode Previous = GetPreviousVisible(StartNode);
+    return Previous ? Previous : FRoot->FirstChild;
+}
+
+// Unselected nodes of the range join the selection, selected ones leave it;
+// the range anchor stays selected.
+void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode) {
+    if (FSelectionLocked) return;
+    VTAssert(EndNode, L"EndNode must not be nil!");
+    StartNode = RangeStart(StartNode);
+    if (!StartNode || CompareNodePositions(StartNode, EndNode, true) == 0) return;
+    if (CompareNodePositions(StartNode, EndNode, true) > 0) std::swap(StartNode, EndNode);
+    ClearTempCache();
+    PVirtualNode Anchor = FRangeAnchor;
+    // The anchor is not toggled: it ends selected, added once below.
+    auto Toggle = [this, Anchor](PVirtualNode Node) {
+        if (Node == Anchor) return;
+        if (Node->States.Contains(vsSelected))
+            RemoveFromSelectionLazily(Node);
+        else
+            AddToTempNodeCache(Node);
+    };
+    if (!Anchor || CompareNodePositions(StartNode, Anchor, true) < 0) Toggle(StartNode);
+    for (PVirtualNode Run = GetNextVisible(StartNode); Run && Run != EndNode; Run = GetNextVisible(Run)) Toggle(Run);
+    if (!Anchor || CompareNodePositions(EndNode, Anchor, true) > 0) Toggle(EndNode);
+    FSelectionCount = PackSelection(FSelection, FSelectionCount);
+    FSelection.resize(static_cast<size_t>(FSelectionCount));
+    if (Anchor && !Anchor->States.Contains(vsSelected)) AddToTempNodeCache(Anchor);
+    if (FTempNodeCount > 0) AddToSelection(FTempNodeCache, static_cast<int32_t>(FTempNodeCount), false);
+    ClearTempCache();
+}
+
+void TBaseVirtualTree::UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode) {
+    if (FSelectionLocked) return;
+    VTAssert(EndNode, L"EndNode must not be nil!");
+    StartNode = RangeStart(StartNode);
+    if (!StartNode) return;
+    if (CompareNodePositions(StartNode, EndNode, true) > 0) std::swap(StartNode, EndNode);
+    for (PVirtualNode Run = StartNode; Run; Run = GetNextVisible(Run)) {
+        RemoveFromSelectionLazily(Run);
+        if (Run == EndNode) break;
+    }
+    FSelectionCount = PackSelection(FSelection, FSelectionCount);
+    FSelection.resize(static_cast<size_t>(FSelectionCount));
+}
+
+// The focus moves to Node in Column, asking first; a column that may not
+// take the focus leaves the focused column as it is.
+void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex Column) {
+    if (!Header()->AllowFocus(Column)) Column = FFocusedColumn;
+    const bool Changed = Node != FFocusedNode || Column != FFocusedColumn;
+    const TColumnIndex OldColumn = std::exchange(FFocusedColumn, Column);
+    DoFocusNode(Node, true);
+    if (FFocusedNode != (Node == FRoot ? nullptr : Node)) {
+        FFocusedColumn = OldColumn;
+        return;
+    }
+    CancelEditNode();
+    if (Changed) DoFocusChange(FFocusedNode, FFocusedColumn);
+}

@@ -432,52 +432,13 @@ void TBaseVirtualTree::UpdateHeaderRect() {
     }
 }
 
-// ---- Scrolling and the position cache ------------------------------------------------
+// ---- Keyboard search and popup menus --------------------------------------------------
 
-void TBaseVirtualTree::DoAutoScroll(int32_t, int32_t) {}
-void TBaseVirtualTree::DoTimerScroll() {}
-bool TBaseVirtualTree::CanAutoScroll() { return false; }
-TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t, int32_t) { return {}; }
-void TBaseVirtualTree::AdjustPanningCursor(int32_t, int32_t) {}
-
-// Panning holds the mouse; its marker window and its scrolling steps are
-// not made yet.
-void TBaseVirtualTree::StartWheelPanning(TPoint) {
-    KillTreeTimer(ScrollTimer);
-    DoStateChange({tsPanning});
-    if (CanFocus()) SetFocus();
-    SetCapture(FHandle);
-}
-
-void TBaseVirtualTree::StopWheelPanning() {
-    if (!FStates.Contains(tsPanning)) return;
-    KillTreeTimer(ScrollTimer);
-    ReleaseCapture();
-    DoStateChange({}, {tsPanning});
-    if (FPanningCursor) DestroyIcon(FPanningCursor);
-    FPanningCursor = nullptr;
-}
-
-// ---- Mouse, keyboard, search and hints -----------------------------------------------
-
-void TBaseVirtualTree::ProcessMouseDblClick(TMessage&, const THitInfo&) {}
-void TBaseVirtualTree::ProcessMouseDown(TMessage&, THitInfo&) {}
-void TBaseVirtualTree::ProcessMouseUp(TMessage&, const THitInfo&) {}
-void TBaseVirtualTree::TrackHotNode(int32_t, int32_t) {}
 void TBaseVirtualTree::RunIncrementalSearch(WORD) {}
-bool TBaseVirtualTree::CalculateSelectionRect(int32_t, int32_t) { return false; }
 void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
 
-// ---- Selection ranges and check states -----------------------------------------------
+// ---- Sorting -------------------------------------------------------------------------
 
-void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
-void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
-void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex) { SetFocusedNode(Node); }
-
-// ---- Expanding all, sorting ----------------------------------------------------------
-
-void TBaseVirtualTree::FullCollapse(PVirtualNode) {}
-void TBaseVirtualTree::FullExpand(PVirtualNode) {}
 void TBaseVirtualTree::Sort(PVirtualNode, TColumnIndex, TSortDirection, bool) {}
 void TBaseVirtualTree::SortTree(TColumnIndex, TSortDirection, bool) {}
 

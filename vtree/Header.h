@@ -258,6 +258,11 @@ public:
     TBaseVirtualTree* TreeView() const;
     int32_t DefaultWidth() const { return FDefaultWidth; }
     void SetDefaultWidth(int32_t Value) { FDefaultWidth = Value; }
+    // The mouse left the tree: no column is pressed or hovered.
+    void ForgetMouse() {
+        FDownIndex = FHoverIndex = NoColumn;
+        FCheckBoxHit = false;
+    }
     TColumnIndex ClickIndex() const { return FClickIndex; }
     void SetClickIndex(TColumnIndex Value) { FClickIndex = Value; }
     TColumnIndex DragIndex() const { return FDragIndex; }

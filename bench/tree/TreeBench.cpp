@@ -198,17 +198,32 @@ int64_t PlainNodeTop(TPlainTree& Plain, size_t Target) {
     return Top;
 }
 
-// Look-ups at 10^3 places spread over the tall list (time per look-up); the
-// first look-up builds the position cache (time per node).
+// Runs the calls the worker thread hands over, and this thread's messages,
+// until the tree's position cache is in use; answers the longest time in
+// milliseconds between two rounds of that pump.
+double PumpUntilCached(TBaseVirtualTree& Tree) {
+    double Longest = 0;
+    auto Last = TClock::now();
+    while (!Tree.TreeStates().Contains(tsUseCache)) {
+        CheckSynchronize(1);
+        MSG Msg;
+        while (PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Msg);
+        const auto Now = TClock::now();
+        Longest = std::max(Longest, std::chrono::duration<double, std::milli>(Now - Last).count());
+        Last = Now;
+    }
+    return Longest;
+}
+
+// Look-ups at 10^3 places spread over the tall list (time per look-up),
+// once the worker has built the position cache (time per node).
 void MeasureLookUps(size_t SizeIndex, TBaseVirtualTree& Tree, TPlainTree& Plain,
                     const std::vector<PVirtualNode>& Nodes) {
     const size_t N = Nodes.size();
     const auto Place = [N](size_t I) { return I * 7919 % N; };
     int32_t Top;
-    Record(
-        SizeIndex, "position cache build (first GetNodeAt)",
-        TimePass(N, [&] { Sink = Tree.GetNodeAt(0, static_cast<int32_t>(N * RowHeight / 2), false, Top) != nullptr; }),
-        TimePass(N, [&] { Sink = PlainNodeAt(Plain, static_cast<int64_t>(N) * RowHeight); }));
+    Record(SizeIndex, "position cache build (worker, until in use)", TimePass(N, [&] { PumpUntilCached(Tree); }),
+           TimePass(N, [&] { Sink = PlainNodeAt(Plain, static_cast<int64_t>(N) * RowHeight); }));
     Record(SizeIndex, "GetNodeAt in a tall tree (per look-up)",
            Time(LookUps,
                 [&](size_t I) {
@@ -405,6 +420,49 @@ void MeasurePainting(TForm& Form) {
                     Row.Ms[1] / PaintRowsTimed[0].Ms[0]);
 }
 
+// ---- The position cache on the worker thread -----------------------------------------
+
+double Microseconds(TClock::time_point Start) {
+    return std::chrono::duration<double, std::micro>(TClock::now() - Start).count();
+}
+
+// A window's tree of 10^6 visible nodes: GetNodeAt in the middle walking
+// from the top, the worker's build of the position cache while this thread
+// pumps messages (with the longest gap between two rounds of the pump), and
+// the same GetNodeAt through the cache; the floor walks its list.
+void MeasureWorkerBuild(TForm& Form) {
+    constexpr uint32_t N = 1000000;
+    TPlainTree Plain;
+    PlainAdd(Plain, N);
+    TBenchTree Tree(nullptr);
+    Tree.SetParent(&Form);
+    Tree.SetBounds(0, 0, 300, 400);
+    Tree.HandleNeeded();
+    Tree.SetDefaultNodeHeight(RowHeight);
+    Tree.SetRootNodeCount(N);
+    const int32_t Middle = static_cast<int32_t>(N / 2) * RowHeight + 5;
+    int32_t Top;
+    auto Start = TClock::now();
+    PVirtualNode Walked = Tree.GetNodeAt(0, Middle, false, Top);
+    const double WalkUs = Microseconds(Start);
+    Start = TClock::now();
+    const double LongestGapMs = PumpUntilCached(Tree);
+    const double BuildMs = Microseconds(Start) / 1000;
+    Start = TClock::now();
+    PVirtualNode Cached = Tree.GetNodeAt(0, Middle, false, Top);
+    const double CachedUs = Microseconds(Start);
+    Start = TClock::now();
+    Sink = PlainNodeAt(Plain, Middle);
+    const double FloorUs = Microseconds(Start);
+    std::printf("\nposition cache of 10^6 visible nodes, built by the worker\n");
+    std::printf("%-48s | %10.3f\n", "build, until in use (ms)", BuildMs);
+    std::printf("%-48s | %10.3f\n", "longest gap of the UI thread's pump (ms)", LongestGapMs);
+    std::printf("%-48s | %10.3f\n", "GetNodeAt in the middle, no cache (us)", WalkUs);
+    std::printf("%-48s | %10.3f%s\n", "GetNodeAt in the middle, cache (us)", CachedUs,
+                Walked == Cached ? "" : "  (a different node!)");
+    std::printf("%-48s | %10.3f\n", "floor: the plain list walked to the middle (us)", FloorUs);
+}
+
 std::string Cell(TTiming T) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%9.1f%s", T.PerStep * 1e9, T.Stopped ? "*" : " ");
@@ -441,5 +499,6 @@ int main() {
     for (size_t I = 0; I < 3; ++I) std::printf(" | %9.1f  (%6.1f)", TreeBytes[I], FloorBytes[I]);
     std::printf("\n");
     MeasurePainting(Form);
+    MeasureWorkerBuild(Form);
     return 0;
 }

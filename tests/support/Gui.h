@@ -15,6 +15,8 @@ inline bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs = 3000)
     const ULONGLONG End = GetTickCount64() + TimeoutMs;
     while (!Done()) {
         if (GetTickCount64() >= End) return false;
+        // As the application's loop, it runs the calls other threads hand over.
+        if (CheckSynchronize()) continue;
         MSG Msg;
         if (PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&Msg);

@@ -345,6 +345,7 @@ TEST(VTreeContentExport, RtfWritesCharactersAsUnicodeControlWords) {
 TEST(VTreeContentExport, RtfStyleWordsOpenAndCloseAroundEveryText) {
     TSmallTree Small(false);
     Small.Tree.DeleteNode(Small.A);
+    Small.A = Small.B = nullptr;  // a new node may take a freed node's address
     Small.Tree.AddChild(nullptr);
     Small.Tree.Font()->SetStyle({fsBold, fsUnderline});
     const std::string Rtf = ExportContentToRTF(&Small.Tree, tstAll);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/ImgList.h"
+#include "tests/support/Gui.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -515,7 +516,10 @@ TEST(VTreePositionCache, NodesAndRectanglesMatchWithAndWithoutTheCache) {
         EXPECT_EQ(std::count_if(Tops.begin(), Tops.end(),
                                 [&Tree](const auto& Top) { return Tree.NodeHeight(Top.first) == 25; }),
                   static_cast<ptrdiff_t>(Tops.size() / 7));
-        EXPECT_EQ(Tree.TreeStates().Contains(tsUseCache), Case.Cached);
+        // The worker builds the cache of the larger trees only.
+        EXPECT_EQ(PumpUntil([&Tree] { return Tree.TreeStates().Contains(tsUseCache); }, Case.Cached ? 5000 : 200),
+                  Case.Cached);
+        ExpectRoundTrips(Known);
         // A change leaves the cache until it is built again.
         Tree.DeleteNode(Known.Node(5));
         ExpectRoundTrips(Known);
@@ -530,8 +534,9 @@ TEST(VTreePositionCache, EntriesCountOneForEach2000VisibleNodes) {
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Count);
         TScrolledTree Known(Case.Count);
-        Known.Tree.GetNodeAt(0, 1000000);
-        EXPECT_EQ(Known.Tree.TreeStates().Contains(tsUseCache), Case.Cached);
+        EXPECT_EQ(PumpUntil([&Known] { return Known.Tree.TreeStates().Contains(tsUseCache); },
+                            Case.Cached ? 5000 : 200),
+                  Case.Cached);
     }
 }
 
@@ -554,9 +559,9 @@ TEST(VTreePositionCache, PaintingStartsAtTheNodeAtTheTopOfTheView) {
     Tree.SetRootNodeCount(5000);
     ShowWindow(Known.Form.Handle(), SW_SHOWNOACTIVATE);
     Tree.SetOffsetY(-(3000 * RowHeight + 7));
+    ASSERT_TRUE(PumpUntil([&Tree] { return Tree.TreeStates().Contains(tsUseCache); }, 5000));
     Tree.Painted.clear();
     RedrawWindow(Tree.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_TRUE(Tree.TreeStates().Contains(tsUseCache));
     std::vector<PVirtualNode> Expected;
     PVirtualNode Node = Tree.GetFirst();
     for (uint32_t Index = 0; Index <= 3005; ++Index, Node = Tree.GetNext(Node))
