@@ -147,6 +147,25 @@ TEST_F(ItemInfoTest, PlainViewerHasNoImageInfoAndThemesGiveWindowsType) {
     EXPECT_EQ(Info.SkinType, sknWindows);
 }
 
+TEST_F(ItemInfoTest, ToolBoxItemsInMenus) {
+    // An item with ToolBoxPopup stays in menu style in a menu that is not
+    // toolbar-styled; the items of its own popup are in toolbar style and
+    // know they sit in a toolbox.
+    Item->SetToolBoxPopup(true);
+    auto* Tool = new TSkItem(nullptr);
+    Item->Add(Tool);
+    TSkMenuItemInfo Info;
+    FillMenuItemInfo(Bitmap.Canvas(), MakeView(false)->Viewers(0), Info);
+    EXPECT_TRUE(Item->EffectiveOptions().Contains(tboToolbarStyle));
+    EXPECT_FALSE(Info.ToolbarStyle);
+    EXPECT_FALSE(Info.IsOnToolbox);
+
+    TStateView Toolbox(nullptr, nullptr, Item, &Window, false, false, false);
+    FillMenuItemInfo(Bitmap.Canvas(), Toolbox.Viewers(0), Info);
+    EXPECT_TRUE(Info.ToolbarStyle);
+    EXPECT_TRUE(Info.IsOnToolbox);
+}
+
 TEST_F(ItemInfoTest, MaxViewImageSizeTakesEachSideFromAnyList) {
     TImageList Tall{nullptr};
     Tall.SetWidth(12);

@@ -19,6 +19,8 @@ struct SizeCase {
     int Expected;
 };
 
+void PrintTo(const SizeCase& C, std::ostream* Out) { *Out << C.Points << " pt at " << C.Percent << "%"; }
+
 class FontSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(FontSizeTest, SizeInPercentRoundsHalfUp) {
