@@ -148,6 +148,8 @@ void TFont::SetStyle(TFontStyles Value) { SetField(FStyle, Value); }
 
 void TFont::SetColor(TColor Value) { SetField(FColor, Value); }
 
+void TFont::SetCharset(Byte Value) { SetField(FCharset, Value); }
+
 HFONT TFont::Handle() {
     if (!FHandle) {
         LOGFONTW LogFont = {};
@@ -156,7 +158,7 @@ HFONT TFont::Handle() {
         LogFont.lfItalic = FStyle.Contains(fsItalic);
         LogFont.lfUnderline = FStyle.Contains(fsUnderline);
         LogFont.lfStrikeOut = FStyle.Contains(fsStrikeOut);
-        LogFont.lfCharSet = DEFAULT_CHARSET;
+        LogFont.lfCharSet = FCharset;
         LogFont.lfQuality = DEFAULT_QUALITY;
         lstrcpynW(LogFont.lfFaceName, FName.c_str(), LF_FACESIZE);
         FHandle = CreateFontIndirectW(&LogFont);
@@ -172,6 +174,7 @@ void TFont::Assign(TPersistent* Source) {
     FHeight = MulDiv(Other->FHeight, FPixelsPerInch, Other->FPixelsPerInch);
     FStyle = Other->FStyle;
     FColor = Other->FColor;
+    FCharset = Other->FCharset;
     Changed();
 }
 

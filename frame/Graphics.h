@@ -163,6 +163,8 @@ public:
     void SetStyle(TFontStyles Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    Byte Charset() const { return FCharset; }
+    void SetCharset(Byte Value);
     int32_t PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
     HFONT Handle();
@@ -173,6 +175,7 @@ private:
     int32_t FHeight = -11;
     TFontStyles FStyle;
     TColor FColor = clWindowText;
+    Byte FCharset = DEFAULT_CHARSET;
     int32_t FPixelsPerInch = USER_DEFAULT_SCREEN_DPI;
 };
 

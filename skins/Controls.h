@@ -13,12 +13,6 @@
 // WParam the group index, LParam the button.
 constexpr UINT GroupCheckedMessage = 0xB8AE;
 
-enum TTextWrapping { twNone, twEndEllipsis, twPathEllipsis, twWrap };
-
-using TSkDrawTextEvent = std::function<void(
-    TObject* Sender, TCanvas* ACanvas, const TRect& ClientAreaRect, TSkSkinStatesType State, String& ACaption,
-    TRect& CaptionRect, uint32_t& CaptionFormat, bool IsTextRotated, TSkPaintStage PaintStage, bool& PaintDefault)>;
-using TSkDrawHintEvent = std::function<void(TObject* Sender, TBitmap* AHintBitmap, String& AHint, bool& PaintDefault)>;
 using TSkGetImageIndexEvent =
     std::function<void(TObject* Sender, TCustomImageList*& AImageList, int32_t& AItemIndex)>;
 

@@ -562,6 +562,22 @@ void CallLockSetForegroundWindow(bool Lock) {
 
 // ---- Drawing --------------------------------------------------------------------
 
+void FillDither(HDC DC, const TRect& R) {
+    const COLORREF Face = GetSysColor(COLOR_BTNFACE), Light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    auto Quad = [](COLORREF C) { return RGBQUAD{GetBValue(C), GetGValue(C), GetRValue(C), 0}; };
+    // A packed 1-bit DIB: header, two colours, eight rows of 32 bits.
+    struct {
+        BITMAPINFOHEADER Header;
+        RGBQUAD Colors[2];
+        DWORD Rows[8];
+    } Pattern{{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+              {Quad(Face), Quad(Light)},
+              {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}};
+    HBRUSH Brush = CreateDIBPatternBrushPt(&Pattern, DIB_RGB_COLORS);
+    FillRect(DC, &R, Brush);
+    DeleteObject(Brush);
+}
+
 void FillPolygon(TCanvas* Canvas, const TPoint (&Points)[3], TColor Color) {
     Canvas->Pen()->SetColor(Color);
     Canvas->Brush()->SetColor(Color);

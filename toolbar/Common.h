@@ -137,6 +137,8 @@ void CallLockSetForegroundWindow(bool Lock);
 
 // ---- Drawing --------------------------------------------------------------------
 
+// An 8x8 checkerboard of the button face and highlight colours.
+void FillDither(HDC DC, const TRect& R);
 // A filled triangle in Color, through the canvas's pen and brush; the brush
 // is clear again afterwards.
 void FillPolygon(TCanvas* Canvas, const TPoint (&Points)[3], TColor Color);

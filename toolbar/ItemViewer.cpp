@@ -30,23 +30,6 @@ void DrawEdgeRect(HDC DC, TRect R, bool Down, UINT Flags = BF_RECT) {
     DrawEdge(DC, &R, Down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, Flags);
 }
 
-// An 8x8 checkerboard of the button face and highlight colours.
-void FillDither(HDC DC, const TRect& R) {
-    const COLORREF Face = GetSysColor(COLOR_BTNFACE), Light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    auto Quad = [](COLORREF C) { return RGBQUAD{GetBValue(C), GetGValue(C), GetRValue(C), 0}; };
-    // A packed 1-bit DIB: header, two colours, eight rows of 32 bits.
-    struct {
-        BITMAPINFOHEADER Header;
-        RGBQUAD Colors[2];
-        DWORD Rows[8];
-    } Pattern{{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
-              {Quad(Face), Quad(Light)},
-              {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}};
-    HBRUSH Brush = CreateDIBPatternBrushPt(&Pattern, DIB_RGB_COLORS);
-    FillRect(DC, &R, Brush);
-    DeleteObject(Brush);
-}
-
 // The menu check box size of the window's pixels per inch.
 TSize MenuCheckSize(int PPI) {
     return {GetSystemMetricsForDpi(SM_CXMENUCHECK, PPI), GetSystemMetricsForDpi(SM_CYMENUCHECK, PPI)};

@@ -1,0 +1,78 @@
+// Where a dragged item lands in a customized view, and the control items of
+// a toolbar.
+#include "skins/Item.h"
+#include "toolbar/Common.h"
+
+namespace {
+
+bool IsGroupItem(TTBCustomItem* Item) { return dynamic_cast<TTBGroupItem*>(Item) != nullptr; }
+
+}  // namespace
+
+TRect GroupItemBounds(TTBItemViewer* Viewer, TTBCustomItem* ParentItem) {
+    TRect Result = {0, 0, 0, 0};
+    if (!Viewer) return Result;
+    if (!IsGroupItem(Viewer->Item())) return Viewer->BoundsRect();
+    TTBView* View = Viewer->View();
+    bool Found = false;
+    // The group's inline items follow it until the next item of ParentItem.
+    for (int32_t I = Viewer->Index() + 1; I < View->ViewerCount(); ++I) {
+        TTBItemViewer* Inline = View->Viewers(I);
+        TTBCustomItem* Item = Inline->Item();
+        if (Item->Parent() == ParentItem) break;
+        if (!Item->Visible() || IsGroupItem(Item)) continue;
+        const TRect& B = Inline->BoundsRect();
+        if (!Found) {
+            Result = B;
+            Found = true;
+            continue;
+        }
+        Result = {IntegerMin(Result.left, B.left), IntegerMin(Result.top, B.top), IntegerMax(Result.right, B.right),
+                  IntegerMax(Result.bottom, B.bottom)};
+    }
+    return Result;
+}
+
+TTBItemViewer* ViewerAtPoint(TTBCustomItem* ParentItem, TTBView* View, const TPoint& Point, bool ResolveGroups) {
+    if (!ParentItem || !View) return nullptr;
+    TTBItemViewer* Viewer = View->ViewerFromPoint(Point);
+    if (!ResolveGroups || !Viewer || Viewer->Item()->Parent() == ParentItem) return Viewer;
+    // An inline item answers with the group item that shows it.
+    for (int32_t I = Viewer->Index(); I >= 0; --I)
+        if (IsGroupItem(View->Viewers(I)->Item())) return View->Viewers(I);
+    return nullptr;
+}
+
+void DropPosition(TTBCustomItem* ParentItem, TTBView* View, const TPoint& Point, TTBItemViewer*& DestViewer,
+                  int32_t& DestIndex, TRect& DropMark) {
+    DestIndex = -1;
+    DropMark = {0, 0, 0, 0};
+    DestViewer = ViewerAtPoint(ParentItem, View, Point, true);
+    if (!DestViewer) return;
+    DestIndex = ParentItem->IndexOf(DestViewer->Item());
+    const TRect R = GroupItemBounds(DestViewer, ParentItem);
+    constexpr int32_t MarkSize = 4;
+    if (View->Orientation() == tbvoVertical) {
+        const bool After = R.top + (R.bottom - R.top) / 2 < Point.y;
+        if (After) ++DestIndex;
+        const int32_t Y = After ? R.bottom : R.top;
+        DropMark = {0, Y, View->BaseSize().x, Y + MarkSize};
+    } else {
+        const bool After = R.left + (R.right - R.left) / 2 < Point.x;
+        if (After) ++DestIndex;
+        const int32_t X = After ? R.right : R.left;
+        DropMark = {X, 0, X + MarkSize, View->BaseSize().y};
+    }
+}
+
+TTBControlItem* FindControlItem(TTBCustomItem* ParentItem, TControl* Control, bool Recurse) {
+    for (int32_t I = 0; I < ParentItem->Count(); ++I) {
+        TTBCustomItem* Item = ParentItem->Items(I);
+        if (Recurse && IsGroupItem(Item)) {
+            if (TTBControlItem* Found = FindControlItem(Item, Control, true)) return Found;
+        } else if (auto* ControlItem = dynamic_cast<TTBControlItem*>(Item); ControlItem && ControlItem->Control() == Control) {
+            return ControlItem;
+        }
+    }
+    return nullptr;
+}
