@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestTree.h"
+#include "tests/support/Gui.h"
 #include "vtree/StringTree.h"
 
 namespace {
@@ -351,6 +352,45 @@ TEST(VTStringTree, PaintTreeDrawsCellTextSpannedOrShortened) {
             EXPECT_LT(Right, 60);
         }
     }
+}
+
+// The text of a selected node lies on the selection, in the selection's
+// text colour, after the tree lines and the cell background left their
+// brushes on the row's canvas.
+TEST(VTStringTree, SelectedTextIsDrawnOnTheSelection) {
+    constexpr TColor Selection = 0x804000;
+    TSizedWindowTree<TTestStringTree> Window(200, CellHeight);
+    TTestStringTree& Tree = Window.Tree;
+    Tree.Font()->SetName(L"Arial");
+    Tree.Font()->SetHeight(-13);
+    Tree.SetColor(clWhite);
+    Tree.SetDefaultNodeHeight(CellHeight);
+    // The focused look without taking the focus.
+    TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+    Options->SetPaintOptions(Options->PaintOptions() | toPopupMode);
+    Tree.Colors()->SetFocusedSelectionColor(Selection);
+    Tree.Colors()->SetFocusedSelectionBorderColor(Selection);
+    Tree.Colors()->SetSelectionTextColor(clWhite);
+    Tree.OnGetText = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, String& S) {
+        S = L"Selected node";
+    };
+    Tree.SetRootNodeCount(2);
+    Tree.SetSelected(Tree.GetFirst(), true);
+
+    TBitmap Bitmap(200, 2 * CellHeight);
+    Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, 2 * CellHeight}, {0, 0},
+                   {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+    const TRect Text = Tree.GetDisplayRect(Tree.GetFirst(), NoColumn, true);
+    ASSERT_GT(Text.right - Text.left, 2 * Tree.TextMargin());
+    int32_t OnSelection = 0, Ink = 0;
+    const int32_t Y = CellHeight / 2;
+    for (int32_t X = Text.left + Tree.TextMargin(); X < Text.right - Tree.TextMargin(); ++X) {
+        const TColor Pixel = PixelColor(Bitmap, X, Y);
+        if (Pixel == Selection) ++OnSelection;
+        if (GetRValue(Pixel) > 0xC0 && GetBValue(Pixel) > 0xC0) ++Ink;
+    }
+    EXPECT_GT(2 * OnSelection, Text.right - Text.left - 2 * Tree.TextMargin()) << "the text's background";
+    EXPECT_GT(Ink, 0) << "the text in the selection's text colour";
 }
 
 TEST(VTStringTree, ReaddedNodesWithRememberedTextsAreSelectedAgain) {
