@@ -520,6 +520,34 @@ TEST(VTreePaint, VerticalGridLinesAndColumnColours) {
                          });
 }
 
+// Columns 60, 60 and 120 wide scrolled 40 to the left, painted as the
+// window paints them: every cell and strip lies 40 left of its place.
+TEST(VTreePaint, ScrolledColumnsLieTheScrollLeftOfTheirPlace) {
+    TKnownPaintTree Known;
+    TVirtualTreeColumns* Columns = Known.Tree.Header()->Columns();
+    for (int32_t Width : {60, 60, 120}) Columns->Add()->SetWidth(Width);
+    Columns->Items(2)->SetOptions(Columns->Items(2)->Options() - coParentColor);
+    Columns->Items(2)->SetColor(clYellow);
+    TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+    Options->SetPaintOptions(Options->PaintOptions() | toShowVertGridLines | toFullVertGridLines);
+    Known.Tree.UpdateScrollBars(true);
+    Known.Tree.SetOffsetX(-40);
+    ASSERT_EQ(Known.Tree.OffsetX(), -40);
+    TBitmap Bitmap(200, 120);
+    Known.Tree.PaintTree(Bitmap.Canvas(), {40, 0, 240, 120}, {0, 0},
+                         {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+    ExpectPixels(Bitmap, {
+                             {19, 8, GridColor, "line after column 0"},
+                             {79, 8, GridColor, "line after column 1"},
+                             {78, 8, clWhite, "column 1"},
+                             {80, 8, clYellow, "column 2's colour"},
+                             {19, 100, GridColor, "full line below the nodes"},
+                             {79, 100, GridColor, "full line below the nodes"},
+                             {78, 100, clWhite, "column 1's strip"},
+                             {80, 100, clYellow, "column 2's strip"},
+                         });
+}
+
 // The thread's keyboard state says the left mouse button is down.
 struct TLeftButtonDown {
     BYTE Keys[256];
