@@ -117,6 +117,48 @@ TEST(VTreeScrollBars, FollowTheContentAndTheOptions) {
     }
 }
 
+// Columns of 150 in a client area 200 wide: the horizontal bar follows a
+// new width, a column hidden or shown, and widths changed inside the
+// columns' own update once it ends.
+TEST(VTreeScrollBars, TheHorizontalBarFollowsTheColumns) {
+    using TColumnsStep = std::function<void(TVirtualTreeColumns*)>;
+    const auto Hide = [](TVirtualTreeColumns* Columns) {
+        Columns->Items(2)->SetOptions(Columns->Items(2)->Options() - coVisible);
+    };
+    const struct {
+        const char* Name;
+        TColumnsStep Before, Change;
+        int Max;
+    } Cases[] = {
+        {"a wider column", nullptr, [](TVirtualTreeColumns* Columns) { Columns->Items(1)->SetWidth(250); }, 550},
+        {"a column hidden", nullptr, Hide, 300},
+        {"a hidden column shown", Hide,
+         [](TVirtualTreeColumns* Columns) { Columns->Items(2)->SetOptions(Columns->Items(2)->Options() | coVisible); },
+         450},
+        {"widths changed in an update",
+         nullptr,
+         [](TVirtualTreeColumns* Columns) {
+             Columns->BeginUpdate();
+             Columns->Items(0)->SetWidth(50);
+             Columns->Items(1)->SetWidth(50);
+             Columns->EndUpdate();
+         },
+         250},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        TVirtualTreeColumns* Columns = Known.Tree.Header()->Columns();
+        for (int32_t Width : {150, 150, 150}) Columns->Add()->SetWidth(Width);
+        if (Case.Before) Case.Before(Columns);
+        Known.Tree.UpdateScrollBars(true);
+        Case.Change(Columns);
+        TBar Horizontal;
+        if (!ReadBar(Known.Handle(), SB_HORZ, Horizontal)) GTEST_SKIP() << "GetScrollBarInfo fails";
+        EXPECT_EQ(Horizontal.Max, Case.Max);
+    }
+}
+
 TEST(VTreeScrollBars, TheBarsFollowTheOffsets) {
     TScrolledTree Known(10);
     Known.AddColumns({150, 150});
