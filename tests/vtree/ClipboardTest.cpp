@@ -345,6 +345,8 @@ TEST(VTreeContentExport, RtfWritesCharactersAsUnicodeControlWords) {
 TEST(VTreeContentExport, RtfStyleWordsOpenAndCloseAroundEveryText) {
     TSmallTree Small(false);
     Small.Tree.DeleteNode(Small.A);
+    // The new node may take the freed nodes' memory: it is neither of them.
+    Small.A = Small.B = nullptr;
     Small.Tree.AddChild(nullptr);
     Small.Tree.Font()->SetStyle({fsBold, fsUnderline});
     const std::string Rtf = ExportContentToRTF(&Small.Tree, tstAll);
