@@ -869,6 +869,7 @@ protected:
     void CMHintShowPause(TMessage& Message);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void SendFontToWindow();
     void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
     void WMPrint(TMessage& Message);

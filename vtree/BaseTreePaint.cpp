@@ -1533,7 +1533,14 @@ void TBaseVirtualTree::CMColorChanged(TMessage& Message) {
 
 void TBaseVirtualTree::CMFontChanged(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
+    SendFontToWindow();
     AutoScaleNodeHeight();
     TMessage ParentFontChanged{CM_PARENTFONTCHANGED, 0, 0, 0};
     Header()->HandleMessage(ParentFontChanged);
+}
+
+// The window hears of its font as a system control does, so that what is
+// measured in the font follows it.
+void TBaseVirtualTree::SendFontToWindow() {
+    if (HandleAllocated()) Perform(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
 }

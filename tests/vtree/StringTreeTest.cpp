@@ -209,6 +209,38 @@ TEST(VTStringTree, SetFontMeasuresTheEllipsisAndTheTextHeight) {
     EXPECT_EQ(Cell.Bitmap.Canvas()->TextHeight(L"Tg"), Cell.Tree.TextHeight());
 }
 
+// The window hears of the tree's font when it is made and whenever the font
+// changes: the text height and the ellipsis follow it, the cached widths are
+// dropped, and the text rectangle handed to an editor is as high as the text.
+TEST(VTStringTree, TheWindowMeasuresEveryFontOfTheTree) {
+    TSizedWindowTree<TTestStringTree> Window(200, 100);
+    TTestStringTree& Tree = Window.Tree;
+    Tree.OnGetText = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, String& S) { S = L"Layout"; };
+    Tree.SetRootNodeCount(1);
+    PVirtualNode Node = Tree.GetFirst();
+    auto ExpectMeasuresOf = [&](const char* Name) {
+        SCOPED_TRACE(Name);
+        TBitmap Measure(1, 1);
+        Measure.Canvas()->Font()->Assign(Tree.Font());
+        const int32_t TextHeight = Measure.Canvas()->TextHeight(L"Tg");
+        EXPECT_EQ(Tree.TextHeight(), TextHeight);
+        EXPECT_EQ(Tree.EllipsisWidth(), SystemTextWidth(Tree.Font(), L"..."));
+        Tree.SetNodeHeight(Node, 40);
+        TRect R{};
+        String Text;
+        Tree.GetTextInfo(Node, NoColumn, Tree.Font(), R, Text);
+        EXPECT_GE(R.bottom - R.top, TextHeight);
+        EXPECT_LE(R.bottom - R.top, TextHeight + 1);
+    };
+    ExpectMeasuresOf("the font of the new window");
+    auto WidthInTheTreeFont = [&] { return SystemTextWidth(Tree.Font(), L"Layout") + 2 * Tree.TextMargin(); };
+    EXPECT_EQ(Tree.NodeContentWidth(Node, NoColumn, Tree.Canvas()), WidthInTheTreeFont());
+    Tree.Font()->SetName(L"Arial");
+    Tree.Font()->SetHeight(-24);
+    EXPECT_EQ(Tree.NodeContentWidth(Node, NoColumn, Tree.Canvas()), WidthInTheTreeFont()) << "measured again";
+    ExpectMeasuresOf("a new font");
+}
+
 TEST(VTStringTree, TextTooWideForItsColumnIsShortenedWithAnEllipsis) {
     TTextCell Cell(L"The layout of the foreground window", 80);
     Cell.AddColumn(80);
