@@ -1074,6 +1074,8 @@ private:
     void DrawThemedGlyph(TBitmap* Bitmap, int Part, int State);
     // The font whose changes StartFontChangeTracking reports.
     TFont* FTrackedFont = nullptr;
+    // How many node chunks the stream reader is inside.
+    uint32_t FStreamReadDepth = 0;
     void AutoSpanHitColumn(THitInfo& HitInfo, int32_t& CellLeft, int32_t& CellRight);
     // Scrolling and the position cache.
     uint32_t CacheEntryCount() const;
