@@ -359,7 +359,21 @@ void TBaseVirtualTree::DoColumnResize(TColumnIndex Column) {
     if (!HeaderStates.Contains(hsResizing) && OnColumnResize) OnColumnResize(Header(), Column);
     if (FStates.Contains(tsEditing)) UpdateEditBounds();
 }
-TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTCellContentMarginType, TCanvas*) {
+// The margins by which OnBeforeCellPaint narrows the cell's text rectangle.
+TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column,
+                                                TVTCellContentMarginType CellContentMarginType, TCanvas* Canvas) {
+    if (!OnBeforeCellPaint) return {0, 0};
+    const TRect CellRect = GetDisplayRect(Node, Column, true);
+    TRect ContentRect = CellRect;
+    DoBeforeCellPaint(Canvas ? Canvas : this->Canvas(), Node, Column, cpmGetContentMargin, CellRect, ContentRect);
+    switch (CellContentMarginType) {
+    case ccmtAllSides:
+        return {RectWidth(CellRect) - RectWidth(ContentRect), RectHeight(CellRect) - RectHeight(ContentRect)};
+    case ccmtTopLeftOnly:
+        return {ContentRect.left - CellRect.left, ContentRect.top - CellRect.top};
+    case ccmtBottomRightOnly:
+        return {CellRect.right - ContentRect.right, CellRect.bottom - ContentRect.bottom};
+    }
     return {0, 0};
 }
 

@@ -2,6 +2,9 @@
 // helpers, and the tree's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "frame/Forms.h"
 #include "tests/vtree/TestTree.h"
 
@@ -329,6 +332,56 @@ TEST(VTreeOptions, RepaintingChanges) {
         ASSERT_FALSE(HasPendingPaint(Live.Tree)) << Case.Change;
         Case.Apply(&Options);
         EXPECT_EQ(HasPendingPaint(Live.Tree), Case.Repaints) << Case.Change;
+    }
+}
+
+namespace {
+
+// A tree whose plus buttons can be looked at.
+class TButtonTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    TBitmap* PlusButton() const { return FPlusBM; }
+    TBitmap* HotPlusButton() const { return FHotPlusBM; }
+};
+
+bool SamePixels(const TBitmap& A, const TBitmap& B) {
+    if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
+    for (int32_t Y = 0; Y < A.Height(); ++Y)
+        if (!std::equal(static_cast<const uint32_t*>(A.ScanLine(Y)), static_cast<const uint32_t*>(A.ScanLine(Y)) + A.Width(),
+                        static_cast<const uint32_t*>(B.ScanLine(Y))))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The look options rebuild the buttons: a tree whose option changes has the
+// buttons of a tree made with the new options.
+TEST(VTreeOptions, ThemeOptionsRebuildTheButtons) {
+    using TChange = std::function<TVTPaintOptions(TVTPaintOptions)>;
+    const struct {
+        const char* Name;
+        TChange Change;
+    } Cases[] = {
+        {"not theme aware", [](TVTPaintOptions O) { return O - toThemeAware; }},
+        {"the explorer theme", [](TVTPaintOptions O) { return O | toUseExplorerTheme; }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TForm Form(nullptr);
+        TButtonTree Changed(nullptr), Made(nullptr);
+        Made.TreeOptions()->SetPaintOptions(Case.Change(Made.TreeOptions()->PaintOptions()));
+        for (TButtonTree* Tree : {&Changed, &Made}) {
+            Tree->SetParent(&Form);
+            Tree->HandleNeeded();
+        }
+        if (SamePixels(*Changed.PlusButton(), *Made.PlusButton()) &&
+            SamePixels(*Changed.HotPlusButton(), *Made.HotPlusButton()))
+            GTEST_SKIP() << "the theme's tree glyphs (OpenThemeData of TREEVIEW) look as the classic buttons";
+        Changed.TreeOptions()->SetPaintOptions(Case.Change(Changed.TreeOptions()->PaintOptions()));
+        EXPECT_TRUE(SamePixels(*Changed.PlusButton(), *Made.PlusButton()));
+        EXPECT_TRUE(SamePixels(*Changed.HotPlusButton(), *Made.HotPlusButton()));
     }
 }
 

@@ -20,6 +20,7 @@ constexpr int32_t RowHeight = 18;
 class TScrollTree : public TTestTree {
 public:
     using TTestTree::TTestTree;
+    using TBaseVirtualTree::DoGetCellContentMargin;
 
 protected:
     int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return TextWidth; }
@@ -707,6 +708,35 @@ TEST(VTreeColumnWidth, TheWidestTextWithItsIndentAndOptions) {
     EXPECT_EQ(Tree.GetMaxColumnWidth(0), Label + TextWidth + 1);
     Tree.OnAfterGetMaxColumnWidth = [](TVTHeader*, TColumnIndex, int32_t& MaxWidth) { MaxWidth *= 2; };
     EXPECT_EQ(Tree.GetMaxColumnWidth(0), 2 * (Label + TextWidth + 1));
+}
+
+// A cell handler that narrows the content while margins are asked for
+// gives the margins: all sides, or those of either corner; auto-fitting a
+// column counts them.
+TEST(VTreeColumnWidth, TheCellHandlersContentMarginsCount) {
+    TScrolledTree Known(3);
+    Known.AddColumns({60, 60});
+    TScrollTree& Tree = Known.Tree;
+    PVirtualNode Node = Known.Node(0);
+    using TMargins = std::pair<int32_t, int32_t>;
+    auto Margin = [&](TVTCellContentMarginType Type) {
+        const TPoint P = Tree.DoGetCellContentMargin(Node, 0, Type, nullptr);
+        return TMargins{P.x, P.y};
+    };
+    EXPECT_EQ(Margin(ccmtAllSides), (TMargins{0, 0})) << "without a handler";
+    const int32_t Plain = Tree.GetMaxColumnWidth(0);
+    Tree.OnBeforeCellPaint = [](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, TVTCellPaintMode Mode, TRect,
+                                TRect& ContentRect) {
+        if (Mode != cpmGetContentMargin) return;
+        ContentRect.left += 3;
+        ContentRect.top += 1;
+        ContentRect.right -= 5;
+        ContentRect.bottom -= 2;
+    };
+    EXPECT_EQ(Margin(ccmtAllSides), (TMargins{8, 3}));
+    EXPECT_EQ(Margin(ccmtTopLeftOnly), (TMargins{3, 1}));
+    EXPECT_EQ(Margin(ccmtBottomRightOnly), (TMargins{5, 2}));
+    EXPECT_EQ(Tree.GetMaxColumnWidth(0), Plain + 8);
 }
 
 TEST(VTreeColumnWidth, ACaptionCountsWhenAsked) {
