@@ -21,9 +21,10 @@ class TScrollTree : public TTestTree {
 public:
     using TTestTree::TTestTree;
     using TBaseVirtualTree::DoGetCellContentMargin;
+    int32_t ContentWidth = TextWidth;
 
 protected:
-    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return TextWidth; }
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
 };
 
 // A tree 200 x 100 of Count root nodes, 18 pixels each.
@@ -449,6 +450,63 @@ TEST(VTreeScrollIntoView, BringsANodeOrAColumnToTheNearestEdgeOrTheMiddle) {
         }
         Known.Tree.SetOffsetX(Case.Start);
         EXPECT_EQ(Known.Tree.ScrollIntoView(Case.Target, Case.Center), Case.Scrolled);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.Expected);
+    }
+}
+
+// A node brought into view from below ends at the bottom, and a bar's
+// height higher when the content is wider than the window and no
+// horizontal bar may show to scroll it (the system might still add one).
+TEST(VTreeScrollIntoView, WideContentWithoutAHorizontalBarLeavesRoomForOne) {
+    const struct {
+        const char* Name;
+        TScrollStyle ScrollBars;
+        int32_t ContentWidth;
+        bool BarRoom;
+    } Cases[] = {
+        {"wide content, no horizontal bar", ssVertical, 400, true},
+        {"wide content with its bar", ssBoth, 400, false},
+        {"content that fits", ssVertical, TextWidth, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(0);
+        Known.Tree.ScrollBarOptions()->SetScrollBars(Case.ScrollBars);
+        Known.Tree.SetDefaultNodeHeight(RowHeight);  // a new window measures the font again
+        Known.Tree.ContentWidth = Case.ContentWidth;
+        Known.Tree.SetRootNodeCount(40);
+        const int32_t BarHeight = GetSystemMetricsForDpi(SM_CYHSCROLL, Known.Tree.CurrentPPI());
+        EXPECT_TRUE(Known.Tree.ScrollIntoView(Known.Node(10), false));
+        EXPECT_EQ(Known.Tree.OffsetY(), Known.Tree.ClientHeight() - 11 * RowHeight - (Case.BarRoom ? BarHeight : 0));
+    }
+}
+
+// With Horizontally the focused column comes along: to the nearest edge, or
+// centred when asked and the node's cell fits the window beside the fixed
+// columns. Columns of 150 (or 300 in the middle) in a window 200 wide.
+TEST(VTreeScrollIntoView, HorizontallyTheFocusedColumnComesAlong) {
+    const struct {
+        const char* Name;
+        std::initializer_list<int32_t> Widths;
+        TColumnIndex Focused;
+        bool Center, Horizontally, WholeCells;
+        int32_t Expected;
+    } Cases[] = {
+        {"not asked", {150, 150, 150}, 2, false, false, false, 0},
+        {"to the nearest edge", {150, 150, 150}, 2, false, true, false, -250},
+        {"centred", {150, 150, 150}, 1, true, true, false, -125},
+        {"a cell too wide to centre", {150, 300, 150}, 1, true, true, true, -150},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        Known.AddColumns(Case.Widths);
+        TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+        Options->SetSelectionOptions(Options->SelectionOptions() | toExtendedFocus);
+        if (Case.WholeCells) Options->SetMiscOptions(Options->MiscOptions() | toGridExtensions);
+        Known.Tree.SetFocusedColumn(Case.Focused);
+        Known.Tree.SetOffsetX(0);
+        EXPECT_EQ(Known.Tree.ScrollIntoView(Known.Node(0), Case.Center, Case.Horizontally), Case.Expected != 0);
         EXPECT_EQ(Known.Tree.OffsetX(), Case.Expected);
     }
 }
