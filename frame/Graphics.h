@@ -214,9 +214,13 @@ public:
     // The DC with the canvas's font, pen and brush selected, for drawing on
     // it through the API.
     HDC DrawingHandle() { return RequiredState({cpFont, cpPen, cpBrush}); }
-    // Takes the canvas's objects out of the DC: they are selected anew when
-    // next needed.
-    void Refresh() { DeselectAll(); }
+    // Takes the canvas's objects out of the DC and forgets the background
+    // mode it set: both are set anew when next needed (as after the DC was
+    // restored).
+    void Refresh() {
+        DeselectAll();
+        FBkModeStyle.reset();
+    }
     // The DC with the font (and its colour) and the brush selected, for text
     // calls made straight to it. Its background mode is set to the brush's
     // (transparent for bsClear) only when the brush style changed since it

@@ -92,6 +92,17 @@ struct TTextCell {
     }
 };
 
+// A string tree in a window one cell high and 200 wide, in Arial of 13
+// pixels on white, its rows as high as a cell.
+struct TPaintedStringTree : TSizedWindowTree<TTestStringTree> {
+    TPaintedStringTree() : TSizedWindowTree(200, CellHeight) {
+        Tree.Font()->SetName(L"Arial");
+        Tree.Font()->SetHeight(-13);
+        Tree.SetColor(clWhite);
+        Tree.SetDefaultNodeHeight(CellHeight);
+    }
+};
+
 TEST(VTStringTree, CellTextComesFromTheEventsWithNodeAsDefault) {
     TTestStringTree Tree(nullptr);
     Tree.SetRootNodeCount(1);
@@ -349,12 +360,8 @@ TEST(VTStringTree, PaintTreeDrawsCellTextSpannedOrShortened) {
     const String Long = L"A text beyond its column";
     for (const bool Span : {true, false}) {
         SCOPED_TRACE(Span ? "spanning" : "not spanning");
-        TSizedWindowTree<TTestStringTree> Window(200, CellHeight);
+        TPaintedStringTree Window;
         TTestStringTree& Tree = Window.Tree;
-        Tree.Font()->SetName(L"Arial");
-        Tree.Font()->SetHeight(-13);
-        Tree.SetColor(clWhite);
-        Tree.SetDefaultNodeHeight(CellHeight);
         TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
         Options->SetPaintOptions(Options->PaintOptions() - toShowTreeLines - toThemeAware);
         if (Span) Options->SetAutoOptions(Options->AutoOptions() | toAutoSpanColumns);
@@ -391,12 +398,8 @@ TEST(VTStringTree, PaintTreeDrawsCellTextSpannedOrShortened) {
 // brushes on the row's canvas.
 TEST(VTStringTree, SelectedTextIsDrawnOnTheSelection) {
     constexpr TColor Selection = 0x804000;
-    TSizedWindowTree<TTestStringTree> Window(200, CellHeight);
+    TPaintedStringTree Window;
     TTestStringTree& Tree = Window.Tree;
-    Tree.Font()->SetName(L"Arial");
-    Tree.Font()->SetHeight(-13);
-    Tree.SetColor(clWhite);
-    Tree.SetDefaultNodeHeight(CellHeight);
     // The focused look without taking the focus.
     TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
     Options->SetPaintOptions(Options->PaintOptions() | toPopupMode);
