@@ -197,6 +197,7 @@ void TCanvas::SetHandle(HDC Value) {
     if (FHandle == Value) return;
     DeselectAll();
     FHandle = Value;
+    FBkModeStyle = std::nullopt;
 }
 
 void TCanvas::Deselect(TCanvasPart Part) {
@@ -224,7 +225,10 @@ HDC TCanvas::RequiredState(TSet<TCanvasPart> Parts) {
     if (Parts.Contains(cpBrush) && !FSelected.Contains(cpBrush)) {
         FOriginal[cpBrush] = SelectObject(DC, FBrush->Handle());
         SetBkColor(DC, static_cast<COLORREF>(ColorToRGB(FBrush->Color())));
-        SetBkMode(DC, FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE);
+        if (FBkModeStyle != FBrush->Style()) {
+            SetBkMode(DC, BrushBkMode());
+            FBkModeStyle = FBrush->Style();
+        }
         FSelected.Include(cpBrush);
     }
     return DC;
@@ -268,9 +272,13 @@ void TCanvas::Ellipse(const TRect& R) {
 
 void TCanvas::DrawFocusRect(const TRect& R) { ::DrawFocusRect(RequiredState({cpBrush}), &R); }
 
+int TCanvas::BrushBkMode() const { return FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE; }
+
 void TCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
     HDC DC = RequiredState({cpFont, cpBrush});
+    const int CallersMode = SetBkMode(DC, BrushBkMode());
     ExtTextOutW(DC, X, Y, 0, nullptr, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
+    SetBkMode(DC, CallersMode);
 }
 
 void TCanvas::TextRect(TRect& R, const String& Text, TTextFormat Format) {
@@ -282,7 +290,9 @@ void TCanvas::TextRect(TRect& R, const String& Text, TTextFormat Format) {
     for (size_t I = 0; I < std::size(Flags); ++I)
         if (Format.Contains(static_cast<TTextFormats>(I))) DrawFlags |= Flags[I];
     HDC DC = RequiredState({cpFont, cpBrush});
+    const int CallersMode = SetBkMode(DC, BrushBkMode());
     DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &R, DrawFlags);
+    SetBkMode(DC, CallersMode);
 }
 
 TSize TCanvas::TextExtent(const String& Text) {

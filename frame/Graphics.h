@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "Classes.h"
 #include "Types.h"
@@ -215,11 +216,17 @@ public:
     // The DC with the canvas's font, pen and brush selected, for drawing on
     // it through the API.
     HDC DrawingHandle() { return RequiredState({cpFont, cpPen, cpBrush}); }
-    // Takes the canvas's objects out of the DC: they are selected anew when
-    // next needed.
-    void Refresh() { DeselectAll(); }
+    // Takes the canvas's objects out of the DC and forgets the background
+    // mode it set: both are set anew when next needed (as after the DC was
+    // restored).
+    void Refresh() {
+        DeselectAll();
+        FBkModeStyle.reset();
+    }
     // The DC with the font (and its colour) and the brush selected, for text
-    // calls made straight to it.
+    // calls made straight to it. Its background mode is set to the brush's
+    // (transparent for bsClear) only when the brush style changed since it
+    // was last set, so a mode set on the handle holds until then.
     HDC TextHandle() { return RequiredState({cpFont, cpBrush}); }
 
     TPen* Pen() const { return FPen.get(); }
@@ -244,8 +251,11 @@ public:
     void Polygon(std::initializer_list<TPoint> Points);
     void Ellipse(const TRect& R);
     void DrawFocusRect(const TRect& R);
+    // The text on the brush (none with bsClear); the handle's background
+    // mode is left as it was.
     void TextOut(int32_t X, int32_t Y, const String& Text);
-    // DrawText in R; with tfCalcRect R receives the size the text needs.
+    // DrawText in R, on the brush as TextOut; with tfCalcRect R receives the
+    // size the text needs.
     void TextRect(TRect& R, const String& Text, TTextFormat Format);
     TSize TextExtent(const String& Text);
     int32_t TextWidth(const String& Text) { return TextExtent(Text).cx; }
@@ -266,6 +276,7 @@ protected:
 private:
     enum TCanvasPart { cpFont, cpPen, cpBrush };
     HDC RequiredState(TSet<TCanvasPart> Parts);
+    int BrushBkMode() const;
     void Deselect(TCanvasPart Part);
     void DeselectAll();
 
@@ -274,6 +285,7 @@ private:
     std::unique_ptr<TBrush> FBrush;
     TSet<TCanvasPart> FSelected;
     HGDIOBJ FOriginal[3] = {};
+    std::optional<TBrushStyle> FBkModeStyle;  // the style the DC's background mode was set for
     int32_t FLockCount = 0;
     int32_t FTextFlags = 0;
 };

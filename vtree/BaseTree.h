@@ -875,6 +875,7 @@ protected:
     void CMHintShowPause(TMessage& Message);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
+    void SendFontToWindow();
     void CMBiDiModeChanged(TMessage& Message);
     void WMPaint(TMessage& Message);
     void WMPrint(TMessage& Message);
@@ -1079,6 +1080,8 @@ private:
     void DrawThemedGlyph(TBitmap* Bitmap, int Part, int State);
     // The font whose changes StartFontChangeTracking reports.
     TFont* FTrackedFont = nullptr;
+    // How many node chunks the stream reader is inside.
+    uint32_t FStreamReadDepth = 0;
     void AutoSpanHitColumn(THitInfo& HitInfo, int32_t& CellLeft, int32_t& CellRight);
     // Scrolling and the position cache.
     uint32_t CacheEntryCount() const;

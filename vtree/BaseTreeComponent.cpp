@@ -187,6 +187,7 @@ void TBaseVirtualTree::CreateWnd() {
     DoStateChange({tsWindowCreating});
     TVTBaseAncestorVcl::CreateWnd();
     DoStateChange({}, {tsWindowCreating});
+    SendFontToWindow();
     if (FCheckImageKind == ckSystemDefault && !FCheckImages) FCheckImages = CreateSystemCheckImages();
     if (StyleServices()->Enabled() && TreeOptions()->PaintOptions().Contains(toThemeAware)) {
         DoStateChange({tsUseThemes});

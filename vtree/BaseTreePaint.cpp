@@ -281,8 +281,9 @@ void TBaseVirtualTree::PaintCells(TPaintWalk& Walk, TVTPaintInfo& PaintInfo) {
         const TVirtualTreeColumn* Next = Columns->Items(NextColumn);
         PaintInfo.Position = Next->Position();
         if (Next->Options().Contains(coVisible)) {
+            // Bounds in tree coordinates, as the cell is.
             int32_t Left = 0, Right = 0;
-            Columns->GetColumnBounds(NextColumn, Left, Right);
+            Next->GetHorizontalBounds(Left, Right);
             PaintInfo.CellRect.left = Left;
             PaintInfo.CellRect.right = Right;
             PaintInfo.CellRect.bottom = RowHeight;
@@ -475,18 +476,19 @@ void TBaseVirtualTree::PaintColumnStrips(TPaintWalk& Walk, TVTPaintInfo& PaintIn
                                TreePaint.Contains(toShowVertGridLines);
     const TColumnIndex LastColumn = Columns->GetLastVisibleColumn();
     TColumnIndex Column = Walk.FirstColumn;
+    // Bounds in tree coordinates, as the window's are.
     int32_t Left = 0, Right = 0;
     if (Column == InvalidColumn) {
         for (Column = Columns->GetFirstVisibleColumn(); Columns->IsValidColumn(Column);
              Column = Columns->GetNextVisibleColumn(Column)) {
-            Columns->GetColumnBounds(Column, Left, Right);
+            Columns->Items(Column)->GetHorizontalBounds(Left, Right);
             if (Right - Walk.Window.left > PaintRect.left) break;
         }
     }
     TRect Strip = PaintRect;
     Strip.right = PaintRect.left;
     for (; Columns->IsValidColumn(Column) && Strip.right < PaintRect.right; Column = Columns->GetNextVisibleColumn(Column)) {
-        Columns->GetColumnBounds(Column, Left, Right);
+        Columns->Items(Column)->GetHorizontalBounds(Left, Right);
         Strip.left = Left - Walk.Window.left;
         Strip.right = Right - Walk.Window.left;
         if (FullGridLines && !(Column == LastColumn && AutoResize)) {
@@ -1531,7 +1533,14 @@ void TBaseVirtualTree::CMColorChanged(TMessage& Message) {
 
 void TBaseVirtualTree::CMFontChanged(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
+    SendFontToWindow();
     AutoScaleNodeHeight();
     TMessage ParentFontChanged{CM_PARENTFONTCHANGED, 0, 0, 0};
     Header()->HandleMessage(ParentFontChanged);
+}
+
+// The window hears of its font as a system control does, so that what is
+// measured in the font follows it.
+void TBaseVirtualTree::SendFontToWindow() {
+    if (HandleAllocated()) Perform(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
 }

@@ -284,6 +284,7 @@ void TBaseVirtualTree::PaintOptionsChanged(const TVTPaintOptions& Changed) {
             DoStateChange({tsUseThemes});
         else
             DoStateChange({}, {tsUseThemes});
+        BuildButtonBitmaps(true, true);
         RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_VALIDATE | RDW_FRAME);
     }
     if (Changed.Contains(toChildrenAbove)) {

@@ -15,6 +15,18 @@ struct TChunkHeader {
 const TVirtualNodeStates TransientStates{vsChecking, vsCutOrCopy, vsDeleting, vsOnFreeNodeCallRequired,
                                          vsHeightMeasured};
 
+// The states a read node takes from its stream: those that describe the
+// node. Not the transient ones, nor a toggling or initialisation that was
+// under way, nor a bit no state has; not a reference in the user data for
+// the tree to release, which bytes cannot carry; and a copy is a new node,
+// so it starts outside the selection.
+const TVirtualNodeStates ReadableStates{vsInitialized, vsDisabled, vsExpanded, vsHasChildren,
+                                        vsVisible,     vsAllChildrenHidden, vsMultiline, vsFiltered};
+
+// Every level of nesting costs the reader stack: a deeper stream is taken
+// as corrupt rather than read until the stack runs out.
+constexpr uint32_t MaxStreamDepth = 1000;
+
 // The base chunk's fields in stream version 3.
 #pragma pack(push, 1)
 struct TBaseChunkBody {
@@ -40,6 +52,19 @@ void ReadData(TStream* Stream, void* Buffer, int64_t Count) {
     if (Stream->Read(Buffer, static_cast<int32_t>(Count)) != Count)
         TBaseVirtualTree::ShowError(StreamTooShortError);
 }
+
+// Where a chunk of Size bytes from the stream's position ends: never before
+// its start, and not past Bound (the end of the stream, or of its node),
+// which is the error Overrun.
+int64_t ChunkEnd(TStream* Stream, int32_t Size, int64_t Bound, const TVTError& Overrun) {
+    const int64_t End = Stream->Position() + Size;
+    if (Size < 0) TBaseVirtualTree::ShowError(DataAfterNodeEndError);
+    if (End > Bound) TBaseVirtualTree::ShowError(Overrun);
+    return End;
+}
+
+bool IsCheckState(TCheckState State) { return State <= csMixedDisabled; }
+bool IsCheckType(TCheckType Type) { return Type <= ctButton; }
 
 }  // namespace
 
@@ -82,15 +107,19 @@ void TBaseVirtualTree::WriteChunks(TStream* Stream, PVirtualNode Node) {
 }
 
 void TBaseVirtualTree::ReadNode(TStream* Stream, int32_t Version, PVirtualNode Node) {
+    if (FStreamReadDepth >= MaxStreamDepth) ShowError(StreamFormatError);
+    ++FStreamReadDepth;
+    TFinally Leave([this] { --FStreamReadDepth; });
     TChunkHeader Header;
     ReadData(Stream, &Header, sizeof(Header));
     if (Header.ChunkType != NodeChunk)
         ShowError(MissingAnchorChunkError);
-    const int64_t End = Stream->Position() + Header.ChunkSize;
+    const int64_t End = ChunkEnd(Stream, Header.ChunkSize, Stream->Size(), StreamTooShortError);
     while (Stream->Position() < End) {
         ReadData(Stream, &Header, sizeof(Header));
+        const int64_t Next = ChunkEnd(Stream, Header.ChunkSize, End, DataAfterNodeEndError);
         if (!ReadChunk(Stream, Version, Node, Header.ChunkType, Header.ChunkSize))
-            Stream->Seek(Header.ChunkSize, soCurrent);
+            Stream->SetPosition(Next);
     }
     if (Stream->Position() != End)
         ShowError(DataAfterNodeEndError);
@@ -107,9 +136,10 @@ bool TBaseVirtualTree::ReadChunk(TStream* Stream, int32_t Version, PVirtualNode 
     if (ChunkType != BaseChunk) return false;
     TBaseChunkBody Body;
     ReadData(Stream, &Body, sizeof(Body));
+    // The check state and type index the tables of check images.
+    if (!IsCheckState(Body.CheckState) || !IsCheckType(Body.CheckType)) ShowError(StreamFormatError);
     Node->fNodeHeight = Body.NodeHeight;
-    // A copy is a new node: it starts outside the selection.
-    Node->States = Body.States - vsSelected;
+    Node->States = Body.States & ReadableStates;
     Node->Align = Body.Align;
     Node->CheckState = Body.CheckState;
     Node->CheckType = Body.CheckType;

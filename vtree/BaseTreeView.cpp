@@ -331,8 +331,49 @@ void TBaseVirtualTree::HitPositionsRightToLeft(THitInfo& HitInfo, int32_t Offset
         break;
     }
 }
-void TBaseVirtualTree::DoColumnResize(TColumnIndex) {}
-TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode, TColumnIndex, TVTCellContentMarginType, TCanvas*) {
+// A column's new width reaches the multi-line heights, the horizontal bar,
+// the screen and the handlers.
+void TBaseVirtualTree::DoColumnResize(TColumnIndex Column) {
+    if (Loading() || !HandleAllocated()) return;
+    for (PVirtualNode Run = GetFirstNoInit(); Run; Run = GetNextNoInit(Run))
+        if (Run->States.Contains(vsInitialized) && Run->States.Contains(vsMultiline))
+            Run->States.Exclude(vsHeightMeasured);
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    if (Columns->UpdateCount() == 0) UpdateHorizontalScrollBar(true);
+    const THeaderStates& HeaderStates = Header()->States();
+    if (Columns->IsValidColumn(Column)) {
+        TVirtualTreeColumn* Item = Columns->Items(Column);
+        TRect R = ClientRect();
+        // The columns right of it move too; spanned cells may reach back.
+        if (!TreeOptions()->AutoOptions().Contains(toAutoSpanColumns)) {
+            if (UseRightToLeftReading())
+                R.right = Item->Left() + Item->Width() + ComputeRTLOffset();
+            else
+                R.left = Item->Left();
+        }
+        InvalidateRect(FHandle, &R, FALSE);
+        Header()->Invalidate(Item);
+    }
+    if (HeaderStates.Contains(hsColumnWidthTracking) && !HeaderStates.Contains(hsResizing)) UpdateWindow(FHandle);
+    if (FUpdateCount == 0) NotifyDesignerModified();
+    if (!HeaderStates.Contains(hsResizing) && OnColumnResize) OnColumnResize(Header(), Column);
+    if (FStates.Contains(tsEditing)) UpdateEditBounds();
+}
+// The margins by which OnBeforeCellPaint narrows the cell's text rectangle.
+TPoint TBaseVirtualTree::DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column,
+                                                TVTCellContentMarginType CellContentMarginType, TCanvas* Canvas) {
+    if (!OnBeforeCellPaint) return {0, 0};
+    const TRect CellRect = GetDisplayRect(Node, Column, true);
+    TRect ContentRect = CellRect;
+    DoBeforeCellPaint(Canvas ? Canvas : this->Canvas(), Node, Column, cpmGetContentMargin, CellRect, ContentRect);
+    switch (CellContentMarginType) {
+    case ccmtAllSides:
+        return {RectWidth(CellRect) - RectWidth(ContentRect), RectHeight(CellRect) - RectHeight(ContentRect)};
+    case ccmtTopLeftOnly:
+        return {ContentRect.left - CellRect.left, ContentRect.top - CellRect.top};
+    case ccmtBottomRightOnly:
+        return {CellRect.right - ContentRect.right, CellRect.bottom - ContentRect.bottom};
+    }
     return {0, 0};
 }
 

@@ -312,7 +312,7 @@ void TVTHeader::SetOptions(const TVTHeaderOptions& Value) {
     if (AutoResizeChanged && FColumns->Count() > 0) {
         FColumns->FitAutoSizeColumn();
         if (TreeHasWindow()) {
-            FOwner->UpdateHorizontalRange();
+            FOwner->UpdateHorizontalScrollBar(true);
             if (Value.Contains(hoAutoResize)) FOwner->Invalidate();
         }
     }

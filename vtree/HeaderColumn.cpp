@@ -319,5 +319,5 @@ void TVirtualTreeColumn::SetOptions(const TVTColumnOptions& Value) {
     Tree->Invalidate();
     if (!VisibilityChanged) return;
     Tree->DoColumnVisibilityChanged(Index(), FOptions.Contains(coVisible));
-    Tree->UpdateHorizontalRange();
+    Tree->UpdateHorizontalScrollBar(true);
 }

@@ -93,7 +93,7 @@ void TVirtualTreeColumns::ItemChanged(TVirtualTreeColumn* Item) {
     if (Item) {
         FHeader->Invalidate(Item);
     } else if (Tree->HandleAllocated()) {
-        Tree->UpdateHorizontalRange();
+        Tree->UpdateHorizontalScrollBar(true);
         FHeader->Invalidate(nullptr);
         Tree->Invalidate();
     }
@@ -189,7 +189,7 @@ void TVirtualTreeColumns::UpdatePositions(bool Force) {
         Column->FLeft = RunningLeft;
         if (Column->FOptions.Contains(coVisible)) RunningLeft += Column->FWidth;
     }
-    Tree->UpdateHorizontalRange();
+    Tree->UpdateHorizontalScrollBar(true);
 }
 
 void TVirtualTreeColumns::ResetColumnOrder(bool Reversed) {

@@ -315,6 +315,34 @@ TEST(Canvas, ChangingSelectedToolsLeaksNoGdiObjects) {
     EXPECT_EQ(C->Brush()->Style(), bsSolid) << "a colour makes a clear brush solid again";
 }
 
+// A background mode set on the handle holds until the brush style changes;
+// the canvas's own text is drawn on its brush and leaves the mode as it was.
+TEST(Canvas, ACallersBackgroundModeHoldsUntilTheBrushStyleChanges) {
+    TBitmap Bitmap(16, 16);
+    TCanvas* C = Bitmap.Canvas();
+    C->Brush()->SetColor(clWhite);
+    C->FillRect(Rect(0, 0, 16, 16));
+    const struct {
+        const char* Name;
+        std::function<void()> Step;
+        int Expected;
+    } Steps[] = {
+        {"the caller's mode", [C] { SetBkMode(C->Handle(), TRANSPARENT); }, TRANSPARENT},
+        {"a new brush colour", [C] { C->Brush()->SetColor(clBlue); }, TRANSPARENT},
+        {"a new font", [C] { C->Font()->SetHeight(-12); }, TRANSPARENT},
+        {"a clear brush", [C] { C->Brush()->SetStyle(bsClear); }, TRANSPARENT},
+        {"a solid brush again", [C] { C->Brush()->SetColor(clBlue); }, OPAQUE},
+        {"the caller's mode again", [C] { SetBkMode(C->Handle(), TRANSPARENT); }, TRANSPARENT},
+        {"a blank drawn by the canvas", [C] { C->TextOut(0, 0, L"  "); }, TRANSPARENT},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        Step.Step();
+        EXPECT_EQ(GetBkMode(C->TextHandle()), Step.Expected);
+    }
+    EXPECT_EQ(PixelColor(Bitmap, 2, 2), clBlue) << "the canvas's text is drawn on its solid brush";
+}
+
 TEST(Colors, StringToColorReadsNamesAndIntegers) {
     const struct {
         const wchar_t* Text;

@@ -240,6 +240,34 @@ TEST(VTreeColumns, ChangesReachTheTree) {
     EXPECT_EQ(Tree.Header()->MainColumn(), 0);
 }
 
+// A new width reaches the handler, the window from the column's left edge
+// (the columns right of it move) and the heights of multi-line nodes.
+TEST(VTreeColumns, AWidthChangeReachesTheWindowTheHandlerAndMultiLineHeights) {
+    TSizedWindowTree Windowed(300, 120);
+    TTestTree& Tree = Windowed.Tree;
+    TVirtualTreeColumns* Columns = AddColumns(Tree, {50, 60, 70});
+    Tree.SetRootNodeCount(2);
+    PVirtualNode Multi = Tree.GetFirst();
+    PVirtualNode Single = Tree.GetNext(Multi);
+    Multi->States.Include(vsMultiline);
+    for (PVirtualNode Node : {Multi, Single}) Node->States.Include(vsHeightMeasured);
+    std::vector<TColumnIndex> Resized;
+    Tree.OnColumnResize = [&](TVTHeader* Header, TColumnIndex Column) {
+        EXPECT_EQ(Header, Tree.Header());
+        Resized.push_back(Column);
+    };
+    ShowWindow(Windowed.Form.Handle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(Tree.Handle());
+    Columns->Items(1)->SetWidth(80);
+    EXPECT_EQ(Resized, std::vector<TColumnIndex>{1});
+    RECT Update{};
+    ASSERT_TRUE(GetUpdateRect(Tree.Handle(), &Update, FALSE));
+    EXPECT_EQ(Update.left, 50);
+    EXPECT_EQ(Update.right, Tree.ClientWidth());
+    EXPECT_FALSE(Multi->States.Contains(vsHeightMeasured)) << "measured again in the new width";
+    EXPECT_TRUE(Single->States.Contains(vsHeightMeasured));
+}
+
 TEST(VTreeColumns, FixedColumnsKeepTheFixedAreaInsideItsPercentages) {
     TSizedWindowTree Windowed(200, 100);
     TTestTree& Tree = Windowed.Tree;

@@ -2,6 +2,9 @@
 // helpers, and the tree's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "frame/Forms.h"
 #include "tests/vtree/TestTree.h"
 
@@ -61,6 +64,11 @@ TEST(VTreeErrors, BrokenNodeChunksNameTheirFault) {
         {{1}, 2004},
         {{2, 0}, 2005},
         {{1, 4, 99, 0}, 2006},
+        {{1, -4}, 2006},
+        {{1, 100, 2, 0}, 2004},
+        {{1, 8, 99, -8}, 2006},
+        {{1, 8, 4, -8}, 2006},
+        {{1, 8, 99, 100}, 2006},
     };
     for (const auto& Case : Cases) {
         TTestTree Tree(nullptr);
@@ -73,6 +81,96 @@ TEST(VTreeErrors, BrokenNodeChunksNameTheirFault) {
             ADD_FAILURE() << "no error, expected " << Case.HelpContext;
         } catch (const EVirtualTreeError& E) {
             EXPECT_EQ(E.HelpContext, Case.HelpContext);
+        }
+    }
+}
+
+namespace {
+
+// The base chunk's fields, as the stream holds them.
+#pragma pack(push, 1)
+struct TBaseFields {
+    uint32_t ChildCount = 0;
+    int32_t NodeHeight = 18;
+    uint32_t States = 0;
+    uint8_t Align = 50;
+    uint8_t CheckState = csUncheckedNormal;
+    uint8_t CheckType = ctNone;
+    uint32_t Reserved = 0;
+};
+#pragma pack(pop)
+
+void WriteChunkHeader(TStream& Stream, int32_t Type, int64_t Size) {
+    const int32_t Header[2] = {Type, static_cast<int32_t>(Size)};
+    Stream.WriteBuffer(Header, sizeof(Header));
+}
+
+// A node chunk of Fields, over a chain of Depth - 1 nodes below it.
+void WriteNodeChain(TStream& Stream, TBaseFields Fields, uint32_t Depth) {
+    const int64_t ChildSize = Depth > 1 ? 2 * 8 + sizeof(TBaseFields) : 0;
+    const int64_t BaseSize = sizeof(TBaseFields) + ChildSize * (Depth - 1);
+    WriteChunkHeader(Stream, 1, 8 + BaseSize);
+    WriteChunkHeader(Stream, 2, BaseSize);
+    Fields.ChildCount = Depth > 1 ? 1 : 0;
+    Stream.WriteBuffer(&Fields, sizeof(Fields));
+    if (Depth > 1) WriteNodeChain(Stream, TBaseFields{}, Depth - 1);
+}
+
+// The help context of the error reading Stream raises, 0 for none.
+int32_t ReadError(TTestTree& Tree, TStream& Stream, PVirtualNode Node) {
+    Stream.SetPosition(0);
+    try {
+        Tree.ReadNode(&Stream, 3, Node);
+    } catch (const EVirtualTreeError& E) {
+        return E.HelpContext;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A node takes from its stream only the states that describe it: none that
+// saving leaves out, no toggling or initialising under way, no selection,
+// no reference to release, and no bit outside the states.
+TEST(VTreeErrors, ANodeReadFromAStreamTakesOnlyItsLastingStates) {
+    TTestTree Tree(nullptr);
+    PVirtualNode Node = Tree.AddChild(nullptr);
+    TMemoryStream Stream;
+    TBaseFields Fields;
+    Fields.States = 0xFFFFFFFFu;
+    WriteNodeChain(Stream, Fields, 1);
+    ASSERT_EQ(ReadError(Tree, Stream, Node), 0);
+    EXPECT_EQ(Node->States, (TVirtualNodeStates{vsInitialized, vsDisabled, vsExpanded, vsHasChildren, vsVisible,
+                                                vsAllChildrenHidden, vsMultiline, vsFiltered}));
+}
+
+// Check states and types index the check images: a value outside them is a
+// broken stream. So is nesting deeper than the reader takes (1000 levels).
+TEST(VTreeErrors, BaseChunksOutsideWhatATreeHoldsAreRefused) {
+    const struct {
+        const char* Name;
+        uint8_t CheckState, CheckType;
+        uint32_t Depth;
+        int32_t HelpContext;
+    } Cases[] = {
+        {"the last check state and type", csMixedDisabled, ctButton, 1, 0},
+        {"a check state beyond the last", csMixedDisabled + 1, ctNone, 1, 2002},
+        {"a check type beyond the last", csUncheckedNormal, ctButton + 1, 1, 2002},
+        {"as deep as the reader goes", csUncheckedNormal, ctNone, 1000, 0},
+        {"one level deeper", csUncheckedNormal, ctNone, 1001, 2002},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTestTree Tree(nullptr);
+        PVirtualNode Node = Tree.AddChild(nullptr);
+        TMemoryStream Stream;
+        TBaseFields Fields;
+        Fields.CheckState = Case.CheckState;
+        Fields.CheckType = Case.CheckType;
+        WriteNodeChain(Stream, Fields, Case.Depth);
+        EXPECT_EQ(ReadError(Tree, Stream, Node), Case.HelpContext);
+        if (Case.HelpContext == 0) {
+            EXPECT_EQ(Node->CheckState, Case.CheckState);
         }
     }
 }
@@ -234,6 +332,56 @@ TEST(VTreeOptions, RepaintingChanges) {
         ASSERT_FALSE(HasPendingPaint(Live.Tree)) << Case.Change;
         Case.Apply(&Options);
         EXPECT_EQ(HasPendingPaint(Live.Tree), Case.Repaints) << Case.Change;
+    }
+}
+
+namespace {
+
+// A tree whose plus buttons can be looked at.
+class TButtonTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    TBitmap* PlusButton() const { return FPlusBM; }
+    TBitmap* HotPlusButton() const { return FHotPlusBM; }
+};
+
+bool SamePixels(const TBitmap& A, const TBitmap& B) {
+    if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
+    for (int32_t Y = 0; Y < A.Height(); ++Y)
+        if (!std::equal(static_cast<const uint32_t*>(A.ScanLine(Y)), static_cast<const uint32_t*>(A.ScanLine(Y)) + A.Width(),
+                        static_cast<const uint32_t*>(B.ScanLine(Y))))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The look options rebuild the buttons: a tree whose option changes has the
+// buttons of a tree made with the new options.
+TEST(VTreeOptions, ThemeOptionsRebuildTheButtons) {
+    using TChange = std::function<TVTPaintOptions(TVTPaintOptions)>;
+    const struct {
+        const char* Name;
+        TChange Change;
+    } Cases[] = {
+        {"not theme aware", [](TVTPaintOptions O) { return O - toThemeAware; }},
+        {"the explorer theme", [](TVTPaintOptions O) { return O | toUseExplorerTheme; }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TForm Form(nullptr);
+        TButtonTree Changed(nullptr), Made(nullptr);
+        Made.TreeOptions()->SetPaintOptions(Case.Change(Made.TreeOptions()->PaintOptions()));
+        for (TButtonTree* Tree : {&Changed, &Made}) {
+            Tree->SetParent(&Form);
+            Tree->HandleNeeded();
+        }
+        if (SamePixels(*Changed.PlusButton(), *Made.PlusButton()) &&
+            SamePixels(*Changed.HotPlusButton(), *Made.HotPlusButton()))
+            GTEST_SKIP() << "the theme's tree glyphs (OpenThemeData of TREEVIEW) look as the classic buttons";
+        Changed.TreeOptions()->SetPaintOptions(Case.Change(Changed.TreeOptions()->PaintOptions()));
+        EXPECT_TRUE(SamePixels(*Changed.PlusButton(), *Made.PlusButton()));
+        EXPECT_TRUE(SamePixels(*Changed.HotPlusButton(), *Made.HotPlusButton()));
     }
 }
 

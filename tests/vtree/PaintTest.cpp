@@ -530,26 +530,58 @@ TEST(VTreePaint, GridLinesWidenAbove200Dpi) {
 
 // Columns 60, 60 and 80 wide: a vertical grid line ends each cell and, with
 // full grid lines, each strip below the nodes; column colours fill the cells.
+// With a last column of 120 scrolled 40 to the left and painted as the window
+// paints it, every cell and strip lies 40 left of its place.
 TEST(VTreePaint, VerticalGridLinesAndColumnColours) {
-    TKnownPaintTree Known;
-    TVirtualTreeColumns* Columns = Known.Tree.Header()->Columns();
-    for (int32_t Width : {60, 60, 80}) Columns->Add()->SetWidth(Width);
-    Columns->Items(2)->SetOptions(Columns->Items(2)->Options() - coParentColor);
-    Columns->Items(2)->SetColor(clYellow);
-    TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
-    Options->SetPaintOptions(Options->PaintOptions() | toShowVertGridLines | toFullVertGridLines);
-    TBitmap Bitmap;
-    Known.Paint(Bitmap, 200, 120);
-    ExpectPixels(Bitmap, {
-                             {59, 8, GridColor, "line after column 0"},
-                             {119, 8, GridColor, "line after column 1"},
-                             {58, 8, clWhite, "column 0"},
-                             {150, 8, clYellow, "column 2's colour"},
-                             {59, 100, GridColor, "full line below the nodes"},
-                             {119, 100, GridColor, "full line below the nodes"},
-                             {150, 100, clYellow, "column 2's strip"},
-                             {30, 100, clWhite, "column 0's strip"},
-                         });
+    const struct {
+        const char* Name;
+        int32_t LastWidth, Scroll;
+        std::vector<TProbe> Probes;
+    } Cases[] = {
+        {"unscrolled",
+         80,
+         0,
+         {
+             {59, 8, GridColor, "line after column 0"},
+             {119, 8, GridColor, "line after column 1"},
+             {58, 8, clWhite, "column 0"},
+             {150, 8, clYellow, "column 2's colour"},
+             {59, 100, GridColor, "full line below the nodes"},
+             {119, 100, GridColor, "full line below the nodes"},
+             {150, 100, clYellow, "column 2's strip"},
+             {30, 100, clWhite, "column 0's strip"},
+         }},
+        {"scrolled",
+         120,
+         40,
+         {
+             {19, 8, GridColor, "line after column 0"},
+             {79, 8, GridColor, "line after column 1"},
+             {78, 8, clWhite, "column 1"},
+             {80, 8, clYellow, "column 2's colour"},
+             {19, 100, GridColor, "full line below the nodes"},
+             {79, 100, GridColor, "full line below the nodes"},
+             {78, 100, clWhite, "column 1's strip"},
+             {80, 100, clYellow, "column 2's strip"},
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TKnownPaintTree Known;
+        TVirtualTreeColumns* Columns = Known.Tree.Header()->Columns();
+        for (int32_t Width : {60, 60, Case.LastWidth}) Columns->Add()->SetWidth(Width);
+        Columns->Items(2)->SetOptions(Columns->Items(2)->Options() - coParentColor);
+        Columns->Items(2)->SetColor(clYellow);
+        TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+        Options->SetPaintOptions(Options->PaintOptions() | toShowVertGridLines | toFullVertGridLines);
+        Known.Tree.UpdateScrollBars(true);
+        Known.Tree.SetOffsetX(-Case.Scroll);
+        ASSERT_EQ(Known.Tree.OffsetX(), -Case.Scroll);
+        TBitmap Bitmap(200, 120);
+        Known.Tree.PaintTree(Bitmap.Canvas(), {Case.Scroll, 0, Case.Scroll + 200, 120}, {0, 0},
+                             {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+        ExpectPixels(Bitmap, Case.Probes);
+    }
 }
 
 // The thread's keyboard state says the left mouse button is down.

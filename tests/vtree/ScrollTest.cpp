@@ -21,9 +21,11 @@ constexpr int32_t RowHeight = 18;
 class TScrollTree : public TTestTree {
 public:
     using TTestTree::TTestTree;
+    using TBaseVirtualTree::DoGetCellContentMargin;
+    int32_t ContentWidth = TextWidth;
 
 protected:
-    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return TextWidth; }
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
 };
 
 // A tree 200 x 100 of Count root nodes, 18 pixels each.
@@ -115,6 +117,48 @@ TEST(VTreeScrollBars, FollowTheContentAndTheOptions) {
             GTEST_SKIP() << "GetScrollBarInfo fails";
         EXPECT_EQ(Vertical, Case.Vertical);
         EXPECT_EQ(Horizontal, Case.Horizontal);
+    }
+}
+
+// Columns of 150 in a client area 200 wide: the horizontal bar follows a
+// new width, a column hidden or shown, and widths changed inside the
+// columns' own update once it ends.
+TEST(VTreeScrollBars, TheHorizontalBarFollowsTheColumns) {
+    using TColumnsStep = std::function<void(TVirtualTreeColumns*)>;
+    const auto Hide = [](TVirtualTreeColumns* Columns) {
+        Columns->Items(2)->SetOptions(Columns->Items(2)->Options() - coVisible);
+    };
+    const struct {
+        const char* Name;
+        TColumnsStep Before, Change;
+        int Max;
+    } Cases[] = {
+        {"a wider column", nullptr, [](TVirtualTreeColumns* Columns) { Columns->Items(1)->SetWidth(250); }, 550},
+        {"a column hidden", nullptr, Hide, 300},
+        {"a hidden column shown", Hide,
+         [](TVirtualTreeColumns* Columns) { Columns->Items(2)->SetOptions(Columns->Items(2)->Options() | coVisible); },
+         450},
+        {"widths changed in an update",
+         nullptr,
+         [](TVirtualTreeColumns* Columns) {
+             Columns->BeginUpdate();
+             Columns->Items(0)->SetWidth(50);
+             Columns->Items(1)->SetWidth(50);
+             Columns->EndUpdate();
+         },
+         250},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        TVirtualTreeColumns* Columns = Known.Tree.Header()->Columns();
+        for (int32_t Width : {150, 150, 150}) Columns->Add()->SetWidth(Width);
+        if (Case.Before) Case.Before(Columns);
+        Known.Tree.UpdateScrollBars(true);
+        Case.Change(Columns);
+        TBar Horizontal;
+        if (!ReadBar(Known.Handle(), SB_HORZ, Horizontal)) GTEST_SKIP() << "GetScrollBarInfo fails";
+        EXPECT_EQ(Horizontal.Max, Case.Max);
     }
 }
 
@@ -411,6 +455,63 @@ TEST(VTreeScrollIntoView, BringsANodeOrAColumnToTheNearestEdgeOrTheMiddle) {
     }
 }
 
+// A node brought into view from below ends at the bottom, and a bar's
+// height higher when the content is wider than the window and no
+// horizontal bar may show to scroll it (the system might still add one).
+TEST(VTreeScrollIntoView, WideContentWithoutAHorizontalBarLeavesRoomForOne) {
+    const struct {
+        const char* Name;
+        TScrollStyle ScrollBars;
+        int32_t ContentWidth;
+        bool BarRoom;
+    } Cases[] = {
+        {"wide content, no horizontal bar", ssVertical, 400, true},
+        {"wide content with its bar", ssBoth, 400, false},
+        {"content that fits", ssVertical, TextWidth, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(0);
+        Known.Tree.ScrollBarOptions()->SetScrollBars(Case.ScrollBars);
+        Known.Tree.SetDefaultNodeHeight(RowHeight);  // a new window measures the font again
+        Known.Tree.ContentWidth = Case.ContentWidth;
+        Known.Tree.SetRootNodeCount(40);
+        const int32_t BarHeight = GetSystemMetricsForDpi(SM_CYHSCROLL, Known.Tree.CurrentPPI());
+        EXPECT_TRUE(Known.Tree.ScrollIntoView(Known.Node(10), false));
+        EXPECT_EQ(Known.Tree.OffsetY(), Known.Tree.ClientHeight() - 11 * RowHeight - (Case.BarRoom ? BarHeight : 0));
+    }
+}
+
+// With Horizontally the focused column comes along: to the nearest edge, or
+// centred when asked and the node's cell fits the window beside the fixed
+// columns. Columns of 150 (or 300 in the middle) in a window 200 wide.
+TEST(VTreeScrollIntoView, HorizontallyTheFocusedColumnComesAlong) {
+    const struct {
+        const char* Name;
+        std::initializer_list<int32_t> Widths;
+        TColumnIndex Focused;
+        bool Center, Horizontally, WholeCells;
+        int32_t Expected;
+    } Cases[] = {
+        {"not asked", {150, 150, 150}, 2, false, false, false, 0},
+        {"to the nearest edge", {150, 150, 150}, 2, false, true, false, -250},
+        {"centred", {150, 150, 150}, 1, true, true, false, -125},
+        {"a cell too wide to centre", {150, 300, 150}, 1, true, true, true, -150},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScrolledTree Known(3);
+        Known.AddColumns(Case.Widths);
+        TCustomVirtualTreeOptions* Options = Known.Tree.TreeOptions();
+        Options->SetSelectionOptions(Options->SelectionOptions() | toExtendedFocus);
+        if (Case.WholeCells) Options->SetMiscOptions(Options->MiscOptions() | toGridExtensions);
+        Known.Tree.SetFocusedColumn(Case.Focused);
+        Known.Tree.SetOffsetX(0);
+        EXPECT_EQ(Known.Tree.ScrollIntoView(Known.Node(0), Case.Center, Case.Horizontally), Case.Expected != 0);
+        EXPECT_EQ(Known.Tree.OffsetX(), Case.Expected);
+    }
+}
+
 TEST(VTreeScrollIntoView, OpensCollapsedParentsFirst) {
     TScrolledTree Known(10);
     PVirtualNode Parent = Known.Node(8);
@@ -670,6 +771,35 @@ TEST(VTreeColumnWidth, TheWidestTextWithItsIndentAndOptions) {
     EXPECT_EQ(Tree.GetMaxColumnWidth(0), Label + TextWidth + 1);
     Tree.OnAfterGetMaxColumnWidth = [](TVTHeader*, TColumnIndex, int32_t& MaxWidth) { MaxWidth *= 2; };
     EXPECT_EQ(Tree.GetMaxColumnWidth(0), 2 * (Label + TextWidth + 1));
+}
+
+// A cell handler that narrows the content while margins are asked for
+// gives the margins: all sides, or those of either corner; auto-fitting a
+// column counts them.
+TEST(VTreeColumnWidth, TheCellHandlersContentMarginsCount) {
+    TScrolledTree Known(3);
+    Known.AddColumns({60, 60});
+    TScrollTree& Tree = Known.Tree;
+    PVirtualNode Node = Known.Node(0);
+    using TMargins = std::pair<int32_t, int32_t>;
+    auto Margin = [&](TVTCellContentMarginType Type) {
+        const TPoint P = Tree.DoGetCellContentMargin(Node, 0, Type, nullptr);
+        return TMargins{P.x, P.y};
+    };
+    EXPECT_EQ(Margin(ccmtAllSides), (TMargins{0, 0})) << "without a handler";
+    const int32_t Plain = Tree.GetMaxColumnWidth(0);
+    Tree.OnBeforeCellPaint = [](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, TVTCellPaintMode Mode, TRect,
+                                TRect& ContentRect) {
+        if (Mode != cpmGetContentMargin) return;
+        ContentRect.left += 3;
+        ContentRect.top += 1;
+        ContentRect.right -= 5;
+        ContentRect.bottom -= 2;
+    };
+    EXPECT_EQ(Margin(ccmtAllSides), (TMargins{8, 3}));
+    EXPECT_EQ(Margin(ccmtTopLeftOnly), (TMargins{3, 1}));
+    EXPECT_EQ(Margin(ccmtBottomRightOnly), (TMargins{5, 2}));
+    EXPECT_EQ(Tree.GetMaxColumnWidth(0), Plain + 8);
 }
 
 TEST(VTreeColumnWidth, ACaptionCountsWhenAsked) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestTree.h"
+#include "tests/support/Gui.h"
 #include "vtree/StringTree.h"
 
 namespace {
@@ -88,6 +89,17 @@ struct TTextCell {
                     break;
                 }
         return {Left, Right};
+    }
+};
+
+// A string tree in a window one cell high and 200 wide, in Arial of 13
+// pixels on white, its rows as high as a cell.
+struct TPaintedStringTree : TSizedWindowTree<TTestStringTree> {
+    TPaintedStringTree() : TSizedWindowTree(200, CellHeight) {
+        Tree.Font()->SetName(L"Arial");
+        Tree.Font()->SetHeight(-13);
+        Tree.SetColor(clWhite);
+        Tree.SetDefaultNodeHeight(CellHeight);
     }
 };
 
@@ -208,6 +220,38 @@ TEST(VTStringTree, SetFontMeasuresTheEllipsisAndTheTextHeight) {
     EXPECT_EQ(Cell.Bitmap.Canvas()->TextHeight(L"Tg"), Cell.Tree.TextHeight());
 }
 
+// The window hears of the tree's font when it is made and whenever the font
+// changes: the text height and the ellipsis follow it, the cached widths are
+// dropped, and the text rectangle handed to an editor is as high as the text.
+TEST(VTStringTree, TheWindowMeasuresEveryFontOfTheTree) {
+    TSizedWindowTree<TTestStringTree> Window(200, 100);
+    TTestStringTree& Tree = Window.Tree;
+    Tree.OnGetText = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, String& S) { S = L"Layout"; };
+    Tree.SetRootNodeCount(1);
+    PVirtualNode Node = Tree.GetFirst();
+    auto ExpectMeasuresOf = [&](const char* Name) {
+        SCOPED_TRACE(Name);
+        TBitmap Measure(1, 1);
+        Measure.Canvas()->Font()->Assign(Tree.Font());
+        const int32_t TextHeight = Measure.Canvas()->TextHeight(L"Tg");
+        EXPECT_EQ(Tree.TextHeight(), TextHeight);
+        EXPECT_EQ(Tree.EllipsisWidth(), SystemTextWidth(Tree.Font(), L"..."));
+        Tree.SetNodeHeight(Node, 40);
+        TRect R{};
+        String Text;
+        Tree.GetTextInfo(Node, NoColumn, Tree.Font(), R, Text);
+        EXPECT_GE(R.bottom - R.top, TextHeight);
+        EXPECT_LE(R.bottom - R.top, TextHeight + 1);
+    };
+    ExpectMeasuresOf("the font of the new window");
+    auto WidthInTheTreeFont = [&] { return SystemTextWidth(Tree.Font(), L"Layout") + 2 * Tree.TextMargin(); };
+    EXPECT_EQ(Tree.NodeContentWidth(Node, NoColumn, Tree.Canvas()), WidthInTheTreeFont());
+    Tree.Font()->SetName(L"Arial");
+    Tree.Font()->SetHeight(-24);
+    EXPECT_EQ(Tree.NodeContentWidth(Node, NoColumn, Tree.Canvas()), WidthInTheTreeFont()) << "measured again";
+    ExpectMeasuresOf("a new font");
+}
+
 TEST(VTStringTree, TextTooWideForItsColumnIsShortenedWithAnEllipsis) {
     TTextCell Cell(L"The layout of the foreground window", 80);
     Cell.AddColumn(80);
@@ -316,12 +360,8 @@ TEST(VTStringTree, PaintTreeDrawsCellTextSpannedOrShortened) {
     const String Long = L"A text beyond its column";
     for (const bool Span : {true, false}) {
         SCOPED_TRACE(Span ? "spanning" : "not spanning");
-        TSizedWindowTree<TTestStringTree> Window(200, CellHeight);
+        TPaintedStringTree Window;
         TTestStringTree& Tree = Window.Tree;
-        Tree.Font()->SetName(L"Arial");
-        Tree.Font()->SetHeight(-13);
-        Tree.SetColor(clWhite);
-        Tree.SetDefaultNodeHeight(CellHeight);
         TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
         Options->SetPaintOptions(Options->PaintOptions() - toShowTreeLines - toThemeAware);
         if (Span) Options->SetAutoOptions(Options->AutoOptions() | toAutoSpanColumns);
@@ -351,6 +391,41 @@ TEST(VTStringTree, PaintTreeDrawsCellTextSpannedOrShortened) {
             EXPECT_LT(Right, 60);
         }
     }
+}
+
+// The text of a selected node lies on the selection, in the selection's
+// text colour, after the tree lines and the cell background left their
+// brushes on the row's canvas.
+TEST(VTStringTree, SelectedTextIsDrawnOnTheSelection) {
+    constexpr TColor Selection = 0x804000;
+    TPaintedStringTree Window;
+    TTestStringTree& Tree = Window.Tree;
+    // The focused look without taking the focus.
+    TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+    Options->SetPaintOptions(Options->PaintOptions() | toPopupMode);
+    Tree.Colors()->SetFocusedSelectionColor(Selection);
+    Tree.Colors()->SetFocusedSelectionBorderColor(Selection);
+    Tree.Colors()->SetSelectionTextColor(clWhite);
+    Tree.OnGetText = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, String& S) {
+        S = L"Selected node";
+    };
+    Tree.SetRootNodeCount(2);
+    Tree.SetSelected(Tree.GetFirst(), true);
+
+    TBitmap Bitmap(200, 2 * CellHeight);
+    Tree.PaintTree(Bitmap.Canvas(), {0, 0, 200, 2 * CellHeight}, {0, 0},
+                   {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+    const TRect Text = Tree.GetDisplayRect(Tree.GetFirst(), NoColumn, true);
+    ASSERT_GT(Text.right - Text.left, 2 * Tree.TextMargin());
+    int32_t OnSelection = 0, Ink = 0;
+    const int32_t Y = CellHeight / 2;
+    for (int32_t X = Text.left + Tree.TextMargin(); X < Text.right - Tree.TextMargin(); ++X) {
+        const TColor Pixel = PixelColor(Bitmap, X, Y);
+        if (Pixel == Selection) ++OnSelection;
+        if (GetRValue(Pixel) > 0xC0 && GetBValue(Pixel) > 0xC0) ++Ink;
+    }
+    EXPECT_GT(2 * OnSelection, Text.right - Text.left - 2 * Tree.TextMargin()) << "the text's background";
+    EXPECT_GT(Ink, 0) << "the text in the selection's text colour";
 }
 
 TEST(VTStringTree, ReaddedNodesWithRememberedTextsAreSelectedAgain) {
