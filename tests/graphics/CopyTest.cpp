@@ -17,12 +17,16 @@ TRaster32 Ramp(int32_t Width, int32_t Height) {
 TColor32 At(const TRaster32& Image, int32_t X, int32_t Y) { return Image.Pixels()[size_t(Y) * Image.Width() + X]; }
 TColor32 RampColor(int32_t X, int32_t Y) { return 0xFF000000 | TColor32(X) << 16 | TColor32(Y) << 8; }
 
+TRect MakeRectOf(int32_t L, int32_t T, int32_t R, int32_t B) { return {L, T, R, B}; }
+
 // The rectangle of Image's pixels that are not transparent.
 TRect Painted(const TRaster32& Image) {
     TRect R{Image.Width(), Image.Height(), 0, 0};
     for (int32_t Y = 0; Y < Image.Height(); ++Y)
         for (int32_t X = 0; X < Image.Width(); ++X)
-            if (At(Image, X, Y)) R = {std::min(R.left, X), std::min(R.top, Y), std::max(R.right, X + 1), std::max(R.bottom, Y + 1)};
+            if (At(Image, X, Y))
+                R = MakeRectOf(std::min<int32_t>(R.left, X), std::min<int32_t>(R.top, Y), std::max<int32_t>(R.right, X + 1),
+                               std::max<int32_t>(R.bottom, Y + 1));
     return R;
 }
 
