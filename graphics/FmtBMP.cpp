@@ -71,7 +71,8 @@ void ReadBmpMasked(TStream* Stream, TPixelSink& Sink, int32_t Bits, const TBmpMa
     const int32_t BytesPerPixel = Bits / 8;
     std::vector<Byte> Row(size_t(BmpRowSize(Bits, Sink.Width)));
     const auto Channel = [&](uint32_t Value, int32_t C) {
-        return ByteRatioTable[(Value & Masks.Mask[C]) >> Shift[C]][Max[C]];
+        // Only the run of bits from the lowest: a mask may set more above.
+        return ByteRatioTable[(Value >> Shift[C]) & Max[C]][Max[C]];
     };
     for (int32_t Y = 0; Y < Sink.Height; ++Y) {
         if (!ReadExactly(Stream, Row.data(), int32_t(Row.size()))) return;
