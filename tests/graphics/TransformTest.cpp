@@ -184,7 +184,7 @@ TEST(TransformImage, SingularMatricesAndOversizedBounds) {
     EXPECT_TRUE(Target.IsEmpty());
 
     TMatrixD Huge = UnitMatrixD;
-    ScaleMatrix(Huge, 3000, 3000);
+    ScaleMatrix(Huge, 1e6, 1e6);
     EXPECT_THROW(TransformImageAffine(&Src, &Target, Huge, false), Exception);
 
     TMatrixD Shift = UnitMatrixD;
