@@ -30,13 +30,19 @@ TPointD MapPoint(const TMatrixD& M, const TPointD& Pt) {
 
 bool IsAffine(const TMatrixD& M) { return M[2][2] == 1; }
 
+// The identity with two entries set.
+TMatrixD UnitWith(int R1, int C1, double V1, int R2, int C2, double V2) {
+    TMatrixD M = UnitMatrixD;
+    M[R1][C1] = V1;
+    M[R2][C2] = V2;
+    return M;
+}
+
 // Appends the rotation by an already normalised, non-zero angle.
 void AppendRotation(TMatrixD& Matrix, double Angle) {
     double S, C;
     SinAndCos(-Angle, S, C);
-    TMatrixD Rotation = UnitMatrixD;
-    Rotation[0][0] = C;
-    Rotation[0][1] = -S;
+    TMatrixD Rotation = UnitWith(0, 0, C, 0, 1, -S);
     Rotation[1][0] = S;
     Rotation[1][1] = C;
     AppendMatrix(Matrix, Rotation);
@@ -52,10 +58,7 @@ void PrependMatrix(const TMatrixD& Modifier, TMatrixD& Matrix) { Matrix = Multip
 void ScaleMatrix(TMatrixD& Matrix, double Sx, double Sy) {
     if (Sx == 0 || Sy == 0) throw Exception(rsInvalidScale);
     if (NearOne(Sx, 0.001) && NearOne(Sy, 0.001)) return;
-    TMatrixD Scale = UnitMatrixD;
-    Scale[0][0] = Sx;
-    Scale[1][1] = Sy;
-    AppendMatrix(Matrix, Scale);
+    AppendMatrix(Matrix, UnitWith(0, 0, Sx, 1, 1, Sy));
 }
 
 void ScaleMatrixUniform(TMatrixD& Matrix, double S) {
@@ -65,10 +68,7 @@ void ScaleMatrixUniform(TMatrixD& Matrix, double S) {
 
 void TranslateMatrix(TMatrixD& Matrix, double Dx, double Dy) {
     if (NearZero(Dx, 0.001) && NearZero(Dy, 0.001)) return;
-    TMatrixD Shift = UnitMatrixD;
-    Shift[2][0] = Dx;
-    Shift[2][1] = Dy;
-    AppendMatrix(Matrix, Shift);
+    AppendMatrix(Matrix, UnitWith(2, 0, Dx, 2, 1, Dy));
 }
 
 void RotateMatrix(TMatrixD& Matrix, double Angle) {
@@ -90,10 +90,7 @@ void RotateMatrixAround(TMatrixD& Matrix, const TPointD& Centre, double Angle) {
 
 void SkewMatrix(TMatrixD& Matrix, double AngleX, double AngleY) {
     if (NearZero(AngleX, 0.001) && NearZero(AngleY, 0.001)) return;
-    TMatrixD Skew = UnitMatrixD;
-    Skew[1][0] = std::tan(AngleX);
-    Skew[0][1] = std::tan(AngleY);
-    AppendMatrix(Matrix, Skew);
+    AppendMatrix(Matrix, UnitWith(1, 0, std::tan(AngleX), 0, 1, std::tan(AngleY)));
 }
 
 TMatrixD AdjugateMatrix(const TMatrixD& M) {
