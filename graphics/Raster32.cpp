@@ -1,5 +1,9 @@
 #include "Raster32.h"
 
+#include "FmtBMP.h"
+#include "Resamplers.h"
+#include "Transform.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -58,8 +62,21 @@ void BuildBlendTables() {
 }
 
 namespace {
-// The tables are built when the program starts.
-const bool BlendTablesBuilt = (BuildBlendTables(), true);
+// The graphics units start once, in this order, when the program starts, and
+// free their registries when it ends.
+struct TGraphicsUnits {
+    TGraphicsUnits() {
+        StartResamplers();
+        BuildReciprocalTable();
+        StartBmpFormat();
+        EnsureFormatList();
+        BuildBlendTables();
+    }
+    ~TGraphicsUnits() {
+        FreeFormatList();
+        FreeResamplerList();
+    }
+} GraphicsUnits;
 
 constexpr TColor32 AlphaMask = 0xFF000000;
 constexpr TColor32 RgbMask = 0x00FFFFFF;
@@ -507,4 +524,246 @@ int32_t TRaster32::ColorCount() const {
     for (uint64_t Bits : Seen) Count += std::popcount(Bits);
     fColorCount = Count;
     return Count;
+}
+
+// ---- Image formats ---------------------------------------------------------------------
+
+std::vector<PImgFmtRec>* ImageFormatList = nullptr;
+
+void EnsureFormatList() {
+    if (!ImageFormatList) ImageFormatList = new std::vector<PImgFmtRec>;
+}
+
+void FreeFormatList() {
+    if (!ImageFormatList) return;
+    for (auto It = ImageFormatList->rbegin(); It != ImageFormatList->rend(); ++It) delete *It;
+    delete ImageFormatList;
+    ImageFormatList = nullptr;
+}
+
+int32_t CompareFormatSortOrder(const TImgFmtRec* A, const TImgFmtRec* B) { return A->SortOrder - B->SortOrder; }
+
+bool IsLetterChar(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
+
+void TRaster32::RegisterImageFormatClass(const String& Ext, TImageFormatClass Bm32ExClass,
+                                         TClipboardPriority ClipPriority) {
+    EnsureFormatList();
+    if (Ext.empty() || Ext == L".") return;
+    const String Name = Ext[0] == L'.' ? Ext.substr(1) : Ext;
+    if (!IsLetterChar(Name[0])) return;
+    const auto Found = std::find_if(ImageFormatList->begin(), ImageFormatList->end(),
+                                    [&Name](const TImgFmtRec* Rec) { return SameText(Rec->Fmt, Name); });
+    if (Found != ImageFormatList->end()) {
+        (*Found)->Obj = Bm32ExClass;
+        if ((*Found)->SortOrder == ClipPriority) return;
+        (*Found)->SortOrder = ClipPriority;
+    } else {
+        ImageFormatList->push_back(new TImgFmtRec{Name, ClipPriority, Bm32ExClass});
+    }
+    std::stable_sort(ImageFormatList->begin(), ImageFormatList->end(),
+                     [](const TImgFmtRec* A, const TImgFmtRec* B) { return CompareFormatSortOrder(A, B) < 0; });
+}
+
+TImageFormatClass TRaster32::GetImageFormatClass(TStream* Stream) {
+    if (!ImageFormatList) return nullptr;
+    for (const TImgFmtRec* Rec : *ImageFormatList) {
+        const std::unique_ptr<TImageFormat> Format(Rec->Obj());
+        if (Format->IsValidImageStream(Stream)) return Rec->Obj;
+    }
+    return nullptr;
+}
+
+bool TRaster32::LoadFromStream(TStream* Stream, int32_t ImgIdx) {
+    const TImageFormatClass Class = GetImageFormatClass(Stream);
+    if (!Class) return false;
+    const std::unique_ptr<TImageFormat> Format(Class());
+    return Format->LoadFromStream(Stream, this, ImgIdx);
+}
+
+bool TImageFormat::SaveToFile(const String& FileName, TRaster32* Image, int32_t Quality) {
+    if (!FileName.starts_with(L".")) {
+        const String Folder = ExtractFilePath(FileName);
+        if (Folder.empty() || !DirectoryExists(Folder)) return false;
+    }
+    TFileStream Stream(FileName, fmCreate);
+    SaveToStream(&Stream, Image, Quality);
+    return true;
+}
+
+bool TImageFormat::LoadFromFile(const String& FileName, TRaster32* Image) {
+    if (!FileExists(FileName)) return false;
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+    return LoadFromStream(&Stream, Image, 0);
+}
+
+// ---- Resamplers --------------------------------------------------------------------------
+
+std::vector<TResamplerObj*>* ResamplerList = nullptr;
+
+int32_t RegisterResampler(TResamplerFunction Func, const String& Name) {
+    if (!ResamplerList) ResamplerList = new std::vector<TResamplerObj*>;
+    auto* Obj = new TResamplerObj;
+    Obj->id = int32_t(ResamplerList->size()) + 1;
+    Obj->name = Name;
+    Obj->func = Func;
+    ResamplerList->push_back(Obj);
+    return Obj->id;
+}
+
+TResamplerFunction GetResampler(int32_t Id) {
+    if (!ResamplerList) return nullptr;
+    for (auto It = ResamplerList->rbegin(); It != ResamplerList->rend(); ++It)
+        if ((*It)->id == Id) return (*It)->func;
+    return nullptr;
+}
+
+void FreeResamplerList() {
+    if (!ResamplerList) return;
+    for (auto It = ResamplerList->rbegin(); It != ResamplerList->rend(); ++It) delete *It;
+    delete ResamplerList;
+    ResamplerList = nullptr;
+}
+
+// ---- Interfaces ---------------------------------------------------------------------------
+
+int32_t TInterfacedObj::QueryInterface(const TGUID& IID, void** Obj) {
+    *Obj = Supports(IID);
+    return *Obj ? S_OK_Result : E_NOINTERFACE_Result;
+}
+
+void* TInterfacedObj::Supports(const TGUID& IID) {
+    return IID == IInterface::IID ? static_cast<IInterface*>(this) : nullptr;
+}
+
+// ---- Copying between images ------------------------------------------------------------------
+
+namespace {
+TRect Intersected(const TRect& A, const TRect& B) {
+    return {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
+}
+bool SameRect(const TRect& A, const TRect& B) {
+    return A.left == B.left && A.top == B.top && A.right == B.right && A.bottom == B.bottom;
+}
+int32_t RectWidth(const TRect& R) { return R.right - R.left; }
+int32_t RectHeight(const TRect& R) { return R.bottom - R.top; }
+void OffsetBy(TRect& R, int32_t Dx, int32_t Dy) {
+    R.left += Dx, R.right += Dx;
+    R.top += Dy, R.bottom += Dy;
+}
+bool Overlap(const TRect& A, const TRect& B) { return !RectIsEmpty(Intersected(A, B)); }
+// The scale of one side: differences of one pixel are absorbed.
+double SideScale(int32_t Dst, int32_t Src) { return std::abs(Dst - Src) >= 2 ? double(Dst) / Src : 1.0; }
+}  // namespace
+
+TRaster32::TRaster32(const TRaster32* Src, const TRect& SrcRec)
+    : fResampler(Src->fResampler), fAntiAliased(Src->fAntiAliased) {
+    const TRect R = Intersected(SrcRec, Src->Bounds());
+    if (RectIsEmpty(R)) return;
+    fWidth = RectWidth(R);
+    fHeight = RectHeight(R);
+    fPixels = Src->ExtractRectPixels(R);
+}
+
+bool TRaster32::Copy(TRaster32* Src, const TRect& SrcRec, const TRect& DstRec) {
+    return CopyBlendCore(Src, SrcRec, DstRec, nullptr, nullptr);
+}
+
+bool TRaster32::CopyBlendCore(TRaster32* Src, TRect SrcRec, TRect DstRec, TBlendFunction BlendFunc,
+                              TBlendLineFunction BlendLineFunc) {
+    if (RectIsEmpty(SrcRec) || RectIsEmpty(DstRec)) return false;
+    TRect S = Intersected(SrcRec, Src->Bounds());
+    const double ScaleX = SideScale(RectWidth(DstRec), RectWidth(SrcRec));
+    const double ScaleY = SideScale(RectHeight(DstRec), RectHeight(SrcRec));
+    if (!SameRect(S, SrcRec)) {
+        if (RectIsEmpty(S)) return false;
+        ScaleRectSize(DstRec, double(RectWidth(S)) / RectWidth(SrcRec), double(RectHeight(S)) / RectHeight(SrcRec));
+        OffsetBy(DstRec, int32_t(Round((S.left - SrcRec.left) * ScaleX)), int32_t(Round((S.top - SrcRec.top) * ScaleY)));
+    }
+    if (ScaleX != 1.0 || ScaleY != 1.0) {
+        TRaster32 Scaled;
+        Scaled.AssignSettings(Src);
+        Src->ScaleTo(&Scaled, ScaleX, ScaleY);
+        // The region asked for, in the scaled image's coordinates.
+        const TRect ScaledS = {int32_t(Round(S.left * ScaleX)), int32_t(Round(S.top * ScaleY)),
+                               int32_t(Round(S.right * ScaleX)), int32_t(Round(S.bottom * ScaleY))};
+        return CopyBlendCore(&Scaled, ScaledS, DstRec, BlendFunc, BlendLineFunc);
+    }
+    const TRect D = Intersected(DstRec, Bounds());
+    if (RectIsEmpty(D)) return false;
+    if (!SameRect(D, DstRec)) {
+        ScaleRectSize(S, double(RectWidth(D)) / RectWidth(DstRec), double(RectHeight(D)) / RectHeight(DstRec));
+        OffsetBy(S, D.left - DstRec.left, D.top - DstRec.top);
+    }
+    if (Src == this && Overlap(S, D)) {
+        TRaster32 Copied(this, S);
+        return CopyBlendCore(&Copied, Copied.Bounds(), D, BlendFunc, BlendLineFunc);
+    }
+    if (BlendLineFunc)
+        CopyRowsBlended(Src, S, D, BlendLineFunc);
+    else
+        CopyPixelsBlended(Src, S, D, BlendFunc);
+    NotifyChange();
+    return true;
+}
+
+void TRaster32::CopyPixelsBlended(const TRaster32* Src, const TRect& S, const TRect& D, TBlendFunction BlendFunc) {
+    const int32_t W = std::min(RectWidth(S), RectWidth(D)), H = std::min(RectHeight(S), RectHeight(D));
+    if (W <= 0 || H <= 0) return;
+    const TColor32* From = Src->fPixels.data() + size_t(S.top) * Src->fWidth + S.left;
+    TColor32* To = fPixels.data() + size_t(D.top) * fWidth + D.left;
+    if (!BlendFunc && W == fWidth && W == Src->fWidth) {
+        std::memmove(To, From, size_t(W) * H * sizeof(TColor32));
+        return;
+    }
+    for (int32_t Y = 0; Y < H; ++Y, From += Src->fWidth, To += fWidth) {
+        if (!BlendFunc) {
+            std::memmove(To, From, size_t(W) * sizeof(TColor32));
+            continue;
+        }
+        for (int32_t X = 0; X < W; ++X) To[X] = BlendFunc(To[X], From[X]);
+    }
+}
+
+void TRaster32::CopyRowsBlended(const TRaster32* Src, const TRect& S, const TRect& D,
+                                TBlendLineFunction BlendLineFunc) {
+    const int32_t W = std::min(RectWidth(S), RectWidth(D)), H = std::min(RectHeight(S), RectHeight(D));
+    if (W <= 0 || H <= 0) return;
+    const TColor32* From = Src->fPixels.data() + size_t(S.top) * Src->fWidth + S.left;
+    TColor32* To = fPixels.data() + size_t(D.top) * fWidth + D.left;
+    if (W == fWidth && W == Src->fWidth) {
+        BlendLineFunc(To, From, W * H);
+        return;
+    }
+    for (int32_t Y = 0; Y < H; ++Y, From += Src->fWidth, To += fWidth) BlendLineFunc(To, From, W);
+}
+
+TArrayOfColor32 TRaster32::ExtractRectPixels(const TRect& Rec) const {
+    int32_t W = RectWidth(Rec), H = RectHeight(Rec);
+    if (W <= 0 || H <= 0) return {};
+    const int64_t Count = CheckedPixelCount(W, H);
+    const TRect C = Intersected(Rec, Bounds());
+    if (RectIsEmpty(C)) return TArrayOfColor32(size_t(Count), 0);
+    if (SameRect(C, Rec)) {
+        TArrayOfColor32 Result(static_cast<size_t>(Count));
+        for (int32_t Y = 0; Y < H; ++Y)
+            std::copy_n(fPixels.data() + size_t(Rec.top + Y) * fWidth + Rec.left, W, Result.data() + size_t(Y) * W);
+        return Result;
+    }
+    TArrayOfColor32 Result(size_t(Count), 0);
+    const int32_t Cw = RectWidth(C), Column = C.left - Rec.left;
+    for (int32_t Y = C.top; Y < C.bottom; ++Y)
+        std::copy_n(fPixels.data() + size_t(Y) * fWidth + C.left, Cw,
+                    Result.data() + size_t(Y - Rec.top) * W + Column);
+    return Result;
+}
+
+bool TRaster32::RectIsTranslucent(const TRect& Rec) const {
+    TRect R;
+    if (!ClipToBounds(Rec, R)) return true;
+    for (int32_t Y = R.top; Y < R.bottom; ++Y) {
+        const TColor32* Row = fPixels.data() + size_t(Y) * fWidth;
+        if (std::any_of(Row + R.left, Row + R.right, [](TColor32 Pixel) { return AlphaOf(Pixel) < 254; }))
+            return true;
+    }
+    return false;
 }

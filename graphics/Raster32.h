@@ -191,6 +191,9 @@ void MaskRowByInverseAlpha(PColor32 Dst, const TColor32* Src, int32_t Count);
 THsl32 ColorToHsl32(TColor32 Color);
 TColor32 Hsl32ToColor(THsl32 Hsl);
 
+// Per pixel: the destination becomes f(destination, source).
+using TBlendFunction = TColor32 (*)(TColor32 Bg, TColor32 Fg);
+
 // ---- The image ---------------------------------------------------------------------
 
 // The resampler an image made now takes; 0 until resamplers register.
@@ -198,6 +201,16 @@ extern int32_t DefaultResampler;
 
 extern const String rsImageTooLarge;
 extern const String rsPixelsSizeMismatch;
+
+class TRaster32;
+class TImageFormat;
+// A format "class": makes a fresh instance of one format.
+using TImageFormatClass = TImageFormat* (*)();
+template <class Format>
+TImageFormat* ImageFormatClassOf() {
+    return new Format;
+}
+enum TClipboardPriority { cpLow, cpMedium, cpHigh };
 
 enum TGrayscaleMode { gsmSaturation, gsmLinear, gsmColorimetric };
 
@@ -268,6 +281,38 @@ public:
     // Distinct colours among the pixels whose alpha is above 128.
     int32_t ColorCount() const;
 
+    // Reads the stream with the first registered format that accepts it;
+    // false when none does.
+    bool LoadFromStream(TStream* Stream, int32_t ImgIdx = 0);
+    static void RegisterImageFormatClass(const String& Ext, TImageFormatClass Bm32ExClass,
+                                         TClipboardPriority ClipPriority);
+    // The first registered format that accepts the stream; nullptr when none.
+    static TImageFormatClass GetImageFormatClass(TStream* Stream);
+
+    // Resamples the image into TargetImg (which may be this image) with the
+    // target's resampler.
+    void ResizeTo(TRaster32* TargetImg, int32_t NewWidth, int32_t NewHeight);
+    void ScaleTo(TRaster32* TargetImg, double Sx, double Sy);
+
+    // A copy of the part of Src inside SrcRec, with Src's settings.
+    TRaster32(const TRaster32* Src, const TRect& SrcRec);
+    bool Copy(TRaster32* Src, const TRect& SrcRec, const TRect& DstRec);
+    // Copies SrcRec of Src into DstRec of this image, scaling when the sizes
+    // differ by more than a pixel, through BlendLineFunc, else BlendFunc,
+    // else plainly. True when pixels were written.
+    bool CopyBlendCore(TRaster32* Src, TRect SrcRec, TRect DstRec, TBlendFunction BlendFunc,
+                       TBlendLineFunction BlendLineFunc);
+    // The pixels of Rec, transparent where Rec lies outside the image.
+    TArrayOfColor32 ExtractRectPixels(const TRect& Rec) const;
+    // True when Rec clipped to the image is empty or holds alpha below 254.
+    bool RectIsTranslucent(const TRect& Rec) const;
+#ifdef _WIN32
+    void CopyToDc(HDC DstDc, int32_t X, int32_t Y, bool Transparent);
+    // SrcRect of the image into DstRect of the device, stretched when the
+    // sizes differ; translucent images are alpha-blended when Transparent.
+    void CopyToDc(const TRect& SrcRect, const TRect& DstRect, HDC DstDc, bool Transparent);
+#endif
+
     TNotifyEvent OnChange;
     TNotifyEvent OnResize;
 
@@ -275,6 +320,9 @@ protected:
     void ResetColorCount() { fColorCount = 0; }
 
 private:
+    // Block copies of W x H pixels from S's top-left in Src to D's top-left.
+    void CopyPixelsBlended(const TRaster32* Src, const TRect& S, const TRect& D, TBlendFunction BlendFunc);
+    void CopyRowsBlended(const TRaster32* Src, const TRect& S, const TRect& D, TBlendLineFunction BlendLineFunc);
     // The clipped rectangle of Rec; false when nothing of it lies inside.
     bool ClipToBounds(const TRect& Rec, TRect& Clipped) const;
     // Recolours every pixel whose RGB is not 0, alpha kept; a run of one RGB
@@ -291,4 +339,119 @@ private:
     int32_t fUpdateCnt = 0;
     bool fAntiAliased = false;
     int32_t fNotifyBlockCnt = 0;
+};
+
+// ---- Image formats -------------------------------------------------------------------
+
+// An image file format. Each use goes through a fresh instance, so a format
+// may keep per-call state in fields.
+class TImageFormat : public TObject {
+public:
+    virtual bool IsValidImageStream(TStream* Stream) = 0;
+    virtual void SaveToStream(TStream* Stream, TRaster32* Image, int32_t Quality) = 0;
+    // False, writing nothing, when the file name's folder does not exist.
+    virtual bool SaveToFile(const String& FileName, TRaster32* Image, int32_t Quality);
+    virtual bool LoadFromStream(TStream* Stream, TRaster32* Image, int32_t ImgIndex) = 0;
+    virtual bool LoadFromFile(const String& FileName, TRaster32* Image);
+    virtual int32_t GetImageCount(TStream*) { return 1; }
+#ifdef _WIN32
+    virtual bool CanCopyToClipboard() { return false; }
+    virtual bool CopyToClipboard(TRaster32* Image) = 0;
+    virtual bool CanPasteFromClipboard() = 0;
+    virtual bool PasteFromClipboard(TRaster32* Image) = 0;
+#endif
+};
+
+struct TImgFmtRec {
+    String Fmt;  // the extension without its period, as first registered
+    TClipboardPriority SortOrder;
+    TImageFormatClass Obj;
+};
+using PImgFmtRec = TImgFmtRec*;
+
+// Sorted by SortOrder, cpLow first; nullptr until created.
+extern std::vector<PImgFmtRec>* ImageFormatList;
+void EnsureFormatList();
+void FreeFormatList();
+int32_t CompareFormatSortOrder(const TImgFmtRec* A, const TImgFmtRec* B);
+bool IsLetterChar(Char C);
+
+// ---- Resamplers ------------------------------------------------------------------------
+
+// The colour of Img at a fractional position.
+using TResamplerFunction = TColor32 (*)(TRaster32* Img, double X, double Y);
+
+struct TResamplerObj : public TObject {
+    int32_t id;  // its index in the list + 1
+    String name;
+    TResamplerFunction func;
+};
+
+// In registration order; nullptr until created.
+extern std::vector<TResamplerObj*>* ResamplerList;
+// The new resampler's id.
+int32_t RegisterResampler(TResamplerFunction Func, const String& Name);
+// nullptr for an unknown id (0 included).
+TResamplerFunction GetResampler(int32_t Id);
+void FreeResamplerList();
+
+// ---- Interfaces without reference counting -----------------------------------------------
+
+struct TGUID {
+    uint32_t D1;
+    uint16_t D2, D3;
+    Byte D4[8];
+
+    friend bool operator==(const TGUID&, const TGUID&) = default;
+};
+
+constexpr int32_t S_OK_Result = 0;
+constexpr int32_t E_NOINTERFACE_Result = int32_t(0x80004002);
+
+class IInterface {
+public:
+    static constexpr TGUID IID = {0, 0, 0, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+    virtual int32_t QueryInterface(const TGUID& IID, void** Obj) = 0;
+    virtual int32_t _AddRef() = 0;
+    virtual int32_t _Release() = 0;
+
+protected:
+    ~IInterface() = default;
+};
+
+enum TRaster32Notification { inStateChange, inDestroy };
+
+class INotifyRecipient : public IInterface {
+public:
+    static constexpr TGUID IID = {0x95f50c62, 0xd321, 0x46a4, {0xa4, 0x2c, 0x8e, 0x9d, 0x0e, 0x31, 0x49, 0xb5}};
+    virtual void ReceiveNotification(TObject* Sender, TRaster32Notification Notify) = 0;
+
+protected:
+    ~INotifyRecipient() = default;
+};
+
+class INotifySender : public IInterface {
+public:
+    static constexpr TGUID IID = {0x52072382, 0x8b2f, 0x481d, {0xbe, 0x0a, 0xe1, 0xc0, 0xa2, 0x16, 0xb0, 0x3e}};
+    virtual void AddRecipient(INotifyRecipient* Recipient) = 0;
+    virtual void DeleteRecipient(INotifyRecipient* Recipient) = 0;
+
+protected:
+    ~INotifySender() = default;
+};
+
+using TRecipients = std::vector<INotifyRecipient*>;
+
+// An interface object whose lifetime its owner manages: the reference count
+// is not kept. A descendant answers QueryInterface for the interfaces it
+// implements through Supports.
+class TInterfacedObj : public TObject, public IInterface {
+public:
+    int32_t QueryInterface(const TGUID& IID, void** Obj) override;
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+
+protected:
+    // The object seen as the interface IID, or nullptr.
+    virtual void* Supports(const TGUID& IID);
 };

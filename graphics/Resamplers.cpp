@@ -1,5 +1,10 @@
 #include "Resamplers.h"
 
+#include <algorithm>
+#include <numbers>
+
+#include "Transform.h"
+
 void PremultiplyPixelRow(const TColor32* Src, PColor32 Dst, int32_t Count) {
     for (int32_t I = 0; I < Count; ++I) {
         const TARGB C = TARGB::Of(Src[I]);
@@ -12,4 +17,274 @@ void PremultiplyPixelRow(const TColor32* Src, PColor32 Dst, int32_t Count) {
             Dst[I] = TARGB{Scale[C.B], Scale[C.G], Scale[C.R], C.A}.Color();
         }
     }
+}
+
+int32_t NearestResamplerId = 0;
+int32_t BilinearResamplerId = 0;
+int32_t BicubicResamplerId = 0;
+int32_t WeightedBilinearResamplerId = 0;
+
+std::array<double, 256> LinearWeights;
+std::array<double, 256> SquareWeights;
+std::array<double, 256> CubeWeights;
+std::array<int32_t, 256> SineWeights;
+
+void BuildResamplerTables() {
+    constexpr double Pi = std::numbers::pi;
+    for (int I = 0; I < 256; ++I) {
+        LinearWeights[I] = I * (1.0 / 255);
+        SquareWeights[I] = double(I) * I * (1.0 / (255.0 * 255));
+        CubeWeights[I] = double(I) * I * I * (1.0 / (255.0 * 255 * 255));
+        SineWeights[I] = int32_t(Round((std::sin(I * Pi / 256 - Pi / 2) + 1) / 2 * 255));
+    }
+}
+
+void StartResamplers() {
+    if (NearestResamplerId != 0) return;
+    BuildResamplerTables();
+    NearestResamplerId = RegisterResampler(ResampleNearest, L"NearestNeighbor");
+    BilinearResamplerId = RegisterResampler(ResampleBilinear, L"Bilinear");
+    BicubicResamplerId = RegisterResampler(ResampleHermiteBicubic, L"HermiteBicubic");
+    WeightedBilinearResamplerId = RegisterResampler(ResampleWeightedBilinear, L"WeightedBilinear");
+    DefaultResampler = BilinearResamplerId;
+}
+
+namespace {
+double Frac(double V) { return V - std::trunc(V); }
+
+TColor32 PixelAt(TRaster32* Img, int32_t X, int32_t Y) { return Img->Pixels()[size_t(Y) * Img->Width() + X]; }
+}  // namespace
+
+TColor32 ResampleNearest(TRaster32* Img, double X, double Y) {
+    const int64_t I = Round(X), J = Round(Y);
+    if (I < 0 || J < 0 || I >= Img->Width() || J >= Img->Height()) return 0;
+    return PixelAt(Img, int32_t(I), int32_t(J));
+}
+
+namespace {
+// One axis of the bilinear set-up: the weight of the first sample and the
+// two columns (or rows) sampled. Pos is moved to 0 between -0.5 and 0.
+struct TBilinearAxis {
+    double W;
+    int32_t I1, I2;
+};
+
+TBilinearAxis BilinearAxis(double& Pos, int32_t Size) {
+    if (Pos < 0) {
+        if (Pos < -0.5) return {-Pos, 0, 0};
+        Pos = 0;
+        return {0, 0, 0};
+    }
+    if (Pos >= Size - 1) return {1 - Frac(Pos), Size - 1, Size - 1};
+    const int32_t I = int32_t(Pos);
+    return {1 - Frac(Pos), I, I + 1};
+}
+
+// Bilinear sampling with each 0..255 weight passed through Weigh.
+template <class WeightFn>
+TColor32 Bilinear(TRaster32* Img, double X, double Y, WeightFn Weigh) {
+    const TBilinearAxis H = BilinearAxis(X, Img->Width());
+    const TBilinearAxis V = BilinearAxis(Y, Img->Height());
+    const bool OutLeft = X < 0, OutTop = Y < 0;
+    const bool OutRight = X > Img->Width() - 0.5, OutBottom = Y > Img->Height() - 0.5;
+    TColorAccumulator Acc;
+    const auto AddSample = [&](double Weight, bool Outside, int32_t Col, int32_t Row) {
+        const int32_t W = Weigh(int32_t(Round(Weight * 255)));
+        if (W <= 0) return;
+        if (Outside)
+            Acc.AddWeight(W);
+        else
+            Acc.Add(PixelAt(Img, Col, Row), W);
+    };
+    AddSample(H.W * V.W, OutLeft || OutTop, H.I1, V.I1);
+    AddSample((1 - H.W) * V.W, OutRight || OutTop, H.I2, V.I1);
+    AddSample(H.W * (1 - V.W), OutLeft || OutBottom, H.I1, V.I2);
+    AddSample((1 - H.W) * (1 - V.W), OutRight || OutBottom, H.I2, V.I2);
+    return Acc.GetColor();
+}
+}  // namespace
+
+TColor32 ResampleBilinear(TRaster32* Img, double X, double Y) {
+    return Bilinear(Img, X, Y, [](int32_t W) { return W; });
+}
+
+TColor32 ResampleWeightedBilinear(TRaster32* Img, double X, double Y) {
+    // Far outside the image a weight can pass 255.
+    return Bilinear(Img, X, Y, [](int32_t W) { return SineWeights[size_t(std::clamp(W, 0, 255))]; });
+}
+
+namespace {
+// Edge mode and 0..255 fraction of one axis of the Hermite sampler.
+struct THermiteAxis {
+    Byte T;
+    int32_t Mode;
+};
+
+THermiteAxis HermiteAxis(double& Pos, int32_t Size) {
+    const auto FracByte = [](double V) { return Byte(Round(Frac(V) * 255)); };
+    if (Pos >= 1) {
+        if (Pos <= Size - 1) return {FracByte(Pos), 0};
+        return {FracByte(Pos), Pos <= Size - 0.5 ? 4 : 5};
+    }
+    if (Pos < -0.5) return {Byte(Round((Pos + 1) * 255)), 1};
+    if (Pos < 0 || (Size == 1 && Pos < 0.5)) {
+        Pos = 0;
+        return {0, 2};
+    }
+    if (Size == 1 && Pos > 0.5) return {Byte(Round((1 - Pos) * 127)), 1};
+    return {FracByte(Pos), 3};
+}
+
+TColor32 HermiteChannels(const TColor32 (&P)[4], Byte T) {
+    const double U = LinearWeights[T], U2 = SquareWeights[T], U3 = CubeWeights[T];
+    Byte Out[4];
+    for (int Shift = 0, K = 0; Shift < 32; Shift += 8, ++K) {
+        const double P0 = Byte(P[0] >> Shift), P1 = Byte(P[1] >> Shift), P2 = Byte(P[2] >> Shift),
+                     P3 = Byte(P[3] >> Shift);
+        const double M0 = (P2 - P0) / 2, M1 = (P3 - P1) / 2;
+        const double A = 2 * P1 - 2 * P2 + M0 + M1, B = 3 * P2 - 3 * P1 - 2 * M0 - M1;
+        Out[K] = ClampToByte(A * U3 + B * U2 + M0 * U + P1);
+    }
+    return TARGB{Out[0], Out[1], Out[2], Out[3]}.Color();
+}
+}  // namespace
+
+TColor32 InterpolateHermite4(const TColor32* Samples, Byte T, int32_t Mode) {
+    const TColor32 C0 = Samples[0], C1 = Samples[1];
+    TColor32 P[4];
+    switch (Mode) {
+    case 1: P[0] = P[1] = 0, P[2] = P[3] = C0; break;
+    case 2: return C0;
+    case 3: P[0] = P[1] = C0, P[2] = P[3] = C1; break;
+    case 4: return C1;
+    case 5: P[0] = P[1] = C1, P[2] = P[3] = 0; break;
+    default: std::copy_n(Samples, 4, P);
+    }
+    const bool Clear1 = P[1] >> 24 == 0, Clear2 = P[2] >> 24 == 0;
+    if (Clear1 && Clear2) return 0;
+    if (Clear1) P[1] = P[2] & 0x00FFFFFF;
+    if (Clear2) P[2] = P[1] & 0x00FFFFFF;
+    return HermiteChannels(P, T);
+}
+
+TColor32 ResampleHermiteBicubic(TRaster32* Img, double X, double Y) {
+    const int32_t W = Img->Width(), H = Img->Height();
+    const THermiteAxis Hx = HermiteAxis(X, W);
+    const THermiteAxis Hy = HermiteAxis(Y, H);
+    const int32_t X0 = int32_t(std::clamp(X - 1, 0.0, double(W - 1)));
+    const int32_t Y0 = int32_t(std::clamp(Y - 1, 0.0, double(H - 1)));
+    // Four samples from each row; columns and rows beyond the image repeat
+    // the last one, so the curve stays flat at the edge.
+    TColor32 RowColor[4] = {0, 0, 0, 0};
+    for (int32_t R = 0; R < 4; ++R) {
+        const int32_t Row = std::min(Y0 + R, H - 1);
+        TColor32 Samples[4];
+        for (int32_t C = 0; C < 4; ++C) Samples[C] = PixelAt(Img, std::min(X0 + C, W - 1), Row);
+        RowColor[R] = InterpolateHermite4(Samples, Hx.T, Hx.Mode);
+    }
+    return InterpolateHermite4(RowColor, Hy.T, Hy.Mode);
+}
+
+TColor32 BoxAveragePixel(const TColor32* Pixels, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t RowWidth) {
+    const int32_t Cx = X1 >> 8, Cy = Y1 >> 8, Ex = X2 >> 8, Ey = Y2 >> 8;
+    const int32_t Fl = 256 - (X1 & 255), Ft = 256 - (Y1 & 255), Fr = X2 & 255, Fb = Y2 & 255;
+    const auto At = [Pixels, RowWidth](int32_t X, int32_t Y) { return Pixels[size_t(Y) * RowWidth + X]; };
+    TColorAccumulator Acc;
+    const auto AddIf = [&Acc, &At](int32_t X, int32_t Y, int32_t Weight) {
+        if (Weight > 0) Acc.Add(At(X, Y), Weight);
+    };
+    AddIf(Cx, Cy, Fl * Ft >> 8);
+    AddIf(Ex, Cy, Fr * Ft >> 8);
+    AddIf(Cx, Ey, Fl * Fb >> 8);
+    AddIf(Ex, Ey, Fr * Fb >> 8);
+    for (int32_t Y = Cy + 1; Y < Ey; ++Y) {
+        AddIf(Cx, Y, Fl);
+        AddIf(Ex, Y, Fr);
+        for (int32_t X = Cx + 1; X < Ex; ++X) Acc.Add(At(X, Y), 256);
+    }
+    for (int32_t X = Cx + 1; X < Ex; ++X) {
+        AddIf(X, Cy, Ft);
+        AddIf(X, Ey, Fb);
+    }
+    return Acc.count > 0 ? Acc.GetColor() : At(Cx, Cy);
+}
+
+void DownsampleBox(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32_t NewHeight) {
+    const int64_t Count = TRaster32::CheckedPixelCount(NewWidth, NewHeight);
+    const double Fx = double(Src->Width()) / NewWidth * 256, Fy = double(Src->Height()) / NewHeight * 256;
+    TArrayOfInteger Xe = AllocDynArrayBlock<int32_t>(NewWidth, true);
+    for (int32_t I = 0; I < NewWidth; ++I) Xe[I] = int32_t(Round((I + 1) * Fx));
+    TArrayOfColor32 Result = AllocDynArrayBlock<TColor32>(int32_t(Count), true);
+    const TColor32* Pixels = Src->Pixels().data();
+    TColor32* Out = Result.data();
+    for (int32_t J = 0, Ya = 0; J < NewHeight; ++J) {
+        const int32_t Yb = int32_t(Round((J + 1) * Fy));
+        for (int32_t I = 0, Xa = 0; I < NewWidth; Xa = Xe[I++])
+            *Out++ = BoxAveragePixel(Pixels, Xa, Ya, Xe[I], Yb, Src->Width());
+        Ya = Yb;
+    }
+    TargetImg->AssignPixelArray(std::move(Result), NewWidth, NewHeight);
+}
+
+void DownsampleBoxScaled(TRaster32* Src, TRaster32* TargetImg, double Sx, double Sy) {
+    DownsampleBox(Src, TargetImg, std::max(int32_t(Round(Src->Width() * Sx)), 1),
+                  std::max(int32_t(Round(Src->Height() * Sy)), 1));
+}
+
+void ResizeNearest(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32_t NewHeight) {
+    if (NewWidth == Src->Width() && NewHeight == Src->Height()) {
+        if (TargetImg != Src) TargetImg->Assign(Src);
+        return;
+    }
+    const int64_t Count = TRaster32::CheckedPixelCount(NewWidth, NewHeight);
+    TArrayOfInteger Cx = AllocDynArrayBlock<int32_t>(NewWidth, true);
+    for (int32_t I = 0; I < NewWidth; ++I) Cx[I] = int32_t(int64_t(I) * Src->Width() / NewWidth);
+    TArrayOfColor32 Result = AllocDynArrayBlock<TColor32>(int32_t(Count), true);
+    const TArrayOfColor32& From = Src->Pixels();
+    TColor32* Out = Result.data();
+    for (int32_t J = 0; J < NewHeight; ++J) {
+        const TColor32* Row = From.data() + size_t(int64_t(J) * Src->Height() / NewHeight) * Src->Width();
+        for (int32_t I = 0; I < NewWidth; ++I) *Out++ = Row[Cx[I]];
+    }
+    TargetImg->AssignPixelArray(std::move(Result), NewWidth, NewHeight);
+}
+
+void ResizeResampled(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32_t NewHeight) {
+    TMatrixD M = UnitMatrixD;
+    ScaleMatrix(M, double(NewWidth) / Src->Width(), double(NewHeight) / Src->Height());
+    TransformImageAffine(Src, TargetImg, M, false);
+    // A factor within 0.001 of 1 leaves the matrix the identity: the
+    // caller still gets the size asked for.
+    if (TargetImg->Width() != NewWidth || TargetImg->Height() != NewHeight) ResizeNearest(TargetImg, TargetImg, NewWidth, NewHeight);
+}
+
+void TRaster32::ResizeTo(TRaster32* TargetImg, int32_t NewWidth, int32_t NewHeight) {
+    if (NewWidth <= 0 || NewHeight <= 0) {
+        TargetImg->SetSize(0, 0, 0);
+        return;
+    }
+    if (NewWidth == fWidth && NewHeight == fHeight) {
+        if (TargetImg != this) TargetImg->Assign(this);
+        return;
+    }
+    if (IsEmpty()) {
+        TargetImg->SetSize(NewWidth, NewHeight, 0);
+        return;
+    }
+    TargetImg->BlockNotify();
+    try {
+        if (TargetImg->Resampler() > NearestResamplerId)
+            ResizeResampled(this, TargetImg, NewWidth, NewHeight);
+        else
+            ResizeNearest(this, TargetImg, NewWidth, NewHeight);
+    } catch (...) {
+        TargetImg->UnblockNotify();
+        throw;
+    }
+    TargetImg->UnblockNotify();
+    TargetImg->NotifyResize();
+}
+
+void TRaster32::ScaleTo(TRaster32* TargetImg, double Sx, double Sy) {
+    if (Sx > 0 && Sy > 0) ResizeTo(TargetImg, int32_t(Round(fWidth * Sx)), int32_t(Round(fHeight * Sy)));
 }

@@ -1,0 +1,184 @@
+// The resampler registry, the four resamplers, the box filter and resizing.
+#include <gtest/gtest.h>
+
+#include "graphics/Resamplers.h"
+#include "graphics/Transform.h"
+
+namespace {
+
+constexpr TColor32 Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
+
+// A Width x Height image whose pixel (x, y) is opaque with red x and green y.
+TRaster32 Ramp(int32_t Width, int32_t Height) {
+    TArrayOfColor32 Pixels;
+    for (int32_t Y = 0; Y < Height; ++Y)
+        for (int32_t X = 0; X < Width; ++X) Pixels.push_back(0xFF000000 | TColor32(X) << 16 | TColor32(Y) << 8);
+    return TRaster32(std::move(Pixels), Width, Height);
+}
+
+TEST(ResamplerRegistry, FourResamplersWithBilinearTheDefault) {
+    EXPECT_EQ(NearestResamplerId, 1);
+    EXPECT_EQ(BilinearResamplerId, 2);
+    EXPECT_EQ(BicubicResamplerId, 3);
+    EXPECT_EQ(WeightedBilinearResamplerId, 4);
+    EXPECT_EQ(DefaultResampler, BilinearResamplerId);
+    EXPECT_EQ(TRaster32().Resampler(), BilinearResamplerId);
+    ASSERT_NE(ResamplerList, nullptr);
+    const wchar_t* Names[] = {L"NearestNeighbor", L"Bilinear", L"HermiteBicubic", L"WeightedBilinear"};
+    const TResamplerFunction Funcs[] = {ResampleNearest, ResampleBilinear, ResampleHermiteBicubic,
+                                        ResampleWeightedBilinear};
+    for (int I = 0; I < 4; ++I) {
+        EXPECT_EQ((*ResamplerList)[I]->name, Names[I]);
+        EXPECT_EQ(GetResampler(I + 1), Funcs[I]);
+    }
+    EXPECT_EQ(GetResampler(0), nullptr);
+    EXPECT_EQ(GetResampler(5), nullptr);
+}
+
+TEST(ResamplerTables, WeightsAtTheirEnds) {
+    EXPECT_EQ(SineWeights[0], 0);
+    EXPECT_EQ(SineWeights[7], 0);
+    EXPECT_EQ(SineWeights[128], 128);
+    EXPECT_EQ(SineWeights[249], 255);
+    EXPECT_DOUBLE_EQ(LinearWeights[255], 1);
+    EXPECT_DOUBLE_EQ(CubeWeights[255], 1);
+    EXPECT_DOUBLE_EQ(SquareWeights[51], 0.04);
+}
+
+TEST(Resamplers, NearestRoundsHalfToEvenAndIsTransparentOutside) {
+    TRaster32 Image = Ramp(4, 2);
+    struct Case {
+        double X, Y;
+        TColor32 Expected;
+    } Cases[] = {
+        {-0.4, 0, Image.Pixels()[0]}, {-0.6, 0, 0}, {2.5, 0, Image.Pixels()[2]}, {3.5, 0, 0}, {0, 1.4, Image.Pixels()[4]},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(ResampleNearest(&Image, C.X, C.Y), C.Expected) << C.X << ", " << C.Y;
+}
+
+TEST(Resamplers, BilinearKeepsTheEdgeHalfAPixelOutThenFades) {
+    TRaster32 Image = Ramp(4, 4);
+    EXPECT_EQ(ResampleBilinear(&Image, -0.25, 0), Image.Pixels()[0]);
+    EXPECT_EQ(ResampleBilinear(&Image, 2, 3), Image.Pixels()[3 * 4 + 2]);
+    const TColor32 Faded = ResampleBilinear(&Image, -0.75, 0);
+    EXPECT_EQ(Faded & 0x00FFFFFF, Image.Pixels()[0] & 0x00FFFFFF);
+    EXPECT_NEAR(int(Faded >> 24), 64, 1);
+    // Halfway between two columns.
+    TRaster32 Pair(TArrayOfColor32{Red, Blue}, 2, 1);
+    EXPECT_EQ(ResampleBilinear(&Pair, 0.5, 0), 0xFF800080u);
+}
+
+// Left of and above the image the weights pass 255: they count as 255
+// (the sanitizers watch the table).
+TEST(Resamplers, WeightedBilinearWeightsBeyondTheTable) {
+    TRaster32 Image(TArrayOfColor32(9, 0xFF336699), 3, 3);
+    struct Case {
+        double X, Y;
+        TColor32 Expected;
+    } Cases[] = {{-5, -4, 0x80336699}, {-3, -3, 0x80336699}, {-1, -1, 0}, {1, 1, 0xFF336699}};
+    for (const Case& C : Cases) EXPECT_EQ(ResampleWeightedBilinear(&Image, C.X, C.Y), C.Expected) << C.X << ", " << C.Y;
+}
+
+TEST(Resamplers, HermiteControlColoursPerMode) {
+    const TColor32 C[4] = {Red, Green, Blue, White};
+    struct Case {
+        Byte T;
+        int32_t Mode;
+        TColor32 Expected;
+    } Cases[] = {
+        {0, 0, Green},         {255, 0, Blue},        {90, 2, Red},     {90, 4, Green},
+        {0, 3, Red},           {255, 3, Green},       {0, 1, Red & 0x00FFFFFF}, {255, 1, Red},
+        {0, 5, Green},         {255, 5, Green & 0x00FFFFFF},
+    };
+    for (const Case& K : Cases)
+        EXPECT_EQ(InterpolateHermite4(C, K.T, K.Mode), K.Expected) << "t " << int(K.T) << " mode " << K.Mode;
+    const TColor32 Clear[4] = {Red, 0, 0, Blue};
+    EXPECT_EQ(InterpolateHermite4(Clear, 128, 0), 0u);
+}
+
+// Sampled everywhere, edges and beyond included, the Hermite sampler stays
+// inside the pixels (the sanitizers watch) and gives the corner pixels back.
+TEST(Resamplers, HermiteAtTheRightAndBottomEdges) {
+    for (const auto& [W, H] : {std::pair{1, 1}, {1, 4}, {4, 1}, {3, 3}, {5, 2}}) {
+        TRaster32 Image = Ramp(W, H);
+        for (double X = -1.5; X <= W + 1; X += 0.25)
+            for (double Y = -1.5; Y <= H + 1; Y += 0.25) ResampleHermiteBicubic(&Image, X, Y);
+        EXPECT_EQ(ResampleHermiteBicubic(&Image, W - 1, H - 1), Image.Pixels().back()) << W << " x " << H;
+        EXPECT_EQ(ResampleHermiteBicubic(&Image, 0, 0), Image.Pixels().front()) << W << " x " << H;
+    }
+    // One pixel wide at 0.75: the edge mode fades it by a quarter.
+    TRaster32 Single(TArrayOfColor32{Red}, 1, 1);
+    const TColor32 Faded = ResampleHermiteBicubic(&Single, 0.75, 0);
+    EXPECT_EQ(Faded & 0x00FFFFFF, Red & 0x00FFFFFF);
+    EXPECT_LT(Faded >> 24, 255u);
+}
+
+TEST(BoxFilter, AveragesBlocksWithTransparentSamplesLoweringAlpha) {
+    TArrayOfColor32 Pixels(16, 0);
+    Pixels[0] = Red;                          // block (0, 0): one opaque of four
+    Pixels[2] = Pixels[3] = Pixels[6] = Pixels[7] = Blue;  // block (1, 0): all blue
+    TRaster32 Src(std::move(Pixels), 4, 4), Target;
+    DownsampleBox(&Src, &Target, 2, 2);
+    ASSERT_EQ(Target.Width(), 2);
+    ASSERT_EQ(Target.Height(), 2);
+    EXPECT_EQ(Target.Pixels()[0], 0x40FF0000u);
+    EXPECT_EQ(Target.Pixels()[1], Blue);
+    EXPECT_EQ(Target.Pixels()[2], 0u);
+}
+
+TEST(Resize, NearestTakesColumnsByIntegerDivision) {
+    TRaster32 Row(TArrayOfColor32{Red, Green, Blue}, 3, 1), Target;
+    Target.SetResampler(NearestResamplerId);
+    Row.ResizeTo(&Target, 2, 1);
+    EXPECT_EQ(Target.Pixels(), TArrayOfColor32({Red, Green}));
+    // In place.
+    Row.SetResampler(NearestResamplerId);
+    Row.ResizeTo(&Row, 6, 1);
+    EXPECT_EQ(Row.Pixels(), TArrayOfColor32({Red, Red, Green, Green, Blue, Blue}));
+}
+
+// The target's resampler decides, and the target always gets the size asked
+// for, also within a thousandth of the source's.
+TEST(Resize, SizesAskedForAndTheTargetsResampler) {
+    struct Case {
+        int32_t SrcW, SrcH, NewW, NewH, Resampler;
+    } Cases[] = {
+        {2000, 2, 2001, 2, 2}, {1000, 3, 1002, 3, 2}, {256, 256, 16, 16, 3}, {16, 16, 256, 256, 4},
+        {10, 10, 7, 13, 1},    {1, 1, 5, 3, 3},
+    };
+    for (const Case& C : Cases) {
+        TRaster32 Src = Ramp(C.SrcW, C.SrcH), Target;
+        Src.SetResampler(NearestResamplerId);
+        Target.SetResampler(C.Resampler);
+        int Resizes = 0;
+        Target.OnResize = [&Resizes](TObject*) { ++Resizes; };
+        Src.ResizeTo(&Target, C.NewW, C.NewH);
+        EXPECT_EQ(Target.Width(), C.NewW) << C.SrcW << " -> " << C.NewW;
+        EXPECT_EQ(Target.Height(), C.NewH) << C.SrcH << " -> " << C.NewH;
+        EXPECT_EQ(Resizes, 1);
+    }
+    // Bilinear up-scaling mixes neighbours, nearest does not.
+    TRaster32 Pair(TArrayOfColor32{Red, Blue}, 2, 1), Smooth, Blocky;
+    Blocky.SetResampler(NearestResamplerId);
+    Pair.ResizeTo(&Smooth, 8, 1);
+    Pair.ResizeTo(&Blocky, 8, 1);
+    EXPECT_NE(Smooth.Pixels()[3], Red);
+    EXPECT_NE(Smooth.Pixels()[3], Blue);
+    EXPECT_EQ(Blocky.Pixels()[3], Red);
+}
+
+TEST(Resize, EmptySizesAndEmptySources) {
+    TRaster32 Src = Ramp(4, 4), Target(3, 3);
+    Src.ResizeTo(&Target, 0, 10);
+    EXPECT_TRUE(Target.IsEmpty());
+    EXPECT_EQ(Target.Width(), 0);
+    TRaster32 Empty;
+    Empty.ResizeTo(&Target, 5, 5);
+    EXPECT_EQ(Target.Pixels(), TArrayOfColor32(25, 0));
+    Src.ScaleTo(&Target, 0.5, 0.5);
+    EXPECT_EQ(Target.Width(), 2);
+    Src.ScaleTo(&Target, -1, 2);
+    EXPECT_EQ(Target.Width(), 2);
+}
+
+}  // namespace
