@@ -427,9 +427,10 @@ double Microseconds(TClock::time_point Start) {
 }
 
 // A window's tree of 10^6 visible nodes: GetNodeAt in the middle walking
-// from the top, the worker's build of the position cache while this thread
-// pumps messages (with the longest gap between two rounds of the pump), and
-// the same GetNodeAt through the cache; the floor walks its list.
+// from the top, the window's pending paint, the worker's build of the
+// position cache while this thread pumps messages (with the longest gap
+// between two rounds of the pump), and the same GetNodeAt through the
+// cache; the floor walks its list.
 void MeasureWorkerBuild(TForm& Form) {
     constexpr uint32_t N = 1000000;
     TPlainTree Plain;
@@ -445,6 +446,12 @@ void MeasureWorkerBuild(TForm& Form) {
     auto Start = TClock::now();
     PVirtualNode Walked = Tree.GetNodeAt(0, Middle, false, Top);
     const double WalkUs = Microseconds(Start);
+    // The window's paint that the new node count asks for (its frame gains
+    // a scroll bar) runs before the build starts, which waits for this
+    // thread's first pump, so that the gaps below are the pump's own.
+    Start = TClock::now();
+    RedrawWindow(Form.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double PaintMs = Microseconds(Start) / 1000;
     Start = TClock::now();
     const double LongestGapMs = PumpUntilCached(Tree);
     const double BuildMs = Microseconds(Start) / 1000;
@@ -455,6 +462,7 @@ void MeasureWorkerBuild(TForm& Form) {
     Sink = PlainNodeAt(Plain, Middle);
     const double FloorUs = Microseconds(Start);
     std::printf("\nposition cache of 10^6 visible nodes, built by the worker\n");
+    std::printf("%-48s | %10.3f\n", "paint of the window, before the build (ms)", PaintMs);
     std::printf("%-48s | %10.3f\n", "build, until in use (ms)", BuildMs);
     std::printf("%-48s | %10.3f\n", "longest gap of the UI thread's pump (ms)", LongestGapMs);
     std::printf("%-48s | %10.3f\n", "GetNodeAt in the middle, no cache (us)", WalkUs);

@@ -113,6 +113,59 @@ TEST(VTreeWorker, TheClosingStepJudgesTheStatesWhenItRuns) {
     }
 }
 
+// Its build starts only once the UI thread has opened the gate, or after ten
+// seconds: a UI thread that waits for the build opens it too late.
+class TGatedBuildTree : public TSelectionTree {
+public:
+    using TSelectionTree::TSelectionTree;
+    ~TGatedBuildTree() override { CloseHandle(Gate); }
+    void OpenGate() { SetEvent(Gate); }
+
+protected:
+    bool DoValidateCache() override {
+        WaitForSingleObject(Gate, 10000);
+        return TSelectionTree::DoValidateCache();
+    }
+
+private:
+    HANDLE Gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
+// What the UI thread's timer did while the worker held the tree.
+struct TTimerDuringBuild {
+    TGatedBuildTree* Tree = nullptr;
+    PVirtualNode Found = nullptr;
+    bool StillBuilding = false;
+};
+TTimerDuringBuild TimerDuringBuild;
+
+// A timer's work on the UI thread in the middle of a build: a look-up, a
+// paint, and whether the build still runs once they are done.
+void CALLBACK LookUpAndPaint(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    TGatedBuildTree& Tree = *TimerDuringBuild.Tree;
+    int32_t Top;
+    TimerDuringBuild.Found = Tree.GetNodeAt(0, 500000 * int32_t(Tree.DefaultNodeHeight()) + 1, false, Top);
+    TBitmap Bitmap;
+    PaintClient(Tree, Bitmap);
+    TimerDuringBuild.StillBuilding = Tree.TreeStates().Contains(tsValidating);
+    Tree.OpenGate();
+}
+
+// While the worker builds the cache of 10^6 nodes, the UI thread handles
+// its timer, finds a node and paints without waiting for the build.
+TEST(VTreeWorker, TheUIThreadStaysFreeWhileTheWorkerBuilds) {
+    TSizedWindowTree<TGatedBuildTree> Known(200, 100);
+    TGatedBuildTree& Tree = Known.Tree;
+    TimerDuringBuild = {&Tree};
+    Tree.SetRootNodeCount(1000000);
+    ASSERT_TRUE(PumpUntil([&] { return Tree.TreeStates().Contains(tsValidating); }, 10000));
+    ASSERT_NE(SetTimer(nullptr, 0, 1, LookUpAndPaint), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 30000));
+    EXPECT_TRUE(TimerDuringBuild.StillBuilding);
+    EXPECT_EQ(TimerDuringBuild.Found, WalkTo(Tree, 500000 * int64_t(Tree.DefaultNodeHeight()) + 1));
+}
+
 // ---- Expanding and collapsing whole subtrees --------------------------------------------------
 
 // Three top-level nodes with two children each, which have two leaves each.
