@@ -1,13 +1,11 @@
 // Replays the PNG codec's fuzz seeds and every finding the fuzz run has kept.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "frame/PngCodec.h"
 #include "tests/frame/fuzz/PngFuzz.h"
+#include "tests/support/FuzzInputs.h"
 
 namespace {
 
@@ -23,21 +21,14 @@ bool Refused(const std::string& Bytes) {
 // The seeds are sound files of every format, which must be read, and damaged
 // ones, named "damaged-...", which must be refused.
 TEST(PngCodecFuzz, SeedsAndKeptFindings) {
-    const std::filesystem::path Root = NORVANE_PNG_FUZZ_DIR;
-    size_t Inputs = 0;
-    for (const std::string Folder : {"corpus", "findings"}) {
-        std::error_code Error;  // no findings folder: nothing found yet
-        for (const auto& Entry : std::filesystem::directory_iterator(Root / Folder, Error)) {
-            std::ifstream File(Entry.path(), std::ios::binary);
-            const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-            if (Folder == "corpus") {
-                EXPECT_EQ(Refused(Bytes), Entry.path().filename().string().starts_with("damaged-")) << Entry.path();
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_PNG_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            if (Path.parent_path().filename() == "corpus") {
+                EXPECT_EQ(Refused(Bytes), Path.filename().string().starts_with("damaged-")) << Path;
             }
-            EXPECT_EQ(FuzzPng(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Entry.path();
-            ++Inputs;
-        }
-    }
-    EXPECT_GT(Inputs, 0u) << "no seeds in " << Root;
+            EXPECT_EQ(FuzzPng(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_PNG_FUZZ_DIR;
 }
 
 }  // namespace
