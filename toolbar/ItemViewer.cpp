@@ -6,6 +6,7 @@
 
 #include "frame/ActnList.h"
 #include "frame/Forms.h"
+#include "toolbar/ImageList.h"
 #include "toolbar/Item.h"
 
 void LiveItemCreated();
@@ -381,7 +382,10 @@ void TTBItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool
     }
     if (ShowImage) {
         const int X = Box.left + (RectWidth(Box) - Image.x) / 2, Y = Box.top + (RectHeight(Box) - Image.y) / 2;
-        PaintImageFromList(Canvas, Bounds(X, Y, Image.x, Image.y), Images, FItem->ImageIndex(), Enabled);
+        if (auto* StateImages = dynamic_cast<TTBCustomImageList*>(Images))
+            StateImages->DrawState(Canvas, X, Y, FItem->ImageIndex(), Enabled, IsSelected, Checked);
+        else
+            PaintImageFromList(Canvas, Bounds(X, Y, Image.x, Image.y), Images, FItem->ImageIndex(), Enabled);
         return;
     }
     PaintCheckMark(Canvas, Box);
