@@ -2,10 +2,12 @@
 // the separator viewer.
 #include <oleacc.h>
 
+#include <utility>
 #include <vector>
 
 #include "frame/ActnList.h"
 #include "frame/Forms.h"
+#include "toolbar/Acc.h"
 #include "toolbar/ImageList.h"
 #include "toolbar/Item.h"
 
@@ -85,6 +87,8 @@ TTBItemViewer::TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGrou
 }
 
 TTBItemViewer::~TTBItemViewer() {
+    // Clients may keep the object: it answers E_FAIL from now on.
+    if (FAccObjectInstance) std::exchange(FAccObjectInstance, nullptr)->ClientIsDestroying();
     CancelPendingClicks(this);
     LiveItemFreed();
 }
@@ -122,9 +126,6 @@ TPoint TTBItemViewer::ScreenToClient(const TPoint& P) const {
     const TPoint Client = FView->Window()->ScreenToClient(P);
     return {Client.x - FBoundsRect.left, Client.y - FBoundsRect.top};
 }
-
-// Accessibility objects are not built yet: there is nothing to select.
-void TTBItemViewer::PerformDeferredAccSelect(bool) {}
 
 // ---- Measuring --------------------------------------------------------------------
 

@@ -157,8 +157,6 @@ TFont* SharedMenuFont() {
 
 void RefreshSharedMenuFont() { TakeMenuFont(SharedMenuFont()); }
 
-void NotifyAccessibilityEvent(DWORD, HWND, LONG, LONG) {}
-
 // ---- Building and running popups ----------------------------------------------------------
 
 TTBPopupWindowClass TTBCustomItem::PopupWindowClassOf() { return CreatePopupWindowOf<TTBPopupWindow>; }
@@ -413,6 +411,9 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
     case CM_HINTSHOW:
         if (FView) FView->HandleHintShowMessage(Message);
         return;
+    case WM_GETOBJECT:
+        if (FView && FView->HandleGetObject(Message)) return;
+        break;
     }
     TCustomControl::Dispatch(Message);
 }
