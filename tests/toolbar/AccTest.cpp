@@ -12,6 +12,7 @@
 #include "frame/Forms.h"
 #include "frame/Menus.h"
 #include "tests/support/Gui.h"
+#include "tests/toolbar/MenuItems.h"
 #include "toolbar/Acc.h"
 #include "toolbar/Popup.h"
 
@@ -89,14 +90,6 @@ long Number(IAccessible* Object, HRESULT (STDMETHODCALLTYPE IAccessible::*Get)(V
 
 std::ostream& operator<<(std::ostream& Out, const TText& T) {
     return Out << std::hex << T.Result << " \"" << std::string(T.Text.begin(), T.Text.end()) << '"';
-}
-
-TTBCustomItem* AddItem(TTBCustomItem* Parent, const wchar_t* Caption) {
-    auto* Item = new TTBCustomItem(nullptr);
-    Item->SetCaption(Caption);
-    Parent->Add(Item);
-    Parent->SetItemStyle(Parent->ItemStyle() | tbisSubmenu);
-    return Item;
 }
 
 // A popup of Alpha (Ctrl+A), Beta (with One, open), a disabled Gamma and a
