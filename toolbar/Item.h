@@ -583,6 +583,13 @@ public:
     void CancelMode();
     const TTBDoneActionData& DoneActionData() const { return FDoneActionData; }
 
+    // ---- Accessibility
+    // The view's object, made on first use while the accessibility library
+    // is loaded (nullptr otherwise); the view holds one reference.
+    TTBBaseAccObject* GetAccObject();
+    // WM_GETOBJECT for the client object: true when answered with the view's object.
+    bool HandleGetObject(TMessage& Message);
+
     // ---- Overridable operations, in slot order (after Notification)
     virtual void ApplyContentSize(int32_t Width, int32_t Height);
     virtual void PerformLayout(TPoint& ContentSize);
@@ -598,6 +605,7 @@ protected:
     friend class TTBItemViewer;
     friend class TTBViewLayout;
     friend class TTBCustomItem;
+    friend class TTBViewAccObject;
     friend class TTBModalHandler;
     friend class TTBPopupWindow;
 
@@ -707,6 +715,9 @@ public:
     int32_t ScaledSplitPartWidth() const { return ScaleToViewPPI(11); }
     int32_t ScaledSplitInset() const { return ScaleToViewPPI(2); }
 
+    // The viewer's object, made on first use while the accessibility library
+    // is loaded (nullptr otherwise); only its clients hold references.
+    TTBBaseAccObject* GetAccObject();
     // Runs the deferred accessibility selection the click window hands back.
     void PerformDeferredAccSelect(bool AExecute);
     // The hint to show for the item.
@@ -741,6 +752,7 @@ public:
 protected:
     friend class TTBView;
     friend class TTBViewLayout;
+    friend class TTBItemViewerAccObject;
 
     // The radio dot or check mark of a checked menu item without an image,
     // centred in Box.

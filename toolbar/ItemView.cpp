@@ -2,6 +2,10 @@
 // the priority order in which a chevron hides viewers.
 #include "toolbar/Popup.h"
 
+#include <utility>
+
+#include "toolbar/Acc.h"
+
 namespace {
 
 constexpr int32_t MaxGroupLevel = 10;
@@ -42,6 +46,10 @@ TTBView::~TTBView() {
     FreeViewers();
     FreeAndNil(FViewers);
     if (FParentView) FParentView->NotifyFocusEvent();
+    if (FAccObjectInstance) {
+        FAccObjectInstance->ClientIsDestroying();
+        std::exchange(FAccObjectInstance, nullptr)->Release();
+    }
 }
 
 int32_t TTBView::WindowPPI() const { return FWindow ? CurrentPPIOf(FWindow) : USER_DEFAULT_SCREEN_DPI; }

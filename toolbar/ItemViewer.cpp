@@ -2,10 +2,13 @@
 // the separator viewer.
 #include <oleacc.h>
 
+#include <utility>
 #include <vector>
 
 #include "frame/ActnList.h"
 #include "frame/Forms.h"
+#include "toolbar/Acc.h"
+#include "toolbar/ImageList.h"
 #include "toolbar/Item.h"
 
 void LiveItemCreated();
@@ -67,6 +70,8 @@ TTBItemViewer::TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int32_t AGrou
 }
 
 TTBItemViewer::~TTBItemViewer() {
+    // Clients may keep the object: it answers E_FAIL from now on.
+    if (FAccObjectInstance) std::exchange(FAccObjectInstance, nullptr)->ClientIsDestroying();
     CancelPendingClicks(this);
     LiveItemFreed();
 }
@@ -104,9 +109,6 @@ TPoint TTBItemViewer::ScreenToClient(const TPoint& P) const {
     const TPoint Client = FView->Window()->ScreenToClient(P);
     return {Client.x - FBoundsRect.left, Client.y - FBoundsRect.top};
 }
-
-// Accessibility objects are not built yet: there is nothing to select.
-void TTBItemViewer::PerformDeferredAccSelect(bool) {}
 
 // ---- Measuring --------------------------------------------------------------------
 
@@ -364,7 +366,10 @@ void TTBItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool
     }
     if (ShowImage) {
         const int X = Box.left + (RectWidth(Box) - Image.x) / 2, Y = Box.top + (RectHeight(Box) - Image.y) / 2;
-        PaintImageFromList(Canvas, Bounds(X, Y, Image.x, Image.y), Images, FItem->ImageIndex(), Enabled);
+        if (auto* StateImages = dynamic_cast<TTBCustomImageList*>(Images))
+            StateImages->DrawState(Canvas, X, Y, FItem->ImageIndex(), Enabled, IsSelected, Checked);
+        else
+            PaintImageFromList(Canvas, Bounds(X, Y, Image.x, Image.y), Images, FItem->ImageIndex(), Enabled);
         return;
     }
     PaintCheckMark(Canvas, Box);

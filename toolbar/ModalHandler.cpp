@@ -5,6 +5,7 @@
 #include <imm.h>
 
 #include "frame/Forms.h"
+#include "toolbar/Anim.h"
 
 namespace {
 
@@ -314,9 +315,14 @@ void TTBModalHandler::Loop(TTBView* RootView, bool AMouseDown, bool AExecuteSele
         return GetCapture() == FWnd && ModalLoopSeams().ActiveWindow() == ActiveAtStart && !RootView->IsModalEnding();
     };
     while (Continuing()) {
+        AdvancePopupAnimation();
         MSG Msg;
         if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            WaitMessage();
+            // An animation needs the loop to come round while no input arrives.
+            if (IsPopupAnimating())
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            else
+                WaitMessage();
             continue;
         }
         if ((Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN) && !Run.AcceptsButtonDown(Msg)) return;

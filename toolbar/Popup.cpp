@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "frame/Forms.h"
+#include "toolbar/Anim.h"
 
 namespace {
 
@@ -155,8 +156,6 @@ TFont* SharedMenuFont() {
 }
 
 void RefreshSharedMenuFont() { TakeMenuFont(SharedMenuFont()); }
-
-void NotifyAccessibilityEvent(DWORD, HWND, LONG, LONG) {}
 
 // ---- Building and running popups ----------------------------------------------------------
 
@@ -383,6 +382,7 @@ void TTBPopupWindow::CreateWnd() {
 }
 
 void TTBPopupWindow::DestroyWnd() {
+    FinishPopupAnimationFor(FHandle);
     if (FView) FView->StopAllViewTimers();
     NotifyAccessibilityEvent(EVENT_SYSTEM_MENUPOPUPEND, FHandle, OBJID_CLIENT, CHILDID_SELF);
     TCustomControl::DestroyWnd();
@@ -395,6 +395,10 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
         return;
     case WM_CLOSE:
         return;
+    case WM_ERASEBKGND:
+    case WM_PAINT:
+        FinishPopupAnimationFor(FHandle);
+        break;
     case WM_NCCALCSIZE:
         WMNCCalcSize(Message);
         return;
@@ -407,13 +411,31 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
     case CM_HINTSHOW:
         if (FView) FView->HandleHintShowMessage(Message);
         return;
+    case WM_GETOBJECT:
+        if (FView && FView->HandleGetObject(Message)) return;
+        break;
     }
     TCustomControl::Dispatch(Message);
 }
 
 void TTBPopupWindow::AnimateShowing(TMessage& Message) {
-    // Popup animation is not built: the window shows at once, never active.
-    const UINT Show = Message.WParam ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    const bool Showing = Message.WParam != 0;
+    TTBView* ParentView = FView ? FView->ParentView() : nullptr;
+    BOOL Animation = FALSE, Fade = FALSE;
+    if ((!ParentView || !ParentView->State().Contains(vsNoAnimation)) && Showing && FView && !FView->Selected() &&
+        !IsWindowVisible(FHandle) && SystemParametersInfoW(SPI_GETMENUANIMATION, 0, &Animation, 0) && Animation) {
+        SystemParametersInfoW(SPI_GETMENUFADE, 0, &Fade, 0);
+        if (Fade || !FAnimationDirection.Empty()) {
+            try {
+                BeginPopupAnimation(FHandle, Fade, FAnimationDirection);
+                return;
+            } catch (const Exception&) {
+                // No snapshot could be made: the window shows at once instead.
+            }
+        }
+    }
+    if (!Showing) FinishPopupAnimationFor(FHandle);
+    const UINT Show = Showing ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | Show);
 }
 

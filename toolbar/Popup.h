@@ -56,8 +56,7 @@ TTBPopupMonitors& PopupMonitors();
 TFont* SharedMenuFont();
 void RefreshSharedMenuFont();
 
-// Accessibility events of menus; accessibility clients are not served yet,
-// so nobody hears them.
+// Raises an accessibility event through NotifyWinEvent where the system has it.
 void NotifyAccessibilityEvent(DWORD Event, HWND Wnd, LONG ObjectID, LONG ChildID);
 
 // The view of a popup window: it sizes its window to its content plus the frame.

@@ -9,6 +9,7 @@
 
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
+#include "tests/toolbar/MenuItems.h"
 #include "toolbar/Popup.h"
 
 namespace {
@@ -97,15 +98,6 @@ bool MouseAt(UINT Msg, const TPoint& P, HWND Target = nullptr) {
     POINT Client = P;
     ScreenToClient(Wnd, &Client);
     return PostMessageW(Wnd, Msg, Msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(Client.x, Client.y)) != FALSE;
-}
-
-// A new subitem of Parent, which becomes a submenu item.
-TTBCustomItem* AddItem(TTBCustomItem* Parent, const wchar_t* Caption) {
-    auto* Item = new TTBCustomItem(nullptr);
-    Item->SetCaption(Caption);
-    Parent->Add(Item);
-    Parent->SetItemStyle(Parent->ItemStyle() | tbisSubmenu);
-    return Item;
 }
 
 // Alpha, Beta (One, Two (X, Y), Three) and Gamma, each with an accelerator.
