@@ -33,6 +33,16 @@ const char* Exception::what() const noexcept {
 
 void RaiseInvalidCast() { throw EInvalidCast(L"Invalid class typecast"); }
 
+#ifdef _WIN32
+void RaiseLastOSError() { RaiseLastOSError(GetLastError()); }
+
+void RaiseLastOSError(uint32_t Error) {
+    wchar_t Text[512]{};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0, Text, 512, nullptr);
+    throw EOSError(Format(L"System Error.  Code: %d.\n%s", static_cast<int>(Error), String(Text)));
+}
+#endif
+
 String ExceptionMessage(std::exception_ptr E) {
     if (!E) return String();
     try {

@@ -43,9 +43,17 @@ NORVANE_EXCEPTION(EOutOfResources, Exception);
 NORVANE_EXCEPTION(EComponentError, Exception);
 NORVANE_EXCEPTION(EInvalidGraphic, Exception);  // image data that cannot be read
 NORVANE_EXCEPTION(EAssertionFailed, Exception);  // a failed assertion of a program's own checks
+NORVANE_EXCEPTION(EOSError, Exception);          // a failed call of the system
 
 // Thrown by the invalid-cast checks of the class library.
 [[noreturn]] void RaiseInvalidCast();
+
+#ifdef _WIN32
+// Raises EOSError with the system's code and text of the calling thread's
+// last error, or of Error.
+[[noreturn]] void RaiseLastOSError();
+[[noreturn]] void RaiseLastOSError(uint32_t Error);
+#endif
 
 // The message of any exception, for reporting: an Exception's Message, else
 // what() of a standard exception, else a fixed text.

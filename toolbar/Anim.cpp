@@ -1,6 +1,5 @@
 #include "toolbar/Anim.h"
 
-#include <string>
 #include <utility>
 
 #include "frame/SysUtils.h"
@@ -30,10 +29,6 @@ struct TAnimationState {
 };
 
 thread_local TAnimationState Anim;
-
-[[noreturn]] void RaiseLastOSError() {
-    throw Exception(L"System Error.  Code: " + std::to_wstring(GetLastError()) + L".");
-}
 
 // The thread that ends the program leaves no window half shown.
 struct TAnimationShutdown {

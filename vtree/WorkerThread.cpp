@@ -30,12 +30,6 @@ void ReportOnUIThread(std::exception_ptr Error) {
     });
 }
 
-[[noreturn]] void RaiseLastOSError(DWORD Error = GetLastError()) {
-    wchar_t Text[512]{};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0, Text, 512, nullptr);
-    throw Exception(Format(L"System Error.  Code: %d.\n%s", static_cast<int>(Error), String(Text)));
-}
-
 }  // namespace
 
 TWorkerThread::TWorkerThread() {
