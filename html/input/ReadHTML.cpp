@@ -213,6 +213,9 @@ void THtmlParser::NextParserChar() {
 }
 
 void THtmlParser::SkipComment() {
+    // A directive's quoted parameter may hold a whole comment, whose end
+    // cleared the flag: the end of input must still raise here.
+    InComment = true;
     for (;;) {
         if (LCh != L'-') {
             ReadNormalizedChar();

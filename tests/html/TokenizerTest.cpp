@@ -66,15 +66,22 @@ TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
         {L"x<!-- c -- >y", L"S:xy@0,12|"},
         {L"x<!-- c --!>y", L"S:xy@0,12|"},
         {L"x<!-- a -- b --->y", L"S:xy@0,17|"},
+        {L"x<!-- c -- \r\n!>y", L"S:xy@0,15|"},
         {L"<%= v %>text", L"S:text@8,9,10,11|"},
         {L"<!DOCTYPE html>text", L"S:text@15,16,17,18|"},
         {L"a<% never closed", L"S:a@0|"},
     });
-    try {
-        Tokenize(L"x<!-- c");
-        FAIL() << "an open comment must raise";
-    } catch (const EParseError& E) {
-        EXPECT_EQ(E.Message, L"Open Comment at End of HTML File");
+    for (const wchar_t* Open : {L"x<!-- c", L"x<!DOCTYPE", L"<!--#inc a=\"<!--#b-->\""}) {
+        TBuffer Buffer(Open, L"test", 1252);
+        THtmlParser P(&Buffer);
+        P.IncludeEvent = [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>&) {};
+        try {
+            P.NextParserChar();
+            for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
+            ADD_FAILURE() << "an open comment must raise: " << Open;
+        } catch (const EParseError& E) {
+            EXPECT_EQ(E.Message, L"Open Comment at End of HTML File");
+        }
     }
 }
 
@@ -102,6 +109,9 @@ TEST(HtmlTokenizer, Attributes) {
         {L"<a href=a/b/>", L"a HREF(0)=a/b/|"},
         {L"<img title='a\r\nb' name='a\nb' alt=\"x&amp;y\">", L"img TITLE(0)=a\r\nb NAME(0)=a b ALT(0)=x&y|"},
         {L"<x data_y=1>", L"cmd DATA(0)=|"},
+        {L"<p title='a\r\nb' alt='a\nb' name='a\n\rb' id='a\rb'>",
+         L"p TITLE(0)=a\r\nb ALT(0)=a\r\nb NAME(0)=a b ID(0)=a b|"},
+        {L"<p title='a\r\t\nb'>", L"p TITLE(0)=a\r\n b|"},
         {L"<td width=99999999999>", L"td WIDTH(2147483647)=99999999999|"},
     });
 }
@@ -123,6 +133,7 @@ TEST(HtmlTokenizer, ReferencesAboveTheBmpAndLongDigitRunsGiveReplacement) {
         {L"&#x1F600;", L"S:\xFFFD@0|"},
         {L"&#99999999999999999999;", L"S:\xFFFD@0|"},
         {L"&#xFFFF;", L"S:\xFFFF@0|"},
+        {L"&#x100000041;", L"S:\xFFFD@0|"},  // not its low 32 bits
     });
 }
 
@@ -154,7 +165,7 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
     std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Html);
     TRecordingViewer Viewer;
     TRecordingDocument Document;
-    Document.ProgressStart = 100;
+    Document.ProgressStart = 1000000;  // position times it passes 32 bits
     THtmlParser P(Buffer.get());
     P.CallingObject = &Viewer;
     P.FPropStack.Document = &Document;
@@ -162,7 +173,7 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
     for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
     EXPECT_EQ(Document.Ids, std::vector<String>{L"Top@9"});
     ASSERT_EQ(Viewer.Reports.size(), 3u);  // at 4096 and 8192 characters, and at the end
-    EXPECT_EQ(Viewer.Reports.back(), 100);
+    EXPECT_EQ(Viewer.Reports.back(), 1000000);
 }
 
 }  // namespace
