@@ -72,8 +72,8 @@ TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
         {L"a<% never closed", L"S:a@0|"},
     });
     for (const wchar_t* Open : {L"x<!-- c", L"x<!DOCTYPE", L"<!--#inc a=\"<!--#b-->\""}) {
-        TBuffer Buffer(Open, L"test", 1252);
-        THtmlParser P(&Buffer);
+        std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Open);
+        THtmlParser P(Buffer.get());
         P.IncludeEvent = [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>&) {};
         try {
             P.NextParserChar();
