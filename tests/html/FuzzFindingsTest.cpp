@@ -3,6 +3,7 @@
 
 #include "tests/html/fuzz/ConvertersFuzz.h"
 #include "tests/html/fuzz/TextParsersFuzz.h"
+#include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
 #include "tests/support/FuzzInputs.h"
 
 namespace {
@@ -15,6 +16,14 @@ TEST(HtmlConvertersFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzTextParsers(Data, Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_FUZZ_DIR;
+}
+
+TEST(HtmlTokenizerFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_TOKENIZER_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzTokenizer(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_TOKENIZER_FUZZ_DIR;
 }
 
 }  // namespace

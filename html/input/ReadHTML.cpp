@@ -1,0 +1,437 @@
+#include "html/input/ReadHTML.h"
+
+#include <cmath>
+
+#include "html/input/PlatformText.h"
+#include "html/input/StyleUn.h"
+
+namespace {
+
+const wchar_t* const OpenCommentMessage = L"Open Comment at End of HTML File";
+
+bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
+bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
+bool IsHexDigit(Char C) { return IsDigit(C) || (C >= L'A' && C <= L'F') || (C >= L'a' && C <= L'f'); }
+bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
+bool IsControl(Char C) { return C >= 1 && C <= 8; }
+
+int32_t HexValue(Char C) { return IsDigit(C) ? C - L'0' : (C | 0x20) - L'a' + 10; }
+
+// Above any code point, so that a long run of digits cannot overflow.
+constexpr int64_t ReferenceLimit = 0x110000;
+
+// One character reference or entity, read through a cursor with Ch() and
+// Next(); every character consumed is kept in Raw, the result of a
+// reference that does not resolve.
+template <class Cursor>
+String DecodeReference(Cursor& In, int32_t CodePage) {
+    String Raw = L"&";
+    auto Consume = [&] {
+        Raw += In.Ch();
+        In.Next();
+    };
+    In.Next();  // the "&"
+    if (In.Ch() == L'#') {
+        Consume();
+        const bool Hex = In.Ch() == L'x' || In.Ch() == L'X';
+        if (Hex) Consume();
+        int64_t Value = 0;
+        bool Any = false;
+        while (Hex ? IsHexDigit(In.Ch()) : IsDigit(In.Ch())) {
+            Value = std::min(Value * (Hex ? 16 : 10) + (Hex ? HexValue(In.Ch()) : In.Ch() - L'0'), ReferenceLimit);
+            Any = true;
+            Consume();
+        }
+        if (!Any) return Raw;
+        if (In.Ch() == L';') In.Next();
+        return EntityCharToString(Value, false, CodePage);
+    }
+    String Name;
+    while ((IsLetter(In.Ch()) || IsDigit(In.Ch())) && Name.size() < 11) {
+        Name += In.Ch();
+        Consume();
+    }
+    int32_t Value = 0;
+    if (FindEntity(Name, Value)) {
+        if (In.Ch() == L';') {
+            In.Next();
+            return EntityCharToString(Value, true, CodePage);
+        }
+        return Value >= 256 ? Raw : EntityCharToString(Value, true, CodePage);
+    }
+    // The longest known prefix below 256 (&copy2024), the rest as written.
+    for (size_t Length = Name.size() > 0 ? Name.size() - 1 : 0; Length >= 2; --Length)
+        if (FindEntity(Name.substr(0, Length), Value) && Value < 256)
+            return EntityCharToString(Value, true, CodePage) + Name.substr(Length);
+    return Raw;
+}
+
+// A string read as the tokenizer reads its input: 0 past the end.
+struct TStringCursor {
+    const String& S;
+    size_t Pos = 0;
+    Char Ch() const { return Pos < S.size() ? S[Pos] : 0; }
+    void Next() { ++Pos; }
+};
+
+// The parser's input as a cursor.
+struct TParserCursor {
+    THtmlParser& P;
+    Char Ch() const { return P.LCh; }
+    void Next() { P.NextParserChar(); }
+};
+
+}  // namespace
+
+String EntityCharToString(int64_t Value, bool Named, int32_t CodePage) {
+    if (Value == 9 || Value == 10 || Value == 13) return L" ";
+    if (Value < 32) return L"?";
+    if (Value > 0xFFFF) return String(1, Char(0xFFFD));
+    if (!Named && Value >= 127 && Value <= 159) {
+        char16_t Ch = 0;
+        if (PlatformText().DecodeByte(CodePage, static_cast<Byte>(Value), Ch)) return String(1, Char(Ch));
+    }
+    return String(1, static_cast<Char>(Value));
+}
+
+String DecodeEntitiesInString(const String& S, int32_t CodePage) {
+    TStringCursor In{S};
+    String Result;
+    while (In.Ch() != 0) {
+        if (In.Ch() == L'&') {
+            Result += DecodeReference(In, CodePage);
+        } else {
+            Result += In.Ch();
+            In.Next();
+        }
+    }
+    return Result;
+}
+
+bool NumericAttributeValue(const String& S, int32_t& Num) {
+    String T = Trim(S);
+    if (T.empty()) return false;
+    if (T.back() == L'%') {
+        T.pop_back();
+    } else if (T.back() == L'*') {
+        T.pop_back();
+        if (T.empty()) Num = 1;
+    }
+    if (T.empty() || !(T[0] == L'+' || T[0] == L'-' || T[0] == L'.' || IsDigit(T[0]))) return false;
+    double Value = 0;
+    if (!CssTextToFloat(T, Value)) return true;  // "100px": no number as a whole
+    if (Value < -2147483647.0)
+        Num = -2147483647;
+    else if (Value > 2147483647.0)
+        Num = 2147483647;
+    else
+        Num = static_cast<int32_t>(std::nearbyint(Value));
+    return true;
+}
+
+THtmlParser::THtmlParser(TBuffer* ADoc) : Doc(ADoc) {}
+
+void THtmlParser::PopDoc() {
+    Included.pop_back();
+    Doc = DocStack.back();
+    DocStack.pop_back();
+}
+
+void THtmlParser::ReportProgress() {
+    if (CallingObject && Doc->Size() > 0)
+        CallingObject->htProgress(
+            static_cast<int32_t>(int64_t{Doc->Position()} * FPropStack.Document->ProgressStart / Doc->Size()));
+}
+
+Char THtmlParser::ReadRawChar() {
+    for (;;) {
+        if (DocStack.empty()) FPropStack.SIndex = Doc->Position();
+        const Char C = Doc->NextChar();
+        if (C == 0 && !DocStack.empty()) {
+            PopDoc();
+            continue;
+        }
+        if (LinkSearch || !FPropStack.Document) return C;
+        ++CharCount;
+        if (C == 0 || CharCount % 4096 == 0) ReportProgress();
+        return C;
+    }
+}
+
+void THtmlParser::ReadNormalizedChar() {
+    LCh = ReadRawChar();
+    if ((LCh == 10 && LastChar == lcCR) || (LCh == 13 && LastChar == lcLF)) LCh = ReadRawChar();
+    switch (LCh) {
+    case 9: LCh = L' '; break;
+    case 10:
+        LCh = 13;
+        LastChar = lcLF;
+        break;
+    case 13: LastChar = lcCR; break;
+    default: LastChar = lcOther;
+    }
+    if (LCh == 0 && InComment) throw EParseError(OpenCommentMessage);
+}
+
+Char THtmlParser::PeekParserChar() {
+    Char C = Doc->Converter() ? Doc->Converter()->PeekChar() : 0;
+    while (C == 0 && !DocStack.empty()) {
+        PopDoc();
+        C = Doc->Converter() ? Doc->Converter()->PeekChar() : 0;
+    }
+    return C;
+}
+
+void THtmlParser::NextParserChar() {
+    for (;;) {
+        ReadNormalizedChar();
+        if (LCh != L'<' || InScript) return;
+        const Char Next = PeekParserChar();
+        if (Next == L'!') {
+            ReadNormalizedChar();
+            InComment = true;
+            ReadNormalizedChar();
+            if (LCh == L'-' && PeekParserChar() == L'-') {
+                ReadNormalizedChar();
+                ReadNormalizedChar();
+                if (IncludeEvent && LCh == L'#')
+                    ProcessInclude();
+                else
+                    SkipComment();
+            } else {
+                SkipDeclaration();
+            }
+        } else if (Next == L'%') {
+            ReadNormalizedChar();
+            do ReadNormalizedChar();
+            while (LCh != 0 && !(LCh == L'%' && PeekParserChar() == L'>'));
+            ReadNormalizedChar();
+        } else {
+            return;
+        }
+    }
+}
+
+void THtmlParser::SkipComment() {
+    // A directive's quoted parameter may hold a whole comment, whose end
+    // cleared the flag: the end of input must still raise here.
+    InComment = true;
+    for (;;) {
+        if (LCh != L'-') {
+            ReadNormalizedChar();
+            continue;
+        }
+        ReadNormalizedChar();
+        if (LCh != L'-') continue;
+        while (LCh == L'-') ReadNormalizedChar();
+        while (LCh == L' ' || LCh == 13) ReadNormalizedChar();
+        if (LCh == L'!') ReadNormalizedChar();
+        if (LCh == L'>') break;
+    }
+    InComment = false;
+}
+
+void THtmlParser::SkipDeclaration() {
+    while (LCh != L'>' && LCh != 0) ReadNormalizedChar();
+    InComment = false;
+}
+
+bool THtmlParser::ReadIncludeParameter(String& Name, String& Value) {
+    SkipSpaces();
+    if (!ReadIdentifier(Name)) return false;
+    SkipSpaces();
+    Value.clear();
+    if (LCh != L'=') return true;
+    NextParserChar();
+    SkipSpaces();
+    if (LCh == L'"' || LCh == L'\'') {
+        Value = ReadQuoted(LCh, [](String& V) { V += L' '; });
+    } else {
+        while (LCh != 0 && LCh != 9 && LCh != 13 && LCh != L' ' && LCh != L'-' && LCh != L'>') {
+            Value += LCh;
+            NextParserChar();
+        }
+    }
+    return true;
+}
+
+void THtmlParser::ProcessInclude() {
+    // The directive's reading must not disturb the pending text token.
+    auto Saved = std::make_unique<TTokenObj>();
+    std::swap(Saved, LCToken);
+    struct TRestore {
+        std::unique_ptr<TTokenObj>& A;
+        std::unique_ptr<TTokenObj>& B;
+        ~TRestore() { std::swap(A, B); }
+    } Restore{Saved, LCToken};
+
+    NextParserChar();
+    String Command;
+    ReadIdentifier(Command);
+    if (LCh == L'>' && Command.size() > 2 && Command.compare(Command.size() - 2, 2, L"--") == 0) {
+        Doc->SetPosition(Doc->Position() - 3);
+        NextParserChar();
+        Command.resize(Command.size() - 2);
+    }
+    TStringList Params;
+    for (String Name, Value; ReadIncludeParameter(Name, Value);) Params.Add(Name + L'=' + Value);
+    SkipComment();
+    std::unique_ptr<TBuffer> Doc2;
+    IncludeEvent(CallingObject, Command, &Params, Doc2);
+    if (Doc2) {
+        DocStack.push_back(Doc);
+        Included.push_back(std::move(Doc2));
+        Doc = Included.back().get();
+    }
+}
+
+void THtmlParser::SkipSpaces() {
+    while (IsBlank(LCh)) NextParserChar();
+}
+
+bool THtmlParser::ReadIdentifier(String& S) {
+    S.clear();
+    if (!IsLetter(LCh) && LCh != L'_') return false;
+    while (IsLetter(LCh) || IsDigit(LCh) || LCh == L'-' || LCh == L'_') {
+        S += LCh;
+        NextParserChar();
+    }
+    return true;
+}
+
+void THtmlParser::NextSymbol() {
+    LCToken->Clear();
+    IsXhtmlEndSy = false;
+    if (LCh == 0) {
+        Sy = EofSy;
+    } else if (IsControl(LCh)) {
+        Sy = StringSy;
+        LCh = L'?';
+    } else if (LCh == L'<') {
+        ReadTag();
+    } else {
+        Sy = StringSy;
+        CollectText(*LCToken);
+    }
+}
+
+void THtmlParser::ReadTag() {
+    TagIndex = FPropStack.SIndex;
+    NextParserChar();
+    const bool EndTag = LCh == L'/';
+    if (!EndTag && LCh != L'!' && LCh != L'?' && !IsLetter(LCh)) {
+        Sy = StringSy;
+        LCToken->AddUnicodeChar(L'<', TagIndex);
+        return;
+    }
+    String Name = EndTag ? String() : String(1, LCh);
+    NextParserChar();
+    Sy = CommandSy;
+    while (IsDigit(LCh) || IsLetter(LCh) || LCh == L'_' || (LCh == L'/' && Name.empty())) {
+        Name += LCh;
+        NextParserChar();
+    }
+    if (!Name.empty())
+        if (const TResWord* Element = FindElement(UpperCase(Name))) Sy = EndTag ? Element->EndSym : Element->Symbol;
+    SkipSpaces();
+    Attributes.Clear();
+    TAttrSymb Sym;
+    String AttrName, Value;
+    int32_t Num;
+    while (ReadAttribute(Sym, AttrName, Value, Num))
+        Attributes.Add(std::make_unique<TAttribute>(Sym, Num, AttrName, Value, FPropStack.CodePage));
+    while (LCh != L'>' && LCh != 0) {
+        if (LCh == L'/') IsXhtmlEndSy = true;
+        NextParserChar();
+    }
+    if (Sy != StyleSy && Sy != ScriptSy) NextParserChar();
+}
+
+String THtmlParser::ReadQuoted(Char Quote, const std::function<void(String&)>& OnCR) {
+    String Value;
+    NextParserChar();
+    while (LCh != Quote && LCh != 0) {
+        if (LCh == L'&') {
+            Value += DecodeEntity(FPropStack.CodePage);
+            continue;
+        }
+        if (LCh == 13)
+            OnCR(Value);
+        else
+            Value += LCh;
+        NextParserChar();
+    }
+    if (LCh == Quote) NextParserChar();
+    return Value;
+}
+
+bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num) {
+    Sym = OtherAttribute;
+    Name.clear();
+    Value.clear();
+    SkipSpaces();
+    while (LCh == L'$' || LCh == L'-' || LCh == L':' || IsDigit(LCh) || IsLetter(LCh)) {
+        Name += LCh;
+        NextParserChar();
+    }
+    if (Name.empty()) return false;
+    Name = UpperCase(Name);
+    FindAttribute(Name, Sym);
+    SkipSpaces();
+    Num = Sym == BorderSy ? 1 : 0;
+    if (LCh != L'=') return true;
+    NextParserChar();
+    SkipSpaces();
+    if (LCh == L'"' || LCh == L'\'') {
+        const bool KeepLineEnds = Sym == AltSy || Sym == TitleSy;
+        Value = ReadQuoted(LCh, [KeepLineEnds](String& V) { V += KeepLineEnds ? L"\r\n" : L" "; });
+    } else {
+        while (LCh != 0 && LCh != L'>') {
+            if (LCh == 9 || LCh == 13 || LCh == L' ') {
+                SkipSpaces();
+                break;
+            }
+            if (LCh == L'&') {
+                Value += DecodeEntity(FPropStack.CodePage);
+                continue;
+            }
+            Value += LCh;
+            NextParserChar();
+        }
+    }
+    if (!NumericAttributeValue(Value, Num) && Sym == BorderSy && LowerCase(Value) == L"none") Num = 0;
+    if (Sym == IDSy && !Value.empty() && FPropStack.Document && !LinkSearch)
+        FPropStack.Document->AddChPosObjectToIDNameList(Value, FPropStack.SIndex);
+    return true;
+}
+
+void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
+    TCharCollection Run;
+    for (;;) {
+        if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
+        if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {
+            if (!LinkSearch) Run.Add(L' ', FPropStack.SIndex);
+            while (IsBlank(LCh)) NextParserChar();
+        } else if (LCh == L'&') {
+            const int32_t Index = FPropStack.SIndex;
+            const String Text = DecodeEntity(FPropStack.CodePage);
+            if (!LinkSearch) Run.Add(Text, Index);
+        } else {
+            if (!LinkSearch) Run.Add(LCh, FPropStack.SIndex);
+            NextParserChar();
+        }
+    }
+    if (Run.Size() > 0) Token.AddString(Run);
+}
+
+void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {
+    if (WhiteSpace == wsPre)
+        CollectPreText(Token);
+    else
+        CollectText(Token);
+}
+
+String THtmlParser::DecodeEntity(int32_t CodePage) {
+    TParserCursor In{*this};
+    return DecodeReference(In, CodePage);
+}

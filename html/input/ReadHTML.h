@@ -1,0 +1,109 @@
+// The HTML tokenizer: reads a document buffer character by character,
+// normalises line ends, removes comments, declarations and server blocks,
+// splices in included documents, and groups the characters into symbols
+// (end of input, a tag with its attributes, a run of text).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "frame/Classes.h"
+#include "frame/SysUtils.h"
+#include "html/input/HtmlBuffer.h"
+#include "html/input/HtmlSymb.h"
+#include "html/input/StyleTypes.h"
+#include "html/layout/Attributes.h"
+
+class EParseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What the tokenizer asks of the viewer that loads the document.
+class TViewerBase : public TObject {
+public:
+    virtual void htProgress(int32_t Percent) = 0;
+};
+
+// What the tokenizer asks of the document being built.
+class ThtDocument : public TObject {
+public:
+    // Makes ID a jump target at SourceIndex.
+    virtual void AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) = 0;
+    int32_t ProgressStart = 100;  // the percentage that the end of parsing stands for
+};
+
+// The parser's property stack as far as the tokenizer reads it.
+struct THtmlPropStack {
+    int32_t SIndex = -1;  // the source index of the current character
+    ThtDocument* Document = nullptr;
+    int32_t CodePage = 1252;  // the code page of the innermost properties
+};
+
+// Called for an include directive; a document put in IncludedDocument is
+// read in place of the directive and freed when exhausted.
+using TIncludeType = std::function<void(TObject* Sender, const String& Command, TStrings* Params,
+                                        std::unique_ptr<TBuffer>& IncludedDocument)>;
+
+enum TLastChar { lcOther, lcCR, lcLF };
+
+class THtmlParser : public TObject {
+public:
+    // Doc stays the caller's.
+    explicit THtmlParser(TBuffer* ADoc);
+
+    void NextParserChar();
+    void SkipSpaces();
+    bool ReadIdentifier(String& S);
+    void NextSymbol();
+    void CollectText(TTokenObj& Token) { CollectRun(Token, false); }
+    void CollectPreText(TTokenObj& Token) { CollectRun(Token, true); }
+    void CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace);
+    // Called with LCh = "&": one character reference or entity as text.
+    String DecodeEntity(int32_t CodePage);
+
+    Char LCh = 0;
+    TElemSymb Sy = OtherChar;
+    bool IsXhtmlEndSy = false;
+    TAttributeList Attributes;
+    std::unique_ptr<TTokenObj> LCToken = std::make_unique<TTokenObj>();
+    int32_t TagIndex = 0;
+    int32_t CharCount = 0;
+    bool InComment = false;
+    bool InScript = false;
+    bool LinkSearch = false;
+    TIncludeType IncludeEvent;
+    TViewerBase* CallingObject = nullptr;
+    THtmlPropStack FPropStack;
+
+private:
+    Char ReadRawChar();
+    void ReadNormalizedChar();
+    Char PeekParserChar();
+    void PopDoc();
+    void ReportProgress();
+    void SkipComment();
+    void SkipDeclaration();
+    void ProcessInclude();
+    bool ReadIncludeParameter(String& Name, String& Value);
+    void ReadTag();
+    bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num);
+    String ReadQuoted(Char Quote, const std::function<void(String&)>& OnCR);
+    void CollectRun(TTokenObj& Token, bool Pre);
+
+    TBuffer* Doc;
+    std::vector<TBuffer*> DocStack;                  // the buffers an include interrupted
+    std::vector<std::unique_ptr<TBuffer>> Included;  // the included buffers, innermost last
+    TLastChar LastChar = lcOther;
+};
+
+// The numeric value of an attribute's text; false when it has none.
+bool NumericAttributeValue(const String& S, int32_t& Num);
+// The text of a character reference's value: blanks for tab and line
+// ends, "?" for other controls, U+FFFD above U+FFFF; Named false takes
+// 127..159 as a byte of CodePage.
+String EntityCharToString(int64_t Value, bool Named, int32_t CodePage);
+// S with every reference decoded; stops at the first zero character.
+String DecodeEntitiesInString(const String& S, int32_t CodePage);

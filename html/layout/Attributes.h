@@ -1,0 +1,216 @@
+// Small value classes of the document that the HTML parser fills: element
+// attributes, id-addressable objects and the id table, link targets, the
+// selection-to-text collectors and the character buffers in which text is
+// collected with the source position of every character.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frame/Classes.h"
+#include "html/input/HtmlSymb.h"
+
+// ---- Attributes ----------------------------------------------------------------
+
+class TAttribute : public TObject {
+public:
+    // Value is the numeric value of the text; Value keeps it truncated
+    // toward zero (within the 32-bit range), DblValue unrounded.
+    TAttribute(TAttrSymb ASym, double AValue, const String& NameStr, const String& ValueStr, int32_t ACodePage);
+    explicit TAttribute(const TAttribute& ASource);
+
+    int32_t AsInteger() const { return Value; }
+    double AsDouble() const { return DblValue; }
+    const String& AsString() const { return Name; }
+
+    TAttrSymb Which;
+    String WhichName;  // the attribute's name
+    int32_t Value;
+    double DblValue;
+    String Name;  // the value text
+    int32_t CodePage;
+};
+
+// An owning list of attributes in document order.
+class TAttributeList : public TObject {
+public:
+    TAttributeList() = default;
+    // A deep copy of ASource; empty for nullptr.
+    explicit TAttributeList(const TAttributeList* ASource);
+
+    virtual std::unique_ptr<TAttributeList> Clone() const;
+    virtual void Clear();
+
+    void Add(std::unique_ptr<TAttribute> Attribute) { FItems.push_back(std::move(Attribute)); }
+    void Delete(int32_t Index) { FItems.erase(FItems.begin() + Index); }
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    TAttribute* operator[](int32_t Index) const { return FItems[Index].get(); }
+
+    // The first attribute of Sy; false, T untouched, when there is none.
+    bool Find(TAttrSymb Sy, TAttribute*& T) const;
+    // The id lower-cased, kept after the first answer that is not empty.
+    String TheID() const;
+    // The class names lower-cased, sorted and joined by ".".
+    String TheClass() const;
+    String TheTitle() const;
+    // One line "name=value" per attribute; the caller owns the list.
+    std::unique_ptr<TStringList> CreateStringList() const;
+
+private:
+    std::vector<std::unique_ptr<TAttribute>> FItems;
+    mutable String SaveID;
+};
+
+// ---- Identifiers -------------------------------------------------------------
+
+// Anything a page can address by its HTML id.
+class TIDObject : public TObject {
+public:
+    explicit TIDObject(const String& AHtmlID);
+
+    const String& Id() const { return FHtmlId; }
+    const String& HtmlId() const { return FHtmlId; }
+    int32_t YPosition() const { return GetYPosition(); }
+
+    // True when the id table owns the object and frees it with its entry.
+    virtual bool OwnedByIDList() const { return false; }
+
+protected:
+    virtual int32_t GetYPosition() const = 0;
+
+private:
+    String FHtmlId;
+};
+
+// The document's id table: sorted, case-insensitive; an id maps to the
+// object registered last.
+class TIDObjectList : public TStringList {
+public:
+    TIDObjectList();
+    ~TIDObjectList() override;
+
+    // AObject is a TIDObject (or nullptr).
+    int32_t AddObject(const String& S, TObject* AObject) override;
+    void Clear() override;
+    TIDObject* GetIDObject(int32_t Index) const;
+
+private:
+    // Frees the object of entry Index when the table owns it; a failure
+    // there costs only that object.
+    void FreeOwned(int32_t Index);
+};
+
+// ---- Link targets ------------------------------------------------------------
+
+struct TutText {
+    int32_t Start;
+    int32_t Last;
+};
+
+class TFontObjBase;
+using TFontObjBaseList = std::vector<std::unique_ptr<TFontObjBase>>;
+
+// Link numbers, unique within the run of the program.
+extern int32_t LinkIDCounter;
+
+// The link that a run of text belongs to.
+class TUrlTarget : public TObject {
+public:
+    TUrlTarget() { Clear(); }
+
+    // Takes a new link number; Attr gets one "name=value" line per attribute.
+    void Assign(const String& AnUrl, const String& ATarget, const TAttributeList& L, int32_t AStart);
+    void Assign(const TUrlTarget& UT);
+    void Clear();
+    // Sets the end of the link on this link's font runs at the end of List.
+    void SetLast(const TFontObjBaseList& List, int32_t ALast);
+
+    int32_t Start() const { return utText.Start; }
+    int32_t Last() const { return utText.Last; }
+
+    String URL;
+    String Target;
+    int32_t ID;
+    String Attr;
+    TutText utText;  // first and last character position of the text, -1 unset
+    int32_t TabIndex;
+};
+
+class TFontObjBase : public TObject {
+public:
+    TUrlTarget UrlTarget;
+};
+
+// ---- Selection collectors ------------------------------------------------------
+
+// Counts the characters a selection copies (#2 and #4, the placeholders of
+// form controls and inline objects, are not text).
+class TSelTextCount : public TObject {
+public:
+    virtual void AddText(const Char* P, int32_t Size);
+    virtual int32_t Terminate();
+
+protected:
+    Char* Buffer = nullptr;
+    int32_t BufferLeng = 0;  // in characters
+    int32_t Leng = 0;        // characters counted or copied
+};
+
+// Copies the selection into a buffer of at least one character; what does
+// not fit before the terminator is dropped.
+class TSelTextBuf : public TSelTextCount {
+public:
+    TSelTextBuf(Char* ABuffer, int32_t Size);
+    void AddText(const Char* P, int32_t Size) override;
+    // Writes the terminator; answers the characters written with it.
+    int32_t Terminate() override;
+};
+
+// ---- Character buffers ---------------------------------------------------------
+
+// A growable run of characters, each with its source position.
+class TCharCollection : public TObject {
+public:
+    TCharCollection() { SetCapacity(300); }
+
+    void Add(Char C, int32_t Index);
+    // Every character of S gets the position Index.
+    void Add(const String& S, int32_t Index);
+
+    String AsString() const { return FChars.substr(0, FCurrentIndex); }
+    int32_t Capacity() const { return static_cast<int32_t>(FChars.size()); }
+    void SetCapacity(int32_t Value);
+    int32_t Size() const { return FCurrentIndex; }
+
+private:
+    friend class TTokenObj;
+
+    String FChars;                  // its length is the capacity
+    std::vector<int32_t> FIndices;  // element k belongs to character k, from 1
+    int32_t FCurrentIndex = 0;
+};
+
+// A text token with one source position per character; the string is built
+// only when asked for.
+class TTokenObj : public TObject {
+public:
+    TTokenObj() { SetCapacity(300); }
+
+    void AddUnicodeChar(Char Ch, int32_t Ind);
+    void AddString(const TCharCollection& S);
+    void Clear();
+
+    int32_t Capacity() const { return static_cast<int32_t>(C.size()) - 1; }
+    void SetCapacity(int32_t Value);
+    int32_t Count() const { return FCount; }
+    const String& S();
+
+    std::vector<Char> C;     // used from element 1
+    std::vector<int32_t> I;  // source positions, used from element 1
+
+private:
+    String St;
+    bool StringOK = true;
+    int32_t FCount = 0;
+};
