@@ -188,7 +188,8 @@ public:
     void Click() override;
     void InitiateAction() override;
 
-    // Whether the item took an accelerator typed on a skinned toolbar.
+    // Whether the item took an accelerator typed on a skinned toolbar: a
+    // plain item takes none; label items move the focus to their control.
     virtual bool HandleAccelChar(WORD Key);
     // Called by the viewer once it has prepared the item's font.
     virtual void AdjustItemFont(TFont*, TSkSkinStatesType) {}
