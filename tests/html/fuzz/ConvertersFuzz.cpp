@@ -5,19 +5,13 @@
 #include <string>
 
 #include "html/input/HtmlBuffer.h"
+#include "tests/html/Documents.h"
 
 namespace {
 
 // Two letters and a zero byte: a document the detection leaves in the ANSI
 // code page, whatever follows.
 const std::string Unfixed("ab\0", 3);
-
-std::unique_ptr<TBuffer> BufferOf(const std::string& Bytes) {
-    TMemoryStream Stream;
-    Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    Stream.SetPosition(0);
-    return std::make_unique<TBuffer>(&Stream, L"fuzz");
-}
 
 // Reads Buffer from its position to the end of its data, peeking before
 // every character; at most Count characters may come.

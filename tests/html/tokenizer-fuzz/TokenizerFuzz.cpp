@@ -4,15 +4,9 @@
 #include <string>
 
 #include "html/input/ReadHTML.h"
+#include "tests/html/Documents.h"
 
 namespace {
-
-std::unique_ptr<TBuffer> BufferOf(const std::string& Bytes) {
-    TMemoryStream Stream;
-    Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    Stream.SetPosition(0);
-    return std::make_unique<TBuffer>(&Stream, L"fuzz");
-}
 
 String CheckSymbols(THtmlParser& P, const TBuffer& Document) {
     // Every byte gives at most one character, and at most every other
