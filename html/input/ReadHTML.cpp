@@ -1,6 +1,7 @@
 #include "html/input/ReadHTML.h"
 
 #include <cmath>
+#include <utility>
 
 #include "html/input/PlatformText.h"
 #include "html/input/StyleUn.h"
@@ -434,4 +435,129 @@ void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSp
 String THtmlParser::DecodeEntity(int32_t CodePage) {
     TParserCursor In{*this};
     return DecodeReference(In, CodePage);
+}
+
+void THtmlParser::ReadTextAreaPiece() {
+    LCToken->Clear();
+    if (LCh == 0) {
+        Sy = EofSy;
+        return;
+    }
+    if (LCh == 13) {
+        Sy = EolSy;
+        NextParserChar();
+        return;
+    }
+    Sy = StringSy;
+    if (LCh == L'&') {
+        const int32_t Index = FPropStack.SIndex;
+        for (Char C : DecodeEntity(FPropStack.CodePage)) LCToken->AddUnicodeChar(C, Index);
+    } else if (LCh == L'<') {
+        do {
+            LCToken->AddUnicodeChar(LCh, FPropStack.SIndex);
+            NextParserChar();
+        } while (LCh != 0 && LCh != 13 && LCh != L' ' && LCh != L'>');
+        if (SameText(LCToken->S(), L"</textarea")) Sy = TextAreaEndSy;
+    } else {
+        do {
+            LCToken->AddUnicodeChar(LCh, FPropStack.SIndex);
+            NextParserChar();
+        } while (LCToken->Count() < 100 && LCh != 0 && LCh != 13 && LCh != L'&' && LCh != L'<');
+    }
+}
+
+void THtmlParser::CollectTextAreaText(TTextAreaFormControlObj& Control) {
+    String Line;
+    for (ReadTextAreaPiece(); Sy != EofSy && Sy != TextAreaEndSy; ReadTextAreaPiece()) {
+        if (Sy == EolSy) {
+            Control.AddStr(Line + L"\r\n");
+            Line.clear();
+        } else {
+            Line += LCToken->S();
+        }
+    }
+    while (LCh != L'>' && LCh != 0) NextParserChar();
+    NextParserChar();
+    if (!Line.empty()) Control.AddStr(Line);
+    Control.ResetToValue();
+}
+
+String THtmlParser::Title() const {
+    if (TitleStart >= TitleEnd) return String();
+    return DecodeEntitiesInString(Doc->GetString(TitleStart, TitleEnd), Doc->CodePage());
+}
+
+Char THtmlParser::ReadDocChar() { return LCh = static_cast<Char>(Doc->NextChar()); }
+
+void THtmlParser::ReadDocUntil(Char Stop) {
+    while (LCh != Stop && LCh != 0) ReadDocChar();
+}
+
+void THtmlParser::ScanXmlPrologue() {
+    // The scan leaves no trace: a fresh property stack keeps progress and
+    // ids out of it, no include is spliced in, and the reading state comes
+    // back at the end.
+    struct TRestore {
+        THtmlParser& P;
+        THtmlPropStack PropStack;
+        TIncludeType IncludeEvent;
+        int32_t Position;
+        Char LCh;
+        TLastChar LastChar;
+        ~TRestore() {
+            P.FPropStack = PropStack;
+            P.IncludeEvent = std::move(IncludeEvent);
+            P.Doc->SetPosition(Position);
+            P.LCh = LCh;
+            P.LastChar = LastChar;
+        }
+    } Restore{*this, std::exchange(FPropStack, THtmlPropStack()), std::exchange(IncludeEvent, nullptr),
+              Doc->Position(), LCh, LastChar};
+    String Encoding;
+    if (!FindXmlEncoding(Encoding)) return;
+    const int32_t CodePage = CodePageOfCharsetName(Encoding);
+    if (CodePage != -1) Doc->SetCodePage(CodePage);  // ignored where the code page is fixed
+}
+
+// Walks the tags at the start of the document until an xml prologue, a
+// DOCTYPE or an HTML, HEAD or BODY tag; true with the prologue's encoding.
+bool THtmlParser::FindXmlEncoding(String& Encoding) {
+    String Name;
+    for (;;) {
+        ReadDocUntil(L'<');
+        if (ReadDocChar() == 0) return false;
+        if (LCh == L'!') {
+            ReadDocChar();
+            ReadIdentifier(Name);
+            if (SameText(Name, L"DOCTYPE")) return false;
+            ReadDocUntil(L'>');
+        } else if (LCh == L'?') {
+            ReadDocChar();
+            ReadIdentifier(Name);
+            if (Name == L"xml") return ReadPrologueEncoding(Encoding);
+        }
+        ReadIdentifier(Name);
+        SkipSpaces();
+        const String Upper = UpperCase(Name);
+        if (Upper == L"HTML" || Upper == L"HEAD" || Upper == L"BODY") return false;
+    }
+}
+
+// Only an encoding written as encoding="name", without blanks, counts.
+bool THtmlParser::ReadPrologueEncoding(String& Encoding) {
+    String Name;
+    for (;;) {
+        ReadDocChar();
+        ReadIdentifier(Name);
+        if (LCh == L'=' && ReadDocChar() == L'"') {
+            String Value;
+            while (ReadDocChar() != L'"' && LCh != 0) Value += LCh;
+            if (Name == L"encoding") {
+                Encoding = Value;
+                return true;
+            }
+        }
+        if (LCh == L'?') ReadDocChar();
+        if (LCh == L'>' || LCh == 0) return false;
+    }
 }

@@ -35,6 +35,20 @@ public:
     int32_t ProgressStart = 100;  // the percentage that the end of parsing stands for
 };
 
+// What the tokenizer asks of a form control.
+class TFormControlObj : public TObject {
+public:
+    // Makes the current contents the initial value.
+    virtual void ResetToValue() = 0;
+};
+
+// What the tokenizer asks of a TEXTAREA's control.
+class TTextAreaFormControlObj : public TFormControlObj {
+public:
+    // Appends S to the initial text.
+    virtual void AddStr(const String& S) = 0;
+};
+
 // The parser's property stack as far as the tokenizer reads it.
 struct THtmlPropStack {
     int32_t SIndex = -1;  // the source index of the current character
@@ -63,6 +77,17 @@ public:
     void CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace);
     // Called with LCh = "&": one character reference or entity as text.
     String DecodeEntity(int32_t CodePage);
+    // Reads a TEXTAREA's raw content up to its end tag into Control, one
+    // line at a time, and makes it the control's initial value.
+    void CollectTextAreaText(TTextAreaFormControlObj& Control);
+    // Switches the buffer to the encoding an xml prologue names; the
+    // parser reads on from where it stood.
+    void ScanXmlPrologue();
+    // The source between TitleStart and TitleEnd with its references decoded.
+    String Title() const;
+
+    int32_t TitleStart = 0;  // the TITLE's text, set by its handler
+    int32_t TitleEnd = 0;
 
     Char LCh = 0;
     TElemSymb Sy = OtherChar;
@@ -92,6 +117,11 @@ private:
     bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num);
     String ReadQuoted(Char Quote, const std::function<void(String&)>& OnCR);
     void CollectRun(TTokenObj& Token, bool Pre);
+    void ReadTextAreaPiece();
+    Char ReadDocChar();
+    void ReadDocUntil(Char Stop);
+    bool FindXmlEncoding(String& Encoding);
+    bool ReadPrologueEncoding(String& Encoding);
 
     TBuffer* Doc;
     std::vector<TBuffer*> DocStack;                  // the buffers an include interrupted

@@ -2,6 +2,8 @@
 // document: each symbol with its attributes and its text with source indices.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "html/input/PlatformText.h"
 #include "html/input/ReadHTML.h"
 #include "tests/html/Documents.h"
@@ -33,13 +35,34 @@ std::unique_ptr<TBuffer> AsciiBuffer(const String& Html) {
     return BufferOf(Bytes);
 }
 
+// A TEXTAREA's control that records its calls.
+class TRecordingTextArea : public TTextAreaFormControlObj {
+public:
+    void AddStr(const String& S) override { Calls += L"[" + S + L"]"; }
+    void ResetToValue() override { Calls += L"reset"; }
+    String Calls;
+};
+
+// Reads to the end as the element handlers would: the content of a
+// TEXTAREA goes to a recording control, whose calls follow the tag.
+String ReadSymbols(THtmlParser& P) {
+    P.NextParserChar();
+    String Dump;
+    for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {
+        Dump += DumpSymbol(P) + L"|";
+        if (P.Sy == TextAreaSy) {
+            TRecordingTextArea Control;
+            P.CollectTextAreaText(Control);
+            Dump += Control.Calls + L"|";
+        }
+    }
+    return Dump;
+}
+
 String Tokenize(const String& Html) {
     std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Html);
     THtmlParser P(Buffer.get());
-    P.NextParserChar();
-    String Dump;
-    for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) Dump += DumpSymbol(P) + L"|";
-    return Dump;
+    return ReadSymbols(P);
 }
 
 struct TCase {
@@ -70,6 +93,7 @@ TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
         {L"<%= v %>text", L"S:text@8,9,10,11|"},
         {L"<!DOCTYPE html>text", L"S:text@15,16,17,18|"},
         {L"a<% never closed", L"S:a@0|"},
+        {L"a<!--#include x-->b", L"S:ab@0,18|"},  // no include handler
     });
     for (const wchar_t* Open : {L"x<!-- c", L"x<!DOCTYPE", L"<!--#inc a=\"<!--#b-->\""}) {
         std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Open);
@@ -174,6 +198,155 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
     EXPECT_EQ(Document.Ids, std::vector<String>{L"Top@9"});
     ASSERT_EQ(Viewer.Reports.size(), 3u);  // at 4096 and 8192 characters, and at the end
     EXPECT_EQ(Viewer.Reports.back(), 1000000);
+}
+
+TEST(HtmlTokenizer, TextAreaContentGoesToTheControlLineByLine) {
+    ExpectSymbols({
+        {L"<textarea>a&amp;b\r\nc</TEXTAREA >x", L"textarea|[a&b\r\n][c]reset|S:x@32|"},
+        {L"<textarea>\n\rz</textarea>", L"textarea|[\r\n][z]reset|"},
+        {L"<textarea>\n\nz</textarea>", L"textarea|[\r\n][\r\n][z]reset|"},
+        {L"<textarea></textarea>", L"textarea|reset|"},
+        {L"<textarea>a</textarea foo>y", L"textarea|[a]reset|S:y@26|"},
+        // Tags stay text, and a reference inside one stays as written;
+        // comments go.
+        {L"<textarea><b>x<!-- c -->y<a&amp;</textareax> &lt;/textarea></textarea>",
+         L"textarea|[<b>xy<a&amp;</textareax> </textarea>]reset|"},
+        {L"<textarea>ab\rc", L"textarea|[ab\r\n][c]reset|"},
+    });
+    const String Long(250, L'x');
+    EXPECT_EQ(Tokenize(L"<textarea>" + Long + L"</textarea>"), L"textarea|[" + Long + L"]reset|");
+}
+
+// The range the TITLE handler leaves: from the end of the start tag to the
+// start of the first symbol after the text.
+String TitleOf(TBuffer& Buffer) {
+    THtmlParser P(&Buffer);
+    P.NextParserChar();
+    for (P.NextSymbol(); P.Sy != EofSy && P.Sy != TitleElemSy; P.NextSymbol()) {}
+    P.TitleStart = P.TitleEnd = P.FPropStack.SIndex;
+    for (P.NextSymbol(); P.Sy == StringSy; P.NextSymbol()) P.TitleEnd = P.FPropStack.SIndex;
+    return P.Title();
+}
+
+TEST(HtmlTokenizer, TitleIsItsSourceWithReferencesDecoded) {
+    for (const auto& [Html, Title] : std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>{
+             {L"<head><title>Tea &amp; cake&lt</title><body>x", L"Tea & cake<"},
+             {L"<title></title>", L""},
+             {L"no title", L""},
+         }) {
+        std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Html);
+        EXPECT_EQ(TitleOf(*Buffer), Title) << Html;
+    }
+    // Read in the document's own code page, two bytes a character.
+    char16_t Ch = 0;
+    if (!PlatformText().DecodeByte(1251, 0x80, Ch)) GTEST_SKIP() << "no code page 1251 (MultiByteToWideChar)";
+    TBuffer Cyrillic(L"<title>&#128;</title>", L"test", 1251);
+    EXPECT_EQ(TitleOf(Cyrillic), L"\x0402");
+}
+
+TEST(HtmlTokenizer, XmlPrologueEncodingSwitchesTheBuffer) {
+    const std::string Cyrillic = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><p>\xC0";
+    std::unique_ptr<TBuffer> Buffer = BufferOf(Cyrillic);
+    THtmlParser P(Buffer.get());
+    P.ScanXmlPrologue();
+    EXPECT_EQ(Buffer->CodePage(), 1251);
+    EXPECT_EQ(ReadSymbols(P), L"?xml VERSION(1)=1.0 ENCODING(0)=windows-1251|p|S:\x0410@48|");
+
+    for (const char* Html : {
+             "<?xml version='1.0' encoding='windows-1251'?>",
+             "<?xml encoding = \"windows-1251\"?>",
+             "<?XML encoding=\"windows-1251\"?>",
+             "<?xml version=\"1.0\"?><?xml encoding=\"windows-1251\"?>",
+             "<!DOCTYPE html><?xml encoding=\"windows-1251\"?>",
+             "<Body><?xml encoding=\"windows-1251\"?>",
+             "<?xml encoding=\"x-none\"?>",
+             "<?xml version=\"1.0",
+             "\xEF\xBB\xBF<?xml encoding=\"windows-1251\"?>",  // fixed by its byte-order mark
+         }) {
+        std::unique_ptr<TBuffer> Unchanged = BufferOf(Html);
+        const int32_t Before = Unchanged->CodePage();
+        THtmlParser Scan(Unchanged.get());
+        Scan.ScanXmlPrologue();
+        EXPECT_EQ(Unchanged->CodePage(), Before) << Html;
+    }
+    std::unique_ptr<TBuffer> Later = BufferOf("<!-- c --><?php x ?><p><?xml encoding=\"windows-1251\"?>");
+    THtmlParser Scan(Later.get());
+    Scan.ScanXmlPrologue();
+    EXPECT_EQ(Later->CodePage(), 1251);
+}
+
+// Include handler: records each call and answers with the document its
+// table names for the command.
+struct TIncluder {
+    TIncluder(std::map<String, std::string> ADocuments, TObject* ASender)
+        : Documents(std::move(ADocuments)), Sender(ASender) {}
+
+    std::map<String, std::string> Documents;
+    TObject* Sender;  // the parser's viewer
+    String Calls;
+
+    TIncludeType Event() {
+        return [this](TObject* ASender, const String& Command, TStrings* Params, std::unique_ptr<TBuffer>& Included) {
+            EXPECT_EQ(ASender, Sender);
+            Calls += Command + L"(";
+            for (int32_t K = 0; K < Params->Count(); ++K) Calls += (K > 0 ? L"," : L"") + Params->Strings(K);
+            Calls += L")";
+            if (const auto Found = Documents.find(Command); Found != Documents.end()) Included = BufferOf(Found->second);
+        };
+    }
+};
+
+TEST(HtmlTokenizer, IncludesSpliceInTheirDocuments) {
+    struct TIncludeCase {
+        const char* Html;
+        const wchar_t* Calls;
+        const wchar_t* Symbols;
+    };
+    // Included characters carry the index of the directive's ">".
+    for (const TIncludeCase& C : {
+             TIncludeCase{"a<!--#include file=\"x.htm\" n=v -->b", L"include(file=x.htm,n=v)", L"S:aINb@0,33,33,34|"},
+             TIncludeCase{"<!--#echo-->t", L"echo()", L"S:t@12|"},
+             TIncludeCase{"<!--#x a=\"1&amp;2\r\n3\" b=c-d -->", L"x(a=1&2 3,b=c)", L""},
+             TIncludeCase{"[<!--#outer-->]", L"outer()inner()", L"S:[(in)]@0,13,13,13,13,14|"},
+         }) {
+        TRecordingViewer Viewer;
+        TIncluder Includer({{L"include", "IN"}, {L"outer", "(<!--#inner-->)"}, {L"inner", "in"}}, &Viewer);
+        std::unique_ptr<TBuffer> Buffer = BufferOf(C.Html);
+        THtmlParser P(Buffer.get());
+        P.CallingObject = &Viewer;
+        P.IncludeEvent = Includer.Event();
+        EXPECT_EQ(ReadSymbols(P), C.Symbols) << C.Html;
+        EXPECT_EQ(Includer.Calls, C.Calls) << C.Html;
+    }
+}
+
+// What one read of a document leaves: its symbols, the progress reports,
+// the ids registered and the include calls.
+String Trace(const std::string& Html, bool ScanFirst) {
+    std::unique_ptr<TBuffer> Buffer = BufferOf(Html);
+    TRecordingViewer Viewer;
+    TRecordingDocument Document;
+    Document.ProgressStart = 1000000;
+    TIncluder Includer({{L"x", "in"}}, &Viewer);
+    THtmlParser P(Buffer.get());
+    P.CallingObject = &Viewer;
+    P.FPropStack.Document = &Document;
+    P.IncludeEvent = Includer.Event();
+    if (ScanFirst) P.ScanXmlPrologue();
+    String Result = ReadSymbols(P) + L" calls " + Includer.Calls + L" ids";
+    for (const String& Id : Document.Ids) Result += L" " + Id;
+    Result += L" progress";
+    for (int32_t Percent : Viewer.Reports) Result += L" " + IntToStr(Percent);
+    return Result;
+}
+
+TEST(HtmlTokenizer, XmlPrologueScanLeavesTheReadingAsItWas) {
+    for (const std::string& Html : {
+             std::string("\n<!DOCTYPE\r\nhtml>x"),  // the scan ends on a line end
+             std::string("<p <!--#x--> id=a><html>t"),
+             "<?xml version=\"1.0\"?><p id=a>" + std::string(5000, 'x'),
+         })
+        EXPECT_EQ(Trace(Html, true), Trace(Html, false)) << Html;
 }
 
 }  // namespace
