@@ -495,24 +495,22 @@ void THtmlParser::ReadDocUntil(Char Stop) {
 
 void THtmlParser::ScanXmlPrologue() {
     // The scan leaves no trace: a fresh property stack keeps progress and
-    // ids out of it, no include is spliced in, and the reading state comes
-    // back at the end.
+    // ids out of it, no include is spliced in, and the read position and
+    // the line-end pairing come back at the end.
     struct TRestore {
         THtmlParser& P;
         THtmlPropStack PropStack;
         TIncludeType IncludeEvent;
         int32_t Position;
-        Char LCh;
         TLastChar LastChar;
         ~TRestore() {
             P.FPropStack = PropStack;
             P.IncludeEvent = std::move(IncludeEvent);
             P.Doc->SetPosition(Position);
-            P.LCh = LCh;
             P.LastChar = LastChar;
         }
     } Restore{*this, std::exchange(FPropStack, THtmlPropStack()), std::exchange(IncludeEvent, nullptr),
-              Doc->Position(), LCh, LastChar};
+              Doc->Position(), LastChar};
     String Encoding;
     if (!FindXmlEncoding(Encoding)) return;
     const int32_t CodePage = CodePageOfCharsetName(Encoding);

@@ -269,7 +269,7 @@ TEST(HtmlTokenizer, XmlPrologueEncodingSwitchesTheBuffer) {
         Scan.ScanXmlPrologue();
         EXPECT_EQ(Unchanged->CodePage(), Before) << Html;
     }
-    std::unique_ptr<TBuffer> Later = BufferOf("<!-- c --><?php x ?><p><?xml encoding=\"windows-1251\"?>");
+    std::unique_ptr<TBuffer> Later = BufferOf("<!-- <body> --><?php x ?><p><?xml encoding=\"windows-1251\"?>");
     THtmlParser Scan(Later.get());
     Scan.ScanXmlPrologue();
     EXPECT_EQ(Later->CodePage(), 1251);
@@ -342,7 +342,7 @@ String Trace(const std::string& Html, bool ScanFirst) {
 
 TEST(HtmlTokenizer, XmlPrologueScanLeavesTheReadingAsItWas) {
     for (const std::string& Html : {
-             std::string("\n<!DOCTYPE\r\nhtml>x"),  // the scan ends on a line end
+             std::string("\nx <!DOCTYPE\r\nhtml>y"),  // the scan ends on a line end
              std::string("<p <!--#x--> id=a><html>t"),
              "<?xml version=\"1.0\"?><p id=a>" + std::string(5000, 'x'),
          })
