@@ -464,7 +464,11 @@ bool ParseRgbColor(const char* C, const char* End, TColor32& Color, uint32_t& Al
     std::array<TUnitType, 4> Units = {utNumber, utNumber, utNumber, utNumber};
     for (int I = 0; I < 3; ++I)
         if (!ParseNumberWithUnit(C, End, I > 0, Values[I], Units[I])) return false;
-    if (C < End && *C != ')' && ParseNumberWithUnit(C, End, true, Values[3], Units[3])) Alpha = 255;
+    double Given;
+    if (C < End && *C != ')' && ParseNumberWithUnit(C, End, true, Given, Units[3])) {
+        Values[3] = Given;
+        Alpha = 255;
+    }
     if (ReadNextChar(C, End) != ')') return false;
     std::array<uint32_t, 4> Bytes;
     for (int I = 0; I < 4; ++I) {
