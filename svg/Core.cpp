@@ -12,10 +12,10 @@ namespace {
 
 bool IsNameByte(char C) { return IsAsciiLetter(C) || IsDigit(C) || C == '-' || C == ':' || C == '_'; }
 
-// Past blanks, one "," and blanks again.
-void SkipBlanksAndComma(const char*& C, const char* End) {
+// Past blanks, and with SkipComma one "," and blanks again.
+void SkipBlanksAndComma(const char*& C, const char* End, bool SkipComma = true) {
     SkipBlanks(C, End);
-    if (C < End && *C == ',') {
+    if (SkipComma && C < End && *C == ',') {
         ++C;
         SkipBlanks(C, End);
     }
@@ -187,10 +187,7 @@ bool ReadQuotedText(const char*& C, const char* End, UTF8String& Text) {
 }
 
 bool IsNumberPending(const char*& C, const char* End, bool SkipComma) {
-    if (SkipComma)
-        SkipBlanksAndComma(C, End);
-    else
-        SkipBlanks(C, End);
+    SkipBlanksAndComma(C, End, SkipComma);
     const char* P = C;
     if (P < End && *P == '-') ++P;
     if (P < End && *P == '.') ++P;
@@ -205,8 +202,8 @@ constexpr int32_t MaxTablePower = 18;
 // The exponent stops growing here: any larger power is out of range anyway.
 constexpr int32_t MaxExponent = 100000;
 
-constexpr std::array<double, MaxTablePower + 1> PowersOf10 = {
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr std::array<double, MaxTablePower + 1> PowersOf10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 constexpr std::array<double, MaxTablePower + 1> NegPowersOf10 = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
                                                                  1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
                                                                  1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
@@ -259,7 +256,7 @@ struct TUnitSuffix {
     TUnitType Unit;
 };
 
-constexpr TUnitSuffix UnitSuffixes[] = {{"%", utPercent}, {"cm", utCm}, {"deg", utDegree}, {"em", utEm},
+constexpr TUnitSuffix UnitSuffixes[] = {{"%", utPercent}, {"cm", utCm},   {"deg", utDegree}, {"em", utEm},
                                         {"ex", utEx},     {"in", utInch}, {"mm", utMm},      {"pc", utPica},
                                         {"pt", utPt},     {"px", utPixel}};
 
@@ -281,10 +278,7 @@ void ReadUnitSuffix(const char*& C, const char* End, TUnitType& Unit) {
 
 bool ParseNumberWithUnit(const char*& C, const char* End, bool SkipComma, double& Value, TUnitType& Unit) {
     Unit = utNumber;
-    if (SkipComma)
-        SkipBlanksAndComma(C, End);
-    else
-        SkipBlanks(C, End);
+    SkipBlanksAndComma(C, End, SkipComma);
     if (C >= End) return false;
     const bool Negative = *C == '-';
     if (Negative) ++C;
@@ -335,16 +329,26 @@ double TValue::GetValueXY(const TRectD& RelSize, double AssumeRelValBelow) const
 
 double TValue::ConvertValue(double RelSize) const {
     switch (unitType) {
-    case utPercent: return rawVal * 0.01 * RelSize;
-    case utEm: return RelSize <= 0 ? rawVal * 16 : rawVal * RelSize;
-    case utEx: return RelSize <= 0 ? rawVal * 8 : rawVal * RelSize * 0.5;
-    case utCm: return rawVal * 37.79527559055118;
-    case utMm: return rawVal * 3.7795275590551185;
-    case utInch: return rawVal * 96;
-    case utPt: return rawVal * 1.3333333333333333;
-    case utPica: return rawVal * 16;
-    case utRadian: return rawVal * 57.29577951308232;
-    default: return rawVal;
+    case utPercent:
+        return rawVal * 0.01 * RelSize;
+    case utEm:
+        return RelSize <= 0 ? rawVal * 16 : rawVal * RelSize;
+    case utEx:
+        return RelSize <= 0 ? rawVal * 8 : rawVal * RelSize * 0.5;
+    case utCm:
+        return rawVal * 37.79527559055118;
+    case utMm:
+        return rawVal * 3.7795275590551185;
+    case utInch:
+        return rawVal * 96;
+    case utPt:
+        return rawVal * 1.3333333333333333;
+    case utPica:
+        return rawVal * 16;
+    case utRadian:
+        return rawVal * 57.29577951308232;
+    default:
+        return rawVal;
     }
 }
 
@@ -381,28 +385,47 @@ void ParseFontShorthand(std::string_view Text, TSVGFontInfo& FontInfo) {
             continue;
         }
         switch (ReadHashedName(C, End)) {
-        case LowerNameHash("italic"): FontInfo.italic = sfsItalic; break;
+        case LowerNameHash("italic"):
+            FontInfo.italic = sfsItalic;
+            break;
         case LowerNameHash("normal"):
             FontInfo.weight = 400;
             FontInfo.italic = sfsNone;
             break;
-        case LowerNameHash("bold"): FontInfo.weight = 600; break;
-        case LowerNameHash("serif"): FontInfo.family = tfSerif; break;
-        case LowerNameHash("sans-serif"): FontInfo.family = tfSansSerif; break;
-        case LowerNameHash("monospace"): FontInfo.family = tfMonospace; break;
-        case LowerNameHash("start"): FontInfo.align = staLeft; break;
-        case LowerNameHash("middle"): FontInfo.align = staCenter; break;
-        case LowerNameHash("end"): FontInfo.align = staRight; break;
-        case LowerNameHash("underline"): FontInfo.decoration = fdUnderline; break;
-        case LowerNameHash("line-through"): FontInfo.decoration = fdStrikeThrough; break;
+        case LowerNameHash("bold"):
+            FontInfo.weight = 600;
+            break;
+        case LowerNameHash("serif"):
+            FontInfo.family = tfSerif;
+            break;
+        case LowerNameHash("sans-serif"):
+            FontInfo.family = tfSansSerif;
+            break;
+        case LowerNameHash("monospace"):
+            FontInfo.family = tfMonospace;
+            break;
+        case LowerNameHash("start"):
+            FontInfo.align = staLeft;
+            break;
+        case LowerNameHash("middle"):
+            FontInfo.align = staCenter;
+            break;
+        case LowerNameHash("end"):
+            FontInfo.align = staRight;
+            break;
+        case LowerNameHash("underline"):
+            FontInfo.decoration = fdUnderline;
+            break;
+        case LowerNameHash("line-through"):
+            FontInfo.decoration = fdStrikeThrough;
+            break;
         }
     }
 }
 
 // ---- Colours ----------------------------------------------------------------
 
-TColorConstList::TColorConstList(const TColorConst* Colors, int32_t Count)
-    : FCount(Count), FMod(2 * Count + 1) {
+TColorConstList::TColorConstList(const TColorConst* Colors, int32_t Count) : FCount(Count), FMod(2 * Count + 1) {
     FBuckets.assign(size_t(FMod), -1);
     FItems.reserve(size_t(Count));
     for (int32_t I = 0; I < Count; ++I) {
@@ -447,10 +470,18 @@ bool ParseHexColor(std::string_view Text, TColor32& Color, uint32_t& Alpha) {
     auto Pair = [&Text](size_t I) { return uint32_t(HexDigit(Text[I]) << 4 | HexDigit(Text[I + 1])); };
     auto Doubled = [&Text](size_t I) { return uint32_t(HexDigit(Text[I]) * 17); };
     switch (Text.size()) {
-    case 9: Alpha = Pair(7); [[fallthrough]];
-    case 7: Color = ARGB(255, Pair(1), Pair(3), Pair(5)); return true;
-    case 5: Alpha = Doubled(4); [[fallthrough]];
-    case 4: Color = ARGB(255, Doubled(1), Doubled(2), Doubled(3)); return true;
+    case 9:
+        Alpha = Pair(7);
+        [[fallthrough]];
+    case 7:
+        Color = ARGB(255, Pair(1), Pair(3), Pair(5));
+        return true;
+    case 5:
+        Alpha = Doubled(4);
+        [[fallthrough]];
+    case 4:
+        Color = ARGB(255, Doubled(1), Doubled(2), Doubled(3));
+        return true;
     }
     return false;
 }
@@ -535,8 +566,12 @@ TMatrixD TransformItemMatrix(const UTF8String& Word, const std::array<double, 6>
     case 't':
         RotateMatrixAround(M, Count >= 3 ? MakePointD(V[1], V[2]) : ZeroPointD, V[0] * DegToRad);
         break;
-    case 'x': SkewMatrix(M, V[0] * DegToRad, 0); break;
-    case 'y': SkewMatrix(M, 0, V[0] * DegToRad); break;
+    case 'x':
+        SkewMatrix(M, V[0] * DegToRad, 0);
+        break;
+    case 'y':
+        SkewMatrix(M, 0, V[0] * DegToRad);
+        break;
     }
     return M;
 }

@@ -193,7 +193,7 @@ void ParseFontShorthand(std::string_view Text, TSVGFontInfo& FontInfo);
 
 // ---- Colours ----------------------------------------------------------------
 
-constexpr TColor32 clNoneSet = 0x00010001;      // no colour given
+constexpr TColor32 clNoneSet = 0x00010001;       // no colour given
 constexpr TColor32 clCurrentColor = 0x00010002;  // the keyword currentcolor
 constexpr TColor32 clNone32 = 0;                 // the colour none
 

@@ -24,7 +24,6 @@ wint_t UpperCaseOf(Char C) {
 
 bool SameTextLocale(const UTF8String& A, const UTF8String& B) {
     const String WideA = UTF8Decode(A), WideB = UTF8Decode(B);
-    return WideA.size() == WideB.size() && std::equal(WideA.begin(), WideA.end(), WideB.begin(), [](Char X, Char Y) {
-               return UpperCaseOf(X) == UpperCaseOf(Y);
-           });
+    return WideA.size() == WideB.size() && std::equal(WideA.begin(), WideA.end(), WideB.begin(),
+                                                      [](Char X, Char Y) { return UpperCaseOf(X) == UpperCaseOf(Y); });
 }

@@ -121,7 +121,8 @@ bool TXmlEl::ParseAttributes(const char*& C, const char* End) {
 // overriding the earlier ones.
 void TXmlEl::ApplyStyleRules(const TSvgAttrib* Style, const TSvgAttrib* Class, const TSvgAttrib* Id) {
     if (Class)
-        for (const UTF8String& Word : SplitOnBlanks(Class->value)) ParseStyleAttribute(owner->classStyles->GetStyle("." + Word));
+        for (const UTF8String& Word : SplitOnBlanks(Class->value))
+            ParseStyleAttribute(owner->classStyles->GetStyle("." + Word));
     if (Style) ParseStyleAttribute(Style->value);
     if (Id) ParseStyleAttribute(owner->classStyles->GetStyle("#" + Id->value));
 }
@@ -353,24 +354,24 @@ struct TNamedReference {
 
 // nbsp is a plain space here.
 constexpr TNamedReference NamedReferences[] = {
-    {"nbsp", 32},     {"quot", 34},     {"amp", 38},      {"apos", 39},    {"ast", 42},      {"lt", 60},
-    {"gt", 62},       {"euro", 8364},   {"iexcl", 161},   {"cent", 162},   {"pound", 163},   {"curren", 164},
-    {"yen", 165},     {"brvbar", 166},  {"sect", 167},    {"uml", 168},    {"copy", 169},    {"ordf", 170},
-    {"laquo", 171},   {"not", 172},     {"shy", 173},     {"reg", 174},    {"macr", 175},    {"deg", 176},
-    {"plusmn", 177},  {"sup2", 178},    {"sup3", 179},    {"acute", 180},  {"micro", 181},   {"para", 182},
-    {"middot", 183},  {"cedil", 184},   {"sup1", 185},    {"ordm", 186},   {"raquo", 187},   {"frac14", 188},
-    {"frac12", 189},  {"frac34", 190},  {"iquest", 191},  {"Agrave", 192}, {"Aacute", 193},  {"Acirc", 194},
-    {"Atilde", 195},  {"Auml", 196},    {"Aring", 197},   {"AElig", 198},  {"Egrave", 200},  {"Eacute", 201},
-    {"Ecirc", 202},   {"Euml", 203},    {"Igrave", 204},  {"Iacute", 205}, {"Icirc", 206},   {"Iuml", 207},
-    {"Ograve", 210},  {"Oacute", 211},  {"Ocirc", 212},   {"Otilde", 213}, {"Ouml", 214},    {"times", 215},
-    {"Ugrave", 217},  {"Uacute", 218},  {"Ucirc", 219},   {"Uuml", 220},   {"szlig", 223},   {"agrave", 224},
-    {"aacute", 225},  {"acirc", 226},   {"atilde", 227},  {"auml", 228},   {"aring", 229},   {"aelig", 230},
-    {"ccedil", 231},  {"egrave", 232},  {"eacute", 233},  {"ecirc", 234},  {"euml", 235},    {"igrave", 236},
-    {"iacute", 237},  {"icirc", 238},   {"iuml", 239},    {"eth", 240},    {"ntilde", 241},  {"ograve", 242},
-    {"oacute", 243},  {"ocirc", 244},   {"otilde", 245},  {"ouml", 246},   {"divide", 247},  {"oslash", 248},
-    {"ugrave", 249},  {"uacute", 250},  {"ucirc", 251},   {"uuml", 252},   {"yacute", 253},  {"thorn", 254},
-    {"Alpha", 913},   {"alpha", 945},   {"bull", 8226},   {"alefsym", 8501}, {"cap", 8745},  {"cup", 8746},
-    {"int", 8747},    {"le", 8804},     {"ge", 8805},     {"spades", 9824}, {"clubs", 9827}, {"hearts", 9829},
+    {"nbsp", 32},    {"quot", 34},    {"amp", 38},     {"apos", 39},      {"ast", 42},     {"lt", 60},
+    {"gt", 62},      {"euro", 8364},  {"iexcl", 161},  {"cent", 162},     {"pound", 163},  {"curren", 164},
+    {"yen", 165},    {"brvbar", 166}, {"sect", 167},   {"uml", 168},      {"copy", 169},   {"ordf", 170},
+    {"laquo", 171},  {"not", 172},    {"shy", 173},    {"reg", 174},      {"macr", 175},   {"deg", 176},
+    {"plusmn", 177}, {"sup2", 178},   {"sup3", 179},   {"acute", 180},    {"micro", 181},  {"para", 182},
+    {"middot", 183}, {"cedil", 184},  {"sup1", 185},   {"ordm", 186},     {"raquo", 187},  {"frac14", 188},
+    {"frac12", 189}, {"frac34", 190}, {"iquest", 191}, {"Agrave", 192},   {"Aacute", 193}, {"Acirc", 194},
+    {"Atilde", 195}, {"Auml", 196},   {"Aring", 197},  {"AElig", 198},    {"Egrave", 200}, {"Eacute", 201},
+    {"Ecirc", 202},  {"Euml", 203},   {"Igrave", 204}, {"Iacute", 205},   {"Icirc", 206},  {"Iuml", 207},
+    {"Ograve", 210}, {"Oacute", 211}, {"Ocirc", 212},  {"Otilde", 213},   {"Ouml", 214},   {"times", 215},
+    {"Ugrave", 217}, {"Uacute", 218}, {"Ucirc", 219},  {"Uuml", 220},     {"szlig", 223},  {"agrave", 224},
+    {"aacute", 225}, {"acirc", 226},  {"atilde", 227}, {"auml", 228},     {"aring", 229},  {"aelig", 230},
+    {"ccedil", 231}, {"egrave", 232}, {"eacute", 233}, {"ecirc", 234},    {"euml", 235},   {"igrave", 236},
+    {"iacute", 237}, {"icirc", 238},  {"iuml", 239},   {"eth", 240},      {"ntilde", 241}, {"ograve", 242},
+    {"oacute", 243}, {"ocirc", 244},  {"otilde", 245}, {"ouml", 246},     {"divide", 247}, {"oslash", 248},
+    {"ugrave", 249}, {"uacute", 250}, {"ucirc", 251},  {"uuml", 252},     {"yacute", 253}, {"thorn", 254},
+    {"Alpha", 913},  {"alpha", 945},  {"bull", 8226},  {"alefsym", 8501}, {"cap", 8745},   {"cup", 8746},
+    {"int", 8747},   {"le", 8804},    {"ge", 8805},    {"spades", 9824},  {"clubs", 9827}, {"hearts", 9829},
     {"diams", 9830}};
 
 constexpr uint32_t MaxCodePoint = 0x10FFFF;
@@ -485,8 +486,6 @@ TSvgParser::TSvgParser()
       classStyles(std::make_unique<TClassStylesList>()),
       xmlHeader(std::make_unique<TXmlEl>(this)),
       docType(std::make_unique<TDocTypeEl>(this)) {}
-
-TSvgParser::~TSvgParser() { Clear(); }
 
 void TSvgParser::Clear() {
     classStyles->Clear();

@@ -126,7 +126,6 @@ UTF8String DecodeXmlEntities(std::string_view Text);
 class TSvgParser {
 public:
     TSvgParser();
-    ~TSvgParser();
     TSvgParser(const TSvgParser&) = delete;
     TSvgParser& operator=(const TSvgParser&) = delete;
 

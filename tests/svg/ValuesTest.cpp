@@ -69,6 +69,19 @@ TEST(SvgScanners, WordsQuotesAndNames) {
     EXPECT_FALSE(IsNumberPending(N, N + Pending.size(), false));
     EXPECT_TRUE(IsNumberPending(N, N + Pending.size(), true));
 
+    const std::string Words = " /* note */ , Rotate (x";
+    const char* W = Words.data();
+    const char* WordsEnd = W + Words.size();
+    EXPECT_EQ(SkipBlanksAndComments(W, WordsEnd), W + 12);
+    EXPECT_EQ(HashOfNextWord(W + 11, WordsEnd), LowerNameHash("rotate"));
+    const char* R = W + 11;
+    ASSERT_TRUE(ReadHashedWord(R, WordsEnd, Hash));
+    EXPECT_EQ(Hash, LowerNameHash("ROTATE"));
+    EXPECT_EQ(ReadNextChar(R, WordsEnd), '(');
+    EXPECT_EQ(ReadHashedName(R, WordsEnd), LowerNameHash("x"));
+    EXPECT_EQ(ReadNextChar(R, WordsEnd), 0);
+    EXPECT_FALSE(ReadHashedWord(R, WordsEnd, Hash));
+
     const std::string Quoted = "'abc";
     const char* Q = Quoted.data();
     UTF8String Text;
@@ -170,11 +183,24 @@ TEST(SvgLengths, GetValueAgainstReferenceSize) {
         double RelSize;
         double Expected;
     } Cases[] = {
-        {0.5, utNumber, 200, 100}, {50, utPercent, 200, 100}, {1.5, utNumber, 200, 1.5}, {2, utEm, 200, 400},
-        {0, utNumber, 200, 0},     {2, utEm, 0, 32},          {2, utEx, 0, 16},          {2, utEx, 10, 10},
-        {1, utInch, 5, 96},        {3, utPt, 5, 4},           {1, utPica, 5, 16},        {10, utMm, 5, 37.795275590551185},
-        {1, utCm, 5, 37.79527559055118}, {-1, utNumber, 200, -200}, {2, utPixel, 200, 2},
-        {3.141592653589793, utRadian, 5, 180}, {45, utDegree, 5, 45}, {2, utUnknown, 5, 0},
+        {0.5, utNumber, 200, 100},
+        {50, utPercent, 200, 100},
+        {1.5, utNumber, 200, 1.5},
+        {2, utEm, 200, 400},
+        {0, utNumber, 200, 0},
+        {2, utEm, 0, 32},
+        {2, utEx, 0, 16},
+        {2, utEx, 10, 10},
+        {1, utInch, 5, 96},
+        {3, utPt, 5, 4},
+        {1, utPica, 5, 16},
+        {10, utMm, 5, 37.795275590551185},
+        {1, utCm, 5, 37.79527559055118},
+        {-1, utNumber, 200, -200},
+        {2, utPixel, 200, 2},
+        {3.141592653589793, utRadian, 5, 180},
+        {45, utDegree, 5, 45},
+        {2, utUnknown, 5, 0},
     };
     for (const Case& K : Cases) {
         TValue V;
@@ -266,8 +292,8 @@ TEST(SvgColors, ParseColorText) {
 }
 
 TEST(SvgColors, TableHoldsEveryNamedColourButSnow) {
-    const char* Names[] = {"antiquewhite", "cornflowerblue", "darkslategrey", "lightgoldenrodyellow",
-                           "mediumspringgreen", "papayawhip", "rebeccapurple", "whitesmoke"};
+    const char* Names[] = {"antiquewhite",      "cornflowerblue", "darkslategrey", "lightgoldenrodyellow",
+                           "mediumspringgreen", "papayawhip",     "rebeccapurple", "whitesmoke"};
     int Found = 0;
     for (const char* Name : Names) {
         TColor32 Color = 0;
@@ -342,9 +368,17 @@ TEST(SvgValues, DashArraysUrlIdsAndRatios) {
     struct UrlCase {
         const char* Text;
         const char* Id;
-    } Urls[] = {{"url(#grad1)", "grad1"}, {"#grad1", "grad1"},  {"grad1", "grad1"}, {"URL(#a)", "a"},
-                {"url(#a b)", "a b"},     {"url(#ab", "a"},     {"x)y", "x"},       {"url(", ""},
-                {"url()", ""},            {"", ""},             {"#", ""}};
+    } Urls[] = {{"url(#grad1)", "grad1"},
+                {"#grad1", "grad1"},
+                {"grad1", "grad1"},
+                {"URL(#a)", "a"},
+                {"url(#a b)", "a b"},
+                {"url(#ab", "a"},
+                {"x)y", "x"},
+                {"url(", ""},
+                {"url()", ""},
+                {"", ""},
+                {"#", ""}};
     for (const UrlCase& U : Urls) EXPECT_EQ(ExtractUrlId(U.Text), U.Id) << U.Text;
 
     EXPECT_EQ(GetScaleRatio(3, 3.00001), 1);
@@ -395,7 +429,8 @@ TEST(SvgValues, Base64WithPaddingAndJunk) {
         {"QUI=", true, "AB"},
         {"QUJD", true, "ABC"},
         {"QUJDRA==", true, "ABCD"},
-        {"QQ=!", true, "A"},  // two padding signs: the rest of the group is not read
+        {"QQ=!", true, "A"},  // two padding signs: the rest of the group is not
+                              // read
         {"+/+/", true, "\xfb\xff\xbf"},
         {"QQ", false, ""},
         {"", false, ""},

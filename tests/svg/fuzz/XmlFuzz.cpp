@@ -69,6 +69,7 @@ String FuzzSvgXml(const uint8_t* Data, size_t Size) {
     }
     const UTF8String First = DumpSvgTree(Parser);
     Stream.SetPosition(0);
-    if (!Parser.LoadFromStream(&Stream) || DumpSvgTree(Parser) != First) return L"a second load of the document differs";
+    if (!Parser.LoadFromStream(&Stream) || DumpSvgTree(Parser) != First)
+        return L"a second load of the document differs";
     return String();
 }
