@@ -308,12 +308,6 @@ TEST(SvgColors, TableHoldsEveryNamedColourButSnow) {
     EXPECT_EQ(Color, 0xFFC71585u);
 }
 
-TPointD Mapped(const TMatrixD& M, TPointD Pt) {
-    TPathD Path{Pt};
-    TransformPath(M, Path);
-    return Path[0];
-}
-
 TEST(SvgTransforms, EveryKindAndTheirComposition) {
     struct Case {
         const char* Text;
@@ -345,9 +339,10 @@ TEST(SvgTransforms, EveryKindAndTheirComposition) {
         {"", {1, 1}, {1, 1}},
     };
     for (const Case& K : Cases) {
-        const TPointD P = Mapped(ParseTransformList(K.Text), K.From);
-        EXPECT_NEAR(P.X, K.To.X, 1e-9) << K.Text;
-        EXPECT_NEAR(P.Y, K.To.Y, 1e-9) << K.Text;
+        TPathD Point{K.From};
+        TransformPath(ParseTransformList(K.Text), Point);
+        EXPECT_NEAR(Point[0].X, K.To.X, 1e-9) << K.Text;
+        EXPECT_NEAR(Point[0].Y, K.To.Y, 1e-9) << K.Text;
     }
 }
 
