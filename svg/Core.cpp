@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "svg/LocaleText.h"
 
@@ -21,9 +20,14 @@ void SkipBlanksAndComma(const char*& C, const char* End, bool SkipComma = true) 
     }
 }
 
-const char* SkipLetters(const char* P, const char* End) {
-    while (P < End && IsAsciiLetter(*P)) ++P;
-    return P;
+// Past blanks, one "," and blanks, then over a run of ASCII letters: the
+// run's start, or nullptr at the end.
+const char* ReadLetterRun(const char*& C, const char* End) {
+    SkipBlanksAndComma(C, End);
+    if (C >= End) return nullptr;
+    const char* Start = C;
+    while (C < End && IsAsciiLetter(*C)) ++C;
+    return Start;
 }
 
 }  // namespace
@@ -66,24 +70,20 @@ const char* GetStyleNameEnd(const char* P, const char* End) {
 uint32_t ReadHashedName(const char*& C, const char* End) {
     const char* Start = C;
     C = GetNameEnd(C, End);
-    return C == Start ? 0 : LowerNameHash(Start, size_t(C - Start));
+    return LowerNameHash(Start, size_t(C - Start));
 }
 
 bool ReadLetterWord(const char*& C, const char* End, UTF8String& Word) {
-    SkipBlanksAndComma(C, End);
-    if (C >= End) return false;
-    const char* Start = C;
-    C = SkipLetters(C, End);
+    const char* Start = ReadLetterRun(C, End);
+    if (!Start) return false;
     Word.assign(Start, C);
     return true;
 }
 
 bool ReadHashedWord(const char*& C, const char* End, uint32_t& Hash) {
-    SkipBlanksAndComma(C, End);
-    if (C >= End) return false;
-    const char* Start = C;
-    C = SkipLetters(C, End);
-    Hash = C == Start ? 0 : LowerNameHash(Start, size_t(C - Start));
+    const char* Start = ReadLetterRun(C, End);
+    if (!Start) return false;
+    Hash = LowerNameHash(Start, size_t(C - Start));
     return true;
 }
 
