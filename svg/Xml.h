@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -65,6 +66,7 @@ private:
     bool ParseEndTag(const char*& C, const char* End);
     void ReadText(const char* ContentStart, const char*& C, const char* End);
     void ApplyStyleRules(const TSvgAttrib* Style, const TSvgAttrib* Class, const TSvgAttrib* Id);
+    void ApplyRule(const UTF8String& Rule);
 };
 
 // The DOCTYPE: its attribute list holds the entity declarations.
@@ -154,8 +156,11 @@ private:
     void LeaveElement() { --FElementDepth; }
     void EnterEntity(const TSvgAttrib& Entity);
     void LeaveEntity() { --FEntityDepth; }
+    void CountAppliedRule(const UTF8String& Rule);
 
     int32_t FElementDepth = 0;
     int32_t FEntityDepth = 0;
     int64_t FExpandedBytes = 0;
+    int64_t FAppliedRuleBytes = 0;
+    std::unordered_map<uint32_t, PSvgAttrib> FEntityIndex;  // of docType's declarations
 };

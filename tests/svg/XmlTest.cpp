@@ -82,6 +82,8 @@ TEST(SvgXml, TreesOfSmallDocuments) {
         {"an entity's text run in a text element",
          "<!DOCTYPE svg [<!ENTITY t \"a text longer than sixteen bytes\">]><svg><text>&t;</text></svg>",
          "<svg>\n  <text>\n    <>\n      \"a text longer than sixteen bytes\"\n"},
+        {"the first declaration of a name counts",
+         "<!DOCTYPE svg [<!ENTITY a \"<g/>\"><!ENTITY A \"<rect/>\">]><svg>&A;</svg>", "<svg>\n  <g/>\n"},
         {"a parameter entity ends the subset", "<!DOCTYPE svg [<!ENTITY % p \"x\"><!ENTITY a \"<g/>\">]><svg>&a;</svg>",
          "<svg>\n  \"&a;\"\n"},
         {"no root", "<g/>", "no tree"},
@@ -135,6 +137,17 @@ TEST(SvgXml, DocumentsThatExpandOrNestWithoutEndAreRefused) {
     EXPECT_EQ(TreeOf(Bomb), "refused");
     EXPECT_EQ(TreeOf("<!DOCTYPE svg [<!ENTITY e \"&e;\">]><svg>&e;</svg>"), "refused");
 
+    // A rule is stored once but added to every element that names it.
+    std::string Rule;
+    for (int I = 0; I < 250; ++I) Rule += "stroke-dasharray:1 2 3 4 5 6 7 8 9 10 11 12 13;";
+    std::string Classes;
+    for (int I = 0; I < 400; ++I) Classes += "a ";
+    EXPECT_EQ(TreeOf("<svg><style>.a{" + Rule + "}</style><g class=\"" + Classes + "\"/></svg>"), "refused");
+    TSvgParser Parser;
+    ASSERT_TRUE(Parser.LoadFromString(UTF8Decode("<svg><style>g{" + Rule + "}</style><g/><g/></svg>")));
+    ASSERT_EQ(Parser.svgTree->childs.size(), 3u);
+    EXPECT_EQ(Parser.svgTree->childs[2]->AttribCount(), 250);
+
     std::string Deep = "<svg>";
     for (int I = 0; I < 100000; ++I) Deep += "<g>";
     EXPECT_EQ(TreeOf(Deep), "refused");
@@ -142,10 +155,7 @@ TEST(SvgXml, DocumentsThatExpandOrNestWithoutEndAreRefused) {
     std::string Nested = "<!DOCTYPE svg [<!ENTITY a \"<g/>\">]><svg>";
     for (int I = 0; I < 200; ++I) Nested += "<g>";
     for (int I = 0; I < 1000; ++I) Nested += "&a;";
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Nested.data(), int64_t(Nested.size()));
-    TSvgParser Parser;
-    ASSERT_TRUE(Parser.LoadFromStream(&Stream));
+    ASSERT_TRUE(Parser.LoadFromString(UTF8Decode(Nested)));
     const TXmlEl* Innermost = Parser.svgTree.get();
     for (int I = 0; I < 200; ++I) {
         ASSERT_EQ(Innermost->childs.size(), 1u);
