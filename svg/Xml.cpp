@@ -16,6 +16,9 @@ constexpr uint32_t hTextPath = LowerNameHash("textPath");
 constexpr int32_t MaxElementDepth = 256;
 constexpr int32_t MaxEntityDepth = 16;
 constexpr int64_t MaxExpandedBytes = 1 << 20;
+// The declarations that type, class and id rules add to elements: a rule is
+// stored once but applied to every element that names it.
+constexpr int64_t MaxAppliedRuleBytes = 4 << 20;
 
 // A document beyond those limits; LoadFromStream answers it with false.
 NORVANE_EXCEPTION(ESvgDocumentRefused, Exception);
@@ -52,7 +55,7 @@ bool TXmlEl::ParseHeader(const char*& C, const char* End) {
     C = GetNameEnd(C, End);
     name = CopyRangeLower(NameStart, C);
     const UTF8String TypeRule = owner->classStyles->GetStyle(name);
-    if (!TypeRule.empty()) ParseStyleAttribute(TypeRule);
+    ApplyRule(TypeRule);
     return ParseAttributes(C, End);
 }
 
@@ -121,10 +124,15 @@ bool TXmlEl::ParseAttributes(const char*& C, const char* End) {
 // overriding the earlier ones.
 void TXmlEl::ApplyStyleRules(const TSvgAttrib* Style, const TSvgAttrib* Class, const TSvgAttrib* Id) {
     if (Class)
-        for (const UTF8String& Word : SplitOnBlanks(Class->value))
-            ParseStyleAttribute(owner->classStyles->GetStyle("." + Word));
+        for (const UTF8String& Word : SplitOnBlanks(Class->value)) ApplyRule(owner->classStyles->GetStyle("." + Word));
     if (Style) ParseStyleAttribute(Style->value);
-    if (Id) ParseStyleAttribute(owner->classStyles->GetStyle("#" + Id->value));
+    if (Id) ApplyRule(owner->classStyles->GetStyle("#" + Id->value));
+}
+
+void TXmlEl::ApplyRule(const UTF8String& Rule) {
+    if (Rule.empty()) return;
+    owner->CountAppliedRule(Rule);
+    ParseStyleAttribute(Rule);
 }
 
 void TXmlEl::ParseStyleAttribute(std::string_view Style) {
@@ -492,6 +500,7 @@ void TSvgParser::Clear() {
     svgStream->Clear();
     xmlHeader->Clear();
     docType->Clear();
+    FEntityIndex.clear();
     svgTree.reset();
 }
 
@@ -517,9 +526,8 @@ bool TSvgParser::LoadFromString(const String& Text) {
 }
 
 PSvgAttrib TSvgParser::FindEntity(uint32_t Hash) const {
-    for (const auto& Entity : docType->attribs)
-        if (Entity->hash == Hash) return Entity.get();
-    return nullptr;
+    const auto Found = FEntityIndex.find(Hash);
+    return Found == FEntityIndex.end() ? nullptr : Found->second;
 }
 
 bool TSvgParser::ReadEntityRef(const char*& C, const char* End, PSvgAttrib& Entity) const {
@@ -543,10 +551,16 @@ void TSvgParser::EnterEntity(const TSvgAttrib& Entity) {
         throw ESvgDocumentRefused(L"Entities expand too far");
 }
 
+void TSvgParser::CountAppliedRule(const UTF8String& Rule) {
+    FAppliedRuleBytes += int64_t(Rule.size());
+    if (FAppliedRuleBytes > MaxAppliedRuleBytes) throw ESvgDocumentRefused(L"Style rules applied too often");
+}
+
 void TSvgParser::Parse() {
     FElementDepth = 0;
     FEntityDepth = 0;
     FExpandedBytes = 0;
+    FAppliedRuleBytes = 0;
     const char* C = static_cast<const char*>(svgStream->Memory());
     const char* End = C + svgStream->Size();
     SkipBlanks(C, End);
@@ -558,6 +572,8 @@ void TSvgParser::Parse() {
     if (MatchesLowerPrefix(C, End, "<!doctype")) {
         C += 2;
         if (!docType->ParseHeader(C, End)) return;
+        // The first declaration of a name is the one that counts.
+        for (const auto& Entity : docType->attribs) FEntityIndex.emplace(Entity->hash, Entity.get());
     }
     // Everything before the root is ignored, comments included.
     while (SkipBlanks(C, End) && !MatchesLowerPrefix(C, End, "<svg")) ++C;
