@@ -1,0 +1,12 @@
+// The SVG parser's fuzz body, shared by the libFuzzer target and the test
+// that replays its seeds and findings: the document is parsed (twice, by one
+// parser), and every attribute value goes through the value parsers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/System.h"
+
+// Empty when every property held; else what failed.
+String FuzzSvgXml(const uint8_t* Data, size_t Size);
