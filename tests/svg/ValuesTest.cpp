@@ -304,6 +304,7 @@ TEST(SvgColors, TableHoldsEveryNamedColourButSnow) {
     }
     EXPECT_EQ(Found, 7);  // rebeccapurple is no SVG 1.1 keyword
     TColor32 Color = 0;
+    EXPECT_FALSE(ColorConstList().GetColorValue("snow", Color));
     EXPECT_TRUE(ColorConstList().GetColorValue("MEDIUMVIOLETRED", Color));
     EXPECT_EQ(Color, 0xFFC71585u);
 }
