@@ -17,13 +17,6 @@ double ToleranceOrDefault(double Tolerance) { return Tolerance <= 0 ? DefaultBez
 
 TPointD MidPoint(const TPointD& A, const TPointD& B) { return {(A.X + B.X) / 2, (A.Y + B.Y) / 2}; }
 
-bool IsFinitePoint(const TPointD& Pt) { return std::isfinite(Pt.X) && std::isfinite(Pt.Y); }
-
-template <class... Points>
-bool AllFinite(const Points&... Pts) {
-    return (IsFinitePoint(Pts) && ...);
-}
-
 // How far a piece's control points stray from a straight line, by axis: the
 // second differences of its x and y.
 double SecondDiff(double A, double B, double C) { return std::abs(A + C - 2 * B); }
@@ -36,16 +29,16 @@ enum TCubicFlatness {
 
 // Appends the end points of flat pieces to Path by halving pieces until
 // they are flat. A piece still not flat after MaxFlattenDepth halvings
-// (huge or non-finite coordinates) fails the whole curve.
+// (huge coordinates, or NaN, which is never flat) fails the whole curve.
 class TCurveFlattener {
 public:
     TCurveFlattener(TPathD& Path, double Tolerance) : fPath(Path), fTol(ToleranceOrDefault(Tolerance)) {}
 
-    bool Quad(const TPointD& A, const TPointD& B, const TPointD& C) { return AllFinite(A, B, C) && QuadPiece(A, B, C, 0); }
+    bool Quad(const TPointD& A, const TPointD& B, const TPointD& C) { return QuadPiece(A, B, C, 0); }
 
     bool Cubic(const TPointD& A, const TPointD& B, const TPointD& C, const TPointD& D, TCubicFlatness Flatness) {
         fFlatness = Flatness;
-        return AllFinite(A, B, C, D) && CubicPiece(A, B, C, D, 0);
+        return CubicPiece(A, B, C, D, 0);
     }
 
 private:
@@ -179,7 +172,7 @@ TPathD FlattenQuadBezierSegment(const TPointD& P1, const TPointD& P2, const TPoi
 TPathD FlattenQuadBezier(const TPathD& Pts, double Tolerance) {
     if (Pts.empty()) return {};
     const size_t Count = Pts.size();
-    if (Count == 2 || (Count - 1) % 2 != 0) throw Exception(rsInvalidQBezier);
+    if ((Count - 1) % 2 != 0) throw Exception(rsInvalidQBezier);  // one point stands alone
     Tolerance = ToleranceOrDefault(Tolerance);
     TPathD Result{Pts[0]};
     for (size_t I = 0; I + 2 < Count; I += 2) {

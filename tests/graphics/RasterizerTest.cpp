@@ -95,14 +95,16 @@ TEST(RasterizerTest, PartialColumnsTakeExactShares) {
     }
 }
 
-TEST(RasterizerTest, OverlapCountsTwiceForNonZeroAndCancelsForEvenOdd) {
-    const TPathsD Squares = {Rect(0, 0, 6, 6), Rect(3, 3, 9, 9)};
+TEST(RasterizerTest, OverlapsCountForNonZeroAndAlternateForEvenOdd) {
+    // Pixel (5, 5) lies in the first two squares, (4, 4) in all three.
+    const TPathsD Squares = {Rect(0, 0, 6, 6), Rect(3, 3, 9, 9), Rect(2, 2, 5, 5)};
     for (const TFillRule Rule : {frNonZero, frEvenOdd}) {
         TCoverageRecorder Rec(10, 10);
         Rec.Fill(Squares, Rule);
-        EXPECT_EQ(Rec.At(4, 4), Rule == frNonZero ? 255 : 0) << Rule;
-        EXPECT_EQ(Rec.At(1, 1), 255);
-        EXPECT_EQ(Rec.At(7, 7), 255);
+        EXPECT_EQ(Rec.At(5, 5), Rule == frNonZero ? 255 : 0) << Rule;
+        EXPECT_EQ(Rec.At(4, 4), 255) << Rule;
+        EXPECT_EQ(Rec.At(1, 1), 255) << Rule;
+        EXPECT_EQ(Rec.At(7, 7), 255) << Rule;
     }
 }
 

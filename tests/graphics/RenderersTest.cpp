@@ -120,23 +120,30 @@ TEST(RenderersTest, ImageBrushTilesByStyleAndOffset) {
     TRaster32 Brush(TArrayOfColor32{A, B, C, D}, 2, 2);
     struct Case {
         TTileFillStyle Style;
-        TPoint Offset;
         TArrayOfColor32 FirstRows;  // rows 0..2, columns 0..3 of the target
     } Cases[] = {
-        {tfsRepeat, {0, 0}, {A, B, A, B, C, D, C, D, A, B, A, B}},
-        {tfsMirrorHorz, {0, 0}, {A, B, B, A, C, D, D, C, A, B, B, A}},
-        {tfsMirrorVert, {0, 0}, {A, B, A, B, C, D, C, D, C, D, C, D}},
-        {tfsRotate180, {0, 0}, {A, B, B, A, C, D, D, C, C, D, D, C}},
-        {tfsRepeat, {3, 0}, {B, A, B, A, D, C, D, C, B, A, B, A}},
+        {tfsRepeat, {A, B, A, B, C, D, C, D, A, B, A, B}},
+        {tfsMirrorHorz, {A, B, B, A, C, D, D, C, A, B, B, A}},
+        {tfsMirrorVert, {A, B, A, B, C, D, C, D, C, D, C, D}},
+        {tfsRotate180, {A, B, B, A, C, D, D, C, C, D, D, C}},
     };
     for (const Case& Cs : Cases) {
-        SCOPED_TRACE(testing::Message() << "style " << Cs.Style << " offset " << Cs.Offset.x);
+        SCOPED_TRACE(testing::Message() << "style " << Cs.Style);
         TImageRenderer Renderer(Cs.Style, &Brush);
-        Renderer.SetOffset(Cs.Offset);
         TRaster32 Image(4, 3);
         Rasterize(&Image, {PathFromLTRB(0, 0, 4, 3)}, Image.Bounds(), frNonZero, &Renderer);
         EXPECT_EQ(Image.Pixels(), Cs.FirstRows);
     }
+    // With Offset (1, 1) the top-left pixel of a 3 x 2 brush (a b c / d e f)
+    // lands on (1, 1).
+    constexpr TColor32 E = 0xFF0000EE, F = 0xFF0000FF;
+    TRaster32 Wide(TArrayOfColor32{A, B, C, D, E, F}, 3, 2);
+    TImageRenderer Shifted(tfsRepeat, &Wide);
+    Shifted.SetOffset({1, 1});
+    TRaster32 Image(5, 2);
+    Rasterize(&Image, {PathFromLTRB(0, 0, 5, 2)}, Image.Bounds(), frNonZero, &Shifted);
+    EXPECT_EQ(Image.Pixels(), (TArrayOfColor32{F, D, E, F, D, C, A, B, C, A}));
+
     // The renderer draws from its own copy of the brush.
     TImageRenderer Copying(tfsRepeat, &Brush);
     Brush.Clear(White);
