@@ -7,43 +7,22 @@
 #include <numbers>
 
 #include "graphics/Vector.h"
+#include "tests/graphics/PathExpect.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-void ExpectPoint(const TPointD& Actual, const TPointD& Expected) {
-    EXPECT_NEAR(Actual.X, Expected.X, 1e-9);
-    EXPECT_NEAR(Actual.Y, Expected.Y, 1e-9);
-}
-
-void ExpectPaths(const TPathsD& Actual, const TPathsD& Expected) {
-    ASSERT_EQ(Actual.size(), Expected.size());
-    for (size_t I = 0; I < Actual.size(); ++I) {
-        SCOPED_TRACE(testing::Message() << "path " << I);
-        ASSERT_EQ(Actual[I].size(), Expected[I].size());
-        for (size_t J = 0; J < Actual[I].size(); ++J) ExpectPoint(Actual[I][J], Expected[I][J]);
-    }
-}
-
-String MessageOf(const std::function<void()>& Call) {
-    try {
-        Call();
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return L"";
-}
-
 TEST(CurvesTest, ControlPointCountsThatDoNotFitRaise) {
     const String QMessage = L"Invalid number of control points for a QBezier";
     const String CMessage = L"Invalid number of control points for a CBezier";
     for (size_t Count : {2, 4}) {
         const TPathD Pts(Count, TPointD{1, 1});
-        EXPECT_EQ(MessageOf([&] { FlattenQuadBezier(Pts, 0); }), QMessage) << Count;
+        EXPECT_EQ(ErrorOf([&] { FlattenQuadBezier(Pts, 0); }), QMessage) << Count;
     }
-    EXPECT_EQ(MessageOf([] { FlattenCubicBezier(TPathD(5, TPointD{1, 1}), 0); }), CMessage);
+    EXPECT_EQ(ErrorOf([] { FlattenCubicBezier(TPathD(5, TPointD{1, 1}), 0); }), CMessage);
     EXPECT_TRUE(FlattenQuadBezier({}, 0).empty());
     EXPECT_TRUE(FlattenCubicBezier({}, 0).empty());
     const TPathD One = FlattenQuadBezier({{3, 4}}, 0);
