@@ -14,9 +14,7 @@ double Frac(double Value) { return Value - std::trunc(Value); }
 bool IsOdd(double WholeValue) { return std::fmod(WholeValue, 2) != 0; }
 
 // Truncated, the index of a fraction Frac (0..1) of a ramp of Count.
-int32_t TruncIndex(double Fraction, int32_t Count) {
-    return std::clamp(int32_t(Fraction * (Count - 1)), 0, Count - 1);
-}
+int32_t TruncIndex(double Fraction, int32_t Count) { return std::clamp(int32_t(Fraction * (Count - 1)), 0, Count - 1); }
 
 int32_t CeilCount(double Value) {
     constexpr double MaxCount = 1 << 30;
@@ -68,8 +66,7 @@ void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfCo
         const double Diff = Stops[J].offset - PrevOffset;
         if (Diff > 0) Scale = 255 / Diff;
         for (; Pos <= Diff && I < Count; Pos += Step, ++I)
-            Colors[size_t(I)] =
-                BlendColorsByWeight(Stops[J - 1].color, Stops[J].color, int32_t(Round(Pos * Scale)));
+            Colors[size_t(I)] = BlendColorsByWeight(Stops[J - 1].color, Stops[J].color, int32_t(Round(Pos * Scale)));
         Pos -= Diff;
         PrevOffset = Stops[J].offset;
     }
@@ -95,8 +92,7 @@ void TCustomGradientRenderer::ApplyFillStyle(TGradientFillStyle Value) {
     fBoundsProc = Value == gfsClamp ? ClampIndex : Value == gfsMirror ? MirrorIndex : RepeatIndex;
 }
 
-void TCustomGradientRenderer::SetParameters(TColor32 StartColor, TColor32 EndColor,
-                                            TGradientFillStyle GradFillStyle) {
+void TCustomGradientRenderer::SetParameters(TColor32 StartColor, TColor32 EndColor, TGradientFillStyle GradFillStyle) {
     ApplyFillStyle(GradFillStyle);
     fGradientColors = {{0, StartColor}, {1, EndColor}};
 }
@@ -185,8 +181,7 @@ void TSvgRadialGradientRenderer::SetParameters(const TRect& EllipseRect, const T
 }
 
 bool TSvgRadialGradientRenderer::AttachImage(TRaster32* TargetImage) {
-    if (!TCustomGradientRenderer::AttachImage(TargetImage) || fColorsCnt <= 1 || fGradientColors.empty())
-        return false;
+    if (!TCustomGradientRenderer::AttachImage(TargetImage) || fColorsCnt <= 1 || fGradientColors.empty()) return false;
     MakeRamp();
     return true;
 }

@@ -227,7 +227,8 @@ uint64_t BitsOf(double V) {
 // The end of the run of +0.0 entries from Accum[I] on, four at a time where
 // it can.
 int32_t EndOfZeroRun(const double* Accum, int32_t I, int32_t Count) {
-    while (I + 4 <= Count && (BitsOf(Accum[I]) | BitsOf(Accum[I + 1]) | BitsOf(Accum[I + 2]) | BitsOf(Accum[I + 3])) == 0)
+    while (I + 4 <= Count &&
+           (BitsOf(Accum[I]) | BitsOf(Accum[I + 1]) | BitsOf(Accum[I + 2]) | BitsOf(Accum[I + 3])) == 0)
         I += 4;
     while (I < Count && BitsOf(Accum[I]) == 0) ++I;
     return I;
@@ -279,10 +280,14 @@ using TCoverageConverter = void (*)(Byte* Alpha, double* Accum, int32_t Count);
 
 TCoverageConverter ConverterOf(TFillRule FillRule) {
     switch (FillRule) {
-    case frEvenOdd: return CoverageEvenOdd;
-    case frNonZero: return CoverageNonZero;
-    case frPositive: return CoveragePositive;
-    case frNegative: return CoverageNegative;
+    case frEvenOdd:
+        return CoverageEvenOdd;
+    case frNonZero:
+        return CoverageNonZero;
+    case frPositive:
+        return CoveragePositive;
+    case frNegative:
+        return CoverageNegative;
     }
     return nullptr;
 }
@@ -340,7 +345,8 @@ void Rasterize(TRaster32* Img, const TPathsD& Paths, const TRect& ClipRec, TFill
     if (!Renderer->AttachImage(Img)) return;
     // The colour, image and gradient renderers write wherever they are told.
     const TRect Bounds = Img->Bounds();
-    const TRect Clip = {std::max<int32_t>(ClipRec.left, 0), std::max<int32_t>(ClipRec.top, 0), std::min<int32_t>(ClipRec.right, Bounds.right),
+    const TRect Clip = {std::max<int32_t>(ClipRec.left, 0), std::max<int32_t>(ClipRec.top, 0),
+                        std::min<int32_t>(ClipRec.right, Bounds.right),
                         std::min<int32_t>(ClipRec.bottom, Bounds.bottom)};
     RasterizeScanlines(Paths, Clip, FillRule, Renderer);
     Renderer->NotifyChange();

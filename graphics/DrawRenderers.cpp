@@ -141,24 +141,23 @@ void TAliasedColorRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const 
 // ---- TMaskRenderer ---------------------------------------------------------------------------
 
 void TMaskRenderer::ApplyClipRect(const TRect& ClipRec) {
-    fClipRect = {std::max<int32_t>(ClipRec.left, 0), std::max<int32_t>(ClipRec.top, 0), std::min<int32_t>(ClipRec.right, fImgWidth),
-                 std::min<int32_t>(ClipRec.bottom, fImgHeight)};
+    fClipRect = {std::max<int32_t>(ClipRec.left, 0), std::max<int32_t>(ClipRec.top, 0),
+                 std::min<int32_t>(ClipRec.right, fImgWidth), std::min<int32_t>(ClipRec.bottom, fImgHeight)};
 }
 
 void TMaskRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
     if (Y < fClipRect.top || Y >= fClipRect.bottom || fClipRect.right <= fClipRect.left) return;
     const PColor32 Row = static_cast<PColor32>(PixelAddress(0, Y));
+    const int32_t SpanStart = X1;  // Alpha[0] is its coverage
+    X1 = std::max<int32_t>(X1, fClipRect.left);
     X2 = std::min<int32_t>(X2, fClipRect.right - 1);
-    if (X1 < fClipRect.left) {
-        Alpha += fClipRect.left - X1;
-        X1 = fClipRect.left;
-    }
     // Clearing stays inside the clip's columns, also for a span outside them.
     ClearPixels(Row + fClipRect.left, std::min<int32_t>(X1, fClipRect.right) - fClipRect.left);
-    for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
+    for (int32_t X = X1; X <= X2; ++X) {
         TColor32& Pixel = Row[X];
-        if (Pixel == 0 || *Alpha == 255) continue;
-        Pixel = *Alpha == 0 ? 0 : MaskPixelByAlpha(Pixel, TColor32(*Alpha) << 24);
+        const Byte Coverage = Alpha[X - SpanStart];
+        if (Pixel == 0 || Coverage == 255) continue;
+        Pixel = Coverage == 0 ? 0 : MaskPixelByAlpha(Pixel, TColor32(Coverage) << 24);
     }
     const int32_t ClearFrom = std::max<int32_t>(X2 + 1, fClipRect.left);
     ClearPixels(Row + ClearFrom, fClipRect.right - ClearFrom);

@@ -301,8 +301,7 @@ TPathD EllipticalArcPath(const TRectD& Rec, double StartAngle, double EndAngle, 
     NormalizeAndSnapAngle(EndAngle, ArcSnapTolerance);
     double Sweep = EndAngle - StartAngle;
     if (StartAngle > EndAngle) Sweep += 2 * Pi;
-    const int32_t Steps =
-        std::max(int32_t(Round(CircleStepCount((Rec.Width() + Rec.Height()) / 2 * Scale))) / 2, 2);
+    const int32_t Steps = std::max(int32_t(Round(CircleStepCount((Rec.Width() + Rec.Height()) / 2 * Scale))) / 2, 2);
     return EllipsePoints(Rec, StartAngle, Sweep / Steps, Steps + 1);
 }
 

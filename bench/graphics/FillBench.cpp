@@ -48,7 +48,8 @@ TPathD StarPath(const TPointD& Centre, double Outer, double Inner, int32_t Spike
 // inner one the same way round, so the rule decides the hole) and a
 // self-crossing five-pointed star over it.
 TPathsD IconPaths(double X, double Y, double Turn) {
-    return {EllipsePathSteps({X + 1, Y + 1, X + 23, Y + 23}, 0), EllipsePathSteps({X + 5, Y + 5, X + 19, Y + 19}, 0),
+    return {EllipsePathSteps({X + 1, Y + 1, X + 23, Y + 23}, 0),
+            EllipsePathSteps({X + 5, Y + 5, X + 19, Y + 19}, 0),
             {{X + 12 + 9 * std::cos(Turn), Y + 12 + 9 * std::sin(Turn)},
              {X + 12 + 9 * std::cos(Turn + 4 * Pi / 5), Y + 12 + 9 * std::sin(Turn + 4 * Pi / 5)},
              {X + 12 + 9 * std::cos(Turn + 8 * Pi / 5), Y + 12 + 9 * std::sin(Turn + 8 * Pi / 5)},
@@ -94,9 +95,11 @@ double BestTime(const std::function<void()>& Clear, const std::function<void()>&
 double TimeOurs(const TShape& Shape, std::vector<uint32_t>& Result) {
     TRaster32 Image(Shape.Side, Shape.Side);
     TColorRenderer Renderer(FillColor);
-    const double Time = BestTime([&] { Image.Clear(); }, [&] {
-        for (const TPathsD& Paths : Shape.Fills) Rasterize(&Image, Paths, Image.Bounds(), Shape.Rule, &Renderer);
-    });
+    const double Time = BestTime([&] { Image.Clear(); },
+                                 [&] {
+                                     for (const TPathsD& Paths : Shape.Fills)
+                                         Rasterize(&Image, Paths, Image.Bounds(), Shape.Rule, &Renderer);
+                                 });
     Result.assign(Image.Pixels().begin(), Image.Pixels().end());
     return Time;
 }
@@ -165,8 +168,8 @@ int main() {
         const double OurTime = TimeOurs(Shape, Ours);
         const double CairoTime = TimeCairo(Shape, Cairo);
         const double AggTime = TimeAgg(Shape, Agg);
-        std::printf("%-31s | %9.3f | %9.3f %6.2f | %9.3f %6.2f | %3d %3d\n", Shape.Name, OurTime * 1e3,
-                    CairoTime * 1e3, CairoTime / OurTime, AggTime * 1e3, AggTime / OurTime,
-                    LargestAlphaDifference(Ours, Cairo), LargestAlphaDifference(Ours, Agg));
+        std::printf("%-31s | %9.3f | %9.3f %6.2f | %9.3f %6.2f | %3d %3d\n", Shape.Name, OurTime * 1e3, CairoTime * 1e3,
+                    CairoTime / OurTime, AggTime * 1e3, AggTime / OurTime, LargestAlphaDifference(Ours, Cairo),
+                    LargestAlphaDifference(Ours, Agg));
     }
 }

@@ -186,7 +186,8 @@ TEST(CurvesTest, DashesAndTheOffsetThatCarriesOn) {
 TEST(CurvesTest, ClosedPathsDashTheirClosingSide) {
     const TPathD Square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const TArrayOfDouble Pattern = {3, 4};
-    const TPathsD Open = {{{0, 0}, {3, 0}}, {{7, 0}, {10, 0}}, {{10, 4}, {10, 7}}, {{9, 10}, {6, 10}}, {{2, 10}, {0, 10}}};
+    const TPathsD Open = {
+        {{0, 0}, {3, 0}}, {{7, 0}, {10, 0}}, {{10, 4}, {10, 7}}, {{9, 10}, {6, 10}}, {{2, 10}, {0, 10}}};
     ExpectPaths(DashPath(Square, false, Pattern, nullptr), Open);
     TPathsD Closed = Open;
     Closed.back().push_back({0, 9});

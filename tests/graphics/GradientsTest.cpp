@@ -54,9 +54,9 @@ TEST(GradientsTest, FractionMappers) {
         double Value;
         int32_t Expected;  // of 9 entries
     } Cases[] = {
-        {ClampIndexD, "clamp", -0.5, 0},     {ClampIndexD, "clamp", 0.3125, 2},  // 2.5: a half to even
-        {ClampIndexD, "clamp", 0.4375, 4},   {ClampIndexD, "clamp", 1.5, 8},    {MirrorIndexD, "mirror", 0.25, 2},
-        {MirrorIndexD, "mirror", 1.25, 6},   {MirrorIndexD, "mirror", 2.25, 2}, {RepeatIndexD, "repeat", 1.25, 2},
+        {ClampIndexD, "clamp", -0.5, 0},    {ClampIndexD, "clamp", 0.3125, 2},  // 2.5: a half to even
+        {ClampIndexD, "clamp", 0.4375, 4},  {ClampIndexD, "clamp", 1.5, 8},    {MirrorIndexD, "mirror", 0.25, 2},
+        {MirrorIndexD, "mirror", 1.25, 6},  {MirrorIndexD, "mirror", 2.25, 2}, {RepeatIndexD, "repeat", 1.25, 2},
         {RepeatIndexD, "repeat", -0.25, 6},
     };
     for (const Case& C : Cases) EXPECT_EQ(C.Proc(C.Value, 9), C.Expected) << C.Name << " " << C.Value;

@@ -65,9 +65,8 @@ TEST(RasterizerTest, SquareCoverageByRuleAndDirection) {
         SCOPED_TRACE(C.Name);
         TCoverageRecorder Rec(30, 30);
         Rec.Fill({C.Path}, C.Rule);
-        ExpectCoverage(Rec, [&](int32_t X, int32_t Y) {
-            return C.Filled && X >= 10 && X < 20 && Y >= 10 && Y < 20 ? 255 : 0;
-        });
+        ExpectCoverage(
+            Rec, [&](int32_t X, int32_t Y) { return C.Filled && X >= 10 && X < 20 && Y >= 10 && Y < 20 ? 255 : 0; });
     }
 }
 
@@ -175,9 +174,8 @@ TEST(RasterizerTest, FarAwayAndNonFiniteCoordinatesAreClippedSafely) {
     TCoverageRecorder WithNaN(10, 10);
     WithNaN.Fill({{{2, 2}, {NaN, 4}, {8, 8}, {2, 8}}}, frNonZero);
     // Edges with a NaN end are dropped; nothing lands outside the finite bounds.
-    ExpectCoverage(WithNaN, [&](int32_t X, int32_t Y) {
-        return X >= 2 && X < 8 && Y >= 2 && Y < 8 ? WithNaN.At(X, Y) : Byte(0);
-    });
+    ExpectCoverage(
+        WithNaN, [&](int32_t X, int32_t Y) { return X >= 2 && X < 8 && Y >= 2 && Y < 8 ? WithNaN.At(X, Y) : Byte(0); });
 }
 
 TEST(RasterizerTest, ClipRectanglesBeyondTheImageAreLimitedToIt) {

@@ -25,8 +25,8 @@ TEST(RenderersTest, IndexMappers) {
         const char* Name;
         int32_t Value, Count, Expected;
     } Cases[] = {
-        {MirrorIndex, "mirror", -1, 10, 1}, {MirrorIndex, "mirror", 10, 10, 9}, {MirrorIndex, "mirror", 15, 10, 4},
-        {MirrorIndex, "mirror", 23, 10, 3}, {MirrorIndex, "mirror", 5, 10, 5},  {RepeatIndex, "repeat", -1, 10, 9},
+        {MirrorIndex, "mirror", -1, 10, 1}, {MirrorIndex, "mirror", 10, 10, 9},  {MirrorIndex, "mirror", 15, 10, 4},
+        {MirrorIndex, "mirror", 23, 10, 3}, {MirrorIndex, "mirror", 5, 10, 5},   {RepeatIndex, "repeat", -1, 10, 9},
         {RepeatIndex, "repeat", 23, 10, 3}, {RepeatIndex, "repeat", -10, 10, 0}, {ClampIndex, "clamp", -1, 10, 0},
         {ClampIndex, "clamp", 10, 10, 9},   {ClampIndex, "clamp", 4, 10, 4},
     };
