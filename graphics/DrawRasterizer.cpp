@@ -176,9 +176,22 @@ private:
     int32_t fW, fH;
 };
 
-// Adds one row's fragments into Accum, widening the row's column range.
-// Coverage of a fragment part left of column 0 all falls in column 0.
-void AccumulateRowCoverage(TScanLine& Line, const TRowFragment* Frags, double* Accum) {
+// The accumulation row's columns are grouped in blocks of 64. A block that
+// no fragment touched since it was last converted holds only zeros, so it
+// converts without being read.
+constexpr int32_t BlockShift = 6;
+
+int32_t BlockCount(int32_t Columns) { return (Columns >> BlockShift) + 1; }
+
+void MarkTouched(Byte* Touched, int32_t FirstColumn, int32_t LastColumn) {
+    std::memset(Touched + (FirstColumn >> BlockShift), 1,
+                size_t((LastColumn >> BlockShift) - (FirstColumn >> BlockShift) + 1));
+}
+
+// Adds one row's fragments into Accum, widening the row's column range and
+// marking the blocks touched. Coverage of a fragment part left of column 0
+// all falls in column 0.
+void AccumulateRowCoverage(TScanLine& Line, const TRowFragment* Frags, double* Accum, Byte* Touched) {
     const TRowFragment* End = Frags + Line.fragOffset + Line.fragCnt;
     for (const TRowFragment* F = Frags + Line.fragOffset; F < End; ++F) {
         double X1 = std::min(F->botX, F->topX);
@@ -188,6 +201,7 @@ void AccumulateRowCoverage(TScanLine& Line, const TRowFragment* Frags, double* A
         if (X2 <= 0) {
             Accum[0] += H;
             Line.minX = 0;
+            Touched[0] = 1;
             continue;
         }
         if (X1 < 0) {
@@ -199,6 +213,7 @@ void AccumulateRowCoverage(TScanLine& Line, const TRowFragment* Frags, double* A
         const int32_t C1 = int32_t(X1), C2 = int32_t(X2);
         Line.minX = std::min(Line.minX, C1);
         Line.maxX = std::max(Line.maxX, C2);
+        MarkTouched(Touched, C1, C2 + 1);
         if (C1 == C2) {
             const double M = (X1 + X2) / 2 - C1;
             Accum[C1] += (1 - M) * H;
@@ -234,49 +249,60 @@ int32_t EndOfZeroRun(const double* Accum, int32_t I, int32_t Count) {
     return I;
 }
 
-// Running sum of Accum into Alpha, resetting Accum; a run of +0.0 deltas
-// keeps the current alpha and is filled at once.
+// Running sum of Accum over columns From..To into Alpha, resetting Accum
+// and the blocks' marks; a run of +0.0 deltas keeps the current alpha and is
+// filled at once.
 template <class AlphaOfSum>
-void ConvertCoverage(Byte* Alpha, double* Accum, int32_t Count, AlphaOfSum AlphaOf) {
+void ConvertCoverage(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To, AlphaOfSum AlphaOf) {
     double Sum = 0;
     Byte A = 0;
-    for (int32_t I = 0; I < Count;) {
-        if (BitsOf(Accum[I]) == 0) {
-            const int32_t Run = EndOfZeroRun(Accum, I + 1, Count);
-            std::memset(Alpha + I, A, size_t(Run - I));
-            I = Run;
+    for (int32_t Block = From >> BlockShift; Block <= To >> BlockShift; ++Block) {
+        const int32_t Lo = std::max(From, Block << BlockShift), Hi = std::min(To + 1, (Block + 1) << BlockShift);
+        if (!Touched[Block]) {
+            std::memset(Alpha + Lo, A, size_t(Hi - Lo));
             continue;
         }
-        Sum += Accum[I];
-        Accum[I] = 0;
-        A = AlphaOf(Sum);
-        Alpha[I++] = A;
+        Touched[Block] = 0;
+        for (int32_t I = Lo; I < Hi;) {
+            if (BitsOf(Accum[I]) == 0) {
+                const int32_t Run = EndOfZeroRun(Accum, I + 1, Hi);
+                std::memset(Alpha + I, A, size_t(Run - I));
+                I = Run;
+                continue;
+            }
+            Sum += Accum[I];
+            Accum[I] = 0;
+            A = AlphaOf(Sum);
+            Alpha[I++] = A;
+        }
     }
 }
 
 // Coverage Sum as alpha, 318 per unit (so 0.802 and more is full).
 Byte ScaledAlpha(double Sum) { return Sum * 318 >= 255 ? 255 : Byte(int32_t(Sum * 318)); }
 
-void CoverageEvenOdd(Byte* Alpha, double* Accum, int32_t Count) {
-    ConvertCoverage(Alpha, Accum, Count, [](double Sum) {
+void CoverageEvenOdd(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Alpha, Accum, Touched, From, To, [](double Sum) {
         const int64_t T = int64_t(std::min(std::abs(Sum) * 1275, 1e15)) % 2550;
         return Byte(std::min<int64_t>(255, (T <= 1275 ? T : 2550 - T) / 4));
     });
 }
 
-void CoverageNonZero(Byte* Alpha, double* Accum, int32_t Count) {
-    ConvertCoverage(Alpha, Accum, Count, [](double Sum) { return ScaledAlpha(std::abs(Sum)); });
+void CoverageNonZero(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Alpha, Accum, Touched, From, To, [](double Sum) { return ScaledAlpha(std::abs(Sum)); });
 }
 
-void CoveragePositive(Byte* Alpha, double* Accum, int32_t Count) {
-    ConvertCoverage(Alpha, Accum, Count, [](double Sum) { return Sum < -0.002 ? ScaledAlpha(-Sum) : Byte(0); });
+void CoveragePositive(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Alpha, Accum, Touched, From, To,
+                    [](double Sum) { return Sum < -0.002 ? ScaledAlpha(-Sum) : Byte(0); });
 }
 
-void CoverageNegative(Byte* Alpha, double* Accum, int32_t Count) {
-    ConvertCoverage(Alpha, Accum, Count, [](double Sum) { return Sum > 0.002 ? ScaledAlpha(Sum) : Byte(0); });
+void CoverageNegative(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Alpha, Accum, Touched, From, To,
+                    [](double Sum) { return Sum > 0.002 ? ScaledAlpha(Sum) : Byte(0); });
 }
 
-using TCoverageConverter = void (*)(Byte* Alpha, double* Accum, int32_t Count);
+using TCoverageConverter = void (*)(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To);
 
 TCoverageConverter ConverterOf(TFillRule FillRule) {
     switch (FillRule) {
@@ -312,6 +338,7 @@ void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule Fi
     TArrayOfByte Coverage(static_cast<size_t>(Width));
     TDynArray<TScanLine> Lines(size_t(Height) + 1);
     TArrayOfDouble Accum(size_t(Width) + 2, 0.0);
+    TArrayOfByte Touched(size_t(BlockCount(Width + 1)), 0);
     TDynArray<TRowFragment> Frags(size_t(AllocateRowFragments(RegionPaths, Lines.data(), Width, Height)));
     TEdgeSplitter Splitter(Lines.data(), Frags.data(), Width, Height);
     ForEachEdge(RegionPaths,
@@ -330,9 +357,9 @@ void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule Fi
             Renderer->SkipRows({ClipRec.left, Rec.top + Y - Pending, ClipRec.right, Rec.top + Y - 1});
             Pending = 0;
         }
-        AccumulateRowCoverage(Line, Frags.data(), Accum.data());
+        AccumulateRowCoverage(Line, Frags.data(), Accum.data(), Touched.data());
         const int32_t MinX = Line.minX, MaxX = std::min(Width - 1, Line.maxX + 1);
-        Convert(Coverage.data() + MinX, Accum.data() + MinX, MaxX - MinX + 1);
+        Convert(Coverage.data(), Accum.data(), Touched.data(), MinX, MaxX);
         Renderer->RenderSpan(Rec.left + MinX, Rec.left + MaxX, Rec.top + Y, Coverage.data() + MinX);
     }
     const int32_t LastCovered = Rec.top + Height - Pending;

@@ -98,9 +98,10 @@ void BlendColorSpan(PColor32 Pixels, const Byte* Coverage, int32_t Count, TColor
             I = End;
             continue;
         }
-        // A run of one coverage over one background colour blends once.
+        // A run of one coverage over one background colour blends once; over
+        // a transparent pixel the colour stands as it is.
         const TColor32 Old = Pixels[I];
-        const TColor32 Blended = BlendPixelOver(Old, WithAlpha(Rgb, A));
+        const TColor32 Blended = Old < 0x01000000 ? WithAlpha(Rgb, A) : BlendPixelOver(Old, WithAlpha(Rgb, A));
         do Pixels[I++] = Blended;
         while (I < Count && Coverage[I] == Cov && Pixels[I] == Old);
     }

@@ -94,6 +94,18 @@ TEST(RasterizerTest, PartialColumnsTakeExactShares) {
     }
 }
 
+TEST(RasterizerTest, LongRowsCarryCoverageAcrossColumnsNoEdgeTouches) {
+    // Row 0 from an edge at x = 63.5, whose share of column 64 is the first
+    // in its group of columns; row 1 from x = 0.5; both to x = 299.5.
+    TCoverageRecorder Rec(300, 3);
+    Rec.Fill({Rect(63.5, 0, 299.5, 1), Rect(0.5, 1, 299.5, 2)}, frNonZero);
+    ExpectCoverage(Rec, [](int32_t X, int32_t Y) -> Byte {
+        const int32_t Left = Y == 0 ? 63 : 0;
+        if (Y == 2 || X < Left) return 0;
+        return X == Left || X == 299 ? 159 : 255;
+    });
+}
+
 TEST(RasterizerTest, OverlapsCountForNonZeroAndAlternateForEvenOdd) {
     // Pixel (5, 5) lies in the first two squares, (4, 4) in all three.
     const TPathsD Squares = {Rect(0, 0, 6, 6), Rect(3, 3, 9, 9), Rect(2, 2, 5, 5)};

@@ -44,8 +44,8 @@ TEST(RenderersTest, ColorRendererBlendsByCoverage) {
         EXPECT_EQ(Row[I], BlendPixelOver(White, WithAlpha(Red, ByteProductTable[128][Coverage[I]]))) << I;
 
     // A run of one coverage over changing pixels blends each background.
-    const std::vector<TColor32> Backgrounds = {White, Black, Black, White, 0x80123456};
-    const std::vector<TColor32> Mixed = RenderRow(Renderer, Backgrounds, std::vector<Byte>(5, 200));
+    const std::vector<TColor32> Backgrounds = {White, Black, Black, White, 0x80123456, 0, 0};
+    const std::vector<TColor32> Mixed = RenderRow(Renderer, Backgrounds, std::vector<Byte>(Backgrounds.size(), 200));
     for (size_t I = 0; I < Backgrounds.size(); ++I)
         EXPECT_EQ(Mixed[I], BlendPixelOver(Backgrounds[I], WithAlpha(Red, ByteProductTable[128][200]))) << I;
 
