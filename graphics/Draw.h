@@ -174,8 +174,6 @@ void SwapPoints(TPointD& A, TPointD& B);
 // Colours from a ramp built, at attach time, from colour stops.
 class TCustomGradientRenderer : public TCustomRenderer {
 public:
-    TCustomGradientRenderer() = default;
-
     // Empties the stops and the ramp.
     void Clear();
     virtual void ApplyFillStyle(TGradientFillStyle Value);
@@ -185,6 +183,7 @@ public:
     // offset; 0 and 1 recolour the end stops. Nothing before SetParameters.
     void InsertColorStop(double OffsetFrac, TColor32 Color);
 
+    // The stops, as a later attach will use them.
     const TArrayOfGradientColor& GradientColors() const { return fGradientColors; }
 
 protected:
