@@ -137,3 +137,54 @@ TPointD EllipsePointAtAngle(const TRectD& Rec, double Angle);
 double EllipseAngleOfPoint(const TRectD& Rec, const TPointD& Pt);
 double RotatedEllipseAngle(const TRectD& Rec, double Rotation, const TPointD& Pt);
 TPointD RotatedEllipseNearestPoint(const TRectD& Rec, double Rotation, const TPointD& Pt);
+
+// ---- Fill rules --------------------------------------------------------------------------
+
+// frPositive fills where the winding sum is negative and frNegative where it
+// is positive: the signs of the rasteriser's coverage, whose y grows downward.
+enum TFillRule { frEvenOdd, frNonZero, frPositive, frNegative };
+
+// ---- Curves, shapes and dashes -------------------------------------------------------------
+// Quadratic sequences are p0 then (control, end) per segment; cubic ones p0
+// then (control, control, end). A tolerance <= 0 means
+// DefaultBezierTolerance. A curve with a coordinate that is not finite, or
+// one that would need more than 2^MaxFlattenDepth pieces per segment to
+// come within the tolerance, flattens to an empty path.
+
+constexpr double DefaultBezierTolerance = 0.25;
+// The cubic handle length of a quarter ellipse, as a fraction of its radius.
+constexpr double CornerHandleFactor = 0.55228475;
+constexpr int32_t MaxFlattenDepth = 24;
+
+// Raises Exception "Invalid number of control points for a QBezier" when the
+// count does not fit.
+TPathD FlattenQuadBezier(const TPathD& Pts, double Tolerance);
+TPathD FlattenQuadBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, double Tolerance);
+TPathD FlattenQuadBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, double Tolerance);
+// Raises Exception "Invalid number of control points for a CBezier" when the
+// count does not fit.
+TPathD FlattenCubicBezier(const TPathD& Pts, double Tolerance);
+TPathD FlattenCubicBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, double Tolerance);
+TPathD FlattenCubicBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, const TPointD& P4,
+                                 double Tolerance);
+TPointD MirrorPointAbout(const TPointD& Pt, const TPointD& Centre);
+// Smooth cubic continuations: p0, first control, then (control, end) pairs,
+// each next first control the mirror of the previous second control.
+TPathD FlattenCubicSpline(const TPathD& Pts, double Tolerance);
+TPathD FlattenCubicSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts, double Tolerance);
+// Smooth quadratic continuations: p0, first control, then end points, each
+// next control the mirror of the previous one.
+TPathD FlattenQuadSpline(const TPathD& Pts, double Tolerance);
+TPathD FlattenQuadSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts, double Tolerance);
+
+// Steps points clockwise on screen from the rightmost; steps < 4 takes a
+// count from the ellipse's size.
+TPathD EllipsePathSteps(const TRectD& Rec, int32_t Steps);
+TPathD EllipsePathScaled(const TRectD& Rec, double Scale);
+// From StartAngle to EndAngle clockwise on screen; Scale <= 0 means 4.
+TPathD EllipticalArcPath(const TRectD& Rec, double StartAngle, double EndAngle, double Scale);
+TPathD RoundedRectPath(const TRectD& Rec, const TPointD& Radius);
+// Cuts Path into the dashes of Pattern (dash, gap, dash, ... lengths, all
+// positive: otherwise the result is empty). PatternOffset, when given, is
+// where in the pattern the path starts and receives where it ended.
+TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern, double* PatternOffset);
