@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Transform.h"
 
@@ -74,6 +75,19 @@ void CopyBlock(TRaster32* Image, const TRect& Block, TColor32* Buffer, bool Into
 
 }  // namespace
 
+void EraseOutsidePathsMasked(TRaster32* Image, const TPathsD& Paths, TFillRule FillRule, const TRect& Rect,
+                             TCustomRendererCache* RendererCache) {
+    if (!Image || Paths.empty() || RectIsEmpty(Rect)) return;
+    TRect Bounds;
+    if ((FillRule == frEvenOdd || FillRule == frNonZero) && IsAxisAlignedRectPaths(Paths, Bounds)) {
+        EraseOutsideRect(Image, Bounds, Rect);
+        return;
+    }
+    std::unique_ptr<TMaskRenderer> Own;
+    if (!RendererCache) Own = std::make_unique<TMaskRenderer>();
+    Rasterize(Image, Paths, Rect, FillRule, RendererCache ? RendererCache->MaskRenderer() : Own.get());
+}
+
 void EraseOutsideRect(TRaster32* Image, const TRect& Inner, const TRect& Outer) {
     if (!Image) return;
     // Inner is held within Outer, so no band reaches beyond Outer.
@@ -116,7 +130,8 @@ void BoxBlurColumns(const TColor32* Src, TColor32* Dst, int32_t Width, int32_t H
 void BlurGaussianFast(TRaster32* Image, const TRect& Rect, int32_t StdDevX, int32_t StdDevY, int32_t Repeats) {
     if (!Image || Repeats < 0) return;
     const TRect Block = {std::max<int32_t>(Rect.left, 0), std::max<int32_t>(Rect.top, 0),
-                         std::min<int32_t>(Rect.right, Image->Width()), std::min<int32_t>(Rect.bottom, Image->Height())};
+                         std::min<int32_t>(Rect.right, Image->Width()),
+                         std::min<int32_t>(Rect.bottom, Image->Height())};
     const int32_t Width = Block.right - Block.left, Height = Block.bottom - Block.top;
     if (Width < 2 || Height < 2 || (StdDevX < 1 && StdDevY < 1)) return;
     TArrayOfColor32 A(size_t(Width) * Height), B(A.size());

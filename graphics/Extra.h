@@ -3,8 +3,15 @@
 // repeated box blurs that weight colours by alpha.
 #pragma once
 
+#include "Draw.h"
 #include "Raster32.h"
 
+// Clears (to transparent) every pixel of Rect outside the paths, and fades
+// those on their edges by coverage, through the cache's mask renderer when
+// there is a cache. A single axis-aligned rectangle filled by frEvenOdd or
+// frNonZero clears outside its integer bounds, with no anti-aliasing.
+void EraseOutsidePathsMasked(TRaster32* Image, const TPathsD& Paths, TFillRule FillRule, const TRect& Rect,
+                             TCustomRendererCache* RendererCache);
 // Clears (to transparent) every pixel of Outer that lies outside Inner.
 void EraseOutsideRect(TRaster32* Image, const TRect& Inner, const TRect& Outer);
 

@@ -27,8 +27,8 @@ TEST(BlurTest, GaussBoxSizesExamples) {
         int32_t StdDev, N;
         TArrayOfInteger Expected;
     } Cases[] = {
-        {0, 1, {1}},          {1, 1, {2}},          {1, 3, {1, 1, 1}}, {2, 3, {2, 2, 2}},
-        {5, 3, {5, 5, 5}},    {0, 3, {0, 1, 1}},    {0, 0, {}},        {3, -1, {}},
+        {0, 1, {1}},       {1, 1, {2}},       {1, 3, {1, 1, 1}}, {2, 3, {2, 2, 2}},
+        {5, 3, {5, 5, 5}}, {0, 3, {0, 1, 1}}, {0, 0, {}},        {3, -1, {}},
     };
     for (const Case& C : Cases) EXPECT_EQ(GaussBoxSizes(C.StdDev, C.N), C.Expected) << C.StdDev << ", " << C.N;
 }
@@ -176,7 +176,8 @@ TEST(EraseOutsideTest, RectClearsOuterOutsideInnerOnly) {
         {12, 10, 5, 6},    // reversed
     };
     for (const TRect& Inner : Inners) {
-        SCOPED_TRACE(testing::Message() << Inner.left << ", " << Inner.top << ", " << Inner.right << ", " << Inner.bottom);
+        SCOPED_TRACE(testing::Message() << Inner.left << ", " << Inner.top << ", " << Inner.right << ", "
+                                        << Inner.bottom);
         TRaster32 Image(20, 16);
         Image.Clear(Opaque);
         EraseOutsideRect(&Image, Inner, Outer);
@@ -187,6 +188,54 @@ TEST(EraseOutsideTest, RectClearsOuterOutsideInnerOnly) {
             for (int32_t X = 0; X < 20; ++X)
                 EXPECT_EQ(Image.GetPixelRow(Y)[X], In(Outer, X, Y) && !In(Inner, X, Y) ? 0 : Opaque) << X << ", " << Y;
     }
+}
+
+TEST(EraseOutsideTest, RectangleShortcutAndMaskGiveTheSamePixels) {
+    std::mt19937 Random(11);
+    TArrayOfColor32 Pixels = RandomPixels(24 * 20, Random);
+    for (TColor32& Pixel : Pixels) Pixel |= 0xFF000000;
+    const TRect Rect = {2, 1, 22, 18};
+    const TPathD Box = PathFromLTRB(5, 4, 17, 13);
+    // The same box with a fifth point on its top edge, which only the mask
+    // renderer takes.
+    const TPathD FivePoints = {{5, 4}, {11, 4}, {17, 4}, {17, 13}, {5, 13}};
+    const auto Erased = [&](const TPathD& Path, TFillRule FillRule, TCustomRendererCache* Cache) {
+        TRaster32 Image(TArrayOfColor32(Pixels), 24, 20);
+        EraseOutsidePathsMasked(&Image, {Path}, FillRule, Rect, Cache);
+        return Image.Pixels();
+    };
+    TRaster32 Expected(TArrayOfColor32(Pixels), 24, 20);
+    EraseOutsideRect(&Expected, {5, 4, 17, 13}, Rect);
+    TCustomRendererCache Cache;
+    EXPECT_EQ(Erased(Box, frNonZero, nullptr), Expected.Pixels());
+    EXPECT_EQ(Erased(Box, frEvenOdd, &Cache), Expected.Pixels());
+    EXPECT_EQ(Erased(FivePoints, frNonZero, nullptr), Expected.Pixels());
+    EXPECT_EQ(Erased(FivePoints, frEvenOdd, &Cache), Expected.Pixels());
+    EXPECT_EQ(Erased(ReversedPath(Box), frPositive, nullptr), Expected.Pixels());
+    EXPECT_EQ(Erased(Box, frNegative, &Cache), Expected.Pixels());
+    // Nothing for no paths or no rectangle.
+    TRaster32 Image(TArrayOfColor32(Pixels), 24, 20);
+    EraseOutsidePathsMasked(&Image, {}, frNonZero, Rect, nullptr);
+    EraseOutsidePathsMasked(&Image, {FivePoints}, frNonZero, {10, 10, 10, 20}, nullptr);
+    EXPECT_EQ(Image.Pixels(), Pixels);
+}
+
+TEST(EraseOutsideTest, RectangleShortcutIgnoresFractionsWhereTheMaskFades) {
+    TRaster32 Shortcut(12, 6), Masked(12, 6);
+    Shortcut.Clear(Opaque);
+    Masked.Clear(Opaque);
+    const TPathD Box = PathFromLTRB(2.5, 1, 8.25, 5);
+    EraseOutsidePathsMasked(&Shortcut, {Box}, frNonZero, Shortcut.Bounds(), nullptr);
+    EraseOutsidePathsMasked(&Masked, {ReversedPath(Box)}, frPositive, Masked.Bounds(), nullptr);
+    // Integer bounds 2..9: whole pixels kept.
+    EXPECT_EQ(Shortcut.GetPixelRow(3)[2], Opaque);
+    EXPECT_EQ(Shortcut.GetPixelRow(3)[8], Opaque);
+    EXPECT_EQ(Shortcut.GetPixelRow(3)[9], 0u);
+    // Coverage 0.5 and 0.25 fade the edge pixels' alpha.
+    EXPECT_EQ(Masked.GetPixelRow(3)[2] >> 24, 159u);
+    EXPECT_EQ(Masked.GetPixelRow(3)[8] >> 24, 79u);
+    EXPECT_EQ(Masked.GetPixelRow(3)[9], 0u);
+    EXPECT_EQ(Masked.GetPixelRow(3)[5], Opaque);
 }
 
 }  // namespace

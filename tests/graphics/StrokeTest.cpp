@@ -165,10 +165,13 @@ TEST(StrokeOutlineTest, ThinLinesTakeButtJoinsAndSquareEnds) {
     // At twice the size the same line is no longer thin.
     EXPECT_NE(OutlineOpenPath(Zigzag, 2, jsRound, lesRound, 0, 2).size(),
               OutlineOpenPath(Zigzag, 2, jsButt, lesSquare, 0, 2).size());
-    // Below the thinnest stroke the offset is a quarter, with butt joins.
+    // Below the thinnest stroke the offset is a quarter, with butt joins
+    // (round ones would take a step at this scale).
     const TPathD Path = Square(0, 0, 10, true);
-    ExpectSamePaths({OutlinePathCore(Path, {}, 0.1, jsRound, 0, 1, false)},
-                    {OutlinePathCore(Path, {}, 0.25, jsButt, 0, 1, false)});
+    ExpectSamePaths({OutlinePathCore(Path, {}, 0.1, jsRound, 0, 9, false)},
+                    {OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false)});
+    EXPECT_NE(OutlinePathCore(Path, {}, 0.25, jsRound, 0, 9, false).size(),
+              OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false).size());
 }
 
 TEST(StrokeOutlineTest, PointsCloserThanATenthAddNoJoin) {
