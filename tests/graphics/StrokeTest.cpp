@@ -158,6 +158,14 @@ TEST(StrokeOutlineTest, AutoJoinFollowsTheEnds) {
     }
 }
 
+TEST(StrokeOutlineTest, RingsOwnAutoJoinIsRoundFromAHalfWidthOf2Point5OnEitherSide) {
+    for (bool Clockwise : {true, false}) {
+        const TPathD Path = Square(0, 0, 40, Clockwise);
+        ExpectSamePaths(OutlineClosedPath(Path, 5, jsAuto, 0, 1), OutlineClosedPath(Path, 5, jsRound, 0, 1));
+        ExpectSamePaths(OutlineClosedPath(Path, 4.5, jsAuto, 0, 1), OutlineClosedPath(Path, 4.5, jsSquare, 0, 1));
+    }
+}
+
 TEST(StrokeOutlineTest, ThinLinesTakeButtJoinsAndSquareEnds) {
     const TPathD Zigzag = {{0, 0}, {20, 30}, {40, 0}};
     ExpectSamePaths({OutlineOpenPath(Zigzag, 2, jsRound, lesRound, 0, 1)},
