@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Transform.h"
 
@@ -18,46 +19,65 @@ void RemoveColor(TColorAccumulator& Sums, TColor32 Color) {
     Sums.AddWeight(1);
 }
 
-// One box pass along a line of Length samples, Step pixels apart.
-void BoxBlurLine(const TColor32* Src, TColor32* Dst, int32_t Length, ptrdiff_t Step, int32_t Radius) {
-    const auto In = [Src, Step](int32_t I) { return Src[I * Step]; };
-    const auto Out = [Dst, Step](int32_t I) -> TColor32& { return Dst[I * Step]; };
+// The running sums and current colours of the lines of one box pass.
+struct TLineSums {
+    std::vector<TColorAccumulator> Sums;
+    TArrayOfColor32 Colors;
+
+    explicit TLineSums(int32_t Lines) : Sums(size_t(Lines)), Colors(size_t(Lines)) {}
+};
+
+// One box pass along Lines lines of Length samples: sample I of line L lies
+// at L * LineStep + I * Step. The lines advance together, so that a pass
+// down columns reads and writes memory row by row.
+void BoxBlurLines(const TColor32* Src, TColor32* Dst, int32_t Lines, ptrdiff_t LineStep, int32_t Length, ptrdiff_t Step,
+                  int32_t Radius, TLineSums& State) {
+    const auto In = [Src, LineStep, Step](int32_t L, int32_t I) { return Src[L * LineStep + I * Step]; };
+    const auto Out = [Dst, LineStep, Step](int32_t L, int32_t I) -> TColor32& { return Dst[L * LineStep + I * Step]; };
     const int32_t Last = Length - 1;
     const int32_t Beyond = std::max(0, Radius - Length);  // window samples past a short line's end
-    const TColor32 First = In(0);
-    TColorAccumulator Sums;
-    Sums.Add(First, Radius + 1);
-    for (int32_t I = 0; I < Radius - Beyond; ++I) Sums.Add(In(I), 1);
-    Sums.AddWeight(Beyond);
+    for (int32_t L = 0; L < Lines; ++L) {
+        TColorAccumulator& Sums = State.Sums[size_t(L)];
+        Sums.Reset();
+        Sums.Add(In(L, 0), Radius + 1);
+        Sums.AddWeight(Beyond);
+    }
+    for (int32_t I = 0; I < Radius - Beyond; ++I)
+        for (int32_t L = 0; L < Lines; ++L) State.Sums[size_t(L)].Add(In(L, I), 1);
     // Lead-in: the copies of the first pixel leave one by one.
     int32_t OutIndex = 0;
-    for (int32_t Entering = Radius; Entering <= 2 * Radius; ++Entering, ++OutIndex) {
-        Sums.Add(In(std::min(Entering, Last)), 1);
-        Sums.Add(First, -1);
-        if (OutIndex < Length) Out(OutIndex) = Sums.GetColor();
-    }
+    for (int32_t Entering = Radius; Entering <= 2 * Radius; ++Entering, ++OutIndex)
+        for (int32_t L = 0; L < Lines; ++L) {
+            TColorAccumulator& Sums = State.Sums[size_t(L)];
+            Sums.Add(In(L, std::min(Entering, Last)), 1);
+            Sums.Add(In(L, 0), -1);
+            if (OutIndex < Length) Out(L, OutIndex) = Sums.GetColor();
+        }
     if (OutIndex >= Length) return;
+    for (int32_t L = 0; L < Lines; ++L) State.Colors[size_t(L)] = State.Sums[size_t(L)].GetColor();
     // Middle: one pixel enters and one leaves; equal or transparent pairs
     // change nothing, so runs of one colour reuse it.
-    TColor32 Color = Sums.GetColor();
-    for (int32_t Leaving = 0; OutIndex < Length - Radius; ++Leaving, ++OutIndex) {
-        const TColor32 Old = In(Leaving), New = In(Leaving + 2 * Radius + 1);
-        if (Old != New && (AlphaOf(Old) || AlphaOf(New))) {
-            Sums.Add(New, 1);
-            Sums.Add(Old, -1);
-            Color = Sums.GetColor();
+    for (int32_t Leaving = 0; OutIndex < Length - Radius; ++Leaving, ++OutIndex)
+        for (int32_t L = 0; L < Lines; ++L) {
+            const TColor32 Old = In(L, Leaving), New = In(L, Leaving + 2 * Radius + 1);
+            if (Old != New && (AlphaOf(Old) || AlphaOf(New))) {
+                TColorAccumulator& Sums = State.Sums[size_t(L)];
+                Sums.Add(New, 1);
+                Sums.Add(Old, -1);
+                State.Colors[size_t(L)] = Sums.GetColor();
+            }
+            Out(L, OutIndex) = State.Colors[size_t(L)];
         }
-        Out(OutIndex) = Color;
-    }
     // Tail: nothing enters, so the alpha fades towards the line's end.
-    for (; OutIndex < Length; ++OutIndex) {
-        const TColor32 Old = In(OutIndex - Radius - 1);
-        if (AlphaOf(Old)) {
-            RemoveColor(Sums, Old);
-            Color = Sums.GetColor();
+    for (; OutIndex < Length; ++OutIndex)
+        for (int32_t L = 0; L < Lines; ++L) {
+            const TColor32 Old = In(L, OutIndex - Radius - 1);
+            if (AlphaOf(Old)) {
+                RemoveColor(State.Sums[size_t(L)], Old);
+                State.Colors[size_t(L)] = State.Sums[size_t(L)].GetColor();
+            }
+            Out(L, OutIndex) = State.Colors[size_t(L)];
         }
-        Out(OutIndex) = Color;
-    }
 }
 
 // Copies a Width x Height block between an image (at Left, Top) and a packed
@@ -119,12 +139,14 @@ TArrayOfInteger GaussBoxSizes(int32_t StdDev, int32_t N) {
 }
 
 void BoxBlurRows(const TColor32* Src, TColor32* Dst, int32_t Width, int32_t Height, int32_t Radius) {
+    TLineSums State(1);
     for (int32_t Row = 0; Row < Height; ++Row)
-        BoxBlurLine(Src + size_t(Row) * Width, Dst + size_t(Row) * Width, Width, 1, Radius);
+        BoxBlurLines(Src + size_t(Row) * Width, Dst + size_t(Row) * Width, 1, 0, Width, 1, Radius, State);
 }
 
 void BoxBlurColumns(const TColor32* Src, TColor32* Dst, int32_t Width, int32_t Height, int32_t Radius) {
-    for (int32_t Column = 0; Column < Width; ++Column) BoxBlurLine(Src + Column, Dst + Column, Height, Width, Radius);
+    TLineSums State(Width);
+    BoxBlurLines(Src, Dst, Width, 1, Height, Width, Radius, State);
 }
 
 void BlurGaussianFast(TRaster32* Image, const TRect& Rect, int32_t StdDevX, int32_t StdDevY, int32_t Repeats) {
