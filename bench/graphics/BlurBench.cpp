@@ -9,20 +9,10 @@
 #include <functional>
 #include <random>
 
+#include "BestTime.h"
 #include "graphics/Extra.h"
 
 namespace {
-
-double BestTime(int Repetitions, const std::function<void()>& Prepare, const std::function<void()>& Work) {
-    double Best = 1e9;
-    for (int Run = 0; Run < Repetitions; ++Run) {
-        Prepare();
-        const auto Start = std::chrono::steady_clock::now();
-        Work();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Best;
-}
 
 TArrayOfColor32 RandomPixels(int32_t Side) {
     std::mt19937 Random(9);
@@ -83,14 +73,14 @@ void Measure(int32_t Side, int32_t StdDev) {
     const TArrayOfColor32 Pixels = RandomPixels(Side);
     TRaster32 Image(Side, Side);
     const int Repetitions = Side > 1000 ? 3 : 10;
-    const double Ours = BestTime(
-        Repetitions, [&] { Image.AssignPixelArray(TArrayOfColor32(Pixels), Side, Side); },
-        [&] { BlurGaussianFastUniform(&Image, Image.Bounds(), StdDev, 2); });
+    const double Ours = BestTimeOfRuns(
+        Repetitions, [&] { BlurGaussianFastUniform(&Image, Image.Bounds(), StdDev, 2); },
+        [&] { Image.AssignPixelArray(TArrayOfColor32(Pixels), Side, Side); });
     TArrayOfColor32 Floor;
     // The floor's time grows with the deviation: one run at the largest.
-    const double Plain = BestTime(
-        StdDev * Side > 20000 ? 1 : Repetitions, [&] { Floor = Pixels; },
-        [&] { SeparableGaussian(Floor, Side, StdDev); });
+    const double Plain = BestTimeOfRuns(
+        StdDev * Side > 20000 ? 1 : Repetitions, [&] { SeparableGaussian(Floor, Side, StdDev); },
+        [&] { Floor = Pixels; });
     std::printf("%4d x %-4d deviation %-3d | %9.2f | %9.2f | %7.2f\n", Side, Side, StdDev, Ours * 1e3, Plain * 1e3,
                 Plain / Ours);
 }

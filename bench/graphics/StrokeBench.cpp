@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 
+#include "BestTime.h"
 #include "graphics/Draw.h"
 
 namespace {
@@ -18,16 +19,6 @@ namespace {
 constexpr int Repetitions = 10;
 constexpr int32_t IconSide = 24;
 constexpr int IconCount = 1000;
-
-double BestTime(const std::function<void()>& Work) {
-    double Best = 1e9;
-    for (int Run = 0; Run < Repetitions; ++Run) {
-        const auto Start = std::chrono::steady_clock::now();
-        Work();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Best;
-}
 
 struct TIconPath {
     TPathD Points;
@@ -76,7 +67,7 @@ void CairoPath(cairo_t* Cr, const TPathD& Path, bool Closed) {
 void MeasureIcons(const std::vector<TIconPath>& Paths, double Width, TJoinStyle JoinStyle, const char* JoinName) {
     TRaster32 Icon(IconSide, IconSide);
     TColorRenderer Renderer(0xFF000000);
-    const double Ours = BestTime([&] {
+    const double Ours = BestTimeOfRuns(Repetitions, [&] {
         for (const TIconPath& Path : Paths) {
             Icon.Clear();
             StrokePathsWithRenderer(&Icon, {Path.Points}, Width, &Renderer, Path.Closed ? lesClosedPolygon : lesButt,
@@ -90,7 +81,7 @@ void MeasureIcons(const std::vector<TIconPath>& Paths, double Width, TJoinStyle 
     cairo_set_line_join(Cr, CairoJoin(JoinStyle));
     cairo_set_line_cap(Cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_miter_limit(Cr, 4);
-    const double Peer = BestTime([&] {
+    const double Peer = BestTimeOfRuns(Repetitions, [&] {
         for (const TIconPath& Path : Paths) {
             cairo_set_operator(Cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(Cr);
@@ -111,7 +102,7 @@ void MeasureDashes(double Width) {
     const TPathD Path = DashLine();
     const TArrayOfDouble Pattern = {6, 4};
     TRaster32 Image(512, 512);
-    const double Ours = BestTime([&] {
+    const double Ours = BestTimeOfRuns(Repetitions, [&] {
         Image.Clear();
         StrokeDashedPathWithColor(&Image, Path, Pattern, nullptr, Width, 0xFF000000, lesButt, jsButt, nullptr);
     });
@@ -122,7 +113,7 @@ void MeasureDashes(double Width) {
     cairo_set_line_cap(Cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(Cr, CAIRO_LINE_JOIN_BEVEL);
     cairo_set_dash(Cr, Pattern.data(), 2, 0);
-    const double Peer = BestTime([&] {
+    const double Peer = BestTimeOfRuns(Repetitions, [&] {
         cairo_set_operator(Cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(Cr);
         cairo_set_operator(Cr, CAIRO_OPERATOR_OVER);
