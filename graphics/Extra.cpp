@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double MaxBlurDeviation = 1 << 20;
+
 Byte AlphaOf(TColor32 Color) { return Byte(Color >> 24); }
 
 // Takes a sample's colour out of the totals and leaves the count, so the
@@ -124,9 +126,11 @@ void EraseOutsideRect(TRaster32* Image, const TRect& Inner, const TRect& Outer) 
 
 TArrayOfInteger GaussBoxSizes(int32_t StdDev, int32_t N) {
     if (N <= 0) return {};
-    // Whole-number products held in doubles: exact for any image-sized
-    // deviation, and free of overflow for any other.
-    const double SquaredDev = double(StdDev) * StdDev;
+    // A deviation of a million pixels already spans any image; beyond it the
+    // radii and the box counts would leave the integer range. The products
+    // are whole numbers, exact in doubles.
+    const double Dev = std::min(std::abs(double(StdDev)), MaxBlurDeviation);
+    const double SquaredDev = Dev * Dev;
     int32_t WideWidth = int32_t(std::floor(std::sqrt(12 * SquaredDev / N + 1)));
     if (WideWidth % 2 == 0) --WideWidth;
     const double Wl = WideWidth;

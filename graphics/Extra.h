@@ -16,7 +16,8 @@ void EraseOutsidePathsMasked(TRaster32* Image, const TPathsD& Paths, TFillRule F
 void EraseOutsideRect(TRaster32* Image, const TRect& Inner, const TRect& Outer);
 
 // The box radii of N box blurs whose sum approximates a Gaussian of this
-// standard deviation (a box of radius r averages 2r + 1 samples).
+// standard deviation (a box of radius r averages 2r + 1 samples); empty
+// for N <= 0.
 TArrayOfInteger GaussBoxSizes(int32_t StdDev, int32_t N);
 
 // One box pass of the given radius along every row (or down every column) of
@@ -27,6 +28,7 @@ void BoxBlurColumns(const TColor32* Src, TColor32* Dst, int32_t Width, int32_t H
 
 // Blurs Rect of the image with Repeats + 1 horizontal and vertical box
 // passes; the cost per pass does not depend on the deviations. Nothing for
-// a rectangle thinner than 2 pixels or deviations both below 1.
+// a rectangle thinner than 2 pixels, deviations both below 1 or negative
+// repeats.
 void BlurGaussianFast(TRaster32* Image, const TRect& Rect, int32_t StdDevX, int32_t StdDevY, int32_t Repeats);
 void BlurGaussianFastUniform(TRaster32* Image, const TRect& Rect, int32_t StdDev, int32_t Repeats);

@@ -31,6 +31,8 @@ TEST(BlurTest, GaussBoxSizesExamples) {
         {5, 3, {5, 5, 5}}, {0, 3, {0, 1, 1}}, {0, 0, {}},        {3, -1, {}},
     };
     for (const Case& C : Cases) EXPECT_EQ(GaussBoxSizes(C.StdDev, C.N), C.Expected) << C.StdDev << ", " << C.N;
+    // Beyond a million pixels a deviation is taken as a million.
+    EXPECT_EQ(GaussBoxSizes(2147483647, 3), GaussBoxSizes(1 << 20, 3));
 }
 
 // The box average of one output: 2r + 1 samples, those before the line's
