@@ -218,10 +218,19 @@ void AccumulateRowCoverage(TScanLine& Line, const TRowFragment* Frags, double* A
     }
 }
 
-bool IsPositiveZero(double V) {
+uint64_t BitsOf(double V) {
     uint64_t Bits;
     std::memcpy(&Bits, &V, sizeof Bits);
-    return Bits == 0;
+    return Bits;
+}
+
+// The end of the run of +0.0 entries from Accum[I] on, four at a time where
+// it can.
+int32_t EndOfZeroRun(const double* Accum, int32_t I, int32_t Count) {
+    while (I + 4 <= Count && (BitsOf(Accum[I]) | BitsOf(Accum[I + 1]) | BitsOf(Accum[I + 2]) | BitsOf(Accum[I + 3])) == 0)
+        I += 4;
+    while (I < Count && BitsOf(Accum[I]) == 0) ++I;
+    return I;
 }
 
 // Running sum of Accum into Alpha, resetting Accum; a run of +0.0 deltas
@@ -231,9 +240,8 @@ void ConvertCoverage(Byte* Alpha, double* Accum, int32_t Count, AlphaOfSum Alpha
     double Sum = 0;
     Byte A = 0;
     for (int32_t I = 0; I < Count;) {
-        if (IsPositiveZero(Accum[I])) {
-            int32_t Run = I + 1;
-            while (Run < Count && IsPositiveZero(Accum[Run])) ++Run;
+        if (BitsOf(Accum[I]) == 0) {
+            const int32_t Run = EndOfZeroRun(Accum, I + 1, Count);
             std::memset(Alpha + I, A, size_t(Run - I));
             I = Run;
             continue;

@@ -9,6 +9,20 @@
 namespace {
 TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
 
+// The end of the run of bytes equal to Coverage[I], eight at a time where it
+// can.
+int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
+    const Byte Value = Coverage[I];
+    const uint64_t Repeated = Value * 0x0101010101010101ull;
+    uint64_t Bytes;
+    for (; I + 8 <= Count; I += 8) {
+        std::memcpy(&Bytes, Coverage + I, sizeof Bytes);
+        if (Bytes != Repeated) break;
+    }
+    while (I < Count && Coverage[I] == Value) ++I;
+    return I;
+}
+
 void ClearPixels(PColor32 Pixels, int32_t Count) {
     if (Count > 0) std::memset(Pixels, 0, size_t(Count) * sizeof(TColor32));
 }
@@ -79,8 +93,9 @@ void BlendColorSpan(PColor32 Pixels, const Byte* Coverage, int32_t Count, TColor
         }
         const Byte A = AlphaRow[Cov];
         if (A == 255) {
-            do Pixels[I++] = Opaque;
-            while (I < Count && Coverage[I] == Cov);
+            const int32_t End = EndOfEqualRun(Coverage, I, Count);
+            std::fill(Pixels + I, Pixels + End, Opaque);
+            I = End;
             continue;
         }
         // A run of one coverage over one background colour blends once.

@@ -17,13 +17,6 @@ double ToleranceOrDefault(double Tolerance) { return Tolerance <= 0 ? DefaultBez
 
 TPointD MidPoint(const TPointD& A, const TPointD& B) { return {(A.X + B.X) / 2, (A.Y + B.Y) / 2}; }
 
-bool IsFinitePoint(const TPointD& Pt) { return std::isfinite(Pt.X) && std::isfinite(Pt.Y); }
-
-template <class... Points>
-bool AllFinite(const Points&... Pts) {
-    return (IsFinitePoint(Pts) && ...);
-}
-
 // How far a piece's control points stray from a straight line, by axis: the
 // second differences of its x and y.
 double SecondDiff(double A, double B, double C) { return std::abs(A + C - 2 * B); }
@@ -36,16 +29,16 @@ enum TCubicFlatness {
 
 // Appends the end points of flat pieces to Path by halving pieces until
 // they are flat. A piece still not flat after MaxFlattenDepth halvings
-// (huge or non-finite coordinates) fails the whole curve.
+// (huge coordinates, or NaN, which is never flat) fails the whole curve.
 class TCurveFlattener {
 public:
     TCurveFlattener(TPathD& Path, double Tolerance) : fPath(Path), fTol(ToleranceOrDefault(Tolerance)) {}
 
-    bool Quad(const TPointD& A, const TPointD& B, const TPointD& C) { return AllFinite(A, B, C) && QuadPiece(A, B, C, 0); }
+    bool Quad(const TPointD& A, const TPointD& B, const TPointD& C) { return QuadPiece(A, B, C, 0); }
 
     bool Cubic(const TPointD& A, const TPointD& B, const TPointD& C, const TPointD& D, TCubicFlatness Flatness) {
         fFlatness = Flatness;
-        return AllFinite(A, B, C, D) && CubicPiece(A, B, C, D, 0);
+        return CubicPiece(A, B, C, D, 0);
     }
 
 private:
@@ -82,6 +75,20 @@ private:
     TCubicFlatness fFlatness = cfEachBelow;
 };
 
+// A degenerate segment stands as its two end points.
+void AppendEnds(TPathD& Path, const TPointD& First, const TPointD& Last) {
+    Path.push_back(First);
+    Path.push_back(Last);
+}
+
+// Joins a flattened segment on without its first point; false for one that
+// could not be flattened.
+bool JoinSegment(TPathD& Path, const TPathD& Segment) {
+    if (Segment.empty()) return false;
+    Path.insert(Path.end(), Segment.begin() + 1, Segment.end());
+    return true;
+}
+
 bool NearlyEqual(const TPointD& A, const TPointD& B) {
     return std::abs(A.X - B.X) < 0.001 && std::abs(A.Y - B.Y) < 0.001;
 }
@@ -113,6 +120,14 @@ TPathD EllipsePoints(const TRectD& Rec, double StartAngle, double Step, int32_t 
 // Appends the flattened cubic corner A..D to Path.
 void JoinCorner(TPathD& Path, const TPointD& A, const TPointD& B, const TPointD& C, const TPointD& D) {
     JoinPathTo(Path, FlattenCubicBezierSegment(A, B, C, D, DefaultBezierTolerance));
+}
+
+// StartPt, the mirror of the previous curve's last control point about it,
+// then Pts.
+TPathD SmoothlyContinued(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts) {
+    TPathD All{StartPt, MirrorPointAbout(PrevCtrlPt, StartPt)};
+    All.insert(All.end(), Pts.begin(), Pts.end());
+    return All;
 }
 
 double PatternTotal(const TArrayOfDouble& Pattern) {
@@ -179,18 +194,14 @@ TPathD FlattenQuadBezierSegment(const TPointD& P1, const TPointD& P2, const TPoi
 TPathD FlattenQuadBezier(const TPathD& Pts, double Tolerance) {
     if (Pts.empty()) return {};
     const size_t Count = Pts.size();
-    if (Count == 2 || (Count - 1) % 2 != 0) throw Exception(rsInvalidQBezier);
+    if ((Count - 1) % 2 != 0) throw Exception(rsInvalidQBezier);  // one point stands alone
     Tolerance = ToleranceOrDefault(Tolerance);
     TPathD Result{Pts[0]};
     for (size_t I = 0; I + 2 < Count; I += 2) {
-        if (PointsEqual(Pts[I], Pts[I + 1]) && PointsEqual(Pts[I + 1], Pts[I + 2])) {
-            Result.push_back(Pts[I]);
-            Result.push_back(Pts[I + 2]);
-            continue;
-        }
-        const TPathD Segment = FlattenQuadBezierSegment(Pts[I], Pts[I + 1], Pts[I + 2], Tolerance);
-        if (Segment.empty()) return {};
-        Result.insert(Result.end(), Segment.begin() + 1, Segment.end());
+        if (PointsEqual(Pts[I], Pts[I + 1]) && PointsEqual(Pts[I + 1], Pts[I + 2]))
+            AppendEnds(Result, Pts[I], Pts[I + 2]);
+        else if (!JoinSegment(Result, FlattenQuadBezierSegment(Pts[I], Pts[I + 1], Pts[I + 2], Tolerance)))
+            return {};
     }
     return Result;
 }
@@ -217,14 +228,10 @@ TPathD FlattenCubicBezier(const TPathD& Pts, double Tolerance) {
     Tolerance = ToleranceOrDefault(Tolerance);
     TPathD Result{Pts[0]};
     for (size_t I = 0; I + 3 < Count; I += 3) {
-        if (PointsEqual(Pts[I], Pts[I + 1]) && PointsEqual(Pts[I + 2], Pts[I + 3])) {
-            Result.push_back(Pts[I]);
-            Result.push_back(Pts[I + 3]);
-            continue;
-        }
-        const TPathD Segment = FlattenCubicBezierSegment(Pts[I], Pts[I + 1], Pts[I + 2], Pts[I + 3], Tolerance);
-        if (Segment.empty()) return {};
-        Result.insert(Result.end(), Segment.begin() + 1, Segment.end());
+        if (PointsEqual(Pts[I], Pts[I + 1]) && PointsEqual(Pts[I + 2], Pts[I + 3]))
+            AppendEnds(Result, Pts[I], Pts[I + 3]);
+        else if (!JoinSegment(Result, FlattenCubicBezierSegment(Pts[I], Pts[I + 1], Pts[I + 2], Pts[I + 3], Tolerance)))
+            return {};
     }
     return Result;
 }
@@ -253,9 +260,7 @@ TPathD FlattenCubicSpline(const TPathD& Pts, double Tolerance) {
 }
 
 TPathD FlattenCubicSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts, double Tolerance) {
-    TPathD All{StartPt, MirrorPointAbout(PrevCtrlPt, StartPt)};
-    All.insert(All.end(), Pts.begin(), Pts.end());
-    return FlattenCubicSpline(All, Tolerance);
+    return FlattenCubicSpline(SmoothlyContinued(PrevCtrlPt, StartPt, Pts), Tolerance);
 }
 
 TPathD FlattenQuadSpline(const TPathD& Pts, double Tolerance) {
@@ -273,9 +278,7 @@ TPathD FlattenQuadSpline(const TPathD& Pts, double Tolerance) {
 }
 
 TPathD FlattenQuadSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts, double Tolerance) {
-    TPathD All{StartPt, MirrorPointAbout(PrevCtrlPt, StartPt)};
-    All.insert(All.end(), Pts.begin(), Pts.end());
-    return FlattenQuadSpline(All, Tolerance);
+    return FlattenQuadSpline(SmoothlyContinued(PrevCtrlPt, StartPt, Pts), Tolerance);
 }
 
 // ---- Shapes ------------------------------------------------------------------------------
