@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "PathExpect.h"
 #include "graphics/Draw.h"
 
 namespace {
@@ -20,17 +21,6 @@ void ExpectBounds(const TPathD& Path, const TRectD& Expected, double Tolerance) 
     EXPECT_NEAR(Bounds.Top, Expected.Top, Tolerance);
     EXPECT_NEAR(Bounds.Right, Expected.Right, Tolerance);
     EXPECT_NEAR(Bounds.Bottom, Expected.Bottom, Tolerance);
-}
-
-void ExpectSamePaths(const TPathsD& Actual, const TPathsD& Expected) {
-    ASSERT_EQ(Actual.size(), Expected.size());
-    for (size_t I = 0; I < Actual.size(); ++I) {
-        ASSERT_EQ(Actual[I].size(), Expected[I].size()) << "path " << I;
-        for (size_t J = 0; J < Actual[I].size(); ++J) {
-            EXPECT_NEAR(Actual[I][J].X, Expected[I][J].X, 1e-9) << "path " << I << ", point " << J;
-            EXPECT_NEAR(Actual[I][J].Y, Expected[I][J].Y, 1e-9) << "path " << I << ", point " << J;
-        }
-    }
 }
 
 // Paths filled in opaque black, non-zero, so that each pixel's alpha is its
@@ -50,8 +40,8 @@ TPathD Square(double Left, double Top, double Side, bool Clockwise) {
 
 TEST(StrokeOutlineTest, TwoPointPathEnds) {
     const TPathD Line = {{0, 0}, {20, 0}};
-    ExpectSamePaths({OutlineOpenPath(Line, 10, jsAuto, lesButt, 0, 1)}, {{{0, 5}, {0, -5}, {20, -5}, {20, 5}}});
-    ExpectSamePaths({OutlineOpenPath(Line, 10, jsAuto, lesSquare, 0, 1)}, {{{-5, 5}, {-5, -5}, {25, -5}, {25, 5}}});
+    ExpectPaths({OutlineOpenPath(Line, 10, jsAuto, lesButt, 0, 1)}, {{{0, 5}, {0, -5}, {20, -5}, {20, 5}}});
+    ExpectPaths({OutlineOpenPath(Line, 10, jsAuto, lesSquare, 0, 1)}, {{{-5, 5}, {-5, -5}, {25, -5}, {25, 5}}});
     const TPathD Round = OutlineOpenPath(Line, 10, jsAuto, lesRound, 0, 1);
     // Whole steps of the circle reach 0.23 short of the ends' farthest points.
     EXPECT_GT(Round.size(), 8u);
@@ -153,7 +143,7 @@ TEST(StrokeOutlineTest, AutoJoinFollowsTheEnds) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(testing::Message() << "ends " << C.EndStyle);
         const TPathsD Auto = OutlinePaths({Zigzag}, 8, jsAuto, C.EndStyle, 0, 1);
-        ExpectSamePaths(Auto, OutlinePaths({Zigzag}, 8, C.Expected, C.EndStyle, 0, 1));
+        ExpectPaths(Auto, OutlinePaths({Zigzag}, 8, C.Expected, C.EndStyle, 0, 1));
         EXPECT_NE(Auto[0].size(), OutlinePaths({Zigzag}, 8, C.Other, C.EndStyle, 0, 1)[0].size());
     }
 }
@@ -161,23 +151,23 @@ TEST(StrokeOutlineTest, AutoJoinFollowsTheEnds) {
 TEST(StrokeOutlineTest, RingsOwnAutoJoinIsRoundFromAHalfWidthOf2Point5OnEitherSide) {
     for (bool Clockwise : {true, false}) {
         const TPathD Path = Square(0, 0, 40, Clockwise);
-        ExpectSamePaths(OutlineClosedPath(Path, 5, jsAuto, 0, 1), OutlineClosedPath(Path, 5, jsRound, 0, 1));
-        ExpectSamePaths(OutlineClosedPath(Path, 4.5, jsAuto, 0, 1), OutlineClosedPath(Path, 4.5, jsSquare, 0, 1));
+        ExpectPaths(OutlineClosedPath(Path, 5, jsAuto, 0, 1), OutlineClosedPath(Path, 5, jsRound, 0, 1));
+        ExpectPaths(OutlineClosedPath(Path, 4.5, jsAuto, 0, 1), OutlineClosedPath(Path, 4.5, jsSquare, 0, 1));
     }
 }
 
 TEST(StrokeOutlineTest, ThinLinesTakeButtJoinsAndSquareEnds) {
     const TPathD Zigzag = {{0, 0}, {20, 30}, {40, 0}};
-    ExpectSamePaths({OutlineOpenPath(Zigzag, 2, jsRound, lesRound, 0, 1)},
-                    {OutlineOpenPath(Zigzag, 2, jsButt, lesSquare, 0, 1)});
+    ExpectPaths({OutlineOpenPath(Zigzag, 2, jsRound, lesRound, 0, 1)},
+                {OutlineOpenPath(Zigzag, 2, jsButt, lesSquare, 0, 1)});
     // At twice the size the same line is no longer thin.
     EXPECT_NE(OutlineOpenPath(Zigzag, 2, jsRound, lesRound, 0, 2).size(),
               OutlineOpenPath(Zigzag, 2, jsButt, lesSquare, 0, 2).size());
     // Below the thinnest stroke the offset is a quarter, with butt joins
     // (round ones would take a step at this scale).
     const TPathD Path = Square(0, 0, 10, true);
-    ExpectSamePaths({OutlinePathCore(Path, {}, 0.1, jsRound, 0, 9, false)},
-                    {OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false)});
+    ExpectPaths({OutlinePathCore(Path, {}, 0.1, jsRound, 0, 9, false)},
+                {OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false)});
     EXPECT_NE(OutlinePathCore(Path, {}, 0.25, jsRound, 0, 9, false).size(),
               OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false).size());
 }
@@ -185,8 +175,8 @@ TEST(StrokeOutlineTest, ThinLinesTakeButtJoinsAndSquareEnds) {
 TEST(StrokeOutlineTest, PointsCloserThanATenthAddNoJoin) {
     const TPathD Plain = Square(0, 0, 100, true);
     const TPathD WithNearPoint = {{0, 0}, {100, 0}, {100, 0.05}, {100, 100}, {0, 100}};
-    ExpectSamePaths({OutlinePathCore(WithNearPoint, {}, 5, jsMiter, 0, 1, false)},
-                    {OutlinePathCore(Plain, {}, 5, jsMiter, 0, 1, false)});
+    ExpectPaths({OutlinePathCore(WithNearPoint, {}, 5, jsMiter, 0, 1, false)},
+                {OutlinePathCore(Plain, {}, 5, jsMiter, 0, 1, false)});
 }
 
 // ---- Drawing entry points -------------------------------------------------------------------
