@@ -19,16 +19,20 @@ struct TDashPattern {
 // left. A pattern of odd length swaps dashes and gaps on every other pass,
 // so it is taken twice over when it has an empty entry.
 TDashPattern DashPatternOf(const TArrayOfDouble& Pattern) {
+    TDashPattern Result;
+    if (std::all_of(Pattern.begin(), Pattern.end(), [](double E) { return E > 0; })) {
+        Result.Lengths = Pattern;
+        for (double E : Pattern) Result.Total += E;
+        return Result;
+    }
     TArrayOfDouble Entries = Pattern;
-    if (Entries.size() % 2 == 1 && std::any_of(Entries.begin(), Entries.end(), [](double E) { return E <= 0; }))
-        Entries.insert(Entries.end(), Pattern.begin(), Pattern.end());
+    if (Entries.size() % 2 == 1) Entries.insert(Entries.end(), Pattern.begin(), Pattern.end());
     for (size_t I = 0; I < Entries.size(); I += 2) Entries[I] = Entries[I] > 0 ? Entries[I] : 1.0;
     const size_t Pairs = Entries.size() / 2;
     // Begin after the last real gap, so that joined dashes never wrap round.
     std::optional<size_t> LastGap;
     for (size_t K = 0; K < Pairs; ++K)
         if (Entries[2 * K + 1] > 0) LastGap = K;
-    TDashPattern Result;
     if (!LastGap) return Result;
     const size_t First = (*LastGap + 1) % Pairs;
     for (size_t K = 0; K < First; ++K) Result.Start += Entries[2 * K] + std::max(Entries[2 * K + 1], 0.0);

@@ -263,6 +263,8 @@ TEST(DrawPathsTest, EmptyGapsLeaveNoGap) {
     // A pattern of odd length swaps dashes and gaps on each pass: 3, 0 (no
     // gap), 2, then 3 gap, 0 (drawn 1 long), 2 gap.
     EXPECT_EQ(DashedRow({3, 0, 2}, Line), "1111100010011111000100111110001001111100");
+    // Patterns without empty entries pass as they are, odd ones too.
+    EXPECT_EQ(DashedRow({3, 2, 5}, Line), "1110011111000110000011100111110001100000");
     // Nothing at the end, where the last gap ends exactly.
     EXPECT_EQ(DashedRow({6, 2}, Line), "1111110011111100111111001111110011111100");
 }
