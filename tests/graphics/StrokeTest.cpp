@@ -172,6 +172,14 @@ TEST(StrokeOutlineTest, ThinLinesTakeButtJoinsAndSquareEnds) {
               OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false).size());
 }
 
+TEST(StrokeOutlineTest, OpenOffsetEndsAlongTheLastEdgesNormal) {
+    const TPathD Corner = {{0, 0}, {10, 0}, {10, 10}};
+    const TPathD Offset = OutlinePathCore(Corner, {}, 1, jsMiter, 0, 1, true);
+    ASSERT_FALSE(Offset.empty());
+    ExpectPoint(Offset.front(), {0, -1});
+    ExpectPoint(Offset.back(), {11, 10});
+}
+
 TEST(StrokeOutlineTest, PointsCloserThanATenthAddNoJoin) {
     const TPathD Plain = Square(0, 0, 100, true);
     const TPathD WithNearPoint = {{0, 0}, {100, 0}, {100, 0.05}, {100, 100}, {0, 100}};
