@@ -247,3 +247,30 @@ void Rasterize(TRaster32* Img, const TPathsD& Paths, const TRect& ClipRec, TFill
 // The scanline driver over an attached renderer; ClipRec must lie within its
 // buffer.
 void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule FillRule, TCustomRenderer* Renderer);
+
+// ---- Drawing paths ---------------------------------------------------------------------------
+// Each draws over the image's whole Bounds; nothing for empty paths, a
+// missing renderer or a fully transparent colour. Stroke widths below
+// MinStrokeWidth are raised to it.
+
+// Anti-aliased when the image's AntiAliased is set, else unblended where
+// coverage is 128 or more.
+void FillPathsWithColor(TRaster32* Img, const TPathsD& Paths, TFillRule FillRule, TColor32 Color);
+// As FillPathsWithColor, through the cache's renderers when there is a cache.
+void FillPathsWithColorCache(TRaster32* Img, const TPathsD& Paths, TFillRule FillRule, TColor32 Color,
+                             TCustomRendererCache* Cache);
+void FillPathsWithRenderer(TRaster32* Img, const TPathsD& Paths, TFillRule FillRule, TCustomRenderer* Renderer);
+void StrokePathsWithRenderer(TRaster32* Img, const TPathsD& Paths, double LineWidth, TCustomRenderer* Renderer,
+                             TLineEndStyle EndStyle, TJoinStyle JoinStyle, double MiterLimit);
+// Strokes the dashes of Pattern (dash, gap, dash, ... lengths) anti-aliased,
+// with ends that follow the join style. A dash of zero or less is drawn 1
+// long; a gap of zero or less leaves no gap. PatternOffset, when given, is
+// where in the pattern the path starts and receives where it ended, so that
+// the next path continues the pattern (it stays as it was for a pattern
+// without gaps, which strokes the path whole).
+void StrokeDashedPathWithColor(TRaster32* Img, const TPathD& Path, const TArrayOfDouble& Pattern, double* PatternOffset,
+                               double LineWidth, TColor32 Color, TLineEndStyle EndStyle, TJoinStyle JoinStyle,
+                               TCustomRendererCache* Cache);
+void StrokeDashedPathsWithColor(TRaster32* Img, const TPathsD& Paths, const TArrayOfDouble& Pattern,
+                                double* PatternOffset, double LineWidth, TColor32 Color, TLineEndStyle EndStyle,
+                                TJoinStyle JoinStyle, TCustomRendererCache* Cache);

@@ -188,3 +188,33 @@ TPathD RoundedRectPath(const TRectD& Rec, const TPointD& Radius);
 // positive: otherwise the result is empty). PatternOffset, when given, is
 // where in the pattern the path starts and receives where it ended.
 TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern, double* PatternOffset);
+
+// ---- Stroke outlining -----------------------------------------------------------------
+// A stroke becomes the polygons that bound it, to be filled with frNonZero:
+// one polygon per open path (start cap, one side forward, end cap, the other
+// side back), and for a closed path the ring outside it and, when the path is
+// wider and taller than the line, the reversed ring inside it. Offsets are
+// lineWidth / 2 along the left normals (see UnitNormal); a negative offset
+// takes the other side. A miter limit of 0 or below means 4, and one below 2
+// means 2. Scale is the magnification the outline will later get (0 means
+// 1): it decides when a line is thin and how many steps round joins and caps
+// take.
+
+// The thinnest stroke: the outliners never offset by less than half of it.
+constexpr double MinStrokeWidth = 0.5;
+
+enum TJoinStyle { jsAuto, jsSquare, jsButt, jsMiter, jsRound };
+enum TLineEndStyle { lesClosedPolygon = 0, lesButt = 1, lesSquare = 2, lesRound = 3 };
+
+// One entry per path for open end styles (empty where a path gives
+// nothing); the rings of every path for lesClosedPolygon. A path of one
+// point becomes a circle of diameter LineWidth.
+TPathsD OutlinePaths(const TPathsD& Paths, double LineWidth, TJoinStyle JoinStyle, TLineEndStyle EndStyle,
+                     double MiterLimit, double Scale);
+TPathD OutlineOpenPath(const TPathD& Path, double LineWidth, TJoinStyle JoinStyle, TLineEndStyle EndStyle,
+                       double MiterLimit, double Scale);
+TPathsD OutlineClosedPath(const TPathD& Path, double LineWidth, TJoinStyle JoinStyle, double MiterLimit, double Scale);
+// The path offset by Delta, with joins on the side that turns away; Normals
+// empty means PathUnitNormals of the path.
+TPathD OutlinePathCore(const TPathD& Path, const TPathD& Normals, double Delta, TJoinStyle JoinStyle, double MiterLimit,
+                       double Scale, bool IsOpen);
