@@ -1141,6 +1141,8 @@ private:
     friend class TVTHeader;
     friend class TVirtualTreeColumn;
     friend class TVirtualTreeColumns;
+    // The colours follow the tree's style.
+    friend class TVTColors;
     // The edit box ends, cancels and restarts edits from its keys.
     friend class TVTEdit;
     // The data object offers the formats the tree collects.

@@ -1455,6 +1455,7 @@ void TBaseVirtualTree::WMSize(TMessage& Message) {
     DoStateChange({tsSizing});
     TFinally Leave([this] { DoStateChange({}, {tsSizing}); });
     Header()->ApplySizeConstraints();
+    Header()->DistributeSpringWidth();
     UpdateScrollBars(true);
     if (FStates.Contains(tsEditing) && !Header()->UseColumns()) UpdateEditBounds();
 }
