@@ -389,6 +389,7 @@ private:
     void PaintHeaderCell(THeaderPaintInfo& PaintInfo, bool AdvancedOwnerDraw, bool PlainOwnerDraw);
     void PaintCellButton(THeaderPaintInfo& PaintInfo, TColumnIndex Index);
     void InvalidateColumn(TColumnIndex Column);
+    TColumnsRecord StoredRecord() const;
     void ApplyRecord(const TColumnsRecord& R, int32_t Version);
     // The menu for a right click at P; true when one was shown.
     bool ShowColumnMenu(TPoint P, TColumnIndex Column);

@@ -272,11 +272,16 @@ void TVirtualTreeColumns::LoadFromStream(TStream* Stream, int32_t Version) {
     ApplyRecord(R, Version);
 }
 
-void TVirtualTreeColumns::SaveToStream(TStream* Stream) {
+TColumnsRecord TVirtualTreeColumns::StoredRecord() const {
     TColumnsRecord R;
     for (int32_t I = 0; I < Count(); ++I) R.Columns.push_back(Items(I)->StoredRecord());
     R.Positions.assign(FPositionToIndex.begin(), FPositionToIndex.end());
     R.DefaultWidth = FDefaultWidth;
+    return R;
+}
+
+void TVirtualTreeColumns::SaveToStream(TStream* Stream) {
+    TColumnsRecord R = StoredRecord();
     TRecordWriter Writer(Stream);
     WalkColumns(Writer, R, HeaderStreamVersion);
 }
@@ -285,9 +290,7 @@ void TVirtualTreeColumns::SaveToStream(TStream* Stream) {
 
 void TVTHeader::SaveToStream(TStream* Stream) {
     THeaderRecord H;
-    for (int32_t I = 0; I < FColumns->Count(); ++I) H.Columns.Columns.push_back(FColumns->Items(I)->StoredRecord());
-    H.Columns.Positions.assign(FColumns->FPositionToIndex.begin(), FColumns->FPositionToIndex.end());
-    H.Columns.DefaultWidth = FColumns->FDefaultWidth;
+    H.Columns = FColumns->StoredRecord();
     H.AutoSizeIndex = FAutoSizeIndex;
     H.Background = FBackgroundColor;
     H.Height = FHeight;
