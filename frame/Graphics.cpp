@@ -146,6 +146,8 @@ void TFont::SetSize(int32_t Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72
 
 void TFont::SetStyle(TFontStyles Value) { SetField(FStyle, Value); }
 
+void TFont::SetPitch(TFontPitch Value) { SetField(FPitch, Value); }
+
 void TFont::SetColor(TColor Value) { SetField(FColor, Value); }
 
 void TFont::SetCharset(Byte Value) { SetField(FCharset, Value); }
@@ -160,6 +162,8 @@ HFONT TFont::Handle() {
         LogFont.lfStrikeOut = FStyle.Contains(fsStrikeOut);
         LogFont.lfCharSet = FCharset;
         LogFont.lfQuality = DEFAULT_QUALITY;
+        static constexpr BYTE Pitches[] = {DEFAULT_PITCH, VARIABLE_PITCH, FIXED_PITCH};
+        LogFont.lfPitchAndFamily = Pitches[FPitch];
         lstrcpynW(LogFont.lfFaceName, FName.c_str(), LF_FACESIZE);
         FHandle = CreateFontIndirectW(&LogFont);
     }
@@ -173,6 +177,7 @@ void TFont::Assign(TPersistent* Source) {
     // The character size stays the same on a font of another resolution.
     FHeight = MulDiv(Other->FHeight, FPixelsPerInch, Other->FPixelsPerInch);
     FStyle = Other->FStyle;
+    FPitch = Other->FPitch;
     FColor = Other->FColor;
     FCharset = Other->FCharset;
     Changed();

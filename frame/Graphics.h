@@ -149,6 +149,7 @@ private:
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // Height is in pixels (negative: the character height without the internal
 // leading); Size is in points at PixelsPerInch.
@@ -162,6 +163,8 @@ public:
     void SetSize(int32_t Value);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles Value);
+    TFontPitch Pitch() const { return FPitch; }
+    void SetPitch(TFontPitch Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     Byte Charset() const { return FCharset; }
@@ -175,6 +178,7 @@ private:
     String FName = L"Tahoma";
     int32_t FHeight = -11;
     TFontStyles FStyle;
+    TFontPitch FPitch = fpDefault;
     TColor FColor = clWindowText;
     Byte FCharset = DEFAULT_CHARSET;
     int32_t FPixelsPerInch = USER_DEFAULT_SCREEN_DPI;

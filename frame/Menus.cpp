@@ -55,3 +55,71 @@ String ShortCutToText(TShortCut ShortCut) {
     if (ShortCut & scAlt) Result += L"Alt+";
     return Result + Name;
 }
+
+// ---- Menu items ------------------------------------------------------------------
+
+TMenuItem::~TMenuItem() {
+    while (!FItems.empty()) Delete(Count() - 1);
+}
+
+void TMenuItem::Add(TMenuItem* Item) {
+    Item->FParent = this;
+    FItems.push_back(Item);
+}
+
+void TMenuItem::Delete(int32_t Index) {
+    TMenuItem* Item = Items(Index);
+    FItems.erase(FItems.begin() + Index);
+    delete Item;
+}
+
+// ---- Popup menus ---------------------------------------------------------------
+
+namespace {
+
+// The system menu of Item's entries; Commands receives each entry at its
+// command id less one.
+HMENU BuildSystemMenu(TMenuItem* Item, std::vector<TMenuItem*>& Commands) {
+    HMENU Menu = CreatePopupMenu();
+    for (int32_t I = 0; I < Item->Count(); ++I) {
+        TMenuItem* Entry = Item->Items(I);
+        if (Entry->IsLine()) {
+            AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        UINT Flags = MF_STRING;
+        if (Entry->Checked()) Flags |= MF_CHECKED;
+        if (!Entry->Enabled()) Flags |= MF_GRAYED;
+        UINT_PTR Id;
+        if (Entry->Count() > 0) {
+            Flags |= MF_POPUP;
+            Id = reinterpret_cast<UINT_PTR>(BuildSystemMenu(Entry, Commands));
+        } else {
+            Commands.push_back(Entry);
+            Id = Commands.size();
+        }
+        AppendMenuW(Menu, Flags, Id, Entry->Caption().c_str());
+    }
+    return Menu;
+}
+
+}  // namespace
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Popup(int32_t X, int32_t Y) {
+    FPopupPoint = TPoint{X, Y};
+    if (OnPopup) OnPopup(this);
+    std::vector<TMenuItem*> Commands;
+    HMENU Menu = BuildSystemMenu(FItems.get(), Commands);
+    auto* Control = dynamic_cast<TWinControl*>(FPopupComponent);
+    HWND Owner = Control && Control->HandleAllocated() ? Control->Handle() : GetActiveWindow();
+    UINT Flags = TPM_RETURNCMD | (FTrackButton == tbRightButton ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON);
+    if (FAlignment == paRight) Flags |= TPM_RIGHTALIGN;
+    if (FAlignment == paCenter) Flags |= TPM_CENTERALIGN;
+    const UINT Command = static_cast<UINT>(TrackPopupMenuEx(Menu, Flags, X, Y, Owner, nullptr));
+    DestroyMenu(Menu);
+    if (Command > 0 && Command <= Commands.size()) Commands[Command - 1]->Click();
+}

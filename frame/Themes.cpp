@@ -26,7 +26,8 @@ namespace {
 // hint of a custom style has no class of its own and uses the tooltip's.
 constexpr const wchar_t* ThemeClassNames[] = {L"BUTTON", L"EXPLORERBAR", L"COMBOBOX", L"HEADER",
                                               L"TOOLTIP", L"MENU",       L"REBAR",    L"STATUS",
-                                              L"TAB",    L"TOOLBAR",     L"TOOLTIP",  L"WINDOW"};
+                                              L"TAB",    L"TOOLBAR",     L"TOOLTIP",  L"WINDOW",
+                                              L"TREEVIEW"};
 
 // The theme data of a class list or of an element's class, closed when it
 // goes out of scope; Handle is null when themes are off or the class is
@@ -93,7 +94,7 @@ bool TCustomStyleServices::GetElementSize(HDC DC, const TThemedElementDetails& D
 
 bool TCustomStyleServices::GetElementColor(const TThemedElementDetails& Details, TElementColor ElementColor,
                                            TColor& Color) const {
-    const int Properties[] = {TMT_TEXTCOLOR, TMT_GRADIENTCOLOR1, TMT_GRADIENTCOLOR2};
+    const int Properties[] = {TMT_TEXTCOLOR, TMT_GRADIENTCOLOR1, TMT_GRADIENTCOLOR2, TMT_BORDERCOLOR};
     const TThemeData Theme(Details.Element);
     COLORREF Value;
     if (!Theme.Handle ||

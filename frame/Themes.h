@@ -20,7 +20,8 @@ enum TThemedElement : uint8_t {
     teTab,
     teToolBar,
     teToolTip,
-    teWindow
+    teWindow,
+    teTreeview
 };
 
 // One part of a theme in one state: the class, and uxtheme's part and state
@@ -66,6 +67,9 @@ constexpr TThemedElementDetails
     tcBorderHot{teComboBox, CP_BORDER, CBB_HOT}, tcBorderDisabled{teComboBox, CP_BORDER, CBB_DISABLED},
     thHeaderItemNormal{teHeader, HP_HEADERITEM, HIS_NORMAL}, thHeaderItemHot{teHeader, HP_HEADERITEM, HIS_HOT},
     thHeaderItemPressed{teHeader, HP_HEADERITEM, HIS_PRESSED},
+    thHeaderItemRightNormal{teHeader, HP_HEADERITEMRIGHT, HIRS_NORMAL},
+    thHeaderSortArrowSortedUp{teHeader, HP_HEADERSORTARROW, HSAS_SORTEDUP},
+    thHeaderSortArrowSortedDown{teHeader, HP_HEADERSORTARROW, HSAS_SORTEDDOWN},
     thHintNormal{teHint, TTP_STANDARD, TTSS_NORMAL},
     tmMenuItemNormal{teMenu, MENU_MENUITEM_TMSCHEMA, 1}, tmMenuItemSelected{teMenu, MENU_MENUITEM_TMSCHEMA, 2},
     tmMenuBarItem{teMenu, MENU_MENUBARITEM_TMSCHEMA, 0},
@@ -98,10 +102,16 @@ constexpr TThemedElementDetails
     tttStandardNormal{teToolTip, TTP_STANDARD, TTSS_NORMAL},
     twCaptionActive{teWindow, WP_CAPTION, CS_ACTIVE}, twCaptionInactive{teWindow, WP_CAPTION, CS_INACTIVE},
     twSmallCaptionActive{teWindow, WP_SMALLCAPTION, CS_ACTIVE},
-    twSmallCaptionInactive{teWindow, WP_SMALLCAPTION, CS_INACTIVE};
+    twSmallCaptionInactive{teWindow, WP_SMALLCAPTION, CS_INACTIVE},
+    ttItemNormal{teTreeview, TVP_TREEITEM, TREIS_NORMAL}, ttItemHot{teTreeview, TVP_TREEITEM, TREIS_HOT},
+    ttItemSelected{teTreeview, TVP_TREEITEM, TREIS_SELECTED},
+    ttItemDisabled{teTreeview, TVP_TREEITEM, TREIS_DISABLED},
+    ttItemSelectedNotFocus{teTreeview, TVP_TREEITEM, TREIS_SELECTEDNOTFOCUS}, ttBranch{teTreeview, TVP_BRANCH, 0};
 // clang-format on
 
-enum TElementColor { ecTextColor, ecGradientColor1, ecGradientColor2 };
+enum TElementColor { ecTextColor, ecGradientColor1, ecGradientColor2, ecBorderColor };
+// The colours a style gives whole controls.
+enum TStyleColor { scTreeView };
 enum TElementSize { esMinimum, esActual, esStretch };
 enum TStyleFont { sfListItemTextNormal, sfListItemTextSelected };
 
@@ -140,6 +150,8 @@ public:
     virtual void DrawText(HDC DC, const TThemedElementDetails& Details, const String& S, TRect& R, UINT Flags,
                           TColor Color) const;
     virtual TColor GetStyleFontColor(TStyleFont Font) const;
+    // The style's colour of a kind of control: the system's window colour.
+    virtual TColor GetStyleColor(TStyleColor) const { return clWindow; }
     // The client edge of Control's window in the style's look of an edit
     // box's border (nothing for a window without a client edge).
     virtual void PaintBorder(TWinControl* Control) const;

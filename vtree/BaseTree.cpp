@@ -2,6 +2,7 @@
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
 #include "vtree/ClipBoard.h"
+#include "vtree/StyleHooks.h"
 #include "vtree/WorkerThread.h"
 
 #include <algorithm>

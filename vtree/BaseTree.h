@@ -10,6 +10,7 @@
 
 class TVirtualTreeColumns;
 class TVirtualTreeHintWindow;
+class TScrollingStyleHook;
 class TPicture;
 class TChangeLink;
 struct TVTPaintInfo;
@@ -351,6 +352,8 @@ protected:
     virtual void DoGetNodeDataSize(int32_t& Size);
     virtual void WriteChunks(TStream* Stream, PVirtualNode Node);
     virtual void RefreshStyleEnabled();
+    // The style elements changed: the header is painted again at once.
+    void UpdateStyleElements() override;
 
 public:
     // ---- Public virtual operations -----------------------------------------------
@@ -1117,6 +1120,8 @@ private:
     void QueueMeasuredCacheFollowUp();
     // The tree holds a reference on the worker thread.
     bool FHoldsWorkerReference = false;
+    // The styled scroll bars while a style other than the system's is active.
+    std::unique_ptr<TScrollingStyleHook> FStyleScrollBars;
     friend class TWorkerThread;
     bool ScrollBarEnabled(int32_t Bar) const;
     bool SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32_t Position, int32_t Page, bool DoRepaint);
@@ -1141,6 +1146,8 @@ private:
     friend class TVTHeader;
     friend class TVirtualTreeColumn;
     friend class TVirtualTreeColumns;
+    // The colours follow the tree's style.
+    friend class TVTColors;
     // The edit box ends, cancels and restarts edits from its keys.
     friend class TVTEdit;
     // The data object offers the formats the tree collects.

@@ -2,6 +2,7 @@
 // and a double click do, hot tracking, the cursor, the selection rectangle,
 // auto-scrolling at the edges and wheel panning.
 #include "vtree/BaseTree.h"
+#include "vtree/StyleHooks.h"
 
 #include <cstdlib>
 
@@ -206,10 +207,9 @@ void TBaseVirtualTree::CMMouseLeave(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
 }
 
-// The header, once made, sees every message first, before and after the
-// states of its own drags and resizes.
+// The header, once made, sees every message first, once.
 void TBaseVirtualTree::WndProc(TMessage& Message) {
-    if (FHeader && !FHeader->States().Empty() && FHeader->HandleMessage(Message)) return;
+    if (FStyleScrollBars && FStyleScrollBars->HandleMessage(Message)) return;
     if (FHeader && FHeader->HandleMessage(Message)) return;
     if ((Message.Msg == WM_NCLBUTTONDOWN || Message.Msg == WM_NCRBUTTONDOWN || Message.Msg == WM_NCMBUTTONDOWN) &&
         !Focused())

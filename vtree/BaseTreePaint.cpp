@@ -12,6 +12,7 @@
 
 #include "frame/ImgList.h"
 #include "frame/Themes.h"
+#include "vtree/StyleHooks.h"
 #include "vtree/Utils.h"
 
 namespace {
@@ -1337,7 +1338,22 @@ void TBaseVirtualTree::RefreshStyleEnabled() {
     const bool Enabled = StyleServices()->Enabled() && !StyleServices()->IsSystemStyle();
     if (Enabled == FVclStyleEnabled) return;
     FVclStyleEnabled = Enabled;
+    if (Enabled)
+        FStyleScrollBars = std::make_unique<TVclStyleScrollBarsHook>(this);
+    else
+        FStyleScrollBars.reset();
     Header()->StyleChanged();
+}
+
+void TBaseVirtualTree::UpdateStyleElements() {
+    TVTBaseAncestorVcl::UpdateStyleElements();
+    Invalidate();
+    if (!HandleAllocated()) return;
+    UpdateHeaderRect();
+    if (!Header()->Options().Contains(hoVisible)) return;
+    HDC DC = GetDCEx(FHandle, nullptr, NonClientDCFlags);
+    TFinally Release([this, DC] { ReleaseDC(FHandle, DC); });
+    PaintHeaderTo(DC);
 }
 
 void TBaseVirtualTree::StartFontChangeTracking(TFont* AFont) {
@@ -1455,6 +1471,7 @@ void TBaseVirtualTree::WMSize(TMessage& Message) {
     DoStateChange({tsSizing});
     TFinally Leave([this] { DoStateChange({}, {tsSizing}); });
     Header()->ApplySizeConstraints();
+    Header()->DistributeSpringWidth();
     UpdateScrollBars(true);
     if (FStates.Contains(tsEditing) && !Header()->UseColumns()) UpdateEditBounds();
 }

@@ -3,6 +3,7 @@
 // offsets, scroll bar and wheel messages, and bringing a node or a column
 // into view.
 #include "vtree/BaseTree.h"
+#include "vtree/StyleHooks.h"
 #include "vtree/WorkerThread.h"
 
 #include <commctrl.h>
@@ -13,8 +14,6 @@ namespace {
 
 // One cache entry per this many visible nodes; smaller trees are walked.
 constexpr uint32_t CacheThreshold = 2000;
-// Asks a style hook to follow the scroll bars.
-constexpr UINT CM_UPDATE_VCLSTYLE_SCROLLBARS = CM_BASE + 2050;
 
 int32_t Saturated(int64_t Value) { return static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX)); }
 

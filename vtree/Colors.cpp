@@ -1,6 +1,7 @@
 #include "vtree/Colors.h"
 
 #include "vtree/BaseTree.h"
+#include "vtree/StyleHooks.h"
 #include "vtree/Utils.h"
 
 namespace {
@@ -28,8 +29,13 @@ constexpr std::array<TColor, TVTColors::ColorCount> DefaultColors{
     clInactiveCaptionTextColor,  // UnfocusedColor
 };
 
+constexpr int32_t DisabledIndex = 0;
 constexpr int32_t TreeLineIndex = 5;
 constexpr int32_t BorderIndex = 7;
+constexpr int32_t HotIndex = 8;
+constexpr int32_t HeaderHotIndex = 14;
+constexpr int32_t SelectionTextIndex = 15;
+constexpr int32_t UnfocusedIndex = 16;
 
 }  // namespace
 
@@ -42,8 +48,41 @@ void TVTColors::Assign(TPersistent* Source) {
     if (!FOwner->IsUpdating()) FOwner->Invalidate();
 }
 
-// The system style is the only style, so a colour is what was stored.
-TColor TVTColors::GetColorByIndex(int32_t Index) const { return FColors.at(static_cast<size_t>(Index)); }
+TCustomStyleServices* TVTColors::StyleServices(TControl* AControl) const {
+    return GetTreeStyleServices(AControl ? AControl : FOwner);
+}
+
+bool TVTColors::StylesApply() const {
+    return !FOwner->ComponentState().Contains(csDesigning) && FOwner->FVclStyleEnabled;
+}
+
+TColor TVTColors::ElementColor(const TThemedElementDetails& Details, TElementColor Kind, TColor Fallback) const {
+    TColor Color = Fallback;
+    return StyleServices()->GetElementColor(Details, Kind, Color) ? Color : Fallback;
+}
+
+TColor TVTColors::GetColorByIndex(int32_t Index) const {
+    const TColor Stored = FColors.at(static_cast<size_t>(Index));
+    if (!StylesApply()) return Stored;
+    const TColor Styled = StyleServices()->GetSystemColor(Stored);
+    switch (Index) {
+    case DisabledIndex:
+        return ElementColor(ttItemDisabled, ecTextColor, Styled);
+    case TreeLineIndex:
+        return ElementColor(ttBranch, ecBorderColor, Styled);
+    case BorderIndex:
+        return FOwner->StyleElements().Contains(seBorder) ? Styled : Stored;
+    case HotIndex:
+        return ElementColor(ttItemHot, ecTextColor, Styled);
+    case HeaderHotIndex:
+        return ElementColor(thHeaderItemHot, ecTextColor, Styled);
+    case SelectionTextIndex:
+        return ElementColor(ttItemSelected, ecTextColor, StyleServices()->GetSystemColor(clHighlightText));
+    case UnfocusedIndex:
+        return ElementColor(ttItemSelectedNotFocus, ecTextColor, Styled);
+    }
+    return Styled;
+}
 
 void TVTColors::SetColorByIndex(int32_t Index, TColor Value) {
     TColor& Color = FColors.at(static_cast<size_t>(Index));
@@ -62,9 +101,23 @@ void TVTColors::SetColorByIndex(int32_t Index, TColor Value) {
     }
 }
 
-TColor TVTColors::BackGroundColor() const { return FOwner->Color(); }
+TColor TVTColors::BackGroundColor() const {
+    if (StylesApply() && FOwner->StyleElements().Contains(seClient)) return StyleServices()->GetStyleColor(scTreeView);
+    return FOwner->Color();
+}
 
-TColor TVTColors::NodeFontColor() const { return FOwner->Font()->Color(); }
+TColor TVTColors::HeaderFontColor() const {
+    const TColor Own = FOwner->Header()->Font()->Color();
+    if (StylesApply() && FOwner->StyleElements().Contains(seFont))
+        return ElementColor(thHeaderItemNormal, ecTextColor, Own);
+    return Own;
+}
+
+TColor TVTColors::NodeFontColor() const {
+    const TColor Own = FOwner->Font()->Color();
+    if (StylesApply() && FOwner->StyleElements().Contains(seFont)) return ElementColor(ttItemNormal, ecTextColor, Own);
+    return Own;
+}
 
 TColor TVTColors::GetSelectedNodeFontColor(bool Focused) const {
     if (!Focused) return UnfocusedColor();

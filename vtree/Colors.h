@@ -6,8 +6,10 @@
 
 #include "frame/Classes.h"
 #include "frame/Graphics.h"
+#include "frame/Themes.h"
 
 class TBaseVirtualTree;
+class TControl;
 
 class TVTColors : public TPersistent {
 public:
@@ -21,7 +23,9 @@ public:
     TColor GetColorByIndex(int32_t Index) const;
     void SetColorByIndex(int32_t Index, TColor Value);
 
+    // Under a style other than the system's, the colours come from the style.
     TColor BackGroundColor() const;
+    TColor HeaderFontColor() const;
     TColor NodeFontColor() const;
     TColor GetSelectedNodeFontColor(bool Focused) const;
 
@@ -60,7 +64,15 @@ public:
     TColor UnfocusedColor() const { return GetColorByIndex(16); }
     void SetUnfocusedColor(TColor Value) { SetColorByIndex(16, Value); }
 
+    // The style services of AControl, or of the owner without one.
+    TCustomStyleServices* StyleServices(TControl* AControl = nullptr) const;
+
 private:
+    // The owner paints in a style other than the system's.
+    bool StylesApply() const;
+    // The element's colour in the style, or Fallback when it has none.
+    TColor ElementColor(const TThemedElementDetails& Details, TElementColor Kind, TColor Fallback) const;
+
     TBaseVirtualTree* FOwner;
     std::array<TColor, ColorCount> FColors;
 };

@@ -247,12 +247,6 @@ void TVTHeader::SetParentFont(bool Value) {
     if (Value) FFont->Assign(FOwner->Font());
 }
 
-// The tree passes on what the header follows; nothing here is marked handled.
-bool TVTHeader::HandleMessage(TMessage& Message) {
-    if (Message.Msg == CM_PARENTFONTCHANGED && FParentFont) FFont->Assign(FOwner->Font());
-    return false;
-}
-
 void TVTHeader::SetStyle(TVTHeaderStyle Value) {
     if (FStyle == Value) return;
     FStyle = Value;
@@ -434,11 +428,3 @@ bool TVTHeader::DoHeightDblClickResize(TPoint& P, TShiftState Shift) {
     if (FOwner->OnHeaderHeightDblClickResize) FOwner->OnHeaderHeightDblClickResize(this, P, Shift, Allowed);
     return Allowed;
 }
-
-// ---- Laid out for header mouse work and auto-sizing -----------------------------------------
-
-bool TVTHeader::FindSplitter(TPoint) { return false; }
-void TVTHeader::DragTo(TPoint) {}
-void TVTHeader::ColumnDropped(TPoint) {}
-void TVTHeader::AutoFitColumns(bool, TSmartAutoFitType, int32_t, int32_t) {}
-int32_t TVTHeader::ResizeColumns(int32_t, TColumnIndex, TColumnIndex, TVTColumnOptions) { return 0; }

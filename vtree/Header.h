@@ -3,9 +3,12 @@
 #pragma once
 
 #include "frame/Buttons.h"
+#include "frame/Menus.h"
 #include "vtree/Types.h"
 
 class TVirtualTreeColumns;
+struct TColumnRecord;
+struct TColumnsRecord;
 
 enum TVirtualTreeColumnStyle : uint8_t { vsText, vsOwnerDraw };
 using TVTHeaderColumnLayout = TButtonLayout;
@@ -79,6 +82,44 @@ using TIndexArray = std::vector<TColumnIndex>;
 using TColumnsArray = std::vector<TVirtualTreeColumn*>;
 using TVirtualTreeColumnsClass = TVirtualTreeColumns* (*)(TVTHeader* AOwner);
 
+// One header cell on its way through painting.
+struct THeaderPaintInfo {
+    TCanvas* TargetCanvas = nullptr;
+    TVirtualTreeColumn* Column = nullptr;  // nil while the background is painted
+    TRect PaintRectangle{};
+    TRect TextRectangle{};
+    bool IsHoverIndex = false;
+    bool IsDownIndex = false;
+    bool IsEnabled = false;
+    bool ShowHeaderGlyph = false;
+    bool ShowSortGlyph = false;
+    bool ShowRightBorder = false;
+    TVTDropMarkMode DropMark = dmmNone;
+    TPoint GlyphPos{};
+    TPoint SortGlyphPos{};
+    TSize SortGlyphSize{};
+
+    // An arrow at the cell's edge where a dragged column would land, in the
+    // canvas's pen colour.
+    void DrawDropMark();
+    // A triangle pointing up for ascending order, down for descending.
+    void DrawSortArrow(TSortDirection Direction);
+};
+
+enum TVTHeaderHitPosition { hhiNoWhere, hhiOnColumn, hhiOnIcon, hhiOnCheckbox };
+using TVTHeaderHitPositions = TSet<TVTHeaderHitPosition, 8>;
+
+// A click on the header: the point (the header height added to y), the
+// button, the keys, and the column with what of it was hit.
+struct TVTHeaderHitInfo {
+    int32_t X = 0;
+    int32_t Y = 0;
+    TMouseButton Button = mbLeft;
+    TShiftState Shift;
+    TColumnIndex Column = NoColumn;
+    TVTHeaderHitPositions HitPosition;
+};
+
 // ---- Column ---------------------------------------------------------------------
 
 class TVirtualTreeColumn : public TCollectionItem {
@@ -104,6 +145,10 @@ public:
     void RestoreLastWidth();
     // The width the header cell needs for caption, image and sort glyph.
     int32_t CaptionWidth();
+    // Places glyph, sort glyph and caption inside PaintInfo.PaintRectangle.
+    void ComputeHeaderLayout(THeaderPaintInfo& PaintInfo, UINT DrawFormat);
+    void LoadFromStream(TStream* Stream, int32_t Version);
+    void SaveToStream(TStream* Stream);
 
     // ---- Properties ----
     const String& Text() const { return FText; }
@@ -173,6 +218,15 @@ protected:
     }
     bool IsFixedVisible() const { return FOptions.Contains(coFixed) && FOptions.Contains(coVisible); }
     int32_t ClampedFixedWidth(int32_t Value) const;
+    // The header shows the column's image or check box.
+    bool ShowsHeaderGlyph() const;
+    bool ShowsSortGlyph() const;
+    // The size of the header image or check box (0 x 0 when none shows) and of the sort arrow.
+    TSize HeaderGlyphSize() const;
+    TSize SortGlyphSize() const;
+    // The column's stored form, and taking one over through the setters.
+    TColumnRecord StoredRecord() const;
+    void ApplyRecord(const TColumnRecord& R, int32_t Version);
     void InvalidateTree() const;
 
     String FText;
@@ -227,9 +281,15 @@ public:
     virtual TColumnIndex ColumnFromPosition(TPoint P, bool Relative = true);
     // The column at a display position, or -1.
     virtual TColumnIndex ColumnFromPosition(TColumnPosition PositionIndex);
-    // Header painting: nothing is drawn yet.
+    // Paints R of the header (window coordinates) into DC, the scrollable
+    // columns shifted by HOffset, through the header bitmap.
     virtual void PaintHeader(HDC DC, const TRect& R, int32_t HOffset);
+    // Paints R of the header (unscrolled, x 0 at the first column) onto
+    // TargetCanvas with R's top left at Target.
     virtual void PaintHeader(TCanvas* TargetCanvas, TRect R, const TPoint& Target, int32_t RTLOffset = 0);
+    // Caption text in Bounds: shortened with an ellipsis unless it wraps.
+    void DrawButtonText(HDC DC, const String& Caption, TRect Bounds, bool Enabled, bool Hot, UINT DrawFormat,
+                        bool WrapCaption);
     TVTHeader* OwnerHeader() const { return FHeader; }
 
     TVirtualTreeColumn* Items(int32_t Index) const { return static_cast<TVirtualTreeColumn*>(TCollection::Items(Index)); }
@@ -248,8 +308,10 @@ public:
     int32_t TotalWidth() const;
     int32_t GetScrollWidth() const;
     void AnimatedResize(TColumnIndex Column, int32_t NewWidth);
-    // Auto-size fitting: the auto-size column keeps its width yet.
+    // The auto-size column takes the client width the other visible columns leave.
     void FitAutoSizeColumn(bool Force = false);
+    void LoadFromStream(TStream* Stream, int32_t Version);
+    void SaveToStream(TStream* Stream);
     void FixPositions();
     void UpdatePositions(bool Force = false);
     void ResetColumnOrder(bool Reversed);
@@ -273,15 +335,27 @@ public:
     void SetDropTarget(TColumnIndex Value) { FDropTarget = Value; }
     TColumnIndex TrackIndex() const { return FTrackIndex; }
     void SetTrackIndex(TColumnIndex Value) { FTrackIndex = Value; }
+    TColumnIndex HoverIndex() const { return FHoverIndex; }
+    TColumnIndex DownIndex() const { return FDownIndex; }
+    // The column under P (client coordinates of the tree, the header above
+    // y 0) becomes the hot one; true when it changed.
+    bool UpdateHoverIndex(TPoint P);
+    // The column under P becomes the pressed one when it takes clicks; the
+    // column found, or -2.
+    TColumnIndex UpdateDownIndex(TPoint P);
+    // The column's splitter may be dragged at P.
+    bool CanSplitterResize(TPoint P, TColumnIndex Column);
+    // A click at P (client coordinates); true when the click was consumed.
+    virtual bool ProcessHeaderClick(TPoint P, TMouseButton Button, bool Force, bool DblClick);
+    // The menu the header made itself for a right click, if any.
+    TPopupMenu* ColumnPopupMenu() const { return FColumnPopupMenu.get(); }
 
 protected:
     void Update(TCollectionItem* Item) override { ItemChanged(static_cast<TVirtualTreeColumn*>(Item)); }
     virtual void ItemChanged(TVirtualTreeColumn* Item);
     // A column is about to leave the collection.
     virtual void Notify(TVirtualTreeColumn* Item);
-    // Header mouse work: no column asks or reacts yet.
     virtual void AskSplitterResize(TPoint P, TColumnIndex Column, bool& Allowed);
-    virtual void ProcessHeaderClick(TPoint P, TMouseButton Button, bool Force, bool DblClick);
 
     void SynchronisePositionArray();
     void MovePosition(TColumnIndex Column, TColumnPosition NewPosition);
@@ -299,15 +373,26 @@ protected:
     int32_t FDefaultWidth = 50;
     bool FNeedPositionsFix = false;
     bool FClearing = false;
-    TPopupMenu* FColumnPopupMenu = nullptr;
+    std::unique_ptr<TPopupMenu> FColumnPopupMenu;
     TColumnIndex FDragIndex = NoColumn;
     TColumnIndex FDropTarget = NoColumn;
     bool FDropBefore = false;
 
 private:
     friend class TVirtualTreeColumn;
+    friend class TVTHeader;
     TColumnIndex WalkVisible(TColumnIndex Column, bool ConsiderAllowFocus, bool Forward) const;
     TColumnIndex ScanVisible(bool ConsiderAllowFocus, bool FromLeft);
+    // The column under P, client coordinates with the header above y 0.
+    TColumnIndex ColumnAtClientPoint(TPoint P);
+    // One cell of the header painting: Column and the columns it spans.
+    void PaintHeaderCell(THeaderPaintInfo& PaintInfo, bool AdvancedOwnerDraw, bool PlainOwnerDraw);
+    void PaintCellButton(THeaderPaintInfo& PaintInfo, TColumnIndex Index);
+    void InvalidateColumn(TColumnIndex Column);
+    TColumnsRecord StoredRecord() const;
+    void ApplyRecord(const TColumnsRecord& R, int32_t Version);
+    // The menu for a right click at P; true when one was shown.
+    bool ShowColumnMenu(TPoint P, TColumnIndex Column);
 };
 
 // ---- Fixed-area constraints --------------------------------------------------------
@@ -340,6 +425,9 @@ protected:
     TVTConstraintPercent FMaxWidthPercent = 95;
     TVTConstraintPercent FMinHeightPercent = 0;
     TVTConstraintPercent FMinWidthPercent = 0;
+
+private:
+    friend class TVTHeader;
 };
 
 // ---- Header ---------------------------------------------------------------------
@@ -357,14 +445,19 @@ public:
     void RestoreColumns();
     void ApplySizeConstraints();
     void EnsureValidMainColumn();
-    // Auto-fitting and spreading widths: no column changes width yet.
-    void AutoFitColumns(bool Animated = true, TSmartAutoFitType SmartAutoFitType = smaUseColumnOption,
-                        int32_t RangeStartCol = NoColumn, int32_t RangeEndCol = NoColumn);
+    // Fits every column to its content, animated unless the tree is updating.
+    void AutoFitColumns();
+    // Spreads ChangeBy pixels over the columns RangeStartCol..RangeEndCol
+    // whose options hold all of Options; answers the change applied.
     int32_t ResizeColumns(int32_t ChangeBy, TColumnIndex RangeStartCol, TColumnIndex RangeEndCol,
                           TVTColumnOptions Options = {coVisible});
-    // Header mouse work: the header keeps every message to the tree yet.
+    // Spring columns share the change of the header's width since the last call.
+    void DistributeSpringWidth();
+    // A dragged column over P and dropped at P (screen coordinates).
     void DragTo(TPoint P);
     void ColumnDropped(TPoint P);
+    // The lower edge may be dragged at P (client coordinates).
+    bool HeightSplitterAllowed(TPoint P);
     static TShiftState CurrentShiftState();
     TBaseVirtualTree* OwnerTree() const { return FOwner; }
 
@@ -435,6 +528,15 @@ public:
     virtual bool HandleMessage(TMessage& Message);
     virtual void UpdateHeaderFrame();
     virtual void StyleChanged() { AutoScaleHeight(); }
+    // Fits the columns at the display positions RangeStartCol..RangeEndCol
+    // (-1: from the first, to the last) to their content.
+    virtual void AutoFitColumns(bool Animate, TSmartAutoFitType SmartAutoFitType = smaUseColumnOption,
+                                int32_t RangeStartCol = NoColumn, int32_t RangeEndCol = NoColumn);
+    // The header's layout: columns, settings, font and constraints. Reading
+    // fails with the stream errors on a damaged stream and then leaves the
+    // header as it was.
+    virtual void LoadFromStream(TStream* Stream);
+    virtual void SaveToStream(TStream* Stream);
 
 protected:
     void FixedAreaConstraintsChanged(TObject* Sender);
@@ -443,6 +545,26 @@ protected:
     // A rectangle in window coordinates of the tree, in its client coordinates.
     TRect WindowToClient(TRect R) const;
     TRect ClientHeaderRect() const;
+    // A client point of the tree in its window coordinates.
+    TPoint ClientToWindow(TPoint P) const;
+    // ---- The mouse ----
+    bool HandleMouseMove(TMessage& Message);
+    bool HandleButtonDown(TMessage& Message, bool NonClient);
+    bool HandleButtonUp(TMessage& Message, bool NonClient);
+    bool HandleDoubleClick(TMessage& Message, TMouseButton Button, bool NonClient);
+    bool HandleCancel();
+    bool HandleSetCursor(TMessage& Message);
+    bool HandleHeaderTimer(TMessage& Message);
+    void HandleNonClientMouseMove(TMessage& Message);
+    bool HandleOtherButton(TMessage& Message, TMouseButton Button, bool Down);
+    // The message's point in client coordinates of the tree.
+    TPoint MessagePoint(const TMessage& Message, bool NonClient) const;
+    bool IsColumnSplitterHit(TPoint P);
+    bool IsHeightSplitterHit(TPoint P);
+    void StartColumnDrag(TPoint P, TPoint DragStart);
+    void StopHeaderTimer();
+    void ReleaseMouse();
+    bool Designing() const;
 
     TBaseVirtualTree* FOwner;
     std::unique_ptr<TVirtualTreeColumns> FColumns;

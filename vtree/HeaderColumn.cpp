@@ -128,15 +128,18 @@ int32_t TVirtualTreeColumn::CaptionWidth() {
     TVTHeader* Header = Owner()->FHeader;
     TBaseVirtualTree* Tree = Header->FOwner;
     TCanvas* Canvas = Owner()->FHeaderBitmap->Canvas();
-    const bool ShowImage = Header->FOptions.Contains(hoShowImages) &&
-                           ((Header->FImages && FImageIndex >= 0) || FCheckBox);
-    const bool ShowSortGlyph = Header->FSortColumn == Index() && Header->FOptions.Contains(hoShowSortGlyphs);
-    if (FText.empty() && !ShowImage && !ShowSortGlyph) return 0;
-    TSize ImageSize{0, 0};
-    if (ShowImage) {
-        TCustomImageList* List = FCheckBox ? Tree->FCheckImages : Header->FImages;
-        if (List) ImageSize = {List->Width(), List->Height()};
+    const bool ShowImage = ShowsHeaderGlyph();
+    const bool ShowSortGlyph = ShowsSortGlyph();
+    if (Header->FOptions.Contains(hoOwnerDraw) && Tree->OnAdvancedHeaderDraw && Tree->OnHeaderDrawQueryElements &&
+        !Tree->ComponentState().Contains(csDesigning)) {
+        THeaderPaintInfo PaintInfo;
+        PaintInfo.TargetCanvas = Canvas;
+        PaintInfo.Column = this;
+        THeaderPaintElements Elements;
+        Tree->DoHeaderDrawQueryElements(PaintInfo, Elements);
     }
+    if (FText.empty() && !ShowImage && !ShowSortGlyph) return 0;
+    const TSize ImageSize = HeaderGlyphSize();
     int32_t Result = FText.empty() ? 0 : Canvas->TextWidth(FText) + 2;
     if (ShowImage) {
         if (FLayout == blGlyphLeft || FLayout == blGlyphRight)
@@ -144,7 +147,7 @@ int32_t TVirtualTreeColumn::CaptionWidth() {
         else
             Result = std::max<int32_t>(ImageSize.cx, Result);
     }
-    if (ShowSortGlyph) Result += MulDiv(16, Tree->CurrentPPI(), USER_DEFAULT_SCREEN_DPI) + FSpacing + 2;
+    if (ShowSortGlyph) Result += SortGlyphSize().cx + FSpacing + 2;
     return Result;
 }
 

@@ -335,10 +335,3 @@ void TVirtualTreeColumns::AskSplitterResize(TPoint P, TColumnIndex Column, bool&
     TBaseVirtualTree* Tree = TreeView();
     if (Tree->OnCanSplitterResizeColumn) Tree->OnCanSplitterResizeColumn(FHeader, P, Column, Allowed);
 }
-
-// ---- Laid out for header painting, mouse work and auto-sizing -------------------------------
-
-void TVirtualTreeColumns::PaintHeader(HDC, const TRect&, int32_t) {}
-void TVirtualTreeColumns::PaintHeader(TCanvas*, TRect, const TPoint&, int32_t) {}
-void TVirtualTreeColumns::ProcessHeaderClick(TPoint, TMouseButton, bool, bool) {}
-void TVirtualTreeColumns::FitAutoSizeColumn(bool) {}

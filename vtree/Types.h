@@ -495,7 +495,7 @@ enum TVTExportType { etNone, etRTF, etHTML, etText, etExcel, etWord, etCSV, etCu
 enum TSmartAutoFitType { smaAllColumns, smaNoColumn, smaUseColumnOption };
 enum TAddPopupItemType { apNormal, apDisabled, apHidden };
 enum TVTDropMarkMode { dmmNone, dmmLeft, dmmRight };
-enum THeaderPaintElement : int;
+enum THeaderPaintElement : int { hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText, hpeOverlay };
 using THeaderPaintElements = TSet<THeaderPaintElement>;
 
 enum THitPosition {

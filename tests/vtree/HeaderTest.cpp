@@ -351,14 +351,28 @@ TEST(VTreeColumns, AnimatedResizeEndsInsideTheLimits) {
     }
 }
 
-TEST(VTreeColumns, TheAutoSizeColumnLeavesPositionsToTheFit) {
+// Under hoAutoResize the auto-size column's width is the fit's: what the
+// other visible columns leave of the tree's width, within its limits.
+TEST(VTreeColumns, TheAutoSizeColumnTakesTheWidthTheOthersLeave) {
     TTestTree Tree(nullptr);
-    TVirtualTreeColumns* Columns = AddColumns(Tree, {40, 40});
+    Tree.SetBounds(0, 0, 200, 100);
+    TVirtualTreeColumns* Columns = AddColumns(Tree, {40, 40, 30});
     TVTHeader* Header = Tree.Header();
     Header->SetAutoSizeIndex(0);
     Header->SetOptions(Header->Options() | hoAutoResize);
+    EXPECT_EQ(Columns->Items(0)->Width(), 130);
+    EXPECT_EQ(Columns->Items(1)->Left(), 130);
     Columns->Items(0)->SetWidth(70);
-    EXPECT_EQ(Columns->Items(1)->Left(), 40);
+    EXPECT_EQ(Columns->Items(0)->Width(), 130);
+    Columns->Items(1)->SetWidth(60);
+    EXPECT_EQ(Columns->Items(0)->Width(), 110);
+    // Without a valid auto-size index the last column fits; its minimum wins
+    // over a negative remainder.
+    Header->SetAutoSizeIndex(7);
+    EXPECT_EQ(Columns->Items(2)->Width(), 200 - 110 - 60);
+    Columns->Items(2)->SetMinWidth(50);
+    Columns->Items(0)->SetWidth(180);
+    EXPECT_EQ(Columns->Items(2)->Width(), 50);
     Header->SetOptions(Header->Options() - hoAutoResize);
     Columns->Items(0)->SetWidth(60);
     EXPECT_EQ(Columns->Items(1)->Left(), 60);
