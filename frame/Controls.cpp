@@ -322,6 +322,12 @@ void TControl::DoEndDrag(TObject* Target, int X, int Y) {
     if (OnEndDrag) OnEndDrag(this, Target, X, Y);
 }
 
+void TDragObject::NotifyDragCanceled(TControl* Control) { Control->DragCanceled(); }
+
+void TDragObject::NotifyEndDrag(TControl* Control, TObject* Target, int X, int Y) {
+    Control->DoEndDrag(Target, X, Y);
+}
+
 void TControl::WndProc(TMessage& Message) {
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK))
@@ -553,6 +559,13 @@ void TWinControl::SetParent(TWinControl* AParent) {
     DestroyHandle();
     TControl::SetParent(AParent);
     if (FParent) UpdateShowing();
+}
+
+void TWinControl::Broadcast(TMessage& Message) {
+    for (TControl* Control : FControls) {
+        Control->WndProc(Message);
+        if (Message.Result != 0) return;
+    }
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
