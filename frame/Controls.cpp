@@ -287,7 +287,11 @@ void TControl::ScaleForPPI(int NewPPI) {
 void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     if (M == D) return;
     if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
-    if (!FParentFont) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+    if (!FParentFont) {
+        FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+        // The font's points stay: its resolution moves with its height.
+        if (isDpiChange) FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
+    }
     // Edges are scaled, not sizes, so that neighbours stay neighbours.
     const int X = FParent ? MulDiv(FLeft, M, D) : FLeft;
     const int Y = FParent ? MulDiv(FTop, M, D) : FTop;
