@@ -232,6 +232,32 @@ TEST_F(SkinnedPaintTest, GutterSelectionSeparatorAndHeading) {
     EXPECT_NEAR((Drawn.left + Drawn.right) / 2, (H.left + H.right) / 2, 2) << "and centred";
 }
 
+// The hint of the selected item comes as a bitmap the size of its text;
+// a handler that changes the text gets a bitmap the size of the new one.
+TEST_F(SkinnedPaintTest, HintOfTheSelectionIsABitmap) {
+    Checked->SetHint(L"Short");
+    THintInfo Info;
+    Window->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+    EXPECT_EQ(Info.HintStr, L"Short");
+    EXPECT_TRUE(EqualRect(&Info.CursorRect, &Window->View()->Find(Checked)->BoundsRect()));
+    EXPECT_EQ(Info.HintData, SharedHintBitmap);
+    EXPECT_EQ(Info.HideTimeout, 60000);
+    ASSERT_TRUE(Info.HintWindowClass);
+    const int ShortWidth = SharedHintBitmap->Width();
+
+    Checked->OnDrawHint = [](TObject*, TBitmap*, String& Hint, bool&) { Hint = L"A much longer hint text"; };
+    THintInfo Changed;
+    Window->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Changed));
+    EXPECT_EQ(Changed.HintStr, L"A much longer hint text");
+    EXPECT_GT(SharedHintBitmap->Width(), ShortWidth) << "resized to the new text";
+
+    Window->View()->SetSelected(nullptr);
+    THintInfo None;
+    None.HintStr = L"stale";
+    Window->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&None));
+    EXPECT_TRUE(None.HintStr.empty()) << "no selection, no hint";
+}
+
 // ---- Driven menus --------------------------------------------------------------------
 
 // A tools-shaped skinned popup menu: Documents, Drives (C:, D:), Empty (a
