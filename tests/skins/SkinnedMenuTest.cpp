@@ -212,7 +212,9 @@ TEST_F(SkinnedPaintTest, GutterSelectionSeparatorAndHeading) {
     EXPECT_EQ(At(C.left + Gutter + 1, MiddleY), Sys(COLOR_HIGHLIGHT));
 
     const TRect P = BoundsOf(Pictures);
-    EXPECT_EQ(At(C.left + Gutter / 2, (P.top + P.bottom) / 2), clRed) << "the image is centred in the gutter";
+    const TRect Image = PaintedBounds(*Bitmap, [](TColor Color) { return Color == clRed; });
+    EXPECT_TRUE(SameRect(Image, Bounds(P.left + (Gutter - 16) / 2, (P.top + P.bottom - 16) / 2, 16, 16)))
+        << "the image is centred in the gutter";
     EXPECT_NE(At(P.right - 2, (P.top + P.bottom) / 2), Sys(COLOR_HIGHLIGHT));
 
     const TRect Sep = BoundsOf(Separator);
@@ -256,6 +258,35 @@ TEST_F(SkinnedPaintTest, HintOfTheSelectionIsABitmap) {
     None.HintStr = L"stale";
     Window->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&None));
     EXPECT_TRUE(None.HintStr.empty()) << "no selection, no hint";
+}
+
+// Under a theme the marks are the style's: a checked item's box background
+// covers the gutter of the whole item, its check mark the gutter inside the
+// item's margins.
+TEST_F(StyledTest, ThemedCheckMarkSitsInsideTheMargins) {
+    if (!IsWindowsVistaOrLater()) GTEST_SKIP() << "the themed menus need Vista or later";
+    TSkRootItem Root(nullptr);
+    TSkItem* Item = AddSkinned(&Root, L"&Checked");
+    Item->SetChecked(true);
+    TTBPopupWindow* Window = CreatePopupWindowOf<TSkPopupWindow>(nullptr, nullptr, &Root, false);
+    TFinally Free([&] { FreeAndNil(Window); });
+    Window->View()->UpdatePositions();
+    TTBItemViewer* Viewer = Window->View()->Find(Item);
+    const int W = RectWidth(Viewer->BoundsRect()), H = RectHeight(Viewer->BoundsRect());
+    auto Bitmap = WhiteBitmap(W, H);
+    TSkMenuItemInfo Info;
+    FillMenuItemInfo(Bitmap->Canvas(), Viewer, Info);
+    const TSkMenuItemMarginsInfo& M = Info.MenuMargins;
+    Viewer->PaintItem(Bitmap->Canvas(), Rect(0, 0, W, H), false, false, false);
+    auto Drawn = [&](const TThemedElementDetails& Details) {
+        for (const auto& Element : Style.DrawnElements)
+            if (Element.Details == Details) return Element.Bounds;
+        return TRect{-1, -1, -1, -1};
+    };
+    EXPECT_TRUE(SameRect(Drawn(tmPopupCheckBackgroundNormal), Rect(0, 0, M.GutterSize, H)));
+    const TRect Inside = Rect(M.Margins.left, M.Margins.top, M.Margins.left + M.GutterSize, H - M.Margins.bottom);
+    EXPECT_TRUE(SameRect(Drawn(tmPopupCheckNormal),
+                         CenterRect(Inside, Style.ElementSize.cx, Style.ElementSize.cy)));
 }
 
 // ---- Driven menus --------------------------------------------------------------------
