@@ -513,11 +513,41 @@ TEST(SkinnedSystemMenuTest, OpeningMirrorsTheFormsSystemMenu) {
     EXPECT_EQ(Item.Count(), Before) << "rebuilt, not added to";
     Entry(SC_MINIMIZE)->Click();
     EXPECT_EQ(Form.Commands, std::vector<WPARAM>{SC_MINIMIZE}) << "sent to the form";
+    // Restored from the icon to maximized, then to normal.
     Form.SetWindowState(wsNormal);
+    Form.SetWindowState(wsNormal);
+    ASSERT_EQ(Form.WindowState(), wsNormal);
     Item.Click();
+    ASSERT_TRUE(Entry(SC_MAXIMIZE)->Enabled());
     Entry(SC_MAXIMIZE)->Click();
     EXPECT_EQ(Form.WindowState(), wsMaximized) << "set directly";
     EXPECT_EQ(Form.Commands.size(), 1u);
+}
+
+TEST(SkinnedSystemMenuTest, MirrorCopiesEntriesButNotNestedMenus) {
+    HMENU Menu = CreatePopupMenu(), Nested = CreatePopupMenu();
+    TFinally Destroy([&] { DestroyMenu(Menu); });
+    AppendMenuW(Nested, MF_STRING, 30, L"Inner");
+    AppendMenuW(Menu, MF_STRING | MF_GRAYED, 10, L"&Open");
+    AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(Menu, MF_STRING | MF_CHECKED, 20, L"&Check");
+    SetMenuDefaultItem(Menu, 20, FALSE);
+    AppendMenuW(Menu, MF_POPUP, reinterpret_cast<UINT_PTR>(Nested), L"&More");
+    TSkRootItem Root(nullptr);
+    EXPECT_FALSE(MirrorMenu(nullptr, &Root));
+    ASSERT_TRUE(MirrorMenu(Menu, &Root));
+    ASSERT_EQ(Root.Count(), 4);
+    EXPECT_EQ(Root[0]->Caption(), L"&Open");
+    EXPECT_EQ(Root[0]->Tag(), 10);
+    EXPECT_FALSE(Root[0]->Enabled());
+    EXPECT_NE(dynamic_cast<TSkSeparatorItem*>(Root[1]), nullptr);
+    EXPECT_TRUE(Root[2]->Enabled());
+    EXPECT_TRUE(Root[2]->Checked());
+    EXPECT_TRUE(Root[2]->Options().Contains(tboDefault));
+    EXPECT_FALSE(Root[0]->Options().Contains(tboDefault));
+    ASSERT_NE(dynamic_cast<TSkSubmenuItem*>(Root[3]), nullptr);
+    EXPECT_EQ(Root[3]->Count(), 0) << "nested menus are not mirrored";
+    EXPECT_EQ(GetMenuItemText(Menu, 3), L"&More");
 }
 
 }  // namespace
