@@ -397,8 +397,8 @@ TEST(SkinnedDragObjectTest, ADragNoTargetTookEndsWithoutATarget) {
 
 // ---- Right-aligned items --------------------------------------------------------------------
 
-// A horizontal toolbar view of A, a right-align spacer (when asked), a hidden
-// B and C.
+// A horizontal toolbar view of A, a right-align spacer (when asked), B,
+// hidden after the layout, and C.
 class RightAlignSpanTest : public testing::TestWithParam<bool> {
 protected:
     RightAlignSpanTest() {
@@ -408,10 +408,13 @@ protected:
             Spacer->SetCustomWidth(40);
             Add(Spacer, L"");
         }
-        Add(new TSkItem(nullptr), L"B")->SetVisible(false);
+        TTBCustomItem* B = Add(new TSkItem(nullptr), L"B");
         Add(new TSkItem(nullptr), L"C");
         View = std::make_unique<TTBView>(nullptr, nullptr, &Root, &Window, true, false, false);
         View->UpdatePositions();
+        // Hidden with its place kept: it counts only from the spacer on.
+        View->BeginUpdate();
+        B->SetVisible(false);
     }
     TTBCustomItem* Add(TTBCustomItem* Item, const wchar_t* Caption) {
         Item->SetCaption(Caption);
@@ -432,7 +435,11 @@ TEST_P(RightAlignSpanTest, SpansFromTheSpacerOn) {
     for (int I = 0; I < View->ViewerCount(); ++I) {
         TTBItemViewer* Viewer = View->Viewers(I);
         const int Width = RectWidth(Viewer->BoundsRect());
-        if (Viewer->Item()->Visible()) Visible += Width;
+        if (Viewer->Item()->Visible()) {
+            Visible += Width;
+        } else {
+            EXPECT_GT(Width, 0) << "B keeps its place";
+        }
         Reached = Reached || Viewer->Item() == Spacer;
         if (Reached) Expected.push_back(Viewer);
     }
