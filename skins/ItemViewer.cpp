@@ -282,7 +282,7 @@ void TSkItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool
     TRect ImageRect = {0, 0, 0, 0}, RightImageRect = {0, 0, 0, 0};
     const String ShortCut = Info.ToolbarStyle ? String() : FItem->GetShortCutText();
     const TEXTMETRICW Metrics = FontMetrics(Canvas);
-    auto DrawText = [&](const String& Text, TRect R, uint32_t Flags) {
+    auto WriteText = [&](const String& Text, TRect R, uint32_t Flags) {
         if (PaintsOnGlass(Window))
             DrawGlowText(Canvas, Text, R, Flags, 0);
         else
@@ -294,7 +294,7 @@ void TSkItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool
         R.left = R.right - RectHeight(R) - MeasureText(Canvas->DrawingHandle(), ShortCut, true).cx;
         FitMenuTextLine(R, Metrics, Margins.Margins.bottom);
         Canvas->Font()->SetColor(TextColor);
-        DrawText(ShortCut, R, Flags);
+        WriteText(ShortCut, R, Flags);
     };
     if (TI.IsCaptionShown) {
         String Caption = DisplayCaption();
@@ -330,10 +330,10 @@ void TSkItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool
                 TRect Highlight = CaptionRect;
                 OffsetRect(&Highlight, S(1), S(1));
                 Canvas->Font()->SetColor(clBtnHighlight);
-                DrawText(Caption, Highlight, Flags);
+                WriteText(Caption, Highlight, Flags);
                 Canvas->Font()->SetColor(clGrayText);
             }
-            DrawText(Caption, CaptionRect, Flags);
+            WriteText(Caption, CaptionRect, Flags);
         }
         PaintShortCut(Flags);
         PaintDefault = true;
