@@ -287,7 +287,11 @@ void TControl::ScaleForPPI(int NewPPI) {
 void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     if (M == D) return;
     if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
-    if (!FParentFont) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+    if (!FParentFont) {
+        FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+        // The font's points stay: its resolution moves with its height.
+        if (isDpiChange) FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
+    }
     // Edges are scaled, not sizes, so that neighbours stay neighbours.
     const int X = FParent ? MulDiv(FLeft, M, D) : FLeft;
     const int Y = FParent ? MulDiv(FTop, M, D) : FTop;
@@ -320,6 +324,12 @@ void TControl::DoStartDrag(TDragObject*& DragObject) {
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
     if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
+void TDragObject::NotifyDragCanceled(TControl* Control) { Control->DragCanceled(); }
+
+void TDragObject::NotifyEndDrag(TControl* Control, TObject* Target, int X, int Y) {
+    Control->DoEndDrag(Target, X, Y);
 }
 
 void TControl::WndProc(TMessage& Message) {
@@ -553,6 +563,13 @@ void TWinControl::SetParent(TWinControl* AParent) {
     DestroyHandle();
     TControl::SetParent(AParent);
     if (FParent) UpdateShowing();
+}
+
+void TWinControl::Broadcast(TMessage& Message) {
+    for (TControl* Control : FControls) {
+        Control->WndProc(Message);
+        if (Message.Result != 0) return;
+    }
 }
 
 void TWinControl::InsertControl(TControl* AControl) {

@@ -184,6 +184,8 @@ constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHSplit = -14;
 constexpr TCursor crVSplit = -15;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
 constexpr TCursor crNo = -18;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
@@ -222,7 +224,22 @@ public:
 };
 
 // What a drag of a control carries; an OnStartDrag handler may supply one.
-class TDragObject : public TObject {};
+class TDragObject : public TObject {
+public:
+    // The drag ended at the screen point X, Y over Target (nullptr for none);
+    // Accepted when the target took the drop.
+    virtual void DragFinished(TObject*, int, int, bool) {}
+    // The cursor while the target under X, Y accepts the drop or not.
+    virtual TCursor CursorForAcceptance(bool Accepted, int, int) { return Accepted ? crDrag : crNoDrop; }
+
+protected:
+    // What a drag tells its source control.
+    static void NotifyDragCanceled(TControl* Control);
+    static void NotifyEndDrag(TControl* Control, TObject* Target, int X, int Y);
+};
+
+// A drag object that the drag which carries it frees when it ends.
+class TDragObjectEx : public TDragObject {};
 
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
@@ -348,6 +365,7 @@ public:
     TEndDragEvent OnEndDrag;
 
 protected:
+    friend class TDragObject;
     friend class TWinControl;
 
     virtual void WndProc(TMessage& Message);
@@ -367,6 +385,8 @@ protected:
     // client point X, Y (OnEndDrag).
     virtual void DoStartDrag(TDragObject*& DragObject);
     virtual void DoEndDrag(TObject* Target, int X, int Y);
+    // A drag of this control ended without a target taking it.
+    virtual void DragCanceled() {}
     // Scales bounds and (unless it follows the parent's) font by M / D.
     virtual void ChangeScale(int M, int D, bool isDpiChange);
     // Called when StyleElements changes.
@@ -447,6 +467,8 @@ public:
 
     // The child controls, windowed or not, in z-order from the bottom.
     int ControlCount() const { return static_cast<int>(FControls.size()); }
+    // Message to each child control in turn, until one answers non-zero.
+    void Broadcast(TMessage& Message);
     TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
     // The visible child control (enabled, unless AllowDisabled) at P.
     TControl* ControlAtPos(const TPoint& P, bool AllowDisabled);

@@ -129,10 +129,19 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
     RecreateWnd();
 }
 
+namespace {
+
+int ShowCommandOf(TWindowState State) {
+    static constexpr int Commands[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+    return Commands[State];
+}
+
+}  // namespace
+
 void TCustomForm::CreateWnd() {
     TWinControl::CreateWnd();
     ApplyAlphaBlend();
-    if (FWindowState == wsMinimized && IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_MINIMIZE);
+    if (FWindowState != wsNormal && IsWindowVisible(FHandle)) ShowWindow(FHandle, ShowCommandOf(FWindowState));
 }
 
 void TCustomForm::ApplyAlphaBlend() {
@@ -160,13 +169,14 @@ void TCustomForm::SetAlphaBlendValue(uint8_t Value) {
 }
 
 TWindowState TCustomForm::WindowState() const {
-    if (FHandle && IsWindowVisible(FHandle)) return IsIconic(FHandle) ? wsMinimized : wsNormal;
+    if (FHandle && IsWindowVisible(FHandle))
+        return IsIconic(FHandle) ? wsMinimized : IsZoomed(FHandle) ? wsMaximized : wsNormal;
     return FWindowState;
 }
 
 void TCustomForm::SetWindowState(TWindowState Value) {
     FWindowState = Value;
-    if (FHandle && IsWindowVisible(FHandle)) ShowWindow(FHandle, Value == wsMinimized ? SW_MINIMIZE : SW_RESTORE);
+    if (FHandle && IsWindowVisible(FHandle)) ShowWindow(FHandle, ShowCommandOf(Value));
 }
 
 void TCustomForm::PaintWindow(HDC DC) {

@@ -424,10 +424,6 @@ void TSkTextObject::WMSetCursor(TMessage& Message) {
     TSkCustomControl::Dispatch(Message);
 }
 
-namespace {
-
-// The hint's text measured in B's canvas, B sized to it with a margin and
-// its background painted.
 TRect SizeHintBitmap(TControl* Control, TBitmap* B, const String& Hint) {
     TRect T = Rect(0, 0, 1, 1);
     DrawSkinText(B->Canvas(), Hint, T, DT_CALCRECT | DT_NOPREFIX, gldNone, 0xFFFF, tra0);
@@ -436,7 +432,25 @@ TRect SizeHintBitmap(TControl* Control, TBitmap* B, const String& Hint) {
     return T;
 }
 
-}  // namespace
+void PrepareHintCanvas(TControl* Control, TBitmap* B, int32_t PPI) {
+    TCanvas* C = B->Canvas();
+    C->SetFont(Screen->HintFont());
+    C->Font()->SetHeight(MulDiv(C->Font()->Height(), PPI, Screen->PixelsPerInch()));
+    C->Font()->SetColor(clInfoText);
+    if (SkinTypeOf(Control) == sknVclStyle) {
+        TColor StyleColor = clNone;
+        if (ControlStyleServices(Control)->GetElementColor(tttStandardNormal, ecTextColor, StyleColor) &&
+            StyleColor != clNone)
+            C->Font()->SetColor(StyleColor);
+    }
+    C->Pen()->SetColor(clBlack);
+    C->Brush()->SetColor(clInfoBk);
+}
+
+void DrawHintBitmapText(TBitmap* B, const String& Hint, TRect TextRect) {
+    OffsetRect(&TextRect, (B->Width() - TextRect.right) / 2 - 2, (B->Height() - TextRect.bottom) / 2);
+    DrawSkinText(B->Canvas(), Hint, TextRect, DT_NOPREFIX, gldNone, 0xFFFF, tra0);
+}
 
 void TSkTextObject::CMHintShow(TMessage& Message) {
     auto* Info = reinterpret_cast<THintInfo*>(Message.LParam);
@@ -444,18 +458,7 @@ void TSkTextObject::CMHintShow(TMessage& Message) {
     if (!Info || !B) return;
     const String& FullHint = Hint();
     String H = FullHint.substr(0, FullHint.find(L'|'));
-    TCanvas* C = B->Canvas();
-    C->SetFont(Screen->HintFont());
-    C->Font()->SetHeight(MulDiv(C->Font()->Height(), CurrentPPI(), Screen->PixelsPerInch()));
-    C->Font()->SetColor(clInfoText);
-    if (SkinTypeOf(this) == sknVclStyle) {
-        TColor StyleColor = clNone;
-        if (ControlStyleServices(this)->GetElementColor(tttStandardNormal, ecTextColor, StyleColor) &&
-            StyleColor != clNone)
-            C->Font()->SetColor(StyleColor);
-    }
-    C->Pen()->SetColor(clBlack);
-    C->Brush()->SetColor(clInfoBk);
+    PrepareHintCanvas(this, B, CurrentPPI());
     TRect T = SizeHintBitmap(this, B, H);
 
     bool PaintDefault = true;
@@ -468,8 +471,7 @@ void TSkTextObject::CMHintShow(TMessage& Message) {
     Info->HintData = B;
     Info->HideTimeout = 60000;
     if (H != Before) T = SizeHintBitmap(this, B, H);
-    OffsetRect(&T, (B->Width() - T.right) / 2 - 2, (B->Height() - T.bottom) / 2);
-    DrawSkinText(C, H, T, DT_NOPREFIX, gldNone, 0xFFFF, tra0);
+    DrawHintBitmapText(B, H, T);
 }
 
 // ---- TSkTextObjectActionLink ----------------------------------------------------

@@ -11,6 +11,7 @@
 #include "frame/ImgList.h"
 #include "skins/Skins.h"
 #include "toolbar/Item.h"
+#include "toolbar/Popup.h"
 
 enum TTextWrapping { twNone, twEndEllipsis, twPathEllipsis, twWrap };
 
@@ -62,6 +63,13 @@ void SkItemUnitDone();
 // The background of a hint: the theme's tooltip, the style's hint gradient,
 // or a fill with the canvas brush (which the caller sets).
 void PaintHintBackground(TControl* Control, TCanvas* Canvas, const TRect& ARect);
+// The hint font at PPI and the hint colours in B's canvas.
+void PrepareHintCanvas(TControl* Control, TBitmap* B, int32_t PPI);
+// The hint's text measured in B's canvas, B sized to it with a margin and
+// its background painted; the text's rectangle.
+TRect SizeHintBitmap(TControl* Control, TBitmap* B, const String& Hint);
+// The text centred in B.
+void DrawHintBitmapText(TBitmap* B, const String& Hint, TRect TextRect);
 
 // ---- Item info and item painting ------------------------------------------------
 
@@ -116,6 +124,9 @@ void PaintPopupWindowBackground(TControl* Control, TCanvas* Canvas, const TRect&
 // The largest image list width and height among the viewers that show an
 // image; each maximised on its own.
 TSize MaxViewImageSize(TTBView* View);
+// The image width a menu item's margins are taken for: the largest image
+// width of the popup when View is a skinned popup window's, else Otherwise.
+int32_t MenuMarginsImageWidth(TTBView* View, int32_t Otherwise);
 
 // ---- Font settings ------------------------------------------------------------------
 
@@ -185,6 +196,7 @@ public:
     ~TSkCustomItem() override;
 
     TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+    TTBPopupWindowClass PopupWindowClassOf() override;
     void Click() override;
     void InitiateAction() override;
 
@@ -295,19 +307,303 @@ public:
     using TSkCustomItem::Stretch;
 };
 
-// The viewer of a skinned item: what the painters ask of it.
+// The viewer of a skinned item: measures the item with the skin's menu
+// margins or as a toolbar button, paints it from its item info with the
+// owner-draw events around each part, and shows its hint as a bitmap.
 class TSkItemViewer : public TTBItemViewer {
 public:
     using TTBItemViewer::TTBItemViewer;
 
+    // The item as a skinned item; nullptr for any other.
+    TSkCustomItem* Item() const { return dynamic_cast<TSkCustomItem*>(FItem); }
+
     // The framework's test, except that an item with ToolBoxPopup opened from
     // a menu that is no toolbar-styled one shows in menu style.
     bool IsToolbarStyle() const;
-    // ToolBoxPopup of the view's parent item when that is a skinned item.
+    // ToolBoxPopup of the view's parent item when that is a skinned item or root.
     bool ParentToolBoxPopup() const;
-    bool ImageIsShown() const;
+
+    void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height) override;
+    void PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+                   bool UseDisabledShadow) override;
+
+    // Lays the item's font settings over AFont at the view's pixels per inch,
+    // with the state's text colour where the settings have none.
+    virtual void ApplyItemFont(TFont* AFont, TSkSkinStatesType State);
+    virtual void CallDrawItem(TCanvas* ACanvas, const TRect& ARect, const TSkMenuItemInfo& ItemInfo,
+                              TSkPaintStage PaintStage, bool& PaintDefault);
+    virtual void CallDrawCaption(TCanvas* ACanvas, const TRect& ClientAreaRect, TSkSkinStatesType State,
+                                 String& ACaption, TRect& CaptionRect, uint32_t& CaptionFormat, bool IsTextRotated,
+                                 TSkPaintStage PaintStage, bool& PaintDefault);
+    virtual void CallDrawImage(TCanvas* ACanvas, TSkSkinStatesType State, TSkPaintStage PaintStage,
+                               TCustomImageList*& AImageList, int32_t& AImageIndex, TRect& ARect,
+                               bool& PaintDefault);
+    // The position and rectangle are not passed on to the item.
+    virtual void CallDrawHint(TBitmap* AHintBitmap, const TPoint& CursorPos, const TRect& CursorRect, String& AHint,
+                              bool& PaintDefault);
+    virtual bool ImageIsShown() const;
     // The image at the right end of a toolbar button; none here.
     virtual TSize RightImageExtent() { return {0, 0}; }
+    // The item's own colour, else the skin's text colour for the element.
+    virtual TColor StateTextColor(TSkSkinStatesType State);
+    // The item's image, or the caption-button glyph of SystemGlyphImageList,
+    // with the image events around it.
+    virtual void PaintItemImage(TCanvas* ACanvas, const TRect& ARect, const TSkMenuItemInfo& ItemInfo,
+                                int32_t ImageIndex);
+    virtual void PaintRightImage(TCanvas*, const TRect&, const TSkMenuItemInfo&) {}
+
+    // Handles CM_HINTSHOW: the hint as a bitmap in the shared hint bitmap.
+    virtual void Dispatch(TMessage& Message);
+
+protected:
+    // The measure in menu or toolbar style, custom sizes and limits applied.
+    void MeasureItem(TCanvas* Canvas, int32_t& Width, int32_t& Height);
+    // The drop-down part of a split item.
+    int32_t SplitPartWidth() const;
+    // The canvas font made the item's for State, and the caption measured with it.
+    void BuildItemTextInfo(TCanvas* Canvas, TSkSkinStatesType State, TSkTextInfo& Info);
+    // The skin state the measure takes the font for.
+    TSkSkinStatesType MeasureState() const;
+
+private:
+    void CMHintShow(TMessage& Message);
+};
+
+// ---- Root, submenu, label, separator and system-menu items ---------------------
+
+// The root item of skinned popup menus: its popups are skinned windows and
+// tell it when they show and close.
+class TSkRootItem : public TTBRootItem {
+public:
+    using TTBRootItem::TTBRootItem;
+
+    TTBPopupWindowClass PopupWindowClassOf() override;
+    // OnInitPopup with the window's view when it shows, OnClosePopup when it hides.
+    virtual void FirePopupShowing(TTBPopupWindow* APopupWindow, bool Showing);
+
+    bool ToolBoxPopup() const { return FToolBoxPopup; }
+    // Also adds or removes tboToolbarStyle in Options.
+    void SetToolBoxPopup(bool Value);
+
+    TSkPopupEvent OnInitPopup;
+    TNotifyEvent OnClosePopup;
+
+protected:
+    bool FToolBoxPopup = false;
+};
+
+class TSkSubmenuItem : public TSkItem {
+public:
+    explicit TSkSubmenuItem(TComponent* AOwner);
+
+    // A split button on toolbars and a split item in menus (tbisCombo).
+    bool DropdownCombo() const { return FItemStyle.Contains(tbisCombo); }
+    void SetDropdownCombo(bool Value);
+    // An empty submenu opens as a window of no size.
+    bool HideEmptyPopup() const { return FHideEmptyPopup; }
+    void SetHideEmptyPopup(bool Value) { FHideEmptyPopup = Value; }
+
+protected:
+    bool FHideEmptyPopup = false;
+};
+
+// A caption that is never selected and never paints a background; a label
+// on a skinned toolbar hands the focus to its control by its accelerator.
+class TSkCustomLabelItem : public TSkCustomItem {
+public:
+    explicit TSkCustomLabelItem(TComponent* AOwner);
+
+    TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+    bool HandleAccelChar(WORD Key) override;
+    void FireDrawItem(TCanvas* ACanvas, const TRect& ARect, const TSkMenuItemInfo& ItemInfo,
+                      TSkPaintStage PaintStage, bool& PaintDefault) override;
+    // A label's control does not follow its clicks.
+    void ToggleLinkedControl() override {}
+    void SyncCheckedWithControl() override {}
+};
+
+class TSkLabelItem : public TSkCustomLabelItem {
+public:
+    using TSkCustomLabelItem::TSkCustomLabelItem;
+};
+
+// A label whose width (even a negative one) is what a skinned toolbar gives
+// it, so that the items after it stand at the right end.
+class TSkRightAlignSpacerItem : public TSkCustomLabelItem {
+public:
+    using TSkCustomLabelItem::TSkCustomLabelItem;
+};
+
+class TSkLabelItemViewer : public TSkItemViewer {
+public:
+    using TSkItemViewer::TSkItemViewer;
+
+    // In menus a caption is one text line high, without margins, unless the
+    // item has a custom height.
+    void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height) override;
+    // Choosing a label does nothing.
+    bool ExecuteChosen() override { return false; }
+};
+
+class TSkSeparatorItem : public TTBSeparatorItem {
+public:
+    using TTBSeparatorItem::TTBSeparatorItem;
+
+    TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+};
+
+// A separator line painted by the skin; in popups it starts where the
+// captions start.
+class TSkSeparatorItemViewer : public TTBSeparatorItemViewer {
+public:
+    using TTBSeparatorItemViewer::TTBSeparatorItemViewer;
+
+    void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height) override;
+    void PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+                   bool UseDisabledShadow) override;
+};
+
+// An item showing a form's icon whose submenu mirrors the form's system
+// menu, rebuilt each time it opens.
+class TSkSystemMenuItem : public TSkCustomItem {
+public:
+    explicit TSkSystemMenuItem(TComponent* AOwner);
+
+    TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+    void Click() override;
+
+    bool MDISystemMenu() const { return FMDISystemMenu; }
+    void SetMDISystemMenu(bool Value) { FMDISystemMenu = Value; }
+    bool ShowSize() const { return FShowSize; }
+    void SetShowSize(bool Value) { FShowSize = Value; }
+
+    // The form whose system menu the item mirrors: the parent form of the
+    // control it belongs to, else the main form; nullptr for none.
+    TCustomForm* TargetForm() const;
+
+protected:
+    // Carries out the command of a mirrored entry on the target form.
+    void CommandClick(TObject* Sender);
+
+    bool FMDISystemMenu = false;
+    bool FShowSize = true;
+};
+
+class TSkSystemMenuItemViewer : public TSkItemViewer {
+public:
+    using TSkItemViewer::TSkItemViewer;
+
+    // A small icon with a pixel around it.
+    void MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height) override;
+    void PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+                   bool UseDisabledShadow) override;
+};
+
+// Mirrors Form's system menu into Item and sets the entries' visibility,
+// state, glyphs and OnClick; false when the menu cannot be read.
+bool FillSystemMenuItems(TCustomForm* Form, TTBCustomItem* Item, bool ShowSize, bool ShowMinimize,
+                         bool ShowMaximize, bool ShowClose, const TNotifyEvent& OnClick);
+// One skinned item per entry of Menu (separators, and empty submenus for
+// entries with one), Tag the command; false when Menu is no menu.
+bool MirrorMenu(HMENU Menu, TTBCustomItem* Item);
+String GetMenuItemText(HMENU Menu, int32_t Position);
+
+// ---- Skinned popup menu and popup window -----------------------------------------
+
+// Posted to the control a skinned popup menu was opened for, and broadcast
+// to its children, once the menu has closed (WParam: the menu).
+constexpr UINT CM_POPUPCLOSED = 0xB457;
+
+class TSkPopupWindow;
+
+// A popup menu that can show itself below a control.
+class ISkPopupMenu {
+public:
+    virtual ~ISkPopupMenu() = default;
+    virtual bool ShowPopup(int32_t X, int32_t Y, bool Flag, TControl* PopupControl) = 0;
+};
+
+// A popup menu of skinned items: a skinned root, tied to an invoking control
+// when asked, and answering with the chosen item.
+class TSkPopupMenu : public TTBPopupMenu, public ISkPopupMenu {
+public:
+    explicit TSkPopupMenu(TComponent* AOwner);
+
+    TSkRootItem* Items() const { return static_cast<TSkRootItem*>(FItem); }
+
+    void Popup(int32_t X, int32_t Y) override { PopupEx(X, Y); }
+    // Shows the menu at X, Y, or below PopupControl when it is a windowed
+    // control with a parent; the chosen item (clicked later unless
+    // ReturnClickedItemOnly), nullptr for none.
+    virtual TTBCustomItem* PopupEx(int32_t X, int32_t Y, TControl* PopupControl = nullptr,
+                                   bool ReturnClickedItemOnly = false);
+    // Runs the popup; true in every case.
+    bool ShowPopup(int32_t X, int32_t Y, bool Flag, TControl* PopupControl) override;
+
+    TTBCustomItem* ClickedItem() const { return FClickedItem; }
+    bool ReturnClickedItemOnly() const { return FReturnClickedItemOnly; }
+    bool ToolBoxPopup() const { return FToolBoxPopup; }
+    void SetToolBoxPopup(bool Value) { FToolBoxPopup = Value; }
+    // The root item's events.
+    const TSkPopupEvent& OnInitPopup() const { return Items()->OnInitPopup; }
+    void SetOnInitPopup(const TSkPopupEvent& Value) { Items()->OnInitPopup = Value; }
+    const TNotifyEvent& OnClosePopup() const { return Items()->OnClosePopup; }
+    void SetOnClosePopup(const TNotifyEvent& Value) { Items()->OnClosePopup = Value; }
+
+protected:
+    TTBRootItem* RootItemClassOf(TComponent* AOwner) override { return new TSkRootItem(AOwner); }
+
+    TTBCustomItem* FClickedItem = nullptr;  // not owned
+    bool FReturnClickedItemOnly = false;
+    bool FToolBoxPopup = false;
+};
+
+// The view of a skinned popup window: it can be made a toolbar-style view,
+// and an empty hidden submenu gives its window no size.
+class TSkPopupWindowView : public TTBPopupView {
+public:
+    using TTBPopupView::TTBPopupView;
+
+    void SetIsToolbar(bool Value) { FIsToolbar = Value; }
+    void ApplyContentSize(int32_t Width, int32_t Height) override;
+};
+
+// The window of every skinned menu and submenu: frame and background painted
+// by the skin, the parent item told when it shows and closes.
+class TSkPopupWindow : public TTBPopupWindow {
+public:
+    using TTBPopupWindow::TTBPopupWindow;
+    ~TSkPopupWindow() override;
+
+    void CreateView(TTBView* AParentView, TTBCustomItem* AItem, bool ACustomizing) override;
+
+    // The largest image width and height among the view's items, taken when
+    // the window was made.
+    TSize MaximumImageSize() const { return FMaximumImageSize; }
+    // Whether the popup paints as a menu, with a gutter.
+    bool ShowsGutter() const;
+
+    virtual void PopupVisibilityChanged(bool Visible);
+    // Frame and background for the window rectangle ARect.
+    virtual void PaintPopupBackground(TCanvas* Canvas, const TRect& ARect);
+
+    // The non-client painter: the background over the whole window (AppData:
+    // the window).
+    static void PaintPopupWindowNC(HWND Wnd, HDC DC, LPARAM AppData);
+
+protected:
+    TTBView* ViewClassOf(TTBView* AParentView, TTBCustomItem* AItem, bool ACustomizing) override;
+    void Dispatch(TMessage& Message) override;
+
+    // Set by a painted erase so that the painting shifts to the client origin.
+    bool FPaintingClientArea = false;
+    TSize FMaximumImageSize = {0, 0};
+
+private:
+    void CMShowingChanged(TMessage& Message);
+    void CMHintShow(TMessage& Message);
+    void WMEraseBkgnd(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
 };
 
 // ---- Drag objects and customizing routines -------------------------------------------
@@ -324,6 +620,40 @@ void DropPosition(TTBCustomItem* ParentItem, TTBView* View, const TPoint& Point,
                   int32_t& DestIndex, TRect& DropMark);
 // The control item that hosts Control, searching inside groups when Recurse.
 TTBControlItem* FindControlItem(TTBCustomItem* ParentItem, TControl* Control, bool Recurse);
+// The first shown right-align spacer of View, with the sizes along the bar
+// of all visible viewers (TotalSize) and of the viewers from the spacer on
+// (SpacerSize), which List receives; nullptr and 0 without a spacer.
+TSkItemViewer* RightAlignSpacerSpan(TTBView* View, TList* List, bool Vertical, int32_t& TotalSize,
+                                    int32_t& SpacerSize);
+
+// A drag of an item from a customized bar.
+class TSkCustomDragObject : public TDragObjectEx {
+public:
+    TSkCustomDragObject(TControl* ASourceControl, TTBCustomItem* AItem);
+
+    // A drag no target accepted tells the source it was cancelled and ends
+    // with no target.
+    void DragFinished(TObject* Target, int X, int Y, bool Accepted) override;
+    TCursor CursorForAcceptance(bool Accepted, int X, int Y) override;
+
+    TCursor DragCursorAccept() const { return FDragCursorAccept; }
+    void SetDragCursorAccept(TCursor Value) { FDragCursorAccept = Value; }
+    TCursor DragCursorCancel() const { return FDragCursorCancel; }
+    void SetDragCursorCancel(TCursor Value) { FDragCursorCancel = Value; }
+    TControl* SourceControl() const { return FSourceControl; }
+    TTBCustomItem* SouceItem() const { return FSourceItem; }
+
+protected:
+    TCursor FDragCursorAccept = crSkDragMove;
+    TCursor FDragCursorCancel = crNo;
+    TControl* FSourceControl;
+    TTBCustomItem* FSourceItem;
+};
+
+class TSkItemDragObject : public TSkCustomDragObject {
+public:
+    using TSkCustomDragObject::TSkCustomDragObject;
+};
 
 // ---- Skinned container ------------------------------------------------------------
 

@@ -36,6 +36,32 @@ void TSkFontSettings::Changed() {
     if (OnChange) OnChange(this);
 }
 
+// ---- Shared by skinned items and roots -------------------------------------------------
+
+namespace {
+
+// OnInitPopup with the window's view when it shows, OnClosePopup when it hides.
+template <class TItem>
+void FirePopupEvents(TItem* Item, TTBPopupWindow* APopupWindow, bool Showing) {
+    if (!APopupWindow) return;
+    if (Showing) {
+        if (Item->OnInitPopup) Item->OnInitPopup(Item, APopupWindow->View());
+    } else if (Item->OnClosePopup) {
+        Item->OnClosePopup(Item);
+    }
+}
+
+void SetToolbarStyleOption(TTBCustomItem* Item, bool Value) {
+    TTBItemOptions NewOptions = Item->Options();
+    if (Value)
+        NewOptions.Include(tboToolbarStyle);
+    else
+        NewOptions.Exclude(tboToolbarStyle);
+    Item->SetOptions(NewOptions);
+}
+
+}  // namespace
+
 // ---- TSkCustomItem ------------------------------------------------------------------
 
 TSkCustomItem::TSkCustomItem(TComponent* AOwner)
@@ -51,6 +77,8 @@ void TSkCustomItem::ForgetFreedComponent(TComponent* AComponent, TOperation Oper
 }
 
 TTBItemViewerClass TSkCustomItem::GetItemViewerClass(TTBView*) { return CreateItemViewer<TSkItemViewer>; }
+
+TTBPopupWindowClass TSkCustomItem::PopupWindowClassOf() { return CreatePopupWindowOf<TSkPopupWindow>; }
 
 void TSkCustomItem::Click() {
     if (FControl) ToggleLinkedControl();
@@ -88,12 +116,7 @@ void TSkCustomItem::FireDrawImage(TCanvas* ACanvas, TSkSkinStatesType State, TSk
 }
 
 void TSkCustomItem::FirePopupShowing(TTBPopupWindow* APopupWindow, bool Showing) {
-    if (!APopupWindow) return;
-    if (Showing) {
-        if (OnInitPopup) OnInitPopup(this, APopupWindow->View());
-    } else if (OnClosePopup) {
-        OnClosePopup(this);
-    }
+    FirePopupEvents(this, APopupWindow, Showing);
 }
 
 void TSkCustomItem::ToggleLinkedControl() { FControl->SetVisible(!FControl->Visible()); }
@@ -112,12 +135,7 @@ void TSkCustomItem::SetControl(TControl* Value) {
 
 void TSkCustomItem::SetToolBoxPopup(bool Value) {
     FToolBoxPopup = Value;
-    TTBItemOptions NewOptions = Options();
-    if (Value)
-        NewOptions.Include(tboToolbarStyle);
-    else
-        NewOptions.Exclude(tboToolbarStyle);
-    SetOptions(NewOptions);
+    SetToolbarStyleOption(this, Value);
 }
 
 void TSkCustomItem::TakeActionProperties(TBasicAction* Action, bool CheckDefaults) {
@@ -133,34 +151,15 @@ TTBCustomItemActionLinkClass TSkCustomItem::ActionLinkClassOf() {
     return [](TTBCustomItem* AClient) -> TTBCustomItemActionLink* { return new TSkCustomItemActionLink(AClient); };
 }
 
-// ---- TSkItemViewer ------------------------------------------------------------------
+// ---- TSkRootItem --------------------------------------------------------------------
 
-namespace {
+TTBPopupWindowClass TSkRootItem::PopupWindowClassOf() { return CreatePopupWindowOf<TSkPopupWindow>; }
 
-TSkCustomItem* SkinnedItemOf(TTBCustomItem* Item) { return dynamic_cast<TSkCustomItem*>(Item); }
-
-}  // namespace
-
-bool TSkItemViewer::IsToolbarStyle() const {
-    if (!TTBItemViewer::IsToolbarStyle()) return false;
-    TSkCustomItem* Item = SkinnedItemOf(FItem);
-    TTBCustomItem* ParentItem = FView->ParentItem();
-    return !(Item && Item->ToolBoxPopup() && !FView->IsToolbar() && ParentItem &&
-             !ParentItem->EffectiveOptions().Contains(tboToolbarStyle));
+void TSkRootItem::FirePopupShowing(TTBPopupWindow* APopupWindow, bool Showing) {
+    FirePopupEvents(this, APopupWindow, Showing);
 }
 
-bool TSkItemViewer::ParentToolBoxPopup() const {
-    TSkCustomItem* Parent = SkinnedItemOf(FView->ParentItem());
-    return Parent && Parent->ToolBoxPopup();
-}
-
-bool TSkItemViewer::ImageIsShown() const {
-    if (FItem->ImageIndex() < 0) return false;
-    switch (FItem->DisplayMode()) {
-    case nbdmDefault:
-    case nbdmImageAndText: return true;
-    case nbdmTextOnlyInMenus: return IsToolbarStyle();
-    case nbdmTextOnly: return false;
-    }
-    return false;
+void TSkRootItem::SetToolBoxPopup(bool Value) {
+    FToolBoxPopup = Value;
+    SetToolbarStyleOption(this, Value);
 }

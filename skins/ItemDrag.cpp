@@ -1,5 +1,5 @@
-// Where a dragged item lands in a customized view, and the control items of
-// a toolbar.
+// The drag of an item, where it lands in a customized view, the control
+// items of a toolbar and the span of its right-aligned items.
 #include "skins/Item.h"
 #include "toolbar/Common.h"
 
@@ -75,4 +75,42 @@ TTBControlItem* FindControlItem(TTBCustomItem* ParentItem, TControl* Control, bo
         }
     }
     return nullptr;
+}
+
+TSkItemViewer* RightAlignSpacerSpan(TTBView* View, TList* List, bool Vertical, int32_t& TotalSize,
+                                    int32_t& SpacerSize) {
+    if (List) List->Clear();
+    TotalSize = 0;
+    SpacerSize = 0;
+    TTBItemViewer* Spacer = nullptr;
+    for (int32_t I = 0; I < View->ViewerCount(); ++I) {
+        TTBItemViewer* Viewer = View->Viewers(I);
+        const TRect& B = Viewer->BoundsRect();
+        const int32_t Size = Vertical ? RectHeight(B) : RectWidth(B);
+        const bool Visible = Viewer->Item()->Visible();
+        if (Visible) TotalSize += Size;
+        if (!Spacer && Visible && dynamic_cast<TSkRightAlignSpacerItem*>(Viewer->Item())) Spacer = Viewer;
+        if (!Spacer) continue;
+        if (List) List->Add(Viewer);
+        SpacerSize += Size;
+    }
+    return dynamic_cast<TSkItemViewer*>(Spacer);
+}
+
+// ---- Drag objects ---------------------------------------------------------------------
+
+TSkCustomDragObject::TSkCustomDragObject(TControl* ASourceControl, TTBCustomItem* AItem)
+    : FSourceControl(ASourceControl), FSourceItem(AItem) {}
+
+void TSkCustomDragObject::DragFinished(TObject* Target, int X, int Y, bool Accepted) {
+    TDragObjectEx::DragFinished(Target, X, Y, Accepted);
+    if (!Accepted) {
+        if (FSourceControl) NotifyDragCanceled(FSourceControl);
+        Target = nullptr;
+    }
+    if (FSourceControl) NotifyEndDrag(FSourceControl, Target, X, Y);
+}
+
+TCursor TSkCustomDragObject::CursorForAcceptance(bool Accepted, int, int) {
+    return Accepted ? FDragCursorAccept : FDragCursorCancel;
 }

@@ -2,6 +2,7 @@
 // images, the menu gutter and the popup background.
 #include "skins/Item.h"
 #include "toolbar/Common.h"
+#include "toolbar/ImageList.h"
 
 namespace {
 
@@ -193,7 +194,8 @@ void FillMenuItemInfo(TCanvas* Canvas, TTBItemViewer* Viewer, TSkMenuItemInfo& I
     Info.ToolbarStyle = ToolbarStyle;
 
     if (!ToolbarStyle) {
-        CurrentSkin()->GetMenuItemMargins(Canvas, Info.ImageSize.cx, Info.MenuMargins, Info.CurrentPPI);
+        CurrentSkin()->GetMenuItemMargins(Canvas, MenuMarginsImageWidth(View, Info.ImageSize.cx), Info.MenuMargins,
+                                          Info.CurrentPPI);
     } else {
         if (Info.HasArrow) Info.ComboPart = cpCombo;
         if (IsSplit) Info.ComboPart = cpSplitLeft;
@@ -230,6 +232,11 @@ TSize MaxViewImageSize(TTBView* View) {
         Result.cy = std::max<LONG>(Result.cy, Images->Height());
     }
     return Result;
+}
+
+int32_t MenuMarginsImageWidth(TTBView* View, int32_t Otherwise) {
+    auto* Popup = dynamic_cast<TSkPopupWindow*>(View->Window());
+    return Popup ? Popup->MaximumImageSize().cx : Otherwise;
 }
 
 // ---- Backgrounds -------------------------------------------------------------------
@@ -322,6 +329,11 @@ void PaintSeparator(TControl* Control, TCanvas* Canvas, const TRect& ARect, bool
 void DrawStateImage(TCanvas* Canvas, const TRect& ARect, const TSkMenuItemInfo& Info, TCustomImageList* ImageList,
                     int32_t ImageIndex) {
     TRect R = ARect;
+    if (auto* StateList = dynamic_cast<TTBCustomImageList*>(ImageList)) {
+        if (Info.IsSunkenCaption) OffsetRect(&R, 1, 1);
+        StateList->DrawState(Canvas, R.left, R.top, ImageIndex, Info.Enabled, Info.HotTrack, Info.Checked);
+        return;
+    }
     if (Info.Enabled && CurrentSkin()->OfficeIcons()) {
         if (Info.HotTrack && !Info.Pushed) {
             // Raised: the shadow below right, the image above left.

@@ -476,6 +476,8 @@ public:
     TWinControl* Window() const { return FWindow; }
     int32_t WrapOffset() const { return FWrapOffset; }
     void SetWrapOffset(int32_t Value) { FWrapOffset = Value; }
+    // The pixels per inch of the view's window (96 without one).
+    int32_t WindowPPI() const;
     // MulDiv(Value, the window's pixels per inch, 96).
     int32_t ScaleToViewPPI(int32_t Value) const;
     int32_t RowDividerSize() const { return ScaleToViewPPI(6); }
@@ -634,7 +636,6 @@ protected:
     HWND TimerWindow() const;
     // The view's font at the window's pixels per inch, into Target.
     void AssignViewFont(TFont* Target);
-    int32_t WindowPPI() const;
 
     TList* FViewers = nullptr;
     TTBViewTimers FActiveTimers;

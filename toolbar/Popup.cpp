@@ -10,9 +10,6 @@
 
 namespace {
 
-// A popup window's frame, on every side, in pixels (not scaled).
-constexpr int32_t PopupFrame = 3;
-
 // Set once the first popup with a menu sound has been shown.
 bool FirstPopupSoundDone = false;
 

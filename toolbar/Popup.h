@@ -59,6 +59,9 @@ void RefreshSharedMenuFont();
 // Raises an accessibility event through NotifyWinEvent where the system has it.
 void NotifyAccessibilityEvent(DWORD Event, HWND Wnd, LONG ObjectID, LONG ChildID);
 
+// A popup window's frame, on every side, in pixels (not scaled).
+constexpr int32_t PopupFrame = 3;
+
 // The view of a popup window: it sizes its window to its content plus the frame.
 class TTBPopupView : public TTBView {
 public:
@@ -84,8 +87,9 @@ public:
     void BeforeDestruction() override;
 
     // Gives the window its view (ViewClassOf) and the view's font and
-    // accelerator state; once, right after the constructor.
-    void CreateView(TTBView* AParentView, TTBCustomItem* AItem, bool ACustomizing);
+    // accelerator state; once, right after the constructor. Derived windows
+    // finish their own construction here, once the view exists.
+    virtual void CreateView(TTBView* AParentView, TTBCustomItem* AItem, bool ACustomizing);
 
     TTBView* View() const { return FView; }
     void SetAnimationDirection(TTBAnimationDirection Value) { FAnimationDirection = Value; }

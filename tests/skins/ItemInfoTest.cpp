@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "skins/Item.h"
 #include "tests/skins/Pixels.h"
 #include "tests/skins/TestStyle.h"
 #include "toolbar/Common.h"
+#include "toolbar/ImageList.h"
 
 namespace {
 
@@ -309,6 +312,42 @@ TEST_P(ItemPaintTest, SkinGutterAndSeparatorLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ItemPaintTest, testing::Values(96, 144));
+
+// A state-aware image list that notes what it was asked to draw.
+class TRecordingStateList : public TTBCustomImageList {
+public:
+    using TTBCustomImageList::TTBCustomImageList;
+    struct TCall {
+        int X, Y, Index;
+        bool Enabled, Selected, Checked;
+    };
+    std::vector<TCall> Calls;
+    void DrawState(TCanvas*, int32_t X, int32_t Y, int32_t Index, bool Enabled, bool Selected,
+                   bool Checked) override {
+        Calls.push_back({X, Y, Index, Enabled, Selected, Checked});
+    }
+};
+
+TEST(DrawStateImageTest, AStateListDrawsItsOwnStates) {
+    TRecordingStateList List(nullptr);
+    TBitmap Bitmap(40, 40);
+    TSkMenuItemInfo Info;
+    Info.Enabled = false;
+    Info.HotTrack = true;
+    Info.Checked = true;
+    DrawStateImage(Bitmap.Canvas(), Rect(5, 6, 21, 22), Info, &List, 3);
+    Info.IsSunkenCaption = true;
+    Info.Enabled = true;
+    Info.HotTrack = false;
+    DrawStateImage(Bitmap.Canvas(), Rect(5, 6, 21, 22), Info, &List, 3);
+    ASSERT_EQ(List.Calls.size(), 2u);
+    const auto& Plain = List.Calls[0];
+    EXPECT_EQ(std::tie(Plain.X, Plain.Y, Plain.Index), std::make_tuple(5, 6, 3));
+    EXPECT_EQ(std::tie(Plain.Enabled, Plain.Selected, Plain.Checked), std::make_tuple(false, true, true));
+    const auto& Sunken = List.Calls[1];
+    EXPECT_EQ(std::tie(Sunken.X, Sunken.Y), std::make_tuple(6, 7)) << "one pixel down and right";
+    EXPECT_EQ(std::tie(Sunken.Enabled, Sunken.Selected), std::make_tuple(true, false));
+}
 
 // ---- Themed branch: the elements asked for ----------------------------------------------
 

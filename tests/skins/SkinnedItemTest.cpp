@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/Forms.h"
 #include "frame/StdCtrls.h"
 #include "skins/Item.h"
 #include "toolbar/Popup.h"
@@ -299,6 +300,191 @@ TEST(FindControlItemTest, InsideGroupsOnlyWhenRecursing) {
     EXPECT_EQ(FindControlItem(&Root, &Outer, false), OuterItem);
     EXPECT_EQ(FindControlItem(&Root, &Inner, false), nullptr);
     EXPECT_EQ(FindControlItem(&Root, &Inner, true), InnerItem);
+}
+
+// ---- Submenu, root and label items ----------------------------------------------------
+
+TEST_F(SkinnedItemTest, DropdownComboAndRootToolBoxSwitchStyles) {
+    auto* Submenu = new TSkSubmenuItem(nullptr);
+    Root.Add(Submenu);
+    EXPECT_TRUE(Submenu->ItemStyle().Contains(tbisSubmenu));
+    Changes().clear();
+    Submenu->SetDropdownCombo(true);
+    Submenu->SetDropdownCombo(true);
+    EXPECT_TRUE(Submenu->ItemStyle().Contains(tbisCombo));
+    EXPECT_EQ(Changes(), std::vector<TTBItemChangedAction>{tbicInvalidateAndResize}) << "re-measured once";
+    Submenu->SetDropdownCombo(false);
+    EXPECT_FALSE(Submenu->ItemStyle().Contains(tbisCombo));
+
+    TSkRootItem SkinnedRoot(nullptr);
+    SkinnedRoot.SetToolBoxPopup(true);
+    EXPECT_TRUE(SkinnedRoot.Options().Contains(tboToolbarStyle));
+    SkinnedRoot.SetToolBoxPopup(false);
+    EXPECT_FALSE(SkinnedRoot.Options().Contains(tboToolbarStyle));
+}
+
+TEST(SkinnedLabelTest, NeverPaintsABackgroundEvenWhenAHandlerWouldLetIt) {
+    TSkLabelItem Label(nullptr);
+    EXPECT_EQ(Label.ItemStyle(), TTBItemStyle{tbisClicksTransparent}) << "never selected";
+    std::vector<TSkPaintStage> Stages;
+    Label.OnDrawItem = [&](TObject*, TCanvas*, const TRect&, const TSkMenuItemInfo&, TSkPaintStage Stage,
+                           bool&) { Stages.push_back(Stage); };
+    TBitmap Bitmap(4, 4);
+    for (TSkPaintStage Stage : {pstPrePaint, pstPostPaint}) {
+        bool PaintDefault = true;
+        Label.FireDrawItem(Bitmap.Canvas(), Rect(0, 0, 4, 4), TSkMenuItemInfo{}, Stage, PaintDefault);
+        EXPECT_FALSE(PaintDefault);
+    }
+    EXPECT_EQ(Stages, (std::vector<TSkPaintStage>{pstPrePaint, pstPostPaint}));
+}
+
+TEST(SkinnedLabelTest, AcceleratorFocusesTheLabelsControl) {
+    TForm Form(nullptr);
+    Form.SetBounds(50, 50, 200, 100);
+    auto* Edit = new TWinControl(&Form);
+    Edit->SetParent(&Form);
+    Edit->SetBounds(10, 10, 80, 20);
+    Form.Show();
+    TSkLabelItem Label(nullptr);
+    Label.SetCaption(L"&Name");
+    EXPECT_FALSE(Label.HandleAccelChar(L'N')) << "no control";
+    Label.SetControl(Edit);
+    EXPECT_FALSE(Label.HandleAccelChar(L'X'));
+    Label.SetEnabled(false);
+    EXPECT_FALSE(Label.HandleAccelChar(L'N'));
+    Label.SetEnabled(true);
+    EXPECT_TRUE(Label.HandleAccelChar(L'N'));
+    EXPECT_EQ(GetFocus(), Edit->Handle());
+    Label.SetControl(nullptr);
+}
+
+// ---- Drag objects -------------------------------------------------------------------------
+
+// A control that notes how drags of it ended.
+class TDragSource : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    int Cancelled = 0;
+
+protected:
+    void DragCanceled() override { ++Cancelled; }
+};
+
+TEST(SkinnedDragObjectTest, ADragNoTargetTookEndsWithoutATarget) {
+    TDragSource Source(nullptr);
+    std::vector<TObject*> Targets;
+    Source.OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) {
+        Targets.push_back(Target);
+        EXPECT_EQ(X, 7);
+        EXPECT_EQ(Y, 9);
+    };
+    TSkItem Item(nullptr);
+    TSkItemDragObject Drag(&Source, &Item);
+    EXPECT_EQ(Drag.SourceControl(), &Source);
+    EXPECT_EQ(Drag.SouceItem(), &Item);
+    TWinControl Target(nullptr);
+    Drag.DragFinished(&Target, 7, 9, true);
+    EXPECT_EQ(Source.Cancelled, 0);
+    Drag.DragFinished(&Target, 7, 9, false);
+    EXPECT_EQ(Source.Cancelled, 1) << "told the drag was cancelled";
+    EXPECT_EQ(Targets, (std::vector<TObject*>{&Target, nullptr}));
+
+    EXPECT_EQ(Drag.CursorForAcceptance(true, 0, 0), crSkDragMove);
+    EXPECT_EQ(Drag.CursorForAcceptance(false, 0, 0), crNo);
+    Drag.SetDragCursorAccept(crHandPoint);
+    EXPECT_EQ(Drag.CursorForAcceptance(true, 0, 0), crHandPoint);
+}
+
+// ---- Right-aligned items --------------------------------------------------------------------
+
+// A horizontal toolbar view of A, a right-align spacer (when asked), B,
+// hidden after the layout, and C.
+class RightAlignSpanTest : public testing::TestWithParam<bool> {
+protected:
+    RightAlignSpanTest() {
+        Add(new TSkItem(nullptr), L"A");
+        if (GetParam()) {
+            Spacer = new TSkRightAlignSpacerItem(nullptr);
+            Spacer->SetCustomWidth(40);
+            Add(Spacer, L"");
+        }
+        TTBCustomItem* B = Add(new TSkItem(nullptr), L"B");
+        Add(new TSkItem(nullptr), L"C");
+        View = std::make_unique<TTBView>(nullptr, nullptr, &Root, &Window, true, false, false);
+        View->UpdatePositions();
+        // Hidden with its place kept: it counts only from the spacer on.
+        View->BeginUpdate();
+        B->SetVisible(false);
+    }
+    TTBCustomItem* Add(TTBCustomItem* Item, const wchar_t* Caption) {
+        Item->SetCaption(Caption);
+        Root.Add(Item);
+        return Item;
+    }
+
+    TWinControl Window{nullptr};
+    TTBRootItem Root{nullptr};
+    TSkRightAlignSpacerItem* Spacer = nullptr;
+    std::unique_ptr<TTBView> View;
+};
+
+TEST_P(RightAlignSpanTest, SpansFromTheSpacerOn) {
+    int Total = -1, FromSpacer = -1, Visible = 0;
+    std::vector<void*> Expected;
+    bool Reached = false;
+    for (int I = 0; I < View->ViewerCount(); ++I) {
+        TTBItemViewer* Viewer = View->Viewers(I);
+        const int Width = RectWidth(Viewer->BoundsRect());
+        if (Viewer->Item()->Visible()) {
+            Visible += Width;
+        } else {
+            EXPECT_GT(Width, 0) << "B keeps its place";
+        }
+        Reached = Reached || Viewer->Item() == Spacer;
+        if (Reached) Expected.push_back(Viewer);
+    }
+    int ExpectedSpan = 0;
+    for (void* Viewer : Expected) ExpectedSpan += RectWidth(static_cast<TTBItemViewer*>(Viewer)->BoundsRect());
+    TList List;
+    List.Add(nullptr);
+    TSkItemViewer* Found = RightAlignSpacerSpan(View.get(), &List, false, Total, FromSpacer);
+    EXPECT_EQ(Total, Visible);
+    std::vector<void*> Listed;
+    for (int I = 0; I < List.Count(); ++I) Listed.push_back(List[I]);
+    EXPECT_EQ(Listed, Expected);
+    EXPECT_EQ(FromSpacer, ExpectedSpan);
+    if (!GetParam()) {
+        EXPECT_EQ(Found, nullptr);
+        EXPECT_EQ(FromSpacer, 0);
+        return;
+    }
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ(Found->Item(), Spacer);
+    EXPECT_EQ(RectWidth(Found->BoundsRect()), 40) << "a spacer takes its custom width";
+    EXPECT_GE(Expected.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutSpacer, RightAlignSpanTest, testing::Bool());
+
+TEST(RightAlignSpacerTest, NoCustomWidthMeansTheMinimum) {
+    TWinControl Window(nullptr);
+    TTBRootItem Root(nullptr);
+    auto* Spacer = new TSkRightAlignSpacerItem(nullptr);
+    Spacer->SetCaption(L"Wide spacer caption");
+    auto* Plain = new TSkItem(nullptr);
+    Plain->SetCaption(L"Wide spacer caption");
+    Root.Add(Spacer);
+    Root.Add(Plain);
+    TTBView View(nullptr, nullptr, &Root, &Window, true, false, false);
+    TBitmap Bitmap(4, 4);
+    int W = -1, H = -1;
+    View.Find(Spacer)->MeasureSize(Bitmap.Canvas(), W, H);
+    EXPECT_EQ(W, 0) << "CustomWidth -1 gives the minimum width";
+    Spacer->SetMinWidth(12);
+    View.Find(Spacer)->MeasureSize(Bitmap.Canvas(), W, H);
+    EXPECT_EQ(W, 12);
+    View.Find(Plain)->MeasureSize(Bitmap.Canvas(), W, H);
+    EXPECT_GT(W, 40) << "any other item keeps its own width";
 }
 
 }  // namespace

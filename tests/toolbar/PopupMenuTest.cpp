@@ -10,95 +10,10 @@
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/MenuItems.h"
+#include "tests/toolbar/MenuScript.h"
 #include "toolbar/Popup.h"
 
 namespace {
-
-// A step acts and answers true to go on, or answers false to be asked again
-// at the next tick (waiting for a condition).
-using TStep = std::function<bool()>;
-
-// Runs steps from a thread timer while a modal loop runs. A script that has
-// not finished within its time closes every menu (Alt) so the test ends.
-class TMenuScript {
-public:
-    explicit TMenuScript(std::vector<TStep> Steps) : FSteps(std::move(Steps)) {
-        Current = this;
-        FTimer = SetTimer(nullptr, 0, 20, Tick);
-    }
-    ~TMenuScript() {
-        KillTimer(nullptr, FTimer);
-        Current = nullptr;
-    }
-    bool Finished() const { return FNext == FSteps.size(); }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        TMenuScript* Script = Current;
-        if (!Script) return;
-        if (++Script->FTicks > 150) {
-            PostMessageW(GetCapture(), WM_KEYDOWN, VK_MENU, 0);
-            return;
-        }
-        if (!Script->Finished() && Script->FSteps[Script->FNext]()) ++Script->FNext;
-    }
-
-    static inline TMenuScript* Current = nullptr;
-    std::vector<TStep> FSteps;
-    size_t FNext = 0;
-    int FTicks = 0;
-    UINT_PTR FTimer = 0;
-};
-
-TStep Key(WORD VirtualKey) {
-    return [=] { return PostMessageW(GetCapture(), WM_KEYDOWN, VirtualKey, 1) != FALSE; };
-}
-
-TStep Char(wchar_t Ch) {
-    return [=] { return PostMessageW(GetCapture(), WM_CHAR, Ch, 1) != FALSE; };
-}
-
-// The shown popup window that lists Item's subitems.
-TTBPopupWindow* OpenPopupOf(TTBCustomItem* Item) {
-    struct TSearch {
-        TTBCustomItem* Item;
-        TTBPopupWindow* Found;
-    } Search{Item, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND Wnd, LPARAM Param) -> BOOL {
-            auto& S = *reinterpret_cast<TSearch*>(Param);
-            auto* Popup = dynamic_cast<TTBPopupWindow*>(FindControl(Wnd));
-            if (!Popup || !IsWindowVisible(Wnd) || Popup->View()->ParentItem() != S.Item) return TRUE;
-            S.Found = Popup;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&Search));
-    return Search.Found;
-}
-
-String SelectedCaption(TTBCustomItem* Item) {
-    TTBPopupWindow* Popup = OpenPopupOf(Item);
-    TTBItemViewer* Selected = Popup ? Popup->View()->Selected() : nullptr;
-    return Selected ? Selected->Item()->Caption() : L"";
-}
-
-// The screen centre of Item's viewer in the popup that lists it.
-TPoint CentreOf(TTBCustomItem* Item) {
-    TTBPopupWindow* Popup = OpenPopupOf(Item->Parent());
-    const TRect R = Popup->View()->Find(Item)->BoundsRect();
-    return Popup->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
-}
-
-// Moves the cursor to P and posts Msg there to Target, by default the
-// window under it.
-bool MouseAt(UINT Msg, const TPoint& P, HWND Target = nullptr) {
-    SetCursorPos(P.x, P.y);
-    HWND Wnd = Target ? Target : WindowFromPoint(P);
-    POINT Client = P;
-    ScreenToClient(Wnd, &Client);
-    return PostMessageW(Wnd, Msg, Msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(Client.x, Client.y)) != FALSE;
-}
 
 // Alpha, Beta (One, Two (X, Y), Three) and Gamma, each with an accelerator.
 class PopupMenuTest : public testing::Test {
@@ -149,7 +64,7 @@ TEST_F(PopupMenuTest, KeysWalkThreeLevels) {
     };
     const String Chosen = ChosenBy({Key(VK_DOWN), Note(&Root), Key(VK_END), Note(&Root), Key(VK_HOME), Note(&Root),
                                     Key(VK_DOWN), Key(VK_RIGHT), Note(Beta), Key(VK_DOWN), Key(VK_RIGHT), Note(Two),
-                                    Key(VK_ESCAPE), Note(Two), Note(Beta), Char(L'h')});
+                                    Key(VK_ESCAPE), Note(Two), Note(Beta), Typed(L'h')});
     EXPECT_EQ(Seen, (std::vector<String>{L"&Alpha", L"&Gamma", L"&Alpha", L"&One", L"&X", L"", L"&Two"}))
         << "Escape closed only the deepest level";
     EXPECT_EQ(Chosen, L"T&hree");
@@ -170,7 +85,7 @@ class PopupKeysTest : public PopupMenuTest, public testing::WithParamInterface<T
 TEST_P(PopupKeysTest, ChooseOrCancel) {
     std::vector<TStep> Steps;
     for (const auto& [Msg, Param] : GetParam().Input)
-        Steps.push_back(Msg == WM_CHAR ? Char(static_cast<wchar_t>(Param)) : Key(static_cast<WORD>(Param)));
+        Steps.push_back(Msg == WM_CHAR ? Typed(static_cast<wchar_t>(Param)) : Key(static_cast<WORD>(Param)));
     EXPECT_EQ(ChosenBy(Steps), GetParam().Chosen);
 }
 
@@ -197,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // press moves on, and Enter chooses.
 TEST_F(PopupMenuTest, SharedAcceleratorOnlySelects) {
     Gamma->SetCaption(L"&Another");
-    EXPECT_EQ(ChosenBy({Char(L'a'), Char(L'a'), Key(VK_RETURN)}), L"&Another");
+    EXPECT_EQ(ChosenBy({Typed(L'a'), Typed(L'a'), Key(VK_RETURN)}), L"&Another");
 }
 
 TEST_F(PopupMenuTest, F1AsksForTheNearestHelpContext) {
@@ -208,7 +123,7 @@ TEST_F(PopupMenuTest, F1AsksForTheNearestHelpContext) {
         Asked.push_back(Data);
         return true;
     };
-    EXPECT_EQ(ChosenBy({Char(L'b'), Key(VK_F1)}), L"(none)");
+    EXPECT_EQ(ChosenBy({Typed(L'b'), Key(VK_F1)}), L"(none)");
     EXPECT_EQ(Asked, std::vector<intptr_t>{42}) << "One has none: its parent's is asked for";
 }
 
