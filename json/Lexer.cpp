@@ -370,7 +370,7 @@ bool TLexGenerator::CheckName(String& S) {
 
 bool TLexGenerator::CheckKillName(String& S) {
     if (!NameAhead()) return false;
-    S = std::move(FLexem.Str);
+    S.assign(FLexem.Str);
     KillLexem();
     return true;
 }
@@ -413,21 +413,14 @@ std::wstring_view TLexGenerator::Kept() {
     return FBuffer.View();
 }
 
-void TLexGenerator::SetText(bool Fresh) {
+void TLexGenerator::SetText() {
     const bool FromText = FBuffer.Length() == 0;
     const std::wstring_view Units = Kept();
-    const bool Pairs = PairsToJoin(Units, FTextPairStarts || !FromText);
-    // Str is empty. A text that fits in a String's own room, or one that
-    // need not be at its size, is copied into the room there is.
-    const size_t OwnRoom = String().capacity();
-    if (!Pairs && (!Fresh || (Units.size() <= OwnRoom && FLexem.Str.capacity() == OwnRoom))) {
+    // Str is empty; its room is used again from lexeme to lexeme.
+    if (PairsToJoin(Units, FTextPairStarts || !FromText))
+        FLexem.Str = UTF16ToString(std::u16string(Units.begin(), Units.end()));
+    else
         FLexem.Str.append(Units);
-        return;
-    }
-    // Swapped, not assigned: assigned, a short text would be copied into the
-    // room a longer one left there, and the tree would keep that room.
-    String Text = Pairs ? UTF16ToString(std::u16string(Units.begin(), Units.end())) : String(Units);
-    FLexem.Str.swap(Text);
 }
 
 namespace {
@@ -580,11 +573,7 @@ void TLexGenerator::NextLexem() {
             }
             Leave();
             FFirstRoute = Step->Next;
-            // A string's or a name's text is kept by the value or the member
-            // made of it, so it takes its own size; the text of a number or
-            // a punctuation mark fills the room there is.
-            SetText(FLexem.LType == ltSValue || FLexem.LType == ltName || FLexem.LType == ltTrue ||
-                    FLexem.LType == ltFalse);
+            SetText();
             return;
         }
         if (InEscape)

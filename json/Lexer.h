@@ -44,7 +44,9 @@ struct TPosition {
 struct TLexeme {
     TPosition Pos{0, 0};  // where the lexeme started
     int64_t Int = 0;
-    String Str;  // the unescaped text of a string, the characters of a number or name
+    // The unescaped text of a string, the characters of a number or name; its
+    // room serves the next lexemes, so a value made of it takes a copy.
+    String Str;
     double Dbl = 0;
     TLexemType LType = ltNull;
 };
@@ -281,7 +283,7 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    // CheckName, consuming the lexeme when it succeeds: its text moves to S.
+    // CheckName, consuming the lexeme when it succeeds; S keeps its room.
     bool CheckKillName(String& S);
     void KillLexem() { FHasLexem = false; }
     void NewLexem();
@@ -312,9 +314,8 @@ private:
     // The lexeme's text so far: the range of the text while it is one,
     // else the main buffer.
     std::wstring_view Kept();
-    // The kept text into Str, with surrogate pairs joined; Fresh makes it a
-    // String of its size, as the tree keeps a string's or a name's text.
-    void SetText(bool Fresh);
+    // The kept text into Str, with surrogate pairs joined.
+    void SetText();
     // The kept text as a double; a number out of range is a syntax error
     // at the number's start.
     double ReadDouble();
