@@ -138,59 +138,6 @@ TJSONGrammar::TJSONGrammar() {
     Table();  // compiled now, before parses on several threads read it
 }
 
-// ---- TLexTable -------------------------------------------------------------
-
-TLexTable::TLexTable(const TLexGrammar& Grammar) {
-    // The routes the generator can reach, numbered as they are found.
-    std::vector<const TRoute*> Routes;
-    const auto Index = [&](const TRoute* Route) -> uint16_t {
-        if (!Route) return NoRoute;
-        const auto Found = std::find(Routes.begin(), Routes.end(), Route);
-        if (Found != Routes.end()) return static_cast<uint16_t>(Found - Routes.begin());
-        Routes.push_back(Route);
-        return static_cast<uint16_t>(Routes.size() - 1);
-    };
-    FFirst = Index(Grammar.GetFirstRoute());
-    if (Grammar.GetEscapeSupport()) FEscape = Index(Grammar.GetEscapeRoute());
-    for (size_t R = 0; R < Routes.size(); ++R) {  // Routes grows as the triggers lead on
-        for (uint32_t Slot = 0; Slot < 128; ++Slot) {
-            const TTrigger* const Trigger = Routes[R]->Triggers(Slot);
-            TLexStep Step{NoRoute, static_cast<uint16_t>(TLexStep::None | (Slot == 0 ? TLexStep::AtEnd : 0)), ppNil, 0};
-            if (Trigger) {
-                Step.Next = Index(Trigger->NextRoute);
-                Step.Parse = Trigger->ParseProcs;
-                Step.Flags = (Trigger->Keeps ? TLexStep::Keep : 0) | (Trigger->BF ? TLexStep::Buffer : 0) |
-                             (Trigger->ED ? TLexStep::End : 0) | (Trigger->BK ? TLexStep::Back : 0) |
-                             (Trigger->Refuses ? TLexStep::Refuse : 0) |
-                             (Slot == 0 && !Trigger->BK ? TLexStep::AtEnd : 0);
-                if (Trigger->Refuses) {
-                    Step.Message = static_cast<uint16_t>(FMessages.size());
-                    FMessages.push_back(static_cast<const TErrorTrigger*>(Trigger)->Message());
-                }
-            }
-            FOwn.push_back(Step);
-        }
-    }
-    // A trigger that only takes or passes over a character and leads back to
-    // its route starts a run, unless an escape starts there.
-    FSteps = FOwn;
-    for (size_t I = 0; I < FSteps.size(); ++I) {
-        TLexStep& Step = FSteps[I];
-        const TLexStep* const Escape = FEscape == NoRoute ? nullptr : &FOwn[FEscape * 128u + I % 128];
-        if (Escape && !(Escape->Flags & TLexStep::None)) {
-            Step = *Escape;
-            Step.Flags |= TLexStep::Escape;
-        } else if (!(Step.Flags & ~(TLexStep::Keep | TLexStep::AtEnd)) && Step.Parse == ppNil && Step.Next == I / 128) {
-            Step.Flags |= TLexStep::Stays;
-        }
-    }
-}
-
-const TLexTable& TLexGrammar::Table() const {
-    std::call_once(FCompiled, [this] { FTable = std::make_unique<TLexTable>(*this); });
-    return *FTable;
-}
-
 // ---- Units -----------------------------------------------------------------
 
 namespace {
@@ -264,6 +211,66 @@ TLexemType UnitsAsType(std::wstring_view Units) {
 }
 
 }  // namespace
+
+// ---- TLexTable -------------------------------------------------------------
+
+TLexTable::TLexTable(const TLexGrammar& Grammar) {
+    // The routes the generator can reach, numbered as they are found.
+    std::vector<const TRoute*> Routes;
+    const auto Index = [&](const TRoute* Route) -> uint16_t {
+        if (!Route) return NoRoute;
+        const auto Found = std::find(Routes.begin(), Routes.end(), Route);
+        if (Found != Routes.end()) return static_cast<uint16_t>(Found - Routes.begin());
+        Routes.push_back(Route);
+        return static_cast<uint16_t>(Routes.size() - 1);
+    };
+    FFirst = Index(Grammar.GetFirstRoute());
+    if (Grammar.GetEscapeSupport()) FEscape = Index(Grammar.GetEscapeRoute());
+    for (size_t R = 0; R < Routes.size(); ++R) {  // Routes grows as the triggers lead on
+        for (uint32_t Slot = 0; Slot < 128; ++Slot) {
+            const TTrigger* const Trigger = Routes[R]->Triggers(Slot);
+            TLexStep Step{NoRoute, static_cast<uint16_t>(TLexStep::None | (Slot == 0 ? TLexStep::AtEnd : 0)), ppNil,
+                          ltNil, 0};
+            if (Trigger) {
+                Step.Next = Index(Trigger->NextRoute);
+                Step.Parse = Trigger->ParseProcs;
+                Step.Flags = (Trigger->Keeps ? TLexStep::Keep : 0) | (Trigger->BF ? TLexStep::Buffer : 0) |
+                             (Trigger->ED ? TLexStep::End : 0) | (Trigger->BK ? TLexStep::Back : 0) |
+                             (Trigger->Refuses ? TLexStep::Refuse : 0) |
+                             (Slot == 0 && !Trigger->BK ? TLexStep::AtEnd : 0);
+                if (Trigger->Refuses) {
+                    Step.Message = static_cast<uint16_t>(FMessages.size());
+                    FMessages.push_back(static_cast<const TErrorTrigger*>(Trigger)->Message());
+                }
+            }
+            FOwn.push_back(Step);
+        }
+    }
+    // A trigger that only takes or passes over a character and leads back to
+    // its route starts a run, unless an escape starts there.
+    FSteps = FOwn;
+    for (size_t I = 0; I < FSteps.size(); ++I) {
+        TLexStep& Step = FSteps[I];
+        const TLexStep* const Escape = FEscape == NoRoute ? nullptr : &FOwn[FEscape * 128u + I % 128];
+        if (Escape && !(Escape->Flags & TLexStep::None)) {
+            Step = *Escape;
+            Step.Flags |= TLexStep::Escape;
+        } else if (!(Step.Flags & ~(TLexStep::Keep | TLexStep::AtEnd)) && Step.Parse == ppNil && Step.Next == I / 128) {
+            Step.Flags |= TLexStep::Stays;
+        } else if (Step.Flags == (TLexStep::Keep | TLexStep::Buffer | TLexStep::End) && Step.Parse == ppName &&
+                   I % 128 < 127) {
+            // Taken at a lexeme's start, the character alone is the lexeme.
+            const Char Unit = static_cast<Char>(I % 128);
+            Step.Flags |= TLexStep::Single;
+            Step.Kind = static_cast<uint8_t>(UnitsAsType(std::wstring_view(&Unit, 1)));
+        }
+    }
+}
+
+const TLexTable& TLexGrammar::Table() const {
+    std::call_once(FCompiled, [this] { FTable = std::make_unique<TLexTable>(*this); });
+    return *FTable;
+}
 
 // ---- TLexBuff --------------------------------------------------------------
 
@@ -530,6 +537,18 @@ void TLexGenerator::NextLexem() {
         FCurrPos = Pos;
     };
     uint16_t Route = FFirstRoute;
+    if (Route != TLexTable::NoRoute) {
+        const TLexStep& First = Table.Step(Route, std::min<uint32_t>(static_cast<char16_t>(FText[Curr]), 127));
+        if (First.Flags & TLexStep::Single) {
+            FLexem.Pos = Pos;
+            FLexem.LType = static_cast<TLexemType>(First.Kind);
+            FLexem.Str.push_back(FText[Curr]);
+            Advance(FText, Curr, Pos);
+            Leave();
+            FFirstRoute = First.Next;
+            return;
+        }
+    }
     while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
         const auto C = static_cast<char16_t>(FText[Curr]);

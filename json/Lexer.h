@@ -152,11 +152,13 @@ struct TLexStep {
         Stays = 32,   // takes or passes over the character and stays in its route
         Escape = 64,  // the escape route's trigger, which comes before the route's
         None = 128,   // no trigger
-        AtEnd = 256   // would take in the NUL that ends the text
+        AtEnd = 256,  // would take in the NUL that ends the text
+        Single = 512  // an ASCII character that is a whole lexeme of kind Single
     };
     uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
     uint16_t Flags;    // of the enumeration above
     uint8_t Parse;     // a TParseProc
+    uint8_t Kind;      // a TLexemType: the lexeme's, where flagged Single
     uint16_t Message;  // a refusing trigger's, in TLexTable::Message
 };
 
