@@ -320,19 +320,21 @@ String UTF8Decode(const UTF8String& S) {
     };
     const auto* P = reinterpret_cast<const unsigned char*>(S.data());
     const size_t N = S.size();
+    // Whether the Block bytes from I on are ASCII; they are then widened.
+    const auto TakeASCII = [&]<size_t Block>(size_t& I) {
+        if (I + Block > N) return false;
+        unsigned char Any = 0;
+        for (size_t K = 0; K < Block; ++K) Any |= P[I + K];
+        if (Any >= 0x80) return false;
+        for (size_t K = 0; K < Block; ++K) W[K] = static_cast<Char>(P[I + K]);
+        W += Block;
+        I += Block;
+        return true;
+    };
     for (size_t I = 0; I < N;) {
-        // Most text is ASCII, taken a block at a time while it lasts.
-        constexpr size_t Block = 8;
-        if (I + Block <= N) {
-            unsigned char Any = 0;
-            for (size_t K = 0; K < Block; ++K) Any |= P[I + K];
-            if (Any < 0x80) {
-                for (size_t K = 0; K < Block; ++K) W[K] = static_cast<Char>(P[I + K]);
-                W += Block;
-                I += Block;
-                continue;
-            }
-        }
+        // Most text is ASCII, taken a block at a time while it lasts: a long
+        // one, else a short one where a character beyond ASCII is near.
+        if (TakeASCII.operator()<32>(I) || TakeASCII.operator()<8>(I)) continue;
         const unsigned char Lead = P[I];
         if (Lead < 0x80) {
             *W++ = static_cast<Char>(Lead);

@@ -31,10 +31,10 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
     return Val;
 }
 
-std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L, TNodePool& Pool) {
+std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, TNodePool& Pool) {
     switch (L.LType) {
     case ltSValue:
-        return Pool.Make<TJSONString>(std::move(L.Str));
+        return Pool.Make<TJSONString>(String(L.Str));  // of its own size
     case ltIValue:
         return Pool.Make<TJSONInteger>(L.Int);
     case ltDValue:
@@ -81,15 +81,15 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     const size_t First = FPairs.size();
     TNameIndex Names;
     do {
-        String Name;
-        if (LGen.CheckKillName(Name)) {
+        if (LGen.CheckKillName(FName)) {
+            auto Name = FNames.Get(FName, FPool);
             if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             auto Value = ReadValue();
             // As in AddPair, a member of the same name goes and the new one
             // comes last.
-            if (!Names.Add(Name)) {
+            if (!Names.Add(*Name)) {
                 const auto Same = std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
-                                               [&](const auto& P) { return CompareText(P->GetName(), Name) == 0; });
+                                               [&](const auto& P) { return CompareText(P->GetName(), *Name) == 0; });
                 if (Same != FPairs.end()) FPairs.erase(Same);
             }
             FPairs.push_back(FPool.Make<TJSONPair>(std::move(Name), std::move(Value)));
@@ -145,6 +145,35 @@ bool TNameIndex::AddMany(uint64_t Hash) {
             return true;
         }
     }
+}
+
+std::shared_ptr<const String> TSharedNames::Get(const String& Name, TNodePool& Pool) {
+    uint64_t Hash = 14695981039346656037u;  // FNV-1a
+    for (const Char C : Name) Hash = (Hash ^ static_cast<uint64_t>(C)) * 1099511628211u;
+    if (2 * (FCount + 1) > FTable.size() && FCount < MostNames) Grow();
+    TEntry& Found = Slot(Hash, Name);
+    if (Found.Text) return Found.Text;
+    std::shared_ptr<const String> Made = Pool.Make<String>(Name);
+    if (FCount < MostNames) {
+        Found = {Hash, Made};
+        ++FCount;
+    }
+    return Made;
+}
+
+TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, const String& Name) {
+    const size_t Mask = FTable.size() - 1;
+    for (size_t I = (Hash ^ (Hash >> 32)) & Mask;; I = (I + 1) & Mask) {
+        TEntry& Entry = FTable[I];
+        if (!Entry.Text || (Entry.Hash == Hash && *Entry.Text == Name)) return Entry;
+    }
+}
+
+void TSharedNames::Grow() {
+    std::vector<TEntry> Old(std::max<size_t>(16, 2 * FTable.size()));
+    Old.swap(FTable);
+    for (TEntry& Entry : Old)
+        if (Entry.Text) Slot(Entry.Hash, *Entry.Text) = std::move(Entry);
 }
 
 std::shared_ptr<IJSONAncestor> TJsParser::ParseJSON(const String& S, bool CheckDateTime) {

@@ -56,9 +56,29 @@ private:
     size_t FManyCount = 0;
 };
 
-// The value of a string, integer, float, null, true or false lexeme, which
-// gives its text to a string value.
-std::shared_ptr<IJSONAncestor> LexemeValue(TLexeme& L, TNodePool& Pool);
+// The value of a string, integer, float, null, true or false lexeme.
+std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, TNodePool& Pool);
+
+// The member names of one text, each made once and shared by the members of
+// that name, up to MostNames of them: names repeat from record to record.
+class TSharedNames {
+public:
+    std::shared_ptr<const String> Get(const String& Name, TNodePool& Pool);
+
+private:
+    static constexpr size_t MostNames = 4096;
+
+    struct TEntry {
+        uint64_t Hash;
+        std::shared_ptr<const String> Text;  // nil for a free slot
+    };
+    // Where Name, of Hash, is in FTable, or the free slot where it goes.
+    TEntry& Slot(uint64_t Hash, const String& Name);
+    void Grow();
+
+    std::vector<TEntry> FTable;  // open-addressed, at most half full
+    size_t FCount = 0;
+};
 
 class TJSONBuilder : public TObject {
 public:
@@ -89,6 +109,8 @@ private:
     // last; each container takes its own when it is complete.
     std::vector<IJSONObject::TPair> FPairs;
     std::vector<IJSONArray::TItem> FItems;
+    String FName;  // of the member being read; its room serves the next
+    TSharedNames FNames;
 };
 
 class TJsParser {

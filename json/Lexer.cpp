@@ -138,59 +138,6 @@ TJSONGrammar::TJSONGrammar() {
     Table();  // compiled now, before parses on several threads read it
 }
 
-// ---- TLexTable -------------------------------------------------------------
-
-TLexTable::TLexTable(const TLexGrammar& Grammar) {
-    // The routes the generator can reach, numbered as they are found.
-    std::vector<const TRoute*> Routes;
-    const auto Index = [&](const TRoute* Route) -> uint16_t {
-        if (!Route) return NoRoute;
-        const auto Found = std::find(Routes.begin(), Routes.end(), Route);
-        if (Found != Routes.end()) return static_cast<uint16_t>(Found - Routes.begin());
-        Routes.push_back(Route);
-        return static_cast<uint16_t>(Routes.size() - 1);
-    };
-    FFirst = Index(Grammar.GetFirstRoute());
-    if (Grammar.GetEscapeSupport()) FEscape = Index(Grammar.GetEscapeRoute());
-    for (size_t R = 0; R < Routes.size(); ++R) {  // Routes grows as the triggers lead on
-        for (uint32_t Slot = 0; Slot < 128; ++Slot) {
-            const TTrigger* const Trigger = Routes[R]->Triggers(Slot);
-            TLexStep Step{NoRoute, static_cast<uint16_t>(TLexStep::None | (Slot == 0 ? TLexStep::AtEnd : 0)), ppNil, 0};
-            if (Trigger) {
-                Step.Next = Index(Trigger->NextRoute);
-                Step.Parse = Trigger->ParseProcs;
-                Step.Flags = (Trigger->Keeps ? TLexStep::Keep : 0) | (Trigger->BF ? TLexStep::Buffer : 0) |
-                             (Trigger->ED ? TLexStep::End : 0) | (Trigger->BK ? TLexStep::Back : 0) |
-                             (Trigger->Refuses ? TLexStep::Refuse : 0) |
-                             (Slot == 0 && !Trigger->BK ? TLexStep::AtEnd : 0);
-                if (Trigger->Refuses) {
-                    Step.Message = static_cast<uint16_t>(FMessages.size());
-                    FMessages.push_back(static_cast<const TErrorTrigger*>(Trigger)->Message());
-                }
-            }
-            FOwn.push_back(Step);
-        }
-    }
-    // A trigger that only takes or passes over a character and leads back to
-    // its route starts a run, unless an escape starts there.
-    FSteps = FOwn;
-    for (size_t I = 0; I < FSteps.size(); ++I) {
-        TLexStep& Step = FSteps[I];
-        const TLexStep* const Escape = FEscape == NoRoute ? nullptr : &FOwn[FEscape * 128u + I % 128];
-        if (Escape && !(Escape->Flags & TLexStep::None)) {
-            Step = *Escape;
-            Step.Flags |= TLexStep::Escape;
-        } else if (!(Step.Flags & ~(TLexStep::Keep | TLexStep::AtEnd)) && Step.Parse == ppNil && Step.Next == I / 128) {
-            Step.Flags |= TLexStep::Stays;
-        }
-    }
-}
-
-const TLexTable& TLexGrammar::Table() const {
-    std::call_once(FCompiled, [this] { FTable = std::make_unique<TLexTable>(*this); });
-    return *FTable;
-}
-
 // ---- Units -----------------------------------------------------------------
 
 namespace {
@@ -264,6 +211,66 @@ TLexemType UnitsAsType(std::wstring_view Units) {
 }
 
 }  // namespace
+
+// ---- TLexTable -------------------------------------------------------------
+
+TLexTable::TLexTable(const TLexGrammar& Grammar) {
+    // The routes the generator can reach, numbered as they are found.
+    std::vector<const TRoute*> Routes;
+    const auto Index = [&](const TRoute* Route) -> uint16_t {
+        if (!Route) return NoRoute;
+        const auto Found = std::find(Routes.begin(), Routes.end(), Route);
+        if (Found != Routes.end()) return static_cast<uint16_t>(Found - Routes.begin());
+        Routes.push_back(Route);
+        return static_cast<uint16_t>(Routes.size() - 1);
+    };
+    FFirst = Index(Grammar.GetFirstRoute());
+    if (Grammar.GetEscapeSupport()) FEscape = Index(Grammar.GetEscapeRoute());
+    for (size_t R = 0; R < Routes.size(); ++R) {  // Routes grows as the triggers lead on
+        for (uint32_t Slot = 0; Slot < 128; ++Slot) {
+            const TTrigger* const Trigger = Routes[R]->Triggers(Slot);
+            TLexStep Step{NoRoute, static_cast<uint16_t>(TLexStep::None | (Slot == 0 ? TLexStep::AtEnd : 0)), ppNil,
+                          ltNil, 0};
+            if (Trigger) {
+                Step.Next = Index(Trigger->NextRoute);
+                Step.Parse = Trigger->ParseProcs;
+                Step.Flags = (Trigger->Keeps ? TLexStep::Keep : 0) | (Trigger->BF ? TLexStep::Buffer : 0) |
+                             (Trigger->ED ? TLexStep::End : 0) | (Trigger->BK ? TLexStep::Back : 0) |
+                             (Trigger->Refuses ? TLexStep::Refuse : 0) |
+                             (Slot == 0 && !Trigger->BK ? TLexStep::AtEnd : 0);
+                if (Trigger->Refuses) {
+                    Step.Message = static_cast<uint16_t>(FMessages.size());
+                    FMessages.push_back(static_cast<const TErrorTrigger*>(Trigger)->Message());
+                }
+            }
+            FOwn.push_back(Step);
+        }
+    }
+    // A trigger that only takes or passes over a character and leads back to
+    // its route starts a run, unless an escape starts there.
+    FSteps = FOwn;
+    for (size_t I = 0; I < FSteps.size(); ++I) {
+        TLexStep& Step = FSteps[I];
+        const TLexStep* const Escape = FEscape == NoRoute ? nullptr : &FOwn[FEscape * 128u + I % 128];
+        if (Escape && !(Escape->Flags & TLexStep::None)) {
+            Step = *Escape;
+            Step.Flags |= TLexStep::Escape;
+        } else if (!(Step.Flags & ~(TLexStep::Keep | TLexStep::AtEnd)) && Step.Parse == ppNil && Step.Next == I / 128) {
+            Step.Flags |= TLexStep::Stays;
+        } else if (Step.Flags == (TLexStep::Keep | TLexStep::Buffer | TLexStep::End) && Step.Parse == ppName &&
+                   I % 128 < 127) {
+            // Taken at a lexeme's start, the character alone is the lexeme.
+            const Char Unit = static_cast<Char>(I % 128);
+            Step.Flags |= TLexStep::Single;
+            Step.Kind = static_cast<uint8_t>(UnitsAsType(std::wstring_view(&Unit, 1)));
+        }
+    }
+}
+
+const TLexTable& TLexGrammar::Table() const {
+    std::call_once(FCompiled, [this] { FTable = std::make_unique<TLexTable>(*this); });
+    return *FTable;
+}
 
 // ---- TLexBuff --------------------------------------------------------------
 
@@ -370,7 +377,7 @@ bool TLexGenerator::CheckName(String& S) {
 
 bool TLexGenerator::CheckKillName(String& S) {
     if (!NameAhead()) return false;
-    S = std::move(FLexem.Str);
+    S.assign(FLexem.Str);
     KillLexem();
     return true;
 }
@@ -413,21 +420,14 @@ std::wstring_view TLexGenerator::Kept() {
     return FBuffer.View();
 }
 
-void TLexGenerator::SetText(bool Fresh) {
+void TLexGenerator::SetText() {
     const bool FromText = FBuffer.Length() == 0;
     const std::wstring_view Units = Kept();
-    const bool Pairs = PairsToJoin(Units, FTextPairStarts || !FromText);
-    // Str is empty. A text that fits in a String's own room, or one that
-    // need not be at its size, is copied into the room there is.
-    const size_t OwnRoom = String().capacity();
-    if (!Pairs && (!Fresh || (Units.size() <= OwnRoom && FLexem.Str.capacity() == OwnRoom))) {
+    // Str is empty; its room is used again from lexeme to lexeme.
+    if (PairsToJoin(Units, FTextPairStarts || !FromText))
+        FLexem.Str = UTF16ToString(std::u16string(Units.begin(), Units.end()));
+    else
         FLexem.Str.append(Units);
-        return;
-    }
-    // Swapped, not assigned: assigned, a short text would be copied into the
-    // room a longer one left there, and the tree would keep that room.
-    String Text = Pairs ? UTF16ToString(std::u16string(Units.begin(), Units.end())) : String(Units);
-    FLexem.Str.swap(Text);
 }
 
 namespace {
@@ -537,6 +537,18 @@ void TLexGenerator::NextLexem() {
         FCurrPos = Pos;
     };
     uint16_t Route = FFirstRoute;
+    if (Route != TLexTable::NoRoute) {
+        const TLexStep& First = Table.Step(Route, std::min<uint32_t>(static_cast<char16_t>(FText[Curr]), 127));
+        if (First.Flags & TLexStep::Single) {
+            FLexem.Pos = Pos;
+            FLexem.LType = static_cast<TLexemType>(First.Kind);
+            FLexem.Str.push_back(FText[Curr]);
+            Advance(FText, Curr, Pos);
+            Leave();
+            FFirstRoute = First.Next;
+            return;
+        }
+    }
     while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
         const auto C = static_cast<char16_t>(FText[Curr]);
@@ -580,11 +592,7 @@ void TLexGenerator::NextLexem() {
             }
             Leave();
             FFirstRoute = Step->Next;
-            // A string's or a name's text is kept by the value or the member
-            // made of it, so it takes its own size; the text of a number or
-            // a punctuation mark fills the room there is.
-            SetText(FLexem.LType == ltSValue || FLexem.LType == ltName || FLexem.LType == ltTrue ||
-                    FLexem.LType == ltFalse);
+            SetText();
             return;
         }
         if (InEscape)

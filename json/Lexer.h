@@ -44,7 +44,9 @@ struct TPosition {
 struct TLexeme {
     TPosition Pos{0, 0};  // where the lexeme started
     int64_t Int = 0;
-    String Str;  // the unescaped text of a string, the characters of a number or name
+    // The unescaped text of a string, the characters of a number or name; its
+    // room serves the next lexemes, so a value made of it takes a copy.
+    String Str;
     double Dbl = 0;
     TLexemType LType = ltNull;
 };
@@ -150,11 +152,13 @@ struct TLexStep {
         Stays = 32,   // takes or passes over the character and stays in its route
         Escape = 64,  // the escape route's trigger, which comes before the route's
         None = 128,   // no trigger
-        AtEnd = 256   // would take in the NUL that ends the text
+        AtEnd = 256,  // would take in the NUL that ends the text
+        Single = 512  // an ASCII character that is a whole lexeme of kind Single
     };
     uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
     uint16_t Flags;    // of the enumeration above
     uint8_t Parse;     // a TParseProc
+    uint8_t Kind;      // a TLexemType: the lexeme's, where flagged Single
     uint16_t Message;  // a refusing trigger's, in TLexTable::Message
 };
 
@@ -281,7 +285,7 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    // CheckName, consuming the lexeme when it succeeds: its text moves to S.
+    // CheckName, consuming the lexeme when it succeeds; S keeps its room.
     bool CheckKillName(String& S);
     void KillLexem() { FHasLexem = false; }
     void NewLexem();
@@ -312,9 +316,8 @@ private:
     // The lexeme's text so far: the range of the text while it is one,
     // else the main buffer.
     std::wstring_view Kept();
-    // The kept text into Str, with surrogate pairs joined; Fresh makes it a
-    // String of its size, as the tree keeps a string's or a name's text.
-    void SetText(bool Fresh);
+    // The kept text into Str, with surrogate pairs joined.
+    void SetText();
     // The kept text as a double; a number out of range is a syntax error
     // at the number's start.
     double ReadDouble();

@@ -211,16 +211,19 @@ public:
 class TJSONPair : public IJSONPair {
 public:
     TJSONPair(String aName, std::shared_ptr<IJSONAncestor> aValue)
+        : TJSONPair(std::make_shared<const String>(std::move(aName)), std::move(aValue)) {}
+    // The name may be shared with other members: it is never changed in place.
+    TJSONPair(std::shared_ptr<const String> aName, std::shared_ptr<IJSONAncestor> aValue)
         : FName(std::move(aName)), FValue(std::move(aValue)) {}
 
-    const String& GetName() const override { return FName; }
+    const String& GetName() const override { return *FName; }
     const std::shared_ptr<IJSONAncestor>& GetJSONValue() const override { return FValue; }
     // Renaming does not look for another member of the new name.
-    void SetName(const String& Value) override { FName = Value; }
+    void SetName(const String& Value) override { FName = std::make_shared<const String>(Value); }
     void SetJSONValue(const std::shared_ptr<IJSONAncestor>& Value) override { FValue = Value; }
 
 private:
-    String FName;
+    std::shared_ptr<const String> FName;
     std::shared_ptr<IJSONAncestor> FValue;
 };
 

@@ -151,18 +151,20 @@ Char* PutEscape(Char* Out, Char C) {
 }  // namespace
 
 void TJSONWriter::PutEscaped(const String& Value) {
-    const auto Plain = [](Char C) { return static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\'; };
-    const Char* In = Value.data();
-    const Char* const End = In + Value.size();
-    for (;;) {
-        // A run written as it stands, and the escape after it.
-        const Char* const RunEnd = std::find_if_not(In, End, Plain);
-        Char* Out = std::copy(In, RunEnd, Room(static_cast<size_t>(RunEnd - In) + 6));
-        if (RunEnd != End) Out = PutEscape(Out, *RunEnd);
+    // Room for the text as it stands, and more at each escape for the
+    // escape and the rest.
+    const size_t Size = Value.size();
+    Char* Out = Room(Size);
+    for (size_t I = 0; I < Size; ++I) {
+        const Char C = Value[I];
+        if (static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\') {
+            *Out++ = C;
+            continue;
+        }
         FLength = static_cast<size_t>(Out - FData.data());
-        if (RunEnd == End) return;
-        In = RunEnd + 1;
+        Out = PutEscape(Room(Size - I + 5), C);
     }
+    FLength = static_cast<size_t>(Out - FData.data());
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {

@@ -1,10 +1,12 @@
-// Parse and write throughput of the JSON facade and of RapidJSON on the same
-// generated documents, in MB/s of UTF-8 text, and their ratio; the peak heap
+// Parse and write throughput of the JSON facade on generated documents, in
+// MB/s of UTF-8 text, and the time of each peer (nlohmann/json, JsonCpp and
+// RapidJSON) on the same text over the facade's; the peak heap
 // that a parse takes per byte of text; and, for the documents generated at
 // 1 MB and at 10 MB, how the time grows with the text. The facade reads UTF-8
 // the way the program does (decoded to String, then CreateJsObject with date
 // recognition) and writes compact text encoded back to UTF-8.
 #include <malloc.h>
+#include <json/json.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "json/Facade.h"
@@ -174,13 +178,100 @@ double Best(const std::function<void()>& Run) {
 
 volatile size_t Sink;  // keeps results alive
 
+// A library measured beside the facade: it reads a text into its own tree
+// (false when it refuses the text) and writes that tree back as compact text.
+class TPeer {
+public:
+    virtual ~TPeer() = default;
+    virtual const char* Name() const = 0;
+    virtual bool Read(const std::string& Text) = 0;
+    virtual std::string Written() const = 0;
+};
+
+class TRapidJSON : public TPeer {
+public:
+    const char* Name() const override { return "RapidJSON"; }
+    bool Read(const std::string& Text) override { return !FDoc.Parse(Text.c_str()).HasParseError(); }
+    std::string Written() const override {
+        rapidjson::StringBuffer Buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> Writer(Buffer);
+        FDoc.Accept(Writer);
+        return {Buffer.GetString(), Buffer.GetSize()};
+    }
+
+private:
+    rapidjson::Document FDoc;
+};
+
+class TNlohmann : public TPeer {
+public:
+    const char* Name() const override { return "nlohmann"; }
+    bool Read(const std::string& Text) override {
+        FDoc = nlohmann::json::parse(Text, nullptr, false);
+        return !FDoc.is_discarded();
+    }
+    std::string Written() const override { return FDoc.dump(); }
+
+private:
+    nlohmann::json FDoc;
+};
+
+class TJsonCpp : public TPeer {
+public:
+    TJsonCpp() {
+        FWriter["indentation"] = "";
+        FReader.reset(Json::CharReaderBuilder().newCharReader());
+    }
+    const char* Name() const override { return "JsonCpp"; }
+    bool Read(const std::string& Text) override {
+        FDoc = Json::Value();
+        return FReader->parse(Text.data(), Text.data() + Text.size(), &FDoc, nullptr);
+    }
+    std::string Written() const override { return Json::writeString(FWriter, FDoc); }
+
+private:
+    Json::StreamWriterBuilder FWriter;
+    std::unique_ptr<Json::CharReader> FReader;
+    Json::Value FDoc;
+};
+
+bool FacadeReads(const std::string& Text) {
+    try {
+        return CreateJsObject(UTF8Decode(Text)) != nullptr;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+constexpr size_t PeerCount = 3;
+
+// Seconds, facade's first.
+struct TTimes {
+    double Parse[PeerCount + 1], Write[PeerCount + 1];
+};
+
 struct TResult {
-    double OurParse, PeerParse, OurWrite, PeerWrite;
+    TTimes Times;
     double PeakPerByte, TreePerByte;  // heap bytes: the most while parsing, and the tree's
 };
 
-// False when either side refuses the document or the facade's text.
-bool Measure(const std::string& Text, TResult& R) {
+// The facade's and each peer's text, each read back by all the others;
+// empty when every one is, else who failed to read whose text.
+std::string CrossRead(const std::string& Ours, std::unique_ptr<TPeer> (&Peers)[PeerCount]) {
+    std::string Texts[PeerCount + 1] = {Ours};
+    for (size_t P = 0; P < PeerCount; ++P) Texts[P + 1] = Peers[P]->Written();
+    auto NameOf = [&](size_t I) -> std::string { return I ? Peers[I - 1]->Name() : "facade"; };
+    for (size_t Writer = 0; Writer <= PeerCount; ++Writer)
+        for (size_t Reader = 0; Reader <= PeerCount; ++Reader) {
+            if (Reader == Writer) continue;
+            const bool Read = Reader ? Peers[Reader - 1]->Read(Texts[Writer]) : FacadeReads(Texts[Writer]);
+            if (!Read) return NameOf(Reader) + " refuses the text of " + NameOf(Writer);
+        }
+    return "";
+}
+
+// An empty text when it measured, else what went wrong.
+std::string Measure(const std::string& Text, TResult& R) {
     const String Decoded = UTF8Decode(Text);
     LiveBytes = PeakBytes = 0;
     Counting = true;
@@ -189,32 +280,35 @@ bool Measure(const std::string& Text, TResult& R) {
     R.PeakPerByte = static_cast<double>(PeakBytes) / static_cast<double>(Text.size());
     R.TreePerByte = static_cast<double>(LiveBytes) / static_cast<double>(Text.size());
 
-    rapidjson::Document Peer;
-    if (Peer.Parse(Text.c_str()).HasParseError()) return false;
-    // The facade's text must be JSON that the peer reads.
-    if (rapidjson::Document().Parse(UTF8Encode(Facade->AsJSON()).c_str()).HasParseError()) return false;
+    std::unique_ptr<TPeer> Peers[PeerCount] = {std::make_unique<TNlohmann>(), std::make_unique<TJsonCpp>(),
+                                               std::make_unique<TRapidJSON>()};
+    for (auto& Peer : Peers)
+        if (!Peer->Read(Text)) return std::string(Peer->Name()) + " refuses the document";
+    if (const std::string Failure = CrossRead(UTF8Encode(Facade->AsJSON()), Peers); !Failure.empty())
+        return Failure;
 
-    R.OurParse = Best([&] { Sink = CreateJsObject(UTF8Decode(Text))->DataType(); });
-    R.PeerParse = Best([&] {
-        rapidjson::Document Doc;
-        Doc.Parse(Text.c_str());
-        Sink = Doc.IsObject();
-    });
-    R.OurWrite = Best([&] { Sink = UTF8Encode(Facade->AsJSON()).size(); });
-    R.PeerWrite = Best([&] {
-        rapidjson::StringBuffer Buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> Writer(Buffer);
-        Peer.Accept(Writer);
-        Sink = Buffer.GetSize();
-    });
-    return true;
+    R.Times.Parse[0] = Best([&] { Sink = CreateJsObject(UTF8Decode(Text))->DataType(); });
+    R.Times.Write[0] = Best([&] { Sink = UTF8Encode(Facade->AsJSON()).size(); });
+    for (size_t P = 0; P < PeerCount; ++P) {
+        TPeer& Peer = *Peers[P];
+        R.Times.Parse[P + 1] = Best([&] { Sink = Peer.Read(Text); });
+        R.Times.Write[P + 1] = Best([&] { Sink = Peer.Written().size(); });
+    }
+    return "";
+}
+
+// The facade's MB/s, then each peer's time over the facade's.
+void PrintSide(double MB, const double (&Times)[PeerCount + 1]) {
+    std::printf(" | %7.1f", MB / Times[0]);
+    for (size_t P = 1; P <= PeerCount; ++P) std::printf(" %5.2f", Times[P] / Times[0]);
 }
 
 void Print(const char* Name, size_t Size, const TResult& R) {
     const double MB = static_cast<double>(Size) / (1 << 20);
-    std::printf("%-16s %5.1f | %7.1f / %7.1f = %5.3f | %7.1f / %7.1f = %5.3f | %5.1f %5.1f\n", Name, MB,
-                MB / R.OurParse, MB / R.PeerParse, R.PeerParse / R.OurParse, MB / R.OurWrite, MB / R.PeerWrite,
-                R.PeerWrite / R.OurWrite, R.PeakPerByte, R.TreePerByte);
+    std::printf("%-16s %5.1f", Name, MB);
+    PrintSide(MB, R.Times.Parse);
+    PrintSide(MB, R.Times.Write);
+    std::printf(" | %5.1f %5.1f\n", R.PeakPerByte, R.TreePerByte);
 }
 
 }  // namespace
@@ -237,8 +331,10 @@ int main(int Argc, char** Argv) {
                      {"escaped strings", Escaped, false}, {"many members", Members, true},
                      {"date-like texts", DateLike, true}, {"api answer", ApiAnswer, true}};
 
-    std::printf("%-16s %5s | %-25s | %-25s | %s\n", "document", "MB", "parse MB/s facade/peer",
-                "write MB/s facade/peer", "heap B/B peak tree");
+    std::printf("%-16s %5s | %-25s | %-25s | %s\n", "", "", "parse: facade MB/s, peers'", "write: facade MB/s, peers'",
+                "heap B/B");
+    std::printf("%-16s %5s | %7s %5s %5s %5s | %7s %5s %5s %5s | %5s %5s\n", "document", "MB", "", "nloh", "jcpp",
+                "rapid", "", "nloh", "jcpp", "rapid", "peak", "tree");
     std::string Growth;
     for (const auto& D : Documents) {
         if (std::string(D.Name).rfind(Only, 0) != 0) continue;
@@ -246,13 +342,15 @@ int main(int Argc, char** Argv) {
         TResult Results[2];
         for (size_t I = 0; I < (D.Scaled ? 2u : 1u); ++I) {
             const std::string Text = D.Make(Sizes[I]);
-            if (!Measure(Text, Results[I])) return std::printf("%s: refused by one side\n", D.Name), 1;
+            if (const std::string Failure = Measure(Text, Results[I]); !Failure.empty())
+                return std::printf("%s: %s\n", D.Name, Failure.c_str()), 1;
             Print(D.Name, Text.size(), Results[I]);
         }
         if (D.Scaled) {
             char Line[160];
             std::snprintf(Line, sizeof Line, "%-16s 10 MB / 1 MB time: parse %5.1f, write %5.1f\n", D.Name,
-                          Results[1].OurParse / Results[0].OurParse, Results[1].OurWrite / Results[0].OurWrite);
+                          Results[1].Times.Parse[0] / Results[0].Times.Parse[0],
+                          Results[1].Times.Write[0] / Results[0].Times.Write[0]);
             Growth += Line;
         }
     }

@@ -114,6 +114,27 @@ TEST(JSONBuilder, KeptNamesTakeNoSpareRoom) {
     }
 }
 
+// The members of one name in a text share its name: renaming one renames
+// no other, before and after the text has more names than are shared.
+TEST(JSONBuilder, MembersOfOneNameRenamedAlone) {
+    String Text = L"[";
+    for (int32_t I = 0; I < 5000; ++I) Text += Format(L"{\"id\":%d,\"n%d\":%d},", I, I, I);
+    Text += L"{\"n4999\":0,\"ID\":1}]";
+    const auto Array = std::dynamic_pointer_cast<IJSONArray>(TJsParser::ParseJSON(Text, false));
+    ASSERT_TRUE(Array);
+    EXPECT_EQ(Written(*Array), Text);
+    const auto Member = [&](int32_t Item, int32_t Index) {
+        return std::dynamic_pointer_cast<IJSONObject>(Array->Get(Item))->Get(Index);
+    };
+    Member(0, 0)->SetName(L"key");
+    Member(4999, 1)->SetName(L"other");
+    EXPECT_EQ(Member(0, 0)->Name(), L"key");
+    EXPECT_EQ(Member(1, 0)->Name(), L"id");
+    EXPECT_EQ(Member(4999, 0)->Name(), L"id");
+    EXPECT_EQ(Member(4999, 1)->Name(), L"other");
+    EXPECT_EQ(Member(5000, 0)->Name(), L"n4999");
+}
+
 TEST(JSONBuilder, DatesWhenAsked) {
     const struct {
         const wchar_t* Text;
