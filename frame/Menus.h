@@ -38,6 +38,9 @@ public:
     void SetTrackButton(TTrackButton Value) { FTrackButton = Value; }
     // The screen point of the last showing.
     TPoint PopupPoint() const { return FPopupPoint; }
+    // The component the menu was last shown for.
+    TComponent* PopupComponent() const { return FPopupComponent; }
+    void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
 
     virtual void Popup(int32_t X, int32_t Y) = 0;
 
@@ -47,4 +50,5 @@ protected:
     TPopupAlignment FAlignment = paLeft;
     TTrackButton FTrackButton = tbRightButton;
     TPoint FPopupPoint{-1, -1};
+    TComponent* FPopupComponent = nullptr;
 };
