@@ -2,6 +2,8 @@
 // keys and the mouse, and the answers to the platform's tree-view queries.
 #include "vtree/BaseTree.h"
 
+#include <cstring>
+
 namespace {
 // The focus bit of a tree-view item's state, which the platform's headers leave out.
 constexpr UINT TVIS_FOCUSED = 0x0001;
@@ -77,7 +79,8 @@ void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
 
 // The first pointer of Rect names the node; its rectangle replaces it.
 bool TBaseVirtualTree::TreeViewItemRect(RECT* Rect, bool TextOnly) {
-    PVirtualNode Node = *reinterpret_cast<PVirtualNode*>(Rect);
+    PVirtualNode Node;
+    std::memcpy(&Node, Rect, sizeof Node);
     if (!Node || !Node->States.Contains(vsVisible)) return false;
     *Rect = GetDisplayRect(Node, NoColumn, TextOnly);
     return true;
