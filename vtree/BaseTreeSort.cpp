@@ -58,7 +58,8 @@ void TBaseVirtualTree::SortChildren(PVirtualNode Node, TColumnIndex Column, TSor
         StartOperation(okSortNode);
         TFinally End([this] { EndOperation(okSortNode); });
         // Until the back links are rebuilt they keep the order before the
-        // sort, which a comparison that throws is given back.
+        // sort, which a comparison that throws is given back: FirstChild is
+        // still the first node of it.
         const int Unwinding = std::uncaught_exceptions();
         TFinally Restore([Node, Unwinding] {
             if (std::uncaught_exceptions() == Unwinding) return;
@@ -67,7 +68,6 @@ void TBaseVirtualTree::SortChildren(PVirtualNode Node, TColumnIndex Column, TSor
                 Run->fNextSibling = Next;
                 Next = Run;
             }
-            Node->FirstChild = Next;
         });
         PVirtualNode List = Node->FirstChild;
         Node->FirstChild = MergeSortSiblings(List, Node->fChildCount, Column, Direction);

@@ -16,11 +16,12 @@
 namespace {
 
 // A, with children A1 and A2 (collapsed), then B, C and D: 18 high each.
-struct TKeyFixture {
-    TSizedWindowTree<> W{200, 300};
-    TTestTree& Tree = W.Tree;
+template <class TTree = TTestTree>
+struct TKeyFixtureOf {
+    TSizedWindowTree<TTree> W{200, 300};
+    TTree& Tree = W.Tree;
     PVirtualNode A, A1, A2, B, C, D;
-    TKeyFixture() {
+    TKeyFixtureOf() {
         Tree.SetDefaultNodeHeight(18);
         A = Tree.AddChild(nullptr);
         A1 = Tree.AddChild(A);
@@ -30,7 +31,7 @@ struct TKeyFixture {
         D = Tree.AddChild(nullptr);
         B->CheckType = ctCheckBox;
     }
-    ~TKeyFixture() { Release(); }
+    ~TKeyFixtureOf() { Release(); }
     static void Hold(TShiftState Shift) {
         BYTE State[256] = {};
         if (Shift.Contains(ssShift)) State[VK_SHIFT] = 0x80;
@@ -58,6 +59,8 @@ struct TKeyFixture {
         return Result;
     }
 };
+
+using TKeyFixture = TKeyFixtureOf<>;
 
 // ---- Navigation ----------------------------------------------------------------------------
 
@@ -184,8 +187,15 @@ public:
     std::vector<TPoint> Shown;
 };
 
+// Its nodes' content is 40 pixels wide.
+class TWideTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas* = nullptr) override { return 40; }
+};
+
 TEST(VTreeKeyboard, TheMenuKeyShowsTheMenuAtTheFocusedNodesText) {
-    TKeyFixture F;
+    TKeyFixtureOf<TWideTree> F;
     TRecordingMenu Menu(nullptr);
     std::vector<TPoint> Asked;
     F.Tree.OnGetPopupMenu = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex, const TPoint& P, bool&,
@@ -202,9 +212,8 @@ TEST(VTreeKeyboard, TheMenuKeyShowsTheMenuAtTheFocusedNodesText) {
     F.Focus(F.C);
     F.Key(VK_APPS);
     const TRect R = F.Tree.GetDisplayRect(F.C, NoColumn, true);
-    const int32_t Width = F.Tree.NodeContentWidth(F.C, NoColumn);
     ASSERT_EQ(Asked.size(), 2u);
-    EXPECT_EQ(Asked[1].x, R.left + Width / 2);
+    EXPECT_EQ(Asked[1].x, R.left + 20);
     EXPECT_EQ(Asked[1].y, (R.top + R.bottom) / 2);
     ASSERT_EQ(Menu.Shown.size(), 2u);
     const TPoint Screen = F.Tree.ClientToScreen(Asked[1]);
@@ -226,7 +235,7 @@ TEST(VTreeKeyboard, TheMenuKeyShowsTheMenuAtTheFocusedNodesText) {
 struct TSearchFixture {
     TSizedWindowTree<> W{200, 300};
     TTestTree& Tree = W.Tree;
-    std::vector<String> Texts{L"apple", L"avocado", L"banana", L"cherry"};
+    std::vector<String> Texts{L"apple", L"avocado", L"banana", L"cherry", L"apricot"};
     std::vector<PVirtualNode> Nodes;
     int Beeps = 0;
     std::function<void()> OldBeep = IncrementalSearchSeams().Beep;
@@ -256,13 +265,15 @@ TEST(VTreeIncrementalSearch, TypedLettersFindRepeatShortenAndBeep) {
     S.Type(L'b');
     EXPECT_EQ(S.Focused(), 2);
     EXPECT_TRUE(S.Tree.Selected(S.Nodes[2]));
-    // A repeated first letter goes on to the next node with it.
     S.Type(L'a');
+    EXPECT_EQ(S.Focused(), 2);  // "ba" still
+    // A new search starts after the focused node; a repeated first letter
+    // goes on to the next node with it, round the end.
     S.Tree.Perform(WM_TIMER, 7, 0);
     S.Type(L'a');
-    EXPECT_EQ(S.Focused(), 0);
+    EXPECT_EQ(S.Focused(), 4);
     S.Type(L'a');
-    EXPECT_EQ(S.Focused(), 1);
+    EXPECT_EQ(S.Focused(), 0);
     // "av" then a letter that matches nothing beeps and keeps the focus.
     S.Type(L'v');
     EXPECT_EQ(S.Focused(), 1);
@@ -281,9 +292,9 @@ TEST(VTreeIncrementalSearch, TheTimerEndsTheSearch) {
     S.Type(L'c');
     EXPECT_EQ(S.Focused(), 3);
     ASSERT_TRUE(PumpUntil([&] { return !S.Tree.TreeStates().Contains(tsIncrementalSearching); }));
-    // A new search: "a" finds apple, not "ca...".
+    // A new search: "a" finds apricot after cherry; "ca" would find nothing.
     S.Type(L'a');
-    EXPECT_EQ(S.Focused(), 0);
+    EXPECT_EQ(S.Focused(), 4);
     EXPECT_EQ(S.Beeps, 0);
 }
 
