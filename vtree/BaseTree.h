@@ -910,6 +910,7 @@ protected:
                            TVTLineType Style, bool Reverse);
     // PaintInfo.VAlign, and the top of the node's button in ButtonY.
     void ComputeNodeVAlign(TVTPaintInfo& PaintInfo, int32_t& ButtonY);
+    void InitializeFirstColumnValues(TVTPaintInfo& PaintInfo);
     // Erases R, a row in target coordinates, moved to row coordinates with UseOffset.
     void EraseNodeBackground(TVTPaintInfo& PaintInfo, bool DrawPicture, bool UseOffset, TRect R);
     // The background picture repeated over R from its offset, or once at its

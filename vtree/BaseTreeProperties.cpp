@@ -165,7 +165,13 @@ void TBaseVirtualTree::SetFocusedColumn(TColumnIndex Value) {
     if (FFocusedColumn == Value) return;
     if (!DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, Value)) return;
     CancelEditing();
+    InvalidateColumn(FFocusedColumn);
+    InvalidateColumn(Value);
     FFocusedColumn = Value;
+    if (FFocusedNode && !TreeOptions()->AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
+        ScrollIntoView(FFocusedColumn, TreeOptions()->SelectionOptions().Contains(toCenterScrollIntoView),
+                       FFocusedNode))
+        InvalidateNode(FFocusedNode);
     if (FDropTargetNode) InvalidateNode(FDropTargetNode);
     DoFocusChange(FFocusedNode, FFocusedColumn);
 }

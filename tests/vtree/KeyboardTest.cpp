@@ -306,6 +306,18 @@ TEST(VTreeIncrementalSearch, SwitchedOffIgnoresEveryKey) {
     EXPECT_EQ(S.Beeps, 0);
 }
 
+TEST(VTreeIncrementalSearch, CancelModeEndsTheSearch) {
+    TSearchFixture S;
+    S.Type(L'b');
+    ASSERT_EQ(S.Focused(), 2);
+    SendMessageW(S.Tree.Handle(), WM_CANCELMODE, 0, 0);
+    EXPECT_FALSE(S.Tree.TreeStates().Contains(tsIncrementalSearching));
+    // "c" starts anew instead of looking for "bc".
+    S.Type(L'c');
+    EXPECT_EQ(S.Focused(), 3);
+    EXPECT_EQ(S.Beeps, 0);
+}
+
 // ---- Sorting ------------------------------------------------------------------------------
 
 TEST(VTreeSorting, ManyEqualKeysKeepTheirOrderInBothDirections) {
@@ -438,6 +450,19 @@ TEST(VTreeTreeViewMessages, ItemAndItemRectAnswerForTheNode) {
     F.Tree.SetVisible(F.D, false);
     NameNode(F.D);
     EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R)), 0);
+}
+
+TEST(VTreeTreeViewMessages, TheShownHeaderIsBorderForHitTesting) {
+    TKeyFixture F;
+    const TPoint Client = F.Tree.ClientToScreen({10, 10});
+    const LPARAM Point = MAKELPARAM(Client.x, Client.y - 20);
+    const LRESULT Before = SendMessageW(F.Tree.Handle(), WM_NCHITTEST, 0, Point);
+    F.Tree.Header()->SetOptions(F.Tree.Header()->Options() | hoVisible);
+    const TPoint Shown = F.Tree.ClientToScreen({10, 0});
+    const int32_t HeaderMiddle = Shown.y - F.Tree.Header()->Height() / 2;
+    EXPECT_EQ(SendMessageW(F.Tree.Handle(), WM_NCHITTEST, 0, MAKELPARAM(Shown.x, HeaderMiddle)), HTBORDER);
+    EXPECT_EQ(SendMessageW(F.Tree.Handle(), WM_NCHITTEST, 0, MAKELPARAM(Shown.x, Shown.y + 5)), HTCLIENT);
+    EXPECT_NE(Before, HTBORDER);
 }
 
 }  // namespace
