@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/Menus.h"
+#include "vtree/EditLink.h"
 #include "tests/support/Gui.h"
 #include "tests/vtree/TestTree.h"
 
@@ -102,6 +103,103 @@ TEST(VTreeKeyboard, NavigationKeysMoveFocusSelectionAndExpansion) {
         EXPECT_EQ(F.Selection(), Expected);
         EXPECT_EQ(F.Tree.Expanded(F.A), Case.AExpanded);
     }
+}
+
+// Three columns of 60 pixels that may take the focus.
+template <class TFixture>
+void AddColumns(TFixture& F) {
+    for (int I = 0; I < 3; ++I) {
+        TVirtualTreeColumn* Column = F.Tree.Header()->Columns()->Add();
+        Column->SetWidth(60);
+        Column->SetOptions(Column->Options() | coAllowFocus);
+    }
+}
+
+TEST(VTreeKeyboard, GridKeysMoveTheFocusedCell) {
+    TKeyFixture F;
+    AddColumns(F);
+    TCustomVirtualTreeOptions* Options = F.Tree.TreeOptions();
+    Options->SetSelectionOptions(Options->SelectionOptions() | toExtendedFocus);
+    F.Tree.SetFocusedNode(F.B);
+    F.Tree.SetFocusedColumn(0);
+    F.Key(VK_TAB);
+    EXPECT_EQ(F.Tree.FocusedColumn(), 1);
+    F.Key(VK_TAB);
+    F.Key(VK_TAB);  // past the last column: the next node's first cell
+    EXPECT_EQ(F.Tree.FocusedNode(), F.C);
+    EXPECT_EQ(F.Tree.FocusedColumn(), 0);
+    F.Key(VK_TAB, {ssShift});
+    EXPECT_EQ(F.Tree.FocusedNode(), F.B);
+    EXPECT_EQ(F.Tree.FocusedColumn(), 2);
+
+    Options->SetMiscOptions(Options->MiscOptions() | toGridExtensions);
+    F.Key(VK_LEFT);
+    EXPECT_EQ(F.Tree.FocusedColumn(), 1);
+    EXPECT_EQ(F.Tree.FocusedNode(), F.B);
+    F.Key(VK_HOME);  // the row's first cell, the node stays
+    EXPECT_EQ(F.Tree.FocusedColumn(), 0);
+    EXPECT_EQ(F.Tree.FocusedNode(), F.B);
+    F.Key(VK_END, {ssCtrl});  // the last node too with Ctrl
+    EXPECT_EQ(F.Tree.FocusedColumn(), 2);
+    EXPECT_EQ(F.Tree.FocusedNode(), F.D);
+}
+
+TEST(VTreeKeyboard, HomeAndEndSwapInRightToLeftReadingAndCtrlOnlyScrolls) {
+    TKeyFixture F;
+    F.Focus(F.B);
+    F.Tree.SetBiDiMode(bdRightToLeft);
+    F.Key(VK_HOME);
+    EXPECT_EQ(F.Tree.FocusedNode(), F.D);
+    F.Key(VK_END);
+    EXPECT_EQ(F.Tree.FocusedNode(), F.A);
+    F.Tree.SetBiDiMode(bdLeftToRight);
+    F.Key(VK_END, {ssCtrl});
+    EXPECT_EQ(F.Tree.FocusedNode(), F.A);
+}
+
+TEST(VTreeKeyboard, MovingTheFocusScrollsItIntoView) {
+    TKeyFixture F;
+    for (int I = 0; I < 30; ++I) F.Tree.AddChild(nullptr);
+    F.Focus(F.A);
+    F.Key(VK_END);
+    const TRect R = F.Tree.GetDisplayRect(F.Tree.FocusedNode(), NoColumn, false);
+    EXPECT_LT(F.Tree.OffsetY(), 0);
+    EXPECT_LE(R.bottom, F.Tree.ClientHeight());
+    EXPECT_GE(R.top, 0);
+}
+
+TEST(VTreeKeyboard, EscapeCancelsTheEditAndTabUpEnsuresAFocusedNode) {
+    TKeyFixture F;
+    F.Key(VK_TAB);
+    SendMessageW(F.Tree.Handle(), WM_KEYUP, VK_TAB, 1);
+    EXPECT_EQ(F.Tree.FocusedNode(), F.A);
+
+    // A link that records the cancel; the test holds the last reference.
+    class TLink : public TInterfacedObject<IVTEditLink, IID_IVTEditLink> {
+    public:
+        bool BeginEdit() override { return true; }
+        bool CancelEdit() override {
+            Cancelled = true;
+            return true;
+        }
+        bool EndEdit() override { return true; }
+        bool PrepareEdit(TBaseVirtualTree*, PVirtualNode, TColumnIndex) override { return true; }
+        void ProcessMessage(TMessage&) override {}
+        void SetBounds(TRect) override {}
+        bool Cancelled = false;
+    };
+    TLink* Link = new TLink;
+    Link->AddRef();
+    F.Tree.TreeOptions()->SetMiscOptions(F.Tree.TreeOptions()->MiscOptions() | toEditable);
+    F.Tree.OnCreateEditor = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex, IVTEditLink*& Result) {
+        Link->AddRef();
+        Result = Link;
+    };
+    ASSERT_TRUE(F.Tree.EditNode(F.A, NoColumn));
+    F.Key(VK_ESCAPE);
+    EXPECT_TRUE(Link->Cancelled);
+    EXPECT_FALSE(F.Tree.IsEditing());
+    Link->Release();
 }
 
 TEST(VTreeKeyboard, LeftCollapsesThenGoesToTheParent) {
