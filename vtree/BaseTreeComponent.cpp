@@ -117,6 +117,8 @@ void TBaseVirtualTree::Notification(TComponent* AComponent, TOperation Operation
         if (!Destroying) Invalidate();
     } else if (FHeader && AComponent == FHeader->Images()) {
         FHeader->SetImages(nullptr);
+    } else if (FHeader && AComponent == FHeader->PopupMenu()) {
+        FHeader->SetPopupMenu(nullptr);
     }
 }
 

@@ -152,7 +152,7 @@ bool TBaseVirtualTree::RunNavigationKey(TNavigationKey& K) {
         } else if (GridFocus) {
             const TColumnIndex Column = PreviousFocusableColumn(FFocusedNode, FFocusedColumn);
             if (Column >= 0) SetFocusedColumn(Column);
-        } else if (FFocusedNode && FFocusedNode->States.Contains(vsExpanded) && FFocusedNode->FirstChild &&
+        } else if (FFocusedNode && FFocusedNode->States.Contains(vsExpanded) && HasChildren(FFocusedNode) &&
                    K.Shift.Empty()) {
             ToggleNode(FFocusedNode);
         } else if (!FFocusedNode) {
