@@ -1,6 +1,7 @@
 // The tree as a component and a window: assignment, loading, rescaling,
 // window creation, node order and the hint messages.
 #include "frame/ActnList.h"
+#include "frame/Menus.h"
 #include "frame/Themes.h"
 #include "vtree/BaseTree.h"
 
