@@ -404,10 +404,13 @@ void TBaseVirtualTree::CharacterKeyDown(WORD Key, TShiftState Shift, LPARAM KeyD
         PopupMenuFromKeyboard();
         return;
     case VK_MULTIPLY:
+    case VK_DIVIDE:
         if (Searching)
             DoStateChange({tsIncrementalSearchPending});
-        else if (FFocusedNode)
+        else if (FFocusedNode && Key == VK_MULTIPLY)
             FullExpand(FFocusedNode);
+        else if (FFocusedNode)
+            FullCollapse(FFocusedNode);
         return;
     case VK_ADD:
         if (Searching) return;
@@ -434,12 +437,6 @@ void TBaseVirtualTree::CharacterKeyDown(WORD Key, TShiftState Shift, LPARAM KeyD
         } else if (FFocusedNode && FFocusedNode->States.Contains(vsExpanded)) {
             ToggleNode(FFocusedNode);
         }
-        return;
-    case VK_DIVIDE:
-        if (Searching)
-            DoStateChange({tsIncrementalSearchPending});
-        else if (FFocusedNode)
-            FullCollapse(FFocusedNode);
         return;
     case VK_F1:
         if (OnGetHelpContext) ShowHelpFromKeyboard();
