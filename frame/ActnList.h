@@ -109,6 +109,33 @@ public:
     using TCustomAction::TCustomAction;
 };
 
+// The standard edit commands, carried out by the control they are given to
+// (ExecuteAction).
+class TEditAction : public TAction {
+public:
+    using TAction::TAction;
+};
+class TEditCut : public TEditAction {
+public:
+    using TEditAction::TEditAction;
+};
+class TEditCopy : public TEditAction {
+public:
+    using TEditAction::TEditAction;
+};
+class TEditPaste : public TEditAction {
+public:
+    using TEditAction::TEditAction;
+};
+class TEditSelectAll : public TEditAction {
+public:
+    using TEditAction::TEditAction;
+};
+class TEditDelete : public TEditAction {
+public:
+    using TEditAction::TEditAction;
+};
+
 // The actions' shared images.
 class TCustomActionList : public TComponent {
 public:

@@ -43,6 +43,8 @@ using TComponentState = TSet<TComponentStateEnum>;
 // A component belongs to its owner, which frees it; components that refer to
 // each other without ownership ask for FreeNotification and clear their
 // reference in Notification(.., opRemove).
+class TBasicAction;
+
 class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
@@ -76,6 +78,9 @@ public:
     // Reads the component's stored values: ReadValues sets them while the
     // component is marked as reading.
     virtual void ReadState(const std::function<void()>& ReadValues);
+    // Carries out a standard action on this component; false when it does
+    // not know the action.
+    virtual bool ExecuteAction(TBasicAction*) { return false; }
 
 protected:
     // Told of components inserted into or removed from the owner and of

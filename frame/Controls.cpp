@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "Menus.h"
 
 namespace {
 
@@ -248,6 +249,33 @@ void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent && AComponent == Action()) SetAction(nullptr);
+    if (Operation == opRemove && AComponent && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) { ReferTo(FPopupMenu, Value); }
+
+// OnContextPopup first, then the popup menu; what neither takes goes on to
+// the parent window.
+void TControl::WMContextMenu(TMessage& Message) {
+    if (Message.Result != 0 || ComponentState().Contains(csDesigning)) return;
+    TPoint Pt = MessagePoint(Message);
+    const bool FromKeyboard = Pt.x == -1 && Pt.y == -1;
+    bool Handled = false;
+    const TPoint Origin = ClientOrigin();
+    if (OnContextPopup)
+        OnContextPopup(this, FromKeyboard ? Pt : TPoint{Pt.x - Origin.x, Pt.y - Origin.y}, Handled);
+    if (Handled) {
+        Message.Result = 1;
+        return;
+    }
+    if (FPopupMenu) {
+        FPopupMenu->SetPopupComponent(this);
+        if (FromKeyboard) Pt = ClientToScreen({0, 0});
+        FPopupMenu->Popup(Pt.x, Pt.y);
+        Message.Result = 1;
+        return;
+    }
+    DefaultHandler(Message);
 }
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -382,6 +410,9 @@ void TControl::ParentValueChanged(TMessage& Message) {
 
 void TControl::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_CONTEXTMENU:
+        WMContextMenu(Message);
+        return;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -913,8 +944,8 @@ bool TWinControl::DoKey(TMessage& Message) {
     if (Message.Msg == WM_CHAR) {
         Char Key = static_cast<Char>(Message.WParam);
         KeyPress(Key);
-        if (Key == 0) return true;
         Message.WParam = Key;
+        if (Key == 0) return true;
     } else {
         WORD Key = static_cast<WORD>(Message.WParam);
         const TShiftState Shift = KeyDataToShiftState(Message.LParam);
@@ -922,8 +953,8 @@ bool TWinControl::DoKey(TMessage& Message) {
             KeyDown(Key, Shift);
         else
             KeyUp(Key, Shift);
-        if (Key == 0) return true;
         Message.WParam = Key;
+        if (Key == 0) return true;
     }
     return false;
 }

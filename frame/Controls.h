@@ -39,12 +39,16 @@ constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 // A control tells its own handlers that its value changed (LParam: the control).
 constexpr UINT CM_CHANGED = CM_BASE + 55;
+// The control's border style changed.
+constexpr UINT CM_BORDERCHANGED = CM_BASE + 59;
 constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
 constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79;
 constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
+// The application's visual style changed.
+constexpr UINT CM_STYLECHANGED = CM_BASE + 81;
 // Notifications a parent hands back to the child control that sent them.
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
@@ -68,6 +72,7 @@ inline TPoint MessagePoint(const TMessage& Message) {
 
 class TControl;
 class TWinControl;
+class TPopupMenu;
 class THintWindow;
 
 // A hint window class: makes a hint window owned by AOwner.
@@ -170,6 +175,9 @@ using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+// MousePos: client coordinates, (-1, -1) when the keyboard asked; Handled
+// set to true keeps the control's popup menu from showing.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 // Cursors: the standard ones are negative, crDefault takes the parent's.
 using TCursor = int16_t;
@@ -304,6 +312,9 @@ public:
 
     const String& Hint() const { return FHint; }
     void SetHint(const String& Value) { FHint = Value; }
+    // The help topic of the control; 0 for none.
+    int32_t HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int32_t Value) { FHelpContext = Value; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value);
     bool ParentShowHint() const { return FParentShowHint; }
@@ -363,6 +374,11 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
+    TContextPopupEvent OnContextPopup;
+
+    // The menu WM_CONTEXTMENU shows when OnContextPopup does not handle it.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
 
 protected:
     friend class TDragObject;
@@ -399,6 +415,7 @@ protected:
     virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void WMContextMenu(TMessage& Message);
     // Asks the parent to place its aligned controls again.
     void RequestAlign();
 
@@ -437,6 +454,8 @@ private:
     bool FParentColor = true;
     bool FParentFont = true;
     String FHint;
+    int32_t FHelpContext = 0;
+    TPopupMenu* FPopupMenu = nullptr;
     bool FShowHint = false;
     bool FParentShowHint = true;
     TBiDiMode FBiDiMode = bdLeftToRight;

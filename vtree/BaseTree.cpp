@@ -48,6 +48,10 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
     FColors = std::make_unique<TVTColors>(this);
     FClipboardFormats = std::make_unique<TClipboardFormats>(this);
     FBackground = new TPicture;
+    for (TChangeLink** Link : {&FImageChangeLink, &FStateChangeLink, &FCustomCheckChangeLink}) {
+        *Link = new TChangeLink;
+        (*Link)->OnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
+    }
     for (TBitmap** Button : {&FPlusBM, &FHotPlusBM, &FMinusBM, &FHotMinusBM, &FSelectedHotPlusBM, &FSelectedHotMinusBM})
         *Button = new TBitmap;
     // The root exists from the start, so that it is there whether or not the
@@ -78,6 +82,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     FRoot = nullptr;
     delete FHeader;
     delete FBackground;
+    for (TChangeLink* Link : {FImageChangeLink, FStateChangeLink, FCustomCheckChangeLink}) delete Link;
     for (TBitmap* Button : {FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM, FSelectedHotPlusBM, FSelectedHotMinusBM})
         delete Button;
     FreeSystemCheckImages();
@@ -279,7 +284,7 @@ void TBaseVirtualTree::Invalidate() {
 }
 
 void TBaseVirtualTree::Dispatch(TMessage& Message) {
-    if (DispatchMouseMessage(Message)) return;
+    if (DispatchMouseMessage(Message) || DispatchKeyboardMessage(Message) || DispatchControlMessage(Message)) return;
     switch (Message.Msg) {
     // Painting validates the window; a new window and switching redraw
     // (which validates it) leave it to the system to say what is invalid.
@@ -629,6 +634,7 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode Node, uint32_t NewChildCount) 
         if (Expanded) UpdateTotalHeight(Node, NewHeight, false);
         UpdateTotalCount(Node, Added, true);
         Node->fChildCount = NewChildCount;
+        if (FUpdateCount == 0) AutoSort(Node, true);
         InvalidateCache();
     } else {
         while (NewChildCount < Node->fChildCount) DeleteNode(Node->fLastChild, true);
@@ -780,6 +786,7 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
             Placement = PlaceExpansion(Node, HeightDelta);
         if (Animated && HeightDelta > 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
             FullRepaint = AnimateToggle(Node, HeightDelta);
+        if (Node->FirstChild) AutoSort(Node, false);
         Node->States.Include(vsExpanded);
         UpdateTotalHeight(Node, HeightDelta, true);
         if (FullyVisible(Node)) FVisibleCount += CountVisibleChildren(Node);

@@ -43,6 +43,13 @@ private:
     TBaseVirtualTree* FOwner;
 };
 
+// What the incremental search asks of the platform, so that tests can stand
+// in for the beep on no match.
+struct TVTSearchSeams {
+    std::function<void()> Beep;
+};
+TVTSearchSeams& IncrementalSearchSeams();
+
 class TBaseVirtualTree : public TVTBaseAncestorVcl {
 public:
     explicit TBaseVirtualTree(TComponent* AOwner);
@@ -62,6 +69,8 @@ public:
     // Takes the settings of another tree; a read-only tree takes nothing.
     void Assign(TPersistent* Source) override;
     void Loaded() override;
+    // Select all and copy, and unless read-only cut, paste and delete.
+    bool ExecuteAction(TBasicAction* Action) override;
 
     // ---- Overrides of the ancestor's operations --------------------------------
     int32_t GetSelectedCount() override { return FSelectionCount; }
@@ -874,6 +883,12 @@ protected:
     void ChangeTreeStatesAsync(const TVirtualTreeStates& EnterStates, const TVirtualTreeStates& LeaveStates);
     void DecVisibleCount() { --FVisibleCount; }
     void Dispatch(TMessage& Message) override;
+    // ---- Keys and the other window messages ----------------------------------------------------
+    bool DispatchKeyboardMessage(TMessage& Message);
+    bool DispatchControlMessage(TMessage& Message);
+    void WMKeyDown(TMessage& Message);
+    void WMNCHitTest(TMessage& Message);
+    void ImageListChanged(TObject* Sender);
     void CMHintShow(TMessage& Message);
     void CMHintShowPause(TMessage& Message);
     void CMColorChanged(TMessage& Message);
@@ -898,6 +913,7 @@ protected:
                            TVTLineType Style, bool Reverse);
     // PaintInfo.VAlign, and the top of the node's button in ButtonY.
     void ComputeNodeVAlign(TVTPaintInfo& PaintInfo, int32_t& ButtonY);
+    void InitializeFirstColumnValues(TVTPaintInfo& PaintInfo);
     // Erases R, a row in target coordinates, moved to row coordinates with UseOffset.
     void EraseNodeBackground(TVTPaintInfo& PaintInfo, bool DrawPicture, bool UseOffset, TRect R);
     // The background picture repeated over R from its offset, or once at its
@@ -1048,6 +1064,39 @@ protected:
     TVTPrepareButtonImagesEvent FOnPrepareButtonBitmaps;
 
 private:
+    // ---- The keyboard ----
+    struct TNavigationKey;
+    void NavigationKeyDown(WORD Key, TShiftState Shift);
+    bool RunNavigationKey(TNavigationKey& K);
+    void TabToCell(bool Forward);
+    void PageColumns(bool Previous);
+    void PageNodes(bool Up);
+    void HomeOrEnd(const TNavigationKey& K);
+    bool SpansColumns(PVirtualNode Node, TColumnIndex Column);
+    TColumnIndex FocusableColumnStep(PVirtualNode Node, TColumnIndex Column, bool Forward);
+    TColumnIndex PreviousFocusableColumn(PVirtualNode Node, TColumnIndex Column);
+    TColumnIndex NextFocusableColumn(PVirtualNode Node, TColumnIndex Column);
+    bool IsColumnSpanned(PVirtualNode Node, TColumnIndex Column);
+    static WORD TranslateOperatorKey(WORD Key, LPARAM KeyData);
+    void CharacterKeyDown(WORD Key, TShiftState Shift, LPARAM KeyData);
+    void PopupMenuFromKeyboard();
+    void ShowHelpFromKeyboard();
+    // ---- Incremental search ----
+    bool SearchModeFits(PVirtualNode Node);
+    PVirtualNode SearchStep(PVirtualNode Node, bool Forward);
+    void SearchIncrementally(Char Key);
+    void ForgetIncrementalSearch();
+    // ---- Sorting ----
+    PVirtualNode MergeSortSiblings(PVirtualNode& List, uint32_t Count, TColumnIndex Column, TSortDirection Direction);
+    void SortChildren(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction);
+    void SortSubtree(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit);
+    bool AutoSortWanted();
+    void AutoSort(PVirtualNode Node, bool DoInit);
+    // ---- The platform's tree-view queries ----
+    bool TreeViewItemRect(RECT* Rect, bool TextOnly);
+    PVirtualNode TreeViewNextItem(UINT Relation, PVirtualNode Node);
+    bool TreeViewItem(TVITEMW& Item);
+    bool ReferToImageList(TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link);
     bool IsMainColumn(TColumnIndex Column);
     int32_t ButtonBitmapWidth() const;
     int32_t IndentLevels(PVirtualNode Node);

@@ -1,7 +1,10 @@
 // The tree as a component and a window: assignment, loading, rescaling,
 // window creation, node order and the hint messages.
+#include "frame/ActnList.h"
+#include "frame/Menus.h"
 #include "frame/Themes.h"
 #include "vtree/BaseTree.h"
+
 #include "vtree/ClipBoard.h"
 
 // ---- Clipboard formats ---------------------------------------------------------------
@@ -101,10 +104,23 @@ void TBaseVirtualTree::HeaderLoaded() {
 }
 
 // The image lists, the pop-up menu and the header's references are the
-// components a tree refers to; of them only the header's images are held yet.
+// components a tree refers to.
 void TBaseVirtualTree::Notification(TComponent* AComponent, TOperation Operation) {
     TVTBaseAncestorVcl::Notification(AComponent, Operation);
-    if (Operation == opRemove && FHeader && AComponent == FHeader->Images()) FHeader->SetImages(nullptr);
+    if (Operation != opRemove || AComponent == this) return;
+    const bool Destroying = ComponentState().Contains(csDestroying);
+    if (AComponent == FImages || AComponent == FStateImages) {
+        if (AComponent == FImages) SetImages(nullptr);
+        if (AComponent == FStateImages) SetStateImages(nullptr);
+        if (!Destroying) Invalidate();
+    } else if (AComponent == FCustomCheckImages) {
+        SetCustomCheckImages(nullptr);
+        if (!Destroying) Invalidate();
+    } else if (FHeader && AComponent == FHeader->Images()) {
+        FHeader->SetImages(nullptr);
+    } else if (FHeader && AComponent == FHeader->PopupMenu()) {
+        FHeader->SetPopupMenu(nullptr);
+    }
 }
 
 // ---- Scale and window ----------------------------------------------------------------
@@ -226,8 +242,52 @@ int32_t TBaseVirtualTree::CompareNodeOrder(PVirtualNode Node1, PVirtualNode Node
     return static_cast<int32_t>(Node1->Index() - Node2->Index());
 }
 
-// The header's columns and their check boxes are not there yet.
-void TBaseVirtualTree::CycleColumnCheckState(TVirtualTreeColumn*) {}
+void TBaseVirtualTree::CycleColumnCheckState(TVirtualTreeColumn* Column) {
+    TCheckState NewState;
+    switch (Column->CheckType()) {
+    case ctRadioButton:
+        NewState = csCheckedNormal;
+        break;
+    case ctNone:
+        NewState = csMixedNormal;
+        break;
+    default:
+        NewState = CheckStateToggled(Column->CheckState());
+    }
+    if (NewState == Column->CheckState()) return;
+    const TColumnIndex Index = Column->Index();
+    if (!DoColumnChecking(Index, NewState)) return;
+    Column->SetCheckState(NewState);
+    DoColumnChecked(Index);
+}
+
+// ---- Standard actions -------------------------------------------------------------------
+
+bool TBaseVirtualTree::ExecuteAction(TBasicAction* Action) {
+    if (TVTBaseAncestorVcl::ExecuteAction(Action)) return true;
+    if (dynamic_cast<TEditSelectAll*>(Action)) {
+        SelectAll(false);
+        return true;
+    }
+    if (dynamic_cast<TEditCopy*>(Action)) {
+        CopyToClipboard();
+        return true;
+    }
+    if (TreeOptions()->MiscOptions().Contains(toReadOnly)) return false;
+    if (dynamic_cast<TEditCut*>(Action)) {
+        CutToClipboard();
+        return true;
+    }
+    if (dynamic_cast<TEditPaste*>(Action)) {
+        PasteFromClipboard();
+        return true;
+    }
+    if (dynamic_cast<TEditDelete*>(Action)) {
+        DeleteSelectedNodes();
+        return true;
+    }
+    return false;
+}
 
 // ---- Hints ---------------------------------------------------------------------------
 

@@ -222,8 +222,17 @@ void TBaseVirtualTree::DoFocusNode(PVirtualNode Node, bool Ask) {
         FFocusedNode = Node;
     }
     if (FFocusedNode) {
+        const TColumnIndex Main = Header()->MainColumn();
+        if (Header()->UseColumns() && !Header()->Columns()->IsValidColumn(FFocusedColumn) && Header()->AllowFocus(Main))
+            FFocusedColumn = Main;
         if (AutoOptions.Contains(toAutoExpand) && !FFocusedNode->States.Contains(vsExpanded)) ToggleNode(FFocusedNode);
         InvalidateNode(FFocusedNode);
+        if (FUpdateCount == 0 && !AutoOptions.Contains(toDisableAutoscrollOnFocus)) {
+            const bool ButtonDown = !(FStates & TVirtualTreeStates{tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown}).Empty();
+            ScrollIntoView(FFocusedNode,
+                           TreeOptions()->SelectionOptions().Contains(toCenterScrollIntoView) && !ButtonDown,
+                           !TreeOptions()->SelectionOptions().Contains(toFullRowSelect));
+        }
     }
     if (FSelectionCount == 0) ResetRangeAnchor();
 }

@@ -171,9 +171,11 @@ PVirtualNode TBaseVirtualTree::InsertNode(PVirtualNode Node, TVTNodeAttachMode M
     if (FUpdateCount > 0) return Result;
     if (AddsChild) {
         StructureChange(Node, crChildAdded);
+        AutoSort(Node, true);
         InvalidateToBottom(Node);
     } else {
         StructureChange(Result, crNodeAdded);
+        AutoSort(Node->fParent, true);
         InvalidateToBottom(Result);
     }
     InvalidateCache();
@@ -458,6 +460,9 @@ void TBaseVirtualTree::EndUpdate() {
             SetUpdateState(false);
             if (HandleAllocated()) Invalidate();
             NotifyDesignerModified();
+        });
+        TFinally Sorted([this] {
+            if (AutoSortWanted()) SortTree(Header()->SortColumn(), Header()->SortDirection(), true);
         });
         if (FStates.Contains(tsChangePending)) DoChange(FLastChangedNode);
     }

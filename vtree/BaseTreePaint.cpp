@@ -250,17 +250,24 @@ void TBaseVirtualTree::PaintRow(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, PVirt
                Canvas->Handle(), Walk.Window.left, 0, SRCCOPY);
 }
 
+// The first visible column, its position and its cell's right edge.
+void TBaseVirtualTree::InitializeFirstColumnValues(TVTPaintInfo& PaintInfo) {
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    PaintInfo.Column = Columns->GetFirstVisibleColumn();
+    if (!Columns->IsValidColumn(PaintInfo.Column)) {
+        PaintInfo.Position = 0;
+        return;
+    }
+    PaintInfo.CellRect.right = PaintInfo.CellRect.left + Columns->Items(PaintInfo.Column)->Width();
+    PaintInfo.Position = Columns->Items(PaintInfo.Column)->Position();
+}
+
 // Every cell of the row from the first visible column, left to right, up to
 // the right edge of the window.
 void TBaseVirtualTree::PaintCells(TPaintWalk& Walk, TVTPaintInfo& PaintInfo) {
     TVirtualTreeColumns* Columns = Header()->Columns();
     const int32_t RowHeight = PaintInfo.CellRect.bottom;
-    if (Walk.UseColumns) {
-        PaintInfo.Column = Columns->GetFirstVisibleColumn();
-        PaintInfo.Position = Columns->IsValidColumn(PaintInfo.Column) ? Columns->Items(PaintInfo.Column)->Position() : 0;
-        if (Columns->IsValidColumn(PaintInfo.Column))
-            PaintInfo.CellRect.right = PaintInfo.CellRect.left + Columns->Items(PaintInfo.Column)->Width();
-    }
+    if (Walk.UseColumns) InitializeFirstColumnValues(PaintInfo);
     for (;;) {
         const TVirtualTreeColumn* Column = nullptr;
         if (Walk.UseColumns) {

@@ -165,7 +165,13 @@ void TBaseVirtualTree::SetFocusedColumn(TColumnIndex Value) {
     if (FFocusedColumn == Value) return;
     if (!DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, Value)) return;
     CancelEditing();
+    InvalidateColumn(FFocusedColumn);
+    InvalidateColumn(Value);
     FFocusedColumn = Value;
+    if (FFocusedNode && !TreeOptions()->AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
+        ScrollIntoView(FFocusedColumn, TreeOptions()->SelectionOptions().Contains(toCenterScrollIntoView),
+                       FFocusedNode))
+        InvalidateNode(FFocusedNode);
     if (FDropTargetNode) InvalidateNode(FDropTargetNode);
     DoFocusChange(FFocusedNode, FFocusedColumn);
 }
@@ -182,15 +188,27 @@ void TBaseVirtualTree::SetBackground(TPicture* Value) {
 
 void TBaseVirtualTree::SetHeader(TVTHeader* Value) { Header()->Assign(Value); }
 
+// The tree follows the changes of the lists it draws from and forgets a
+// list that is freed.
+bool TBaseVirtualTree::ReferToImageList(TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link) {
+    if (Field == Value) return false;
+    if (Field) Field->UnRegisterChanges(Link);
+    ReferTo(Field, Value);
+    if (Value) Value->RegisterChanges(Link);
+    return true;
+}
+
+void TBaseVirtualTree::ImageListChanged(TObject*) {
+    if (!ComponentState().Contains(csDestroying)) Invalidate();
+}
+
 void TBaseVirtualTree::SetImages(TCustomImageList* Value) {
-    if (FImages == Value) return;
-    FImages = Value;
+    if (!ReferToImageList(FImages, Value, FImageChangeLink)) return;
     if (!Loading()) Invalidate();
 }
 
 void TBaseVirtualTree::SetStateImages(TCustomImageList* Value) {
-    if (FStateImages == Value) return;
-    FStateImages = Value;
+    if (!ReferToImageList(FStateImages, Value, FStateChangeLink)) return;
     if (HandleAllocated() && !Loading()) Invalidate();
 }
 
@@ -199,7 +217,7 @@ void TBaseVirtualTree::SetStateImages(TCustomImageList* Value) {
 void TBaseVirtualTree::SetCustomCheckImages(TCustomImageList* Value) {
     if (FCustomCheckImages == Value) return;
     if (FCustomCheckImages && FCheckImages == FCustomCheckImages) FCheckImages = nullptr;
-    FCustomCheckImages = Value;
+    ReferToImageList(FCustomCheckImages, Value, FCustomCheckChangeLink);
     if (Value) {
         FreeSystemCheckImages();
         FCheckImageKind = ckCustom;

@@ -473,16 +473,6 @@ void TBaseVirtualTree::UpdateHeaderRect() {
     }
 }
 
-// ---- Keyboard search and popup menus --------------------------------------------------
-
-void TBaseVirtualTree::RunIncrementalSearch(WORD) {}
-void TBaseVirtualTree::DoPopupMenu(PVirtualNode, TColumnIndex, TPoint) {}
-
-// ---- Sorting -------------------------------------------------------------------------
-
-void TBaseVirtualTree::Sort(PVirtualNode, TColumnIndex, TSortDirection, bool) {}
-void TBaseVirtualTree::SortTree(TColumnIndex, TSortDirection, bool) {}
-
 // ---- Drag and drop and clipboard -----------------------------------------------------
 
 TDropMode TBaseVirtualTree::DropModeAt(TPoint, THitInfo&, TRect&) { return dmNowhere; }

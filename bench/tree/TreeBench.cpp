@@ -471,6 +471,46 @@ void MeasureWorkerBuild(TForm& Form) {
     std::printf("%-48s | %10.3f\n", "floor: the plain list walked to the middle (us)", FloorUs);
 }
 
+// ---- Sorting -----------------------------------------------------------------------------
+
+// 10^6 siblings sorted by a text with many equal keys (four letters of
+// eight, about 4000 different texts), against std::stable_sort of the same
+// strings in a vector in the same process.
+void MeasureSorting() {
+    constexpr uint32_t N = 1000000;
+    std::vector<String> Texts(N);
+    uint32_t Seed = 12345;
+    for (String& Text : Texts)
+        for (int I = 0; I < 4; ++I) {
+            Seed = Seed * 1103515245 + 12345;
+            Text += static_cast<Char>(L'a' + (Seed >> 16) % 8);
+        }
+    TBenchTree Tree(nullptr);
+    Tree.SetNodeDataType<String>();
+    Tree.SetRootNodeCount(N);
+    uint32_t I = 0;
+    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
+        *Tree.GetNodeData<String>(Node) = Texts[I++];
+    Tree.OnCompareNodes = [](TBaseVirtualTree* Sender, PVirtualNode A, PVirtualNode B, TColumnIndex, int32_t& Result) {
+        auto* T = static_cast<TBenchTree*>(Sender);
+        Result = T->GetNodeData<String>(A)->compare(*T->GetNodeData<String>(B));
+    };
+    auto Start = TClock::now();
+    Tree.Sort(nullptr, NoColumn, sdAscending, false);
+    const double TreeMs = Microseconds(Start) / 1000;
+    Start = TClock::now();
+    std::stable_sort(Texts.begin(), Texts.end(), [](const String& A, const String& B) { return A.compare(B) < 0; });
+    const double FloorMs = Microseconds(Start) / 1000;
+    I = 0;
+    bool Same = true;
+    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
+        Same = Same && *Tree.GetNodeData<String>(Node) == Texts[I++];
+    std::printf("\nsorting 10^6 siblings by text (4000 different texts)\n");
+    std::printf("%-48s | %10.3f\n", "Sort of the root's children (ms)", TreeMs);
+    std::printf("%-48s | %10.3f\n", "floor: std::stable_sort of the strings (ms)", FloorMs);
+    std::printf("%-48s | %10.2f%s\n", "ratio", TreeMs / FloorMs, Same ? "" : "  (a different order!)");
+}
+
 std::string Cell(TTiming T) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%9.1f%s", T.PerStep * 1e9, T.Stopped ? "*" : " ");
@@ -508,5 +548,6 @@ int main() {
     std::printf("\n");
     MeasurePainting(Form);
     MeasureWorkerBuild(Form);
+    MeasureSorting();
     return 0;
 }

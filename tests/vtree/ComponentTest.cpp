@@ -2,9 +2,13 @@
 // load, rescaling, window styles, node order, colours and hints.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "frame/ActnList.h"
 #include "frame/Forms.h"
+#include "frame/ImgList.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -328,6 +332,87 @@ TEST(VTreeComponent, WindowCreationFitsTheNodeHeightToTheFont) {
     EXPECT_GT(Expected, 18);
     EXPECT_EQ(Tree.DefaultNodeHeight(), Expected);
     EXPECT_EQ(Node->fNodeHeight, Expected);
+}
+
+// ---- Standard actions, column check clicks, image lists -------------------------------------
+
+TEST(VTreeComponent, EditActionsSelectCopyAndOnlyWhenWritableDelete) {
+    struct TCase {
+        const char* Name;
+        std::function<TBasicAction*()> Make;
+        bool ReadOnly;
+        bool Handled;
+        uint32_t NodesLeft;
+        int32_t SelectedAfter;
+    };
+    const TCase Cases[] = {
+        {"select all", [] { return new TEditSelectAll(nullptr); }, true, true, 3, 3},
+        {"delete", [] { return new TEditDelete(nullptr); }, false, true, 2, 0},
+        {"delete read-only", [] { return new TEditDelete(nullptr); }, true, false, 3, 1},
+        {"plain action", [] { return new TAction(nullptr); }, false, false, 3, 1},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTestTree Tree(nullptr);
+        Tree.TreeOptions()->SetSelectionOptions({toMultiSelect});
+        Tree.SetRootNodeCount(3);
+        Tree.SetSelected(Tree.GetFirst(), true);
+        if (Case.ReadOnly) Tree.TreeOptions()->SetMiscOptions({toReadOnly});
+        std::unique_ptr<TBasicAction> Action(Case.Make());
+        EXPECT_EQ(Tree.ExecuteAction(Action.get()), Case.Handled);
+        EXPECT_EQ(Tree.RootNodeCount(), Case.NodesLeft);
+        EXPECT_EQ(Tree.SelectedCount(), Case.SelectedAfter);
+    }
+}
+
+TEST(VTreeComponent, AColumnCheckClickAsksThenCyclesTheState) {
+    TTestTree Tree(nullptr);
+    TVirtualTreeColumn* Column = Tree.Header()->Columns()->Add();
+    Column->SetCheckType(ctCheckBox);
+    bool Allow = true;
+    int Checked = 0;
+    Tree.OnColumnChecking = [&](TVTHeader*, TColumnIndex, TCheckState& NewState, bool& Allowed) {
+        EXPECT_EQ(NewState, csCheckedNormal);
+        Allowed = Allow;
+    };
+    Tree.OnColumnChecked = [&](TVTHeader*, TColumnIndex) { ++Checked; };
+    Allow = false;
+    Tree.CycleColumnCheckState(Column);
+    EXPECT_EQ(Column->CheckState(), csUncheckedNormal);
+    EXPECT_EQ(Checked, 0);
+    Allow = true;
+    Tree.CycleColumnCheckState(Column);
+    EXPECT_EQ(Column->CheckState(), csCheckedNormal);
+    EXPECT_EQ(Checked, 1);
+    // A checked radio button stays as it is, without asking.
+    Column->SetCheckType(ctRadioButton);
+    Tree.OnColumnChecking = [&](TVTHeader*, TColumnIndex, TCheckState&, bool&) { ADD_FAILURE() << "asked"; };
+    Tree.CycleColumnCheckState(Column);
+    EXPECT_EQ(Checked, 1);
+}
+
+TEST(VTreeComponent, ImageListsAreFollowedAndForgottenWhenFreed) {
+    TForm Form(nullptr);
+    TTestTree Tree(nullptr);
+    Tree.SetParent(&Form);
+    Tree.SetBounds(0, 0, 100, 100);
+    Form.SetVisible(true);  // only a shown window has something to repaint
+    auto Images = std::make_unique<TImageList>(nullptr);
+    auto Checks = std::make_unique<TImageList>(nullptr);
+    Tree.SetImages(Images.get());
+    Tree.SetCustomCheckImages(Checks.get());
+    EXPECT_EQ(Tree.CheckImageKind(), ckCustom);
+    // A change of the list repaints the tree.
+    UpdateWindow(Tree.Handle());
+    RECT Dirty;
+    ASSERT_FALSE(GetUpdateRect(Tree.Handle(), &Dirty, FALSE));
+    Images->SetWidth(20);
+    EXPECT_TRUE(GetUpdateRect(Tree.Handle(), &Dirty, FALSE));
+    Images.reset();
+    Checks.reset();
+    EXPECT_EQ(Tree.Images(), nullptr);
+    EXPECT_EQ(Tree.CustomCheckImages(), nullptr);
+    EXPECT_EQ(Tree.CheckImageKind(), ckSystemDefault);
 }
 
 }  // namespace
