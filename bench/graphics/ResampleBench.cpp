@@ -11,6 +11,7 @@
 #include <numbers>
 #include <random>
 
+#include "BestTime.h"
 #include "graphics/Resamplers.h"
 #include "graphics/Transform.h"
 
@@ -26,15 +27,7 @@ TRaster32 RandomImage(int32_t Width, int32_t Height) {
     return TRaster32(std::move(Pixels), Width, Height);
 }
 
-double BestTime(const std::function<void()>& Work) {
-    double Best = 1e9;
-    for (int Run = 0; Run < Repetitions; ++Run) {
-        const auto Start = std::chrono::steady_clock::now();
-        Work();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Best;
-}
+double BestTime(const std::function<void()>& Work) { return BestTimeOfRuns(Repetitions, Work); }
 
 // pixman's time for Src seen through Transform (target to source) into a
 // Width x Height target with Filter.
@@ -49,9 +42,8 @@ double PixmanTime(TRaster32& Src, int32_t Width, int32_t Height, const pixman_f_
     pixman_transform_from_pixman_f_transform(&Fixed, &Transform);
     pixman_image_set_transform(SrcImage, &Fixed);
     pixman_image_set_filter(SrcImage, Filter, nullptr, 0);
-    const double Time = BestTime([&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, SrcImage, nullptr, DstImage, 0, 0, 0, 0, 0, 0, Width, Height);
-    });
+    const double Time = BestTime(
+        [&] { pixman_image_composite32(PIXMAN_OP_SRC, SrcImage, nullptr, DstImage, 0, 0, 0, 0, 0, 0, Width, Height); });
     pixman_image_unref(SrcImage);
     pixman_image_unref(DstImage);
     return Time;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "graphics/Vector.h"
+#include "tests/graphics/PathExpect.h"
 
 namespace {
 
@@ -12,19 +13,6 @@ constexpr double Pi = std::numbers::pi;
 void ExpectRect(const TRect& Actual, const TRect& Expected) {
     EXPECT_TRUE(IsSameRect(Actual, Expected))
         << Actual.left << "," << Actual.top << "," << Actual.right << "," << Actual.bottom;
-}
-
-void ExpectPoint(const TPointD& Actual, const TPointD& Expected) {
-    EXPECT_NEAR(Actual.X, Expected.X, 1e-9);
-    EXPECT_NEAR(Actual.Y, Expected.Y, 1e-9);
-}
-
-void ExpectPath(const TPathD& Actual, const TPathD& Expected) {
-    ASSERT_EQ(Actual.size(), Expected.size());
-    for (size_t I = 0; I < Actual.size(); ++I) {
-        SCOPED_TRACE(testing::Message() << "point " << I);
-        ExpectPoint(Actual[I], Expected[I]);
-    }
 }
 
 const TPathD UnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tests/json/Written.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -13,16 +14,6 @@ namespace {
 const String Sample =
     L"{\"n\":null,\"i\":5,\"f\":2.5,\"s\":\"text\",\"b\":true,\"o\":{\"x\":1},\"a\":[1,2],"
     L"\"dt\":\"2024-01-05T10:20:30.123\",\"d\":\"2024-01-05\",\"t\":\"10:20:30\"}";
-
-template <class Fn>
-String ErrorOf(Fn Action) {
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return L"(no error)";
-}
 
 TEST(JSONFacade, Construction) {
     EXPECT_EQ(CreateJsObject(L"")->AsJSON(), L"{}");

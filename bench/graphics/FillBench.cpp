@@ -1,0 +1,172 @@
+// Anti-aliased polygon fills: our rasteriser and colour renderer against
+// cairo (image surface, ARGB32) and AGG's scanline rasteriser, on the same
+// polygons with the same fill rule, one thread, in one run.
+#include <agg_basics.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <random>
+
+#include "graphics/Draw.h"
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr TColor32 FillColor = 0xFF2060A0;  // opaque
+constexpr int Repetitions = 15;
+
+// One benchmark shape: paths drawn by one or more fills into a square
+// image of Side pixels.
+struct TShape {
+    const char* Name;
+    int32_t Side;
+    std::vector<TPathsD> Fills;  // each entry is one fill call
+    TFillRule Rule;
+};
+
+TPathD StarPath(const TPointD& Centre, double Outer, double Inner, int32_t Spikes, double Turn) {
+    TPathD Path;
+    for (int32_t I = 0; I < 2 * Spikes; ++I) {
+        const double Angle = Turn + Pi * I / Spikes, Radius = I % 2 == 0 ? Outer : Inner;
+        Path.push_back({Centre.X + Radius * std::cos(Angle), Centre.Y + Radius * std::sin(Angle)});
+    }
+    return Path;
+}
+
+// Icon-like paths in a 24-pixel cell at (X, Y): a ring (outer circle and an
+// inner one the same way round, so the rule decides the hole) and a
+// self-crossing five-pointed star over it.
+TPathsD IconPaths(double X, double Y, double Turn) {
+    return {EllipsePathSteps({X + 1, Y + 1, X + 23, Y + 23}, 0), EllipsePathSteps({X + 5, Y + 5, X + 19, Y + 19}, 0),
+            {{X + 12 + 9 * std::cos(Turn), Y + 12 + 9 * std::sin(Turn)},
+             {X + 12 + 9 * std::cos(Turn + 4 * Pi / 5), Y + 12 + 9 * std::sin(Turn + 4 * Pi / 5)},
+             {X + 12 + 9 * std::cos(Turn + 8 * Pi / 5), Y + 12 + 9 * std::sin(Turn + 8 * Pi / 5)},
+             {X + 12 + 9 * std::cos(Turn + 2 * Pi / 5), Y + 12 + 9 * std::sin(Turn + 2 * Pi / 5)},
+             {X + 12 + 9 * std::cos(Turn + 6 * Pi / 5), Y + 12 + 9 * std::sin(Turn + 6 * Pi / 5)}}};
+}
+
+std::vector<TPathsD> IconFills() {
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Offset(0, 1), Turn(0, 2 * Pi);
+    std::vector<TPathsD> Fills;
+    for (int32_t I = 0; I < 1000; ++I)  // a 32 x 32 grid of 25-pixel cells, at fractional positions
+        Fills.push_back(IconPaths(25 * (I % 32) + Offset(Random), 25 * (I / 32) + Offset(Random), Turn(Random)));
+    return Fills;
+}
+
+std::vector<TShape> Shapes() {
+    const TPathsD Circle = {EllipsePathSteps({0, 0, 1000, 1000}, 0)};
+    const TPathsD Star = {StarPath({500, 500}, 495, 250, 5000, 0.1)};
+    return {{"circle 1000 x 1000, non-zero", 1000, {Circle}, frNonZero},
+            {"star of 10000 edges, non-zero", 1000, {Star}, frNonZero},
+            {"star of 10000 edges, even-odd", 1000, {Star}, frEvenOdd},
+            {"1000 icons of 24 px, non-zero", 800, IconFills(), frNonZero},
+            {"1000 icons of 24 px, even-odd", 800, IconFills(), frEvenOdd}};
+}
+
+std::function<void()> Clearing(std::vector<uint32_t>& Pixels) {
+    return [&Pixels] { std::fill(Pixels.begin(), Pixels.end(), 0); };
+}
+
+// Best time in seconds of Draw, each run on a target cleared beforehand.
+double BestTime(const std::function<void()>& Clear, const std::function<void()>& Draw) {
+    double Best = 1e9;
+    for (int Run = 0; Run < Repetitions; ++Run) {
+        Clear();
+        const auto Start = std::chrono::steady_clock::now();
+        Draw();
+        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+    return Best;
+}
+
+double TimeOurs(const TShape& Shape, std::vector<uint32_t>& Result) {
+    TRaster32 Image(Shape.Side, Shape.Side);
+    TColorRenderer Renderer(FillColor);
+    const double Time = BestTime([&] { Image.Clear(); }, [&] {
+        for (const TPathsD& Paths : Shape.Fills) Rasterize(&Image, Paths, Image.Bounds(), Shape.Rule, &Renderer);
+    });
+    Result.assign(Image.Pixels().begin(), Image.Pixels().end());
+    return Time;
+}
+
+double TimeCairo(const TShape& Shape, std::vector<uint32_t>& Pixels) {
+    Pixels.assign(size_t(Shape.Side) * Shape.Side, 0);
+    cairo_surface_t* Surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(Pixels.data()), CAIRO_FORMAT_ARGB32, Shape.Side, Shape.Side, Shape.Side * 4);
+    cairo_t* Cr = cairo_create(Surface);
+    cairo_set_fill_rule(Cr, Shape.Rule == frEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgba(Cr, 0x20 / 255.0, 0x60 / 255.0, 0xA0 / 255.0, 1);
+    const double Time = BestTime(Clearing(Pixels), [&] {
+        cairo_surface_mark_dirty(Surface);
+        for (const TPathsD& Paths : Shape.Fills) {
+            for (const TPathD& Path : Paths) {
+                cairo_move_to(Cr, Path[0].X, Path[0].Y);
+                for (size_t I = 1; I < Path.size(); ++I) cairo_line_to(Cr, Path[I].X, Path[I].Y);
+                cairo_close_path(Cr);
+            }
+            cairo_fill(Cr);
+        }
+        cairo_surface_flush(Surface);
+    });
+    cairo_destroy(Cr);
+    cairo_surface_destroy(Surface);
+    return Time;
+}
+
+double TimeAgg(const TShape& Shape, std::vector<uint32_t>& Pixels) {
+    Pixels.assign(size_t(Shape.Side) * Shape.Side, 0);
+    agg::rendering_buffer Buffer(reinterpret_cast<agg::int8u*>(Pixels.data()), Shape.Side, Shape.Side, Shape.Side * 4);
+    agg::pixfmt_bgra32 Format(Buffer);
+    agg::renderer_base<agg::pixfmt_bgra32> Base(Format);
+    agg::rasterizer_scanline_aa<> Rasterizer;
+    agg::scanline_u8 Scanline;
+    const agg::rgba8 Color(0x20, 0x60, 0xA0, 0xFF);
+    return BestTime(Clearing(Pixels), [&] {
+        for (const TPathsD& Paths : Shape.Fills) {
+            Rasterizer.reset();
+            Rasterizer.filling_rule(Shape.Rule == frEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+            for (const TPathD& Path : Paths) {
+                Rasterizer.move_to_d(Path[0].X, Path[0].Y);
+                for (size_t I = 1; I < Path.size(); ++I) Rasterizer.line_to_d(Path[I].X, Path[I].Y);
+                Rasterizer.close_polygon();
+            }
+            agg::render_scanlines_aa_solid(Rasterizer, Scanline, Base, Color);
+        }
+    });
+}
+
+// The largest difference of coverage (alpha) between two results.
+int LargestAlphaDifference(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+    int Largest = 0;
+    for (size_t I = 0; I < A.size(); ++I) Largest = std::max(Largest, std::abs(int(A[I] >> 24) - int(B[I] >> 24)));
+    return Largest;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("best of %d runs; ratio = peer time / our time (above 1: we are faster)\n", Repetitions);
+    std::printf("%-31s | %9s | %9s %6s | %9s %6s | largest alpha difference cairo, AGG\n", "shape", "ours ms",
+                "cairo ms", "ratio", "AGG ms", "ratio");
+    for (const TShape& Shape : Shapes()) {
+        std::vector<uint32_t> Ours, Cairo, Agg;
+        const double OurTime = TimeOurs(Shape, Ours);
+        const double CairoTime = TimeCairo(Shape, Cairo);
+        const double AggTime = TimeAgg(Shape, Agg);
+        std::printf("%-31s | %9.3f | %9.3f %6.2f | %9.3f %6.2f | %3d %3d\n", Shape.Name, OurTime * 1e3,
+                    CairoTime * 1e3, CairoTime / OurTime, AggTime * 1e3, AggTime / OurTime,
+                    LargestAlphaDifference(Ours, Cairo), LargestAlphaDifference(Ours, Agg));
+    }
+}

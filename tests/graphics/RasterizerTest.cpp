@@ -1,0 +1,190 @@
+// The scanline rasteriser: exact coverage by fill rule and direction, edges
+// left and right of the region, the horizontal-edge limit, skipped rows and
+// coordinates far outside the image.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "graphics/Draw.h"
+
+namespace {
+
+// Records the coverage handed to it per pixel, the spans' rows and the
+// skipped-row rectangles.
+class TCoverageRecorder : public TCustomRenderer {
+public:
+    TCoverageRecorder(int32_t Width, int32_t Height, bool WantsSkipped = false)
+        : Image(Width, Height), Coverage(size_t(Width) * Height, 0), fWantsSkipped(WantsSkipped) {}
+
+    void Fill(const TPathsD& Paths, TFillRule Rule) { Rasterize(&Image, Paths, Image.Bounds(), Rule, this); }
+
+    void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override {
+        SpanRows.push_back(Y);
+        for (int32_t X = X1; X <= X2; ++X) Coverage[size_t(Y) * Image.Width() + X] = Alpha[X - X1];
+    }
+    void SkipRows(const TRect& Rect) override { Skipped.push_back(Rect); }
+    bool WantsSkippedRows() override { return fWantsSkipped; }
+
+    Byte At(int32_t X, int32_t Y) const { return Coverage[size_t(Y) * Image.Width() + X]; }
+
+    TRaster32 Image;
+    std::vector<Byte> Coverage;
+    std::vector<int32_t> SpanRows;
+    std::vector<TRect> Skipped;
+
+private:
+    bool fWantsSkipped;
+};
+
+TPathD Rect(double L, double T, double R, double B) { return PathFromLTRB(L, T, R, B); }
+
+// Every pixel of the recorder equals Inside(x, y).
+template <class Fn>
+void ExpectCoverage(const TCoverageRecorder& Rec, Fn Inside) {
+    for (int32_t Y = 0; Y < Rec.Image.Height(); ++Y)
+        for (int32_t X = 0; X < Rec.Image.Width(); ++X)
+            ASSERT_EQ(Rec.At(X, Y), Inside(X, Y)) << "pixel " << X << "," << Y;
+}
+
+TEST(RasterizerTest, SquareCoverageByRuleAndDirection) {
+    const TPathD Square = Rect(10, 10, 20, 20);  // clockwise on screen: positive shoelace sum
+    const TPathD Reversed = ReversedPath(Square);
+    struct Case {
+        const char* Name;
+        TPathD Path;
+        TFillRule Rule;
+        bool Filled;
+    } Cases[] = {
+        {"non-zero", Square, frNonZero, true},   {"non-zero reversed", Reversed, frNonZero, true},
+        {"even-odd", Square, frEvenOdd, true},   {"even-odd reversed", Reversed, frEvenOdd, true},
+        {"positive", Square, frPositive, false}, {"positive reversed", Reversed, frPositive, true},
+        {"negative", Square, frNegative, true},  {"negative reversed", Reversed, frNegative, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TCoverageRecorder Rec(30, 30);
+        Rec.Fill({C.Path}, C.Rule);
+        ExpectCoverage(Rec, [&](int32_t X, int32_t Y) {
+            return C.Filled && X >= 10 && X < 20 && Y >= 10 && Y < 20 ? 255 : 0;
+        });
+    }
+}
+
+TEST(RasterizerTest, PartialColumnsTakeExactShares) {
+    struct Case {
+        double Left, Right;  // of a square over rows 10..20
+        TFillRule Rule;
+        int32_t LeftColumn;
+        Byte LeftAlpha, RightAlpha;
+    } Cases[] = {
+        {10.5, 20.5, frNonZero, 10, 159, 159},  // half coverage is 159 in both rules
+        {10.5, 20.5, frEvenOdd, 10, 159, 159},
+        {10.198, 20.198, frNonZero, 10, 255, 62},  // 0.802 and more is full
+        {10.21, 20.21, frNonZero, 10, 251, 66},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Left << " rule " << C.Rule);
+        TCoverageRecorder Rec(30, 30);
+        Rec.Fill({Rect(C.Left, 10, C.Right, 20)}, C.Rule);
+        const int32_t RightColumn = C.LeftColumn + 10;
+        ExpectCoverage(Rec, [&](int32_t X, int32_t Y) -> Byte {
+            if (Y < 10 || Y >= 20 || X < C.LeftColumn || X > RightColumn) return 0;
+            return X == C.LeftColumn ? C.LeftAlpha : X == RightColumn ? C.RightAlpha : 255;
+        });
+    }
+}
+
+TEST(RasterizerTest, OverlapsCountForNonZeroAndAlternateForEvenOdd) {
+    // Pixel (5, 5) lies in the first two squares, (4, 4) in all three.
+    const TPathsD Squares = {Rect(0, 0, 6, 6), Rect(3, 3, 9, 9), Rect(2, 2, 5, 5)};
+    for (const TFillRule Rule : {frNonZero, frEvenOdd}) {
+        TCoverageRecorder Rec(10, 10);
+        Rec.Fill(Squares, Rule);
+        EXPECT_EQ(Rec.At(5, 5), Rule == frNonZero ? 255 : 0) << Rule;
+        EXPECT_EQ(Rec.At(4, 4), 255) << Rule;
+        EXPECT_EQ(Rec.At(1, 1), 255) << Rule;
+        EXPECT_EQ(Rec.At(7, 7), 255) << Rule;
+    }
+}
+
+TEST(RasterizerTest, EdgesLeftOfTheRegionGiveColumnZeroOnlyItsShare) {
+    // A slanted edge from x = -1 to x = 3 across row 0: column 0 is covered
+    // 0.375 (119), column 1 0.625 (198).
+    TCoverageRecorder Rec(10, 2);
+    Rec.Fill({{{-1, 1}, {3, 0}, {10, 0}, {10, 1}}}, frNonZero);
+    EXPECT_EQ(Rec.At(0, 0), 119);
+    EXPECT_EQ(Rec.At(1, 0), 198);
+    EXPECT_EQ(Rec.At(5, 0), 255);
+
+    // One that ends inside column 0: a triangle right of x = 0.5 - 3.5y and
+    // left of x = 0.5 covers 0.464 of it (147).
+    TCoverageRecorder Short(4, 2);
+    Short.Fill({{{-3, 1}, {0.5, 0}, {0.5, 1}}}, frNonZero);
+    EXPECT_EQ(Short.At(0, 0), 147);
+    EXPECT_EQ(Short.At(1, 0), 0);
+}
+
+TEST(RasterizerTest, PolygonsWiderThanTheClipFillWholeRows) {
+    TCoverageRecorder Rec(20, 10);
+    Rec.Fill({{{-50, 2}, {150, 2}, {170, 5}, {-60, 5}}}, frNonZero);
+    ExpectCoverage(Rec, [](int32_t, int32_t Y) { return Y >= 2 && Y < 5 ? 255 : 0; });
+}
+
+TEST(RasterizerTest, NearlyHorizontalEdgesBelowTheLimitAddNothing) {
+    for (const double Height : {0.00009, 0.00011}) {
+        TCoverageRecorder Rec(12, 10);
+        Rec.Fill({{{0, 5.5}, {10, 5.5 + Height}, {10, 5.5}}}, frNonZero);
+        EXPECT_EQ(Rec.SpanRows, Height < 0.0001 ? std::vector<int32_t>{} : std::vector<int32_t>{5}) << Height;
+    }
+}
+
+TEST(RasterizerTest, SkippedRowsAreReportedAroundAndBetweenCoveredOnes) {
+    TCoverageRecorder Rec(10, 10, true);
+    Rec.Fill({Rect(2, 2, 4, 4), Rect(2, 6, 4, 8)}, frNonZero);
+    ASSERT_EQ(Rec.Skipped.size(), 3u);
+    const TRect Expected[] = {{0, 0, 10, 1}, {0, 4, 10, 5}, {0, 8, 10, 10}};
+    for (size_t I = 0; I < 3; ++I)
+        EXPECT_TRUE(IsSameRect(Rec.Skipped[I], Expected[I])) << I << ": " << Rec.Skipped[I].top;
+    EXPECT_EQ(Rec.SpanRows, (std::vector<int32_t>{2, 3, 6, 7}));
+
+    // Nothing to fill: the whole clip is skipped.
+    TCoverageRecorder Empty(10, 10, true);
+    Empty.Fill({}, frNonZero);
+    ASSERT_EQ(Empty.Skipped.size(), 1u);
+    EXPECT_TRUE(IsSameRect(Empty.Skipped[0], {0, 0, 10, 10}));
+    // A path of two points has bounds but no edges: its rows are skipped too.
+    TCoverageRecorder Line(10, 10, true);
+    Line.Fill({{{1, 1}, {5, 5}}}, frNonZero);
+    EXPECT_TRUE(Line.SpanRows.empty());
+    int32_t SkippedRows = 0;
+    for (const TRect& R : Line.Skipped) SkippedRows += std::min<int32_t>(R.bottom, 9) - R.top + 1;
+    EXPECT_EQ(SkippedRows, 10);
+}
+
+TEST(RasterizerTest, FarAwayAndNonFiniteCoordinatesAreClippedSafely) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    TCoverageRecorder Huge(10, 10);
+    Huge.Fill({{{5, 5}, {1e300, 5}, {5, 1e300}}}, frNonZero);
+    ExpectCoverage(Huge, [](int32_t X, int32_t Y) { return X >= 5 && Y >= 5 ? 255 : 0; });
+
+    TCoverageRecorder Negative(10, 10);
+    Negative.Fill({{{-1e300, -1e300}, {8, -1e300}, {8, 4}, {-1e300, 4}}}, frNonZero);
+    ExpectCoverage(Negative, [](int32_t X, int32_t Y) { return X < 8 && Y < 4 ? 255 : 0; });
+
+    TCoverageRecorder WithNaN(10, 10);
+    WithNaN.Fill({{{2, 2}, {NaN, 4}, {8, 8}, {2, 8}}}, frNonZero);
+    // Edges with a NaN end are dropped; nothing lands outside the finite bounds.
+    ExpectCoverage(WithNaN, [&](int32_t X, int32_t Y) {
+        return X >= 2 && X < 8 && Y >= 2 && Y < 8 ? WithNaN.At(X, Y) : Byte(0);
+    });
+}
+
+TEST(RasterizerTest, ClipRectanglesBeyondTheImageAreLimitedToIt) {
+    TRaster32 Image(20, 20);
+    TColorRenderer Renderer(0xFF00FF00);
+    Rasterize(&Image, {Rect(-10, -10, 30, 30)}, {-100, -100, 100, 100}, frNonZero, &Renderer);
+    for (TColor32 Pixel : Image.Pixels()) ASSERT_EQ(Pixel, 0xFF00FF00u);
+}
+
+}  // namespace
