@@ -243,8 +243,14 @@ bool TSvgReader::LoadSvgTree() {
     if (!Root || Root->hash != SvgHash) return false;
     fRootElement = std::make_unique<TSvgElement>(nullptr, Root);
     fRootElement->fReader = this;
-    fRootElement->LoadAttributes();
-    return fRootElement->BuildChildElements();
+    try {
+        fRootElement->LoadAttributes();
+        if (fRootElement->BuildChildElements()) return true;
+    } catch (const Exception&) {
+        // A value that cannot be applied (a scale by zero) fails the load.
+    }
+    fRootElement.reset();
+    return false;
 }
 
 TRaster32* TSvgReader::TempImage() {
