@@ -48,6 +48,9 @@ TEST(SvgReaderLoad, RootMustBeSvgInAnyCase) {
     EXPECT_EQ(Reader.RootElement()->GetChild(1), nullptr);
     EXPECT_FALSE(Reader.LoadFromString(L"<g><rect/></g>"));
     EXPECT_TRUE(Reader.IsEmpty());
+    // A value that raises while it is applied fails the load.
+    EXPECT_FALSE(Reader.LoadFromString(L"<svg><rect transform='scale(0 1)'/></svg>"));
+    EXPECT_TRUE(Reader.IsEmpty());
 }
 
 TEST(SvgReaderLoad, ElementClassesByName) {
@@ -368,13 +371,15 @@ TEST(SvgShapes, OpacityComposesTheElementOnce) {
     // Fill and stroke overlap; through the scratch image the overlap is not
     // blended twice.
     auto Img = Draw(
-        Doc10("<rect x='2' y='2' width='6' height='6' fill='#0000ff' stroke='#0000ff' stroke-width='2' "
+        Doc10("<rect width='1' height='10' fill='#ff0000'/>"
+              "<rect x='2' y='2' width='6' height='6' fill='#0000ff' stroke='#0000ff' stroke-width='2' "
               "opacity='0.5'/>"),
         10, 10);
+    EXPECT_EQ(PixelAt(*Img, 0, 5), 0xFFFF0000u);  // what lay below stays as it was
     EXPECT_NEAR(AlphaAt(*Img, 2, 5), 128, 1);
     EXPECT_NEAR(AlphaAt(*Img, 5, 5), 128, 1);
     EXPECT_EQ(PixelAt(*Img, 5, 5) & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(AlphaAt(*Img, 0, 0), 0);
+    EXPECT_EQ(AlphaAt(*Img, 5, 0), 0);
     auto Plain = Draw(Doc10("<rect x='2' y='2' width='6' height='6' fill-opacity='0.5'/>"), 10, 10);
     EXPECT_NEAR(AlphaAt(*Plain, 5, 5), 128, 1);
 }
