@@ -126,6 +126,26 @@ TEST(SvgPathParse, Arcs) {
     EXPECT_NEAR(PathBoundsD(Flat).Top, -5, 0.2);
     Path.Parse("M 0 0 A 1 1 0 0 0 10 0");
     EXPECT_NEAR(PathBoundsD(Path.GetPath(0)->GetFlattenedPath(1)).Bottom, 5, 0.2);
+
+    // The flags choose among the four arcs through both points.
+    struct FlagCase {
+        const char* Data;
+        double CentreY, Top, Bottom;
+    } Flags[] = {
+        {"M 0 0 A 10 10 0 0 1 10 0", 8.660254, -1.339746, 0},
+        {"M 0 0 A 10 10 0 1 1 10 0", -8.660254, -18.660254, 0},
+        {"M 0 0 A 10 10 0 0 0 10 0", -8.660254, 0, 1.339746},
+        {"M 0 0 A 10 10 0 1 0 10 0", 8.660254, 0, 18.660254},
+    };
+    for (const FlagCase& C : Flags) {
+        SCOPED_TRACE(C.Data);
+        Path.Parse(C.Data);
+        Arc = static_cast<TSvgASegment*>(Path.GetPath(0)->GetSeg(0));
+        EXPECT_NEAR(Arc->ArcInfo().rec.MidPoint().Y, C.CentreY, 1e-6);
+        const TRectD Bounds = PathBoundsD(Path.GetPath(0)->GetFlattenedPath(4));
+        EXPECT_NEAR(Bounds.Top, C.Top, 0.05);
+        EXPECT_NEAR(Bounds.Bottom, C.Bottom, 0.05);
+    }
 }
 
 TEST(SvgPathFlatten, SmoothCurvesMirrorThePreviousControlPoint) {

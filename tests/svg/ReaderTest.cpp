@@ -237,12 +237,12 @@ TEST(SvgDrawState, FillAndStrokeTests) {
 TEST(SvgDrawImage, SizesTheImageFromTheViewBox) {
     const std::string Svg = "<svg viewBox='0 0 24 24'><rect width='24' height='24' fill='red'/></svg>";
     auto Kept = Draw(Svg, 48, 32, true);
-    EXPECT_EQ(Kept->Width(), 32);
-    EXPECT_EQ(Kept->Height(), 32);
+    ASSERT_EQ(Kept->Width(), 32);
+    ASSERT_EQ(Kept->Height(), 32);
     EXPECT_EQ(PixelAt(*Kept, 31, 31), 0xFFFF0000u);
     auto Stretched = Draw(Svg, 48, 32, false);
-    EXPECT_EQ(Stretched->Width(), 48);
-    EXPECT_EQ(Stretched->Height(), 32);
+    ASSERT_EQ(Stretched->Width(), 48);
+    ASSERT_EQ(Stretched->Height(), 32);
     EXPECT_EQ(PixelAt(*Stretched, 47, 31), 0xFFFF0000u);
 
     // Width and height without a view box size an empty image.
@@ -274,8 +274,8 @@ TEST(SvgDrawImage, HugeSizesStayWithinTheImageCap) {
     TLoaded Wide("<svg width='1e9' height='1e5'><rect fill='red'/></svg>");
     TRaster32 Img;
     Wide.Reader.DrawImage(&Img, false);
-    EXPECT_EQ(Img.Width(), TRaster32::MaxSide);
-    EXPECT_EQ(Img.Height(), 2);
+    ASSERT_EQ(Img.Width(), TRaster32::MaxSide);
+    ASSERT_EQ(Img.Height(), 2);
     EXPECT_EQ(PixelAt(Img, TRaster32::MaxSide - 1, 1), 0xFFFF0000u);
 }
 
