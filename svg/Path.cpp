@@ -103,6 +103,18 @@ UTF8String TSvgStraightSeg::PointsText(char Letter, bool Relative, int32_t Decim
     return Text;
 }
 
+UTF8String TSvgStraightSeg::AxisText(char Letter, bool Relative, int32_t DecimalPrec, bool Horz) const {
+    UTF8String Text{Letter, ' '};
+    auto Coord = [this, Horz](const TPointD& Pt) { return Horz ? OutputPoint(Pt).X : OutputPoint(Pt).Y; };
+    double Ref = Coord(fFirstPt);
+    for (const TPointD& Pt : fCtrlPts) {
+        const double V = Coord(Pt);
+        Text += FormatNumber(Relative ? V - Ref : V, DecimalPrec) + " ";
+        Ref = V;
+    }
+    return Text;
+}
+
 TSvgLSegment::TSvgLSegment(TSvgSubPath* Parent, int32_t Idx, const TPointD& FirstPt)
     : TSvgStraightSeg(Parent, Idx, FirstPt) {
     fSegType = stLine, fExtend = 1;
@@ -118,14 +130,7 @@ TSvgHSegment::TSvgHSegment(TSvgSubPath* Parent, int32_t Idx, const TPointD& Firs
 }
 
 UTF8String TSvgHSegment::GetStringDef(bool Relative, int32_t DecimalPrec) const {
-    UTF8String Text = Relative ? "h " : "H ";
-    double Ref = OutputPoint(fFirstPt).X;
-    for (const TPointD& Pt : fCtrlPts) {
-        const double X = OutputPoint(Pt).X;
-        Text += FormatNumber(Relative ? X - Ref : X, DecimalPrec) + " ";
-        Ref = X;
-    }
-    return Text;
+    return AxisText(Relative ? 'h' : 'H', Relative, DecimalPrec, true);
 }
 
 TSvgVSegment::TSvgVSegment(TSvgSubPath* Parent, int32_t Idx, const TPointD& FirstPt)
@@ -134,14 +139,7 @@ TSvgVSegment::TSvgVSegment(TSvgSubPath* Parent, int32_t Idx, const TPointD& Firs
 }
 
 UTF8String TSvgVSegment::GetStringDef(bool Relative, int32_t DecimalPrec) const {
-    UTF8String Text = Relative ? "v " : "V ";
-    double Ref = OutputPoint(fFirstPt).Y;
-    for (const TPointD& Pt : fCtrlPts) {
-        const double Y = OutputPoint(Pt).Y;
-        Text += FormatNumber(Relative ? Y - Ref : Y, DecimalPrec) + " ";
-        Ref = Y;
-    }
-    return Text;
+    return AxisText(Relative ? 'v' : 'V', Relative, DecimalPrec, false);
 }
 
 TSvgZSegment::TSvgZSegment(TSvgSubPath* Parent, int32_t Idx, const TPointD& FirstPt)

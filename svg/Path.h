@@ -78,6 +78,8 @@ protected:
     void BuildFlatPath() override;
     // Letter, then the points with the reference moving after each one.
     UTF8String PointsText(char Letter, bool Relative, int32_t DecimalPrec) const;
+    // Letter, then one coordinate (x when Horz, else y) per point.
+    UTF8String AxisText(char Letter, bool Relative, int32_t DecimalPrec, bool Horz) const;
 };
 
 class TSvgLSegment : public TSvgStraightSeg {

@@ -26,12 +26,7 @@ void TSvgIdNameHashMap::Grow() {
     const int32_t NewCapacity = Capacity() <= 4 ? 5 : Capacity() * 2;
     FItems.resize(size_t(NewCapacity));
     FMod = NewCapacity % 2 == 0 ? NewCapacity + 1 : NewCapacity;
-    FBuckets.assign(size_t(FMod), -1);
-    for (int32_t I = 0; I < FCount; ++I) {
-        int32_t& Head = FBuckets[(FItems[size_t(I)].Hash & 0x7FFFFFFF) % uint32_t(FMod)];
-        FItems[size_t(I)].Next = Head;
-        Head = I;
-    }
+    RelinkHashBuckets(FItems, FCount, FMod, FBuckets);
 }
 
 void TSvgIdNameHashMap::AddOrIgnore(const UTF8String& IdName, TBaseElement* Element) {
