@@ -191,6 +191,20 @@ struct TSVGFontInfo {
 // decoration that the text names.
 void ParseFontShorthand(std::string_view Text, TSVGFontInfo& FontInfo);
 
+// ---- Hash tables ------------------------------------------------------------
+
+// Items' bucket chains rebuilt over Mod buckets: items 0..Count-1 in order,
+// each becoming its bucket's head (Hash, Next: the next index or -1).
+template <class TItems>
+void RelinkHashBuckets(TItems& Items, int32_t Count, int32_t Mod, std::vector<int32_t>& Buckets) {
+    Buckets.assign(size_t(Mod), -1);
+    for (int32_t I = 0; I < Count; ++I) {
+        int32_t& Head = Buckets[(Items[size_t(I)].Hash & 0x7FFFFFFF) % uint32_t(Mod)];
+        Items[size_t(I)].Next = Head;
+        Head = I;
+    }
+}
+
 // ---- Colours ----------------------------------------------------------------
 
 constexpr TColor32 clNoneSet = 0x00010001;       // no colour given

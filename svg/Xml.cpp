@@ -305,12 +305,7 @@ void TClassStylesList::Resize(int32_t NewCapacity) {
     if (NewCapacity <= Capacity()) return;
     FItems.resize(size_t(NewCapacity));
     FMod = NewCapacity % 2 == 0 ? NewCapacity + 1 : NewCapacity;
-    FBuckets.assign(size_t(FMod), -1);
-    for (int32_t I = 0; I < FCount; ++I) {
-        int32_t& Head = FBuckets[(FItems[size_t(I)].Hash & 0x7FFFFFFF) % uint32_t(FMod)];
-        FItems[size_t(I)].Next = Head;
-        Head = I;
-    }
+    RelinkHashBuckets(FItems, FCount, FMod, FBuckets);
 }
 
 void TClassStylesList::Clear() {

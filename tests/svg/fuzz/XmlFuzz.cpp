@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "svg/Reader.h"
 #include "svg/Xml.h"
 #include "tests/svg/XmlDump.h"
 
@@ -39,6 +40,25 @@ String CheckValueParsers(const UTF8String& Value) {
     return String();
 }
 
+// The document read and drawn into a small image, with and without keeping
+// its aspect: the image never grows beyond the size asked for.
+String CheckDrawing(TStream& Stream) {
+    TSvgReader Reader;
+    Stream.SetPosition(0);
+    if (!Reader.LoadFromStream(&Stream)) return Reader.IsEmpty() ? String() : L"a failed load left a tree";
+    for (bool KeepAspect : {true, false}) {
+        Reader.SetKeepAspectRatio(KeepAspect);
+        TRaster32 Img(32, 24);
+        try {
+            Reader.DrawImage(&Img, true);
+        } catch (const Exception& E) {
+            if (E.Message != rsInvalidScale) return L"drawing raised " + E.Message;
+        }
+        if (Img.Width() > 32 || Img.Height() > 24) return L"drawing grew the image";
+    }
+    return String();
+}
+
 String CheckNode(const TXmlEl& Element) {
     if (Element.hash != 0 && Element.hash != LowerNameHash(Element.name)) return L"an element's hash is not its name's";
     for (char C : Element.name)
@@ -71,5 +91,5 @@ String FuzzSvgXml(const uint8_t* Data, size_t Size) {
     Stream.SetPosition(0);
     if (!Parser.LoadFromStream(&Stream) || DumpSvgTree(Parser) != First)
         return L"a second load of the document differs";
-    return String();
+    return CheckDrawing(Stream);
 }

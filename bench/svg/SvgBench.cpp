@@ -1,0 +1,126 @@
+// Draws a set of icon documents at 16, 24, 32, 48 and 256 pixels, and one
+// large illustration, with the SVG reader and with librsvg into a cairo
+// image surface of the same size, and prints the time of each and their
+// ratio (above 1: the reader is faster), with the ratio of the areas the two
+// covered (near 1 when both drew the same).
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/graphics/BestTime.h"
+#include "frame/SysUtils.h"
+#include "svg/Reader.h"
+
+namespace {
+
+const char* const Icons[] = {
+    // A gear-like outline of arcs and lines.
+    "<svg viewBox='0 0 24 24'><path d='M12 8a4 4 0 1 0 0 8 4 4 0 1 0 0-8zm-1-6h2l.5 3 2 .8 2.4-1.8 1.4 1.4-1.8 "
+    "2.4.8 2 3 .5v2l-3 .5-.8 2 1.8 2.4-1.4 1.4-2.4-1.8-2 .8-.5 3h-2l-.5-3-2-.8-2.4 1.8-1.4-1.4 1.8-2.4-.8-2-3-.5v-2l3-"
+    ".5.8-2-1.8-2.4 1.4-1.4 2.4 1.8 2-.8z' fill-rule='evenodd'/></svg>",
+    // A folder with a rounded body.
+    "<svg viewBox='0 0 24 24'><path d='M2 6c0-1.1.9-2 2-2h5l2 2h9c1.1 0 2 .9 2 2v10c0 1.1-.9 2-2 2H4c-1.1 "
+    "0-2-.9-2-2z' fill='#f0b429' stroke='#8d6708' stroke-width='1'/></svg>",
+    // A magnifier: a stroked circle and a round-capped handle.
+    "<svg viewBox='0 0 24 24'><circle cx='10' cy='10' r='6' fill='none' stroke='#333' stroke-width='2'/>"
+    "<line x1='14.5' y1='14.5' x2='21' y2='21' stroke='#333' stroke-width='3' stroke-linecap='round'/></svg>",
+    // A check mark in a rounded square, with opacity.
+    "<svg viewBox='0 0 24 24'><rect x='2' y='2' width='20' height='20' rx='4' fill='#2b8a3e' opacity='0.8'/>"
+    "<polyline points='6,12 10,16 18,8' fill='none' stroke='white' stroke-width='2.5' stroke-linejoin='round' "
+    "stroke-linecap='round'/></svg>",
+    // A dashed frame around a star.
+    "<svg viewBox='0 0 24 24'><rect x='1' y='1' width='22' height='22' fill='none' stroke='#555' "
+    "stroke-dasharray='2 2'/><polygon points='12,3 14.6,9 21,9.3 16,13.5 17.6,20 12,16.5 6.4,20 8,13.5 3,9.3 "
+    "9.4,9' fill='#e8590c'/></svg>",
+    // Curves: a heart of cubic and smooth segments.
+    "<svg viewBox='0 0 24 24'><path d='M12 21C5 15 2 12 2 8.5 2 5.4 4.4 3 7.5 3c1.8 0 3.4.9 4.5 2.3C13.1 3.9 14.7 3 "
+    "16.5 3 19.6 3 22 5.4 22 8.5 22 12 19 15 12 21z' fill='#c92a2a'/></svg>",
+};
+
+// Many shapes over a 1000 x 800 view box.
+std::string Illustration() {
+    std::string Svg = "<svg viewBox='0 0 1000 800'>";
+    char Buf[256];
+    for (int I = 0; I < 300; ++I) {
+        const double X = std::fmod(I * 97.0, 950), Y = std::fmod(I * 53.0, 750);
+        std::snprintf(Buf, sizeof Buf,
+                      "<path d='M%.1f %.1fc30 -40 70 -40 100 0s70 40 100 0' fill='#%06x' stroke='#222' "
+                      "stroke-width='%d' opacity='0.7'/>",
+                      X, Y, (I * 2654435761u) & 0xFFFFFF, 1 + I % 4);
+        Svg += Buf;
+        std::snprintf(Buf, sizeof Buf, "<circle cx='%.1f' cy='%.1f' r='%d' fill='#%06x'/>", Y, X * 0.8, 5 + I % 30,
+                      (I * 40503u) & 0xFFFFFF);
+        Svg += Buf;
+    }
+    return Svg + "</svg>";
+}
+
+double AlphaSum(const uint32_t* Pixels, size_t Count) {
+    double Sum = 0;
+    for (size_t I = 0; I < Count; ++I) Sum += Pixels[I] >> 24;
+    return Sum;
+}
+
+// The covered area each drew, summed over the documents, so that the times
+// compare the same work.
+double ReaderCoverage = 0, RsvgCoverage = 0;
+
+double TimeReader(const std::string& Svg, int32_t Size, int Runs) {
+    TSvgReader Reader;
+    if (!Reader.LoadFromString(UTF8Decode(Svg))) std::fprintf(stderr, "reader: load failed\n");
+    TRaster32 Img;
+    const double Best = BestTimeOfRuns(Runs, [&] {
+        Img.SetSize(Size, Size);
+        Reader.DrawImage(&Img, true);
+    });
+    ReaderCoverage += AlphaSum(Img.Pixels().data(), Img.Pixels().size());
+    return Best;
+}
+
+double TimeRsvg(const std::string& Svg, int32_t Size, int Runs) {
+    GError* Error = nullptr;
+    RsvgHandle* Handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Svg.data()), Svg.size(), &Error);
+    if (!Handle) {
+        std::fprintf(stderr, "librsvg: %s\n", Error ? Error->message : "load failed");
+        return 0;
+    }
+    const RsvgRectangle Viewport = {0, 0, double(Size), double(Size)};
+    double Coverage = 0;
+    const double Best = BestTimeOfRuns(Runs, [&] {
+        cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size);
+        cairo_t* Cr = cairo_create(Surface);
+        rsvg_handle_render_document(Handle, Cr, &Viewport, nullptr);
+        cairo_destroy(Cr);
+        cairo_surface_flush(Surface);
+        Coverage = AlphaSum(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(Surface)),
+                            size_t(Size) * size_t(Size));
+        cairo_surface_destroy(Surface);
+    });
+    RsvgCoverage += Coverage;
+    g_object_unref(Handle);
+    return Best;
+}
+
+// Per size: both totals over the icons, or the one illustration.
+void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size, int Runs) {
+    double Reader = 0, Rsvg = 0;
+    ReaderCoverage = RsvgCoverage = 0;
+    for (const std::string& Doc : Docs) {
+        Reader += TimeReader(Doc, Size, Runs);
+        Rsvg += TimeRsvg(Doc, Size, Runs);
+    }
+    std::printf("%-13s %4d px  reader %9.1f us  librsvg %9.1f us  ratio %5.2f  coverage %5.3f\n", Name, Size,
+                Reader * 1e6, Rsvg * 1e6, Rsvg / Reader, ReaderCoverage / RsvgCoverage);
+}
+
+}  // namespace
+
+int main() {
+    const std::vector<std::string> IconDocs(std::begin(Icons), std::end(Icons));
+    for (int32_t Size : {16, 24, 32, 48, 256}) Report("icons (6)", IconDocs, Size, 200);
+    Report("illustration", {Illustration()}, 1000, 10);
+    return 0;
+}

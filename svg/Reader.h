@@ -1,0 +1,285 @@
+// The SVG reader: the parsed XML tree turned into a tree of element objects
+// (one class per drawable element name, a plain container for the rest),
+// their attributes applied, and the tree drawn depth first into a 32-bit
+// image, each element merging its own settings into a copy of the state
+// inherited from its parent.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "graphics/Draw.h"
+#include "graphics/Transform.h"
+#include "svg/Path.h"
+#include "svg/Xml.h"
+
+constexpr int32_t OpacityNotSet = 2147483647;
+
+// Inherited drawing settings; a field still at its DefaultDrawData value is
+// not set.
+struct TDrawData {
+    TColor32 currentColor = clNoneSet;
+    TColor32 fillColor = clNoneSet;
+    double fillOpacity = InvalidDoubleValue;
+    TFillRule fillRule = frNegative;
+    UTF8String fillEl;
+    TColor32 strokeColor = clNoneSet;
+    double strokeOpacity = InvalidDoubleValue;
+    TValue strokeWidth;
+    Byte strokeCap = 0;  // 0 not set, else a TLineEndStyle
+    TJoinStyle strokeJoin = jsMiter;
+    double strokeMitLim = 0;
+    UTF8String strokeEl;
+    TArrayOfDouble dashArray;
+    double dashOffset = 0;
+    TSVGFontInfo fontInfo = {tfUnknown, {}, 0, 0, 0, sfsUndefined, -1, staUndefined, fdUndefined, {}};
+    UTF8String markerStart, markerMiddle, markerEnd;
+    UTF8String filterElRef, maskElRef, clipElRef;
+    int32_t opacity = OpacityNotSet;
+    TMatrixD matrix = UnitMatrixD;
+    bool visible = true;
+    class TBaseElement* useEl = nullptr;
+    TRectD bounds = ZeroRectD;
+};
+
+extern const TDrawData DefaultDrawData;
+
+class TSvgReader;
+
+// Element id -> element; the first element that declares an id keeps it.
+class TSvgIdNameHashMap {
+public:
+    void AddOrIgnore(const UTF8String& IdName, TBaseElement* Element);
+    TBaseElement* FindElement(const UTF8String& IdName) const;
+    void Clear();
+    int32_t Capacity() const { return int32_t(FItems.size()); }
+    int32_t BucketCount() const { return FMod; }
+
+private:
+    struct TItem {
+        uint32_t Hash;
+        int32_t Next;
+        UTF8String Name;
+        TBaseElement* Element;
+    };
+    int32_t IndexOfName(const UTF8String& IdName, uint32_t Hash) const;
+    void Grow();
+
+    std::vector<TItem> FItems;
+    std::vector<int32_t> FBuckets;
+    int32_t FCount = 0;
+    int32_t FMod = 0;
+};
+
+class TBaseElement {
+public:
+    TBaseElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    virtual ~TBaseElement() = default;
+    TBaseElement(const TBaseElement&) = delete;
+    TBaseElement& operator=(const TBaseElement&) = delete;
+
+    virtual bool BuildChildElements();
+    virtual double AssumeRelValBelow() const;
+    virtual void DrawOnImage(TRaster32* Image, TDrawData DrawDat) { DrawChildren(Image, DrawDat); }
+
+    int32_t ChildCount() const { return int32_t(fChilds.size()); }
+    TBaseElement* GetChild(int32_t Index) const;
+    void LoadAttributes();
+    // url(#id), #id or id, looked up in the reader's id map.
+    TBaseElement* FindRefElement(const UTF8String& Ref) const;
+    void DrawChildren(TRaster32* Image, const TDrawData& DrawDat);
+    bool IsFirstChild() const;
+
+    const UTF8String& Id() const { return fId; }
+    const TDrawData& DrawData() const { return fDrawData; }
+    TBaseElement* Parent() const { return fParent; }
+    TSvgXmlEl* XmlEl() const { return fXmlEl; }
+    TSvgReader* Reader() const { return fReader; }
+
+    TBaseElement* fParent;
+    TSvgXmlEl* fXmlEl;
+    TSvgReader* fReader = nullptr;
+    std::vector<std::unique_ptr<TBaseElement>> fChilds;
+    UTF8String fId;
+    TDrawData fDrawData = DefaultDrawData;
+    TValueRecWH elRectWH;
+};
+
+class TSvgElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // The viewBox, or one of the width and height attributes when it is empty.
+    const TRectWH& GetViewbox();
+
+    TRectWH viewboxWH = {0, 0, 0, 0};
+};
+
+// A drawable element: geometry built into open, closed and fill paths in
+// user units, filled and stroked through an optional clip path and opacity.
+class TShapeElement : public TBaseElement {
+public:
+    TShapeElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    virtual TRectD GetShapeBounds();
+    virtual void BuildDrawPaths(const TDrawData& DrawDat);
+    virtual TPathsD GetSimplePaths(const TDrawData&) { return {}; }
+
+    bool hasPaths = true;
+    TPathsD drawPathsO;
+    TPathsD drawPathsC;
+    TPathsD drawPathsF;
+
+private:
+    void DrawFilled(TRaster32* Img, const TDrawData& DrawDat);
+    void DrawStroke(TRaster32* Img, const TDrawData& DrawDat, bool Closed);
+    double StrokeWidth(const TDrawData& DrawDat) const;
+};
+
+class TPathElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    TRectD GetShapeBounds() override;
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    TPathsD GetSimplePaths(const TDrawData& DrawDat) override;
+    // Sub-path I flattened at Scale; IsClosed receives whether it is closed.
+    TPathD GetFlattenedSubPath(int32_t I, double Scale, bool& IsClosed);
+
+    TSvgPath fSvgPaths;
+};
+
+class TPolyElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    TRectD GetShapeBounds() override { return PathBoundsD(path); }
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    TPathsD GetSimplePaths(const TDrawData& DrawDat) override;
+    // Pairs of numbers; a lone trailing number and what follows the first
+    // unreadable text are left out.
+    void ParsePoints(std::string_view Value);
+
+    TPathD path;
+};
+
+class TLineElement : public TShapeElement {
+public:
+    TLineElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    TRectD GetShapeBounds() override { return PathBoundsD(path); }
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    TPathsD GetSimplePaths(const TDrawData&) override { return {path}; }
+
+    TPathD path;
+};
+
+class TCircleElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    TRectD GetShapeBounds() override;
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    TValuePt centerPt;
+    TValue radius;
+};
+
+class TEllipseElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    TRectD GetShapeBounds() override;
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    TValuePt centerPt;
+    TValuePt radius;
+};
+
+class TRectElement : public TShapeElement {
+public:
+    TRectElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    TRectD GetShapeBounds() override { return elRectWH.GetRectD(ZeroRectD, AssumeRelValBelow()); }
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    TPathsD GetSimplePaths(const TDrawData& DrawDat) override;
+
+    TValuePt radius;
+};
+
+class TClipPathElement : public TShapeElement {
+public:
+    TClipPathElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    uint32_t units = 0;
+};
+
+// The class for an element name's hash, made over its XML node.
+std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* Parent, TSvgXmlEl* SvgEl);
+
+struct TSimpleDrawData {
+    TPathsD paths;
+    TFillRule fillRule;
+    TColor32 color;
+    int32_t tag;
+};
+
+class TSvgReader {
+public:
+    TSvgReader();
+    ~TSvgReader();
+    TSvgReader(const TSvgReader&) = delete;
+    TSvgReader& operator=(const TSvgReader&) = delete;
+
+    void Clear();
+    bool LoadFromString(const String& Text);
+    bool LoadFromStream(TStream* Stream);
+    // Sizes Img to the view box (scaled to Img's size when ScaleToImage)
+    // and draws the document into it.
+    void DrawImage(TRaster32* Img, bool ScaleToImage);
+    // The scratch image of the target's size while a draw runs.
+    TRaster32* TempImage();
+
+    bool IsEmpty() const { return !fRootElement; }
+    int32_t BlurQuality() const { return fBlurQuality; }
+    void SetBlurQuality(int32_t Value);
+    TColor32 BackgroundColor() const { return fBkgndColor; }
+    void SetBackgroundColor(TColor32 Value) { fBkgndColor = Value; }
+    bool KeepAspectRatio() const { return fUsePropScale; }
+    void SetKeepAspectRatio(bool Value) { fUsePropScale = Value; }
+    bool RecordSimpleDraw() const { return fSimpleDraw; }
+    void SetRecordSimpleDraw(bool Value) { fSimpleDraw = Value; }
+    TSvgElement* RootElement() const { return fRootElement.get(); }
+    const std::vector<std::unique_ptr<TSimpleDrawData>>& SimpleDrawList() const { return fSimpleDrawList; }
+
+    TSvgIdNameHashMap fIdList;
+    std::unique_ptr<TLinearGradientRenderer> fLinGradRenderer;
+    std::unique_ptr<TSvgRadialGradientRenderer> fRadGradRenderer;
+    std::unique_ptr<TCustomRendererCache> fCustomRendererCache;
+    int32_t fBlurQuality = 1;
+    TRaster32* fBackgndImage = nullptr;
+    int32_t fTempImageWidth = 0;
+    int32_t fTempImageHeight = 0;
+    TRectD userSpaceBounds = ZeroRectD;
+    TColor32 currentColor = 0xFF000000;
+
+private:
+    bool LoadSvgTree();
+
+    std::unique_ptr<TSvgParser> fSvgParser;
+    TColor32 fBkgndColor = 0;
+    std::unique_ptr<TRaster32> fTempImage;
+    std::unique_ptr<TSvgElement> fRootElement;
+    bool fUsePropScale = true;
+    bool fSimpleDraw = false;
+    std::vector<std::unique_ptr<TSimpleDrawData>> fSimpleDrawList;
+};
+
+void MergeDrawData(TDrawData& DrawDat, const TBaseElement* Element);
+bool HasFill(const TDrawData& DrawDat);
+bool HasStroke(const TDrawData& DrawDat);
+TColor32 ColorWithOpacity(TColor32 Color, double Opacity);
+TPathsD ApplyMatrixToPaths(const TPathsD& Paths, const TMatrixD& Matrix);
+
+// Stores one attribute (or style declaration) in the element.
+void DispatchAttribute(TBaseElement* Element, const TSvgAttrib& Attrib);
+// One number with an optional unit, converted to pixels against 1.
+bool ParseNumberText(std::string_view Text, double& Value);
+bool ParseValueText(std::string_view Text, double& Value, TUnitType& Unit);
+// Sets the alpha of a stored colour from an opacity text.
+void ApplyOpacityText(std::string_view Text, TColor32& Color);

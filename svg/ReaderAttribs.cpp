@@ -1,0 +1,314 @@
+// Attribute handlers: one switch over the attribute name's hash; keyword
+// values are compared as hashes too.
+#include <algorithm>
+#include <cmath>
+
+#include "svg/Reader.h"
+
+namespace {
+
+constexpr uint32_t H(std::string_view Name) { return LowerNameHash(Name); }
+
+void ReadAll(std::string_view Text, const char*& C, const char*& End) {
+    C = Text.data();
+    End = C + Text.size();
+}
+
+double NumberOrZero(std::string_view Text) {
+    double Value;
+    ParseNumberText(Text, Value);
+    return Value;
+}
+
+TValue LengthOf(std::string_view Text) {
+    TValue Result;
+    double Value;
+    TUnitType Unit;
+    if (ParseValueText(Text, Value, Unit)) Result.SetValue(Value, Unit);
+    return Result;
+}
+
+// The hash of the first run of letters after blanks and one comma.
+uint32_t FirstWordHash(std::string_view Text) { return HashOfNextWord(Text.data(), Text.data() + Text.size()); }
+
+bool IsUrl(std::string_view Text) { return MatchesLowerPrefix(Text.data(), Text.data() + Text.size(), "url("); }
+
+TColor32 ParsedColor(std::string_view Text, TColor32 Color) {
+    return ParseColorText(Text, Color) ? Color : clNoneSet;
+}
+
+void SetFontFamily(std::string_view Value, TSVGFontInfo& Font) {
+    Font.family = tfUnknown;
+    Font.familyNames = SplitCommaList(Value);
+    const char *C, *End;
+    ReadAll(Value, C, End);
+    uint32_t Hash;
+    while (ReadHashedFontWord(C, End, Hash)) {
+        switch (Hash) {
+        case H("monospace"): Font.family = tfMonospace; return;
+        case H("sans-serif"):
+        case H("arial"): Font.family = tfSansSerif; return;
+        case H("serif"):
+        case H("times"): Font.family = tfSerif; return;
+        default: break;
+        }
+        while (C < End && !IsBlank(*C) && *C != ',') ++C;
+    }
+}
+
+void SetFontWeight(std::string_view Value, TSVGFontInfo& Font) {
+    double Number;
+    const char *C, *End;
+    ReadAll(Value, C, End);
+    if (IsNumberPending(C, End, false) && ParseNumberToPixels(C, End, false, Number)) {
+        Font.weight = int32_t(std::lround(Number));
+        return;
+    }
+    switch (FirstWordHash(Value)) {
+    case H("bold"): Font.weight = 600; break;
+    case H("normal"): Font.weight = 400; break;
+    case H("bolder"): Font.weight = Font.weight >= 0 ? std::min(Font.weight + 200, 900) : 600; break;
+    case H("lighter"): Font.weight = Font.weight >= 0 ? std::max(Font.weight - 200, 0) : 200; break;
+    default: break;
+    }
+}
+
+void SetViewBox(std::string_view Value, TRectWH& Box) {
+    const char *C, *End;
+    ReadAll(Value, C, End);
+    double V[4];
+    for (double& Item : V) {
+        if (!ParseNumberToPixels(C, End, true, Item)) {
+            Box = {0, 0, 0, 0};
+            return;
+        }
+    }
+    Box = {V[0], V[1], V[2], V[3]};
+}
+
+void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) {
+    const uint32_t Name = El->fXmlEl->hash;
+    if (Name == H("line")) {
+        TPointD& Pt = static_cast<TLineElement*>(El)->path[size_t(PointIdx)];
+        (IsX ? Pt.X : Pt.Y) = LengthOf(Value).IsValid() ? LengthOf(Value).rawVal : 0;
+    } else if (PointIdx == 0) {
+        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value);
+    }
+}
+
+void SetRadius(TBaseElement* El, std::string_view Value, bool IsX) {
+    switch (El->fXmlEl->hash) {
+    case H("circle"):
+        if (IsX) static_cast<TCircleElement*>(El)->radius = LengthOf(Value);
+        break;
+    case H("rect"): (IsX ? static_cast<TRectElement*>(El)->radius.X : static_cast<TRectElement*>(El)->radius.Y) =
+                        LengthOf(Value);
+        break;
+    case H("ellipse"):
+        (IsX ? static_cast<TEllipseElement*>(El)->radius.X : static_cast<TEllipseElement*>(El)->radius.Y) =
+            LengthOf(Value);
+        break;
+    default: break;
+    }
+}
+
+void SetCentre(TBaseElement* El, std::string_view Value, bool IsX) {
+    TValuePt* Centre = nullptr;
+    if (El->fXmlEl->hash == H("circle")) Centre = &static_cast<TCircleElement*>(El)->centerPt;
+    if (El->fXmlEl->hash == H("ellipse")) Centre = &static_cast<TEllipseElement*>(El)->centerPt;
+    if (Centre) (IsX ? Centre->X : Centre->Y) = LengthOf(Value);
+}
+
+bool IsFloodElement(const TBaseElement* El) {
+    return El->fXmlEl->hash == H("feflood") || El->fXmlEl->hash == H("fedropshadow");
+}
+
+}  // namespace
+
+bool ParseNumberText(std::string_view Text, double& Value) {
+    const char *C, *End;
+    ReadAll(Text, C, End);
+    return ParseNumberToPixels(C, End, false, Value);
+}
+
+bool ParseValueText(std::string_view Text, double& Value, TUnitType& Unit) {
+    const char *C, *End;
+    ReadAll(Text, C, End);
+    return ParseNumberWithUnit(C, End, false, Value, Unit);
+}
+
+void ApplyOpacityText(std::string_view Text, TColor32& Color) {
+    if (Color == clNone32) {
+        Color = 0x00010101;
+        return;
+    }
+    if (Color == clNoneSet) Color = 0;
+    double Opacity;
+    if (!ParseNumberText(Text, Opacity)) return;
+    if (Opacity <= 0)
+        Color = Color == clNone32 ? 0x00010101 : Color & 0x00FFFFFF;
+    else if (Opacity >= 1)
+        Color |= 0xFF000000;
+    else
+        Color = (Color & 0x00FFFFFF) | (TColor32(std::lround(Opacity * 255)) << 24);
+}
+
+void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
+    const std::string_view Value = Attrib.value;
+    TDrawData& D = El->fDrawData;
+    TSVGFontInfo& Font = D.fontInfo;
+    auto* Shape = dynamic_cast<TShapeElement*>(El);
+    switch (Attrib.hash) {
+    case H("id"):
+        El->fId = Attrib.value;
+        El->fReader->fIdList.AddOrIgnore(El->fId, El);
+        break;
+    case H("color"):
+        D.currentColor = ParsedColor(Value, D.currentColor);
+        El->fReader->currentColor = D.currentColor;
+        break;
+    case H("fill"):
+    case H("flood-color"):
+        if (IsFloodElement(El)) break;
+        if (IsUrl(Value))
+            D.fillEl = ExtractUrlId(Value);
+        else
+            D.fillColor = ParsedColor(Value, D.fillColor);
+        break;
+    case H("fill-opacity"):
+    case H("flood-opacity"):
+        if (!IsFloodElement(El)) D.fillOpacity = ClampValue(NumberOrZero(Value), 0, 1);
+        break;
+    case H("fill-rule"): D.fillRule = !Value.empty() && (Value[0] == 'e' || Value[0] == 'E') ? frEvenOdd : frNonZero; break;
+    case H("stroke"):
+        if (IsUrl(Value))
+            D.strokeEl = ExtractUrlId(Value);
+        else if (MatchesLowerPrefix(Value.data(), Value.data() + Value.size(), "currentcolor"))
+            D.strokeColor = clCurrentColor;
+        else
+            D.strokeColor = ParsedColor(Value, D.strokeColor);
+        break;
+    case H("stroke-opacity"): D.strokeOpacity = ClampValue(NumberOrZero(Value), 0, 1); break;
+    case H("stroke-width"): D.strokeWidth = LengthOf(Value); break;
+    case H("stroke-linecap"):
+        switch (FirstWordHash(Value)) {
+        case H("butt"): D.strokeCap = lesButt; break;
+        case H("square"): D.strokeCap = lesSquare; break;
+        case H("round"): D.strokeCap = lesRound; break;
+        default: break;
+        }
+        break;
+    case H("stroke-linejoin"):
+        switch (FirstWordHash(Value)) {
+        case H("round"): D.strokeJoin = jsRound; break;
+        case H("miter"): D.strokeJoin = jsMiter; break;
+        case H("bevel"): D.strokeJoin = jsSquare; break;
+        default: break;
+        }
+        break;
+    case H("stroke-miterlimit"): D.strokeMitLim = NumberOrZero(Value); break;
+    case H("stroke-dasharray"): {
+        const char *C, *End;
+        ReadAll(Value, C, End);
+        double Number;
+        while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) D.dashArray.push_back(Number);
+        break;
+    }
+    case H("stroke-dashoffset"): D.dashOffset = NumberOrZero(Value); break;
+    case H("opacity"): {
+        double Opacity;
+        if (ParseNumberText(Value, Opacity)) D.opacity = int32_t(std::lround(ClampValue(Opacity, 0, 1) * 255));
+        break;
+    }
+    case H("display"):
+        if (LowerNameHash(Value) == H("none")) D.visible = false;
+        break;
+    case H("visibility"):
+        switch (LowerNameHash(Value)) {
+        case H("hidden"):
+        case H("collapse"): D.visible = false; break;
+        case H("visible"): D.visible = true; break;
+        default: break;
+        }
+        break;
+    case H("transform"):
+    case H("patterntransform"): PrependMatrix(ParseTransformList(Value), D.matrix); break;
+    case H("clip-path"): D.clipElRef = ExtractUrlId(Value); break;
+    case H("mask"):
+        if (Shape) D.maskElRef = ExtractUrlId(Value);
+        break;
+    case H("filter"):
+        if (Shape) D.filterElRef = ExtractUrlId(Value);
+        break;
+    case H("marker-start"):
+        if (Shape) D.markerStart = ExtractUrlId(Value);
+        break;
+    case H("marker-mid"):
+        if (Shape) D.markerMiddle = ExtractUrlId(Value);
+        break;
+    case H("marker-end"):
+        if (Shape) D.markerEnd = ExtractUrlId(Value);
+        break;
+    case H("font"): ParseFontShorthand(Value, Font); break;
+    case H("font-family"): SetFontFamily(Value, Font); break;
+    case H("font-size"): {
+        double Size;
+        if (ParseNumberText(Value, Size)) Font.size = Size;
+        break;
+    }
+    case H("font-style"): Font.italic = LowerNameHash(Value) == H("italic") ? sfsItalic : sfsNone; break;
+    case H("font-weight"): SetFontWeight(Value, Font); break;
+    case H("text-anchor"):
+        switch (LowerNameHash(Value)) {
+        case H("middle"): Font.align = staCenter; break;
+        case H("end"): Font.align = staRight; break;
+        case H("justify"): Font.align = staJustify; break;
+        default: Font.align = staLeft; break;
+        }
+        break;
+    case H("text-decoration"):
+        switch (LowerNameHash(Value)) {
+        case H("line-through"): Font.decoration = fdStrikeThrough; break;
+        case H("underline"): Font.decoration = fdUnderline; break;
+        default: Font.decoration = fdNone; break;
+        }
+        break;
+    case H("letter-spacing"): Font.spacing = NumberOrZero(Value); break;
+    case H("textlength"): Font.textLength = NumberOrZero(Value); break;
+    case H("baseline-shift"):
+        switch (FirstWordHash(Value)) {
+        case H("super"): Font.baseShift.SetValue(50, utPercent); break;
+        case H("sub"): Font.baseShift.SetValue(-50, utPercent); break;
+        case H("baseline"): Font.baseShift.SetValue(0, utPixel); break;
+        default: Font.baseShift = LengthOf(Value); break;
+        }
+        break;
+    case H("x"):
+    case H("x1"): SetX(El, Value, 0, true); break;
+    case H("y"):
+    case H("y1"): SetX(El, Value, 0, false); break;
+    case H("x2"): SetX(El, Value, 1, true); break;
+    case H("y2"): SetX(El, Value, 1, false); break;
+    case H("width"):
+    case H("markerwidth"): El->elRectWH.width = LengthOf(Value); break;
+    case H("height"):
+    case H("markerheight"): El->elRectWH.height = LengthOf(Value); break;
+    case H("cx"): SetCentre(El, Value, true); break;
+    case H("cy"): SetCentre(El, Value, false); break;
+    case H("r"):
+    case H("rx"):
+    case H("refx"): SetRadius(El, Value, true); break;
+    case H("ry"):
+    case H("refy"): SetRadius(El, Value, false); break;
+    case H("viewbox"):
+        if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);
+        break;
+    case H("d"):
+        if (auto* Path = dynamic_cast<TPathElement*>(El)) Path->fSvgPaths.Parse(Value);
+        break;
+    case H("points"):
+        if (auto* Poly = dynamic_cast<TPolyElement*>(El)) Poly->ParsePoints(Value);
+        break;
+    default: break;
+    }
+}

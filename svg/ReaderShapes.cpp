@@ -1,0 +1,296 @@
+#include <cmath>
+
+#include "frame/SysUtils.h"
+#include "graphics/Extra.h"
+#include "svg/Reader.h"
+
+// ---- Element classes ---------------------------------------------------------------
+
+std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* Parent, TSvgXmlEl* SvgEl) {
+    switch (Hash) {
+    case LowerNameHash("svg"): return std::make_unique<TSvgElement>(Parent, SvgEl);
+    case LowerNameHash("path"): return std::make_unique<TPathElement>(Parent, SvgEl);
+    case LowerNameHash("polygon"):
+    case LowerNameHash("polyline"): return std::make_unique<TPolyElement>(Parent, SvgEl);
+    case LowerNameHash("line"): return std::make_unique<TLineElement>(Parent, SvgEl);
+    case LowerNameHash("circle"): return std::make_unique<TCircleElement>(Parent, SvgEl);
+    case LowerNameHash("ellipse"): return std::make_unique<TEllipseElement>(Parent, SvgEl);
+    case LowerNameHash("rect"): return std::make_unique<TRectElement>(Parent, SvgEl);
+    case LowerNameHash("clippath"): return std::make_unique<TClipPathElement>(Parent, SvgEl);
+    default: break;
+    }
+    auto Element = std::make_unique<TBaseElement>(Parent, SvgEl);
+    // Definitions, styles and symbols are only ever drawn by reference.
+    if (Hash == LowerNameHash("defs") || Hash == LowerNameHash("style") || Hash == LowerNameHash("symbol"))
+        Element->fDrawData.visible = false;
+    return Element;
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+TShapeElement::TShapeElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TBaseElement(Parent, SvgEl) {
+    fDrawData.visible = true;
+}
+
+TRectD TShapeElement::GetShapeBounds() {
+    TRectD Result = ZeroRectD;
+    for (auto& Child : fChilds) {
+        auto* Shape = dynamic_cast<TShapeElement*>(Child.get());
+        if (!Shape) continue;
+        const TRectD Rec = Shape->GetShapeBounds();
+        if (!Rec.IsEmpty()) Result = CombineRectDs(Result, Rec);
+    }
+    return Result;
+}
+
+void TShapeElement::BuildDrawPaths(const TDrawData&) {
+    drawPathsO.clear();
+    drawPathsC.clear();
+    drawPathsF.clear();
+}
+
+void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
+    MergeDrawData(D, this);
+    const bool DoFill = HasFill(D), DoStroke = HasStroke(D);
+    BuildDrawPaths(D);
+    if ((!DoFill && !DoStroke) || !hasPaths) return;
+    TRectD B = PathsBoundsD(drawPathsF);
+    if (B.IsEmpty()) B = GetShapeBounds();
+
+    auto* ClipEl = dynamic_cast<TShapeElement*>(FindRefElement(D.clipElRef));
+    if (!D.fillEl.empty() && D.fillOpacity > 0 && D.fillOpacity < 1) D.opacity = int32_t(std::lround(D.fillOpacity * 255));
+
+    TRaster32* Img = Image;
+    TRect Rec = Image->Bounds();
+    TPathsD ClipPaths;
+    TFillRule ClipRule = frNonZero;
+    const bool UseScratch = ClipEl || D.opacity < 255;
+    if (UseScratch) {
+        Img = fReader->TempImage();
+        TRectD R;
+        if (ClipEl) {
+            D.clipElRef.clear();
+            TDrawData D2 = D;
+            ClipEl->BuildDrawPaths(D2);
+            ClipPaths = ApplyMatrixToPaths(ClipEl->drawPathsF, D2.matrix);
+            if (ClipEl->fDrawData.fillRule != frNegative) ClipRule = ClipEl->fDrawData.fillRule;
+            R = PathsBoundsD(ClipPaths);
+        } else {
+            R = B;
+            if (DoStroke && D.strokeWidth.IsValid()) {
+                const double W = D.strokeWidth.HasFontUnits()
+                                     ? D.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow())
+                                     : D.strokeWidth.GetValueXY(R, AssumeRelValBelow());
+                ExpandRectD(R, W / 2, W / 2);
+            }
+            TransformRectD(D.matrix, R);
+        }
+        Rec = RectDToRect(R);
+        const TRect Bounds = Img->Bounds();
+        Rec = {std::max(Rec.left, Bounds.left), std::max(Rec.top, Bounds.top), std::min(Rec.right, Bounds.right),
+               std::min(Rec.bottom, Bounds.bottom)};
+        if (Rec.right <= Rec.left || Rec.bottom <= Rec.top) return;
+        if (Image != Img) Img->Clear(Rec, 0);
+    }
+    if (D.matrix[2][2] != 1.0) throw Exception(L"Invalid matrix found when drawing element");
+    if (DoFill) DrawFilled(Img, D);
+    if (DoStroke) {
+        if (!drawPathsC.empty()) DrawStroke(Img, D, true);
+        if (!drawPathsO.empty()) DrawStroke(Img, D, false);
+    }
+    if (D.opacity < 255) Img->ReduceOpacity(Byte(std::max(D.opacity, 0)), Rec);
+    if (ClipEl) EraseOutsidePathsMasked(Img, ClipPaths, ClipRule, Rec, fReader->fCustomRendererCache.get());
+    if (UseScratch && Img != Image) Image->CopyBlendCore(Img, Rec, Rec, nullptr, BlendRowOver);
+}
+
+void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
+    if (drawPathsF.empty()) return;
+    const TColor32 FillColor = D.fillColor == clCurrentColor ? fReader->currentColor : D.fillColor;
+    const TFillRule Rule = D.fillRule == frNegative ? frNonZero : D.fillRule;
+    const TPathsD FillPaths = ApplyMatrixToPaths(drawPathsF, D.matrix);
+    // Paint servers (gradients, patterns) are elements of classes this
+    // reader does not make yet, so a fill that names one draws nothing.
+    if (!D.fillEl.empty()) return;
+    const TColor32 Color = ColorWithOpacity(FillColor == clNoneSet ? 0xFF000000 : FillColor, D.fillOpacity);
+    FillPathsWithColorCache(Img, FillPaths, Rule, Color, fReader->fCustomRendererCache.get());
+}
+
+double TShapeElement::StrokeWidth(const TDrawData& D) const {
+    if (!D.strokeWidth.IsValid()) return 1.0;
+    if (D.strokeWidth.HasFontUnits()) return D.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow());
+    return D.strokeWidth.GetValueXY(fReader->userSpaceBounds, 0);
+}
+
+void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) {
+    const TPathsD& Paths = Closed ? drawPathsC : drawPathsO;
+    if (Paths.empty()) return;
+    const double Scale = AvgScaleOfMatrix(D.matrix);
+    const TJoinStyle Join = fDrawData.strokeJoin;
+    const TLineEndStyle OpenEnds = fDrawData.strokeCap == 0 ? lesButt : TLineEndStyle(fDrawData.strokeCap);
+    const double Width = StrokeWidth(D);
+    const TColor32 Color = ColorWithOpacity(D.strokeColor == clCurrentColor ? fReader->currentColor : D.strokeColor,
+                                            D.strokeOpacity);
+    const TArrayOfDouble Dashes = D.dashArray.empty() ? TArrayOfDouble() : ScaleDashArray(D.dashArray, Scale);
+    double DashOffset = D.dashOffset;
+    TPathsD Outline;
+    if (Closed && !Dashes.empty()) {
+        const TArrayOfDouble Pattern = ScaleDashArray(D.dashArray, 1.0);
+        TPathsD AllDashes;
+        for (const TPathD& Path : Paths) AddPathsToPaths(AllDashes, DashPath(Path, true, Pattern, &DashOffset));
+        Outline = OutlinePaths(AllDashes, Width, Join, Join == jsRound ? lesRound : lesButt, D.strokeMitLim, Scale);
+    } else if (!Closed && !Dashes.empty()) {
+        // Open dashed strokes are drawn in device units, always in the colour.
+        StrokeDashedPathsWithColor(Img, ApplyMatrixToPaths(Paths, D.matrix), Dashes, &DashOffset, Width * Scale, Color,
+                                   OpenEnds, jsAuto, fReader->fCustomRendererCache.get());
+        return;
+    } else {
+        Outline = OutlinePaths(Paths, Width, Join, Closed ? lesClosedPolygon : OpenEnds, D.strokeMitLim, Scale);
+    }
+    Outline = ApplyMatrixToPaths(Outline, D.matrix);
+    // A stroke that names a paint server draws nothing until those exist.
+    if (!D.strokeEl.empty()) return;
+    FillPathsWithColorCache(Img, Outline, frNonZero, Color, fReader->fCustomRendererCache.get());
+}
+
+// ---- Shapes ------------------------------------------------------------------------
+
+TRectD TPathElement::GetShapeBounds() {
+    TRectD Result = ZeroRectD;
+    for (int32_t I = 0; I < fSvgPaths.Count(); ++I) Result = CombineRectDs(Result, fSvgPaths.GetPath(I)->GetBounds());
+    return Result;
+}
+
+TPathD TPathElement::GetFlattenedSubPath(int32_t I, double Scale, bool& IsClosed) {
+    TSvgSubPath* SubPath = fSvgPaths.GetPath(I);
+    IsClosed = SubPath->isClosed;
+    return SubPath->GetFlattenedPath(Scale);
+}
+
+void TPathElement::BuildDrawPaths(const TDrawData& D) {
+    TShapeElement::BuildDrawPaths(D);
+    const double Scale = AvgScaleOfMatrix(D.matrix);
+    for (int32_t I = 0; I < fSvgPaths.Count(); ++I) {
+        bool IsClosed;
+        TPathD Path = GetFlattenedSubPath(I, Scale, IsClosed);
+        if (!Path.empty()) (IsClosed ? drawPathsC : drawPathsO).push_back(std::move(Path));
+    }
+    drawPathsF = drawPathsO;
+    AddPathsToPaths(drawPathsF, drawPathsC);
+}
+
+TPathsD TPathElement::GetSimplePaths(const TDrawData&) {
+    TPathsD Result;
+    for (int32_t I = 0; I < fSvgPaths.Count(); ++I) Result.push_back(fSvgPaths.GetPath(I)->GetSimplePath());
+    return Result;
+}
+
+void TPolyElement::ParsePoints(std::string_view Value) {
+    const char* C = Value.data();
+    const char* End = C + Value.size();
+    TPathD Pts;
+    Pts.reserve(32);
+    double X, Y;
+    while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, X) &&
+           ParseNumberToPixels(C, End, true, Y)) {
+        if (Pts.size() == Pts.capacity()) Pts.reserve(Pts.size() + 32);
+        Pts.push_back({X, Y});
+    }
+    path = std::move(Pts);
+    path.shrink_to_fit();
+}
+
+void TPolyElement::BuildDrawPaths(const TDrawData&) {
+    if (!drawPathsF.empty() || path.empty()) return;
+    (fXmlEl->hash == LowerNameHash("polygon") ? drawPathsC : drawPathsO).push_back(path);
+    drawPathsF = TPathsD{path};
+}
+
+TPathsD TPolyElement::GetSimplePaths(const TDrawData&) { return path.empty() ? TPathsD() : TPathsD{path}; }
+
+TLineElement::TLineElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeElement(Parent, SvgEl) {
+    path = TPathD{{0, 0}, {0, 0}};
+}
+
+void TLineElement::BuildDrawPaths(const TDrawData&) {
+    if (!drawPathsO.empty()) return;
+    drawPathsO = TPathsD{path};
+    drawPathsF = drawPathsO;
+}
+
+TRectD TCircleElement::GetShapeBounds() {
+    if (!radius.IsValid()) return ZeroRectD;
+    const double R = radius.GetValue(1, AssumeRelValBelow());
+    const TPointD C = centerPt.GetPoint(ZeroRectD, AssumeRelValBelow());
+    return {C.X - R, C.Y - R, C.X + R, C.Y + R};
+}
+
+void TCircleElement::BuildDrawPaths(const TDrawData& D) {
+    TShapeElement::BuildDrawPaths(D);
+    if (!radius.IsValid()) return;
+    const double R = radius.GetValueXY(D.bounds, AssumeRelValBelow());
+    const TPointD C = centerPt.GetPoint(D.bounds, AssumeRelValBelow());
+    AddPathToPaths(drawPathsC, EllipsePathScaled({C.X - R, C.Y - R, C.X + R, C.Y + R}, AvgScaleOfMatrix(D.matrix)));
+    drawPathsF = drawPathsC;
+}
+
+TRectD TEllipseElement::GetShapeBounds() {
+    if (!radius.IsValid()) return ZeroRectD;
+    const TPointD R = radius.GetPoint(ZeroRectD, AssumeRelValBelow());
+    const TPointD C = centerPt.GetPoint(ZeroRectD, AssumeRelValBelow());
+    return {C.X - R.X, C.Y - R.Y, C.X + R.X, C.Y + R.Y};
+}
+
+void TEllipseElement::BuildDrawPaths(const TDrawData& D) {
+    TShapeElement::BuildDrawPaths(D);
+    const TPointD R = radius.GetPoint(D.bounds, AssumeRelValBelow());
+    const TPointD C = centerPt.GetPoint(D.bounds, AssumeRelValBelow());
+    AddPathToPaths(drawPathsC,
+                   EllipsePathScaled({C.X - R.X, C.Y - R.Y, C.X + R.X, C.Y + R.Y}, AvgScaleOfMatrix(D.matrix)));
+    drawPathsF = drawPathsC;
+}
+
+TRectElement::TRectElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeElement(Parent, SvgEl) {
+    elRectWH.width.SetValue(100, utPercent);
+    elRectWH.height.SetValue(100, utPercent);
+}
+
+void TRectElement::BuildDrawPaths(const TDrawData& D) {
+    if (!drawPathsC.empty()) return;
+    const double Arb = AssumeRelValBelow();
+    const TRectD Rc = elRectWH.width.HasFontUnits() ? elRectWH.GetRectD(D.fontInfo.size, Arb)
+                                                    : elRectWH.GetRectD(D.bounds, Arb);
+    if (Rc.IsEmpty()) return;
+    TPointD R = radius.GetPoint(Rc, Arb);
+    TPathD Path;
+    if (R.X > 0 || R.Y > 0) {
+        if (R.X <= 0) R.X = R.Y;
+        if (R.Y <= 0) R.Y = R.X;
+        Path = RoundedRectPath(Rc, R);
+    } else {
+        Path = PathFromRectD(Rc);
+    }
+    drawPathsC = TPathsD{Path};
+    drawPathsF = drawPathsC;
+}
+
+TPathsD TRectElement::GetSimplePaths(const TDrawData& D) {
+    const TRectD Rc = elRectWH.GetRectD(D.bounds, AssumeRelValBelow());
+    return Rc.IsEmpty() ? TPathsD() : TPathsD{PathFromRectD(Rc)};
+}
+
+TClipPathElement::TClipPathElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeElement(Parent, SvgEl) {
+    fDrawData.visible = false;
+}
+
+void TClipPathElement::BuildDrawPaths(const TDrawData& D) {
+    if (!drawPathsC.empty() || !drawPathsO.empty()) return;
+    for (auto& Child : fChilds) {
+        auto* Shape = dynamic_cast<TShapeElement*>(Child.get());
+        if (!Shape) continue;
+        Shape->BuildDrawPaths(D);
+        AddPathsToPaths(drawPathsO, Shape->drawPathsO);
+        AddPathsToPaths(drawPathsC, Shape->drawPathsC);
+    }
+    drawPathsF = drawPathsC;
+    AddPathsToPaths(drawPathsF, drawPathsO);
+}
