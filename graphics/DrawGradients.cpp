@@ -70,8 +70,9 @@ void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfCo
         Pos -= Diff;
         PrevOffset = Stops[J].offset;
     }
-    // What rounding of Pos left out takes the last colour made.
-    for (; I < Count; ++I) Colors[size_t(I)] = Colors[size_t(I) - 1];
+    // Entries past the last stop's reach, or left out by the rounding of
+    // Pos, take the last stop's colour.
+    std::fill(Colors.begin() + I, Colors.end(), Stops.back().color);
 }
 
 void ReverseColorStops(TArrayOfGradientColor& Stops) {

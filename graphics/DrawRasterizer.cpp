@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "Draw.h"
 
@@ -88,6 +89,58 @@ int32_t AllocateRowFragments(const TPathsD& Paths, TScanLine* Lines, int32_t Wid
     }
     return int32_t(Total);
 }
+
+// The fragment buffer of the thread's calls, kept between them so that a
+// repeated fill reuses pages already in memory. It only grows; one that grew
+// past KeptBytes is released at the end of its call. A call made while the
+// buffer is in use (a renderer that rasterises) gets a buffer of its own.
+class TFragmentBuffer {
+public:
+    explicit TFragmentBuffer(size_t Count) {
+        TStore& Store = ThreadStore();
+        if (Store.InUse) {
+            fOwn.reset(new TRowFragment[Count]);
+            fData = fOwn.get();
+            return;
+        }
+        if (Store.Capacity < Count) {
+            Store.Data.reset();
+            Store.Data.reset(new TRowFragment[Count]);
+            Store.Capacity = Count;
+        }
+        Store.InUse = true;
+        fStore = &Store;
+        fData = Store.Data.get();
+    }
+    ~TFragmentBuffer() {
+        if (!fStore) return;
+        fStore->InUse = false;
+        if (fStore->Capacity * sizeof(TRowFragment) > KeptBytes) {
+            fStore->Data.reset();
+            fStore->Capacity = 0;
+        }
+    }
+    TFragmentBuffer(const TFragmentBuffer&) = delete;
+    TFragmentBuffer& operator=(const TFragmentBuffer&) = delete;
+
+    TRowFragment* data() const { return fData; }
+
+private:
+    static constexpr size_t KeptBytes = size_t(64) << 20;
+    struct TStore {
+        std::unique_ptr<TRowFragment[]> Data;
+        size_t Capacity = 0;
+        bool InUse = false;
+    };
+    static TStore& ThreadStore() {
+        thread_local TStore Store;
+        return Store;
+    }
+
+    TStore* fStore = nullptr;
+    std::unique_ptr<TRowFragment[]> fOwn;
+    TRowFragment* fData = nullptr;
+};
 
 // Splits edges into row fragments within a region of Width x Height pixels
 // whose top-left corner is (0, 0).
@@ -339,7 +392,7 @@ void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule Fi
     TDynArray<TScanLine> Lines(size_t(Height) + 1);
     TArrayOfDouble Accum(size_t(Width) + 2, 0.0);
     TArrayOfByte Touched(size_t(BlockCount(Width + 1)), 0);
-    TDynArray<TRowFragment> Frags(size_t(AllocateRowFragments(RegionPaths, Lines.data(), Width, Height)));
+    const TFragmentBuffer Frags(size_t(AllocateRowFragments(RegionPaths, Lines.data(), Width, Height)));
     TEdgeSplitter Splitter(Lines.data(), Frags.data(), Width, Height);
     ForEachEdge(RegionPaths,
                 [&Splitter](const TPointD& Prev, const TPointD& Pt) { Splitter.SplitEdgeIntoRows(Prev, Pt); });

@@ -2,25 +2,49 @@
 // mappers of tiles and gradient ramps.
 #include <algorithm>
 #include <cassert>
+#include <bit>
 #include <cstring>
 
 #include "Draw.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
 
-// The end of the run of bytes equal to Coverage[I], eight at a time where it
-// can.
+// The end of the run of bytes equal to Coverage[I], sixteen at a time where
+// it can.
 int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
     const Byte Value = Coverage[I];
-    const uint64_t Repeated = Value * 0x0101010101010101ull;
-    uint64_t Bytes;
-    for (; I + 8 <= Count; I += 8) {
-        std::memcpy(&Bytes, Coverage + I, sizeof Bytes);
-        if (Bytes != Repeated) break;
+#ifdef __SSE2__
+    const __m128i Repeated = _mm_set1_epi8(char(Value));
+    for (; I + 16 <= Count; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Coverage + I));
+        const uint32_t Equal = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Repeated)));
+        if (Equal != 0xFFFF) return I + std::countr_one(Equal);
     }
+#endif
     while (I < Count && Coverage[I] == Value) ++I;
     return I;
+}
+
+// Count pixels set to Color; with SSE2, aligned stores of four pixels.
+void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
+#ifdef __SSE2__
+    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % 16 != 0; --Count) *Pixels++ = Color;
+    const __m128i Four = _mm_set1_epi32(int32_t(Color));
+    for (; Count >= 16; Count -= 16, Pixels += 16) {
+        __m128i* To = reinterpret_cast<__m128i*>(Pixels);
+        _mm_store_si128(To, Four);
+        _mm_store_si128(To + 1, Four);
+        _mm_store_si128(To + 2, Four);
+        _mm_store_si128(To + 3, Four);
+    }
+    for (; Count >= 4; Count -= 4, Pixels += 4) _mm_store_si128(reinterpret_cast<__m128i*>(Pixels), Four);
+#endif
+    std::fill(Pixels, Pixels + Count, Color);
 }
 
 void ClearPixels(PColor32 Pixels, int32_t Count) {
@@ -94,7 +118,7 @@ void BlendColorSpan(PColor32 Pixels, const Byte* Coverage, int32_t Count, TColor
         const Byte A = AlphaRow[Cov];
         if (A == 255) {
             const int32_t End = EndOfEqualRun(Coverage, I, Count);
-            std::fill(Pixels + I, Pixels + End, Opaque);
+            FillPixels(Pixels + I, End - I, Opaque);
             I = End;
             continue;
         }

@@ -39,6 +39,18 @@ TEST(GradientsTest, RampOfTwoGreysStepsOneLevelAtATime) {
     EXPECT_EQ(Ramp, TArrayOfColor32{Black});
 }
 
+TEST(GradientsTest, EntriesPastTheLastStopTakeItsColour) {
+    // A step of 1/9 adds up to a little more than 1: the last entry is still white.
+    TArrayOfColor32 Ramp;
+    MakeColorRamp({{0, Black}, {1, White}}, 10, Ramp);
+    EXPECT_EQ(Ramp[8], 0xFFE3E3E3u);
+    EXPECT_EQ(Ramp[9], White);
+    // A last stop at 0.3 reaches entry 3 of 11; the rest are that stop's colour.
+    MakeColorRamp({{0, Black}, {0.3, Red}}, 11, Ramp);
+    EXPECT_EQ(Ramp[2], BlendColorsByWeight(Black, Red, 170));
+    for (size_t I = 3; I < Ramp.size(); ++I) EXPECT_EQ(Ramp[I], Red) << I;
+}
+
 TEST(GradientsTest, BlendByWeightTakesTheOtherColourOverTransparency) {
     EXPECT_EQ(BlendColorsByWeight(Red, 0x000000FF, 51), 0xCCFF0000u);
     EXPECT_EQ(BlendColorsByWeight(0x00FF0000, Blue, 51), 0x330000FFu);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "graphics/Draw.h"
@@ -195,6 +196,44 @@ TEST(RasterizerTest, ClipRectanglesBeyondTheImageAreLimitedToIt) {
     TColorRenderer Renderer(0xFF00FF00);
     Rasterize(&Image, {Rect(-10, -10, 30, 30)}, {-100, -100, 100, 100}, frNonZero, &Renderer);
     for (TColor32 Pixel : Image.Pixels()) ASSERT_EQ(Pixel, 0xFF00FF00u);
+}
+
+// Fills another image from inside every span it is given, then records
+// the span as usual.
+class TNestingRecorder : public TCoverageRecorder {
+public:
+    using TCoverageRecorder::TCoverageRecorder;
+    void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override {
+        TCoverageRecorder Inner(40, 40);
+        Inner.Fill({EllipsePathSteps({1, 3, 37, 39}, 0)}, frNonZero);
+        TCoverageRecorder::RenderSpan(X1, X2, Y, Alpha);
+    }
+};
+
+TEST(RasterizerTest, FillsAfterLargerAndInsideOtherFillsGiveTheSameCoverage) {
+    const TPathsD Shape = {EllipsePathSteps({2.5, 1.25, 57.5, 58.75}, 0), Rect(20.5, 20.5, 40.5, 40.5)};
+    std::vector<Byte> Fresh;
+    // A new thread starts without fragments kept from earlier fills.
+    std::thread([&] {
+        TCoverageRecorder First(60, 60);
+        First.Fill(Shape, frEvenOdd);
+        Fresh = First.Coverage;
+    }).join();
+    ASSERT_NE(Fresh, std::vector<Byte>(Fresh.size(), 0));
+
+    // Smaller, larger, then smaller again than the fragments kept.
+    for (int32_t Size : {60, 400, 60}) {
+        TCoverageRecorder Other(Size, Size);
+        Other.Fill({EllipsePathSteps({0, 0, double(Size), double(Size)}, 0)}, frNonZero);
+        ASSERT_EQ(Other.At(Size / 2, Size / 2), 255);
+        TCoverageRecorder Again(60, 60);
+        Again.Fill(Shape, frEvenOdd);
+        EXPECT_EQ(Again.Coverage, Fresh) << "after a fill of " << Size;
+    }
+
+    TNestingRecorder Nesting(60, 60);
+    Nesting.Fill(Shape, frEvenOdd);
+    EXPECT_EQ(Nesting.Coverage, Fresh);
 }
 
 }  // namespace
