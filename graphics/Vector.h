@@ -137,3 +137,84 @@ TPointD EllipsePointAtAngle(const TRectD& Rec, double Angle);
 double EllipseAngleOfPoint(const TRectD& Rec, const TPointD& Pt);
 double RotatedEllipseAngle(const TRectD& Rec, double Rotation, const TPointD& Pt);
 TPointD RotatedEllipseNearestPoint(const TRectD& Rec, double Rotation, const TPointD& Pt);
+
+// ---- Fill rules --------------------------------------------------------------------------
+
+// frPositive fills where the winding sum is negative and frNegative where it
+// is positive: the signs of the rasteriser's coverage, whose y grows downward.
+enum TFillRule { frEvenOdd, frNonZero, frPositive, frNegative };
+
+// ---- Curves, shapes and dashes -------------------------------------------------------------
+// Quadratic sequences are p0 then (control, end) per segment; cubic ones p0
+// then (control, control, end). A tolerance <= 0 means
+// DefaultBezierTolerance. A curve with a coordinate that is not finite, or
+// one that would need more than 2^MaxFlattenDepth pieces per segment to
+// come within the tolerance, flattens to an empty path.
+
+constexpr double DefaultBezierTolerance = 0.25;
+// The cubic handle length of a quarter ellipse, as a fraction of its radius.
+constexpr double CornerHandleFactor = 0.55228475;
+constexpr int32_t MaxFlattenDepth = 24;
+
+// Raises Exception "Invalid number of control points for a QBezier" when the
+// count does not fit.
+TPathD FlattenQuadBezier(const TPathD& Pts, double Tolerance);
+TPathD FlattenQuadBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, double Tolerance);
+TPathD FlattenQuadBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, double Tolerance);
+// Raises Exception "Invalid number of control points for a CBezier" when the
+// count does not fit.
+TPathD FlattenCubicBezier(const TPathD& Pts, double Tolerance);
+TPathD FlattenCubicBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, double Tolerance);
+TPathD FlattenCubicBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, const TPointD& P4,
+                                 double Tolerance);
+TPointD MirrorPointAbout(const TPointD& Pt, const TPointD& Centre);
+// Smooth cubic continuations: p0, first control, then (control, end) pairs,
+// each next first control the mirror of the previous second control.
+TPathD FlattenCubicSpline(const TPathD& Pts, double Tolerance);
+TPathD FlattenCubicSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts, double Tolerance);
+// Smooth quadratic continuations: p0, first control, then end points, each
+// next control the mirror of the previous one.
+TPathD FlattenQuadSpline(const TPathD& Pts, double Tolerance);
+TPathD FlattenQuadSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, const TPathD& Pts, double Tolerance);
+
+// Steps points clockwise on screen from the rightmost; steps < 4 takes a
+// count from the ellipse's size.
+TPathD EllipsePathSteps(const TRectD& Rec, int32_t Steps);
+TPathD EllipsePathScaled(const TRectD& Rec, double Scale);
+// From StartAngle to EndAngle clockwise on screen; Scale <= 0 means 4.
+TPathD EllipticalArcPath(const TRectD& Rec, double StartAngle, double EndAngle, double Scale);
+TPathD RoundedRectPath(const TRectD& Rec, const TPointD& Radius);
+// Cuts Path into the dashes of Pattern (dash, gap, dash, ... lengths, all
+// positive: otherwise the result is empty). PatternOffset, when given, is
+// where in the pattern the path starts and receives where it ended.
+TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern, double* PatternOffset);
+
+// ---- Stroke outlining -----------------------------------------------------------------
+// A stroke becomes the polygons that bound it, to be filled with frNonZero:
+// one polygon per open path (start cap, one side forward, end cap, the other
+// side back), and for a closed path the ring outside it and, when the path is
+// wider and taller than the line, the reversed ring inside it. Offsets are
+// lineWidth / 2 along the left normals (see UnitNormal); a negative offset
+// takes the other side. A miter limit of 0 or below means 4, and one below 2
+// means 2. Scale is the magnification the outline will later get (0 means
+// 1): it decides when a line is thin and how many steps round joins and caps
+// take.
+
+// The thinnest stroke: the outliners never offset by less than half of it.
+constexpr double MinStrokeWidth = 0.5;
+
+enum TJoinStyle { jsAuto, jsSquare, jsButt, jsMiter, jsRound };
+enum TLineEndStyle { lesClosedPolygon = 0, lesButt = 1, lesSquare = 2, lesRound = 3 };
+
+// One entry per path for open end styles (empty where a path gives
+// nothing); the rings of every path for lesClosedPolygon. A path of one
+// point becomes a circle of diameter LineWidth.
+TPathsD OutlinePaths(const TPathsD& Paths, double LineWidth, TJoinStyle JoinStyle, TLineEndStyle EndStyle,
+                     double MiterLimit, double Scale);
+TPathD OutlineOpenPath(const TPathD& Path, double LineWidth, TJoinStyle JoinStyle, TLineEndStyle EndStyle,
+                       double MiterLimit, double Scale);
+TPathsD OutlineClosedPath(const TPathD& Path, double LineWidth, TJoinStyle JoinStyle, double MiterLimit, double Scale);
+// The path offset by Delta, with joins on the side that turns away; Normals
+// empty means PathUnitNormals of the path.
+TPathD OutlinePathCore(const TPathD& Path, const TPathD& Normals, double Delta, TJoinStyle JoinStyle, double MiterLimit,
+                       double Scale, bool IsOpen);

@@ -1,0 +1,339 @@
+// The scanline rasteriser. Each edge is split into row fragments; a
+// fragment adds its exact signed area to an accumulation row, whose running
+// sum is then each pixel's winding coverage. One counting pass sizes a
+// single fragment buffer for the whole call, and everything outside the
+// region is clipped in floating point before any row is touched.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "Draw.h"
+
+namespace {
+
+struct TScanLine {
+    int32_t Y;
+    int32_t minX, maxX;  // columns this row's fragments touched
+    int32_t fragCnt;     // while counting, the difference count; then fragments stored
+    int32_t fragOffset;  // the row's first fragment, or -1 when no edge crosses it
+};
+
+// The part of one edge inside one pixel row.
+struct TRowFragment {
+    double botX;  // where the edge leaves the row at its lower end
+    double topX;  // ... and at its upper end
+    double dy;    // its height in the row, 0 < dy <= 1
+    double dydx;  // the edge's signed steepness: positive toward smaller y
+};
+
+// Edges flatter than this add nothing.
+constexpr double HorizontalEdgeLimit = 1e-4;
+// Edges narrower than this are vertical.
+constexpr double VerticalEdgeLimit = 1e-6;
+
+// V truncated toward zero and limited to Lo..Hi, without converting a value
+// that does not fit (NaN gives Lo).
+int32_t TruncInRange(double V, int32_t Lo, int32_t Hi) {
+    if (!(V > Lo)) return Lo;
+    return V >= Hi ? Hi : int32_t(V);
+}
+
+bool IsFinitePoint(const TPointD& Pt) { return std::isfinite(Pt.X) && std::isfinite(Pt.Y); }
+
+// The rectangle of ClipRec that the paths' bounds, rounded outward, cover;
+// false when it is empty.
+bool RegionOfPaths(const TPathsD& Paths, const TRect& ClipRec, TRect& Rec) {
+    const TRectD Bounds = PathsBoundsD(Paths);
+    Rec.left = TruncInRange(std::floor(Bounds.Left + 1e-12), ClipRec.left, ClipRec.right);
+    Rec.top = TruncInRange(std::floor(Bounds.Top + 1e-12), ClipRec.top, ClipRec.bottom);
+    Rec.right = TruncInRange(std::ceil(Bounds.Right - 1e-12), ClipRec.left, ClipRec.right);
+    Rec.bottom = TruncInRange(std::ceil(Bounds.Bottom - 1e-12), ClipRec.top, ClipRec.bottom);
+    return Rec.right > Rec.left && Rec.bottom > Rec.top;
+}
+
+// Calls Edge(previous point, point) for every edge of every path of three
+// points or more, each path closed.
+template <class Fn>
+void ForEachEdge(const TPathsD& Paths, Fn Edge) {
+    for (const TPathD& Path : Paths) {
+        if (Path.size() < 3) continue;
+        const TPointD* Prev = &Path.back();
+        for (const TPointD& Pt : Path) {
+            Edge(*Prev, Pt);
+            Prev = &Pt;
+        }
+    }
+}
+
+// The counting pass: reserves, per row, room for one fragment of every edge
+// that may cross it, and answers the total.
+int32_t AllocateRowFragments(const TPathsD& Paths, TScanLine* Lines, int32_t Width, int32_t Height) {
+    for (int32_t Y = 0; Y <= Height; ++Y) Lines[Y].fragCnt = 0;
+    ForEachEdge(Paths, [Lines, Height](const TPointD& Prev, const TPointD& Pt) {
+        const int32_t Y1 = TruncInRange(Prev.Y, -1, Height + 1), Y2 = TruncInRange(Pt.Y, -1, Height + 1);
+        const int32_t Lo = std::min(Y1, Y2), Hi = std::max(Y1, Y2);
+        if (Hi < 0 || Lo > Height) return;
+        if (Lo > 0) --Lines[Lo - 1].fragCnt;
+        ++Lines[std::min(Hi, Height)].fragCnt;
+    });
+    int64_t Total = 0;
+    int32_t Crossing = 0;
+    for (int32_t Y = Height; Y >= 0; --Y) {
+        TScanLine& Line = Lines[Y];
+        Crossing += Line.fragCnt;
+        Line.fragOffset = Crossing > 0 ? int32_t(Total) : -1;
+        if (Crossing > 0) Total += Crossing;
+        if (Total > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+        Line = {Y, Width - 1, 0, 0, Line.fragOffset};
+    }
+    return int32_t(Total);
+}
+
+// Splits edges into row fragments within a region of Width x Height pixels
+// whose top-left corner is (0, 0).
+class TEdgeSplitter {
+public:
+    TEdgeSplitter(TScanLine* Lines, TRowFragment* Frags, int32_t Width, int32_t Height)
+        : fLines(Lines), fFrags(Frags), fW(Width), fH(Height) {}
+
+    void SplitEdgeIntoRows(const TPointD& Prev, const TPointD& Curr) {
+        const double Dy = Prev.Y - Curr.Y;
+        if (std::abs(Dy) < HorizontalEdgeLimit || !IsFinitePoint(Prev) || !IsFinitePoint(Curr)) return;
+        const TPointD& Bot = Dy > 0 ? Prev : Curr;
+        const TPointD& Top = Dy > 0 ? Curr : Prev;
+        double Bx = Bot.X, By = Bot.Y, Tx = Top.X, Ty = Top.Y;
+        if (Ty >= fH || By <= 0) return;
+        const double Dx = Curr.X - Prev.X;
+        double Dxdy = 0, Dydx;
+        if (std::abs(Dx) < VerticalEdgeLimit) {
+            Tx = Bx;
+            Dydx = Dy > 0 ? 1.0 : -1.0;
+        } else {
+            Dxdy = Dx / Dy;
+            Dydx = Dy / std::abs(Dx);
+        }
+        // The part right of the region only makes its rows reach the right
+        // side; edges left of it stay, their x clamped to column 0 later.
+        if (Bx >= fW && Tx >= fW) {
+            ReachRightSide(By, Ty);
+            return;
+        }
+        if (Bx >= fW) {
+            const double Cross = By - (Bx - fW) * std::abs(Dydx);
+            ReachRightSide(By, Cross);
+            By = Cross;
+            Bx = fW;
+            if (By <= 0) return;
+        } else if (Tx > fW) {
+            const double Cross = Ty + (Tx - fW) * std::abs(Dydx);
+            ReachRightSide(Cross, Ty);
+            Ty = Cross;
+            Tx = fW;
+            if (Ty >= fH) return;
+        }
+        if (By > fH) {
+            Bx += Dxdy * (By - fH);
+            if (Bx > fW) return;
+            By = fH;
+        }
+        if (Ty < 0) {
+            Tx += Dxdy * Ty;
+            if (Tx > fW) return;
+            Ty = 0;
+        }
+        EmitFragments(Bx, By, Tx, Ty, Dxdy, Dydx);
+    }
+
+private:
+    // Rows from the one holding By up to the one holding Ty reach column W.
+    void ReachRightSide(double By, double Ty) {
+        const int32_t Bottom = TruncInRange(By, 0, fH), Top = TruncInRange(Ty, 0, fH);
+        for (int32_t Row = Bottom; Row >= Top; --Row) fLines[Row].maxX = fW;
+    }
+
+    void Add(int32_t Row, double BotX, double TopX, double Dy, double Dydx) {
+        TScanLine& Line = fLines[Row];
+        fFrags[Line.fragOffset + Line.fragCnt++] = {BotX, TopX, Dy, Dydx};
+    }
+
+    // From the bottom row upward; the edge lies within the region's rows.
+    void EmitFragments(double Bx, double By, double Tx, double Ty, double Dxdy, double Dydx) {
+        int32_t Row = int32_t(By);
+        if (Row == By) --Row;
+        if (Row < 0 || fLines[Row].fragOffset < 0) return;
+        if (Ty >= Row) {
+            Add(Row, Bx, Tx, By - Ty, Dydx);
+            return;
+        }
+        double X = Bx + (By - Row) * Dxdy;
+        Add(Row, Bx, X, By - Row, Dydx);
+        for (--Row; Row > Ty; --Row, X += Dxdy) Add(Row, X, X + Dxdy, 1.0, Dydx);
+        Add(Row, X, Tx, Row + 1 - Ty, Dydx);
+    }
+
+    TScanLine* fLines;
+    TRowFragment* fFrags;
+    int32_t fW, fH;
+};
+
+// Adds one row's fragments into Accum, widening the row's column range.
+// Coverage of a fragment part left of column 0 all falls in column 0.
+void AccumulateRowCoverage(TScanLine& Line, const TRowFragment* Frags, double* Accum) {
+    const TRowFragment* End = Frags + Line.fragOffset + Line.fragCnt;
+    for (const TRowFragment* F = Frags + Line.fragOffset; F < End; ++F) {
+        double X1 = std::min(F->botX, F->topX);
+        const double X2 = std::max(F->botX, F->topX);
+        const double D = F->dydx;
+        double H = D < 0 ? -F->dy : F->dy;
+        if (X2 <= 0) {
+            Accum[0] += H;
+            Line.minX = 0;
+            continue;
+        }
+        if (X1 < 0) {
+            const double Left = H * -X1 / (X2 - X1);
+            Accum[0] += Left;
+            H -= Left;
+            X1 = 0;
+        }
+        const int32_t C1 = int32_t(X1), C2 = int32_t(X2);
+        Line.minX = std::min(Line.minX, C1);
+        Line.maxX = std::max(Line.maxX, C2);
+        if (C1 == C2) {
+            const double M = (X1 + X2) / 2 - C1;
+            Accum[C1] += (1 - M) * H;
+            Accum[C1 + 1] += M * H;
+            continue;
+        }
+        const double W = C1 + 1 - X1, A = D * W, First = W * A / 2;
+        Accum[C1] += First;
+        double Carry = A - First;
+        for (int32_t K = C1 + 1; K < C2; ++K) {
+            Accum[K] += Carry + D / 2;
+            Carry = D / 2;
+        }
+        const double W2 = X2 - C2, A2 = W2 * D;
+        Accum[C2] += Carry + (1 - W2 / 2) * A2;
+        Accum[C2 + 1] += (W2 / 2) * A2;
+    }
+}
+
+bool IsPositiveZero(double V) {
+    uint64_t Bits;
+    std::memcpy(&Bits, &V, sizeof Bits);
+    return Bits == 0;
+}
+
+// Running sum of Accum into Alpha, resetting Accum; a run of +0.0 deltas
+// keeps the current alpha and is filled at once.
+template <class AlphaOfSum>
+void ConvertCoverage(Byte* Alpha, double* Accum, int32_t Count, AlphaOfSum AlphaOf) {
+    double Sum = 0;
+    Byte A = 0;
+    for (int32_t I = 0; I < Count;) {
+        if (IsPositiveZero(Accum[I])) {
+            int32_t Run = I + 1;
+            while (Run < Count && IsPositiveZero(Accum[Run])) ++Run;
+            std::memset(Alpha + I, A, size_t(Run - I));
+            I = Run;
+            continue;
+        }
+        Sum += Accum[I];
+        Accum[I] = 0;
+        A = AlphaOf(Sum);
+        Alpha[I++] = A;
+    }
+}
+
+// Coverage Sum as alpha, 318 per unit (so 0.802 and more is full).
+Byte ScaledAlpha(double Sum) { return Sum * 318 >= 255 ? 255 : Byte(int32_t(Sum * 318)); }
+
+void CoverageEvenOdd(Byte* Alpha, double* Accum, int32_t Count) {
+    ConvertCoverage(Alpha, Accum, Count, [](double Sum) {
+        const int64_t T = int64_t(std::min(std::abs(Sum) * 1275, 1e15)) % 2550;
+        return Byte(std::min<int64_t>(255, (T <= 1275 ? T : 2550 - T) / 4));
+    });
+}
+
+void CoverageNonZero(Byte* Alpha, double* Accum, int32_t Count) {
+    ConvertCoverage(Alpha, Accum, Count, [](double Sum) { return ScaledAlpha(std::abs(Sum)); });
+}
+
+void CoveragePositive(Byte* Alpha, double* Accum, int32_t Count) {
+    ConvertCoverage(Alpha, Accum, Count, [](double Sum) { return Sum < -0.002 ? ScaledAlpha(-Sum) : Byte(0); });
+}
+
+void CoverageNegative(Byte* Alpha, double* Accum, int32_t Count) {
+    ConvertCoverage(Alpha, Accum, Count, [](double Sum) { return Sum > 0.002 ? ScaledAlpha(Sum) : Byte(0); });
+}
+
+using TCoverageConverter = void (*)(Byte* Alpha, double* Accum, int32_t Count);
+
+TCoverageConverter ConverterOf(TFillRule FillRule) {
+    switch (FillRule) {
+    case frEvenOdd: return CoverageEvenOdd;
+    case frNonZero: return CoverageNonZero;
+    case frPositive: return CoveragePositive;
+    case frNegative: return CoverageNegative;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule FillRule, TCustomRenderer* Renderer) {
+    if (!Renderer) return;
+    Renderer->ApplyClipRect(ClipRec);
+    const bool WantsSkipped = Renderer->WantsSkippedRows();
+    const TCoverageConverter Convert = ConverterOf(FillRule);
+    TRect Rec;
+    if (!Convert || !RegionOfPaths(Paths, ClipRec, Rec)) {
+        if (WantsSkipped) Renderer->SkipRows(ClipRec);
+        return;
+    }
+    TPathsD ShiftedPaths;
+    if (Rec.left != 0 || Rec.top != 0) ShiftedPaths = ShiftPaths(Paths, -Rec.left, -Rec.top);
+    const TPathsD& RegionPaths = Rec.left != 0 || Rec.top != 0 ? ShiftedPaths : Paths;
+    const int32_t Width = Rec.right - Rec.left, Height = Rec.bottom - Rec.top;
+
+    TArrayOfByte Coverage(static_cast<size_t>(Width));
+    TDynArray<TScanLine> Lines(size_t(Height) + 1);
+    TArrayOfDouble Accum(size_t(Width) + 2, 0.0);
+    TDynArray<TRowFragment> Frags(size_t(AllocateRowFragments(RegionPaths, Lines.data(), Width, Height)));
+    TEdgeSplitter Splitter(Lines.data(), Frags.data(), Width, Height);
+    ForEachEdge(RegionPaths,
+                [&Splitter](const TPointD& Prev, const TPointD& Pt) { Splitter.SplitEdgeIntoRows(Prev, Pt); });
+
+    if (WantsSkipped && Rec.top > ClipRec.top)
+        Renderer->SkipRows({ClipRec.left, ClipRec.top, ClipRec.right, Rec.top - 1});
+    int32_t Pending = 0;
+    for (int32_t Y = 0; Y <= Height; ++Y) {
+        TScanLine& Line = Lines[Y];
+        if (Line.fragCnt == 0) {
+            if (WantsSkipped) ++Pending;
+            continue;
+        }
+        if (Pending > 0) {
+            Renderer->SkipRows({ClipRec.left, Rec.top + Y - Pending, ClipRec.right, Rec.top + Y - 1});
+            Pending = 0;
+        }
+        AccumulateRowCoverage(Line, Frags.data(), Accum.data());
+        const int32_t MinX = Line.minX, MaxX = std::min(Width - 1, Line.maxX + 1);
+        Convert(Coverage.data() + MinX, Accum.data() + MinX, MaxX - MinX + 1);
+        Renderer->RenderSpan(Rec.left + MinX, Rec.left + MaxX, Rec.top + Y, Coverage.data() + MinX);
+    }
+    const int32_t LastCovered = Rec.top + Height - Pending;
+    if (WantsSkipped && LastCovered < ClipRec.bottom)
+        Renderer->SkipRows({ClipRec.left, LastCovered + 1, ClipRec.right, ClipRec.bottom});
+}
+
+void Rasterize(TRaster32* Img, const TPathsD& Paths, const TRect& ClipRec, TFillRule FillRule,
+               TCustomRenderer* Renderer) {
+    if (!Renderer->AttachImage(Img)) return;
+    // The colour, image and gradient renderers write wherever they are told.
+    const TRect Bounds = Img->Bounds();
+    const TRect Clip = {std::max<int32_t>(ClipRec.left, 0), std::max<int32_t>(ClipRec.top, 0), std::min<int32_t>(ClipRec.right, Bounds.right),
+                        std::min<int32_t>(ClipRec.bottom, Bounds.bottom)};
+    RasterizeScanlines(Paths, Clip, FillRule, Renderer);
+    Renderer->NotifyChange();
+}

@@ -1,0 +1,213 @@
+// The renderers that write covered spans into an image, and the index
+// mappers of tiles and gradient ramps.
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "Draw.h"
+
+namespace {
+TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
+
+void ClearPixels(PColor32 Pixels, int32_t Count) {
+    if (Count > 0) std::memset(Pixels, 0, size_t(Count) * sizeof(TColor32));
+}
+}  // namespace
+
+// ---- Index mappers ---------------------------------------------------------------------
+
+int32_t ClampIndex(int32_t Value, int32_t Count) {
+    if (Value < 0) return 0;
+    return Value >= Count ? Count - 1 : Value;
+}
+
+int32_t MirrorIndex(int32_t Value, int32_t Count) {
+    const int32_t R = std::abs(Value % Count);
+    return (Value / Count) % 2 != 0 ? Count - R - 1 : R;
+}
+
+int32_t RepeatIndex(int32_t Value, int32_t Count) {
+    if (Value >= 0 && Value < Count) return Value;
+    const int32_t N = std::abs(Count);
+    const int32_t R = Value % N;
+    return R < 0 ? R + N : R;
+}
+
+// ---- TCustomRenderer ---------------------------------------------------------------------
+
+bool TCustomRenderer::AttachBuffer(void* ImgBase, int32_t ImgWidth, int32_t ImgHeight, int32_t PixelSize) {
+    fImgBase = static_cast<Byte*>(ImgBase);
+    fImgWidth = ImgWidth;
+    fImgHeight = ImgHeight;
+    fPixelSize = PixelSize;
+    fCurrLinePtr = fImgBase;
+    fCurrY = 0;
+    return true;
+}
+
+bool TCustomRenderer::AttachImage(TRaster32* TargetImage) {
+    fChangeProc = [TargetImage] { TargetImage->NotifyChange(); };
+    return AttachBuffer(TargetImage->PixelBase(), TargetImage->Width(), TargetImage->Height(), 4);
+}
+
+void* TCustomRenderer::PixelAddress(int32_t X, int32_t Y) {
+    if (Y != fCurrY) {
+        fCurrY = Y;
+        fCurrLinePtr = fImgBase + ptrdiff_t(Y) * fImgWidth * fPixelSize;
+    }
+    return fCurrLinePtr + ptrdiff_t(X) * fPixelSize;
+}
+
+bool TCustomRenderer::SpanInBuffer(int32_t X1, int32_t X2, int32_t Y) const {
+    return X1 >= 0 && X1 <= X2 && X2 < fImgWidth && Y >= 0 && Y < fImgHeight;
+}
+
+void TCustomRenderer::NotifyChange() {
+    if (fChangeProc) fChangeProc();
+}
+
+// ---- Colour renderers --------------------------------------------------------------------
+
+void BlendColorSpan(PColor32 Pixels, const Byte* Coverage, int32_t Count, TColor32 Rgb, const Byte* AlphaRow) {
+    const TColor32 Opaque = WithAlpha(Rgb, 255);
+    int32_t I = 0;
+    while (I < Count) {
+        const Byte Cov = Coverage[I];
+        if (Cov <= 1) {
+            ++I;
+            continue;
+        }
+        const Byte A = AlphaRow[Cov];
+        if (A == 255) {
+            do Pixels[I++] = Opaque;
+            while (I < Count && Coverage[I] == Cov);
+            continue;
+        }
+        // A run of one coverage over one background colour blends once.
+        const TColor32 Old = Pixels[I];
+        const TColor32 Blended = BlendPixelOver(Old, WithAlpha(Rgb, A));
+        do Pixels[I++] = Blended;
+        while (I < Count && Coverage[I] == Cov && Pixels[I] == Old);
+    }
+}
+
+TColorRenderer::TColorRenderer(TColor32 Color) {
+    if (Color != 0) TColorRenderer::SetColor(Color);
+}
+
+void TColorRenderer::SetColor(TColor32 Value) {
+    fColor = Value & 0x00FFFFFF;
+    fAlpha = Byte(Value >> 24);
+}
+
+bool TColorRenderer::AttachImage(TRaster32* TargetImage) {
+    return fAlpha != 0 && TCustomColorRenderer::AttachImage(TargetImage);
+}
+
+void TColorRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
+    assert(SpanInBuffer(X1, X2, Y));
+    BlendColorSpan(static_cast<PColor32>(PixelAddress(X1, Y)), Alpha, X2 - X1 + 1, fColor,
+                   ByteProductTable[fAlpha].data());
+}
+
+TAliasedColorRenderer::TAliasedColorRenderer(TColor32 Color) { fColor = Color; }
+
+bool TAliasedColorRenderer::AttachImage(TRaster32* TargetImage) {
+    return (fColor >> 24) != 0 && TCustomColorRenderer::AttachImage(TargetImage);
+}
+
+void TAliasedColorRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
+    assert(SpanInBuffer(X1, X2, Y));
+    const PColor32 Pixels = static_cast<PColor32>(PixelAddress(X1, Y));
+    for (int32_t I = 0; I <= X2 - X1; ++I)
+        if (Alpha[I] > 127) Pixels[I] = fColor;
+}
+
+// ---- TMaskRenderer ---------------------------------------------------------------------------
+
+void TMaskRenderer::ApplyClipRect(const TRect& ClipRec) {
+    fClipRect = {std::max<int32_t>(ClipRec.left, 0), std::max<int32_t>(ClipRec.top, 0), std::min<int32_t>(ClipRec.right, fImgWidth),
+                 std::min<int32_t>(ClipRec.bottom, fImgHeight)};
+}
+
+void TMaskRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
+    if (Y < fClipRect.top || Y >= fClipRect.bottom || fClipRect.right <= fClipRect.left) return;
+    const PColor32 Row = static_cast<PColor32>(PixelAddress(0, Y));
+    X2 = std::min<int32_t>(X2, fClipRect.right - 1);
+    if (X1 < fClipRect.left) {
+        Alpha += fClipRect.left - X1;
+        X1 = fClipRect.left;
+    }
+    // Clearing stays inside the clip's columns, also for a span outside them.
+    ClearPixels(Row + fClipRect.left, std::min<int32_t>(X1, fClipRect.right) - fClipRect.left);
+    for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
+        TColor32& Pixel = Row[X];
+        if (Pixel == 0 || *Alpha == 255) continue;
+        Pixel = *Alpha == 0 ? 0 : MaskPixelByAlpha(Pixel, TColor32(*Alpha) << 24);
+    }
+    const int32_t ClearFrom = std::max<int32_t>(X2 + 1, fClipRect.left);
+    ClearPixels(Row + ClearFrom, fClipRect.right - ClearFrom);
+}
+
+void TMaskRenderer::SkipRows(const TRect& Rect) {
+    const int32_t Left = std::max<int32_t>(Rect.left, fClipRect.left), Top = std::max<int32_t>(Rect.top, fClipRect.top);
+    const int32_t Right = std::min<int32_t>(Rect.right, fClipRect.right - 1);
+    const int32_t Bottom = std::min<int32_t>(Rect.bottom, fClipRect.bottom - 1);
+    if (Right < Left || Bottom < Top) return;
+    const int32_t Width = Right - Left + 1;
+    if (Width == fImgWidth) {
+        ClearPixels(static_cast<PColor32>(PixelAddress(0, Top)), Width * (Bottom - Top + 1));
+        return;
+    }
+    for (int32_t Y = Top; Y <= Bottom; ++Y) ClearPixels(static_cast<PColor32>(PixelAddress(Left, Y)), Width);
+}
+
+// ---- TCustomRendererCache --------------------------------------------------------------------
+
+TCustomRendererCache::TCustomRendererCache()
+    : fColorRenderer(std::make_unique<TColorRenderer>(0)),
+      fAliasedColorRenderer(std::make_unique<TAliasedColorRenderer>(0)),
+      fMaskRenderer(std::make_unique<TMaskRenderer>()) {}
+
+TColorRenderer* TCustomRendererCache::GetColorRenderer(TColor32 Color) {
+    fColorRenderer->SetColor(Color);
+    return fColorRenderer.get();
+}
+
+// ---- TImageRenderer --------------------------------------------------------------------------
+
+TImageRenderer::TImageRenderer(TTileFillStyle TileFillStyle, TRaster32* BrushImage)
+    : fImage(std::make_unique<TRaster32>(BrushImage)) {
+    SetTileFillStyle(TileFillStyle);
+}
+
+void TImageRenderer::SetTileFillStyle(TTileFillStyle Value) {
+    fBoundsProc = Value == tfsMirrorHorz || Value == tfsRotate180 ? MirrorIndex : RepeatIndex;
+    fMirrorY = Value == tfsMirrorVert || Value == tfsRotate180;
+}
+
+bool TImageRenderer::AttachImage(TRaster32* TargetImage) {
+    if (!TCustomRenderer::AttachImage(TargetImage) || fImage->IsEmpty()) return false;
+    fLastYY = 0;
+    fBrushPixel = fImage->PixelBase();
+    return true;
+}
+
+PColor32 TImageRenderer::GetBrushPixel(int32_t Bx, int32_t By) {
+    const int32_t Row = fMirrorY ? MirrorIndex(By, fImage->Height()) : RepeatIndex(By, fImage->Height());
+    if (Row != fLastYY) {
+        fBrushPixel = fImage->GetPixelRow(Row);
+        fLastYY = Row;
+    }
+    return fBrushPixel + fBoundsProc(Bx, fImage->Width());
+}
+
+void TImageRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
+    assert(SpanInBuffer(X1, X2, Y));
+    const PColor32 Pixels = static_cast<PColor32>(PixelAddress(X1, Y));
+    for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
+        const TColor32 Brush = *GetBrushPixel(X - fOffset.x, Y - fOffset.y);
+        TColor32& Pixel = Pixels[X - X1];
+        Pixel = BlendPixelOver(Pixel, WithAlpha(Brush, ByteProductTable[Brush >> 24][*Alpha]));
+    }
+}
