@@ -43,17 +43,19 @@ TEST(FontManagerGdi, BestMatchForBoldAndItalicRequests) {
     struct TCase {
         TMacStyles Styles;
         const char* FamilyName;
+        TFontFamily Family;
         TFontReader* Expected;
     };
-    const TCase Cases[] = {{{msBold}, "Liberation Serif", Times.boldFR},
-                           {{msItalic}, "Liberation Serif", Times.italicFR},
-                           {{msBold, msItalic}, "Liberation Sans", Arial.boldItalicFR},
-                           {{}, "Liberation Sans", Arial.regularFR}};
+    const TCase Cases[] = {{{msBold}, "Liberation Serif", tfSerif, Times.boldFR},
+                           {{msItalic}, "Liberation Serif", tfSerif, Times.italicFR},
+                           {{msBold, msItalic}, "Liberation Sans", tfSansSerif, Arial.boldItalicFR},
+                           {{}, "Liberation Sans", tfSansSerif, Arial.regularFR}};
     for (const TCase& Case : Cases) {
         TFontInfo Wanted;
         Wanted.macStyles = Case.Styles;
         Wanted.faceName = Case.FamilyName;
         Wanted.familyNames = {Case.FamilyName};
+        Wanted.family = Case.Family;
         EXPECT_EQ(Manager.GetBestMatchFont(Wanted), Case.Expected) << Case.FamilyName;
     }
 }
