@@ -152,6 +152,7 @@ using TPathsEx = std::vector<TPathEx>;
 class TFontReader : public TInterfacedObj, public INotifySender {
     friend class TFontManager;
     friend class TFontCache;
+    friend struct TFontReaderProbe;  // the fuzz body lists the mapped codes
 
 public:
     TFontReader();
