@@ -233,27 +233,29 @@ TPathsD TFontCache::BuildTextOutline(double X, double Y, const std::vector<uint3
                                      int32_t UnderlineIdx) {
     AddGlyphs(Codes);
     NextX = X;
-    TArrayOfPathsD Entries;
+    // Glyphs, underlines and the strike-out line, in order, each moved in.
+    TPathsD Result;
+    const auto Append = [&Result](TPathsD&& Paths) {
+        for (TPathD& Path : Paths) Result.push_back(std::move(Path));
+    };
     const TGlyphInfo* Previous = nullptr;
     for (size_t I = 0; I < Codes.size(); ++I) {
         const PGlyphInfo Glyph = GetCharInfo(Codes[I]);
         if (!Glyph) break;
         NextX += KernBefore(Previous, *Glyph);
-        AddPathsToArray(Entries, ShiftPaths(Glyph->paths, NextX, Y));
+        Append(ShiftPaths(Glyph->paths, NextX, Y));
         const double Advance = Glyph->hmtx.advanceWidth * fScale;
         if (!fUnderlined && UnderlineIdx == int32_t(I) + 1)
-            AddPathsToArray(Entries, {UnderlinePath(NextX, NextX + Advance, Y, LineHeight())});
+            Append({UnderlinePath(NextX, NextX + Advance, Y, LineHeight())});
         NextX += Advance;
         Previous = Glyph;
     }
-    if (fUnderlined) AddPathsToArray(Entries, {UnderlinePath(X, NextX, Y, LineHeight())});
+    if (fUnderlined) Append({UnderlinePath(X, NextX, Y, LineHeight())});
     if (fStrikeOut) {
         const double Thickness = LineHeight() * 0.05, Top = Y - LineHeight() * 0.22;
-        AddPathsToArray(Entries, {PathFromLTRB(X, Top, NextX, Top + Thickness)});
+        Append({PathFromLTRB(X, Top, NextX, Top + Thickness)});
     }
     UpdateLastUsed();
-    TPathsD Result;
-    for (const TPathsD& Entry : Entries) AddPathsToPaths(Result, Entry);
     return Result;
 }
 

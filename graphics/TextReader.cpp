@@ -217,7 +217,11 @@ bool TFontReader::LoadFromStream(TStream* Stream) {
     Clear();
     bool Loaded = false;
     if (Stream) {
-        fStream->CopyFrom(Stream, 0);
+        // One allocation for the whole font.
+        const int64_t Size = Stream->Size();
+        fStream->SetSize(Size);
+        Stream->SetPosition(0);
+        fStream->SetSize(Stream->Read(fStream->Memory(), int32_t(std::min<int64_t>(Size, INT32_MAX))));
         fStream->SetPosition(0);
         Loaded = ReadTables();
         if (!Loaded) Clear();
