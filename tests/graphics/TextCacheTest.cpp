@@ -151,8 +151,9 @@ TEST_F(FontCache, FittingTextToAShortPath) {
         double Length;
         int32_t Fit;
     };
-    const TCase Cases[] = {{L"ab cd", Width, 5},  {L"ab cd", Width * 0.7, 3}, {L"abcd", Width * 0.3, 1},
-                           {L"ab cd", 0.5, 1}};
+    // A cut inside a word goes back to the space before it.
+    const TCase Cases[] = {{L"ab cd", Width, 5},         {L"ab cd", Width * 0.7, 3}, {L"ab cdefg", Width, 3},
+                           {L"abcd", Width * 0.3, 1}, {L"ab cd", 0.5, 1}};
     for (const TCase& Case : Cases) {
         int32_t Fit = 0;
         TextOutlineAlongPath(Case.Text, {{0, 0}, {Case.Length, 0}}, &Cache, taLeft, 0, 0, Fit);
