@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <numeric>
@@ -1109,6 +1110,22 @@ TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds) {
     int64_t Sum;
     if (!MSecs || __builtin_add_overflow(*MSecs, NumberOfMilliSeconds, &Sum)) return Value;
     return FromTimeLine(Sum);
+}
+
+TDateTime Now() {
+#ifdef _WIN32
+    SYSTEMTIME T;
+    GetLocalTime(&T);
+    return EncodeDate(T.wYear, T.wMonth, T.wDay) + EncodeTime(T.wHour, T.wMinute, T.wSecond, T.wMilliseconds);
+#else
+    timespec Clock;
+    clock_gettime(CLOCK_REALTIME, &Clock);
+    tm Local;
+    localtime_r(&Clock.tv_sec, &Local);
+    return EncodeDate(uint16_t(Local.tm_year + 1900), uint16_t(Local.tm_mon + 1), uint16_t(Local.tm_mday)) +
+           EncodeTime(uint16_t(Local.tm_hour), uint16_t(Local.tm_min), uint16_t(std::min(Local.tm_sec, 59)),
+                      uint16_t(Clock.tv_nsec / 1000000));
+#endif
 }
 
 namespace {

@@ -239,6 +239,9 @@ void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, ui
 // comes back unchanged.
 TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds);
 
+// The local date and time.
+TDateTime Now();
+
 // The numeric specifiers of the class library's date formatting: yy and
 // yyyy; m and mm (the month, or the minutes when the nearest field before is
 // an hour); d, dd; h, hh (0 to 23); n, nn; s, ss; z, zzz; a one-letter form

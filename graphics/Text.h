@@ -1,0 +1,373 @@
+// TrueType text: the font reader (tables, code maps, metrics, kerning and
+// glyph outlines as flattened polygons in font units), the font manager that
+// owns the loaded readers, and the glyph cache that turns a reader into
+// scaled text outlines.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "Raster32.h"
+#include "Vector.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+class TFontManager;
+class TFontCursor;
+
+// ---- Font tables -----------------------------------------------------------------
+
+using TFixed = float;  // a 16.16 fixed value divided by 65536
+
+struct TFontTable {
+    uint32_t tag, checkSum, offset, length;
+};
+using TFontTableArray = std::vector<TFontTable>;
+
+struct TFontTable_Name {
+    uint16_t format, count, stringOffset;
+};
+
+struct TFontTable_Head {
+    uint16_t majorVersion, minorVersion;
+    TFixed fontRevision;
+    uint32_t checkSumAdjust, magicNumber;
+    uint16_t flags, unitsPerEm;
+    uint64_t dateCreated, dateModified;
+    int16_t xMin, yMin, xMax, yMax;
+    uint16_t macStyle, lowestRecPPEM;
+    int16_t fontDirHint, indexToLocFmt, glyphDataFmt;
+};
+
+struct TFontTable_Hhea {
+    TFixed version;
+    int16_t ascent, descent, lineGap;
+    uint16_t advWidthMax;
+    int16_t minLSB, minRSB, xMaxExtent, caretSlopeRise, caretSlopeRun, caretOffset;
+    uint64_t reserved;
+    int16_t metricDataFmt;
+    uint16_t numLongHorMets;
+};
+
+struct TFontTable_Cmap {
+    uint16_t version, numTables;
+};
+
+struct TCmapTblRec {
+    uint16_t platformID, encodingID;
+    uint32_t offset;
+};
+
+struct TFormat4Rec {
+    uint16_t startCode, endCode, idDelta, rangeOffset;
+};
+
+struct TFormat12Group {
+    uint32_t startCharCode, endCharCode, startGlyphCode;
+};
+
+struct TFontTable_Maxp {
+    TFixed version;
+    uint16_t numGlyphs, maxPoints, maxContours;
+};
+
+struct TFontTable_Post {
+    uint16_t majorVersion, minorVersion;
+    TFixed italicAngle;
+    int16_t underlinePos, underlineWidth;
+    uint32_t isFixedPitch;
+};
+
+struct TFormat0KernRec {
+    uint16_t left, right;
+    int16_t value;
+};
+using TArrayOfKernRecs = std::vector<TFormat0KernRec>;
+
+struct TFontTable_Glyf {
+    int16_t numContours, xMin, yMin, xMax, yMax;
+};
+
+struct TFontTable_Hmtx {
+    uint16_t advanceWidth;
+    int16_t leftSideBearing;
+};
+
+using TArrayOfWord = std::vector<uint16_t>;
+using TArrayOfCardinal = std::vector<uint32_t>;
+
+// ---- Font and glyph records ---------------------------------------------------------
+
+enum TFontFormat { ffInvalid, ffTrueType, ffCompact };
+enum TFontFamily { tfUnknown, tfSerif, tfSansSerif, tfMonospace };
+enum TMacStyle { msBold, msItalic, msUnderline, msOutline, msShadow, msCondensed, msExtended };
+using TMacStyles = TSet<TMacStyle, 8>;
+using ArrayOfUtf8String = std::vector<UTF8String>;
+
+struct TFontInfo {
+    TFontFormat fontFormat = ffInvalid;
+    TFontFamily family = tfUnknown;
+    ArrayOfUtf8String familyNames;
+    UTF8String faceName, fullFaceName, style, copyright, manufacturer;
+    TDateTime dateCreated = 0, dateModified = 0;
+    TMacStyles macStyles;
+    int32_t glyphCount = 0;
+    int32_t unitsPerEm = 0;
+    int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    int32_t ascent = 0, descent = 0, lineGap = 0, advWidthMax = 0, minLSB = 0, minRSB = 0, xMaxExtent = 0;
+};
+
+struct TKern {
+    int32_t rightGlyphIdx, kernValue;
+};
+using TArrayOfTKern = std::vector<TKern>;
+
+struct TGlyphInfo {
+    int32_t unicode = 0;
+    uint16_t glyphIdx = 0;
+    int32_t unitsPerEm = 0;
+    TFontTable_Glyf glyf{};
+    TFontTable_Hmtx hmtx{};
+    TArrayOfTKern kernList;
+    TPathsD paths;
+};
+using PGlyphInfo = TGlyphInfo*;
+
+// A contour point before flattening; bit 0 of flag marks an on-curve point.
+struct TPointEx {
+    TPointD pt;
+    Byte flag;
+};
+using TPathEx = std::vector<TPointEx>;
+using TPathsEx = std::vector<TPathEx>;
+
+// ---- The font reader ----------------------------------------------------------------
+
+// Holds one whole TrueType font in memory. Every read is checked against the
+// font's data and its tables, so malformed data gives a failed load or an
+// empty outline, never a read outside the data.
+class TFontReader : public TInterfacedObj, public INotifySender {
+    friend class TFontManager;
+    friend class TFontCache;
+    friend struct TFontReaderProbe;  // the fuzz body lists the mapped codes
+
+public:
+    TFontReader();
+    ~TFontReader() override;
+
+    int32_t QueryInterface(const TGUID& IID, void** Obj) override { return TInterfacedObj::QueryInterface(IID, Obj); }
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+
+    void Clear();
+    void AddRecipient(INotifyRecipient* Recipient) override;
+    void DeleteRecipient(INotifyRecipient* Recipient) override;
+    bool IsValidFontFormat() const { return fFontInfo.fontFormat == ffTrueType; }
+    bool LoadFromStream(TStream* Stream);
+#ifdef _WIN32
+    bool Load(const LOGFONTW& LogFont);
+    bool LoadUsingFontHdl(HFONT Hdl);
+#endif
+    bool GetGlyphInfo(uint32_t Unicode, int32_t& NextX, TGlyphInfo& GlyphInfo);
+
+    TFontInfo FontInfo() const;
+    TFontFamily FontFamily() const { return fFontInfo.family; }
+    int32_t Weight();
+
+    // The look-ups the glyph cache and the font manager share.
+    uint16_t GlyphIndexOf(uint32_t Code);
+    TFontTable_Hmtx HorzMetricsOf(uint16_t Glyph);
+    TArrayOfTKern KernListOf(uint16_t Glyph) const;
+
+    // The raw contours of a glyph and its header, before implied points and
+    // flattening; empty for a glyph without outline or an invalid index.
+    TPathsEx ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header);
+
+protected:
+    void* Supports(const TGUID& IID) override;
+
+private:
+    void BeginUpdate();
+    void EndUpdate();
+    void NotifyRecipients(TRaster32Notification Notify);
+    bool ReadTables();
+    bool ReadNameTable();
+    bool ReadHeadTable();
+    bool ReadHheaTable();
+    bool ReadMaxpTable();
+    bool ReadLocaTable();
+    bool ReadCmapTable();
+    void ReadKernTable();
+    void ReadPostTable();
+    bool ReadCmapFormat4(TFontCursor& Cursor);
+    bool ReadCmapFormat12(TFontCursor& Cursor);
+    void ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, int32_t Depth, int32_t& Budget);
+    // Returns the number of points read.
+    int32_t ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths);
+    void ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths, int32_t Depth,
+                            int32_t& Budget);
+    TGlyphInfo GlyphInfoOfIndex(uint16_t Glyph);
+    void DetermineFontFamily();
+    // A cursor over the table of that index in fTblIdxes, reading no further
+    // than its end, when the table lies within the data and is at least
+    // MinLength long.
+    bool TableCursor(int32_t Which, uint32_t MinLength, TFontCursor& Cursor) const;
+    uint32_t GlyphOffset(uint16_t Glyph) const;
+    uint16_t NumGlyphs() const { return fTbl_maxp.numGlyphs; }
+
+    TFontManager* fFontManager = nullptr;
+    bool fDestroying = false;
+    int32_t fUpdateCount = 0;
+    TRecipients fRecipientList;
+    TDateTime fLastUsedTime = 0;
+    std::unique_ptr<TMemoryStream> fStream;
+    int32_t fFontWeight = 0;
+    TFontInfo fFontInfo;
+    TFontTableArray fTables;
+    std::array<int32_t, 10> fTblIdxes;
+    TFontTable_Name fTbl_name{};
+    TFontTable_Head fTbl_head{};
+    TFontTable_Hhea fTbl_hhea{};
+    TFontTable_Cmap fTbl_cmap{};
+    TFontTable_Maxp fTbl_maxp{};
+    TFontTable_Post fTbl_post{};
+    TArrayOfWord fTbl_loca2;
+    TArrayOfCardinal fTbl_loca4;
+    TArrayOfKernRecs fKernTable;
+    std::vector<Byte> fFormat0CodeMap;
+    std::vector<TFormat4Rec> fFormat4CodeMap;
+    std::vector<TFormat12Group> fFormat12CodeMap;
+    int32_t fFormat4Offset = 0;
+    uint32_t fFormat4End = 0;  // end of the format 4 subtable: glyph-array reads stay below it
+};
+
+// ---- The font manager -------------------------------------------------------------
+
+struct TFontReaderFamily {
+    TFontReader* regularFR = nullptr;
+    TFontReader* boldFR = nullptr;
+    TFontReader* italicFR = nullptr;
+    TFontReader* boldItalicFR = nullptr;
+};
+
+// Owns the loaded readers, at most MaxFonts of them, evicting the least
+// recently used when a family is loaded.
+class TFontManager : public TObject {
+    friend class TFontReader;
+
+public:
+    TFontManager();
+    ~TFontManager() override;
+
+    void Clear();
+#ifdef _WIN32
+    bool LoadFontReaderFamily(const String& FontFamily, TFontReaderFamily& FontReaderFamily);
+    bool LoadFontReaderFamily(const String& FontFamily);
+#endif
+    // Adopts a loaded reader: False (and the reader freed, Reader nil) when it
+    // is invalid or its face is loaded already.
+    bool ValidateAndAdd(TFontReader*& Reader);
+    TFontReader* GetBestMatchFont(const TFontInfo& FontInfo) const;
+    TFontReader* FindReaderContainingGlyph(uint32_t MissingUnicode, TFontFamily FntFamily, uint16_t& GlyphIdx);
+    bool Delete(TFontReader* FontReader);
+
+    int32_t MaxFonts() const { return fMaxFonts; }
+    void SetMaxFonts(int32_t Value);
+    int32_t Count() const { return int32_t(fFontList.size()); }
+    TFontReader* Items(int32_t Index) const { return fFontList[size_t(Index)]; }
+
+private:
+    bool ContainsSameFont(const TFontReader* Reader) const;
+    void SortFontListOnLastUse();
+    void EvictOldest();
+
+    int32_t fMaxFonts = 32;
+    std::vector<TFontReader*> fFontList;
+};
+
+// The one manager of the process.
+TFontManager* GlobalFontManager();
+
+// How far a loaded face is from a wanted one: 0 is a perfect match.
+int32_t MatchScore(const TFontInfo& Wanted, const TFontInfo& Have);
+
+// ---- The glyph cache --------------------------------------------------------------
+
+enum TTextAlign { taLeft, taRight, taCenter, taJustify };
+enum TTextVAlign { tvaTop, tvaMiddle, tvaBottom };
+
+// One reader's glyphs at one height, built on first use and kept; measures
+// text and builds its outlines.
+class TFontCache : public TInterfacedObj, public INotifyRecipient, public INotifySender {
+public:
+    TFontCache(TFontReader* FontReader, double FontHeight);
+    ~TFontCache() override;
+
+    int32_t QueryInterface(const TGUID& IID, void** Obj) override { return TInterfacedObj::QueryInterface(IID, Obj); }
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+
+    void Clear();
+    void ReceiveNotification(TObject* Sender, TRaster32Notification Notify) override;
+    void AddRecipient(INotifyRecipient* Recipient) override;
+    void DeleteRecipient(INotifyRecipient* Recipient) override;
+
+    PGlyphInfo GetCharInfo(uint32_t CharOrdinal);
+    TArrayOfDouble GetCharOffsets(const String& Text, double InterCharSpace);
+    double GetTextWidth(const String& Text);
+    TPathsD GetTextOutline(double X, double Y, const String& Text, double& NextX, int32_t UnderlineIdx = 0);
+
+    double Ascent() const;
+    double Descent() const;
+    double LineGap() const;
+    double LineHeight() const { return Ascent() + Descent() + LineGap(); }
+    double YyHeight();
+    double Scale() const { return fScale; }
+
+    double FontHeight() const { return fFontHeight; }
+    void SetFontHeight(double Value);
+    TFontReader* FontReader() const { return fFontReader; }
+    void SetFontReader(TFontReader* Value);
+    bool InvertY() const { return fFlipVert; }
+    void SetInvertY(bool Value);
+    bool Kerning() const { return fUseKerning; }
+    void SetKerning(bool Value) { fUseKerning = Value; }
+    bool Underlined() const { return fUnderlined; }
+    void SetUnderlined(bool Value) { fUnderlined = Value; }
+    bool StrikeOut() const { return fStrikeOut; }
+    void SetStrikeOut(bool Value) { fStrikeOut = Value; }
+
+protected:
+    void* Supports(const TGUID& IID) override;
+
+private:
+    bool IsValidFont() const { return fFontReader && fFontReader->IsValidFontFormat(); }
+    void NotifyRecipients(TRaster32Notification Notify);
+    void UpdateScale();
+    void Sort();
+    PGlyphInfo AddGlyph(uint32_t Code);
+    void AddGlyphs(const std::vector<uint32_t>& Codes);
+    void BorrowGlyph(TGlyphInfo& Glyph);
+    double KernBefore(const TGlyphInfo* Previous, const TGlyphInfo& Glyph) const;
+    TPathsD BuildTextOutline(double X, double Y, const std::vector<uint32_t>& Codes, double& NextX,
+                             int32_t UnderlineIdx);
+    void UpdateLastUsed();
+
+    std::vector<std::unique_ptr<TGlyphInfo>> fGlyphInfoList;
+    TFontReader* fFontReader = nullptr;
+    TRecipients fRecipientList;
+    bool fSorted = false;
+    double fScale = 1;
+    bool fUseKerning = true;
+    double fFontHeight = 0;
+    bool fFlipVert = true;
+    bool fUnderlined = false;
+    bool fStrikeOut = false;
+};
+
+// Lays Text along Path, each character's centre on the path at its distance.
+TPathsD TextOutlineAlongPath(const String& Text, const TPathD& Path, TFontCache* Font, TTextAlign TextAlign,
+                             int32_t PerpendicularOffset, double InterCharSpace, int32_t& CharsThatFit);

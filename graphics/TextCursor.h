@@ -1,0 +1,45 @@
+// The font reader's reads: big-endian values from the in-memory font, each
+// checked against a window of it (the data, a table, a subtable), so that a
+// read past the window's end fails and leaves its target unchanged.
+#pragma once
+
+#include <algorithm>
+
+#include "Text.h"
+
+class TFontCursor {
+public:
+    explicit TFontCursor(TMemoryStream& Stream);
+
+    // Narrows the window to Length bytes from Start (both kept inside the
+    // current window) and reads from its start.
+    void Restrict(uint64_t Start, uint64_t Length);
+    // Moves to Pos, kept inside the window.
+    void Seek(uint64_t Pos) { fPos = std::min(Pos, fEnd); }
+    uint64_t Position() const { return fPos; }
+    uint64_t End() const { return fEnd; }
+    uint64_t Remaining() const { return fEnd - fPos; }
+    void Skip(uint64_t Count) { fPos = Count < Remaining() ? fPos + Count : fEnd; }
+
+    // Count bytes in place, or False (and the position at the window's end).
+    bool Take(size_t Count, const Byte*& Bytes);
+    bool ReadUInt8(Byte& Value);
+    bool ReadInt8(int8_t& Value);
+    bool ReadUInt16BE(uint16_t& Value);
+    bool ReadInt16BE(int16_t& Value);
+    bool ReadUInt32BE(uint32_t& Value);
+    bool ReadUInt64BE(uint64_t& Value);
+    bool ReadF2Dot14(double& Value);
+    bool ReadFixed(float& Value);
+    // Length bytes as UTF-16 big-endian units up to a zero unit.
+    bool ReadUtf16BEString(uint32_t Length, UTF8String& Value);
+    // Length bytes up to a zero byte.
+    bool ReadByteString(uint32_t Length, UTF8String& Value);
+
+private:
+    const Byte* fData;
+    uint64_t fEnd;
+    uint64_t fPos = 0;
+};
+
+bool SameUtf8(const UTF8String& A, const UTF8String& B);

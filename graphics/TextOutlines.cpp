@@ -1,0 +1,268 @@
+// Glyph outlines of the font reader: simple and composite glyphs decoded from
+// the glyf table, the implied on-curve points, flattening into polygons in
+// font units, and the weight and family class derived from glyph shapes.
+#include "Draw.h"
+#include "TextCursor.h"
+
+namespace {
+
+enum { tblLoca = 5, tblGlyf = 6 };  // indexes into fTblIdxes
+
+// Bounds on what one glyph may cost, so that composites nested deeply or
+// repeated many times (or referring to one another) end quickly.
+constexpr int32_t MaxComponentDepth = 16;
+constexpr int32_t GlyphBudget = 1 << 18;  // points and components per glyph
+
+constexpr Byte OnCurve = 0x01;
+
+// Component flags.
+constexpr uint16_t ArgsAreWords = 0x01, ArgsAreXYValues = 0x02, HaveScale = 0x08, MoreComponents = 0x20,
+                   HaveXYScale = 0x40, HaveTwoByTwo = 0x80;
+
+// Below this the two scales of a component count as equal, and its offset is
+// scaled twice (the format's rule for scaled component offsets).
+constexpr double ScaleTolerance = 0.00092863575;
+
+void TransformCompositePaths(TPathsEx& Paths, double A, double B, double C, double D, double E, double F) {
+    double M = std::max(std::abs(A), std::abs(B)), N = std::max(std::abs(C), std::abs(D));
+    if (M == 0 || N == 0) {
+        if (E == 0 && F == 0) return;
+        for (TPathEx& Path : Paths)
+            for (TPointEx& P : Path) P.pt = {P.pt.X + E, P.pt.Y + F};
+        return;
+    }
+    if (std::abs(std::abs(A) - std::abs(C)) < ScaleTolerance) M *= 2;
+    if (std::abs(std::abs(B) - std::abs(D)) < ScaleTolerance) N *= 2;
+    for (TPathEx& Path : Paths)
+        for (TPointEx& P : Path) P.pt = {A * P.pt.X + C * P.pt.Y + M * E, B * P.pt.X + D * P.pt.Y + N * F};
+}
+
+void AppendPathsEx(TPathsEx& Paths, TPathsEx&& More) {
+    for (TPathEx& Path : More) Paths.push_back(std::move(Path));
+}
+
+// Inserts the on-curve midpoint between two off-curve points in a row.
+TPathsEx AddImpliedPoints(const TPathsEx& Paths) {
+    TPathsEx Result;
+    Result.reserve(Paths.size());
+    for (const TPathEx& Path : Paths) {
+        TPathEx Out;
+        if (Path.empty()) continue;
+        Out.reserve(Path.size() * 3 / 2);
+        Out.push_back({Path[0].pt, Byte(Path[0].flag | OnCurve)});
+        bool LastOnCurve = true;
+        for (size_t K = 1; K < Path.size(); ++K) {
+            if (Path[K].flag & OnCurve)
+                LastOnCurve = true;
+            else if (LastOnCurve)
+                LastOnCurve = false;
+            else
+                Out.push_back({{MeanOfTwo(Path[K - 1].pt.X, Path[K].pt.X), MeanOfTwo(Path[K - 1].pt.Y, Path[K].pt.Y)}, OnCurve});
+            Out.push_back(Path[K]);
+        }
+        Result.push_back(std::move(Out));
+    }
+    return Result;
+}
+
+// Each off-curve point is the control point of a curve between its
+// neighbours (the last one's curve ends at the contour's first point).
+TPathsD FlattenGlyphPaths(const TPathsEx& Paths) {
+    TPathsD Result;
+    Result.reserve(Paths.size());
+    for (const TPathEx& Path : Paths) {
+        TPathD Out{Path[0].pt};
+        for (size_t J = 1; J < Path.size(); ++J) {
+            if (Path[J].flag & OnCurve) {
+                if (!PointsEqual(Out.back(), Path[J].pt)) AddPointToPath(Out, Path[J].pt);
+                continue;
+            }
+            const TPointD& End = J + 1 < Path.size() ? Path[J + 1].pt : Path[0].pt;
+            JoinPathTo(Out, FlattenQuadBezierSegment(Path[J - 1].pt, Path[J].pt, End, 0));
+        }
+        Result.push_back(std::move(Out));
+    }
+    return Result;
+}
+
+}  // namespace
+
+uint32_t TFontReader::GlyphOffset(uint16_t Glyph) const {
+    return fTbl_loca4.empty() ? 2 * uint32_t(fTbl_loca2[Glyph]) : fTbl_loca4[Glyph];
+}
+
+TPathsEx TFontReader::ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header) {
+    Header = {};
+    TPathsEx Paths;
+    int32_t Budget = GlyphBudget;
+    if (IsValidFontFormat()) ReadGlyphInto(Glyph, Header, Paths, 0, Budget);
+    return Paths;
+}
+
+void TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, int32_t Depth,
+                                int32_t& Budget) {
+    TFontCursor Cursor(*fStream);
+    if (Glyph >= NumGlyphs() || Depth > MaxComponentDepth || --Budget < 0 || !TableCursor(tblGlyf, 0, Cursor)) return;
+    const uint32_t Offset = GlyphOffset(Glyph);
+    if (Offset == GlyphOffset(uint16_t(Glyph + 1)) || Offset >= Cursor.Remaining()) return;
+    Cursor.Seek(Cursor.Position() + Offset);
+    TFontTable_Glyf Read{};
+    for (int16_t* Field : {&Read.numContours, &Read.xMin, &Read.yMin, &Read.xMax, &Read.yMax})
+        if (!Cursor.ReadInt16BE(*Field)) return;
+    Header = Read;
+    if (Header.numContours >= 0) {
+        Budget -= ReadSimpleGlyph(Cursor, Header.numContours, Paths);
+    } else {
+        ReadCompositeGlyph(Cursor, Header, Paths, Depth, Budget);
+    }
+}
+
+int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths) {
+    if (NumContours == 0) return 0;
+    std::vector<uint16_t> EndPts(static_cast<size_t>(NumContours));
+    for (size_t I = 0; I < EndPts.size(); ++I)
+        // Each contour ends after the one before it.
+        if (!Cursor.ReadUInt16BE(EndPts[I]) || (I > 0 && EndPts[I] <= EndPts[I - 1])) return 0;
+    uint16_t InstructionLength = 0;
+    if (!Cursor.ReadUInt16BE(InstructionLength)) return 0;
+    Cursor.Skip(InstructionLength);
+    const size_t PointCount = size_t(EndPts.back()) + 1;
+    std::vector<Byte> Flags(PointCount);
+    Byte Repeat = 0;
+    for (size_t I = 0; I < PointCount; ++I) {
+        if (Repeat > 0) {
+            --Repeat;
+            Flags[I] = Flags[I - 1];
+            continue;
+        }
+        if (!Cursor.ReadUInt8(Flags[I])) return 0;
+        if ((Flags[I] & 0x08) && !Cursor.ReadUInt8(Repeat)) return 0;
+    }
+    std::vector<TPointD> Points(PointCount);
+    // X then y: a byte with its sign in SameOrPositive, unchanged, or a word.
+    const auto ReadCoords = [&](Byte ShortBit, Byte SameOrPositive, double TPointD::*Axis) {
+        int32_t Value = 0;
+        for (size_t I = 0; I < PointCount; ++I) {
+            if (Flags[I] & ShortBit) {
+                Byte Delta;
+                if (!Cursor.ReadUInt8(Delta)) return false;
+                Value += (Flags[I] & SameOrPositive) ? Delta : -int32_t(Delta);
+            } else if (!(Flags[I] & SameOrPositive)) {
+                int16_t Delta;
+                if (!Cursor.ReadInt16BE(Delta)) return false;
+                Value += Delta;
+            }
+            Points[I].*Axis = Value;
+        }
+        return true;
+    };
+    if (!ReadCoords(0x02, 0x10, &TPointD::X) || !ReadCoords(0x04, 0x20, &TPointD::Y)) return 0;
+    size_t First = 0;
+    for (uint16_t Last : EndPts) {
+        TPathEx Contour;
+        Contour.reserve(Last + 1 - First);
+        for (size_t I = First; I <= Last; ++I) Contour.push_back({Points[I], Flags[I]});
+        Paths.push_back(std::move(Contour));
+        First = size_t(Last) + 1;
+    }
+    return int32_t(PointCount);
+}
+
+void TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,
+                                     int32_t Depth, int32_t& Budget) {
+    uint16_t Flags = MoreComponents;
+    while ((Flags & MoreComponents) && Budget > 0) {
+        uint16_t GlyphIndex;
+        if (!Cursor.ReadUInt16BE(Flags) || !Cursor.ReadUInt16BE(GlyphIndex)) return;
+        double E = 0, F = 0;
+        if (Flags & ArgsAreWords) {
+            int16_t Arg1, Arg2;
+            if (!Cursor.ReadInt16BE(Arg1) || !Cursor.ReadInt16BE(Arg2)) return;
+            E = Arg1, F = Arg2;
+        } else {
+            int8_t Arg1, Arg2;
+            if (!Cursor.ReadInt8(Arg1) || !Cursor.ReadInt8(Arg2)) return;
+            E = Arg1, F = Arg2;
+        }
+        double A = 0, B = 0, C = 0, D = 0;
+        if (Flags & HaveScale) {
+            if (!Cursor.ReadF2Dot14(A)) return;
+            D = A;
+        } else if (Flags & HaveXYScale) {
+            if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(D)) return;
+        } else if (Flags & HaveTwoByTwo) {
+            if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(B) || !Cursor.ReadF2Dot14(C) || !Cursor.ReadF2Dot14(D))
+                return;
+        }
+        TFontTable_Glyf ComponentHeader{};
+        TPathsEx Component;
+        ReadGlyphInto(GlyphIndex, ComponentHeader, Component, Depth + 1, Budget);
+        if (Flags & ArgsAreXYValues) TransformCompositePaths(Component, A, B, C, D, E, F);
+        if (ComponentHeader.numContours > 0) {
+            Header.numContours = int16_t(Header.numContours + ComponentHeader.numContours);
+            Header.xMin = std::min(Header.xMin, ComponentHeader.xMin);
+            Header.yMin = std::min(Header.yMin, ComponentHeader.yMin);
+            Header.xMax = std::max(Header.xMax, ComponentHeader.xMax);
+            Header.yMax = std::max(Header.yMax, ComponentHeader.yMax);
+        }
+        AppendPathsEx(Paths, std::move(Component));
+    }
+}
+
+TGlyphInfo TFontReader::GlyphInfoOfIndex(uint16_t Glyph) {
+    TGlyphInfo Result;
+    if (!IsValidFontFormat()) return Result;
+    Result.glyphIdx = Glyph;
+    Result.unitsPerEm = fTbl_head.unitsPerEm;
+    const TPathsEx Raw = ReadGlyph(Glyph, Result.glyf);
+    if (!Raw.empty()) Result.paths = FlattenGlyphPaths(AddImpliedPoints(Raw));
+    Result.kernList = KernListOf(Glyph);
+    return Result;
+}
+
+bool TFontReader::GetGlyphInfo(uint32_t Unicode, int32_t& NextX, TGlyphInfo& GlyphInfo) {
+    GlyphInfo = TGlyphInfo();
+    if (!IsValidFontFormat()) return false;
+    const uint16_t Glyph = GlyphIndexOf(Unicode);
+    GlyphInfo = GlyphInfoOfIndex(Glyph);
+    GlyphInfo.hmtx = HorzMetricsOf(Glyph);
+    NextX = GlyphInfo.hmtx.advanceWidth;
+    GlyphInfo.unicode = int32_t(Unicode);
+    return true;
+}
+
+int32_t TFontReader::Weight() {
+    if (!IsValidFontFormat()) return 0;
+    if (fFontWeight > 0) return fFontWeight;
+    int32_t NextX;
+    TGlyphInfo Glyph;
+    GetGlyphInfo('G', NextX, Glyph);
+    const TRectD Bounds = PathsBoundsD(Glyph.paths);
+    int64_t Sum = 0;
+    // A 'G' without area has no ink to measure.
+    if (Bounds.Width() > 0 && Bounds.Height() > 0) {
+        const TPathsD Fitted = ScalePathsXY(ShiftPaths(Glyph.paths, -Bounds.Left, -Bounds.Top), 16 / Bounds.Width(),
+                                            16 / Bounds.Height());
+        TRaster32 Image(16, 16);
+        FillPathsWithColor(&Image, Fitted, frEvenOdd, 0xFF000000);
+        for (TColor32 Pixel : Image.Pixels()) Sum += Pixel >> 24;
+    }
+    fFontWeight = int32_t(std::clamp<int64_t>(Round(double(Sum) * 5 / 25600) * 100, 100, 900));
+    return fFontWeight;
+}
+
+void TFontReader::DetermineFontFamily() {
+    fFontInfo.family = tfUnknown;
+    if (fTbl_post.majorVersion > 0 && fTbl_post.isFixedPitch != 0) {
+        fFontInfo.family = tfMonospace;
+        return;
+    }
+    const uint16_t T = GlyphIndexOf('T'), I = GlyphIndexOf('i'), M = GlyphIndexOf('m');
+    if (T == 0 || I == 0 || M == 0) return;
+    if (HorzMetricsOf(I).advanceWidth == HorzMetricsOf(M).advanceWidth) {
+        fFontInfo.family = tfMonospace;
+        return;
+    }
+    const TPathsD Outline = GlyphInfoOfIndex(T).paths;
+    fFontInfo.family = !Outline.empty() && Outline[0].size() > 10 ? tfSerif : tfSansSerif;
+}

@@ -1,0 +1,170 @@
+// The TrueType fonts of the machine (Debian's fonts-liberation and
+// fonts-dejavu-core) for the text tests, and a font's bytes with a few
+// changes made to its tables, for the tests of malformed data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/Text.h"
+#ifdef _WIN32
+#include "tests/support/WinePath.h"
+#endif
+
+inline std::string FontPath(const std::string& Name) {
+    const std::string Folder = Name.rfind("DejaVu", 0) == 0 ? "dejavu" : "liberation";
+    return "/usr/share/fonts/truetype/" + Folder + "/" + Name;
+}
+
+// A font file's bytes; empty when it cannot be read.
+inline std::string FontFileBytes(const std::string& Name) {
+#ifdef _WIN32
+    std::ifstream File(WinePath(FontPath(Name)).c_str(), std::ios::binary);
+#else
+    std::ifstream File(FontPath(Name), std::ios::binary);
+#endif
+    return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+}
+
+inline bool LoadFontBytes(TFontReader& Reader, const std::string& Bytes) {
+    TMemoryStream Stream;
+    if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
+    Stream.SetPosition(0);
+    return Reader.LoadFromStream(&Stream);
+}
+
+// A reader of the named font file; fails the test when it does not load.
+inline std::unique_ptr<TFontReader> LoadFontFile(const std::string& Name) {
+    auto Reader = std::make_unique<TFontReader>();
+    const std::string Bytes = FontFileBytes(Name);
+    EXPECT_FALSE(Bytes.empty()) << FontPath(Name) << " is missing (fonts-liberation, fonts-dejavu-core)";
+    EXPECT_TRUE(LoadFontBytes(*Reader, Bytes)) << Name;
+    return Reader;
+}
+
+// Big-endian bytes of a table built by a test.
+class TBigEndianBytes {
+public:
+    TBigEndianBytes& U8(uint32_t V) {
+        fBytes.push_back(char(V));
+        return *this;
+    }
+    TBigEndianBytes& U16(uint32_t V) { return U8(V >> 8).U8(V); }
+    TBigEndianBytes& U32(uint32_t V) { return U16(V >> 16).U16(V); }
+    TBigEndianBytes& Raw(const std::string& Bytes) {
+        fBytes += Bytes;
+        return *this;
+    }
+    const std::string& Bytes() const { return fBytes; }
+    size_t Size() const { return fBytes.size(); }
+
+private:
+    std::string fBytes;
+};
+
+// A font file whose table directory can be changed and whose tables can be
+// patched or replaced (a replaced table is appended to the file).
+class TFontBytes {
+public:
+    explicit TFontBytes(const std::string& Name) : fBytes(FontFileBytes(Name)) {}
+
+    struct TEntry {
+        size_t Directory;  // where the entry lies in the file
+        uint32_t Offset, Length;
+    };
+
+    TEntry Table(const char* Tag) const {
+        const uint32_t Count = Get16(4);
+        for (uint32_t I = 0; I < Count; ++I) {
+            const size_t At = 12 + 16 * I;
+            if (fBytes.compare(At, 4, Tag) == 0) return {At, Get32(At + 8), Get32(At + 12)};
+        }
+        ADD_FAILURE() << "no table " << Tag;
+        return {0, 0, 0};
+    }
+    // Where a glyph's outline data starts in the file.
+    uint32_t GlyphData(uint16_t Glyph) const {
+        const bool Long = Get16(Table("head").Offset + 50) != 0;
+        const uint32_t Loca = Table("loca").Offset;
+        return Table("glyf").Offset + (Long ? Get32(Loca + 4 * Glyph) : 2 * Get16(Loca + 2 * Glyph));
+    }
+    uint32_t Get16(size_t At) const { return uint32_t(Byte(fBytes[At])) << 8 | Byte(fBytes[At + 1]); }
+    uint32_t Get32(size_t At) const { return Get16(At) << 16 | Get16(At + 2); }
+    void Put16(size_t At, uint32_t V) {
+        fBytes[At] = char(V >> 8);
+        fBytes[At + 1] = char(V);
+    }
+    void Put32(size_t At, uint32_t V) {
+        Put16(At, V >> 16);
+        Put16(At + 2, V);
+    }
+    void SetTableBounds(const char* Tag, uint32_t Offset, uint32_t Length) {
+        const TEntry Entry = Table(Tag);
+        Put32(Entry.Directory + 8, Offset);
+        Put32(Entry.Directory + 12, Length);
+    }
+    void ReplaceTable(const char* Tag, const std::string& Bytes) {
+        while (fBytes.size() % 4) fBytes.push_back('\0');
+        SetTableBounds(Tag, uint32_t(fBytes.size()), uint32_t(Bytes.size()));
+        fBytes += Bytes;
+    }
+    void RenameTable(const char* Tag, const char* NewTag) { fBytes.replace(Table(Tag).Directory, 4, NewTag); }
+
+    const std::string& Bytes() const { return fBytes; }
+
+private:
+    std::string fBytes;
+};
+
+// Code-map subtables built by a test.
+struct TCmapSegment {
+    uint32_t Start, End;
+    int32_t Delta;  // glyph = code + Delta
+};
+
+inline std::string CmapFormat0(const std::map<uint8_t, uint8_t>& Map) {
+    TBigEndianBytes B;
+    B.U16(0).U16(262).U16(0);
+    for (int Code = 0; Code < 256; ++Code) B.U8(Map.count(uint8_t(Code)) ? Map.at(uint8_t(Code)) : 0);
+    return B.Bytes();
+}
+
+// The closing segment FFFF..FFFF is added with SentinelDelta.
+inline std::string CmapFormat4(std::vector<TCmapSegment> Segments, int32_t SentinelDelta = 1) {
+    Segments.push_back({0xFFFF, 0xFFFF, SentinelDelta});
+    const uint32_t SegCount = uint32_t(Segments.size());
+    TBigEndianBytes B;
+    B.U16(4).U16(16 + 8 * SegCount).U16(0).U16(2 * SegCount).U16(0).U16(0).U16(0);
+    for (const TCmapSegment& S : Segments) B.U16(S.End);
+    B.U16(0);
+    for (const TCmapSegment& S : Segments) B.U16(S.Start);
+    for (const TCmapSegment& S : Segments) B.U16(uint32_t(S.Delta));
+    for (size_t I = 0; I < Segments.size(); ++I) B.U16(0);
+    return B.Bytes();
+}
+
+inline std::string CmapFormat12(const std::vector<TCmapSegment>& Groups) {
+    TBigEndianBytes B;
+    B.U16(12).U16(0).U32(16 + 12 * uint32_t(Groups.size())).U32(0).U32(uint32_t(Groups.size()));
+    for (const TCmapSegment& G : Groups) B.U32(G.Start).U32(G.End).U32(uint32_t(int32_t(G.Start) + G.Delta));
+    return B.Bytes();
+}
+
+// A cmap table of Windows Unicode subtables, in the order given.
+inline std::string CmapTable(const std::vector<std::string>& Subtables) {
+    TBigEndianBytes B;
+    B.U16(0).U16(uint32_t(Subtables.size()));
+    uint32_t Offset = 4 + 8 * uint32_t(Subtables.size());
+    for (const std::string& Sub : Subtables) {
+        B.U16(3).U16(1).U32(Offset);
+        Offset += uint32_t(Sub.size());
+    }
+    for (const std::string& Sub : Subtables) B.Raw(Sub);
+    return B.Bytes();
+}

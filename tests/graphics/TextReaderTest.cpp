@@ -1,0 +1,339 @@
+// The font reader over the machine's TrueType fonts, and over copies of them
+// with changed tables.
+#include <cmath>
+#include <functional>
+
+#include "FontFiles.h"
+
+namespace {
+
+const char* const SansRegular = "LiberationSans-Regular.ttf";
+
+struct TFaceCase {
+    const char* File;
+    const char* FaceName;
+    const char* Style;
+    bool Bold, Italic;
+    TFontFamily Family;
+};
+
+const TFaceCase FaceCases[] = {
+    {"LiberationSans-Regular.ttf", "Liberation Sans", "Regular", false, false, tfSansSerif},
+    {"LiberationSerif-Bold.ttf", "Liberation Serif", "Bold", true, false, tfSerif},
+    {"LiberationMono-Italic.ttf", "Liberation Mono", "Italic", false, true, tfMonospace},
+    {"DejaVuSans.ttf", "DejaVu Sans", "Book", false, false, tfSansSerif},
+    {"DejaVuSerif-BoldItalic.ttf", "DejaVu Serif", "Bold Italic", true, true, tfSerif},
+};
+
+TEST(FontReader, FacesNamesStylesAndMetrics) {
+    for (const TFaceCase& Case : FaceCases) {
+        SCOPED_TRACE(Case.File);
+        const auto Reader = LoadFontFile(Case.File);
+        const TFontInfo Info = Reader->FontInfo();
+        EXPECT_EQ(Info.faceName, Case.FaceName);
+        EXPECT_EQ(Info.style, Case.Style);
+        EXPECT_EQ(Info.macStyles.Contains(msBold), Case.Bold);
+        EXPECT_EQ(Info.macStyles.Contains(msItalic), Case.Italic);
+        EXPECT_EQ(Reader->FontFamily(), Case.Family);
+        EXPECT_FALSE(Info.copyright.empty());
+        // The header values as the file stores them; the descent is negative there.
+        const TFontBytes Raw(Case.File);
+        const uint32_t Head = Raw.Table("head").Offset, Hhea = Raw.Table("hhea").Offset;
+        EXPECT_EQ(Info.unitsPerEm, int32_t(Raw.Get16(Head + 18)));
+        EXPECT_EQ(Info.ascent, int16_t(Raw.Get16(Hhea + 4)));
+        EXPECT_GT(Info.ascent, 0);
+        EXPECT_EQ(Info.descent, -int16_t(Raw.Get16(Hhea + 6)));
+        EXPECT_GT(Info.descent, 0);
+        EXPECT_EQ(Info.lineGap, int16_t(Raw.Get16(Hhea + 8)));
+        EXPECT_EQ(Info.yMin, int16_t(Raw.Get16(Head + 38)));
+        EXPECT_EQ(Info.glyphCount, int32_t(Raw.Get16(Raw.Table("maxp").Offset + 4)));
+    }
+}
+
+TEST(FontReader, BoldFacesWeighMore) {
+    const int32_t Regular = LoadFontFile("LiberationSans-Regular.ttf")->Weight();
+    const int32_t Bold = LoadFontFile("LiberationSans-Bold.ttf")->Weight();
+    EXPECT_GE(Regular, 100);
+    EXPECT_LE(Bold, 900);
+    EXPECT_GT(Bold, Regular);
+}
+
+TEST(FontReader, MissingCodeAndSpace) {
+    const auto Reader = LoadFontFile(SansRegular);
+    int32_t NextX = -1;
+    TGlyphInfo Missing;
+    ASSERT_TRUE(Reader->GetGlyphInfo(0xE000, NextX, Missing));  // private use: not in the font
+    EXPECT_EQ(Missing.glyphIdx, 0);
+    EXPECT_EQ(Missing.unicode, 0xE000);
+    EXPECT_FALSE(Missing.paths.empty()) << "glyph 0's outline";
+    EXPECT_EQ(NextX, Missing.hmtx.advanceWidth);
+
+    TGlyphInfo Space;
+    ASSERT_TRUE(Reader->GetGlyphInfo(' ', NextX, Space));
+    EXPECT_NE(Space.glyphIdx, 0);
+    EXPECT_TRUE(Space.paths.empty());
+    EXPECT_EQ(Space.glyf.numContours, 0);
+    EXPECT_EQ(Space.glyf.xMax, 0);
+    EXPECT_GT(NextX, 0);
+}
+
+TEST(FontReader, KerningPairsOfTheLeftGlyph) {
+    const auto Reader = LoadFontFile(SansRegular);
+    int32_t NextX;
+    TGlyphInfo A, V;
+    Reader->GetGlyphInfo('A', NextX, A);
+    Reader->GetGlyphInfo('V', NextX, V);
+    ASSERT_FALSE(A.kernList.empty());
+    const auto Pair = std::find_if(A.kernList.begin(), A.kernList.end(),
+                                   [&](const TKern& K) { return K.rightGlyphIdx == V.glyphIdx; });
+    ASSERT_NE(Pair, A.kernList.end());
+    EXPECT_LT(Pair->kernValue, 0) << "A and V move closer";
+    EXPECT_TRUE(std::is_sorted(A.kernList.begin(), A.kernList.end(),
+                               [](const TKern& L, const TKern& R) { return L.rightGlyphIdx < R.rightGlyphIdx; }));
+}
+
+// ---- Code maps ---------------------------------------------------------------------
+
+struct TCmapCase {
+    const char* Name;
+    std::vector<std::string> Subtables;
+    bool Loads;
+    std::vector<std::pair<uint32_t, uint16_t>> Expected;  // code, glyph
+};
+
+TEST(FontReader, CodeMapFormatsAndTheirPrecedence) {
+    const std::vector<TCmapCase> Cases = {
+        {"format 12 answers before format 4",
+         {CmapFormat4({{'A', 'Z', 100 - 'A'}}), CmapFormat12({{'A', 'Z', 200 - 'A'}, {0x10000, 0x10001, 300 - 0x10000}})},
+         true,
+         {{'A', 200}, {'C', 202}, {0x10001, 301}, {'a', 0}}},
+        {"format 0 answers below 256, even with 0",
+         {CmapFormat0({{'A', 7}}), CmapFormat4({{'A', 'Z', 100 - 'A'}, {0x100, 0x101, 50 - 0x100}})},
+         true,
+         {{'A', 7}, {'B', 0}, {0x101, 51}}},
+        {"FFFF never maps through format 4", {CmapFormat4({{'A', 'A', 5}}, 5)}, true, {{'A', 'A' + 5}, {0xFFFF, 0}}},
+        {"glyphs beyond the glyph count map to 0", {CmapFormat4({{'A', 'B', 60000}})}, true, {{'A', 0}, {'B', 0}}},
+        {"format 0 alone is not enough", {CmapFormat0({{'A', 7}})}, false, {}},
+        {"format 4 whose segments run past the table", {CmapFormat4({{'A', 'Z', 5}}).substr(0, 20)}, false, {}},
+        {"format 12 whose group count runs past the table",
+         {CmapFormat12({{'A', 'Z', 5}}).substr(0, 12) + std::string("\xFF\xFF\xFF\xFF", 4) +
+          CmapFormat12({{'A', 'Z', 5}}).substr(16)},
+         false,
+         {}},
+    };
+    for (const TCmapCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TFontBytes Font(SansRegular);
+        Font.ReplaceTable("cmap", CmapTable(Case.Subtables));
+        TFontReader Reader;
+        ASSERT_EQ(LoadFontBytes(Reader, Font.Bytes()), Case.Loads);
+        for (const auto& [Code, Glyph] : Case.Expected) EXPECT_EQ(Reader.GlyphIndexOf(Code), Glyph) << Code;
+    }
+}
+
+TEST(FontReader, CodeMapSubtableOutsideItsTableIsSkipped) {
+    TFontBytes Font(SansRegular);
+    std::string Cmap = CmapTable({CmapFormat4({{'A', 'Z', 5}})});
+    Cmap[8] = '\x7F';  // the subtable's offset, now far beyond the table
+    Font.ReplaceTable("cmap", Cmap);
+    TFontReader Reader;
+    EXPECT_FALSE(LoadFontBytes(Reader, Font.Bytes()));
+}
+
+// ---- Malformed fonts -------------------------------------------------------------------
+
+uint16_t GlyphOf(const char* File, uint32_t Code) { return LoadFontFile(File)->GlyphIndexOf(Code); }
+
+struct TMalformedCase {
+    const char* Name;
+    std::function<void(TFontBytes&)> Change;
+    bool Loads;
+};
+
+TEST(FontReader, MalformedTablesFailTheLoadOrAreIgnored) {
+    const std::vector<TMalformedCase> Cases = {
+        {"a table whose end wraps past 4 GB",
+         [](TFontBytes& F) { F.SetTableBounds("cmap", 0xFFFFFF00, 0x200); }, false},
+        {"loca shorter than the glyph count", [](TFontBytes& F) { F.SetTableBounds("loca", F.Table("loca").Offset, 8); },
+         false},
+        {"no glyf table", [](TFontBytes& F) { F.RenameTable("glyf", "glyp"); }, false},
+        {"no name table", [](TFontBytes& F) { F.RenameTable("name", "nama"); }, false},
+        {"a head without its magic number", [](TFontBytes& F) { F.Put32(F.Table("head").Offset + 12, 0); }, false},
+        {"maxp version 0.5", [](TFontBytes& F) { F.Put32(F.Table("maxp").Offset, 0x5000); }, false},
+        {"hmtx running past the data",
+         [](TFontBytes& F) { F.SetTableBounds("hmtx", F.Table("hmtx").Offset, 0x7FFFFFFF); }, false},
+        {"a kern pair count running past the table",
+         [](TFontBytes& F) { F.Put16(F.Table("kern").Offset + 10, 0xFFFF); }, true},
+        {"no long horizontal metrics", [](TFontBytes& F) { F.Put16(F.Table("hhea").Offset + 34, 0); }, true},
+        {"name strings outside the name table",
+         [](TFontBytes& F) {
+             const uint32_t Name = F.Table("name").Offset;
+             for (uint32_t I = 0; I < F.Get16(Name + 2); ++I) F.Put16(Name + 6 + 12 * I + 10, 0xFFF0);
+         },
+         true},
+        {"a name record count running past the table", [](TFontBytes& F) { F.Put16(F.Table("name").Offset + 2, 0xFFFF); },
+         true},
+    };
+    for (const TMalformedCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TFontBytes Font(SansRegular);
+        Case.Change(Font);
+        TFontReader Reader;
+        ASSERT_EQ(LoadFontBytes(Reader, Font.Bytes()), Case.Loads);
+        int32_t NextX;
+        TGlyphInfo Glyph;
+        EXPECT_EQ(Reader.GetGlyphInfo('A', NextX, Glyph), Case.Loads);
+        if (!Case.Loads) {
+            EXPECT_FALSE(Reader.IsValidFontFormat());
+            EXPECT_EQ(Reader.FontInfo().unitsPerEm, 0);
+            EXPECT_EQ(Reader.Weight(), 0);
+        }
+    }
+}
+
+TEST(FontReader, TruncatedFontsFail) {
+    const std::string Bytes = FontFileBytes(SansRegular);
+    for (size_t Length : {size_t(0), size_t(12), size_t(100), Bytes.size() / 2}) {
+        TFontReader Reader;
+        EXPECT_FALSE(LoadFontBytes(Reader, Bytes.substr(0, Length))) << Length;
+    }
+}
+
+TEST(FontReader, NoLongMetricsGiveZeroAdvances) {
+    TFontBytes Font(SansRegular);
+    Font.Put16(Font.Table("hhea").Offset + 34, 0);
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    int32_t NextX = -1;
+    TGlyphInfo Glyph;
+    ASSERT_TRUE(Reader.GetGlyphInfo('W', NextX, Glyph));
+    EXPECT_EQ(NextX, 0);
+    EXPECT_FALSE(Glyph.paths.empty());
+}
+
+TEST(FontReader, CompositeReferringToItselfEnds) {
+    const uint16_t Aacute = GlyphOf(SansRegular, 0xC1);
+    TFontBytes Font(SansRegular);
+    const uint32_t At = Font.GlyphData(Aacute);
+    ASSERT_LT(int16_t(Font.Get16(At)), 0) << "a composite glyph";
+    Font.Put16(At + 12, Aacute);  // the first component is the glyph itself
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    int32_t NextX;
+    TGlyphInfo Glyph;
+    EXPECT_TRUE(Reader.GetGlyphInfo(0xC1, NextX, Glyph));
+}
+
+TEST(FontReader, ContourEndsThatDoNotIncreaseGiveNoOutline) {
+    const uint16_t B = GlyphOf(SansRegular, 'B');
+    TFontBytes Font(SansRegular);
+    const uint32_t At = Font.GlyphData(B);
+    ASSERT_GE(int16_t(Font.Get16(At)), 2) << "a glyph of several contours";
+    Font.Put16(At + 12, Font.Get16(At + 10));  // the second contour ends where the first does
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    int32_t NextX;
+    TGlyphInfo Glyph;
+    ASSERT_TRUE(Reader.GetGlyphInfo('B', NextX, Glyph));
+    EXPECT_TRUE(Glyph.paths.empty());
+}
+
+TEST(FontReader, WeightOfAFontWhoseGHasNoOutline) {
+    const uint16_t G = GlyphOf(SansRegular, 'G');
+    TFontBytes Font(SansRegular);
+    ASSERT_EQ(Font.Get16(Font.Table("head").Offset + 50), 0u) << "short loca";
+    const uint32_t Loca = Font.Table("loca").Offset;
+    Font.Put16(Loca + 2 * (G + 1), Font.Get16(Loca + 2 * G));
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    EXPECT_EQ(Reader.Weight(), 100);
+}
+
+// ---- Names and dates -------------------------------------------------------------
+
+struct TNameRecord {
+    size_t At;  // of the record in the file
+    uint32_t PlatformID, LanguageID, NameID;
+};
+
+std::vector<TNameRecord> NameRecords(const TFontBytes& Font) {
+    const uint32_t Name = Font.Table("name").Offset;
+    std::vector<TNameRecord> Records;
+    for (uint32_t I = 0; I < Font.Get16(Name + 2); ++I) {
+        const size_t At = Name + 6 + 12 * I;
+        Records.push_back({At, Font.Get16(At), Font.Get16(At + 4), Font.Get16(At + 6)});
+    }
+    return Records;
+}
+
+TEST(FontReader, NamesPreferEnglishRecords) {
+    TFontBytes Font(SansRegular);
+    const auto Records = NameRecords(Font);
+    const auto Find = [&](uint32_t Platform, uint32_t NameID) {
+        return *std::find_if(Records.begin(), Records.end(),
+                             [&](const TNameRecord& R) { return R.PlatformID == Platform && R.NameID == NameID; });
+    };
+    // The Windows face name, made German and pointed at the style's text,
+    // follows the Macintosh English one in the table.
+    const TNameRecord Face = Find(3, 1), Style = Find(3, 2);
+    Font.Put16(Face.At + 4, 0x0407);
+    Font.Put32(Face.At + 8, Font.Get32(Style.At + 8));
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    EXPECT_EQ(Reader.FontInfo().faceName, "Liberation Sans");
+}
+
+TEST(FontReader, ALaterFontWithoutCopyrightHasNone) {
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, FontFileBytes(SansRegular)));
+    ASSERT_FALSE(Reader.FontInfo().copyright.empty());
+    ASSERT_FALSE(Reader.FontInfo().manufacturer.empty());
+    TFontBytes Font(SansRegular);
+    for (const TNameRecord& Record : NameRecords(Font))
+        if (Record.NameID == 0 || Record.NameID == 8) Font.Put16(Record.At + 6, 99);
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    EXPECT_EQ(Reader.FontInfo().copyright, "");
+    EXPECT_EQ(Reader.FontInfo().manufacturer, "");
+}
+
+TEST(FontReader, HeadDates) {
+    struct TDateCase {
+        uint16_t Year, Month, Day, Hour, Min, Sec;
+    };
+    const TDateCase Cases[] = {{1904, 1, 1, 0, 0, 0},   {1904, 12, 31, 23, 59, 59}, {1905, 1, 1, 0, 0, 1},
+                               {1908, 2, 29, 12, 0, 0}, {2008, 3, 1, 6, 30, 0},     {2023, 7, 15, 8, 30, 45}};
+    for (const TDateCase& Case : Cases) {
+        const TDateTime Expected = EncodeDate(Case.Year, Case.Month, Case.Day) + EncodeTime(Case.Hour, Case.Min, Case.Sec, 0);
+        const uint64_t Seconds = uint64_t(std::llround((Expected - EncodeDate(1904, 1, 1)) * 86400));
+        TFontBytes Font(SansRegular);
+        const uint32_t Head = Font.Table("head").Offset;
+        Font.Put32(Head + 20, uint32_t(Seconds >> 32));
+        Font.Put32(Head + 24, uint32_t(Seconds));
+        TFontReader Reader;
+        ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+        EXPECT_NEAR(Reader.FontInfo().dateCreated, Expected, 1e-8) << Case.Year << "-" << Case.Month << "-" << Case.Day;
+    }
+}
+
+// ---- Notices ------------------------------------------------------------------------
+
+class TNoticeLog : public INotifyRecipient {
+public:
+    int32_t QueryInterface(const TGUID&, void**) override { return -1; }
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+    void ReceiveNotification(TObject*, TRaster32Notification Notify) override { Notices.push_back(Notify); }
+    std::vector<TRaster32Notification> Notices;
+};
+
+TEST(FontReader, ALoadSendsOneNoticeAndDestroySendsItsOwn) {
+    TNoticeLog Log;
+    auto Reader = std::make_unique<TFontReader>();
+    Reader->AddRecipient(&Log);
+    LoadFontBytes(*Reader, FontFileBytes(SansRegular));
+    EXPECT_EQ(Log.Notices, std::vector<TRaster32Notification>{inStateChange});
+    Reader.reset();
+    EXPECT_EQ(Log.Notices, (std::vector<TRaster32Notification>{inStateChange, inStateChange, inDestroy}));
+}
+
+}  // namespace
