@@ -247,6 +247,7 @@ void TfMain::FormCreate(TObject*) {
     TrayIcon->SetIcons(DM->IL_Flag16);
     TrayIcon_CAPS->SetIcons(DM->IL_Tray_A);
     TrayIcon_NumLock->SetIcons(DM->IL_Tray_NumLock);
+    for (TTrayIcon* Icon : {TrayIcon, TrayIcon_CAPS, TrayIcon_NumLock}) Icon->SetPopupMenu(DM->PopupMenu);
 
     AppSettings = new TSettings(*this);
     try {

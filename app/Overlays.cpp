@@ -235,8 +235,8 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
     PanelR->SetParentColor(true);
     btnDemo = NewButton(PanelR, 1, L"Settings", 3);
     btnDemo->OnClick = [this](TObject* Sender) { btnDemoClick(Sender); };
-    // The tools menu comes with the data module's menu.
     btnMenu = NewButton(PanelR, 26, L"Tools", 2);
+    btnMenu->OnClick = [this](TObject* Sender) { btnMenuClick(Sender); };
 
     TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
 
@@ -252,6 +252,12 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
 // every indicator and preview follow them from their next tick.
 void TfLangInfo::Dispatch(TMessage& Message) {
     if (Message.Msg == WM_SETTINGCHANGE) RefreshUserFormatSettings();
+    if (Message.Msg == WM_CONTEXTMENU) {
+        TPoint At;
+        GetCursorPos(&At);
+        DM->PopupMenu->Popup(At.x, At.y);
+        return;
+    }
     TIndicatorForm::Dispatch(Message);
 }
 
@@ -274,6 +280,11 @@ void TfLangInfo::TimerTimeTimer(TObject*) {
     const TDateTime Now = LocalNow();
     Panel_Time->SetCaption(ClockCaption(L"hh:nn:ss", Now));
     Panel_Date->SetCaption(ClockCaption(L"d mmmm yyyy", Now));
+}
+
+void TfLangInfo::btnMenuClick(TObject*) {
+    const TPoint At = btnMenu->ClientToScreen(Point(0, btnMenu->Height()));
+    DM->PopupMenu->Popup(At.x, At.y);
 }
 
 void TfLangInfo::btnDemoClick(TObject*) {

@@ -87,6 +87,8 @@ protected:
     void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);
     void TimerTimeTimer(TObject* Sender);
     void btnDemoClick(TObject* Sender);
+    // Opens the tools menu below the Tools button.
+    void btnMenuClick(TObject* Sender);
 };
 
 // The panel that follows the mouse pointer: lock lamps, language, the

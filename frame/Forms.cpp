@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ImgList.h"
+#include "Menus.h"
 
 TApplication* Application = new TApplication(nullptr);
 
@@ -415,7 +416,10 @@ void TTrayIcon::IconChanged() {
 void TTrayIcon::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FIcons) SetIcons(nullptr);
+    if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
 }
+
+void TTrayIcon::SetPopupMenu(TPopupMenu* Value) { ReferTo(FPopupMenu, Value); }
 
 void TTrayIcon::SetHint(const String& Value) {
     if (FHint == Value) return;
@@ -431,6 +435,15 @@ void TTrayIcon::WndProc(TMessage& Message) {
         return;
     }
     if (Message.LParam == WM_LBUTTONUP && OnClick) OnClick(this);
+    if (Message.LParam == WM_RBUTTONUP && FPopupMenu) {
+        // The menu closes when the user clicks elsewhere only while the
+        // icon's window is in the foreground.
+        TPoint At;
+        GetCursorPos(&At);
+        SetForegroundWindow(FWindowHandle);
+        FPopupMenu->Popup(At.x, At.y);
+        PostMessageW(FWindowHandle, WM_NULL, 0, 0);
+    }
 }
 
 // ---- TApplication ---------------------------------------------------------

@@ -184,8 +184,10 @@ protected:
     void Paint() override;
 };
 
+class TPopupMenu;
+
 // An icon in the taskbar's notification area, there while Visible; a left
-// click on it fires OnClick.
+// click on it fires OnClick, a right click opens PopupMenu.
 class TTrayIcon : public TComponent {
 public:
     explicit TTrayIcon(TComponent* AOwner);
@@ -202,6 +204,10 @@ public:
     // The image of Icons shown; one that is no image shows an empty icon.
     int32_t IconIndex() const { return FIconIndex; }
     void SetIconIndex(int32_t Value);
+
+    // The menu a right click on the icon opens.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
 
     TNotifyEvent OnClick;
 
@@ -221,6 +227,7 @@ private:
     String FHint;
     TCustomImageList* FIcons = nullptr;
     int32_t FIconIndex = 0;
+    TPopupMenu* FPopupMenu = nullptr;
 };
 
 // The program: owns the forms made by CreateForm and runs the message loop.

@@ -1,0 +1,190 @@
+// The tools menu of the data module: its items, the drive items rebuilt at
+// each pop-up, and what each item opens.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/DM.h"
+#include "app/Startup.h"
+
+#include <shlobj.h>
+
+namespace {
+
+struct TLaunch {
+    HWND Owner;
+    String Verb, File, Parameters;
+};
+
+class TRecordingLauncher : public IShellLauncher {
+public:
+    void Execute(HWND Owner, const String& Verb, const String& File, const String& Parameters) override {
+        Launches.push_back({Owner, Verb, File, Parameters});
+    }
+    std::vector<TLaunch> Launches;
+};
+
+class ToolsMenu : public testing::Test {
+protected:
+    void SetUp() override {
+        SetShellLauncher(&Launcher);
+        WindowsDir = L"C:\\windows\\";
+        SystemDir = L"C:\\windows\\system32\\";
+    }
+    void TearDown() override { SetShellLauncher(nullptr); }
+
+    TTBCustomItem* Root() const { return Module.PopupMenu->Items(); }
+    int32_t IndexOfTag(intptr_t Tag) const {
+        for (int32_t Index = 0; Index < Root()->Count(); ++Index)
+            if (Root()->Items(Index)->Tag() == Tag) return Index;
+        return -1;
+    }
+    int32_t DriveItemCount() const {
+        int32_t Count = 0;
+        for (int32_t Index = 0; Index < Root()->Count(); ++Index) Count += Root()->Items(Index)->Tag() == 1001;
+        return Count;
+    }
+    TTBCustomItem* FindItem(TTBCustomItem* Parent, const String& Caption) const {
+        for (int32_t Index = 0; Index < Parent->Count(); ++Index)
+            if (Parent->Items(Index)->Caption() == Caption) return Parent->Items(Index);
+        return nullptr;
+    }
+    // The single launch a click on Item made.
+    TLaunch ClickOnce(TTBCustomItem* Item) {
+        Launcher.Launches.clear();
+        Item->Click();
+        EXPECT_EQ(Launcher.Launches.size(), 1u) << Item->Caption();
+        return Launcher.Launches.empty() ? TLaunch{} : Launcher.Launches.front();
+    }
+
+    TRecordingLauncher Launcher;
+    TDM Module{nullptr};
+};
+
+std::vector<String> LogicalDriveRoots() {
+    std::vector<String> Roots;
+    wchar_t Buffer[512];
+    const DWORD Length = GetLogicalDriveStringsW(512, Buffer);
+    for (DWORD Pos = 0; Pos < Length; Pos += static_cast<DWORD>(Roots.back().size()) + 1) Roots.emplace_back(Buffer + Pos);
+    return Roots;
+}
+
+}  // namespace
+
+// Each pop-up replaces the drive items of the last one, frees them, and puts
+// the new ones in drive order right after the Tag-1000 separator.
+TEST_F(ToolsMenu, PopupsLeaveOneSetOfDriveItemsAfterTheDriveSeparator) {
+    const std::vector<String> Roots = LogicalDriveRoots();
+    ASSERT_FALSE(Roots.empty());
+    Module.PopupMenuPopup(Module.PopupMenu);
+    const int32_t LiveItems = Module.PopupMenu->ComponentCount();
+    const int32_t ItemsAfterFirst = Root()->Count();
+    Module.PopupMenuPopup(Module.PopupMenu);
+
+    EXPECT_EQ(Module.PopupMenu->ComponentCount(), LiveItems);
+    EXPECT_EQ(Root()->Count(), ItemsAfterFirst);
+    ASSERT_EQ(DriveItemCount(), static_cast<int32_t>(Roots.size()));
+    const int32_t First = IndexOfTag(1000) + 1;
+    for (size_t Drive = 0; Drive < Roots.size(); ++Drive) {
+        TTBCustomItem* Item = Root()->Items(First + static_cast<int32_t>(Drive));
+        EXPECT_EQ(Item->Tag(), 1001);
+        EXPECT_EQ(Item->Hint(), Roots[Drive]);
+        EXPECT_EQ(Item->Caption().substr(0, Roots[Drive].size() + 5), Roots[Drive] + L"   [ ");
+        EXPECT_EQ(Item->Caption().back(), L']');
+        EXPECT_EQ(Item->Images(), Module.SysImageList);
+        EXPECT_EQ(ClickOnce(Item).Parameters, Roots[Drive]);
+    }
+}
+
+// The top-level items in order: captions, tags, fonts and image lists.
+TEST_F(ToolsMenu, ItemTable) {
+    struct TRow {
+        const wchar_t* Caption;  // nullptr: a separator
+        intptr_t Tag;
+        bool LucidaConsole, ShellImages;
+    };
+    const TRow Rows[] = {
+        {L"Desktop", 1, true, true},   {L"Documents", 2, true, true}, {L"Downloads", 3, true, true},
+        {L"Movies", 4, true, true},    {L"Music", 5, true, true},     {L"Pictures", 6, true, true},
+        {nullptr, 1000, false, false}, {nullptr, 0, false, false},    {L"Network", 0, false, true},
+        {nullptr, 0, false, false},    {L"Recycle Bin", 0, false, true}, {nullptr, 0, false, false},
+        {L"Control Panel", 0, false, false}, {L"Software", 0, false, false}, {nullptr, 0, false, false},
+        {nullptr, 0, false, false},    {L"File Run ...", 0, false, true}, {L"Window Switcher ...", 0, false, true},
+        {nullptr, 0, false, false},    {L"Shutdown Window ...", 0, false, true}, {nullptr, 0, false, false},
+        {L"Windows Tree", 0, false, false}, {nullptr, 0, false, false}, {L"Settings - Norvane", 0, false, false},
+        {nullptr, 0, false, false},    {L"Home Page", 0, false, false}, {nullptr, 0, false, false},
+        {L"Exit", 0, false, false},    {nullptr, 0, false, false},
+    };
+    ASSERT_EQ(Root()->Count(), static_cast<int32_t>(std::size(Rows)));
+    for (int32_t Index = 0; Index < Root()->Count(); ++Index) {
+        const TRow& Row = Rows[Index];
+        TTBCustomItem* Item = Root()->Items(Index);
+        SCOPED_TRACE(Index);
+        EXPECT_EQ(Item->Tag(), Row.Tag);
+        if (!Row.Caption) {
+            EXPECT_NE(dynamic_cast<TSkSeparatorItem*>(Item), nullptr);
+            continue;
+        }
+        auto* Skinned = dynamic_cast<TSkCustomItem*>(Item);
+        ASSERT_NE(Skinned, nullptr);
+        EXPECT_EQ(Item->Caption(), Row.Caption);
+        EXPECT_EQ(Item->Images() == Module.SysImageList, Row.ShellImages);
+        EXPECT_EQ(Skinned->FontSettings()->Name() == L"Lucida Console", Row.LucidaConsole);
+        EXPECT_EQ(Skinned->FontSettings()->Size(), Row.LucidaConsole ? 90 : 100);
+    }
+    EXPECT_TRUE(Module.pmm_Settings->FontSettings()->Style().Contains(fsBold));
+    EXPECT_EQ(Module.pmmControlPanel->Count(), 23);
+    EXPECT_EQ(Module.pmmSoftware->Count(), 2);
+}
+
+// What each item opens: folders and "shell:::" pages through explorer.exe,
+// programs from the system and Windows folders, the home page with a verb.
+TEST_F(ToolsMenu, EachItemOpensItsTarget) {
+    struct TCase {
+        TTBCustomItem* Parent;
+        const wchar_t* Caption;
+        String File, Parameters;
+    };
+    const TCase Cases[] = {
+        {Root(), L"Desktop", L"explorer.exe", L"shell:::{B4BFCC3A-DB2C-424C-B029-7FE99A87C641}"},
+        {Root(), L"Network", L"explorer.exe", L"shell:::{208D2C60-3AEA-1069-A2D7-08002B30309D}"},
+        {Root(), L"Recycle Bin", L"explorer.exe", L"shell:::{645FF040-5081-101B-9F08-00AA002F954E}"},
+        {Root(), L"File Run ...", L"explorer.exe", L"shell:::{2559a1f3-21d7-11d4-bdaf-00c04f60b9f0}"},
+        {Module.pmmControlPanel, L"God Mode", L"explorer.exe", L"shell:::{ED7BA470-8E54-465E-825C-99712043E01C}"},
+        {Module.pmmControlPanel, L"Taskbar", L"explorer.exe", L"shell:::{0DF44EAA-FF21-4412-828E-260A8728E7F1}"},
+        {Module.pmmControlPanel, L"Computer Management", L"C:\\windows\\system32\\compmgmt.msc", L""},
+        {Module.pmmSoftware, L"Calculator", L"C:\\windows\\system32\\calc.exe", L""},
+        {Module.pmmSoftware, L"Notepad", L"C:\\windows\\notepad.exe", L""},
+    };
+    for (const TCase& Case : Cases) {
+        TTBCustomItem* Item = FindItem(Case.Parent, Case.Caption);
+        ASSERT_NE(Item, nullptr) << Case.Caption;
+        const TLaunch Launch = ClickOnce(Item);
+        EXPECT_EQ(Launch.File, Case.File) << Case.Caption;
+        EXPECT_EQ(Launch.Parameters, Case.Parameters) << Case.Caption;
+        EXPECT_EQ(Launch.Verb, L"") << Case.Caption;
+        EXPECT_EQ(Launch.Owner, nullptr) << Case.Caption;
+    }
+    wchar_t Documents[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, Documents)));
+    EXPECT_EQ(ClickOnce(Module.pmm_Documents).Parameters, String(Documents));
+
+    const TLaunch Home = ClickOnce(Module.pmm_HomePage);
+    EXPECT_EQ(Home.Verb, L"open");
+    EXPECT_EQ(Home.File.substr(0, 7), L"http://");
+    EXPECT_NE(Home.File.find(L"/norvane/"), String::npos);
+}
+
+// The window switcher goes through "Shell.Application"; where the shell
+// object lacks the method, the failure is raised, never swallowed.
+TEST_F(ToolsMenu, WindowSwitcherCallsTheShellObject) {
+    CoInitialize(nullptr);
+    TFinally Uninitialize([] { CoUninitialize(); });
+    try {
+        Module.pmm_WindowSwitcher->Click();
+    } catch (const Exception& E) {
+        EXPECT_NE(E.Message.find(L"WindowSwitcher"), String::npos) << UTF8Encode(E.Message);
+        GTEST_SKIP() << "Wine's Shell.Application has no WindowSwitcher: " << UTF8Encode(E.Message);
+    }
+    EXPECT_TRUE(Launcher.Launches.empty());
+}
