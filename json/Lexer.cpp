@@ -331,13 +331,17 @@ void TLexGenerator::Load(const String& Source) {
     FText = Source.c_str();
     FTextPairStarts = false;
     if constexpr (sizeof(Char) > 2) {
-        // One pass, which runs on vectors: a character beyond U+FFFF (1), a
-        // unit that may start a surrogate pair (2, IsPairStart).
+        // A character beyond U+FFFF (1), a unit that may start a surrogate
+        // pair (2, IsPairStart). Most texts hold no unit from U+D800 on,
+        // which the OR of all units shows in one cheap pass on vectors.
         uint32_t Found = 0;
-        for (const Char C : Source) {
-            const auto Unit = static_cast<uint32_t>(C);
-            Found |= static_cast<uint32_t>(Unit > 0xFFFF) | static_cast<uint32_t>(Unit - 0xD800 < 0x400) << 1;
-        }
+        uint32_t AllUnits = 0;
+        for (const Char C : Source) AllUnits |= static_cast<uint32_t>(C);
+        if (AllUnits >= 0xD800)
+            for (const Char C : Source) {
+                const auto Unit = static_cast<uint32_t>(C);
+                Found |= static_cast<uint32_t>(Unit > 0xFFFF) | static_cast<uint32_t>(Unit - 0xD800 < 0x400) << 1;
+            }
         if (Found & 1) {
             const std::u16string Units = StringToUTF16(Source);
             FUnits.assign(Units.begin(), Units.end());

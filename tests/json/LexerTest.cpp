@@ -97,6 +97,8 @@ TEST(JSONLexer, Routes) {
         // Refused characters
         {L"12abc", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2)"},
         {L"#", L"!Unexpected token ILLEGAL. (Line: 1 Col: 0)"},
+        // A character beyond U+FFFF counts two columns, as its UTF-16 units.
+        {L"'\U0001F600' #", L"S'\U0001F600' !Unexpected token ILLEGAL. (Line: 1 Col: 5)"},
         {L"1 \u00e9", L"I1 N'\u00e9'"},
         {L"1\u00e9", L"!Unexpected token ILLEGAL. (Line: 1 Col: 1)"},
         {L"1ex", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2)"},
