@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/Text.h"
 #include "graphics/Transform.h"
 #include "graphics/Vector.h"
 
@@ -167,7 +168,6 @@ struct TValueRecWH {
 
 // ---- Fonts ------------------------------------------------------------------
 
-enum TFontFamily { tfUnknown, tfSerif, tfSansSerif, tfMonospace };
 enum TSvgItalicSyle { sfsUndefined, sfsNone, sfsItalic };
 enum TSvgTextAlign { staUndefined, staLeft, staCenter, staRight, staJustify };
 enum TFontDecoration { fdUndefined, fdNone, fdUnderline, fdStrikeThrough };

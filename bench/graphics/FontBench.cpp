@@ -7,29 +7,17 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "BestTime.h"
 #include "graphics/Text.h"
 
 namespace {
-
-double BestTime(int Repetitions, const std::function<void()>& Work) {
-    double Best = 1e9;
-    for (int Run = 0; Run < Repetitions; ++Run) {
-        const auto Start = std::chrono::steady_clock::now();
-        Work();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Best;
-}
 
 std::string FileBytes(const std::string& Path) {
     std::ifstream File(Path, std::ios::binary);
@@ -103,11 +91,11 @@ int main() {
             continue;
         }
         const std::vector<uint32_t> Codes = MappedCodes(Face);
-        const double LoadOursTime = BestTime(20, [&] {
+        const double LoadOursTime = BestTimeOfRuns(20, [&] {
             TFontReader Reader;
             Sink += LoadOurs(Reader, Bytes);
         });
-        const double LoadFreeType = BestTime(20, [&] {
+        const double LoadFreeType = BestTimeOfRuns(20, [&] {
             FT_Face Loaded;
             if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()), 0,
                                    &Loaded) == 0) {
@@ -119,14 +107,14 @@ int main() {
         LoadOurs(Reader, Bytes);
         const String Text = TextOf(Codes);
         double NextX;
-        const double FirstOurs = BestTime(10, [&] {
+        const double FirstOurs = BestTimeOfRuns(10, [&] {
             TFontCache Cache(&Reader, 0);
             Sink += Cache.GetTextOutline(0, 0, Text, NextX).size();
         });
-        const double FreeTypeTime = BestTime(10, [&] { Sink += FreeTypeOutlines(Face, Codes); });
+        const double FreeTypeTime = BestTimeOfRuns(10, [&] { Sink += FreeTypeOutlines(Face, Codes); });
         TFontCache Cache(&Reader, 0);
         Cache.GetTextOutline(0, 0, Text, NextX);
-        const double RepeatedOurs = BestTime(10, [&] { Sink += Cache.GetTextOutline(0, 0, Text, NextX).size(); });
+        const double RepeatedOurs = BestTimeOfRuns(10, [&] { Sink += Cache.GetTextOutline(0, 0, Text, NextX).size(); });
         std::printf("%-28s | %7.3f / %7.3f = %6.2f | %7.3f / %7.3f = %6.2f | %7.3f / %7.3f = %6.2f\n",
                     std::strrchr(File, '/') + 1, LoadOursTime * 1e3, LoadFreeType * 1e3, LoadFreeType / LoadOursTime,
                     FirstOurs * 1e3, FreeTypeTime * 1e3, FreeTypeTime / FirstOurs, RepeatedOurs * 1e3,
