@@ -1,9 +1,11 @@
 #include "Dates.h"
 
+#include <pcre.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
-#include <string_view>
 #include <vector>
 
 #include "Lexer.h"
@@ -94,10 +96,66 @@ template class TJSONBaseDate<TDateTime>;
 
 namespace {
 
+// The ISO 8601 pattern, compiled once; matching with it may run on any
+// thread.
+class TISO8601Pattern {
+public:
+    static constexpr int GroupCount = 24;
+
+    TISO8601Pattern() {
+        static constexpr char16_t Pattern[] =
+            uR"((?=\d{4})((\d{4})-(\d{2})-(\d{2}))?(T(\d{2})\:(\d{2})\:(\d{2})(Z)?(\.(\d{1,3})(Z)?)?([+-](\d{2})\:(\d{2}))?)?|(\d{2})\:(\d{2})\:(\d{2})(Z)?(\.(\d{1,3}))?([+-](\d{2})\:(\d{2}))?)";
+        static_assert(std::size(Pattern) - 1 == 176);
+        const char* Error;
+        int ErrorOffset;
+        FCode = pcre16_compile(reinterpret_cast<PCRE_SPTR16>(Pattern), 0, &Error, &ErrorOffset, nullptr);
+        if (!FCode) throw Exception(UTF8Decode(Error));
+    }
+    ~TISO8601Pattern() { pcre16_free(FCode); }
+    TISO8601Pattern(const TISO8601Pattern&) = delete;
+    TISO8601Pattern& operator=(const TISO8601Pattern&) = delete;
+
+    // Where the groups of one match lie in the subject: From and To of
+    // group G at 2 G and 2 G + 1, From -1 for a group that did not take part.
+    struct TGroups {
+        int Offsets[(GroupCount + 1) * 3];
+        int Count = 0;  // up to the last group that took part, 0 the whole match
+    };
+
+    // How often the pattern matches Text, counted up to 2, and the groups of
+    // the first match.
+    int Matches(std::u16string_view Text, TGroups& Groups) const {
+        if (Text.size() > INT_MAX) return 0;
+        const auto* Subject = reinterpret_cast<PCRE_SPTR16>(Text.data());
+        const auto Length = static_cast<int>(Text.size());
+        TGroups Next;
+        int Start = 0;
+        int Options = 0;
+        int Found = 0;
+        while (Found < 2) {
+            TGroups& Match = Found ? Next : Groups;
+            const int Result =
+                pcre16_exec(FCode, nullptr, Subject, Length, Start, Options, Match.Offsets, std::size(Match.Offsets));
+            if (Result <= 0) break;  // no further match, or a failure
+            Match.Count = Result;
+            ++Found;
+            // After an empty match the next one may not be empty at the same
+            // place, so the search moves on.
+            Options = Match.Offsets[0] == Match.Offsets[1] ? PCRE_NOTEMPTY_ATSTART : 0;
+            Start = Match.Offsets[1];
+        }
+        return Found;
+    }
+
+private:
+    pcre16* FCode;
+};
+
 // Made at the first use of the library, in this order, and freed in the
 // reverse order at the end of the program.
 struct TJSONLibrary {
     std::vector<TJSONDateTimeCheckCallBack> FDateChecks;
+    TISO8601Pattern ISO8601;
     TJSONGrammar Grammar;
 
     TJSONLibrary() { FDateChecks.push_back(ISO8601DateCheck); }
@@ -108,19 +166,34 @@ TJSONLibrary& Library() {
     return Instance;
 }
 
-// One text read as ISO 8601, without the blanks around it: a date with an
-// optional time after a T, or a time alone. Each optional part is taken
-// where it stands whole; the text must end where the parts do.
+// Whether Text without its blanks starts as a whole match of the pattern
+// must: four digits and a hyphen, or two digits and a colon. Other text is
+// no date, and is not given to the pattern.
+bool DateShaped(const String& Text) {
+    const auto IsDigit = [](Char C) { return C >= L'0' && C <= L'9'; };
+    const auto Start = std::find_if(Text.begin(), Text.end(), [](Char C) { return C > L' '; });
+    const auto After = std::find_if_not(Start, Text.end(), IsDigit);
+    return After != Text.end() && ((After - Start == 4 && *After == L'-') || (After - Start == 2 && *After == L':'));
+}
+
+// Whether the text of the pattern's match, all ASCII, is Text without the
+// blanks around it.
+bool WholeText(std::u16string_view Match, const String& Text) {
+    const auto IsBlank = [](Char C) { return C <= L' '; };
+    const auto Start = std::find_if_not(Text.begin(), Text.end(), IsBlank);
+    const auto End = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(Start), IsBlank).base();
+    return std::equal(Start, End, Match.begin(), Match.end(),
+                      [](Char T, char16_t M) { return T == static_cast<Char>(M); });
+}
+
+// One text read as ISO 8601: the groups of the pattern's one match, read in
+// order.
 class TISO8601 {
 public:
-    explicit TISO8601(std::wstring_view Text) {
-        const auto IsBlank = [](Char C) { return C <= L' '; };
-        const auto Start = std::find_if_not(Text.begin(), Text.end(), IsBlank);
-        const auto End = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(Start), IsBlank).base();
-        FText = Text.substr(static_cast<size_t>(Start - Text.begin()), static_cast<size_t>(End - Start));
-        FSuccess = (StartsDate() ? ReadDate() && (!Take(L'T') || ReadTime(true)) : StartsTime() && ReadTime(false)) &&
-                   FAt == FText.size();
-        if (FSuccess) FValueType = FUseDate ? (FUseTime ? dtDateTime : dtDate) : dtTime;
+    explicit TISO8601(const String& Text) : FUnits(DateShaped(Text) ? StringToUTF16(Text) : std::u16string()) {
+        if (FUnits.empty() || Library().ISO8601.Matches(FUnits, FData) != 1) return;
+        FSuccess = WholeText(Group(0), Text);
+        if (FSuccess) Parse();
     }
 
     bool FSuccess = false;
@@ -128,104 +201,90 @@ public:
     TDataType FValueType = dtNil;
 
 private:
-    bool IsDigit(size_t At) const { return At < FText.size() && FText[At] >= L'0' && FText[At] <= L'9'; }
-    // The text starts with Count digits, then Next.
-    bool DigitsThen(size_t Count, Char Next) const {
-        for (size_t I = 0; I < Count; ++I)
-            if (!IsDigit(I)) return false;
-        return Count < FText.size() && FText[Count] == Next;
+    std::u16string_view Group(int32_t Index) const {
+        if (Index >= FData.Count || FData.Offsets[2 * Index] < 0) return {};
+        const int From = FData.Offsets[2 * Index];
+        return std::u16string_view(FUnits).substr(From, FData.Offsets[2 * Index + 1] - From);
     }
-    bool StartsDate() const { return DigitsThen(4, L'-'); }
-    bool StartsTime() const { return DigitsThen(2, L':'); }
+    std::u16string_view NextGroup() { return Group(++FOffset); }
+    uint16_t NextNumber() { return static_cast<uint16_t>(Number(NextGroup())); }
 
-    bool Take(Char C) {
-        if (FAt >= FText.size() || FText[FAt] != C) return false;
-        ++FAt;
-        return true;
+    // The pattern's groups of digits; other text as StrToInt reads it.
+    static int32_t Number(std::u16string_view Digits) {
+        if (Digits.empty() ||
+            !std::all_of(Digits.begin(), Digits.end(), [](char16_t C) { return C >= u'0' && C <= u'9'; }))
+            return StrToInt(UTF16ToString(Digits));
+        int32_t Value = 0;
+        for (const char16_t C : Digits) Value = Value * 10 + (C - u'0');
+        return Value;
     }
-    // Up to MaxCount digits, at least MinCount; Count says how many.
-    bool Number(size_t MinCount, size_t MaxCount, int32_t& Value, size_t& Count) {
-        Value = 0;
-        for (Count = 0; Count < MaxCount && IsDigit(FAt); ++Count, ++FAt) Value = Value * 10 + (FText[FAt] - L'0');
-        return Count >= MinCount;
-    }
-    bool Number(size_t Count, int32_t& Value) {
-        size_t Read;
-        return Number(Count, Count, Value, Read);
-    }
-    // Count digits, Separator, then two digits; nothing is taken unless
-    // all are there.
-    bool Pair(size_t Count, Char Separator, int32_t& First, int32_t& Second) {
-        const size_t From = FAt;
-        if (Number(Count, First) && Take(Separator) && Number(2, Second)) return true;
-        FAt = From;
-        return false;
+
+    void Parse() {
+        const int32_t LastGroup = FData.Count - 1;
+        for (FOffset = 1; FOffset <= LastGroup; ++FOffset) {
+            const std::u16string_view G = Group(FOffset);
+            if (G.empty()) continue;
+            bool Read = true;
+            if (G.size() == 4 && G[0] != u'.') {  // the year
+                --FOffset;
+                Read = ReadDate();
+            } else if (G.size() == 2 && G[0] >= u'0' && G[0] <= u'9') {  // the hours of a time alone
+                FUseTime = true;
+                --FOffset;
+                Read = ReadTime();
+            } else if (G[0] == u'T') {
+                FUseTime = true;
+                Read = ReadTime();
+            } else if (FUseTime && G[0] == u'.') {
+                ReadMSec();
+            } else if (FUseTime && (G[0] == u'+' || G[0] == u'-')) {
+                ApplyOffset(G[0] == u'+' ? -1 : 1);
+            } else if (FUseTime && G == u"Z") {
+                ApplyUTC();
+            }
+            if (!Read) {
+                FSuccess = false;
+                return;
+            }
+        }
+        FValueType = FUseDate ? (FUseTime ? dtDateTime : dtDate) : FUseTime ? dtTime : dtNil;
     }
 
     bool ReadDate() {
-        int32_t Year, Month, Day;
-        if (!Pair(4, L'-', Year, Month) || !Take(L'-') || !Number(2, Day)) return false;
+        const uint16_t Year = NextNumber(), Month = NextNumber(), Day = NextNumber();
+        if (!TryEncodeDate(Year, Month, Day, FValue)) return false;
         FUseDate = true;
-        return TryEncodeDate(static_cast<uint16_t>(Year), static_cast<uint16_t>(Month), static_cast<uint16_t>(Day),
-                             FValue);
-    }
-
-    // Hours, minutes and seconds, then what may follow them in turn: a Z, a
-    // fraction (with a Z after it in a date's time), an offset. A T that
-    // does not lead to a whole time is left to end the text. False for a
-    // time out of range.
-    bool ReadTime(bool AfterT) {
-        const size_t T = FAt - AfterT;
-        int32_t Hour, Min, Sec;
-        if (!Pair(2, L':', Hour, Min) || !Take(L':') || !Number(2, Sec)) {
-            FAt = T;
-            return true;
-        }
-        FUseTime = true;
-        TDateTime Time;
-        if (!TryEncodeTime(static_cast<uint16_t>(Hour), static_cast<uint16_t>(Min), static_cast<uint16_t>(Sec), 0,
-                           Time))
-            return false;
-        // The time moves the value along the time line, so that it also
-        // counts forward on days before 1899-12-30.
-        FValue = IncMilliSecond(FValue, std::llround(Time * 86400000.0));
-        if (Take(L'Z')) ApplyUTC();
-        ReadFraction(AfterT);
-        ReadOffset();
         return true;
     }
 
-    void ReadFraction(bool WithZ) {
-        const size_t Dot = FAt;
-        int32_t Digits;
-        size_t Count;
-        if (!Take(L'.')) return;
-        if (!Number(1, 3, Digits, Count)) {
-            FAt = Dot;
-            return;
-        }
-        const int32_t Scale[] = {100, 10, 1};
-        FValue = IncMilliSecond(FValue, Digits * Scale[Count - 1]);
-        if (WithZ && Take(L'Z')) ApplyUTC();
+    // The time moves the value along the time line, so that it also counts
+    // forward on days before 1899-12-30.
+    bool ReadTime() {
+        const uint16_t Hour = NextNumber(), Min = NextNumber(), Sec = NextNumber();
+        TDateTime Time;
+        if (!TryEncodeTime(Hour, Min, Sec, 0, Time)) return false;
+        FValue = IncMilliSecond(FValue, std::llround(Time * 86400000.0));
+        return true;
     }
 
-    void ReadOffset() {
-        if (FAt >= FText.size() || (FText[FAt] != L'+' && FText[FAt] != L'-')) return;
-        const int32_t Sign = FText[FAt] == L'+' ? -1 : 1;  // -1 ahead of universal time
-        ++FAt;
-        int32_t Hours, Minutes;
-        if (!Pair(2, L':', Hours, Minutes)) {
-            --FAt;
-            return;
-        }
+    void ReadMSec() {
+        const std::u16string_view Digits = NextGroup();
+        const int32_t Scale[] = {100, 10, 1};
+        FValue = IncMilliSecond(FValue, Number(Digits) * Scale[Digits.size() - 1]);
+    }
+
+    // Sign -1 for an offset ahead of universal time.
+    void ApplyOffset(int32_t Sign) {
+        const int32_t Hours = NextNumber(), Minutes = NextNumber();
         FValue = IncMilliSecond(FValue, int64_t(Sign) * (Hours * 60 + Minutes) * 60000);
         ApplyUTC();
     }
 
     void ApplyUTC() { FValue = TTimeZone::Local().ToLocalTime(FValue); }
 
-    std::wstring_view FText;
-    size_t FAt = 0;
+    std::u16string FUnits;  // the text's UTF-16 code units, which the pattern reads
+    TISO8601Pattern::TGroups FData;
+    int32_t FOffset = 0;
     bool FUseTime = false;
     bool FUseDate = false;
 };
