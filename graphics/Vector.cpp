@@ -1,6 +1,8 @@
 #include "Vector.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -135,9 +137,19 @@ double CircleStepCount(double Radius) { return Radius < 0.55 ? 4 : Pi * std::sqr
 
 // ---- Rectangles -----------------------------------------------------------------------
 
+namespace {
+
+// A whole coordinate held within the range of int32_t; NaN gives 0.
+int32_t SaturatedCoord(double Value) {
+    if (std::isnan(Value)) return 0;
+    return int32_t(std::clamp(Value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+}  // namespace
+
 TRect RectDToRect(const TRectD& Rec) {
-    return {int32_t(std::floor(Rec.Left + 1e-12)), int32_t(std::floor(Rec.Top + 1e-12)),
-            int32_t(std::ceil(Rec.Right - 1e-12)), int32_t(std::ceil(Rec.Bottom - 1e-12))};
+    return {SaturatedCoord(std::floor(Rec.Left + 1e-12)), SaturatedCoord(std::floor(Rec.Top + 1e-12)),
+            SaturatedCoord(std::ceil(Rec.Right - 1e-12)), SaturatedCoord(std::ceil(Rec.Bottom - 1e-12))};
 }
 
 void ShiftRect(TRect& Rec, int32_t Dx, int32_t Dy) {

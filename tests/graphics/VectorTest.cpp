@@ -1,6 +1,8 @@
 // Points, rectangles and paths of the geometry toolbox.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "graphics/Vector.h"
@@ -36,6 +38,8 @@ TEST(VectorTest, RectDToRectRoundsOutwardPastNoise) {
         {{0.5, 0.5, 9.5, 9.5}, {0, 0, 10, 10}},
         {{-0.5, -1, 2, 2.0000001}, {-1, -1, 2, 3}},
         {{-0.0000000000001, 3, 10.0000000000001, 4}, {0, 3, 10, 4}},
+        // Beyond the integers' range a side stops at its end; NaN gives 0.
+        {{-1e300, std::nan(""), 1.7e107, 5}, {INT32_MIN, 0, INT32_MAX, 5}},
     };
     for (const Case& C : Cases) ExpectRect(RectDToRect(C.Rect), C.Expected);
 }
