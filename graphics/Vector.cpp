@@ -133,7 +133,14 @@ TPointD LineIntersectionPoint(const TPointD& A1, const TPointD& A2, const TPoint
     return {X, Ma * X + Ca};
 }
 
-double CircleStepCount(double Radius) { return Radius < 0.55 ? 4 : Pi * std::sqrt(2 * Radius); }
+// Far more steps than any image can show: a huge or non-finite radius stops
+// here instead of asking for memory without bound.
+constexpr double MaxCircleSteps = 1 << 16;
+
+double CircleStepCount(double Radius) {
+    if (!(Radius >= 0.55)) return 4;  // small, or NaN
+    return std::min(Pi * std::sqrt(2 * Radius), MaxCircleSteps);
+}
 
 // ---- Rectangles -----------------------------------------------------------------------
 

@@ -136,6 +136,13 @@ TEST(CurvesTest, ArcStepsFollowTheScaledSize) {
     EXPECT_EQ(EllipticalArcPath({0, 0, 1, 1}, 0, 1, 1).size(), 3u);  // at least 2 steps
 }
 
+TEST(CurvesTest, HugeEllipsesAndArcsHaveBoundedSteps) {
+    const TRectD Huge = {0, 0, 1e300, 1e300};
+    EXPECT_EQ(EllipsePathScaled(Huge, 1).size(), 65536u);
+    EXPECT_EQ(EllipticalArcPath(Huge, 0, Pi, 4).size(), 32769u);
+    EXPECT_EQ(CircleStepCount(std::nan("")), 4);
+}
+
 TEST(CurvesTest, RoundedRectangles) {
     const TPathD Plain = RoundedRectPath({0, 0, 10, 20}, {0.5, 0.5});
     ASSERT_EQ(Plain.size(), 4u);
