@@ -4,6 +4,7 @@
 // single fragment buffer for the whole call, and everything outside the
 // region is clipped in floating point before any row is touched.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -204,9 +205,11 @@ private:
         for (int32_t Row = Bottom; Row >= Top; --Row) fLines[Row].maxX = fW;
     }
 
+    // An x that rounding carried past the right side stays at it (NaN too),
+    // so the accumulation row is never written beyond column W + 1.
     void Add(int32_t Row, double BotX, double TopX, double Dy, double Dydx) {
         TScanLine& Line = fLines[Row];
-        fFrags[Line.fragOffset + Line.fragCnt++] = {BotX, TopX, Dy, Dydx};
+        fFrags[Line.fragOffset + Line.fragCnt++] = {std::fmin(BotX, fW), std::fmin(TopX, fW), Dy, Dydx};
     }
 
     // From the bottom row upward; the edge lies within the region's rows.
