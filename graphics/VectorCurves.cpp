@@ -321,6 +321,11 @@ TPathD RoundedRectPath(const TRectD& Rec, const TPointD& Radius) {
 
 // ---- Dashes ------------------------------------------------------------------------------
 
+// More pattern entries than a path on any image can show: beyond them, and
+// where rounding stops a huge path's position from moving, the path gives no
+// dashes instead of work without bound.
+constexpr size_t MaxDashCuts = 1 << 20;
+
 TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern, double* PatternOffset) {
     const double Total = PatternTotal(Pattern);
     if (Path.size() < 2 || Total <= 0) return {};
@@ -342,6 +347,7 @@ TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern,
 
     TPointD Pt = Points[0];
     TDashCutter Cutter(Pt);
+    size_t Cuts = 0;
     for (size_t I = 1; I < Points.size(); ++I) {
         const TPointD& V = Points[I];
         const TPointD& Dir = Dirs[I - 1];
@@ -355,6 +361,7 @@ TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern,
             }
             const TPointD E = {Pt.X + Dir.X * Remaining, Pt.Y + Dir.Y * Remaining};
             if (IsDash) Cutter.Add(E);
+            if (++Cuts > MaxDashCuts) return {};
             IsDash = !IsDash;
             Cutter.FinishPiece(E);
             Index = (Index + 1) % Count;

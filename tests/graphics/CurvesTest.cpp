@@ -215,4 +215,12 @@ TEST(CurvesTest, PatternsWithoutLengthAndPathsWithoutExtentGiveNothing) {
     EXPECT_FALSE(DashPath(Line, false, {3, 2}, &Huge).empty());
 }
 
+TEST(CurvesTest, DashingEndsOnPathsTooLongForTheirPattern) {
+    // A million cuts still dash; beyond them, or where a huge coordinate
+    // cannot move by a pattern entry, the path gives nothing.
+    EXPECT_GE(DashPath({{0, 0}, {1e6, 0}}, false, {1, 1}, nullptr).size(), 500000u);
+    EXPECT_TRUE(DashPath({{0, 0}, {1e9, 0}}, false, {1, 1}, nullptr).empty());
+    EXPECT_TRUE(DashPath({{1e17, 0}, {2e17, 0}}, false, {1, 1}, nullptr).empty());
+}
+
 }  // namespace
