@@ -76,7 +76,6 @@ void TSvgPathSeg::Offset(double Dx, double Dy) {
     fFlatPath.clear();
 }
 
-UTF8String TSvgPathSeg::GetStringDef(bool, int32_t) const { return {}; }
 
 bool TSvgPathSeg::ExtendSeg(const TPathD& Pts) {
     if (Pts.empty() || fExtend <= 0 || Pts.size() % size_t(fExtend) != 0) return false;

@@ -41,7 +41,7 @@ public:
     virtual TRectD GetCtrlBounds() const;
     virtual TPathD GetOnPathCtrlPts() const { return fCtrlPts; }
     virtual void Offset(double Dx, double Dy);
-    virtual UTF8String GetStringDef(bool Relative, int32_t DecimalPrec) const;
+    virtual UTF8String GetStringDef(bool Relative, int32_t DecimalPrec) const = 0;
     bool ExtendSeg(const TPathD& Pts);
 
     const TPathD& FlatPath();

@@ -45,7 +45,6 @@ void RegisterScrollWindowClass() {
 
 TScrollingStyleHook::~TScrollingStyleHook() { FreeScrollWindows(); }
 
-bool TScrollingStyleHook::HandleMessage(TMessage&) { return false; }
 
 void TScrollingStyleHook::CreateScrollWindows() {
     FreeScrollWindows();

@@ -24,7 +24,7 @@ public:
     explicit TScrollingStyleHook(TWinControl* AControl) : FControl(AControl) {}
     virtual ~TScrollingStyleHook();
     // Offered the control's messages before the control; true when handled.
-    virtual bool HandleMessage(TMessage& Message);
+    virtual bool HandleMessage(TMessage& Message) = 0;
 
 protected:
     virtual void PlaceScrollWindows() = 0;
