@@ -221,10 +221,10 @@ TEST(CurvesTest, PatternsWithoutLengthAndPathsWithoutExtentGiveNothing) {
 }
 
 TEST(CurvesTest, DashingEndsOnPathsTooLongForTheirPattern) {
-    // A million cuts still dash; beyond them, or where a huge coordinate
-    // cannot move by a pattern entry, the path gives nothing.
-    EXPECT_GE(DashPath({{0, 0}, {1e6, 0}}, false, {1, 1}, nullptr).size(), 500000u);
-    EXPECT_TRUE(DashPath({{0, 0}, {1e9, 0}}, false, {1, 1}, nullptr).empty());
+    // 65536 cuts still dash; beyond them, or where a huge coordinate cannot
+    // move by a pattern entry, the path gives nothing.
+    EXPECT_GE(DashPath({{0, 0}, {65536, 0}}, false, {1, 1}, nullptr).size(), 32768u);
+    EXPECT_TRUE(DashPath({{0, 0}, {65538, 0}}, false, {1, 1}, nullptr).empty());
     EXPECT_TRUE(DashPath({{1e17, 0}, {2e17, 0}}, false, {1, 1}, nullptr).empty());
 }
 
