@@ -59,7 +59,49 @@ const wchar_t* const NumLampNames[8] = {
     L"07_Num_A_Pure_Yellow_Orange_#FFFF00",
 };
 
+// An RCDATA resource of the program holding UTF-8 text.
+String ResourceText(const wchar_t* Name) {
+    HINSTANCE Program = GetModuleHandleW(nullptr);
+    HRSRC Resource = FindResourceW(Program, Name, RT_RCDATA);
+    HGLOBAL Loaded = Resource ? LoadResource(Program, Resource) : nullptr;
+    const char* Data = Loaded ? static_cast<const char*>(LockResource(Loaded)) : nullptr;
+    if (!Data) throw Exception(L"Resource " + String(Name) + L" not found");
+    return UTF8Decode(UTF8String(Data, SizeofResource(Program, Resource)));
+}
+
+// The icons of the buttons and actions, each parsed as it is added.
+TSVGIconImageCollection* NewSvgIconCollection(TComponent* Owner) {
+    static constexpr struct {
+        const wchar_t* IconName;
+        const wchar_t* Resource;
+    } Icons[] = {
+        {L"playlist", L"SVGICON_PLAYLIST"},
+        {L"Navigation\\refresh", L"SVGICON_REFRESH"},
+        {L"Edit\\content_copy", L"SVGICON_CONTENT_COPY"},
+        {L"plus", L"SVGICON_PLUS"},
+        {L"folder-plus-outline", L"SVGICON_FOLDER_PLUS_OUTLINE"},
+        {L"folder-plus", L"SVGICON_FOLDER_PLUS"},
+    };
+    auto* Collection = new TSVGIconImageCollection(Owner);
+    Collection->SetFixedColor(0x383838);
+    for (const auto& Icon : Icons) {
+        TSVGIconItem* Item = Collection->SVGIconItems()->Add();
+        Item->SetIconName(Icon.IconName);
+        Item->SetSVGText(ResourceText(Icon.Resource));
+    }
+    return Collection;
+}
+
 }  // namespace
+
+TVirtualImageList* TDM::NewSvgIconList(TComponent* Owner, int32_t Size, std::initializer_list<const wchar_t*> Names) {
+    auto* List = new TVirtualImageList(Owner);
+    List->SetWidth(Size);
+    List->SetHeight(Size);
+    List->SetImageCollection(SVGIconImageCollection);
+    for (const wchar_t* Name : Names) List->Add({}, Name);
+    return List;
+}
 
 TDM::TDM(TComponent* AOwner)
     : TDataModule(AOwner),
@@ -69,6 +111,7 @@ TDM::TDM(TComponent* AOwner)
       IL_Tray_A(NewTrayLampList(this, L"CAPS", CapsLampNames)),
       IL_Tray_NumLock(NewTrayLampList(this, L"NUM", NumLampNames)),
       SysImageList(new TSysImageList(this)),
+      SVGIconImageCollection(NewSvgIconCollection(this)),
       PopupMenu(new TSkPopupMenu(this)) {
     BuildMenu();
 }

@@ -1,5 +1,7 @@
 #include "ImageCollection.h"
 
+#include <algorithm>
+
 // ---- TCustomImageCollection --------------------------------------------------
 
 void TCustomImageCollection::Change() {
@@ -66,16 +68,36 @@ void TVirtualImageList::RebuildImages() {
     Change();
 }
 
-// The image drawn onto a transparent bitmap, which keeps the blend's
-// premultiplied colours and alpha as the native list wants them. An image
-// the collection lacks is masked out whole: a bitmap without any alpha
-// would be drawn opaque.
+namespace {
+
+// Blending onto a transparent bitmap leaves premultiplied colours; the
+// native list takes straight alpha, as icons have it.
+void UnpremultiplyPixels(TBitmap& Image) {
+    GdiFlush();
+    for (int32_t Y = 0; Y < Image.Height(); ++Y) {
+        auto* Row = static_cast<uint32_t*>(Image.ScanLine(Y));
+        for (int32_t X = 0; X < Image.Width(); ++X) {
+            const uint32_t Pixel = Row[X], Alpha = Pixel >> 24;
+            if (Alpha == 0 || Alpha == 255) continue;
+            auto Straight = [&](int Shift) {
+                return std::min(255u, ((Pixel >> Shift & 0xFF) * 255 + Alpha / 2) / Alpha) << Shift;
+            };
+            Row[X] = Alpha << 24 | Straight(16) | Straight(8) | Straight(0);
+        }
+    }
+}
+
+}  // namespace
+
+// The image drawn onto a transparent bitmap. An image the collection lacks
+// is masked out whole: a bitmap without any alpha would be drawn opaque.
 void TVirtualImageList::AddNativeImage(const TImageItem& Item) {
     TBitmap Image(Width(), Height());
     std::unique_ptr<TBitmap> Mask;
     const int32_t Index = FImageCollection ? FImageCollection->GetIndexByName(Item.CollectionName) : -1;
     if (Index >= 0) {
         FImageCollection->Draw(Image.Canvas(), {0, 0, Width(), Height()}, Index, true);
+        UnpremultiplyPixels(Image);
     } else {
         Mask = std::make_unique<TBitmap>(Width(), Height());
         Mask->Canvas()->Brush()->SetColor(clWhite);

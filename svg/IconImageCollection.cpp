@@ -82,6 +82,10 @@ void TSVGIconImageCollection::SetGrayScale(bool Value) {
     });
 }
 
-void TSVGIconImageCollection::SetAntiAliasColor(TColor Value) { Store(FAntiAliasColor, Value, [] {}); }
+void TSVGIconImageCollection::SetAntiAliasColor(TColor Value) {
+    Store(FAntiAliasColor, Value, [] {});
+}
 
-void TSVGIconImageCollection::SetOpacity(Byte Value) { Store(FOpacity, Value, [] {}); }
+void TSVGIconImageCollection::SetOpacity(Byte Value) {
+    Store(FOpacity, Value, [] {});
+}

@@ -4,8 +4,7 @@
 
 // ---- TSVGIconItem ------------------------------------------------------------
 
-TSVGIconItem::TSVGIconItem(TCollection* Collection)
-    : TCollectionItem(Collection), FSVG(SharedSvgFactory()->NewSvg()) {}
+TSVGIconItem::TSVGIconItem(TCollection* Collection) : TCollectionItem(Collection), FSVG(SharedSvgFactory()->NewSvg()) {}
 
 void TSVGIconItem::Assign(TPersistent* Source) {
     auto* Other = dynamic_cast<TSVGIconItem*>(Source);
@@ -102,6 +101,6 @@ void TSVGIconItems::Update(TCollectionItem* Item) {
     if (!Collection) return;
     if (!Item) return Collection->Change();
     const String& Name = static_cast<TSVGIconItem*>(Item)->IconName();
-    TMessageManager::DefaultManager().Send(
-        Collection, TImageCollectionChangedMessage(Collection, Item->Index(), Name, Name));
+    TMessageManager::DefaultManager().Send(Collection,
+                                           TImageCollectionChangedMessage(Collection, Item->Index(), Name, Name));
 }

@@ -96,8 +96,8 @@ class SvgIconCollection : public ::testing::Test {
 protected:
     SvgIconCollection() {
         Collection.SetFixedColor(Dark);
-        for (const auto& [Name, Text] : {std::pair{L"Navigation\\refresh", SquareDoc}, {L"playlist", Square40Doc},
-                                         {L"halves", HalvesDoc}}) {
+        for (const auto& [Name, Text] :
+             {std::pair{L"Navigation\\refresh", SquareDoc}, {L"playlist", Square40Doc}, {L"halves", HalvesDoc}}) {
             TSVGIconItem* Item = Collection.SVGIconItems()->Add();
             Item->SetIconName(Name);
             Item->SetSVGText(Text);
@@ -181,8 +181,12 @@ TEST_F(SvgIconCollection, LooksUpWholeNamesWithoutRegardToAsciiCase) {
     const struct {
         const wchar_t* Name;
         int32_t Index;
-    } Cases[] = {{L"Navigation\\refresh", 0}, {L"NAVIGATION\\Refresh", 0}, {L"refresh", -1},
-                 {L"PlayList", 1},            {L"playlist ", -1},          {L"", -1}};
+    } Cases[] = {{L"Navigation\\refresh", 0},
+                 {L"NAVIGATION\\Refresh", 0},
+                 {L"refresh", -1},
+                 {L"PlayList", 1},
+                 {L"playlist ", -1},
+                 {L"", -1}};
     for (const auto& Case : Cases) EXPECT_EQ(Collection.GetIndexByName(Case.Name), Case.Index) << Case.Name;
     EXPECT_EQ(Collection.GetNameByIndex(0), L"Navigation\\refresh");
     EXPECT_EQ(Collection.GetNameByIndex(3), L"");
