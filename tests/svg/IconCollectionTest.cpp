@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/ImageCollection.h"
+#include "graphics/Text.h"
 #include "svg/Factory.h"
 #include "svg/IconImageCollection.h"
 #include "tests/support/ErrorOf.h"
@@ -45,6 +46,18 @@ std::unique_ptr<TBitmap> Filled(int32_t Width, int32_t Height, TColor Color) {
 }
 
 // ---- The document -------------------------------------------------------------------
+
+// The program's start-up has loaded both families for SVG text (Wine maps
+// them to the Liberation fonts).
+TEST(Raster32Svg, StartUpLoadsASansSerifAndASerifFamily) {
+    TFontManager* Manager = GlobalFontManager();
+    for (const char* Face : {"Liberation Sans", "Liberation Serif"}) {
+        bool Loaded = false;
+        for (int32_t Index = 0; Index < Manager->Count(); ++Index)
+            Loaded = Loaded || Manager->Items(Index)->FontInfo().fullFaceName == Face;
+        EXPECT_TRUE(Loaded) << Face;
+    }
+}
 
 TEST(Raster32Svg, PaintsCentredAtItsProportionsOrStretched) {
     ISVGPtr Svg = SharedSvgFactory()->NewSvg();
