@@ -60,6 +60,10 @@ public:
     // "Navigation\refresh", "Edit\content_copy", "plus", "folder-plus-outline"
     // and "folder-plus".
     TSVGIconImageCollection* SVGIconImageCollection;
+    // The Caps Lock letters "alpha-a-box", "alpha-a-box-outline",
+    // "alpha-a-circle" and "alpha-a-circle-outline", in grey, orange-red and
+    // lime green, four items each.
+    TSVGIconImageCollection* SVGIconImageCollection_CAPS;
     // The tools menu.
     TSkPopupMenu* PopupMenu;
 

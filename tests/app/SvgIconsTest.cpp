@@ -12,16 +12,24 @@ namespace {
 
 constexpr int32_t Dark = 0x38;
 
+// A Windows colour as the 0xRRGGBB of a bitmap's pixel.
+uint32_t Rgb(TColor Color) {
+    const uint32_t C = uint32_t(Color);
+    return (C & 0xFF) << 16 | (C & 0xFF00) | (C >> 16 & 0xFF);
+}
+
 class SvgIcons : public testing::Test {
 protected:
     TDM Module{nullptr};
 };
 
-// The blue level of a pixel of Bitmap.
-int32_t BlueAt(TBitmap& Bitmap, int32_t X, int32_t Y) {
+uint32_t PixelAt(TBitmap& Bitmap, int32_t X, int32_t Y) {
     GdiFlush();
-    return int32_t(static_cast<const uint32_t*>(Bitmap.ScanLine(Y))[X] & 0xFF);
+    return static_cast<const uint32_t*>(Bitmap.ScanLine(Y))[X] & 0xFFFFFF;
 }
+
+// The blue level of a pixel of Bitmap.
+int32_t BlueAt(TBitmap& Bitmap, int32_t X, int32_t Y) { return int32_t(PixelAt(Bitmap, X, Y) & 0xFF); }
 
 // How much of the pixel span [P, P + 1] lies within [From, To].
 double Overlap(int32_t P, double From, double To) {
@@ -35,22 +43,37 @@ double OpacityOf(double Covered) { return std::min(255.0, std::floor(Covered * 3
 }  // namespace
 
 TEST_F(SvgIcons, EveryDocumentOfTheDataModuleParses) {
-    TSVGIconImageCollection* Icons = Module.SVGIconImageCollection;
-    EXPECT_EQ(Icons->FixedColor(), 0x383838);
+    for (TSVGIconImageCollection* Icons : {Module.SVGIconImageCollection, Module.SVGIconImageCollection_CAPS}) {
+        for (int32_t Index = 0; Index < Icons->Count(); ++Index) {
+            TSVGIconItem* Item = Icons->SVGIconItems()->GetItem(Index);
+            SCOPED_TRACE(testing::Message() << Item->IconName() << " " << Index);
+            EXPECT_FALSE(Item->SVG()->IsEmpty());
+            EXPECT_EQ(Item->SVG()->GetWidth(), 24.0f);
+            // Something is drawn, in the item's or the collection's colour.
+            const TColor Color = Item->FixedColor() == clDefault ? Icons->FixedColor() : Item->FixedColor();
+            std::unique_ptr<TBitmap> Bitmap = Icons->GetBitmap(Index, 24, 24);
+            int32_t Colored = 0;
+            for (int32_t Y = 0; Y < 24; ++Y)
+                for (int32_t X = 0; X < 24; ++X) Colored += PixelAt(*Bitmap, X, Y) == Rgb(Color);
+            EXPECT_GT(Colored, 20);
+        }
+    }
+}
+
+TEST_F(SvgIcons, TheButtonIconsAreDarkGreyAndTheCapsLettersComeInThreeColours) {
+    TSVGIconImageCollection* Buttons = Module.SVGIconImageCollection;
+    EXPECT_EQ(Buttons->FixedColor(), 0x383838);
     const wchar_t* const Names[] = {L"playlist", L"Navigation\\refresh", L"Edit\\content_copy",
                                     L"plus",     L"folder-plus-outline", L"folder-plus"};
-    ASSERT_EQ(Icons->Count(), int32_t(std::size(Names)));
-    for (int32_t Index = 0; Index < Icons->Count(); ++Index) {
-        TSVGIconItem* Item = Icons->SVGIconItems()->GetItem(Index);
-        EXPECT_EQ(Item->IconName(), Names[Index]);
-        EXPECT_FALSE(Item->SVG()->IsEmpty()) << Item->IconName();
-        EXPECT_EQ(Item->SVG()->GetWidth(), 24.0f) << Item->IconName();
-        // Something is drawn, in the collection's colour.
-        std::unique_ptr<TBitmap> Bitmap = Icons->GetBitmap(Index, 24, 24);
-        int32_t DarkPixels = 0;
-        for (int32_t Y = 0; Y < 24; ++Y)
-            for (int32_t X = 0; X < 24; ++X) DarkPixels += BlueAt(*Bitmap, X, Y) == Dark;
-        EXPECT_GT(DarkPixels, 20) << Item->IconName();
+    ASSERT_EQ(Buttons->Count(), int32_t(std::size(Names)));
+    for (int32_t Index = 0; Index < Buttons->Count(); ++Index) EXPECT_EQ(Buttons->GetNameByIndex(Index), Names[Index]);
+    TSVGIconImageCollection* Caps = Module.SVGIconImageCollection_CAPS;
+    ASSERT_EQ(Caps->Count(), 12);
+    EXPECT_EQ(Caps->GetIndexByName(L"alpha-a-box"), 0);
+    const TColor Colors[] = {clGray, 0x0045FF, 0x32CD32};
+    for (int32_t Index = 0; Index < 12; ++Index) {
+        EXPECT_EQ(Caps->GetNameByIndex(Index), Caps->GetNameByIndex(Index % 4)) << Index;
+        EXPECT_EQ(Caps->SVGIconItems()->GetItem(Index)->FixedColor(), Colors[Index / 4]) << Index;
     }
 }
 
