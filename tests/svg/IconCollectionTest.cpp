@@ -245,14 +245,22 @@ TEST_F(SvgIconCollection, ASettingTellsTheImageListsOnce) {
                 EXPECT_EQ(Changed.NewName, Item(Changed.Index)->IconName());
             }
         });
-    TFinally Done([Id] { TMessageManager::DefaultManager().Unsubscribe(Id); });
+    int32_t ItemUpdates = 0;
+    const int32_t ItemsId = TMessageManager::DefaultManager().SubscribeToMessage<TSVGItemsUpdateMessage>(
+        [&](TObject* Sender, const TMessageBase&) { ItemUpdates += Sender == Collection.SVGIconItems(); });
+    TFinally Done([Id, ItemsId] {
+        TMessageManager::DefaultManager().Unsubscribe(Id);
+        TMessageManager::DefaultManager().Unsubscribe(ItemsId);
+    });
     Collection.SetGrayScale(true);
     EXPECT_EQ(Whole, 1);
+    EXPECT_EQ(ItemUpdates, 1);
     Collection.SetGrayScale(true);
     EXPECT_EQ(Whole, 1);
     Item(1)->SetGrayScale(true);
     EXPECT_EQ(Single, 1);
     EXPECT_EQ(Whole, 1);
+    EXPECT_EQ(ItemUpdates, 2);
 }
 
 TEST_F(SvgIconCollection, AParseErrorLeavesTheItemEmptyWithTheNewText) {
