@@ -30,9 +30,6 @@ public:
     void LoadFromFile(const String& FileName) override;
     void PaintToDc(HDC Dc, const TRectSingle& Bounds, bool KeepAspectRatio) override;
 
-    // The image the last paint rendered, before it was copied to the DC.
-    const TRaster32* Image() const { return FRaster32.get(); }
-
 private:
     // Parses FSource again (nothing for an empty source).
     void LoadSource();

@@ -78,7 +78,6 @@ class TSVGIconItems : public TCollection {
 public:
     explicit TSVGIconItems(TPersistent* AOwner);
 
-    TPersistent* Owner() const { return FOwner; }
     TSVGIconItem* Add() { return static_cast<TSVGIconItem*>(TCollection::Add()); }
     // EListError outside 0..Count-1.
     TSVGIconItem* GetItem(int32_t Index) const { return static_cast<TSVGIconItem*>(Items(Index)); }
