@@ -172,6 +172,38 @@ TEST(VTreeStream, SavingWritesTheHeaderTheCountAndOnlyTheChunksThereAre) {
     EXPECT_EQ(Loaded.TotalCount(), 2u);  // the parent and its child
 }
 
+// Without initialising on save, a node that is not initialised goes without
+// its children, and says it has none.
+TEST(VTreeStream, ANodeNotInitialisedIsSavedWithoutChildren) {
+    TStreamTree Tree;
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() - TVTMiscOptions{toInitOnSave});
+    Tree.SetRootNodeCount(2);
+    Tree.SetChildCount(Tree.GetFirstNoInit(), 1);
+    ASSERT_FALSE(Tree.GetFirstNoInit()->States.Contains(vsInitialized));
+    TStreamTree Loaded;
+    Loaded.Load(Tree.Save());
+    EXPECT_EQ(Loaded.RootNodeCount(), 2u);
+    EXPECT_EQ(Loaded.GetFirstNoInit()->fChildCount, 0u);
+    CheckConsistent(Loaded);
+}
+
+// Skipping steps over one whole node chunk, and needs its anchor.
+TEST(VTreeStream, SkippingANodeStepsOverItsChunk) {
+    TStreamTree Tree;
+    TMemoryStream Stream;
+    Fill(Stream, Fixture("version3-nested"));
+    Stream.SetPosition(16);
+    Tree.SkipNode(&Stream);
+    EXPECT_EQ(Stream.Position(), 142);
+    Stream.SetPosition(24);
+    try {
+        Tree.SkipNode(&Stream);
+        ADD_FAILURE() << "a base chunk skipped as a node";
+    } catch (const EVirtualTreeError& E) {
+        EXPECT_EQ(E.HelpContext, 2005);
+    }
+}
+
 // Each error of the table from a malformed stream; a node read in part is
 // gone again, the nodes before it stay, and the tree is consistent.
 TEST(VTreeStream, MalformedStreamsRaiseTheirErrorAndLeaveAConsistentTree) {
