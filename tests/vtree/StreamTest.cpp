@@ -57,6 +57,17 @@ void CheckConsistent(TBaseVirtualTree& Tree) {
     EXPECT_EQ(Tree.SelectedCount(), Selected);
 }
 
+// The help context of the tree error Action raises; 0 for none.
+template <class Fn>
+int32_t HelpContextOf(Fn Action) {
+    try {
+        Action();
+    } catch (const EVirtualTreeError& E) {
+        return E.HelpContext;
+    }
+    return 0;
+}
+
 // A multi-select tree whose user data is what its nodes' chunks held, read
 // UserBytes at a time.
 struct TStreamTree : TTestTree {
@@ -196,12 +207,7 @@ TEST(VTreeStream, SkippingANodeStepsOverItsChunk) {
     Tree.SkipNode(&Stream);
     EXPECT_EQ(Stream.Position(), 142);
     Stream.SetPosition(24);
-    try {
-        Tree.SkipNode(&Stream);
-        ADD_FAILURE() << "a base chunk skipped as a node";
-    } catch (const EVirtualTreeError& E) {
-        EXPECT_EQ(E.HelpContext, 2005);
-    }
+    EXPECT_EQ(HelpContextOf([&] { Tree.SkipNode(&Stream); }), 2005);
 }
 
 // Each error of the table from a malformed stream; a node read in part is
@@ -236,13 +242,7 @@ TEST(VTreeStream, MalformedStreamsRaiseTheirErrorAndLeaveAConsistentTree) {
             Bytes.resize(Case.Offset);
         TStreamTree Tree;
         Tree.AddChild(nullptr);  // replaced by the load
-        int32_t HelpContext = 0;
-        try {
-            Tree.Load(Bytes);
-        } catch (const EVirtualTreeError& E) {
-            HelpContext = E.HelpContext;
-        }
-        EXPECT_EQ(HelpContext, Case.HelpContext);
+        EXPECT_EQ(HelpContextOf([&] { Tree.Load(Bytes); }), Case.HelpContext);
         EXPECT_EQ(Tree.RootNodeCount(), Case.NodesLeft);
         EXPECT_FALSE(Tree.IsUpdating());
         CheckConsistent(Tree);
