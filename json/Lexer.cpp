@@ -463,14 +463,16 @@ void TLexGenerator::Keep(size_t First, size_t Last) {
     FKeptLast = Last;
 }
 
-void TLexGenerator::AddToBuffer(Char C) {
-    FlushKept();
-    FBuffer.Add(C);
-}
-
-void TLexGenerator::FlushKept() {
+// Inline: every escape calls it.
+inline void TLexGenerator::FlushKept() {
     FBuffer.Add(FText + FKeptFirst, FKeptLast - FKeptFirst);
     FKeptFirst = FKeptLast = 0;
+}
+
+inline void TLexGenerator::AddToBuffer(Char C) {
+    FlushKept();
+    FBuffer.Add(C);
+    FAddedPairStarts |= IsPairStart(C);
 }
 
 std::wstring_view TLexGenerator::Kept() {
@@ -480,10 +482,9 @@ std::wstring_view TLexGenerator::Kept() {
 }
 
 void TLexGenerator::SetText() {
-    const bool FromText = FBuffer.Length() == 0;
     const std::wstring_view Units = Kept();
     // Str is empty; its room is used again from lexeme to lexeme.
-    if (PairsToJoin(Units, FTextPairStarts || !FromText))
+    if (PairsToJoin(Units, FTextPairStarts || FAddedPairStarts))
         FLexem.Str = UTF16ToString(std::u16string(Units.begin(), Units.end()));
     else
         FLexem.Str.append(Units);
@@ -584,6 +585,7 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
 void TLexGenerator::NextLexem() {
     NewLexem();
     FBuffer.Clear();
+    FAddedPairStarts = false;
     FKeptFirst = FKeptLast = 0;
     const TLexTable& Table = *FTable;
     const TLexStep* const Steps = Table.Steps();

@@ -355,7 +355,8 @@ private:
     // FUnits then holds split in two.
     const Char* FText = L"";
     String FUnits;
-    bool FTextPairStarts = false;  // whether a unit of FText may start a surrogate pair
+    bool FTextPairStarts = false;   // whether a unit of FText may start a surrogate pair
+    bool FAddedPairStarts = false;  // whether a unit AddToBuffer gave the lexeme does
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
     TLexeme FLexem;  // one lexeme, made anew in place

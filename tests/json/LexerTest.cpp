@@ -73,6 +73,8 @@ TEST(JSONLexer, Routes) {
         {L"\"\\x\\/\"", L"S'x/'"},
         {L"\"\\b\\f\\n\\r\\t\\v\\\"\\'\\\\\"", L"S'\b\f\n\r\t\v\"'\\'"},
         {L"\"\\uD83D\\uDE00\" \"\U0001F600\"", L"S'\U0001F600' S'\U0001F600'"},
+        // A pair made of escapes alone, in a text that holds no other.
+        {L"\"a\\uD83D\\uDE00\"", L"S'a\U0001F600'"},
         // A string's text as one piece of the source, or built around escapes.
         {L"\"ab\" \"ab\\ncd\" \"\\nab\" \"ab\\n\"", L"S'ab' S'ab\ncd' S'\nab' S'ab\n'"},
         // Units of a surrogate pair as they stand, and a lone one.
