@@ -584,6 +584,23 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
 
 void TLexGenerator::NextLexem() {
     NewLexem();
+    // A character that alone makes a lexeme where one starts is taken here;
+    // most lexemes of most texts are such punctuation.
+    if (FFirstRoute != TLexTable::NoRoute) {
+        const TLexStep& First = FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+        if (First.Flags & TLexStep::Single) {
+            FLexem.Pos = FCurrPos;
+            FLexem.LType = static_cast<TLexemType>(First.Kind);
+            FLexem.Str.push_back(FText[FCurr]);
+            Advance(FText, FCurr, FCurrPos);
+            FFirstRoute = First.Next;
+            return;
+        }
+    }
+    Scan();
+}
+
+void TLexGenerator::Scan() {
     FBuffer.Clear();
     FAddedPairStarts = false;
     FKeptFirst = FKeptLast = 0;
@@ -602,18 +619,6 @@ void TLexGenerator::NextLexem() {
         FCurrPos = Pos;
     };
     uint16_t Route = FFirstRoute;
-    if (Route != TLexTable::NoRoute) {
-        const TLexStep& First = Table.Step(Route, std::min<uint32_t>(static_cast<char16_t>(FText[Curr]), 127));
-        if (First.Flags & TLexStep::Single) {
-            FLexem.Pos = Pos;
-            FLexem.LType = static_cast<TLexemType>(First.Kind);
-            FLexem.Str.push_back(FText[Curr]);
-            Advance(FText, Curr, Pos);
-            Leave();
-            FFirstRoute = First.Next;
-            return;
-        }
-    }
     while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
         const auto C = static_cast<char16_t>(FText[Curr]);

@@ -313,6 +313,10 @@ public:
     TLexeme* Lexem() { return FHasLexem ? &FLexem : nullptr; }
 
 private:
+    // NextLexem's scan of a lexeme that is not one character of
+    // punctuation. Not inlined, so that such a character costs NextLexem
+    // little.
+    [[gnu::noinline]] void Scan();
     // Whether the current lexeme, scanned if needed, is one CheckName takes.
     bool NameAhead();
     // From the character at Curr, which stays in Route: every such character
