@@ -434,11 +434,10 @@ bool TLexGenerator::CheckName(String& S) {
     return true;
 }
 
-bool TLexGenerator::CheckKillName(String& S) {
-    if (!NameAhead()) return false;
-    S.assign(FLexem.Str);
+const String* TLexGenerator::CheckKillName() {
+    if (!NameAhead()) return nullptr;
     KillLexem();
-    return true;
+    return &FLexem.Str;
 }
 
 void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {

@@ -300,8 +300,9 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    // CheckName, consuming the lexeme when it succeeds; S keeps its room.
-    bool CheckKillName(String& S);
+    // CheckName, consuming the lexeme when it succeeds: the name's text,
+    // which stays until the next lexeme is scanned; nil when it fails.
+    const String* CheckKillName();
     void KillLexem() { FHasLexem = false; }
     void NewLexem();
     void NextLexem();
