@@ -106,7 +106,6 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
 };
 
-
 class TForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
@@ -264,7 +263,9 @@ public:
         Reference->AfterConstruction();
     }
 
-    // Minimises or restores the main form.
+    // Minimises or restores the main form; minimising a form that was not
+    // minimised fires OnMinimize. The user's minimising of the main form
+    // comes here too.
     void Minimize();
     void Restore();
 
@@ -280,6 +281,7 @@ public:
     void HandleException(TObject* Sender);
 
     TIdleEvent OnIdle;
+    TNotifyEvent OnMinimize;
     TExceptionEvent OnException;
     THelpEvent OnHelp;
 

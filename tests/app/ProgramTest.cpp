@@ -14,6 +14,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WinePath.h"
 #include "tests/app/NorvaneProcess.h"
+#include "tests/app/Screenshot.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -182,29 +183,6 @@ TEST(Program, ClosingWithoutMinimizeOnCloseEndsAndSavesTheSettings) {
     EXPECT_NE(Text.find("\"MinimizedOnClose\":false"), std::string::npos) << Text;
     EXPECT_NE(Text.find("\"CaretIndicator_Positon\""), std::string::npos) << Text;
 }
-
-namespace {
-
-// Saves what the screen shows of Window as NAME.png in the build's
-// screenshot folder.
-void SaveScreenshot(HWND Window, const wchar_t* Name) {
-    // Painted through before the capture; the round trip waits for it.
-    RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SendMessageW(Window, WM_NULL, 0, 0);
-    RECT R;
-    GetWindowRect(Window, &R);
-    TBitmap Bitmap(R.right - R.left, R.bottom - R.top);
-    HDC Screen = GetDC(nullptr);
-    BitBlt(Bitmap.Canvas()->Handle(), 0, 0, R.right - R.left, R.bottom - R.top, Screen, R.left, R.top, SRCCOPY);
-    ReleaseDC(nullptr, Screen);
-    TPngImage Png;
-    Png.Assign(&Bitmap);
-    const fs::path Folder = WinePath(SCREENSHOT_DIR);
-    fs::create_directories(Folder);
-    Png.SaveToFile((Folder / (String(Name) + L".png")).wstring());
-}
-
-}  // namespace
 
 namespace {
 
