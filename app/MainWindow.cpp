@@ -267,7 +267,6 @@ void TfMain::CreateNavigationTree() {
     Options->SetPaintOptions(Options->PaintOptions() | toShowHorzGridLines);
     vstActions->Colors()->SetFocusedSelectionColor(0xEAC291);
     vstActions->Colors()->SetUnfocusedSelectionColor(0xEAC291);
-    vstActions->Colors()->SetSelectionTextColor(clWindowText);  // readable on the light selection
     vstActions->SetDragOperations({});
     vstActions->OnChange = [this](TBaseVirtualTree* Sender, PVirtualNode Node) { vstActionsChange(Sender, Node); };
     vstActions->OnCollapsing = [this](TBaseVirtualTree* Sender, PVirtualNode Node, bool& Allowed) {
