@@ -1,7 +1,6 @@
 // The settings window, which is the program's main window.
 #pragma once
 
-#include "KeyboardLayouts.h"
 #include "Settings.h"
 #include "controls/Switch.h"
 #include "frame/Buttons.h"
