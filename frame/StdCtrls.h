@@ -4,7 +4,8 @@
 #include "Controls.h"
 
 // A caption drawn by its parent; with AutoSize it takes the size of its
-// text, and Transparent leaves its background unpainted.
+// text, and Transparent leaves its background unpainted. Alignment places
+// the text across the label; with WordWrap it breaks into lines.
 class TCustomLabel : public TGraphicControl {
 public:
     explicit TCustomLabel(TComponent* AOwner);
@@ -13,6 +14,10 @@ public:
     void SetAutoSize(bool Value);
     bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
     void SetTransparent(bool Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -23,6 +28,8 @@ private:
     void DoDrawText(TRect& R, TTextFormat Format);
 
     bool FAutoSize = true;
+    TAlignment FAlignment = taLeftJustify;
+    bool FWordWrap = false;
 };
 
 class TLabel : public TCustomLabel {
