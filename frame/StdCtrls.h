@@ -42,6 +42,10 @@ public:
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
 
+    // The user cannot change the text; the program still can.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+
     String Text();
     void SetText(const String& Value);
     // Whether the user changed the text since it was last set.
@@ -56,8 +60,11 @@ protected:
 
 private:
     void AdjustHeight();
+    // The edit is drawn in Color with the font's colour.
+    void CNCtlColor(TMessage& Message);
 
     bool FAutoSize = true;
+    bool FReadOnly = false;
     TBorderStyle FBorderStyle = bsSingle;
 };
 
