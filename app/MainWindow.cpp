@@ -11,6 +11,7 @@
 #include "Overlays.h"
 #include "Startup.h"
 #include "UpdateEngine.h"
+#include "WinTree.h"
 #include "vtree/AncestorVCL.h"
 
 TfMain* fMain = nullptr;
@@ -449,6 +450,7 @@ void TfMain::FormDestroy(TObject*) {
     FreeAndNil(fLangInfoMouse);
     FreeAndNil(fLangInfoMousePreview);
     FreeAndNil(fLangInfoCaret);
+    FreeAndNil(fWinTree);
     for (TfDesktopBorder*& Strip : WorkareaBorders) FreeAndNil(Strip);
     for (TfDesktopBorder*& Strip : TaskbarBorders) FreeAndNil(Strip);
     delete AppSettings;
