@@ -14,6 +14,7 @@
 #include "app/DM.h"
 #include "app/WinTree.h"
 #include "frame/Clipbrd.h"
+#include "frame/PngImage.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -164,6 +165,43 @@ TEST_F(WinTree, SystemWindowClassesShowByName) {
     Open();
     ASSERT_TRUE(FindRow(Dialog));
     EXPECT_EQ(Tree().Text(FindRow(Dialog), 0), L"Dialog Box");
+}
+
+// The flag of the row's country as the layout column's state image; the
+// executable's shell icon in the file-name column and beside a top-level
+// window, not beside a deeper one.
+TEST_F(WinTree, RowsTakeTheirFlagAndTheirExecutablesIcon) {
+    for (const wchar_t* Country : {L"de", L"us"}) {
+        TPngImage Flag;
+        Flag.LoadFromResourceName(GetModuleHandleW(nullptr), String(L"png4x3_16_") + Country);
+        Module.IL_Flag16->PngImages()->Items(Module.IL_Flag16->AddPng(&Flag))->SetName(Country);
+    }
+    HWND Own = NewWindow(TestClass, L"Icons", WS_VISIBLE);
+    HWND Child = NewWindow(TestClass, L"Child", WS_VISIBLE, Own);
+    Open();
+    EXPECT_EQ(Tree().StateImages(), Module.IL_Flag16);
+    EXPECT_EQ(Tree().Images(), Module.SysImageList);
+    const TImageIndex ExeIcon = Module.SysImageList->ImageIndexOf(OwnExePath(), false);
+    ASSERT_GE(ExeIcon, 0);
+    auto Image = [this](HWND Window, TVTImageKind Kind, TColumnIndex Column) {
+        bool Ghosted = false;
+        TImageIndex Index = -7;
+        Tree().OnGetImageIndex(&Tree(), FindRow(Window), Kind, Column, Ghosted, Index);
+        return Index;
+    };
+    const struct {
+        HWND Window;
+        TVTImageKind Kind;
+        TColumnIndex Column;
+        TImageIndex Expected;
+    } Cases[] = {
+        {Own, ikState, 5, 1},     {Child, ikState, 5, 1},      {Own, ikNormal, 7, ExeIcon},
+        {Own, ikSelected, 7, ExeIcon}, {Own, ikNormal, 0, ExeIcon}, {Child, ikNormal, 0, -7},
+        {Own, ikNormal, 1, -7},   {Own, ikState, 0, -7},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Image(Case.Window, Case.Kind, Case.Column), Case.Expected)
+            << "kind " << Case.Kind << ", column " << Case.Column << (Case.Window == Child ? ", the child" : "");
 }
 
 // Without the switch a hidden window is left out with its visible child.
