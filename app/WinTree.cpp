@@ -78,6 +78,17 @@ void SetBoldCaptionFont(TSkCustomItem* Item) {
     Item->FontSettings()->SetSize(90);
 }
 
+// A flat panel along one side of Form, Height design pixels high.
+TPanel* NewBar(TCustomForm* Form, TAlign Align, int32_t Height) {
+    auto* Panel = new TPanel(Form);
+    Panel->SetBevelOuter(bvNone);
+    Panel->SetParent(Form);
+    Panel->SetAlign(Align);
+    Panel->SetHeight(ScaleByDpi(Height));
+    return Panel;
+}
+
+// A caption at Left design pixels, centred in Parent's height.
 TLabel* NewLabel(TWinControl* Parent, int32_t Left, const String& Caption) {
     auto* Label = new TLabel(Parent);
     Label->SetCaption(Caption);
@@ -124,11 +135,7 @@ void TfWinTree::CreateParams(TCreateParams& Params) {
 }
 
 void TfWinTree::CreateTopPanel() {
-    PanelTop = new TPanel(this);
-    PanelTop->SetBevelOuter(bvNone);
-    PanelTop->SetParent(this);
-    PanelTop->SetAlign(alTop);
-    PanelTop->SetHeight(ScaleByDpi(30));
+    PanelTop = NewBar(this, alTop, 30);
     btnReload = new TPngSpeedButton(this);
     btnReload->SetBounds(0, 0, ScaleByDpi(30), ScaleByDpi(30));
     btnReload->SetFlat(true);
@@ -158,11 +165,7 @@ TButtonedEdit* TfWinTree::NewCopyEdit(TWinControl* Parent, int32_t Left) {
 }
 
 void TfWinTree::CreateBottomPanel() {
-    PanelBottom = new TPanel(this);
-    PanelBottom->SetBevelOuter(bvNone);
-    PanelBottom->SetParent(this);
-    PanelBottom->SetAlign(alBottom);
-    PanelBottom->SetHeight(ScaleByDpi(35));
+    PanelBottom = NewBar(this, alBottom, 35);
     lblWindowsClass = NewLabel(PanelBottom, 8, L"Window Class:");
     edWindowsClass = NewCopyEdit(PanelBottom, 100);
     lblProcessName = NewLabel(PanelBottom, 390, L"Process Name:");
