@@ -136,6 +136,11 @@ void TCustomEdit::AdjustHeight() {
     SetHeight(Metrics.tmHeight + Border + 2);
 }
 
+void TCustomEdit::PaintWindow(HDC DC) {
+    TMessage Message{WM_PAINT, reinterpret_cast<WPARAM>(DC), 0, 0};
+    DefaultHandler(Message);
+}
+
 void TCustomEdit::CNCtlColor(TMessage& Message) {
     const HDC DC = reinterpret_cast<HDC>(Message.WParam);
     SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Font()->Color())));

@@ -57,6 +57,9 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
+    // The system's edit control paints itself, also when child controls
+    // make the window paint through PaintHandler.
+    void PaintWindow(HDC DC) override;
 
 private:
     void AdjustHeight();

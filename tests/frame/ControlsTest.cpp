@@ -300,6 +300,14 @@ TEST_F(ControlsTest, AButtonedEditReportsItsButtonAndKeepsTheTextOffIt) {
     TBitmap Bitmap;
     PaintScreen(*Edit, Bitmap);
     EXPECT_EQ(PixelColor(Bitmap, CentreX, CentreY), clRed) << "the button's image";
+    // The edit still draws its text around the button.
+    Edit->Font()->SetColor(clBlue);
+    Edit->SetText(L"WWW");
+    PaintScreen(*Edit, Bitmap);
+    int Blue = 0;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Button.left; ++X) Blue += PixelColor(Bitmap, X, Y) == clBlue;
+    EXPECT_GT(Blue, 10) << "the text";
 
     // A read-only edit asks its parent for a static control's colours.
     TBitmap Surface(1, 1);
