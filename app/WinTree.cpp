@@ -78,11 +78,11 @@ void SetBoldCaptionFont(TSkCustomItem* Item) {
     Item->FontSettings()->SetSize(90);
 }
 
-// A flat panel along one side of Form, Height design pixels high.
-TPanel* NewBar(TCustomForm* Form, TAlign Align, int32_t Height) {
-    auto* Panel = new TPanel(Form);
+// A flat panel along one side of Parent, Height design pixels high.
+TPanel* NewBar(TWinControl* Parent, TAlign Align, int32_t Height) {
+    auto* Panel = new TPanel(Parent);
     Panel->SetBevelOuter(bvNone);
-    Panel->SetParent(Form);
+    Panel->SetParent(Parent);
     Panel->SetAlign(Align);
     Panel->SetHeight(ScaleByDpi(Height));
     return Panel;
@@ -170,12 +170,13 @@ void TfWinTree::CreateBottomPanel() {
     edWindowsClass = NewCopyEdit(PanelBottom, 100);
     lblProcessName = NewLabel(PanelBottom, 390, L"Process Name:");
     edProcessName = NewCopyEdit(PanelBottom, 482);
+    // A strip along the right edge keeps the button there as the form is sized.
+    TPanel* CloseStrip = NewBar(PanelBottom, alRight, 35);
+    CloseStrip->SetWidth(ScaleByDpi(98));
     btnClose = new TSpeedButton(this);
     btnClose->SetCaption(L"Close");
-    btnClose->SetParent(PanelBottom);
-    btnClose->SetBounds(PanelBottom->Width() - ScaleByDpi(98), (PanelBottom->Height() - ScaleByDpi(30)) / 2,
-                        ScaleByDpi(90), ScaleByDpi(30));
-    btnClose->SetAnchors({akTop, akRight});
+    btnClose->SetParent(CloseStrip);
+    btnClose->SetBounds(0, ScaleByDpi(2), ScaleByDpi(90), ScaleByDpi(30));
     btnClose->OnClick = [this](TObject*) { Close(); };
 }
 
