@@ -138,7 +138,10 @@ TEST_F(WinTree, TheReloadListsTheSessionsWindowsUnderTheDesktop) {
     EXPECT_EQ(Language.substr(0, 7), L"English");
     EXPECT_EQ(Language.find(L'\0'), String::npos);
     EXPECT_EQ(CompareText(Tree().Text(Node, 8), OwnExePath()), 0) << "the full path";
-    EXPECT_GE(Browser->FullPaths()->IndexOf(Row(Node).FullPath), 0);
+    int32_t OwnPaths = 0;
+    for (int32_t Index = 0; Index < Browser->FullPaths()->Count(); ++Index)
+        OwnPaths += (*Browser->FullPaths())[Index] == Row(Node).FullPath;
+    EXPECT_EQ(OwnPaths, 1) << "two windows of one executable, one entry";
     PVirtualNode ChildNode = FindRow(Child);
     ASSERT_TRUE(ChildNode);
     EXPECT_EQ(ChildNode->fParent, Node);
