@@ -17,6 +17,9 @@ namespace {
 
 const wchar_t* const DesktopIcon = L"shell:::{B4BFCC3A-DB2C-424C-B029-7FE99A87C641}";
 constexpr TColor Gainsboro = 0xDCDCDC;
+// The images of VIL_Images.
+constexpr int32_t RefreshIndex = 0;
+constexpr int32_t ContentCopyIndex = 1;
 // Window names are read into buffers of this many characters.
 constexpr int NameBufferLength = 128;
 // The session holds at most this many window handles: a longer sibling chain
@@ -115,6 +118,7 @@ TfWinTree::TfWinTree(TComponent* AOwner) : TForm(AOwner), FFullPaths(std::make_u
     RECT Frame = {0, 0, ScaleByDpi(1234), ScaleByDpi(711)};
     AdjustWindowRectEx(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     SetBounds(0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top);
+    VIL_Images = DM->NewSvgIconList(this, ScaleByDpi(20), {L"Navigation\\refresh", L"Edit\\content_copy"});
     CreatePopupMenu();
     CreateTopPanel();
     CreateBottomPanel();
@@ -140,6 +144,8 @@ void TfWinTree::CreateTopPanel() {
     btnReload->SetBounds(0, 0, ScaleByDpi(30), ScaleByDpi(30));
     btnReload->SetFlat(true);
     btnReload->SetHint(L"Update");
+    btnReload->SetImages(VIL_Images);
+    btnReload->SetImageIndex(RefreshIndex);
     btnReload->SetParent(PanelTop);
     btnReload->OnClick = [this](TObject*) { ReloadTree(); };
     swShowHiddenWindows = new TNvSwitch(this);
@@ -156,6 +162,8 @@ TButtonedEdit* TfWinTree::NewCopyEdit(TWinControl* Parent, int32_t Left) {
     Edit->SetBorderStyle(bsNone);
     Edit->SetColor(Gainsboro);
     SetSegoeFont(Edit, ScaleByDpi(13), {fsBold});
+    Edit->SetImages(VIL_Images);
+    Edit->RightButton()->SetImageIndex(ContentCopyIndex);
     Edit->RightButton()->SetHint(L"Copy to Clipboard");
     Edit->RightButton()->SetVisible(true);
     Edit->OnRightButtonClick = [this](TObject* Sender) { edWindowsClassRightButtonClick(Sender); };
@@ -237,12 +245,14 @@ TSkItem* TfWinTree::NewCopyItem(const String& Heading, TSkLabelItem*& Label) {
     pmWinTree->Items()->Add(Label);
     TSkItem* Item = NewCommandItem(String(), [this](TObject* Sender) { pmm_CopyToClipboardClick(Sender); });
     SetBoldCaptionFont(Item);
+    Item->SetImageIndex(ContentCopyIndex);
     pmWinTree->Items()->Add(new TSkSeparatorItem(pmWinTree));
     return Item;
 }
 
 void TfWinTree::CreatePopupMenu() {
     pmWinTree = new TSkPopupMenu(this);
+    pmWinTree->SetImages(VIL_Images);
     pmm_CopyToClipboard = NewCopyItem(L"Copy text", pml_CopyText);
     pmm_CopyToClipboard_Class = NewCopyItem(L"Copy Window Class", pml_CopyWindowClass);
     pmm_CopyToClipboard_Filename = NewCopyItem(L"Copy Process Name", pml_CopyProcessName);
@@ -250,6 +260,7 @@ void TfWinTree::CreatePopupMenu() {
     pmm_CollapseAll = NewCommandItem(L"Collapse All", [this](TObject* Sender) { pmm_CollapseAllClick(Sender); });
     pmWinTree->Items()->Add(new TSkSeparatorItem(pmWinTree));
     pmm_Update = NewCommandItem(L"Update", [this](TObject*) { ReloadTree(); });
+    pmm_Update->SetImageIndex(RefreshIndex);
     pmWinTree->OnPopup = [this](TObject* Sender) { pmWinTreePopup(Sender); };
 }
 

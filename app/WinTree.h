@@ -8,6 +8,7 @@
 #include "controls/PngSpeedButton.h"
 #include "controls/Switch.h"
 #include "frame/ExtCtrls.h"
+#include "frame/ImageCollection.h"
 #include "frame/Forms.h"
 #include "frame/StdCtrls.h"
 #include "skins/Item.h"
@@ -62,6 +63,8 @@ public:
     TSkItem* pmm_ExpandAll;
     TSkItem* pmm_CollapseAll;
     TSkItem* pmm_Update;
+    // "refresh" and "content_copy", 20 pixels, from the data module's icons.
+    TVirtualImageList* VIL_Images;
 
     // The executables of the rows of the last reload, sorted, each once.
     TStringList* FullPaths() const { return FFullPaths.get(); }

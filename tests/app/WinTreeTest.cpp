@@ -205,6 +205,17 @@ TEST_F(WinTree, RowsTakeTheirFlagAndTheirExecutablesIcon) {
     for (const auto& Case : Cases)
         EXPECT_EQ(Image(Case.Window, Case.Kind, Case.Column), Case.Expected)
             << "kind " << Case.Kind << ", column " << Case.Column << (Case.Window == Child ? ", the child" : "");
+
+    // The buttons and the menu draw the data module's icons.
+    TVirtualImageList* Icons = Browser->VIL_Images;
+    EXPECT_EQ(Browser->btnReload->Images(), Icons);
+    EXPECT_EQ(Browser->edProcessName->Images(), Icons);
+    EXPECT_EQ(Browser->pmWinTree->Images(), Icons);
+    const String Refresh = L"Navigation\\refresh", Copy = L"Edit\\content_copy";
+    EXPECT_EQ(Icons->GetNameByIndex(Browser->btnReload->ImageIndex()), Refresh);
+    EXPECT_EQ(Icons->GetNameByIndex(Browser->pmm_Update->ImageIndex()), Refresh);
+    EXPECT_EQ(Icons->GetNameByIndex(Browser->edWindowsClass->RightButton()->ImageIndex()), Copy);
+    EXPECT_EQ(Icons->GetNameByIndex(Browser->pmm_CopyToClipboard_Class->ImageIndex()), Copy);
 }
 
 // Without the switch a hidden window is left out with its visible child.
