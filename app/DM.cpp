@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "Startup.h"
+#include "WinTree.h"
 
 #include <shlobj.h>
 
@@ -323,7 +324,8 @@ void TDM::BuildMenu() {
     AddSeparator(Root);
     pmm_ShutDownWindow = AddItem(Root, L"Shutdown Window ...", [this](TObject* S) { pmm_ShutDownWindowClick(S); });
     AddSeparator(Root);
-    pmm_WindowsTree = AddItem(Root, L"Windows Tree", nullptr, false);
+    pmm_WindowsTree = AddItem(
+        Root, L"Windows Tree", [this](TObject* S) { pmm_WindowsTreeClick(S); }, false);
     AddSeparator(Root);
     pmm_Settings = AddItem(Root, L"Settings - Norvane", [this](TObject* S) { pmm_SettingsClick(S); }, false);
     pmm_Settings->FontSettings()->SetStyle(TFontStyles{fsBold});
@@ -403,6 +405,8 @@ void TDM::pmm_CalculatorClick(TObject* Sender) {
 void TDM::pmm_WindowSwitcherClick(TObject*) { ShellLauncher().CallShellMethod(L"WindowSwitcher"); }
 
 void TDM::pmm_ShutDownWindowClick(TObject*) { ShellLauncher().CallShellMethod(L"ShutdownWindows"); }
+
+void TDM::pmm_WindowsTreeClick(TObject*) { ShowWinTree(nullptr); }
 
 void TDM::pmm_SettingsClick(TObject*) { fMain->ToggleMainWindow(); }
 

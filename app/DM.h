@@ -40,6 +40,7 @@ public:
     void pmm_CalculatorClick(TObject* Sender);
     void pmm_WindowSwitcherClick(TObject* Sender);
     void pmm_ShutDownWindowClick(TObject* Sender);
+    void pmm_WindowsTreeClick(TObject* Sender);
     void pmm_SettingsClick(TObject* Sender);
     void pmm_HomePageClick(TObject* Sender);
     void pmmExitClick(TObject* Sender);

@@ -73,17 +73,11 @@ public:
         GetWindowThreadProcessId(Window, &ProcessId);
         return ProcessId;
     }
-    // The limited right is enough for the image name, and it is granted for
-    // more processes (elevated ones among them) than the full query right.
     bool ProcessFileName(DWORD ProcessId, String& FileName) override {
-        HANDLE Process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId);
-        if (!Process) return false;
-        String Path(4096, L'\0');
-        DWORD Size = static_cast<DWORD>(Path.size());
-        const bool Named = QueryFullProcessImageNameW(Process, 0, Path.data(), &Size);
-        CloseHandle(Process);
-        if (Named) FileName = ExtractFileName(Path.substr(0, Size));
-        return Named;
+        String Path;
+        if (!ProcessImagePath(ProcessId, Path)) return false;
+        FileName = ExtractFileName(Path);
+        return true;
     }
 
 private:
@@ -94,6 +88,19 @@ TSystemIndicatorPlatform SystemIndicatorPlatform;
 TIndicatorPlatform* CurrentPlatform = &SystemIndicatorPlatform;
 
 }  // namespace
+
+// The limited right is enough for the image name, and it is granted for more
+// processes (elevated ones among them) than the full query right.
+bool ProcessImagePath(DWORD ProcessId, String& Path) {
+    HANDLE Process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId);
+    if (!Process) return false;
+    String Buffer(4096, L'\0');
+    DWORD Size = static_cast<DWORD>(Buffer.size());
+    const bool Named = QueryFullProcessImageNameW(Process, 0, Buffer.data(), &Size);
+    CloseHandle(Process);
+    if (Named) Path = Buffer.substr(0, Size);
+    return Named;
+}
 
 TIndicatorPlatform& IndicatorPlatform() { return *CurrentPlatform; }
 

@@ -46,6 +46,10 @@ public:
     virtual bool ProcessFileName(DWORD ProcessId, String& FileName) = 0;
 };
 
+// The full path of the process's executable; false, with Path unchanged, when
+// the process cannot be opened or named.
+bool ProcessImagePath(DWORD ProcessId, String& Path);
+
 // The platform in use: the system's unless a test has put its own in place.
 TIndicatorPlatform& IndicatorPlatform();
 // nullptr puts the system's back.

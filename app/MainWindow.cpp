@@ -11,6 +11,7 @@
 #include "Overlays.h"
 #include "Startup.h"
 #include "UpdateEngine.h"
+#include "WinTree.h"
 #include "frame/Registry.h"
 #include "vtree/AncestorVCL.h"
 
@@ -608,6 +609,7 @@ void TfMain::FormDestroy(TObject*) {
     FreeAndNil(fLangInfoMouse);
     FreeAndNil(fLangInfoMousePreview);
     FreeAndNil(fLangInfoCaret);
+    FreeAndNil(fWinTree);
     for (TfDesktopBorder*& Strip : WorkareaBorders) FreeAndNil(Strip);
     for (TfDesktopBorder*& Strip : TaskbarBorders) FreeAndNil(Strip);
     delete AppSettings;
@@ -744,7 +746,7 @@ void TfMain::vstActionsPaintText(TBaseVirtualTree* Sender, TCanvas* TargetCanvas
     if (Node == Sender->FocusedNode()) TargetCanvas->Font()->SetStyle(TargetCanvas->Font()->Style() | fsBold);
 }
 
-void TfMain::btnWinTreeClick(TObject*) { ShowWindowTree(this); }
+void TfMain::btnWinTreeClick(TObject*) { ShowWinTree(this); }
 
 void TfMain::btnHideClick(TObject*) { ToggleMainWindow(); }
 

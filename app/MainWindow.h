@@ -202,9 +202,6 @@ private:
 
 extern TfMain* fMain;
 
-// Opens the window-tree browser, made on first use with Owner as its owner.
-void ShowWindowTree(TComponent* Owner);
-
 // Puts Form inside Panel, without a frame, shown as Visible says and aligned
 // by Align.
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align);

@@ -13,19 +13,19 @@ TfLangInfoCaret* fLangInfoCaret = nullptr;
 TfDesktopBorder* WorkareaBorders[4] = {};
 TfDesktopBorder* TaskbarBorders[4] = {};
 
+void SetSegoeFont(TControl* Control, int32_t Height, TFontStyles Style) {
+    TFont* Font = Control->Font();
+    Font->SetName(L"Segoe UI");
+    Font->SetHeight(-Height);
+    Font->SetStyle(Style);
+}
+
 namespace {
 
 // The interval of the clocks; their ticks also keep the idle-time updates going.
 constexpr uint32_t ClockInterval = 200;
 // Move by dragging: SC_MOVE with the caption-drag code.
 constexpr WPARAM SC_DRAGMOVE = 0xF012;
-
-void SetSegoeFont(TControl* Control, int32_t Height, TFontStyles Style = {}) {
-    TFont* Font = Control->Font();
-    Font->SetName(L"Segoe UI");
-    Font->SetHeight(-Height);
-    Font->SetStyle(Style);
-}
 
 TPanel* NewPanel(TWinControl* Parent, TAlign Align, TColor Color) {
     auto* Panel = new TPanel(Parent);

@@ -17,6 +17,9 @@
 // the usual parameters, so that they can be embedded in a page.
 extern bool IsCreatingOverlays;
 
+// Control's font: Segoe UI, Height pixels, in Style.
+void SetSegoeFont(TControl* Control, int32_t Height, TFontStyles Style = {});
+
 // Makes Form's window topmost (or not) without moving, sizing or activating it.
 void SetStayOnTop(TCustomForm* Form, bool Value);
 

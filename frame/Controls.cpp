@@ -1011,6 +1011,8 @@ void TWinControl::Dispatch(TMessage& Message) {
         Perform(CM_EXIT, 0, 0);
         break;
     case WM_COMMAND:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
         if (ReflectNotification(Message)) return;
         break;
     case WM_CAPTURECHANGED:

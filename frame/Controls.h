@@ -52,6 +52,8 @@ constexpr UINT CM_STYLECHANGED = CM_BASE + 81;
 // Notifications a parent hands back to the child control that sent them.
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
+constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
 // Key messages that the message loop hands first to the window of ours that
 // holds the mouse capture; a non-zero result means the key was handled.
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;

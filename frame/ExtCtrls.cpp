@@ -73,3 +73,72 @@ void TCustomPanel::Paint() {
     C->Brush()->SetStyle(bsClear);
     C->TextRect(R, Caption(), {tfCenter, tfVerticalCenter, tfSingleLine});
 }
+
+// ---- TButtonedEdit ------------------------------------------------------------
+
+TEditButton::TEditButton(TCustomButtonedEdit* AEdit) : TCustomControl(AEdit), FEdit(AEdit) {
+    SetVisible(false);
+    SetParentColor(true);
+    SetParent(AEdit);
+}
+
+void TEditButton::SetImageIndex(int32_t Value) {
+    if (FImageIndex == Value) return;
+    FImageIndex = Value;
+    Invalidate();
+}
+
+// Shown or hidden, the button takes its room from the text or gives it back.
+void TEditButton::Dispatch(TMessage& Message) {
+    TCustomControl::Dispatch(Message);
+    if (Message.Msg == CM_VISIBLECHANGED) FEdit->ArrangeButton();
+}
+
+void TEditButton::Click() {
+    if (FEdit->OnRightButtonClick) FEdit->OnRightButtonClick(FEdit);
+}
+
+void TEditButton::Paint() {
+    TCanvas* C = Canvas();
+    C->Brush()->SetColor(Color());
+    C->FillRect(ClientRect());
+    TCustomImageList* Images = FEdit->Images();
+    if (!Images || FImageIndex < 0 || FImageIndex >= Images->Count()) return;
+    Images->Draw(C, (Width() - Images->Width()) / 2, (Height() - Images->Height()) / 2, FImageIndex, Enabled());
+}
+
+TCustomButtonedEdit::TCustomButtonedEdit(TComponent* AOwner)
+    : TCustomEdit(AOwner), FRightButton(new TEditButton(this)) {}
+
+void TCustomButtonedEdit::SetImages(TCustomImageList* Value) {
+    if (!ReferTo(FImages, Value)) return;
+    ArrangeButton();
+    FRightButton->Invalidate();
+}
+
+void TCustomButtonedEdit::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomEdit::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+void TCustomButtonedEdit::CreateWnd() {
+    TCustomEdit::CreateWnd();
+    ArrangeButton();
+}
+
+// As wide as an image, at least as wide as a scroll bar, over the whole
+// client height.
+void TCustomButtonedEdit::ArrangeButton() {
+    if (!HandleAllocated()) return;
+    const int32_t ButtonWidth =
+        FImages ? std::max(FImages->Width(), GetSystemMetrics(SM_CXVSCROLL)) : GetSystemMetrics(SM_CXVSCROLL);
+    const TRect Client = ClientRect();
+    FRightButton->SetBounds(Client.right - ButtonWidth, 0, ButtonWidth, Client.bottom);
+    const int32_t Margin = FRightButton->Visible() ? ButtonWidth : 0;
+    SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, Margin));
+}
+
+void TCustomButtonedEdit::Dispatch(TMessage& Message) {
+    TCustomEdit::Dispatch(Message);
+    if (Message.Msg == WM_SIZE) ArrangeButton();
+}

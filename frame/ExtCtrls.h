@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Controls.h"
+#include "ImgList.h"
+#include "StdCtrls.h"
 
 // The properties of a timer: a change of any of them is applied at once by
 // UpdateTimer.
@@ -76,4 +78,57 @@ private:
 class TPanel : public TCustomPanel {
 public:
     using TCustomPanel::TCustomPanel;
+};
+
+class TCustomButtonedEdit;
+
+// The button at the right end of a buttoned edit, hidden until made
+// Visible: it shows the edit's image ImageIndex, and a click on it fires the
+// edit's OnRightButtonClick.
+class TEditButton : public TCustomControl {
+public:
+    explicit TEditButton(TCustomButtonedEdit* AEdit);
+
+    int32_t ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int32_t Value);
+
+protected:
+    void Click() override;
+    void Dispatch(TMessage& Message) override;
+    void Paint() override;
+
+private:
+    TCustomButtonedEdit* FEdit;
+    int32_t FImageIndex = -1;
+};
+
+// An edit box with a button inside its right end; the text stops short of
+// the button.
+class TCustomButtonedEdit : public TCustomEdit {
+public:
+    explicit TCustomButtonedEdit(TComponent* AOwner);
+
+    TEditButton* RightButton() const { return FRightButton; }
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+
+    TNotifyEvent OnRightButtonClick;
+
+protected:
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TEditButton;
+    // Puts the button at the right end and keeps the text left of it.
+    void ArrangeButton();
+
+    TEditButton* FRightButton;
+    TCustomImageList* FImages = nullptr;
+};
+
+class TButtonedEdit : public TCustomButtonedEdit {
+public:
+    using TCustomButtonedEdit::TCustomButtonedEdit;
 };

@@ -81,6 +81,12 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
     SetParentColor(false);
 }
 
+void TCustomEdit::SetReadOnly(bool Value) {
+    if (FReadOnly == Value) return;
+    FReadOnly = Value;
+    if (FHandle) SendMessageW(FHandle, EM_SETREADONLY, Value, 0);
+}
+
 void TCustomEdit::SetAutoSize(bool Value) {
     if (FAutoSize == Value) return;
     FAutoSize = Value;
@@ -97,6 +103,7 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.BaseClassName = L"EDIT";
     Params.Style |= ES_AUTOHSCROLL;
+    if (FReadOnly) Params.Style |= ES_READONLY;
     if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -144,8 +151,25 @@ void TCustomEdit::AdjustHeight() {
     SetHeight(Metrics.tmHeight + Border + 2);
 }
 
+void TCustomEdit::PaintWindow(HDC DC) {
+    TMessage Message{WM_PAINT, reinterpret_cast<WPARAM>(DC), 0, 0};
+    DefaultHandler(Message);
+}
+
+void TCustomEdit::CNCtlColor(TMessage& Message) {
+    const HDC DC = reinterpret_cast<HDC>(Message.WParam);
+    SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Font()->Color())));
+    SetBkColor(DC, static_cast<COLORREF>(ColorToRGB(Color())));
+    Message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+}
+
 void TCustomEdit::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
+    // A read-only edit asks for the colours of a static control.
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORSTATIC:
+        CNCtlColor(Message);
+        return;
     case CM_FONTCHANGED:
         if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
         AdjustHeight();

@@ -49,6 +49,10 @@ public:
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
 
+    // The user cannot change the text; the program still can.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+
     String Text();
     void SetText(const String& Value);
     // Whether the user changed the text since it was last set.
@@ -60,11 +64,17 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
+    // The system's edit control paints itself, also when child controls
+    // make the window paint through PaintHandler.
+    void PaintWindow(HDC DC) override;
 
 private:
     void AdjustHeight();
+    // The edit is drawn in Color with the font's colour.
+    void CNCtlColor(TMessage& Message);
 
     bool FAutoSize = true;
+    bool FReadOnly = false;
     TBorderStyle FBorderStyle = bsSingle;
 };
 

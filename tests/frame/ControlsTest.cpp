@@ -258,6 +258,71 @@ TEST_F(ControlsTest, AFormWithKeyPreviewSeesTheKeysOfItsEditBoxFirst) {
     }
 }
 
+// A read-only buttoned edit: the program sets its text, typing does not; the
+// button sits at the right end, keeps the text off its room while shown, draws
+// its image and reports a click as the edit's.
+TEST_F(ControlsTest, AButtonedEditReportsItsButtonAndKeepsTheTextOffIt) {
+    TImageList Images(nullptr);
+    Images.SetWidth(16);
+    Images.SetHeight(16);
+    TBitmap Red(16, 16);
+    Red.Canvas()->Brush()->SetColor(clRed);
+    Red.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    Images.Add(&Red, nullptr);
+    auto* Edit = new TButtonedEdit(Form.get());
+    Edit->SetBounds(0, 0, 110, 24);
+    Edit->SetBorderStyle(bsNone);
+    Edit->SetReadOnly(true);
+    Edit->SetColor(0xDCDCDC);
+    Edit->SetImages(&Images);
+    Edit->RightButton()->SetImageIndex(0);
+    Edit->SetParent(Panel);
+    std::vector<TObject*> Clicks;
+    Edit->OnRightButtonClick = [&](TObject* Sender) { Clicks.push_back(Sender); };
+
+    auto RightMargin = [Edit] { return HIWORD(SendMessageW(Edit->Handle(), EM_GETMARGINS, 0, 0)); };
+    EXPECT_EQ(RightMargin(), 0) << "a hidden button takes no room";
+    Edit->RightButton()->SetVisible(true);
+    const TRect Button = Edit->RightButton()->BoundsRect();
+    EXPECT_EQ(Button.right, Edit->ClientWidth());
+    EXPECT_EQ(RightMargin(), RectWidth(Button));
+
+    Edit->SetText(L"set");
+    SendMessageW(Edit->Handle(), WM_CHAR, L'x', 1);
+    EXPECT_EQ(Edit->Text(), L"set") << "read-only";
+
+    const int CentreX = (Button.left + Button.right) / 2, CentreY = (Button.top + Button.bottom) / 2;
+    SendMouse(*Edit->RightButton(), WM_LBUTTONDOWN, CentreX - Button.left, CentreY);
+    SendMouse(*Edit->RightButton(), WM_LBUTTONUP, CentreX - Button.left, CentreY);
+    EXPECT_EQ(Clicks, std::vector<TObject*>{Edit});
+
+    Form->Show();
+    TBitmap Bitmap;
+    PaintScreen(*Edit, Bitmap);
+    EXPECT_EQ(PixelColor(Bitmap, CentreX, CentreY), clRed) << "the button's image";
+    // The edit still draws its text around the button.
+    Edit->Font()->SetColor(clBlue);
+    Edit->SetText(L"WWW");
+    PaintScreen(*Edit, Bitmap);
+    int Blue = 0;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Button.left; ++X) Blue += PixelColor(Bitmap, X, Y) == clBlue;
+    EXPECT_GT(Blue, 10) << "the text";
+
+    // A read-only edit asks its parent for a static control's colours.
+    TBitmap Surface(1, 1);
+    const HDC DC = Surface.Canvas()->Handle();
+    const auto Brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        Panel->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(Edit->Handle())));
+    LOGBRUSH Fill{};
+    ASSERT_TRUE(Brush && GetObjectW(Brush, sizeof(Fill), &Fill));
+    EXPECT_EQ(Fill.lbColor, 0xDCDCDCu);
+    EXPECT_EQ(GetBkColor(DC), 0xDCDCDCu);
+
+    Edit->RightButton()->SetVisible(false);
+    EXPECT_EQ(RightMargin(), 0);
+}
+
 // ---- Painting ------------------------------------------------------------------------
 
 TEST_F(ControlsTest, PanelsAndLabelsPaintTheirColoursAndCaptions) {

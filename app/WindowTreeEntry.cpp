@@ -1,4 +1,0 @@
-#include "MainWindow.h"
-
-// The browser is not part of the program: its button says so.
-void ShowWindowTree(TComponent*) { throw Exception(L"The window tree is not available."); }
