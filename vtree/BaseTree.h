@@ -139,7 +139,9 @@ protected:
     virtual int32_t ComputeRTLOffset(bool ExcludeScrollBar = false);
     virtual int32_t CountLevelDifference(PVirtualNode Node1, PVirtualNode Node2);
     virtual uint32_t CountVisibleChildren(PVirtualNode Node);
-    virtual TDropMode DropModeAt(TPoint P, THitInfo& HitInfo, TRect& NodeRect);
+    // Above, on or below the hit node; in report mode a hit beside the main
+    // column's image and label drops the node from HitInfo.
+    virtual TDropMode DetermineDropMode(TPoint P, THitInfo& HitInfo, TRect& NodeRect);
     virtual void DetermineHiddenChildrenFlag(PVirtualNode Node);
     virtual void DetermineHiddenChildrenFlagAllNodes();
     virtual void HitPositionsLeftToRight(THitInfo& HitInfo, int32_t Offset, int32_t Right, TAlignment Alignment);
@@ -266,13 +268,15 @@ protected:
 
     // ---- Protected operations after the dispatchers ------------------------------
     virtual bool DoValidateCache();
-    virtual void RunShellDragDrop(TPoint P);
-    virtual HRESULT DropTargetDrop(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
-    virtual HRESULT DropTargetEnter(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
+    // The shell's drag loop over the tree's window; Effect: how it ended.
+    virtual void RunShellDragDrop(DWORD AllowedEffects, IDataObject* DataObject, DWORD& Effect);
+    // The drop-target side of an OLE drag: KeyState holds MK_ bits, Pt is
+    // in screen coordinates and Effect the allowed, then the chosen effects.
+    virtual HRESULT DropTargetDrop(IDataObject* DataObject, DWORD KeyState, TPoint Pt, DWORD& Effect);
+    virtual HRESULT DropTargetEnter(DWORD KeyState, TPoint Pt, DWORD& Effect);
     virtual void FinishVclDrag();
     virtual void DropTargetLeave();
-    virtual HRESULT DropTargetOver(TObject* Source, TShiftState KeyState, TDragState DragState, TPoint Pt,
-                                   DWORD& Effect);
+    virtual HRESULT DropTargetOver(TObject* Source, DWORD KeyState, TDragState DragState, TPoint Pt, DWORD& Effect);
     virtual void DrawDottedHorizontalLine(TCanvas* Canvas, int32_t Left, int32_t Right, int32_t Top);
     virtual void DrawDottedVerticalLine(TCanvas* Canvas, int32_t Top, int32_t Bottom, int32_t Left);
     virtual void DrawHorizontalGridLine(TVTPaintInfo& PaintInfo, int32_t Left, int32_t Right, int32_t Top);
@@ -351,7 +355,8 @@ protected:
     void WndProc(TMessage& Message) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     virtual void StructureChange(PVirtualNode Node, TChangeReason Reason);
-    virtual uint32_t ChooseDropEffect(TShiftState KeyState, uint32_t AllowedEffects);
+    // The effect of a drop from Source with the modifier keys of Shift.
+    virtual DWORD ChooseDropEffect(TObject* Source, TShiftState Shift, TPoint Pt, DWORD AllowedEffects);
     virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
     virtual void UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode);
     virtual void NotifyDesignerModified();
@@ -420,6 +425,24 @@ public:
     // After a paste: deletes the nodes a cut marked.
     void FinishCutOrCopy();
     bool Dragging() const;
+    // Starts an OLE drag of the selection at once, or arms it for the first
+    // move beyond Threshold (the system's for a negative one); with dtVCL
+    // the class library's drag.
+    void BeginDrag(bool Immediate, int32_t Threshold = -1);
+    // Paints the selected nodes around HotSpot (client coordinates) and
+    // hands the picture to the shell for DataObject's drag.
+    void PrepareDragImage(TPoint HotSpot, IDataObject* DataObject);
+    // Inserts the nodes DataObject carries at TargetNode (nil: the root);
+    // Optimized (Source lives in this process) moves Source's nodes
+    // directly. False when there is nothing to insert.
+    bool ProcessOLEData(TBaseVirtualTree* Source, IDataObject* DataObject, PVirtualNode TargetNode,
+                        TVTNodeAttachMode Mode, bool Optimized);
+    // Made on first use: OnCreateDragManager's, else the tree's own.
+    IVTDragManager* DragManager();
+    // Forgets the drag manager, which is going.
+    void ReleaseDragManager() { FDragManager = nullptr; }
+    // The tree at Address (as its control) when it is alive in this process.
+    static TBaseVirtualTree* FindLiveTree(const void* Address);
 
     // ---- Geometry ------------------------------------------------------------------------
     // Scrolls the node (or column) into view; true when an offset changed.
@@ -1201,6 +1224,24 @@ private:
     friend class TVTEdit;
     // The data object offers the formats the tree collects.
     friend class TVTDataObject;
+    // The drag manager hands the tree the drop-target calls.
+    friend class TVTDragManager;
+    // The drag-and-drop steps.
+    TShiftState DragShiftState(DWORD KeyState);
+    bool ScrollWhileDragging(TPoint P);
+    void ForgetDropTarget();
+    TBaseVirtualTree* DragManagerSource();
+    // An OLE drag is over the tree right now.
+    bool IsOLEDropTarget() const;
+    void RegisterAsDropTarget(bool Register);
+    // Reads one node chunk from Stream into a new node and links it at
+    // Target; a chunk that is not whole leaves nothing behind.
+    PVirtualNode AddNodeFromChunk(TStream* Stream, PVirtualNode Target, TVTNodeAttachMode Mode);
+    void EnterLiveTrees();
+    void LeaveLiveTrees();
+    // An optimised drop moved the nodes of this tree's running drag, so
+    // the drag loop has nothing left to delete.
+    bool FDragNodesMoved = false;
     // Takes the keyboard focus when the tree is visible and may have it.
     bool TrySetFocus();
     // Drops the tree's reference to the edit link.

@@ -221,6 +221,7 @@ void TBaseVirtualTree::CreateWnd() {
     BuildButtonBitmaps(true, true);
     UpdateScrollBars(true);
     UpdateHeaderRect();
+    if (!Loading() && TreeOptions()->MiscOptions().Contains(toAcceptOLEDrop)) RegisterAsDropTarget(true);
 }
 
 // ---- Node order ----------------------------------------------------------------------

@@ -390,16 +390,7 @@ void TBaseVirtualTree::MoveToTree(PVirtualNode Source, PVirtualNode Target, TBas
         TargetTree->BeginUpdate();
         TFinally End([TargetTree] { TargetTree->EndUpdate(); });
         while (Stream.Position() < Stream.Size()) {
-            PVirtualNode Node = TargetTree->AllocateTreeNode();
-            // Read while detached, so that connecting counts the whole subtree.
-            try {
-                TargetTree->ReadNode(&Stream, 3, Node);
-            } catch (...) {
-                TargetTree->FreeDetachedNodes(Node);
-                throw;
-            }
-            TargetTree->LinkNode(Node, Target, TargetTree, Mode);
-            DoNodeMoved(Node);
+            DoNodeMoved(TargetTree->AddNodeFromChunk(&Stream, Target, Mode));
         }
     }
     BeginUpdate();
