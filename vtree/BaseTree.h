@@ -1226,6 +1226,8 @@ private:
     friend class TVTDataObject;
     // The drag manager hands the tree the drop-target calls.
     friend class TVTDragManager;
+    // The hint window sizes and paints the tree's hints.
+    friend class TVirtualTreeHintWindow;
     // The drag-and-drop steps.
     TShiftState DragShiftState(DWORD KeyState);
     bool ScrollWhileDragging(TPoint P);
