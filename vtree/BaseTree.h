@@ -597,6 +597,8 @@ public:
     bool SelectionLocked() const { return FSelectionLocked; }
     void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
     PVirtualNode FocusedNode() const { return FFocusedNode; }
+    // The node under a drag over the tree, nil outside one.
+    PVirtualNode DropTargetNode() const { return FDropTargetNode; }
     void SetFocusedNode(PVirtualNode Value);
     TColumnIndex FocusedColumn() const { return FFocusedColumn; }
     void SetFocusedColumn(TColumnIndex Value);
