@@ -27,7 +27,7 @@ bool TVTAncestorVcl::PasteFromClipboard() {
 }
 
 TVirtualTreeHintWindowClass TVTAncestorVcl::HintWindowClass() {
-    return [](TComponent* AOwner) { return new TVirtualTreeHintWindow(AOwner); };
+    return CreateHintWindowOf<TVirtualTreeHintWindow>;
 }
 
 // ---- TVirtualTreeHintWindow ----------------------------------------------------------

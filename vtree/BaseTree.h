@@ -18,7 +18,7 @@ struct TVTPaintInfo;
 // The classes a tree makes its header, columns and hint window from.
 using TVTHeaderClass = TVTHeader* (*)(TBaseVirtualTree* AOwner);
 using TVirtualTreeColumnClass = TVirtualTreeColumn* (*)(TVirtualTreeColumns* Collection);
-using TVirtualTreeHintWindowClass = TVirtualTreeHintWindow* (*)(TComponent* AOwner);
+using TVirtualTreeHintWindowClass = THintWindowClass;
 
 // How the application's user data of a tree is made and unmade; without one
 // the user data is raw zero-filled bytes.
@@ -916,6 +916,14 @@ protected:
     void ImageListChanged(TObject* Sender);
     void CMHintShow(TMessage& Message);
     void CMHintShowPause(TMessage& Message);
+    // Parts of the hint decision: whether a hint may show now, and the hint
+    // of the header, of a node's cell and of the area beside the columns;
+    // each fills Info and answers whether it shows.
+    bool HintMayShow(const THitInfo& HitInfo);
+    bool HeaderHint(THintInfo& Info);
+    bool NodeHint(THintInfo& Info, const THitInfo& HitInfo);
+    bool TooltipShows(THintInfo& Info, const THitInfo& HitInfo, int32_t Left, int32_t Right);
+    bool BesideColumnsHint(THintInfo& Info);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
     void SendFontToWindow();
