@@ -355,7 +355,7 @@ void TBaseVirtualTree::PrepareDragImage(TPoint HotSpot, IDataObject* DataObject)
     TVTInternalPaintOptions Options{poDrawSelection, poSelectedOnly};
     if (FDragImageKind == diMainColumnOnly) Options.Include(poMainOnly);
     PaintTree(Image.Canvas(), Window, Target, Options);
-    TVTDragImage DragImage(this);
+    TVTDragImage DragImage;
     DragImage.PrepareDrag(&Image, {FDragWidth / 2, FDragHeight / 2}, DataObject, Color());
 }
 

@@ -5,13 +5,12 @@
 #include "frame/Graphics.h"
 #include "vtree/Types.h"
 
-enum TVTDragMoveRestriction { dmrNone, dmrHorizontalOnly, dmrVerticalOnly };
 enum TVTDragImageState { disHidden, disInDrag, disPrepared };
 using TVTDragImageStates = TSet<TVTDragImageState, 8>;
 
 class TVTDragImage : public TObject {
 public:
-    explicit TVTDragImage(TCustomControl* AOwner) : FOwner(AOwner) {}
+    TVTDragImage() = default;
     ~TVTDragImage() override { EndDrag(); }
 
     // Hands DragImage with HotSpot (its point under the cursor) to the
@@ -21,14 +20,7 @@ public:
     void PrepareDrag(TBitmap* DragImage, TPoint HotSpot, IDataObject* DataObject, TColor pColorKey);
     void EndDrag() { FStates = FStates - TVTDragImageStates{disInDrag, disPrepared}; }
 
-    TCustomControl* Owner() const { return FOwner; }
-    TColor ColorKey() const { return FColorKey; }
-    TVTDragMoveRestriction Restriction() const { return FRestriction; }
-    void SetRestriction(TVTDragMoveRestriction Value) { FRestriction = Value; }
-
 private:
-    TCustomControl* FOwner;
-    TVTDragMoveRestriction FRestriction = dmrNone;
     TColor FColorKey = clNone;
     TVTDragImageStates FStates;
 };
