@@ -307,16 +307,20 @@ void TBaseVirtualTree::CMHintShow(TMessage& Message) {
         Message.Result = 0;
         Info.HintStr.clear();
         const bool OverNode = HitInfo.HitNode && HitInfo.HitColumn > InvalidColumn;
+        bool DefaultHint = false;
         if (Header()->Columns()->Count() > 0 && Header()->Options().Contains(hoShowHint) &&
-            Header()->InHeader(Info.CursorPos))
+            Header()->InHeader(Info.CursorPos)) {
             Show = HeaderHint(Info);
-        else if (FHintMode == hmDefault)
+        } else if (FHintMode == hmDefault) {
+            // The frame shows the control's hint as for any control.
+            DefaultHint = true;
             Info.HintStr = GetShortHint(Hint());
-        else if (OverNode)
+        } else if (OverNode) {
             Show = NodeHint(Info, HitInfo);
-        else if (FHintMode == hmHintAndDefault)
+        } else if (FHintMode == hmHintAndDefault) {
             Show = BesideColumnsHint(Info);
-        if (!Show && FHintMode != hmDefault) Message.Result = 1;
+        }
+        if (!Show && !DefaultHint) Message.Result = 1;
     }
     if (Show && Message.Result == 0) {
         Info.HintWindowClass = HintWindowClass();

@@ -78,9 +78,14 @@ TEST(VTreeHints, AHeaderColumnTooNarrowForItsCaptionShowsTheCaption) {
         int32_t Width;
         const wchar_t* Hint;
         const wchar_t* Shown;
-    } Cases[] = {{200, L"", nullptr}, {8, L"", L"Caption"}, {200, L"Column hint", L"Column hint"}};
+        TVTHintMode Mode;
+    } Cases[] = {{200, L"", nullptr, hmTooltip},
+                 {200, L"", nullptr, hmDefault},
+                 {8, L"", L"Caption", hmTooltip},
+                 {200, L"Column hint", L"Column hint", hmDefault}};
     for (const auto& Case : Cases) {
         THintTree T;
+        T.Tree.SetHintMode(Case.Mode);
         TVirtualTreeColumn* Column = T.Tree.Header()->Columns()->Items(0);
         Column->SetText(L"Caption");
         Column->SetWidth(Case.Width);
@@ -89,7 +94,7 @@ TEST(VTreeHints, AHeaderColumnTooNarrowForItsCaptionShowsTheCaption) {
         Info.CursorPos = {3, -T.Tree.Header()->Height() / 2};
         ASSERT_TRUE(T.Tree.Header()->InHeader(Info.CursorPos));
         const LRESULT Answer = T.Tree.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
-        EXPECT_EQ(Answer == 0, Case.Shown != nullptr) << Case.Width;
+        EXPECT_EQ(Answer == 0, Case.Shown != nullptr) << Case.Width << ", mode " << Case.Mode;
         if (Case.Shown) {
             EXPECT_EQ(Info.HintStr, Case.Shown);
         }
