@@ -335,6 +335,22 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
 
 void THintWindow::ActivateHintData(const TRect& Rect, const String& AHint, void*) { ActivateHint(Rect, AHint); }
 
+TRect THintWindow::CalcHintRect(int32_t MaxWidth, const String& AHint, void*) {
+    TRect R{0, 0, MaxWidth, 0};
+    Canvas()->SetFont(Font());
+    DrawTextW(Canvas()->Handle(), AHint.c_str(), static_cast<int>(AHint.size()), &R,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    R.right += 6;
+    R.bottom += 2;
+    return R;
+}
+
+bool THintWindow::IsHintMsg(const MSG& Msg) {
+    return (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) ||
+           (Msg.message > WM_MOUSEMOVE && Msg.message <= WM_MOUSELAST) || Msg.message == WM_NCMOUSEMOVE ||
+           Msg.message == WM_COMMAND || Msg.message == WM_ACTIVATEAPP;
+}
+
 void THintWindow::Dispatch(TMessage& Message) {
     TCustomControl::Dispatch(Message);
     // A new text takes the size it needs.

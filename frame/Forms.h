@@ -176,6 +176,12 @@ public:
     virtual void ActivateHint(const TRect& Rect, const String& AHint);
     // The same with data a hint window class may draw from.
     virtual void ActivateHintData(const TRect& Rect, const String& AHint, void* AData);
+    // The rectangle at (0, 0) the window needs for AHint, at most MaxWidth
+    // wide; AData is what ActivateHintData will get.
+    virtual TRect CalcHintRect(int32_t MaxWidth, const String& AHint, void* AData);
+    // Msg, which arrives while the hint shows, closes it: keys, mouse
+    // buttons, commands and mouse moves over a frame.
+    virtual bool IsHintMsg(const MSG& Msg);
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -1,5 +1,7 @@
 #include "vtree/BaseAncestorVCL.h"
 
+#include <uxtheme.h>
+
 #include <cstring>
 
 #include "vtree/ClipBoard.h"
@@ -48,7 +50,7 @@ TBrush* TVTBaseAncestorVcl::PrepareLineBrush(TBrush* Brush, const TBrushPattern&
     return Brush;
 }
 
-void TVTBaseAncestorVcl::SetWindowTheme(const String&) {}
+void TVTBaseAncestorVcl::SetWindowTheme(const String& Theme) { ::SetWindowTheme(Handle(), Theme.c_str(), nullptr); }
 
 void TVTBaseAncestorVcl::CopyToClipboard() { PlaceOnClipboard(tsCopyPending); }
 

@@ -2,6 +2,7 @@
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
 #include "vtree/ClipBoard.h"
+#include "vtree/DragnDrop.h"
 #include "vtree/StyleHooks.h"
 #include "vtree/WorkerThread.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,7 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TVTBaseAncestorVcl(AOwn
         TWorkerThread::AddThreadReference();
         FHoldsWorkerReference = true;
     }
+    EnterLiveTrees();
 }
 
 void TBaseVirtualTree::BeforeDestruction() {
@@ -75,6 +78,8 @@ void* TBaseVirtualTree::operator new(size_t Size) { return ::operator new(Size);
 void TBaseVirtualTree::operator delete(void* Block) { ::operator delete(Block); }
 
 TBaseVirtualTree::~TBaseVirtualTree() {
+    LeaveLiveTrees();
+    if (IVTDragManager* Manager = std::exchange(FDragManager, nullptr)) Manager->Release();
     // Only a tree that is not freed by delete (a local or member object)
     // still has nodes here, where no override of a derived tree runs any more.
     FreeAllNodes();
@@ -317,6 +322,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_TIMER:
         WMTimer(Message);
         return;
+    case WM_NCDESTROY:
+        if (TreeOptions()->MiscOptions().Contains(toAcceptOLEDrop)) RegisterAsDropTarget(false);
+        break;
     case WM_ERASEBKGND:
         Message.Result = 1;
         return;

@@ -19,7 +19,7 @@ struct TVTPaintInfo;
 // The classes a tree makes its header, columns and hint window from.
 using TVTHeaderClass = TVTHeader* (*)(TBaseVirtualTree* AOwner);
 using TVirtualTreeColumnClass = TVirtualTreeColumn* (*)(TVirtualTreeColumns* Collection);
-using TVirtualTreeHintWindowClass = TVirtualTreeHintWindow* (*)(TComponent* AOwner);
+using TVirtualTreeHintWindowClass = THintWindowClass;
 
 // How the application's user data of a tree is made and unmade; without one
 // the user data is raw zero-filled bytes.
@@ -140,7 +140,9 @@ protected:
     virtual int32_t ComputeRTLOffset(bool ExcludeScrollBar = false);
     virtual int32_t CountLevelDifference(PVirtualNode Node1, PVirtualNode Node2);
     virtual uint32_t CountVisibleChildren(PVirtualNode Node);
-    virtual TDropMode DropModeAt(TPoint P, THitInfo& HitInfo, TRect& NodeRect);
+    // Above, on or below the hit node; in report mode a hit beside the main
+    // column's image and label drops the node from HitInfo.
+    virtual TDropMode DetermineDropMode(TPoint P, THitInfo& HitInfo, TRect& NodeRect);
     virtual void DetermineHiddenChildrenFlag(PVirtualNode Node);
     virtual void DetermineHiddenChildrenFlagAllNodes();
     virtual void HitPositionsLeftToRight(THitInfo& HitInfo, int32_t Offset, int32_t Right, TAlignment Alignment);
@@ -267,13 +269,15 @@ protected:
 
     // ---- Protected operations after the dispatchers ------------------------------
     virtual bool DoValidateCache();
-    virtual void RunShellDragDrop(TPoint P);
-    virtual HRESULT DropTargetDrop(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
-    virtual HRESULT DropTargetEnter(IDataObject* DataObject, TShiftState KeyState, TPoint Pt, DWORD& Effect);
+    // The shell's drag loop over the tree's window; Effect: how it ended.
+    virtual void RunShellDragDrop(DWORD AllowedEffects, IDataObject* DataObject, DWORD& Effect);
+    // The drop-target side of an OLE drag: KeyState holds MK_ bits, Pt is
+    // in screen coordinates and Effect the allowed, then the chosen effects.
+    virtual HRESULT DropTargetDrop(IDataObject* DataObject, DWORD KeyState, TPoint Pt, DWORD& Effect);
+    virtual HRESULT DropTargetEnter(DWORD KeyState, TPoint Pt, DWORD& Effect);
     virtual void FinishVclDrag();
     virtual void DropTargetLeave();
-    virtual HRESULT DropTargetOver(TObject* Source, TShiftState KeyState, TDragState DragState, TPoint Pt,
-                                   DWORD& Effect);
+    virtual HRESULT DropTargetOver(TObject* Source, DWORD KeyState, TDragState DragState, TPoint Pt, DWORD& Effect);
     virtual void DrawDottedHorizontalLine(TCanvas* Canvas, int32_t Left, int32_t Right, int32_t Top);
     virtual void DrawDottedVerticalLine(TCanvas* Canvas, int32_t Top, int32_t Bottom, int32_t Left);
     virtual void DrawHorizontalGridLine(TVTPaintInfo& PaintInfo, int32_t Left, int32_t Right, int32_t Top);
@@ -352,7 +356,8 @@ protected:
     void WndProc(TMessage& Message) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     virtual void StructureChange(PVirtualNode Node, TChangeReason Reason);
-    virtual uint32_t ChooseDropEffect(TShiftState KeyState, uint32_t AllowedEffects);
+    // The effect of a drop from Source with the modifier keys of Shift.
+    virtual DWORD ChooseDropEffect(TObject* Source, TShiftState Shift, TPoint Pt, DWORD AllowedEffects);
     virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
     virtual void UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode);
     virtual void NotifyDesignerModified();
@@ -421,6 +426,24 @@ public:
     // After a paste: deletes the nodes a cut marked.
     void FinishCutOrCopy();
     bool Dragging() const;
+    // Starts an OLE drag of the selection at once, or arms it for the first
+    // move beyond Threshold (the system's for a negative one); with dtVCL
+    // the class library's drag.
+    void BeginDrag(bool Immediate, int32_t Threshold = -1);
+    // Paints the selected nodes around HotSpot (client coordinates) and
+    // hands the picture to the shell for DataObject's drag.
+    void PrepareDragImage(TPoint HotSpot, IDataObject* DataObject);
+    // Inserts the nodes DataObject carries at TargetNode (nil: the root);
+    // Optimized (Source lives in this process) moves Source's nodes
+    // directly. False when there is nothing to insert.
+    bool ProcessOLEData(TBaseVirtualTree* Source, IDataObject* DataObject, PVirtualNode TargetNode,
+                        TVTNodeAttachMode Mode, bool Optimized);
+    // Made on first use: OnCreateDragManager's, else the tree's own.
+    IVTDragManager* DragManager();
+    // Forgets the drag manager, which is going.
+    void ReleaseDragManager() { FDragManager = nullptr; }
+    // The tree at Address (as its control) when it is alive in this process.
+    static TBaseVirtualTree* FindLiveTree(const void* Address);
 
     // ---- Geometry ------------------------------------------------------------------------
     // Scrolls the node (or column) into view; true when an offset changed.
@@ -575,6 +598,8 @@ public:
     bool SelectionLocked() const { return FSelectionLocked; }
     void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
     PVirtualNode FocusedNode() const { return FFocusedNode; }
+    // The node under a drag over the tree, nil outside one.
+    PVirtualNode DropTargetNode() const { return FDropTargetNode; }
     void SetFocusedNode(PVirtualNode Value);
     TColumnIndex FocusedColumn() const { return FFocusedColumn; }
     void SetFocusedColumn(TColumnIndex Value);
@@ -892,6 +917,14 @@ protected:
     void ImageListChanged(TObject* Sender);
     void CMHintShow(TMessage& Message);
     void CMHintShowPause(TMessage& Message);
+    // Parts of the hint decision: whether a hint may show now, and the hint
+    // of the header, of a node's cell and of the area beside the columns;
+    // each fills Info and answers whether it shows.
+    bool HintMayShow(const THitInfo& HitInfo);
+    bool HeaderHint(THintInfo& Info);
+    bool NodeHint(THintInfo& Info, const THitInfo& HitInfo);
+    bool TooltipShows(THintInfo& Info, const THitInfo& HitInfo, int32_t Left, int32_t Right);
+    bool BesideColumnsHint(THintInfo& Info);
     void CMColorChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);
     void SendFontToWindow();
@@ -1219,6 +1252,26 @@ private:
     friend class TVTEdit;
     // The data object offers the formats the tree collects.
     friend class TVTDataObject;
+    // The drag manager hands the tree the drop-target calls.
+    friend class TVTDragManager;
+    // The hint window sizes and paints the tree's hints.
+    friend class TVirtualTreeHintWindow;
+    // The drag-and-drop steps.
+    TShiftState DragShiftState(DWORD KeyState);
+    bool ScrollWhileDragging(TPoint P);
+    void ForgetDropTarget();
+    TBaseVirtualTree* DragManagerSource();
+    // An OLE drag is over the tree right now.
+    bool IsOLEDropTarget() const;
+    void RegisterAsDropTarget(bool Register);
+    // Reads one node chunk from Stream into a new node and links it at
+    // Target; a chunk that is not whole leaves nothing behind.
+    PVirtualNode AddNodeFromChunk(TStream* Stream, PVirtualNode Target, TVTNodeAttachMode Mode);
+    void EnterLiveTrees();
+    void LeaveLiveTrees();
+    // An optimised drop moved the nodes of this tree's running drag, so
+    // the drag loop has nothing left to delete.
+    bool FDragNodesMoved = false;
     // Takes the keyboard focus when the tree is visible and may have it.
     bool TrySetFocus();
     // Drops the tree's reference to the edit link.

@@ -1,6 +1,7 @@
 // The tree as a component and a window: assignment, loading, rescaling,
 // window creation, node order and the hint messages.
 #include "frame/ActnList.h"
+#include "frame/Forms.h"
 #include "frame/Menus.h"
 #include "frame/Themes.h"
 #include "vtree/BaseTree.h"
@@ -221,6 +222,7 @@ void TBaseVirtualTree::CreateWnd() {
     BuildButtonBitmaps(true, true);
     UpdateScrollBars(true);
     UpdateHeaderRect();
+    if (!Loading() && TreeOptions()->MiscOptions().Contains(toAcceptOLEDrop)) RegisterAsDropTarget(true);
 }
 
 // ---- Node order ----------------------------------------------------------------------
@@ -291,9 +293,141 @@ bool TBaseVirtualTree::ExecuteAction(TBasicAction* Action) {
 
 // ---- Hints ---------------------------------------------------------------------------
 
-// Deciding and filling in the hint belongs to the hint window, which the
-// tree does not have yet; the frame's answer stands.
-void TBaseVirtualTree::CMHintShow(TMessage& Message) { TVTBaseAncestorVcl::Dispatch(Message); }
+// LParam points to the frame's THintInfo; the result 0 shows its hint.
+// A hint decided for the area the mouse is still in is not decided again.
+void TBaseVirtualTree::CMHintShow(TMessage& Message) {
+    THintInfo& Info = *reinterpret_cast<THintInfo*>(Message.LParam);
+    Message.Result = 1;
+    if (PtInRect(&FLastHintRect, Info.CursorPos)) return;
+    THitInfo HitInfo;
+    GetHitTestInfoAt(Info.CursorPos.x, Info.CursorPos.y, true, HitInfo);
+    bool Show = false;
+    if (!GetCapture() && ShowHint() && !Dragging() && !IsMouseSelecting() && !FStates.Contains(tsScrolling) &&
+        Header()->States().Empty() && HintMayShow(HitInfo)) {
+        Message.Result = 0;
+        Info.HintStr.clear();
+        const bool OverNode = HitInfo.HitNode && HitInfo.HitColumn > InvalidColumn;
+        bool DefaultHint = false;
+        if (Header()->Columns()->Count() > 0 && Header()->Options().Contains(hoShowHint) &&
+            Header()->InHeader(Info.CursorPos)) {
+            Show = HeaderHint(Info);
+        } else if (FHintMode == hmDefault) {
+            // The frame shows the control's hint as for any control.
+            DefaultHint = true;
+            Info.HintStr = GetShortHint(Hint());
+        } else if (OverNode) {
+            Show = NodeHint(Info, HitInfo);
+        } else if (FHintMode == hmHintAndDefault) {
+            Show = BesideColumnsHint(Info);
+        }
+        if (!Show && !DefaultHint) Message.Result = 1;
+    }
+    if (Show && Message.Result == 0) {
+        Info.HintWindowClass = HintWindowClass();
+        FHintData.HintText = Info.HintStr;
+        FHintData.Tree = this;
+        FHintData.Column = HitInfo.HitColumn;
+        FHintData.Node = HitInfo.HitNode;
+        FLastHintRect = Info.CursorRect;
+        Info.HintData = &FHintData;
+    } else {
+        FLastHintRect = {};
+    }
+    if (Message.Result == 0)
+        DoStateChange({tsHint});
+    else
+        DoStateChange({}, {tsHint});
+}
+
+// While editing, not for the edited node; otherwise only while the tree's
+// form is active, or the tree focused when it has no form.
+bool TBaseVirtualTree::HintMayShow(const THitInfo& HitInfo) {
+    if (IsEditing()) return HitInfo.HitNode != FFocusedNode;
+    TWinControl* Form = Parent();
+    while (Form && !dynamic_cast<TCustomForm*>(Form)) Form = Form->Parent();
+    if (!Form) return Focused();
+    DWORD ForegroundProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &ForegroundProcess);
+    return GetActiveWindow() == Form->Handle() || ForegroundProcess == GetCurrentProcessId();
+}
+
+// A column's hint, or its caption when the column is too narrow for it.
+bool TBaseVirtualTree::HeaderHint(THintInfo& Info) {
+    Info.CursorRect = FHeaderRect;
+    OffsetRect(&Info.CursorRect, 0, -Header()->Height());
+    TVirtualTreeColumns* Columns = Header()->Columns();
+    int32_t Left = 0, Right = 0;
+    const TColumnIndex Column = Columns->ColumnAndBoundsAt(Info.CursorPos.x, Left, Right);
+    Info.CursorRect.left = Left;
+    Info.CursorRect.right = Right;
+    Info.HintPos.y = std::max(Info.HintPos.y, ClientToScreen(TPoint{0, Info.CursorRect.bottom}).y);
+    if (Column <= NoColumn || GetKeyState(VK_LBUTTON) < 0) return false;
+    TVirtualTreeColumn* Item = Columns->Items(Column);
+    Info.HintStr = Item->Hint();
+    if (Info.HintStr.empty() && 2 * Item->Margin() + Item->CaptionWidth() + 1 >= Item->Width())
+        Info.HintStr = Item->Text();
+    return !Info.HintStr.empty();
+}
+
+// The node's hint below the cell, or as a tooltip its whole text over a
+// cell that cuts it off.
+bool TBaseVirtualTree::NodeHint(THintInfo& Info, const THitInfo& HitInfo) {
+    PVirtualNode Node = HitInfo.HitNode;
+    const TColumnIndex Column = HitInfo.HitColumn;
+    Info.HintStr = FHintMode == hmTooltip ? DoGetTooltipText(Node, Column, FHintData.LineBreakStyle)
+                                          : DoGetHintText(Node, Column, FHintData.LineBreakStyle);
+    TVTHintKind Kind = vhkText;
+    DoGetHintKind(Node, Column, Kind);
+    FHintData.HintRect = {};
+    if (Kind == vhkOwnerDraw) {
+        DoGetHintSize(Node, Column, FHintData.HintRect);
+        if (IsRectEmpty(&FHintData.HintRect)) return false;
+    }
+    int32_t Left = 0, Right = ClientWidth();
+    if (Column > NoColumn) {
+        Header()->Columns()->GetColumnBounds(Column, Left, Right);
+        Right = SpannedCellEdge(Node, Column, Right, true);
+    }
+    if (FHintMode == hmTooltip) return TooltipShows(Info, HitInfo, Left, Right);
+    Info.CursorRect = GetDisplayRect(Node, Column, false);
+    Info.CursorRect.left = Left;
+    Info.CursorRect.right = Right;
+    Info.HintPos.y = std::max(Info.HintPos.y, ClientToScreen(TPoint{0, Info.CursorRect.bottom}).y) + ScaledPixels(2);
+    return true;
+}
+
+// Shows where the mouse is on the text and the cell, between Left and Right
+// and inside the client area, cuts the text off.
+bool TBaseVirtualTree::TooltipShows(THintInfo& Info, const THitInfo& HitInfo, int32_t Left, int32_t Right) {
+    PVirtualNode Node = HitInfo.HitNode;
+    TRect R;
+    bool Show;
+    if (Node->States.Contains(vsMultiline)) {
+        Show = HitInfo.HitPositions.Contains(hiOnItemLabel);
+        R = GetDisplayRect(Node, HitInfo.HitColumn, true);
+    } else {
+        R = GetDisplayRect(Node, HitInfo.HitColumn, true, true, true);
+        const TPoint Margin = DoGetCellContentMargin(Node, HitInfo.HitColumn, ccmtBottomRightOnly);
+        const bool Clipped = R.right + Margin.x > std::min(Right - 1, ClientWidth()) || R.left < std::max(Left, 0) ||
+                             R.bottom + Margin.y > ClientHeight() || R.top < 0;
+        Show = PtInRect(&R, Info.CursorPos) && Info.CursorPos.x >= Left && Info.CursorPos.x <= Right && Clipped;
+    }
+    if (!Show) return false;
+    Info.HintPos = ClientToScreen(TPoint{R.left, R.top});
+    Info.CursorRect = R;
+    return true;
+}
+
+// The control's hint over the area beside the columns.
+bool TBaseVirtualTree::BesideColumnsHint(THintInfo& Info) {
+    Info.HintStr = GetShortHint(Hint());
+    const int32_t ColumnsWidth = Header()->Columns()->TotalWidth();
+    if (UseRightToLeftReading())
+        Info.CursorRect.right -= ColumnsWidth;
+    else
+        Info.CursorRect.left = ColumnsWidth;
+    return !Info.HintStr.empty();
+}
 
 // LParam points to the pause in milliseconds: tooltips show at once.
 void TBaseVirtualTree::CMHintShowPause(TMessage& Message) {

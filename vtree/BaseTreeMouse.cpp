@@ -427,6 +427,9 @@ void TBaseVirtualTree::ProcessSelectingPress(TPoint P, const THitInfo& HitInfo, 
         }
     }
     if (HadSelection && FSelectionCount == 0) Change(nullptr);
+    const bool ButtonDown = FStates.Contains(tsLeftButtonDown) || FStates.Contains(tsMiddleButtonDown) ||
+                            FStates.Contains(tsRightButtonDown);
+    if (DragAllowed && F.AnyHit && ButtonDown) BeginDrag(false);
 }
 
 // Node's cell in Column with the empty cells its text spans; the whole
@@ -673,7 +676,7 @@ bool TBaseVirtualTree::CanAutoScroll() {
     const bool Panning = FStates.Contains(tsPanning);
     if (!(TreeOptions()->AutoOptions().Contains(toAutoScroll) || Panning) || !Header()->States().Empty())
         return false;
-    return IsMouseSelecting() || FStates.Contains(tsVCLDragging) || Panning;
+    return IsMouseSelecting() || IsOLEDropTarget() || FStates.Contains(tsVCLDragging) || Panning;
 }
 
 TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t X, int32_t Y) {
@@ -694,9 +697,10 @@ TScrollDirections TBaseVirtualTree::ScrollDirectionsAt(int32_t X, int32_t Y) {
     if (Y < Edge && FOffsetY != 0) Result.Include(sdUp);
     if (H - FOffsetY < FRangeY && Y > H - Edge) Result.Include(sdDown);
     if (Result.Empty()) return Result;
-    // Only over this tree: the drag-target search of the class library.
+    // Only over this tree: an OLE drag over it, or the drag-target search
+    // of the class library.
     const TPoint Screen = ClientToScreen(TPoint{X, Y});
-    if (WindowFromPoint(Screen) != FHandle) return {};
+    if (!IsOLEDropTarget() && WindowFromPoint(Screen) != FHandle) return {};
     if (FDragScrollStart == 0) FDragScrollStart = timeGetTime();
     if (timeGetTime() - FDragScrollStart < FAutoScrollDelay) return {};
     return Result;
@@ -765,7 +769,8 @@ void TBaseVirtualTree::DoTimerScroll() {
             DeleteObject(Strip);
             InvalidateSelectionBands();
         }
-    } else if (DeltaX != 0 || DeltaY != 0) {
+    } else if ((DeltaX != 0 || DeltaY != 0) && !IsOLEDropTarget()) {
+        // An OLE drag over the tree scrolls it from its own drag-over steps.
         ApplyScrollOffset({FOffsetX + DeltaX, FOffsetY + DeltaY}, All);
     }
     UpdateWindow(FHandle);

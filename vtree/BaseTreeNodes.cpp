@@ -390,10 +390,7 @@ void TBaseVirtualTree::MoveToTree(PVirtualNode Source, PVirtualNode Target, TBas
         TargetTree->BeginUpdate();
         TFinally End([TargetTree] { TargetTree->EndUpdate(); });
         while (Stream.Position() < Stream.Size()) {
-            PVirtualNode Node = TargetTree->AllocateTreeNode();
-            TargetTree->LinkNode(Node, Target, TargetTree, Mode);
-            TargetTree->AddNodeFromStream(&Stream, VTTreeStreamVersion, Node);
-            DoNodeMoved(Node);
+            DoNodeMoved(TargetTree->AddNodeFromChunk(&Stream, Target, Mode));
         }
     }
     BeginUpdate();

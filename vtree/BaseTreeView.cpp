@@ -475,20 +475,6 @@ void TBaseVirtualTree::UpdateHeaderRect() {
 
 // ---- Drag and drop and clipboard -----------------------------------------------------
 
-TDropMode TBaseVirtualTree::DropModeAt(TPoint, THitInfo&, TRect&) { return dmNowhere; }
-bool TBaseVirtualTree::CanShowDragImage() { return false; }
-void TBaseVirtualTree::DoDragging(TPoint) {}
-void TBaseVirtualTree::DoDragExpand() {}
-void TBaseVirtualTree::RunShellDragDrop(TPoint) {}
-HRESULT TBaseVirtualTree::DropTargetDrop(IDataObject*, TShiftState, TPoint, DWORD& Effect) {
-    Effect = DROPEFFECT_NONE;
-    return E_NOTIMPL;
-}
-HRESULT TBaseVirtualTree::DropTargetEnter(IDataObject*, TShiftState, TPoint, DWORD& Effect) {
-    Effect = DROPEFFECT_NONE;
-    return E_NOTIMPL;
-}
-
 // Ends the drag states and lets the button that started the drag go.
 void TBaseVirtualTree::FinishVclDrag() {
     const TVirtualTreeStates Dragging{tsOLEDragging, tsVCLDragging, tsVCLDragPending, tsVCLDragFinished};
@@ -506,9 +492,3 @@ void TBaseVirtualTree::FinishVclDrag() {
     SendMessageW(FHandle, ButtonUp, 0, MAKELPARAM(Cursor.x, Cursor.y));
 }
 
-void TBaseVirtualTree::DropTargetLeave() {}
-HRESULT TBaseVirtualTree::DropTargetOver(TObject*, TShiftState, TDragState, TPoint, DWORD& Effect) {
-    Effect = DROPEFFECT_NONE;
-    return E_NOTIMPL;
-}
-uint32_t TBaseVirtualTree::ChooseDropEffect(TShiftState, uint32_t) { return DROPEFFECT_NONE; }

@@ -36,14 +36,6 @@ IUnknown* IdentityUnknown(IUnknown* Object) {
     return Identity;
 }
 
-// The reference block: the producing process and the address of the tree.
-struct TVTReference {
-    DWORD Process;
-    DWORD Reserved;
-    void* Tree;
-};
-static_assert(sizeof(TVTReference) == 16);
-
 }  // namespace
 
 // ---- TVTDataObject ------------------------------------------------------------------

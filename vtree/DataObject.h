@@ -8,6 +8,15 @@
 #include "frame/ComObj.h"
 #include "vtree/Types.h"
 
+// The block of the two same-process reference formats: the producing
+// process and the address of the tree.
+struct TVTReference {
+    DWORD Process;
+    DWORD Reserved;
+    void* Tree;
+};
+static_assert(sizeof(TVTReference) == 16);
+
 class TVTDataObject : public TInterfacedObject<IDataObject, IID_IDataObject> {
 public:
     TVTDataObject(TCustomControl* AOwner, bool ForClipboard);

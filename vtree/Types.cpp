@@ -55,6 +55,7 @@ void TCustomVirtualTreeOptions::SetMiscOptions(const TVTMiscOptions& Value) {
     if (Changed(Old, Value).Contains(toCheckSupport)) FOwner->Invalidate();
     if (Set.Contains(toEditOnDblClick)) FMiscOptions.Exclude(toToggleOnDblClick);
     if (FOwner->ComponentState().Contains(csDesigning)) return;
+    if (Changed(Old, Value).Contains(toAcceptOLEDrop)) FOwner->RegisterAsDropTarget(Value.Contains(toAcceptOLEDrop));
     if (Changed(Old, Value).Contains(toFullRepaintOnResize)) FOwner->RecreateWnd();
     if (Set.Contains(toVariableNodeHeight)) {
         // Every node is measured again.

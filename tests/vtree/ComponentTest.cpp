@@ -316,6 +316,25 @@ TEST(VTreeHints, TooltipsShowWithoutPause) {
     }
 }
 
+// Switching the window's theme goes to the system, which tells the window
+// that its theme changed.
+TEST(VTreeComponent, SetWindowThemeSwitchesTheWindowsTheme) {
+    struct TThemeTree : TTestTree {
+        using TTestTree::TTestTree;
+        int32_t ThemeChanges = 0;
+        void WndProc(TMessage& Message) override {
+            if (Message.Msg == WM_THEMECHANGED) ++ThemeChanges;
+            TTestTree::WndProc(Message);
+        }
+    };
+    TForm Form(nullptr);
+    TThemeTree Tree(nullptr);
+    Tree.SetParent(&Form);
+    Tree.HandleNeeded();
+    Tree.SetWindowTheme(L"explorer");
+    EXPECT_GE(Tree.ThemeChanges, 1);
+}
+
 // A window fits the default node height to the font: its text height plus
 // the text margin.
 TEST(VTreeComponent, WindowCreationFitsTheNodeHeightToTheFont) {

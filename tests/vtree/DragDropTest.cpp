@@ -1,0 +1,323 @@
+// Drags of nodes between two trees through the trees' drop targets, the
+// drop mode, the reference formats, and pasting after a cut.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "frame/Forms.h"
+#include "vtree/ClipBoard.h"
+#include "vtree/DataObject.h"
+#include "vtree/DragnDrop.h"
+#include "vtree/StringTree.h"
+
+namespace {
+
+// A string tree whose nodes carry a number, written into every node chunk,
+// and whose shell drag loop is played against another tree's drop target.
+class TDndTree : public TVirtualStringTree {
+public:
+    explicit TDndTree(TComponent* AOwner) : TVirtualStringTree(AOwner) {
+        SetNodeDataType<int>();
+        OnGetText = [](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType, String& Text) {
+            Text = L"Node " + std::to_wstring(*Sender->GetNodeData<int>(Node));
+        };
+        OnSaveNode = [](TBaseVirtualTree* Sender, PVirtualNode Node, TStream* Stream) {
+            if (Node) Stream->WriteBuffer(Sender->GetNodeData<int>(Node), sizeof(int));
+        };
+        OnLoadNode = [](TBaseVirtualTree* Sender, PVirtualNode Node, TStream* Stream) {
+            if (Node) Stream->ReadBuffer(Sender->GetNodeData<int>(Node), sizeof(int));
+        };
+    }
+    using TBaseVirtualTree::ChooseDropEffect;
+    using TBaseVirtualTree::DetermineDropMode;
+
+    // Where the drag loop drops: the tree, the screen point and the keys.
+    TBaseVirtualTree* DropTree = nullptr;
+    POINTL DropPoint{};
+    DWORD DropKeys = 0;
+
+protected:
+    void RunShellDragDrop(DWORD AllowedEffects, IDataObject* DataObject, DWORD& Effect) override {
+        IDropTarget* Target = nullptr;
+        ASSERT_EQ(DropTree->DragManager()->QueryInterface(IID_IDropTarget, reinterpret_cast<void**>(&Target)), S_OK);
+        Effect = AllowedEffects;
+        Target->DragEnter(DataObject, DropKeys, DropPoint, &Effect);
+        Effect = AllowedEffects;
+        Target->DragOver(DropKeys, DropPoint, &Effect);
+        Effect = AllowedEffects;
+        if (Target->Drop(DataObject, DropKeys, DropPoint, &Effect) != S_OK) Effect = DROPEFFECT_NONE;
+        Target->Release();
+    }
+};
+
+// Two trees side by side, each with top-level nodes numbered from First.
+struct TTwoTrees {
+    TForm Form{nullptr};
+    TDndTree A{nullptr}, B{nullptr};
+    std::vector<DWORD> Effects;
+
+    TTwoTrees() {
+        Form.SetBounds(50, 50, 500, 300);
+        int32_t First = 0;
+        for (TDndTree* Tree : {&A, &B}) {
+            Tree->SetParent(&Form);
+            Tree->SetBounds(Tree == &A ? 10 : 250, 10, 200, 200);
+            Tree->HandleNeeded();
+            Tree->SetDefaultNodeHeight(18);
+            Tree->ClipboardFormats()->Add(L"Virtual Tree Data");
+            for (int32_t I = 0; I < 3; ++I) *Tree->GetNodeData<int>(Tree->AddChild(nullptr)) = First + I;
+            First += 10;
+            Tree->OnDragOver = [](TBaseVirtualTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, DWORD&,
+                                  bool& Accept) { Accept = true; };
+            // The application's answer to a drop: the nodes go after the target,
+            // moved directly when the effect says move.
+            Tree->OnDragDrop = [this](TBaseVirtualTree* Sender, TObject* Source, IDataObject* DataObject,
+                                      const TFormatArray&, TShiftState, TPoint, DWORD& Effect, TDropMode) {
+                Effects.push_back(Effect);
+                Sender->ProcessOLEData(static_cast<TBaseVirtualTree*>(Source), DataObject, Sender->DropTargetNode(),
+                                       amInsertAfter, Effect == DROPEFFECT_MOVE);
+            };
+        }
+    }
+
+    static std::vector<int> Numbers(TBaseVirtualTree& Tree) {
+        std::vector<int> Result;
+        for (PVirtualNode Node = Tree.GetFirstChild(nullptr); Node; Node = Tree.GetNextSibling(Node))
+            Result.push_back(*Tree.GetNodeData<int>(Node));
+        return Result;
+    }
+
+    // The screen point on the label of Tree's top-level node Index.
+    static POINTL LabelPoint(TBaseVirtualTree& Tree, int32_t Index) {
+        PVirtualNode Node = Tree.GetFirstChild(nullptr);
+        for (int32_t I = 0; I < Index; ++I) Node = Tree.GetNextSibling(Node);
+        const TRect R = Tree.GetDisplayRect(Node, NoColumn, true);
+        const TPoint P = Tree.ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+        return {P.x, P.y};
+    }
+};
+
+}  // namespace
+
+TEST(VTreeDragDrop, DraggingTheSelectionMovesOrCopiesItOntoTheDropTarget) {
+    struct TCase {
+        const char* Name;
+        bool SameTree;
+        DWORD Keys;
+        DWORD Effect;
+        std::vector<int> A, B;
+    };
+    const TCase Cases[] = {
+        {"within one tree a drag moves", true, 0, DROPEFFECT_MOVE, {1, 2, 0}, {10, 11, 12}},
+        {"into another tree a drag copies", false, 0, DROPEFFECT_COPY, {0, 1, 2}, {10, 11, 12, 0}},
+        {"Ctrl copies within one tree", true, MK_CONTROL, DROPEFFECT_COPY, {0, 1, 2, 0}, {10, 11, 12}},
+        {"Shift moves into another tree", false, MK_SHIFT, DROPEFFECT_MOVE, {1, 2}, {10, 11, 12, 0}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTwoTrees F;
+        TDndTree& Target = Case.SameTree ? F.A : F.B;
+        F.A.SetSelected(F.A.GetFirstChild(nullptr), true);
+        F.A.DropTree = &Target;
+        F.A.DropPoint = TTwoTrees::LabelPoint(Target, 2);
+        F.A.DropKeys = Case.Keys;
+        F.A.BeginDrag(true);
+        EXPECT_EQ(F.Effects, std::vector<DWORD>{Case.Effect});
+        EXPECT_EQ(TTwoTrees::Numbers(F.A), Case.A);
+        EXPECT_EQ(TTwoTrees::Numbers(F.B), Case.B);
+        EXPECT_FALSE(F.A.Dragging());
+        EXPECT_EQ(Target.DropTargetNode(), nullptr);
+    }
+}
+
+TEST(VTreeDragDrop, ARefusedDragOverDropsNothing) {
+    TTwoTrees F;
+    F.B.OnDragOver = [](TBaseVirtualTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, DWORD&,
+                        bool& Accept) { Accept = false; };
+    F.A.SetSelected(F.A.GetFirstChild(nullptr), true);
+    F.A.DropTree = &F.B;
+    F.A.DropPoint = TTwoTrees::LabelPoint(F.B, 0);
+    F.A.BeginDrag(true);
+    EXPECT_TRUE(F.Effects.empty());
+    EXPECT_EQ(TTwoTrees::Numbers(F.A), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 11, 12}));
+}
+
+TEST(VTreeDragDrop, TheDropModeFollowsThePointOnTheNode) {
+    TTwoTrees F;
+    PVirtualNode Node = F.A.GetFirstChild(nullptr);
+    Node = F.A.GetNextSibling(Node);  // rows 18 to 36
+    const TRect Label = F.A.GetDisplayRect(Node, NoColumn, true);
+    const int32_t Beside = Label.right + 20;
+    struct TCase {
+        const char* Name;
+        TPoint P;
+        bool ShowDropmark;
+        TDropMode Mode;
+    };
+    const TCase Cases[] = {
+        {"on the label", {(Label.left + Label.right) / 2, 20}, true, dmOnNode},
+        {"beside the label, upper half", {Beside, 20}, true, dmAbove},
+        {"beside the label, on the middle", {Beside, 27}, true, dmBelow},
+        {"beside the label, lower half", {Beside, 34}, true, dmBelow},
+        {"beside the label without a drop mark", {Beside, 20}, false, dmOnNode},
+        {"below the last node", {Beside, 150}, true, dmNowhere},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TVTPaintOptions Paint = F.A.TreeOptions()->PaintOptions();
+        if (Case.ShowDropmark) Paint.Include(toShowDropmark); else Paint.Exclude(toShowDropmark);
+        F.A.TreeOptions()->SetPaintOptions(Paint);
+        THitInfo HitInfo;
+        F.A.GetHitTestInfoAt(Case.P.x, Case.P.y, true, HitInfo);
+        TRect R{};
+        if (HitInfo.HitNode) R = F.A.GetDisplayRect(HitInfo.HitNode, NoColumn, false);
+        EXPECT_EQ(F.A.DetermineDropMode(Case.P, HitInfo, R), Case.Mode);
+    }
+}
+
+TEST(VTreeDragDrop, TheDropEffectFollowsTheModifierKeys) {
+    TTwoTrees F;
+    const DWORD All = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    struct TCase {
+        TBaseVirtualTree* Source;
+        TShiftState Shift;
+        DWORD Allowed, Effect;
+    };
+    const TCase Cases[] = {
+        {&F.A, {}, All, DROPEFFECT_MOVE},
+        {&F.B, {}, All, DROPEFFECT_COPY},
+        {nullptr, {}, DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_MOVE | DROPEFFECT_LINK},
+        {&F.B, {ssCtrl, ssShift}, All, DROPEFFECT_LINK},
+        {&F.A, {ssCtrl}, All, DROPEFFECT_COPY},
+        {&F.B, {ssShift}, All, DROPEFFECT_MOVE},
+        {&F.B, {ssAlt}, All, DROPEFFECT_LINK},
+        {&F.B, {ssAlt}, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(F.A.ChooseDropEffect(Case.Source, Case.Shift, {0, 0}, Case.Allowed), Case.Effect);
+}
+
+namespace {
+
+// A data object that offers one global block under one format.
+class TBlockDataObject : public TInterfacedObject<IDataObject, IID_IDataObject> {
+public:
+    TBlockDataObject(CLIPFORMAT Format, std::vector<Byte> Bytes) : FFormat(Format), FBytes(std::move(Bytes)) {}
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* Format, STGMEDIUM* Medium) override {
+        if (QueryGetData(Format) != S_OK) return DV_E_FORMATETC;
+        HGLOBAL Block = GlobalAlloc(GMEM_FIXED, FBytes.size());
+        std::memcpy(Block, FBytes.data(), FBytes.size());
+        *Medium = {};
+        Medium->tymed = TYMED_HGLOBAL;
+        Medium->hGlobal = Block;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* Format) override {
+        return Format->cfFormat == FFormat && (Format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+    CLIPFORMAT FFormat;
+    std::vector<Byte> FBytes;
+};
+
+std::vector<Byte> ReferenceBlock(DWORD Process, const void* Tree, size_t Size) {
+    TVTReference Reference{Process, 0, const_cast<void*>(Tree)};
+    std::vector<Byte> Bytes(Size);
+    std::memcpy(Bytes.data(), &Reference, std::min(Size, sizeof(Reference)));
+    return Bytes;
+}
+
+}  // namespace
+
+TEST(VTreeDragDrop, OnlyAReferenceToALiveTreeOfThisProcessNamesASourceTree) {
+    TTwoTrees F;
+    int NotATree = 0;
+    const void* Tree = static_cast<TCustomControl*>(&F.A);
+    struct TCase {
+        const char* Name;
+        std::vector<Byte> Block;
+        TBaseVirtualTree* Expected;
+    };
+    const TCase Cases[] = {
+        {"a tree of this process", ReferenceBlock(GetCurrentProcessId(), Tree, 16), &F.A},
+        {"another process", ReferenceBlock(GetCurrentProcessId() + 4, Tree, 16), nullptr},
+        {"an address that is no tree", ReferenceBlock(GetCurrentProcessId(), &NotATree, 16), nullptr},
+        {"a block too short for the address", ReferenceBlock(GetCurrentProcessId(), Tree, 8), nullptr},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        IDataObject* Data = new TBlockDataObject(CF_VTREFERENCE, Case.Block);
+        Data->AddRef();
+        EXPECT_EQ(TVTDragManager::GetTreeFromDataObject(Data), Case.Expected);
+        Data->Release();
+    }
+}
+
+TEST(VTreeDragDrop, NativeDataWhoseByteCountRunsPastItsBlockInsertsNothing) {
+    TTwoTrees F;
+    std::vector<Byte> Block(8, 0);
+    const int32_t Count = 1000;
+    std::memcpy(Block.data(), &Count, sizeof(Count));
+    IDataObject* Data = new TBlockDataObject(CF_VIRTUALTREE, Block);
+    Data->AddRef();
+    EXPECT_FALSE(F.B.ProcessOLEData(nullptr, Data, nullptr, amAddChildLast, false));
+    EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 11, 12}));
+    Data->Release();
+}
+
+TEST(VTreeDragDrop, AReadOnlyTreeAnswersThatItTookNothing) {
+    TTwoTrees F;
+    F.A.SetSelected(F.A.GetFirstChild(nullptr), true);
+    IDataObject* Data = new TVTDataObject(&F.A, false);
+    Data->AddRef();
+    EXPECT_TRUE(F.B.ProcessOLEData(&F.A, Data, nullptr, amAddChildLast, false));
+    F.B.TreeOptions()->SetMiscOptions(F.B.TreeOptions()->MiscOptions() | toReadOnly);
+    EXPECT_FALSE(F.B.ProcessOLEData(&F.A, Data, nullptr, amAddChildLast, false));
+    EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 11, 12, 0}));
+    Data->Release();
+}
+
+TEST(VTreeDragDrop, PastingAfterACutMovesTheNodesOnce) {
+    TTwoTrees F;
+    F.A.SetSelected(F.A.GetFirstChild(nullptr), true);
+    F.A.CutToClipboard();
+    ASSERT_TRUE(F.A.TreeStates().Contains(tsCutPending));
+    EXPECT_TRUE(F.B.PasteFromClipboard());
+    F.B.PasteFromClipboard();  // the cut is done: nothing is moved again
+    EXPECT_EQ(TTwoTrees::Numbers(F.A), (std::vector<int>{1, 2}));
+    EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 11, 12, 0}));
+    EXPECT_FALSE(F.A.TreeStates().Contains(tsCutPending));
+
+    // Within one tree the cut nodes move to the focused node and stay.
+    F.A.SetSelected(F.A.GetFirstChild(nullptr), true);
+    F.A.CutToClipboard();
+    F.A.SetFocusedNode(F.A.GetLastChild(nullptr));
+    F.A.SetDefaultPasteMode(amInsertAfter);
+    EXPECT_TRUE(F.A.PasteFromClipboard());
+    EXPECT_EQ(TTwoTrees::Numbers(F.A), (std::vector<int>{2, 1}));
+    EXPECT_FALSE(F.A.TreeStates().Contains(tsCutPending));
+    OleSetClipboard(nullptr);
+}
+
+TEST(VTreeDragDrop, TheDragManagerCancelsContinuesOrDropsByTheButtons) {
+    TTwoTrees F;
+    IDropSource* Source = nullptr;
+    ASSERT_EQ(F.A.DragManager()->QueryInterface(IID_IDropSource, reinterpret_cast<void**>(&Source)), S_OK);
+    EXPECT_EQ(Source->QueryContinueDrag(TRUE, MK_LBUTTON), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(Source->QueryContinueDrag(FALSE, MK_LBUTTON | MK_RBUTTON), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(Source->QueryContinueDrag(FALSE, MK_RBUTTON), S_OK);
+    EXPECT_EQ(Source->QueryContinueDrag(FALSE, 0), DRAGDROP_S_DROP);
+    EXPECT_EQ(Source->GiveFeedback(DROPEFFECT_MOVE), DRAGDROP_S_USEDEFAULTCURSORS);
+    Source->Release();
+}

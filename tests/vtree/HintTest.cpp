@@ -1,0 +1,129 @@
+// The tree's hint decision for cells and the header, and the sizes its hint
+// window asks for.
+#include <gtest/gtest.h>
+
+#include "frame/Forms.h"
+#include "vtree/StringTree.h"
+
+namespace {
+
+// A focused string tree in a shown form: one column 80 wide and one node
+// whose text the test sets.
+struct THintTree {
+    TForm Form{nullptr};
+    TVirtualStringTree Tree{nullptr};
+    PVirtualNode Node = nullptr;
+    String Text;
+
+    THintTree() {
+        Form.SetBounds(50, 50, 400, 300);
+        Tree.SetParent(&Form);
+        Tree.SetBounds(0, 0, 300, 200);
+        Tree.Header()->Columns()->Add()->SetWidth(80);
+        Tree.Header()->SetOptions(Tree.Header()->Options() | TVTHeaderOptions{hoVisible, hoShowHint});
+        Tree.SetShowHint(true);
+        Tree.SetHintMode(hmTooltip);
+        Tree.OnGetText = [this](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, String& CellText) {
+            CellText = Text;
+        };
+        Node = Tree.AddChild(nullptr);
+        Form.Show();
+        Tree.SetFocus();
+    }
+
+    // The answer to CM_HINTSHOW at the left of the node's text.
+    LRESULT HintAt(THintInfo& Info) {
+        const TRect TextRect = Tree.GetDisplayRect(Node, 0, true, true);
+        Info.CursorPos = {TextRect.left + 2, (TextRect.top + TextRect.bottom) / 2};
+        return Tree.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+    }
+};
+
+TEST(VTreeHints, ATooltipShowsTheWholeTextOfACellThatCutsItOff) {
+    const struct {
+        const wchar_t* Text;
+        bool Shown;
+    } Cases[] = {{L"Short", false}, {L"A text far wider than the column it is shown in", true}};
+    for (const auto& Case : Cases) {
+        THintTree T;
+        T.Text = Case.Text;
+        THintInfo Info;
+        EXPECT_EQ(T.HintAt(Info) == 0, Case.Shown) << Case.Text;
+        EXPECT_EQ(T.Tree.TreeStates().Contains(tsHint), Case.Shown) << Case.Text;
+        if (!Case.Shown) {
+            EXPECT_EQ(Info.HintData, nullptr);
+            continue;
+        }
+        EXPECT_EQ(Info.HintStr, Case.Text);
+        const TRect TextRect = T.Tree.GetDisplayRect(T.Node, 0, true, true, true);
+        EXPECT_TRUE(EqualRect(&Info.CursorRect, &TextRect));
+        POINT TopLeft{TextRect.left, TextRect.top};
+        ClientToScreen(T.Tree.Handle(), &TopLeft);
+        EXPECT_EQ(Info.HintPos.x, TopLeft.x);
+        EXPECT_EQ(Info.HintPos.y, TopLeft.y);
+        ASSERT_NE(Info.HintData, nullptr);
+        const auto* Data = static_cast<const TVTHintData*>(Info.HintData);
+        EXPECT_EQ(Data->Node, T.Node);
+        EXPECT_EQ(Data->HintText, Case.Text);
+
+        // The same area does not decide the hint again.
+        THintInfo Again;
+        EXPECT_EQ(T.HintAt(Again), 1);
+        EXPECT_EQ(Again.HintData, nullptr);
+    }
+}
+
+TEST(VTreeHints, AHeaderColumnTooNarrowForItsCaptionShowsTheCaption) {
+    const struct {
+        int32_t Width;
+        const wchar_t* Hint;
+        const wchar_t* Shown;
+        TVTHintMode Mode;
+    } Cases[] = {{200, L"", nullptr, hmTooltip},
+                 {200, L"", nullptr, hmDefault},
+                 {8, L"", L"Caption", hmTooltip},
+                 {200, L"Column hint", L"Column hint", hmDefault}};
+    for (const auto& Case : Cases) {
+        THintTree T;
+        T.Tree.SetHintMode(Case.Mode);
+        TVirtualTreeColumn* Column = T.Tree.Header()->Columns()->Items(0);
+        Column->SetText(L"Caption");
+        Column->SetWidth(Case.Width);
+        Column->SetHint(Case.Hint);
+        THintInfo Info;
+        Info.CursorPos = {3, -T.Tree.Header()->Height() / 2};
+        ASSERT_TRUE(T.Tree.Header()->InHeader(Info.CursorPos));
+        const LRESULT Answer = T.Tree.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+        EXPECT_EQ(Answer == 0, Case.Shown != nullptr) << Case.Width << ", mode " << Case.Mode;
+        if (Case.Shown) {
+            EXPECT_EQ(Info.HintStr, Case.Shown);
+        }
+    }
+}
+
+// A tooltip window is as wide as the text it shows; one over a cell
+// that shows the whole text asks for nothing.
+TEST(VTreeHints, TheHintWindowSizesItselfToTheHint) {
+    THintTree T;
+    T.Text = L"A text far wider than the column it is shown in";
+    THintInfo Info;
+    ASSERT_EQ(T.HintAt(Info), 0);
+    TVirtualTreeHintWindow Window(nullptr);
+    const TRect Tooltip = Window.CalcHintRect(1000, Info.HintStr, Info.HintData);
+    T.Tree.Canvas()->Font()->Assign(T.Tree.Font());
+    const int32_t TextWidth = T.Tree.Canvas()->TextWidth(T.Text);
+    // The window stands one pixel out of the text's rectangle on each side.
+    EXPECT_EQ(Tooltip.left, -1);
+    EXPECT_EQ(Tooltip.top, -1);
+    EXPECT_GT(Tooltip.right - Tooltip.left, TextWidth);
+    EXPECT_LT(Tooltip.right - Tooltip.left, TextWidth + 50);
+    EXPECT_GE(Tooltip.bottom, T.Tree.NodeHeight(T.Node));
+
+    TVTHintData Fitting = *static_cast<const TVTHintData*>(Info.HintData);
+    Fitting.LineBreakStyle = hlbForceMultiLine;
+    Fitting.HintText = L"Short";
+    EXPECT_TRUE(IsRectEmpty(&static_cast<const RECT&>(Window.CalcHintRect(1000, L"Short", &Fitting))));
+    EXPECT_TRUE(IsRectEmpty(&static_cast<const RECT&>(Window.CalcHintRect(1000, L"Any", nullptr))));
+}
+
+}  // namespace
