@@ -151,6 +151,7 @@ TfMain::TfMain(TComponent* AOwner)
     SetConstraints({.MinWidth = 850, .MinHeight = 600});
     SetBorderIcons({biSystemMenu, biMinimize});
     CreatePages();
+    CreateSettingsPages();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -229,6 +230,8 @@ void TfMain::FormCreate(TObject*) {
     CaretX = 0;
     CaretY = 0;
     PagesFilled = false;
+    IsFillingDesktopIndicatorPage = IsFillingDesktopBorderPage = IsFillingMouseIndicatorPage = false;
+    IsFillingExcludePages = IsFillingTrayPage = IsFillingCaretPage = false;
     ScreenPPI = Screen->PixelsPerInch();
     PerfFrequency = IndicatorPlatform().PerformanceFrequency();
     LastUpdateStamp = IndicatorPlatform().PerformanceCounter();
@@ -262,6 +265,7 @@ void TfMain::FormCreate(TObject*) {
 
     LoadKeyboardLayouts();
     AppSettings->BuildExcludeMatchLists();
+    ReadAutorunState();
 
     TimerStart->SetEnabled(true);
     IsStarting = false;
@@ -273,6 +277,14 @@ void TfMain::FormShow(TObject*) {
                                      Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
                                      edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
     // Filled once: a later showing keeps the pages as the user left them.
+    if (PagesFilled) return;
+    TSettings& Settings = *AppSettings;
+    Settings.FillDesktopIndicatorPage(*this);
+    Settings.FillDesktopBorderPage(*this);
+    Settings.FillMouseIndicatorPage(*this);
+    Settings.FillExcludePages(*this);
+    Settings.FillTrayPage(*this);
+    Settings.FillCaretPage(*this);
     PagesFilled = true;
 }
 
@@ -389,7 +401,7 @@ void TfMain::TimerStartTimer(TObject*) {
     UpdateIndicators();
     FIndicatorsStarted = true;
     AttachIndicators();
-    if (FMinimizeSwitches[msMinimizedOnStart]) HideOrMinimize();
+    if (MinimizeSwitch(msMinimizedOnStart)) HideOrMinimize();
 }
 
 void TfMain::RunClocks() {
@@ -420,14 +432,14 @@ void TfMain::DetachIndicators() {
 void TfMain::AppIdle(TObject*, bool&) { UpdateIndicators(); }
 
 void TfMain::HideOrMinimize() {
-    if (FMinimizeSwitches[msMinimizedToTray])
+    if (MinimizeSwitch(msMinimizedToTray))
         HideToTray();
     else
         Application->Minimize();
 }
 
 void TfMain::FormCloseQuery(TObject*, bool& CanClose) {
-    if (Tag() == 1 || !FMinimizeSwitches[msMinimizedOnClose]) return;
+    if (Tag() == 1 || !MinimizeSwitch(msMinimizedOnClose)) return;
     CanClose = false;
     HideOrMinimize();
 }
@@ -471,7 +483,7 @@ void TfMain::WMEndSession(TMessage& Message) {
 }
 
 void TfMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-    if (Key == VK_ESCAPE && FMinimizeSwitches[msMinimizedOnEsc]) HideToTray();
+    if (Key == VK_ESCAPE && MinimizeSwitch(msMinimizedOnEsc)) HideToTray();
 }
 
 void TfMain::FormAfterMonitorDpiChanged(TObject*, int, int) { LoadKeyboardLayouts(); }
