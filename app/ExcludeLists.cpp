@@ -128,17 +128,11 @@ TNvSwitch* NewExcludeHeader(TfMain* Owner, TWinControl* Parent, const String& Na
 }  // namespace
 
 void TSettings::FillExcludePages(TfMain& Form) {
-    IsFillingExcludePages = true;
-    try {
-        Form.swDontShowByWindowClass->SetChecked(IsDontShowByWindowClass);
-        Form.swDontShowByApplicationFilename->SetChecked(IsDontShowByApplicationFilename);
-        FillExcludeTree(*Form.vstExclude_WindowClass, *SL_Exclude_WindowClass);
-        FillExcludeTree(*Form.vstExclude_AppName, *SL_Exclude_AppFileName);
-    } catch (...) {
-        IsFillingExcludePages = false;
-        throw;
-    }
-    IsFillingExcludePages = false;
+    TFillingPage Filling(IsFillingExcludePages);
+    Form.swDontShowByWindowClass->SetChecked(IsDontShowByWindowClass);
+    Form.swDontShowByApplicationFilename->SetChecked(IsDontShowByApplicationFilename);
+    FillExcludeTree(*Form.vstExclude_WindowClass, *SL_Exclude_WindowClass);
+    FillExcludeTree(*Form.vstExclude_AppName, *SL_Exclude_AppFileName);
 }
 
 void TSettings::ReadExcludePages(TfMain& Form) {

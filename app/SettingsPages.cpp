@@ -213,18 +213,6 @@ void VisitCaretPage(TfMain& F, TSettings& S, TVisit Visit) {
     Visit(F.cbCaretIndicatorPosition, S.CaretIndicator_Positon);
 }
 
-// Sets a page's guard for the life of a fill.
-class TFillingPage {
-public:
-    explicit TFillingPage(bool& Guard) : FGuard(Guard) { FGuard = true; }
-    ~TFillingPage() { FGuard = false; }
-    TFillingPage(const TFillingPage&) = delete;
-    TFillingPage& operator=(const TFillingPage&) = delete;
-
-private:
-    bool& FGuard;
-};
-
 // The rows of a language tree in order.
 template <class TVisitRow>
 void ForEachLangRow(TVirtualStringTree& Tree, TVisitRow Visit) {

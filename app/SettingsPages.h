@@ -14,3 +14,15 @@ constexpr const wchar_t* AutorunValueName = L"Norvane";
 struct TStringData {
     String Text;
 };
+
+// Sets a page's guard for the life of its fill, however the fill ends.
+class TFillingPage {
+public:
+    explicit TFillingPage(bool& Guard) : FGuard(Guard) { FGuard = true; }
+    ~TFillingPage() { FGuard = false; }
+    TFillingPage(const TFillingPage&) = delete;
+    TFillingPage& operator=(const TFillingPage&) = delete;
+
+private:
+    bool& FGuard;
+};
