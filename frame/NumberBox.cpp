@@ -1,7 +1,15 @@
 #include "NumberBox.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+constexpr int32_t SpinButtonsWidth = 20;
+
+}  // namespace
 
 TNumberBox::TNumberBox(TComponent* AOwner) : TCustomEdit(AOwner) { FCaption = L"0"; }
 
@@ -34,8 +42,48 @@ void TNumberBox::ValidateText() {
     SetValue(static_cast<int32_t>(std::clamp<int64_t>(Number, INT32_MIN, INT32_MAX)));
 }
 
+void TNumberBox::CreateWnd() {
+    static const bool Registered = [] {
+        INITCOMMONCONTROLSEX Classes = {sizeof(Classes), ICC_UPDOWN_CLASS};
+        return InitCommonControlsEx(&Classes) != FALSE;
+    }();
+    TCustomEdit::CreateWnd();
+    if (!Registered) return;
+    // The buttons only report their presses: the box keeps the value.
+    FSpinButtons = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, FHandle, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FSpinButtons, UDM_SETRANGE32, 0, 100);
+    PlaceSpinButtons();
+}
+
+void TNumberBox::PlaceSpinButtons() {
+    if (!FSpinButtons) return;
+    const int32_t Width = MulDiv(SpinButtonsWidth, CurrentPPI(), USER_DEFAULT_SCREEN_DPI);
+    const TRect Client = ClientRect();
+    MoveWindow(FSpinButtons, Client.right - Width, 0, Width, Client.bottom, TRUE);
+    SendMessageW(FHandle, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, Width));
+}
+
 void TNumberBox::Dispatch(TMessage& Message) {
-    if (Message.Msg == CM_EXIT) ValidateText();
+    switch (Message.Msg) {
+    case CM_EXIT:
+        ValidateText();
+        break;
+    case WM_NOTIFY: {
+        const auto& Notify = *reinterpret_cast<const NMUPDOWN*>(Message.LParam);
+        if (Notify.hdr.hwndFrom != FSpinButtons || Notify.hdr.code != UDN_DELTAPOS) break;
+        SetValue(FValue + (Notify.iDelta > 0 ? FSmallStep : -FSmallStep));
+        Message.Result = 1;  // the buttons keep no position of their own
+        return;
+    }
+    case WM_SIZE:
+        TCustomEdit::Dispatch(Message);
+        PlaceSpinButtons();
+        return;
+    case WM_DESTROY:
+        FSpinButtons = nullptr;  // goes with the box
+        break;
+    }
     TCustomEdit::Dispatch(Message);
 }
 

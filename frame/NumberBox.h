@@ -4,8 +4,8 @@
 #include "StdCtrls.h"
 
 // The text is taken as the value when the box loses the focus or Enter is
-// pressed; Up and Down, and the mouse wheel while UseMouseWheel is on, step
-// the value by SmallStep.
+// pressed; the spin buttons inside its right edge, Up and Down, and the mouse
+// wheel while UseMouseWheel is on, step the value by SmallStep.
 class TNumberBox : public TCustomEdit {
 public:
     explicit TNumberBox(TComponent* AOwner);
@@ -27,6 +27,7 @@ public:
     TNotifyEvent OnChangeValue;
 
 protected:
+    void CreateWnd() override;
     void Dispatch(TMessage& Message) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
@@ -36,10 +37,13 @@ private:
     // again.
     void ValidateText();
     void ShowValue();
+    // The spin buttons fill the box's right edge, the text stays left of them.
+    void PlaceSpinButtons();
 
     int32_t FMinValue = 0;
     int32_t FMaxValue = 0;  // MinValue and MaxValue both 0: no limits
     int32_t FSmallStep = 1;
     bool FUseMouseWheel = false;
     int32_t FValue = 0;
+    HWND FSpinButtons = nullptr;  // the system's up-down control, a child of the box
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 
@@ -99,6 +100,13 @@ TEST_F(InputControls, ANumberBoxKeepsItsValueWithinItsLimits) {
         {"Down below the limit", [](TNumberBox& Box) {
              Box.SetValue(1);
              SendMessageW(Box.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+         }, 1, 1},
+        {"lower spin button", [](TNumberBox& Box) {
+             HWND Spin = FindWindowExW(Box.Handle(), nullptr, UPDOWN_CLASSW, nullptr);
+             RECT R;
+             GetClientRect(Spin, &R);
+             SendMessageW(Spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(R.right / 2, R.bottom - 2));
+             SendMessageW(Spin, WM_LBUTTONUP, 0, MAKELPARAM(R.right / 2, R.bottom - 2));
          }, 1, 1},
         {"wheel", [](TNumberBox& Box) {
              SendMessageW(Box.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
