@@ -152,7 +152,7 @@ void TfMain::CreateExcludePage() {
     Seen->Font()->SetHeight(-13);
     int32_t Line = 26;
     for (const wchar_t* Text : {L"Press", L"[Left Shift] + [Rigth Shift]", L"to copy text to lists"}) {
-        TLabel* Label = NewExcludeLabel(this, Top, Text, 16 + (Line - 26) * 8, Line);
+        TLabel* Label = NewExcludeLabel(this, Top, Text, 16, Line);
         Label->Font()->SetColor(0x0045FF);
         Label->Font()->SetHeight(-16);
         Label->Font()->SetStyle({fsBold});

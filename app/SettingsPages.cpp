@@ -26,18 +26,19 @@ namespace {
 // Lays a page's controls out row by row, left to right within a row.
 class TPageRows {
 public:
-    TPageRows(TfMain* Owner, TWinControl* Parent) : FOwner(Owner), FParent(Parent) {}
+    // Rows start Left design pixels in.
+    TPageRows(TfMain* Owner, TWinControl* Parent, int32_t Left = 16) : FOwner(Owner), FParent(Parent), FLeft(Left) {}
 
     // Starts a row below the last, Indent further in.
     TPageRows& Row(int32_t Indent = 0) {
         FTop += FRowHeight;
-        FX = ScaleByDpi(16 + Indent);
+        FX = ScaleByDpi(FLeft + Indent);
         return *this;
     }
     TLabel* Text(const String& Caption) {
         auto* Label = Make<TLabel>(L"", 0, ScaleByDpi(3));
-        Label->SetCaption(Caption);
-        FX += Label->Width() + ScaleByDpi(8);
+        Label->SetCaption(Caption);  // sizes it
+        FX = Label->Left() + Label->Width() + ScaleByDpi(8);
         return Label;
     }
     TNvSwitch* Switch(const String& Name, const String& Caption, TNotifyEvent OnClick) {
@@ -80,6 +81,9 @@ public:
         return Button;
     }
 
+    // Leaves Width design pixels empty in the row.
+    void Skip(int32_t Width) { FX += ScaleByDpi(Width); }
+
     // A control of the row's height at the row's next place, Width wide
     // (its own width when 0), Down lower than the row.
     template <class T>
@@ -95,9 +99,10 @@ public:
 private:
     TfMain* FOwner;
     TWinControl* FParent;
-    int32_t FTop = ScaleByDpi(8) - ScaleByDpi(30);
-    int32_t FX = 0;
+    int32_t FLeft;
     int32_t FRowHeight = ScaleByDpi(30);
+    int32_t FTop = ScaleByDpi(8) - FRowHeight;  // the first row starts 8 down
+    int32_t FX = 0;
 };
 
 // The page's settings area below what the page already holds.
@@ -371,18 +376,19 @@ void TfMain::CreateDesktopBorderPage() {
         Sides[2] = Rows.Check(Boxes + Suffixes[2], Changed);
         Rows.Row(0);
         Sides[0] = Rows.Check(Boxes + Suffixes[0], Changed);
-        Rows.Make<TLabel>(L"", ScaleByDpi(36), 0);
+        Rows.Skip(36);
         Sides[1] = Rows.Check(Boxes + Suffixes[1], Changed);
         Rows.Row(40);
         Sides[3] = Rows.Check(Boxes + Suffixes[3], Changed);
         return Switch;
     };
-    TPageRows Rows(this, NewSettingsPanel(this, Panel_DesktopBorder, 290));
+    TPanel* Settings = NewSettingsPanel(this, Panel_DesktopBorder, 200);
+    TPageRows Rows(this, Settings), TaskbarRows(this, Settings, 320);
     TCheckBox* WorkareaBoxes[4];
     TCheckBox* TaskbarBoxes[4];
     swShowWorkareaBorder = Group(Rows, L"swShowWorkareaBorder", L"Show Workarea Border", L"cbShowWorkareaBorder",
                                  WorkareaBoxes);
-    swShowTaskbarBorder = Group(Rows, L"swShowTaskbarBorder", L"Show Taskbar Border", L"cbShowTaskbarBorder",
+    swShowTaskbarBorder = Group(TaskbarRows, L"swShowTaskbarBorder", L"Show Taskbar Border", L"cbShowTaskbarBorder",
                                 TaskbarBoxes);
     cbShowWorkareaBorder_L = WorkareaBoxes[0], cbShowWorkareaBorder_R = WorkareaBoxes[1];
     cbShowWorkareaBorder_T = WorkareaBoxes[2], cbShowWorkareaBorder_B = WorkareaBoxes[3];
@@ -429,35 +435,35 @@ void TfMain::CreateMouseIndicatorPage() {
 
 void TfMain::CreateTrayPage() {
     const auto Changed = [this](TObject* S) { sw_TrayShowCapsLockIndicatorClick(S); };
-    TPageRows Rows(this, NewSettingsPanel(this, Panel_SystemTrayIndicator, 440));
-    // Seven modes, each with the lamp's off and on pictures beside it.
-    const auto Modes = [&](const String& Name, TPngImageList* Images, int32_t Index) {
-        Rows.Row();
-        auto* Group = Rows.Make<TSkRadioGroup>(Name, ScaleByDpi(100), 0);
-        Group->SetHeight(ScaleByDpi(7 * 24 + 8));
-        for (int Mode = 1; Mode <= 7; ++Mode) Group->Items()->Add(L"Mode " + IntToStr(Mode));
-        Group->SetItemIndex(Index);
-        Group->OnClick = Changed;
-        const int32_t Left = Group->Left() + Group->Width();
+    // A lamp's switch above its seven modes, each with the lamp's off and on
+    // pictures beside it.
+    const auto Lamp = [&](TPageRows& Rows, const String& Switch, const String& Caption, const String& Group,
+                          TPngImageList* Images, int32_t Index, TNvSwitch*& SwitchControl) {
+        SwitchControl = Rows.Row().Switch(Switch, Caption, Changed);
+        auto* Modes = Rows.Row().Make<TSkRadioGroup>(Group, ScaleByDpi(100), 0);
+        Modes->SetHeight(ScaleByDpi(7 * 24 + 8));
+        for (int Mode = 1; Mode <= 7; ++Mode) Modes->Items()->Add(L"Mode " + IntToStr(Mode));
+        Modes->SetItemIndex(Index);
+        Modes->OnClick = Changed;
         for (int Mode = 0; Mode < 7; ++Mode)
             for (int Lit = 0; Lit < 2; ++Lit) {
                 auto* Preview = new TSkLabel(this);
-                Preview->SetParent(Group->Parent());
+                Preview->SetParent(Modes->Parent());
                 Preview->SetCaption(L"");
                 Preview->SetImages(Images);
                 Preview->SetImageIndex(Lit ? Mode + 1 : 0);
-                Preview->SetBounds(Left + ScaleByDpi(4 + 24 * Lit), Group->Top() + ScaleByDpi(8 + 24 * Mode),
-                                   ScaleByDpi(20), ScaleByDpi(20));
+                Preview->SetBounds(Modes->Left() + Modes->Width() + ScaleByDpi(4 + 24 * Lit),
+                                   Modes->Top() + ScaleByDpi(8 + 24 * Mode), ScaleByDpi(20), ScaleByDpi(20));
             }
-        for (int Row = 0; Row < 6; ++Row) Rows.Row();
-        return Group;
+        return Modes;
     };
-    sw_TrayShowCapsLockIndicator =
-        Rows.Row().Switch(L"sw_TrayShowCapsLockIndicator", L"Show Caps Lock Indicator", Changed);
-    grTray_CAPS_Mode = Modes(L"grTray_CAPS_Mode", DM ? DM->IL_Tray_A : nullptr, 0);
-    sw_TrayShowNumLockIndicator =
-        Rows.Row().Switch(L"sw_TrayShowNumLockIndicator", L"Show Num Lock Indicator", Changed);
-    grTray_NumLock_Mode = Modes(L"grTray_NumLock_Mode", DM ? DM->IL_Tray_NumLock : nullptr, 4);
+    TPanel* Settings = NewSettingsPanel(this, Panel_SystemTrayIndicator, 230);
+    TPageRows CapsRows(this, Settings), NumRows(this, Settings, 320);
+    grTray_CAPS_Mode = Lamp(CapsRows, L"sw_TrayShowCapsLockIndicator", L"Show Caps Lock Indicator",
+                            L"grTray_CAPS_Mode", DM ? DM->IL_Tray_A : nullptr, 0, sw_TrayShowCapsLockIndicator);
+    grTray_NumLock_Mode = Lamp(NumRows, L"sw_TrayShowNumLockIndicator", L"Show Num Lock Indicator",
+                               L"grTray_NumLock_Mode", DM ? DM->IL_Tray_NumLock : nullptr, 4,
+                               sw_TrayShowNumLockIndicator);
     btnSystemTrayIndicatorReset = NewResetButton(this, Panel_SystemTrayIndicator, L"btnSystemTrayIndicatorReset",
                                                  [this](TObject* S) { btnSystemTrayIndicatorResetClick(S); });
 }
