@@ -77,15 +77,16 @@ TDM::TDM(TComponent* AOwner)
 
 namespace {
 
-class TShellExecuteLauncher : public IShellLauncher {
+class TSystemShellLauncher : public IShellLauncher {
 public:
     void Execute(HWND Owner, const String& Verb, const String& File, const String& Parameters) override {
         ShellExecuteW(Owner, Verb.empty() ? nullptr : Verb.c_str(), File.c_str(), Parameters.c_str(), nullptr,
                       SW_SHOWNORMAL);
     }
+    void CallShellMethod(const String& Method) override { CallShellApplication(Method); }
 };
 
-TShellExecuteLauncher RealLauncher;
+TSystemShellLauncher RealLauncher;
 IShellLauncher* CurrentLauncher = &RealLauncher;
 
 const wchar_t* const HomePageAddress = L"http://www.norvane.app/norvane/";
@@ -334,9 +335,9 @@ void TDM::pmm_CalculatorClick(TObject* Sender) {
     ShellLauncher().Execute(nullptr, L"", ProgramOf(static_cast<TTBCustomItem*>(Sender)), L"");
 }
 
-void TDM::pmm_WindowSwitcherClick(TObject*) { CallShellApplication(L"WindowSwitcher"); }
+void TDM::pmm_WindowSwitcherClick(TObject*) { ShellLauncher().CallShellMethod(L"WindowSwitcher"); }
 
-void TDM::pmm_ShutDownWindowClick(TObject*) { CallShellApplication(L"ShutdownWindows"); }
+void TDM::pmm_ShutDownWindowClick(TObject*) { ShellLauncher().CallShellMethod(L"ShutdownWindows"); }
 
 void TDM::pmm_SettingsClick(TObject*) { fMain->ToggleMainWindow(); }
 

@@ -8,14 +8,18 @@
 #include <vector>
 #include "frame/Forms.h"
 
-// Opens shell targets (ShellExecuteW); tests put a recorder in its place.
+// Opens shell targets (ShellExecuteW) and calls the shell's automation
+// object; tests put a recorder in its place.
 class IShellLauncher {
 public:
     virtual ~IShellLauncher() = default;
     virtual void Execute(HWND Owner, const String& Verb, const String& File, const String& Parameters) = 0;
+    // Calls Method of "Shell.Application" (CallShellApplication).
+    virtual void CallShellMethod(const String& Method) = 0;
 };
 
-// The launcher in use: the real ShellExecuteW unless a test set another.
+// The launcher in use: the real ShellExecuteW and "Shell.Application"
+// unless a test set another.
 IShellLauncher& ShellLauncher();
 void SetShellLauncher(IShellLauncher* Launcher);
 

@@ -965,7 +965,12 @@ void TWinControl::WndProc(TMessage& Message) {
     if (Message.Msg == WM_MOUSEMOVE) TrackMouse(Message);
     const bool ClientMouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST &&
                              Message.Msg != WM_MOUSEWHEEL && Message.Msg != WM_MOUSEHWHEEL;
-    if (ClientMouse && IsControlMouseMsg(Message)) return;
+    if (ClientMouse && IsControlMouseMsg(Message)) {
+        // The window's own default handling still follows, so that a right
+        // button released over a graphic control makes WM_CONTEXTMENU.
+        if (Message.Result == 0 && FHandle) DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+        return;
+    }
     TControl::WndProc(Message);
 }
 

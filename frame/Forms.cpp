@@ -348,13 +348,6 @@ void THintWindow::Paint() {
 
 // ---- TTrayIcon --------------------------------------------------------------
 
-namespace {
-
-// The message the shell sends about the icon; its lParam is the mouse message.
-constexpr UINT WM_TRAYICONNOTIFY = WM_APP + 1;
-
-}  // namespace
-
 TTrayIcon::TTrayIcon(TComponent* AOwner)
     : TComponent(AOwner), FWindowHandle(AllocateHWnd([this](TMessage& Message) { WndProc(Message); })) {}
 

@@ -186,12 +186,19 @@ protected:
 
 class TPopupMenu;
 
+// The message the shell sends a tray icon's window about the icon; its
+// lParam is the mouse message.
+constexpr UINT WM_TRAYICONNOTIFY = WM_APP + 1;
+
 // An icon in the taskbar's notification area, there while Visible; a left
 // click on it fires OnClick, a right click opens PopupMenu.
 class TTrayIcon : public TComponent {
 public:
     explicit TTrayIcon(TComponent* AOwner);
     ~TTrayIcon() override;
+
+    // The window the shell sends WM_TRAYICONNOTIFY to.
+    HWND Handle() const { return FWindowHandle; }
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);

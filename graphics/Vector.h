@@ -149,12 +149,13 @@ enum TFillRule { frEvenOdd, frNonZero, frPositive, frNegative };
 // then (control, control, end). A tolerance <= 0 means
 // DefaultBezierTolerance. A curve with a coordinate that is not finite, or
 // one that would need more than 2^MaxFlattenDepth pieces per segment to
-// come within the tolerance, flattens to an empty path.
+// come within the tolerance (as many as the steps of the largest circle),
+// flattens to an empty path.
 
 constexpr double DefaultBezierTolerance = 0.25;
 // The cubic handle length of a quarter ellipse, as a fraction of its radius.
 constexpr double CornerHandleFactor = 0.55228475;
-constexpr int32_t MaxFlattenDepth = 24;
+constexpr int32_t MaxFlattenDepth = 16;
 
 // Raises Exception "Invalid number of control points for a QBezier" when the
 // count does not fit.

@@ -321,10 +321,11 @@ TPathD RoundedRectPath(const TRectD& Rec, const TPointD& Radius) {
 
 // ---- Dashes ------------------------------------------------------------------------------
 
-// More pattern entries than a path on any image can show: beyond them, and
-// where rounding stops a huge path's position from moving, the path gives no
-// dashes instead of work without bound.
-constexpr size_t MaxDashCuts = 1 << 20;
+// More pattern entries than a path on any image can show (each dash is then
+// outlined and filled on its own): beyond them, and where rounding stops a
+// huge path's position from moving, the path gives no dashes instead of work
+// without bound.
+constexpr size_t MaxDashCuts = 1 << 16;
 
 TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern, double* PatternOffset) {
     const double Total = PatternTotal(Pattern);

@@ -11,21 +11,12 @@
 #include "app/Overlays.h"
 #include "app/Startup.h"
 #include "frame/PngImage.h"
+#include "tests/app/MainWindowLife.h"
 #include "tests/support/Gui.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
 LONG ExStyle(TWinControl* Form) { return GetWindowLongW(Form->Handle(), GWL_EXSTYLE); }
-
-// The data module the overlays draw their icons and flags from.
-class Overlays : public testing::Test {
-protected:
-    void SetUp() override { DM = &Module; }
-    void TearDown() override { DM = nullptr; }
-
-    TDM Module{nullptr};
-};
 
 // A form made as the settings window makes the overlays.
 template <class T>
@@ -183,32 +174,6 @@ TEST_F(Overlays, AutoHideHidesTheFirstMouseIndicatorAndNeverTheCaretTag) {
     EXPECT_TRUE(IsWindowVisible(Caret->Handle()));
     EXPECT_FALSE(Caret->TimerAutoHide->Enabled());
 }
-
-namespace {
-
-// The settings window made in process on a temporary settings file.
-class MainWindowLife : public Overlays {
-protected:
-    void SetUp() override {
-        Overlays::SetUp();
-        SettingsFile = Folder.Path(L"settings.json");
-        Main = new TfMain(nullptr);
-        Main->AfterConstruction();
-    }
-    void TearDown() override {
-        FreeAndNil(Main);
-        SettingsFile.clear();
-        Overlays::TearDown();
-    }
-
-    bool Attached() const { return Application->OnIdle && MouseHook && Main->TrayIcon->Visible(); }
-    bool Detached() const { return !Application->OnIdle && !MouseHook && !Main->TrayIcon->Visible(); }
-
-    TTempFolder Folder;
-    TfMain* Main = nullptr;
-};
-
-}  // namespace
 
 // After the start timer and its first update pass the overlays stand on
 // top: the desktop indicator and the mouse indicator shown at the settings'

@@ -12,8 +12,8 @@
 #include "frame/SysUtils.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/WinePath.h"
 #include "tests/app/NorvaneProcess.h"
+#include "tests/app/Screenshot.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -185,29 +185,6 @@ TEST(Program, ClosingWithoutMinimizeOnCloseEndsAndSavesTheSettings) {
 
 namespace {
 
-// Saves what the screen shows of Window as NAME.png in the build's
-// screenshot folder.
-void SaveScreenshot(HWND Window, const wchar_t* Name) {
-    // Painted through before the capture; the round trip waits for it.
-    RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SendMessageW(Window, WM_NULL, 0, 0);
-    RECT R;
-    GetWindowRect(Window, &R);
-    TBitmap Bitmap(R.right - R.left, R.bottom - R.top);
-    HDC Screen = GetDC(nullptr);
-    BitBlt(Bitmap.Canvas()->Handle(), 0, 0, R.right - R.left, R.bottom - R.top, Screen, R.left, R.top, SRCCOPY);
-    ReleaseDC(nullptr, Screen);
-    TPngImage Png;
-    Png.Assign(&Bitmap);
-    const fs::path Folder = WinePath(SCREENSHOT_DIR);
-    fs::create_directories(Folder);
-    Png.SaveToFile((Folder / (String(Name) + L".png")).wstring());
-}
-
-}  // namespace
-
-namespace {
-
 // The texts of Box's static controls, one after another.
 String BoxText(HWND Box) {
     String Text;
@@ -280,7 +257,7 @@ TEST(Program, ScreenshotsOfTheIndicators) {
         ASSERT_TRUE(Window);
         SaveScreenshot(Window, Class);
         TPngImage Picture;
-        Picture.LoadFromFile((fs::path(WinePath(SCREENSHOT_DIR)) / (String(Class) + L".png")).wstring());
+        Picture.LoadFromFile(ScreenshotPath(Class).wstring());
         RECT R;
         GetWindowRect(Window, &R);
         EXPECT_EQ(Picture.Width(), R.right - R.left);

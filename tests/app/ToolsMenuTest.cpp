@@ -1,11 +1,18 @@
 // The tools menu of the data module: its items, the drive items rebuilt at
-// each pop-up, and what each item opens.
+// each pop-up, and what each item opens; and the menu opened for real from
+// the tray icons and the desktop indicator, and pictured.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/DM.h"
+#include "app/Overlays.h"
 #include "app/Startup.h"
+#include "tests/app/MainWindowLife.h"
+#include "tests/app/Screenshot.h"
+#include "tests/support/Gui.h"
+#include "tests/toolbar/MenuScript.h"
 
 #include <shlobj.h>
 
@@ -21,7 +28,9 @@ public:
     void Execute(HWND Owner, const String& Verb, const String& File, const String& Parameters) override {
         Launches.push_back({Owner, Verb, File, Parameters});
     }
+    void CallShellMethod(const String& Method) override { ShellMethods.push_back(Method); }
     std::vector<TLaunch> Launches;
+    std::vector<String> ShellMethods;
 };
 
 class ToolsMenu : public testing::Test {
@@ -175,16 +184,182 @@ TEST_F(ToolsMenu, EachItemOpensItsTarget) {
     EXPECT_NE(Home.File.find(L"/norvane/"), String::npos);
 }
 
-// The window switcher goes through "Shell.Application"; where the shell
-// object lacks the method, the failure is raised, never swallowed.
+// The window switcher and the shutdown dialog are methods of the shell's
+// automation object, called through the launcher (never the real dialog).
+TEST_F(ToolsMenu, WindowSwitcherAndShutdownCallTheShellObject) {
+    const std::pair<TTBCustomItem*, const wchar_t*> Cases[] = {{Module.pmm_WindowSwitcher, L"WindowSwitcher"},
+                                                               {Module.pmm_ShutDownWindow, L"ShutdownWindows"}};
+    for (const auto& [Item, Method] : Cases) {
+        Launcher.ShellMethods.clear();
+        Item->Click();
+        EXPECT_EQ(Launcher.ShellMethods, std::vector<String>{Method}) << Item->Caption();
+    }
+    EXPECT_TRUE(Launcher.Launches.empty());
+}
+
+// The real launcher reaches "Shell.Application"; where the shell object
+// lacks the method, the failure is raised, never swallowed.
 TEST_F(ToolsMenu, WindowSwitcherCallsTheShellObject) {
     CoInitialize(nullptr);
     TFinally Uninitialize([] { CoUninitialize(); });
+    SetShellLauncher(nullptr);
     try {
         Module.pmm_WindowSwitcher->Click();
     } catch (const Exception& E) {
         EXPECT_NE(E.Message.find(L"WindowSwitcher"), String::npos) << UTF8Encode(E.Message);
         GTEST_SKIP() << "Wine's Shell.Application has no WindowSwitcher: " << UTF8Encode(E.Message);
     }
+}
+
+namespace {
+
+// The program as after its start, its windows up: the tools menu opened for
+// real, from where the user opens it.
+class ToolsMenuOpening : public MainWindowLife {
+protected:
+    void SetUp() override {
+        MainWindowLife::SetUp();
+        SetShellLauncher(&Launcher);
+        ASSERT_TRUE(PumpUntil([&] { return !Main->TimerStart->Enabled(); }));
+    }
+    void TearDown() override {
+        SetShellLauncher(nullptr);
+        MainWindowLife::TearDown();
+    }
+
+    TTBCustomItem* Root() const { return Module.PopupMenu->Items(); }
+    // Runs Open, which opens the menu, then notes where the menu's window
+    // stands, presses Escape and waits for the menu to close.
+    TPoint OpenAndEscape(const std::function<void()>& Open) {
+        TPoint Opened = {-1, -1};
+        TMenuScript Script({[&] {
+                                TTBPopupWindow* Popup = OpenPopupOf(Root());
+                                if (!Popup) return false;
+                                Opened = {Popup->Left(), Popup->Top()};
+                                return true;
+                            },
+                            Key(VK_ESCAPE), [&] { return OpenPopupOf(Root()) == nullptr; }});
+        Open();
+        EXPECT_TRUE(PumpUntil([&] { return Script.Finished(); })) << "not opened, or not closed by Escape";
+        return Opened;
+    }
+
+    TRecordingLauncher Launcher;
+};
+
+}  // namespace
+
+// The shell tells a tray icon's window of a right click: each of the three
+// icons opens the menu at the pointer, and Escape closes it unchosen.
+TEST_F(ToolsMenuOpening, ARightClickOnATrayIconOpensTheMenuAtThePointer) {
+    const TPoint Pointer = {300, 120};
+    for (TTrayIcon* Icon : {Main->TrayIcon, Main->TrayIcon_CAPS, Main->TrayIcon_NumLock}) {
+        SCOPED_TRACE(Icon == Main->TrayIcon ? "flag" : Icon == Main->TrayIcon_CAPS ? "Caps Lock" : "Num Lock");
+        SetCursorPos(Pointer.x, Pointer.y);
+        const TPoint Opened = OpenAndEscape([&] { PostMessageW(Icon->Handle(), WM_TRAYICONNOTIFY, 1, WM_RBUTTONUP); });
+        EXPECT_EQ(Opened.x, Pointer.x);
+        EXPECT_EQ(Opened.y, Pointer.y);
+    }
     EXPECT_TRUE(Launcher.Launches.empty());
+    EXPECT_TRUE(Launcher.ShellMethods.empty());
+}
+
+// A right click anywhere on the desktop indicator (its language label, a
+// lamp's label on the lamp panel, its frame) opens the menu where it was
+// made; a click on its Tools button, below the button's bottom-left corner.
+TEST_F(ToolsMenuOpening, TheDesktopIndicatorOpensTheMenuAtTheClickAndBelowItsToolsButton) {
+    // Room below for the menu; the user's click would activate the indicator.
+    fLangInfo->SetBounds(300, 100, fLangInfo->Width(), fLangInfo->Height());
+    SetForegroundWindow(fLangInfo->Handle());
+    ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == fLangInfo->Handle(); }));
+    for (TControl* Clicked :
+         std::initializer_list<TControl*>{fLangInfo->L_Lang, fLangInfo->L_CAPS, fLangInfo->PanelBorderT}) {
+        SCOPED_TRACE(Clicked->ClassName());
+        // The window the press goes to: the control's own or, for a graphic
+        // control, its parent's.
+        auto* Target = dynamic_cast<TWinControl*>(Clicked);
+        if (!Target) Target = Clicked->Parent();
+        const TPoint At = Clicked->ClientToScreen(Point(1, 1));
+        const TPoint Opened = OpenAndEscape([&] {
+            MouseAt(WM_RBUTTONDOWN, At, Target->Handle());
+            MouseAt(WM_RBUTTONUP, At, Target->Handle());
+        });
+        EXPECT_EQ(Opened.x, At.x);
+        EXPECT_EQ(Opened.y, At.y);
+    }
+
+    TPngSpeedButton* Tools = fLangInfo->btnMenu;
+    const TPoint OnTools = Tools->ClientToScreen(Point(Tools->Width() / 2, Tools->Height() / 2));
+    const TPoint Corner = Tools->ClientToScreen(Point(0, Tools->Height()));
+    const TPoint BelowTools = OpenAndEscape([&] {
+        MouseAt(WM_LBUTTONDOWN, OnTools, fLangInfo->PanelR->Handle());
+        MouseAt(WM_LBUTTONUP, OnTools, fLangInfo->PanelR->Handle());
+    });
+    EXPECT_EQ(BelowTools.x, Corner.x);
+    EXPECT_EQ(BelowTools.y, Corner.y);
+    EXPECT_TRUE(Launcher.Launches.empty());
+}
+
+namespace {
+
+// Whether Picture shows Color within Area.
+bool Shows(const TPngImage& Picture, const TRect& Area, TColor Color) {
+    for (int32_t Y = Area.top; Y < Area.bottom; ++Y)
+        for (int32_t X = Area.left; X < Area.right; ++X)
+            if (SameColor(Picture.Pixels(X, Y), Color)) return true;
+    return false;
+}
+
+TColor Sys(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
+
+}  // namespace
+
+// Opening the menu rebuilds its drive items: the open menu lists one per
+// drive, in drive order, right after the drive separator. The open menu,
+// its first item selected, is kept as a picture for people to look at.
+TEST_F(ToolsMenuOpening, TheOpenMenuListsTheDrivesAndIsPictured) {
+    TTBPopupWindow* Popup = nullptr;
+    std::vector<String> Listed;  // the hints of the items after the drive separator
+    std::vector<TRect> Rows;     // in the picture: Desktop, Settings, Home Page and the drives
+    // Notes the rows and the drive items the open menu shows and takes its picture.
+    const TStep NoteAndPicture = [&] {
+        TTBView* View = Popup->View();
+        RECT Window;
+        GetWindowRect(Popup->Handle(), &Window);
+        const auto InPicture = [&](TTBCustomItem* Item) {
+            TRect R = View->Find(Item)->BoundsRect();
+            const TPoint Origin = Popup->ClientToScreen(Point(0, 0));
+            OffsetRect(&R, Origin.x - Window.left, Origin.y - Window.top);
+            return R;
+        };
+        Rows = {InPicture(Module.pmm_Desktop), InPicture(Module.pmm_Settings), InPicture(Module.pmm_HomePage)};
+        bool AfterSeparator = false;
+        for (int32_t Index = 0; Index < View->ViewerCount(); ++Index) {
+            TTBCustomItem* Item = View->Viewers(Index)->Item();
+            if (AfterSeparator && Item->Tag() != 1001) break;
+            if (AfterSeparator) {
+                Listed.push_back(Item->Hint());
+                Rows.push_back(InPicture(Item));
+            }
+            AfterSeparator = AfterSeparator || Item->Tag() == 1000;
+        }
+        SaveScreenshot(Popup->Handle(), L"ToolsMenu");
+        return true;
+    };
+    TMenuScript Script({[&] { return (Popup = OpenPopupOf(Root())) != nullptr; }, Key(VK_DOWN),
+                        [&] { return SelectedCaption(Root()) == L"Desktop"; }, NoteAndPicture, Key(VK_ESCAPE),
+                        [&] { return OpenPopupOf(Root()) == nullptr; }});
+    Module.PopupMenu->Popup(200, 40);
+    ASSERT_TRUE(PumpUntil([&] { return Script.Finished(); }));
+
+    EXPECT_EQ(Listed, LogicalDriveRoots());
+    TPngImage Picture;
+    Picture.LoadFromFile(ScreenshotPath(L"ToolsMenu").wstring());
+    ASSERT_GE(Rows.size(), 4u);
+    EXPECT_TRUE(Shows(Picture, Rows[0], Sys(COLOR_HIGHLIGHT))) << "the selected item";
+    EXPECT_FALSE(Shows(Picture, Rows[1], Sys(COLOR_HIGHLIGHT)));
+    EXPECT_TRUE(Shows(Picture, Rows[1], Sys(COLOR_MENUTEXT))) << "Settings";
+    EXPECT_TRUE(Shows(Picture, Rows[2], Sys(COLOR_HOTLIGHT))) << "Home Page";
+    for (size_t Drive = 3; Drive < Rows.size(); ++Drive)
+        EXPECT_TRUE(Shows(Picture, Rows[Drive], Sys(COLOR_MENUTEXT))) << UTF8Encode(Listed[Drive - 3]);
 }

@@ -105,8 +105,13 @@ TEST(CurvesTest, NonFiniteOrHugeCurvesFlattenToNothing) {
     EXPECT_TRUE(FlattenCubicBezier({{0, 0}, Bad, {2, 2}, {3, 0}}, 0).empty());
     EXPECT_TRUE(FlattenQuadSpline({{0, 0}, Huge, {2, 2}}, 0).empty());
     EXPECT_TRUE(FlattenCubicSpline({{0, 0}, {1, 1}, Bad, {3, 0}}, 0).empty());
-    // A curve that is large but finite still flattens.
+    // A curve that is large but finite still flattens, into no more pieces
+    // than the largest circle has steps; one that would need more gives none.
     EXPECT_FALSE(FlattenQuadBezierSegment({0, 0}, {1e6, 1e6}, {2e6, 0}, 0).empty());
+    const TPathD Far = FlattenCubicBezierSegment({0, 0}, {1e8, 0}, {1, 0}, {1, 1}, 0);
+    EXPECT_FALSE(Far.empty());
+    EXPECT_LE(Far.size(), 65537u);
+    EXPECT_TRUE(FlattenCubicBezierSegment({0, 0}, {1e10, 0}, {1, 0}, {1, 1}, 0).empty());
 }
 
 TEST(CurvesTest, EllipsePointsRunClockwiseFromTheRightmost) {
@@ -216,10 +221,10 @@ TEST(CurvesTest, PatternsWithoutLengthAndPathsWithoutExtentGiveNothing) {
 }
 
 TEST(CurvesTest, DashingEndsOnPathsTooLongForTheirPattern) {
-    // A million cuts still dash; beyond them, or where a huge coordinate
-    // cannot move by a pattern entry, the path gives nothing.
-    EXPECT_GE(DashPath({{0, 0}, {1e6, 0}}, false, {1, 1}, nullptr).size(), 500000u);
-    EXPECT_TRUE(DashPath({{0, 0}, {1e9, 0}}, false, {1, 1}, nullptr).empty());
+    // 65536 cuts still dash; beyond them, or where a huge coordinate cannot
+    // move by a pattern entry, the path gives nothing.
+    EXPECT_GE(DashPath({{0, 0}, {65536, 0}}, false, {1, 1}, nullptr).size(), 32768u);
+    EXPECT_TRUE(DashPath({{0, 0}, {65538, 0}}, false, {1, 1}, nullptr).empty());
     EXPECT_TRUE(DashPath({{1e17, 0}, {2e17, 0}}, false, {1, 1}, nullptr).empty());
 }
 
