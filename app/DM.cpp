@@ -59,7 +59,70 @@ const wchar_t* const NumLampNames[8] = {
     L"07_Num_A_Pure_Yellow_Orange_#FFFF00",
 };
 
+// An RCDATA resource of the program holding UTF-8 text.
+String ResourceText(const wchar_t* Name) {
+    HINSTANCE Program = GetModuleHandleW(nullptr);
+    HRSRC Resource = FindResourceW(Program, Name, RT_RCDATA);
+    HGLOBAL Loaded = Resource ? LoadResource(Program, Resource) : nullptr;
+    const char* Data = Loaded ? static_cast<const char*>(LockResource(Loaded)) : nullptr;
+    if (!Data) throw Exception(L"Resource " + String(Name) + L" not found");
+    return UTF8Decode(UTF8String(Data, SizeofResource(Program, Resource)));
+}
+
+struct TSvgIcon {
+    const wchar_t* IconName;
+    const wchar_t* Resource;
+    TColor FixedColor = clDefault;
+};
+
+// An icon collection in FixedColor, each document parsed as it is added.
+TSVGIconImageCollection* NewSvgIconCollection(TComponent* Owner, TColor FixedColor,
+                                              const std::vector<TSvgIcon>& Icons) {
+    auto* Collection = new TSVGIconImageCollection(Owner);
+    Collection->SetFixedColor(FixedColor);
+    for (const TSvgIcon& Icon : Icons) {
+        TSVGIconItem* Item = Collection->SVGIconItems()->Add();
+        Item->SetIconName(Icon.IconName);
+        Item->SetSVGText(ResourceText(Icon.Resource));
+        Item->SetFixedColor(Icon.FixedColor);
+    }
+    return Collection;
+}
+
+// The icons of the buttons and actions.
+TSVGIconImageCollection* NewButtonIconCollection(TComponent* Owner) {
+    return NewSvgIconCollection(Owner, 0x383838,
+                                {{L"playlist", L"SVGICON_PLAYLIST"},
+                                 {L"Navigation\\refresh", L"SVGICON_REFRESH"},
+                                 {L"Edit\\content_copy", L"SVGICON_CONTENT_COPY"},
+                                 {L"plus", L"SVGICON_PLUS"},
+                                 {L"folder-plus-outline", L"SVGICON_FOLDER_PLUS_OUTLINE"},
+                                 {L"folder-plus", L"SVGICON_FOLDER_PLUS"}});
+}
+
+// The four Caps Lock letters in grey, orange-red and lime green.
+TSVGIconImageCollection* NewCapsIconCollection(TComponent* Owner) {
+    constexpr TColor Orangered = 0x0045FF, Limegreen = 0x32CD32;
+    const TSvgIcon Letters[] = {{L"alpha-a-box", L"SVGICON_ALPHA_A_BOX"},
+                                {L"alpha-a-box-outline", L"SVGICON_ALPHA_A_BOX_OUTLINE"},
+                                {L"alpha-a-circle", L"SVGICON_ALPHA_A_CIRCLE"},
+                                {L"alpha-a-circle-outline", L"SVGICON_ALPHA_A_CIRCLE_OUTLINE"}};
+    std::vector<TSvgIcon> Icons;
+    for (TColor Color : {clGray, Orangered, Limegreen})
+        for (const TSvgIcon& Letter : Letters) Icons.push_back({Letter.IconName, Letter.Resource, Color});
+    return NewSvgIconCollection(Owner, clDefault, Icons);
+}
+
 }  // namespace
+
+TVirtualImageList* TDM::NewSvgIconList(TComponent* Owner, int32_t Size, std::initializer_list<const wchar_t*> Names) {
+    auto* List = new TVirtualImageList(Owner);
+    List->SetWidth(Size);
+    List->SetHeight(Size);
+    List->SetImageCollection(SVGIconImageCollection);
+    for (const wchar_t* Name : Names) List->Add({}, Name);
+    return List;
+}
 
 TDM::TDM(TComponent* AOwner)
     : TDataModule(AOwner),
@@ -69,6 +132,8 @@ TDM::TDM(TComponent* AOwner)
       IL_Tray_A(NewTrayLampList(this, L"CAPS", CapsLampNames)),
       IL_Tray_NumLock(NewTrayLampList(this, L"NUM", NumLampNames)),
       SysImageList(new TSysImageList(this)),
+      SVGIconImageCollection(NewButtonIconCollection(this)),
+      SVGIconImageCollection_CAPS(NewCapsIconCollection(this)),
       PopupMenu(new TSkPopupMenu(this)) {
     BuildMenu();
 }

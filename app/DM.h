@@ -4,6 +4,7 @@
 #include "controls/PngImageList.h"
 #include "controls/SysImg.h"
 #include "skins/Item.h"
+#include "svg/IconImageCollection.h"
 
 #include <vector>
 #include "frame/Forms.h"
@@ -43,6 +44,11 @@ public:
     void pmm_HomePageClick(TObject* Sender);
     void pmmExitClick(TObject* Sender);
 
+    // A Size x Size image list, owned by Owner, of the icons Names of
+    // SVGIconImageCollection, each named as there: for the windows' buttons
+    // and actions.
+    TVirtualImageList* NewSvgIconList(TComponent* Owner, int32_t Size, std::initializer_list<const wchar_t*> Names);
+
     // The flags of the installed layouts, named by lower-case country code
     // and in the order of the layout list, so one index serves both sizes.
     TPngImageList* IL_Flag16;
@@ -54,6 +60,14 @@ public:
     TPngImageList* IL_Tray_A;
     TPngImageList* IL_Tray_NumLock;
     TSysImageList* SysImageList;
+    // The buttons' and actions' icons, drawn in dark grey: "playlist",
+    // "Navigation\refresh", "Edit\content_copy", "plus", "folder-plus-outline"
+    // and "folder-plus".
+    TSVGIconImageCollection* SVGIconImageCollection;
+    // The Caps Lock letters "alpha-a-box", "alpha-a-box-outline",
+    // "alpha-a-circle" and "alpha-a-circle-outline", in grey, orange-red and
+    // lime green, four items each.
+    TSVGIconImageCollection* SVGIconImageCollection_CAPS;
     // The tools menu.
     TSkPopupMenu* PopupMenu;
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::unique_ptr<TFontManager> GFontManager = std::make_unique<TFontManager>();
+// Made on first use, so that other units' start-up may load fonts before
+// this unit's start-up has run.
+std::unique_ptr<TFontManager> GFontManager;
 
 int32_t FamilyNameScore(const TFontInfo& Wanted, const TFontInfo& Have) {
     if (Wanted.familyNames.empty()) return SameUtf8(Wanted.faceName, Have.fullFaceName) ? 0 : 2;
@@ -17,7 +19,10 @@ int32_t FamilyNameScore(const TFontInfo& Wanted, const TFontInfo& Have) {
 
 }  // namespace
 
-TFontManager* GlobalFontManager() { return GFontManager.get(); }
+TFontManager* GlobalFontManager() {
+    if (!GFontManager) GFontManager = std::make_unique<TFontManager>();
+    return GFontManager.get();
+}
 
 int32_t MatchScore(const TFontInfo& Wanted, const TFontInfo& Have) {
     const TMacStyles Both = Wanted.macStyles & Have.macStyles;

@@ -1,0 +1,102 @@
+// The data module's SVG icons: every document parses as the module is made,
+// and an icon list over them draws crisp edges at every size and density.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/DM.h"
+
+namespace {
+
+constexpr int32_t Dark = 0x38;
+
+// A Windows colour as the 0xRRGGBB of a bitmap's pixel.
+uint32_t Rgb(TColor Color) {
+    const uint32_t C = uint32_t(Color);
+    return (C & 0xFF) << 16 | (C & 0xFF00) | (C >> 16 & 0xFF);
+}
+
+class SvgIcons : public testing::Test {
+protected:
+    TDM Module{nullptr};
+};
+
+uint32_t PixelAt(TBitmap& Bitmap, int32_t X, int32_t Y) {
+    GdiFlush();
+    return static_cast<const uint32_t*>(Bitmap.ScanLine(Y))[X] & 0xFFFFFF;
+}
+
+// The blue level of a pixel of Bitmap.
+int32_t BlueAt(TBitmap& Bitmap, int32_t X, int32_t Y) { return int32_t(PixelAt(Bitmap, X, Y) & 0xFF); }
+
+// How much of the pixel span [P, P + 1] lies within [From, To].
+double Overlap(int32_t P, double From, double To) {
+    return std::clamp(std::min(P + 1.0, To) - std::max(double(P), From), 0.0, 1.0);
+}
+
+// The rasteriser's opacity for a pixel Covered of whose area a shape covers:
+// 318 per unit, full from 0.802 on.
+double OpacityOf(double Covered) { return std::min(255.0, std::floor(Covered * 318)) / 255; }
+
+}  // namespace
+
+TEST_F(SvgIcons, EveryDocumentOfTheDataModuleParses) {
+    for (TSVGIconImageCollection* Icons : {Module.SVGIconImageCollection, Module.SVGIconImageCollection_CAPS}) {
+        for (int32_t Index = 0; Index < Icons->Count(); ++Index) {
+            TSVGIconItem* Item = Icons->SVGIconItems()->GetItem(Index);
+            SCOPED_TRACE(testing::Message() << Item->IconName() << " " << Index);
+            EXPECT_FALSE(Item->SVG()->IsEmpty());
+            EXPECT_EQ(Item->SVG()->GetWidth(), 24.0f);
+            // Something is drawn, in the item's or the collection's colour.
+            const TColor Color = Item->FixedColor() == clDefault ? Icons->FixedColor() : Item->FixedColor();
+            std::unique_ptr<TBitmap> Bitmap = Icons->GetBitmap(Index, 24, 24);
+            int32_t Colored = 0;
+            for (int32_t Y = 0; Y < 24; ++Y)
+                for (int32_t X = 0; X < 24; ++X) Colored += PixelAt(*Bitmap, X, Y) == Rgb(Color);
+            EXPECT_GT(Colored, 20);
+        }
+    }
+}
+
+TEST_F(SvgIcons, TheButtonIconsAreDarkGreyAndTheCapsLettersComeInThreeColours) {
+    TSVGIconImageCollection* Buttons = Module.SVGIconImageCollection;
+    EXPECT_EQ(Buttons->FixedColor(), 0x383838);
+    const wchar_t* const Names[] = {L"playlist", L"Navigation\\refresh", L"Edit\\content_copy",
+                                    L"plus",     L"folder-plus-outline", L"folder-plus"};
+    ASSERT_EQ(Buttons->Count(), int32_t(std::size(Names)));
+    for (int32_t Index = 0; Index < Buttons->Count(); ++Index) EXPECT_EQ(Buttons->GetNameByIndex(Index), Names[Index]);
+    TSVGIconImageCollection* Caps = Module.SVGIconImageCollection_CAPS;
+    ASSERT_EQ(Caps->Count(), 12);
+    EXPECT_EQ(Caps->GetIndexByName(L"alpha-a-box"), 0);
+    const TColor Colors[] = {clGray, 0x0045FF, 0x32CD32};
+    for (int32_t Index = 0; Index < 12; ++Index) {
+        EXPECT_EQ(Caps->GetNameByIndex(Index), Caps->GetNameByIndex(Index % 4)) << Index;
+        EXPECT_EQ(Caps->SVGIconItems()->GetItem(Index)->FixedColor(), Colors[Index / 4]) << Index;
+    }
+}
+
+// The plus sign's arms are 2 of 24 units thick (11 to 13): across each arm
+// every pixel is as dark as the arm covers it, so the edges are one pixel
+// wide whatever the scale, and never blurred by resampling.
+TEST_F(SvgIcons, ThePlusIsCrispAtEverySizeAndDensity) {
+    for (int32_t Density : {96, 144}) {
+        for (int32_t Design : {16, 24, 32}) {
+            const int32_t Size = MulDiv(Design, Density, 96);
+            SCOPED_TRACE(testing::Message() << Design << " px at " << Density << " ppi");
+            std::unique_ptr<TVirtualImageList> List(Module.NewSvgIconList(nullptr, Size, {L"plus"}));
+            TBitmap Bitmap(Size, Size);
+            Bitmap.Canvas()->Brush()->SetColor(clWhite);
+            Bitmap.Canvas()->FillRect({0, 0, Size, Size});
+            List->Draw(Bitmap.Canvas(), 0, 0, List->GetIndexByName(L"plus"));
+            const double Unit = Size / 24.0;
+            const int32_t Across = int32_t(8 * Unit);  // inside the left arm and the top arm
+            for (int32_t P = 0; P < Size; ++P) {
+                const double Expected = 255 - OpacityOf(Overlap(P, 11 * Unit, 13 * Unit)) * (255 - Dark);
+                EXPECT_NEAR(BlueAt(Bitmap, Across, P), Expected, 3) << "row " << P;
+                EXPECT_NEAR(BlueAt(Bitmap, P, Across), Expected, 3) << "column " << P;
+            }
+        }
+    }
+}
