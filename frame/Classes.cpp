@@ -14,6 +14,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
@@ -455,8 +456,10 @@ String SysErrorText(int Error) { return UTF8Decode(std::generic_category().messa
 #ifdef _WIN32
 constexpr int OsReadOnly = _O_RDONLY, OsWriteOnly = _O_WRONLY, OsReadWrite = _O_RDWR, OsCreate = _O_CREAT | _O_TRUNC;
 
-int OsOpen(const String& FileName, int Flags) {
-    return _wopen(FileName.c_str(), Flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+// Share: the share bits of a TFileStream mode, which Windows enforces.
+int OsOpen(const String& FileName, int Flags, uint16_t Share) {
+    const int Deny = Share == fmShareExclusive ? _SH_DENYRW : Share == fmShareDenyWrite ? _SH_DENYWR : _SH_DENYNO;
+    return _wsopen(FileName.c_str(), Flags | _O_BINARY | _O_NOINHERIT, Deny, _S_IREAD | _S_IWRITE);
 }
 int32_t OsRead(int Handle, void* Buffer, int32_t Count) { return _read(Handle, Buffer, static_cast<unsigned>(Count)); }
 int32_t OsWrite(int Handle, const void* Buffer, int32_t Count) {
@@ -468,7 +471,7 @@ void OsClose(int Handle) { _close(Handle); }
 #else
 constexpr int OsReadOnly = O_RDONLY, OsWriteOnly = O_WRONLY, OsReadWrite = O_RDWR, OsCreate = O_CREAT | O_TRUNC;
 
-int OsOpen(const String& FileName, int Flags) {
+int OsOpen(const String& FileName, int Flags, uint16_t /*Share*/) {
     const int Handle = open(UTF8Encode(FileName).c_str(), Flags | O_CLOEXEC, 0666);
     // Windows opens no folder as a file; neither does this.
     struct stat Info;
@@ -605,7 +608,8 @@ TFileStream::TFileStream(const String& FileName, uint16_t Mode) {
     FHandle = OsOpen(FileName, Create                      ? OsReadWrite | OsCreate
                                : Access == fmOpenWrite     ? OsWriteOnly
                                : Access == fmOpenReadWrite ? OsReadWrite
-                                                           : OsReadOnly);
+                                                           : OsReadOnly,
+                     static_cast<uint16_t>(Create ? 0 : Mode & 0xF0));
     if (FHandle >= 0) return;
     const String Reason = SysErrorText(errno);
     if (Create) throw EFCreateError(Format(L"Cannot create file \"%s\". %s", FileName, Reason));

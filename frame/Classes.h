@@ -261,7 +261,7 @@ private:
 };
 
 // Modes of TFileStream: one access mode, or fmCreate, combined with a share
-// mode (accepted, not enforced).
+// mode (which Windows enforces).
 constexpr uint16_t fmCreate = 0xFF00;
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;

@@ -70,6 +70,8 @@ private:
     IDataObject* FClipboardData = nullptr;
 
 protected:
+    // The registry of accessibility providers reads which objects the tree has.
+    friend class TVTAccessibilityFactory;
     IAccessible* FAccessible = nullptr;
     IAccessible* FAccessibleItem = nullptr;
     String FAccessibleName;

@@ -7,6 +7,7 @@
 #include "vtree/BaseAncestorVCL.h"
 #include "vtree/Colors.h"
 #include "vtree/Header.h"
+#include "vtree/TreeStream.h"
 
 class TVirtualTreeColumns;
 class TVirtualTreeHintWindow;
@@ -280,7 +281,7 @@ protected:
                                       bool UseStyleElement);
     virtual void EnsureFocusedNode();
     virtual bool FindNodeInSelection(PVirtualNode P, int32_t& Index, int32_t LowBound, int32_t HighBound);
-    virtual void PatchChunkSize(TStream* Stream, int64_t Position);
+    virtual void PatchChunkSize(TStream* Stream, int64_t ChunkStart, int64_t EndPosition);
     virtual void CanvasFontChanged(TObject* Sender);
     virtual TRect BorderDimensions();
     // Without a node the given type, state and enabled flag decide.
@@ -305,7 +306,7 @@ protected:
     virtual bool NodeHasPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position);
     virtual void InitializeChildren(PVirtualNode Node);
     virtual void InitializeNode(PVirtualNode Node);
-    virtual void AddNodeFromStream(TStream* Stream, PVirtualNode Node);
+    virtual void AddNodeFromStream(TStream* Stream, int32_t Version, PVirtualNode Node);
     virtual void AddToTempNodeCache(PVirtualNode Node);
     virtual void EmptySelection();
     virtual void LinkNode(PVirtualNode Node, PVirtualNode Destination, TBaseVirtualTree* Tree, TVTNodeAttachMode Mode);
@@ -1132,8 +1133,25 @@ private:
     void DrawThemedGlyph(TBitmap* Bitmap, int Part, int State);
     // The font whose changes StartFontChangeTracking reports.
     TFont* FTrackedFont = nullptr;
+    // ---- The tree stream ----
     // How many node chunks the stream reader is inside.
-    uint32_t FStreamReadDepth = 0;
+    TVTStreamDepth FStreamReadDepth;
+    // What the tree counted of a node as it was linked, before its subtree was read.
+    struct TLoadedSubtree {
+        uint32_t TotalCount;
+        int64_t TotalHeight;
+        uint32_t VisibleCount;
+        bool Visible;
+    };
+    // The nodes Node adds to FVisibleCount.
+    uint32_t VisibleSubtreeCount(PVirtualNode Node);
+    // A freshly read subtree's totals: its nodes and the heights shown.
+    void RecomputeSubtreeTotals(PVirtualNode Node);
+    // The totals, visible count and hidden-children flag after Node's subtree was read.
+    void AdoptLoadedSubtree(PVirtualNode Node, const TLoadedSubtree& Before);
+    // The selection marks of a read subtree: dropped, or the nodes joining the selection.
+    void DropLoadedSelection(PVirtualNode Node);
+    void SelectLoadedNodes(PVirtualNode Node);
     void AutoSpanHitColumn(THitInfo& HitInfo, int32_t& CellLeft, int32_t& CellRight);
     // Scrolling and the position cache.
     uint32_t CacheEntryCount() const;
@@ -1243,7 +1261,6 @@ private:
     // The rectangle selection's steps for one node.
     void ToggleByRectangle(PVirtualNode Node, bool InNew);
     int32_t SpannedCellEdge(PVirtualNode Node, TColumnIndex Column, int32_t Edge, bool Forward);
-    void FreeDetachedNodes(PVirtualNode Node);
     TNodeArray NodesInState(TVirtualNodeState State, bool Resolve);
     void ApplyInitStates(PVirtualNode Node, const TVirtualNodeInitStates& InitStates);
     void TrackParentCheckState(PVirtualNode Node);

@@ -391,14 +391,8 @@ void TBaseVirtualTree::MoveToTree(PVirtualNode Source, PVirtualNode Target, TBas
         TFinally End([TargetTree] { TargetTree->EndUpdate(); });
         while (Stream.Position() < Stream.Size()) {
             PVirtualNode Node = TargetTree->AllocateTreeNode();
-            // Read while detached, so that connecting counts the whole subtree.
-            try {
-                TargetTree->ReadNode(&Stream, 3, Node);
-            } catch (...) {
-                TargetTree->FreeDetachedNodes(Node);
-                throw;
-            }
             TargetTree->LinkNode(Node, Target, TargetTree, Mode);
+            TargetTree->AddNodeFromStream(&Stream, VTTreeStreamVersion, Node);
             DoNodeMoved(Node);
         }
     }
@@ -408,15 +402,6 @@ void TBaseVirtualTree::MoveToTree(PVirtualNode Source, PVirtualNode Target, TBas
         DeleteChildren(Source);
     else
         DeleteNode(Source, true);
-}
-
-void TBaseVirtualTree::FreeDetachedNodes(PVirtualNode Node) {
-    for (PVirtualNode Child = Node->FirstChild; Child;) {
-        PVirtualNode Next = Child->fNextSibling;
-        FreeDetachedNodes(Child);
-        Child = Next;
-    }
-    FreeNodeBlock(Node);
 }
 
 // ---- The update bracket --------------------------------------------------------------------

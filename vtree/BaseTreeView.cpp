@@ -512,11 +512,3 @@ HRESULT TBaseVirtualTree::DropTargetOver(TObject*, TShiftState, TDragState, TPoi
     return E_NOTIMPL;
 }
 uint32_t TBaseVirtualTree::ChooseDropEffect(TShiftState, uint32_t) { return DROPEFFECT_NONE; }
-
-// ---- The tree stream -----------------------------------------------------------------
-
-void TBaseVirtualTree::AddNodeFromStream(TStream*, PVirtualNode) {}
-void TBaseVirtualTree::SkipNode(TStream*) {}
-void TBaseVirtualTree::LoadFromFile(const String&) {}
-void TBaseVirtualTree::LoadFromStream(TStream*) {}
-void TBaseVirtualTree::SaveToStream(TStream*, PVirtualNode) {}

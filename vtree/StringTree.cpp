@@ -9,12 +9,6 @@
 #include "vtree/EditLink.h"
 #include "vtree/Export.h"
 
-namespace {
-
-constexpr int32_t CaptionChunk = 3;
-
-}  // namespace
-
 TCustomVirtualStringTree::TCustomVirtualStringTree(TComponent* AOwner)
     : TVTAncestorVcl(AOwner), FDefaultText(L"Node") {
     RegisterStringTreeFormats();

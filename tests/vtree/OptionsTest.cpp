@@ -130,8 +130,9 @@ int32_t ReadError(TTestTree& Tree, TStream& Stream, PVirtualNode Node) {
 }  // namespace
 
 // A node takes from its stream only the states that describe it: none that
-// saving leaves out, no toggling or initialising under way, no selection,
-// no reference to release, and no bit outside the states.
+// saving leaves out, no toggling or initialising under way, no reference to
+// release, and no bit outside the states. Its selection mark is kept for the
+// tree to bring the node into the selection.
 TEST(VTreeErrors, ANodeReadFromAStreamTakesOnlyItsLastingStates) {
     TTestTree Tree(nullptr);
     PVirtualNode Node = Tree.AddChild(nullptr);
@@ -141,7 +142,7 @@ TEST(VTreeErrors, ANodeReadFromAStreamTakesOnlyItsLastingStates) {
     WriteNodeChain(Stream, Fields, 1);
     ASSERT_EQ(ReadError(Tree, Stream, Node), 0);
     EXPECT_EQ(Node->States, (TVirtualNodeStates{vsInitialized, vsDisabled, vsExpanded, vsHasChildren, vsVisible,
-                                                vsAllChildrenHidden, vsMultiline, vsFiltered}));
+                                                vsSelected, vsAllChildrenHidden, vsMultiline, vsFiltered}));
 }
 
 // Check states and types index the check images: a value outside them is a

@@ -47,6 +47,7 @@ public:
     using TBaseVirtualTree::NodeHasImage;
     using TBaseVirtualTree::NodeImageSize;
     using TBaseVirtualTree::ReadNode;
+    using TBaseVirtualTree::SkipNode;
     using TBaseVirtualTree::StartWheelPanning;
     using TBaseVirtualTree::StopWheelPanning;
     using TBaseVirtualTree::NodeContentWidth;

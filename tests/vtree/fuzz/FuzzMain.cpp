@@ -1,0 +1,16 @@
+// libFuzzer's entry: the tree stream reader's body; a property that fails is
+// a finding.
+#include <cstdio>
+#include <cstdlib>
+
+#include "TreeStreamFuzz.h"
+#include "frame/SysUtils.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    const String Failed = FuzzTreeStream(Data, Size);
+    if (!Failed.empty()) {
+        std::fprintf(stderr, "Tree stream property failed: %s\n", UTF8Encode(Failed).c_str());
+        std::abort();
+    }
+    return 0;
+}
