@@ -20,6 +20,12 @@ int64_t LastUpdateStamp = 0;
 int32_t CaretX = 0;
 int32_t CaretY = 0;
 bool PagesFilled = false;
+bool IsFillingDesktopIndicatorPage = false;
+bool IsFillingDesktopBorderPage = false;
+bool IsFillingMouseIndicatorPage = false;
+bool IsFillingExcludePages = false;
+bool IsFillingTrayPage = false;
+bool IsFillingCaretPage = false;
 
 namespace {
 
@@ -91,6 +97,10 @@ const struct {
 constexpr int32_t PagesWidth = 783;
 constexpr int32_t PagesHeight = 508;
 
+const wchar_t* const ProgramVersion = L"v.2025.02.04";
+const wchar_t* const WebSiteAddress = L"http://www.norvane.app/";
+const wchar_t* const SupportAddress = L"http://www.norvane.app/support/";
+
 // A flat panel of Parent, owned by Owner.
 TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name, TAlign Align) {
     auto* Panel = new TPanel(Owner);
@@ -107,6 +117,33 @@ TPanel* NewPreviewPanel(TComponent* Owner, TWinControl* Page, const String& Name
     Panel->SetHeight(Height);
     Panel->SetColor(clWhite);
     return Panel;
+}
+
+// A label of Parent aligned by Align, Height high, its text centred in
+// Tahoma Size pixels high.
+TLabel* NewCentredLabel(TComponent* Owner, TWinControl* Parent, const String& Name, TAlign Align, int32_t Height,
+                        int32_t Size) {
+    auto* Label = new TLabel(Owner);
+    Label->SetName(Name);
+    Label->SetAutoSize(false);
+    Label->SetParent(Parent);
+    Label->SetAlign(Align);
+    Label->SetHeight(Height);
+    Label->SetAlignment(taCenter);
+    Label->Font()->SetName(L"Tahoma");
+    Label->Font()->SetHeight(-Size);
+    return Label;
+}
+
+// A speed button of Parent with Caption, Width x Height.
+TSpeedButton* NewButton(TComponent* Owner, TWinControl* Parent, const String& Name, const String& Caption,
+                        int32_t Width, int32_t Height) {
+    auto* Button = new TSpeedButton(Owner);
+    Button->SetName(Name);
+    Button->SetCaption(Caption);
+    Button->SetParent(Parent);
+    Button->SetBounds(0, 0, Width, Height);
+    return Button;
 }
 
 // Control centred across Parent, its top at Top.
@@ -135,7 +172,9 @@ TfMain::TfMain(TComponent* AOwner)
       vstLang_DesktopIndicator(NewLangTree(this)),
       vstLang_DesktopBorder(NewLangTree(this)),
       vstLang_MouseIndicator(NewLangTree(this)),
+      ColorDialog(new TColorDialog(this)),
       TimerStart(new TTimer(this)),
+      TimerUpdate(new TTimer(this)),
       TrayIcon(new TTrayIcon(this)),
       TrayIcon_CAPS(new TTrayIcon(this)),
       TrayIcon_NumLock(new TTrayIcon(this)) {
@@ -144,13 +183,21 @@ TfMain::TfMain(TComponent* AOwner)
     TimerStart->SetEnabled(false);
     TimerStart->SetInterval(300);
     TimerStart->SetOnTimer([this](TObject* Sender) { TimerStartTimer(Sender); });
+    TimerUpdate->SetEnabled(false);
+    TimerUpdate->SetInterval(60000);
+    ColorDialog->SetOptions({cdFullOpen});
     TrayIcon->SetHint(L"Norvane");
     for (TTrayIcon* Icon : {TrayIcon, TrayIcon_CAPS, TrayIcon_NumLock})
         Icon->OnClick = [this](TObject* Sender) { TrayIconClick(Sender); };
     SetKeyPreview(true);
     SetConstraints({.MinWidth = 850, .MinHeight = 600});
     SetBorderIcons({biSystemMenu, biMinimize});
+    Font()->SetName(L"Tahoma");
+    Font()->SetHeight(-11);
+    CreateFrame();
     CreatePages();
+    for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
+        SetUpLangTree(Tree);
     CreateSettingsPages();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
@@ -160,6 +207,80 @@ TfMain::TfMain(TComponent* AOwner)
     OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
     OnAfterMonitorDpiChanged = [this](TObject* Sender, int OldDPI, int NewDPI) {
         FormAfterMonitorDpiChanged(Sender, OldDPI, NewDPI);
+    };
+}
+
+void TfMain::CreateFrame() {
+    PanelTop = NewNamedPanel(this, this, L"PanelTop", alTop);
+    PanelTop->SetHeight(69);
+    L_ProgramTitle = NewCentredLabel(this, PanelTop, L"L_ProgramTitle", alTop, 36, 27);
+    L_ProgramVersion = NewCentredLabel(this, PanelTop, L"L_ProgramVersion", alTop, 16, 13);
+    L_ProgramVersion->SetTop(36);
+    L_WebSite = NewCentredLabel(this, PanelTop, L"L_WebSite", alTop, 16, 13);
+    L_WebSite->SetTop(52);
+    L_WebSite->Font()->SetColor(clHotLight);
+    L_WebSite->SetCursor(crHandPoint);
+
+    PanelBottom = NewNamedPanel(this, this, L"PanelBottom", alBottom);
+    PanelBottom->SetHeight(34);
+    btnHide = NewButton(this, PanelBottom, L"btnHide", L"Hide", 90, 30);
+    btnHide->SetAlign(alRight);
+    btnHide->OnClick = [this](TObject* Sender) { btnHideClick(Sender); };
+    btnExit = NewButton(this, PanelBottom, L"btnExit", L"Exit", 90, 30);
+    btnExit->SetAlign(alRight);
+    btnExit->Hide();
+    btnExit->OnClick = [this](TObject* Sender) { btnExitClick(Sender); };
+
+    PanelLeft = NewNamedPanel(this, this, L"PanelLeft", alLeft);
+    PanelLeft->SetWidth(201);
+    TPanel* ButtonStrip = NewNamedPanel(this, PanelLeft, L"PanelWinTree", alBottom);
+    ButtonStrip->SetHeight(40);
+    btnWinTree = NewButton(this, ButtonStrip, L"btnWinTree", L"Windows Tree", 120, 30);
+    btnWinTree->SetLeft(35);
+    btnWinTree->SetTop(5);
+    btnWinTree->SetFlat(true);
+    btnWinTree->OnClick = [this](TObject* Sender) { btnWinTreeClick(Sender); };
+    CreateNavigationTree();
+}
+
+void TfMain::CreateNavigationTree() {
+    vstActions = new TVirtualStringTree(this);
+    vstActions->SetName(L"vstActions");
+    vstActions->SetNodeDataType<TDataAction>();
+    vstActions->SetParent(PanelLeft);
+    vstActions->SetAlign(alClient);
+    vstActions->SetBorderStyle(bsNone);
+    vstActions->SetColor(clBtnFace);
+    vstActions->Font()->SetName(L"Tahoma");
+    vstActions->Font()->SetHeight(-13);
+    TVTHeader* Header = vstActions->Header();
+    Header->Columns()->Add();
+    Header->SetAutoSizeIndex(0);
+    Header->SetOptions((Header->Options() | hoAutoResize) - hoVisible);
+    vstActions->SetIndent(12);
+    vstActions->SetMargin(3);
+    vstActions->SetTextMargin(3);
+    TCustomVirtualTreeOptions* Options = vstActions->TreeOptions();
+    Options->SetMiscOptions(Options->MiscOptions() | toVariableNodeHeight);
+    Options->SetSelectionOptions(Options->SelectionOptions() | toFullRowSelect | toAlwaysSelectNode);
+    Options->SetPaintOptions(Options->PaintOptions() | toShowHorzGridLines);
+    vstActions->Colors()->SetFocusedSelectionColor(0xEAC291);
+    vstActions->Colors()->SetUnfocusedSelectionColor(0xEAC291);
+    vstActions->SetDragOperations({});
+    vstActions->OnChange = [this](TBaseVirtualTree* Sender, PVirtualNode Node) { vstActionsChange(Sender, Node); };
+    vstActions->OnCollapsing = [this](TBaseVirtualTree* Sender, PVirtualNode Node, bool& Allowed) {
+        vstActionsCollapsing(Sender, Node, Allowed);
+    };
+    vstActions->OnGetText = [this](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
+                                   TVSTTextType TextType,
+                                   String& CellText) { vstActionsGetText(Sender, Node, Column, TextType, CellText); };
+    vstActions->OnMeasureItem = [this](TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node,
+                                       int32_t& NodeHeight) {
+        vstActionsMeasureItem(Sender, TargetCanvas, Node, NodeHeight);
+    };
+    vstActions->OnPaintText = [this](TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node,
+                                     TColumnIndex Column, TVSTTextType TextType) {
+        vstActionsPaintText(Sender, TargetCanvas, Node, Column, TextType);
     };
 }
 
@@ -185,6 +306,23 @@ void TfMain::CreatePages() {
     edTest_CaretIndicator->SetParent(Panel_Preview_CaretIndicator);
     edTest_CaretIndicator->SetWidth(200);
     edTest_CaretIndicator->SetCaption(L"Type any text here ...");
+
+    const std::pair<TVirtualStringTree*, TPanel*> LangPages[] = {{vstLang_DesktopIndicator, Panel_DesktopIndicator},
+                                                                 {vstLang_DesktopBorder, Panel_DesktopBorder},
+                                                                 {vstLang_MouseIndicator, Panel_MouseIndicator}};
+    for (const auto& [Tree, Page] : LangPages) {
+        Tree->SetParent(Page);
+        Tree->SetAlign(alClient);
+    }
+
+    L_Note = NewCentredLabel(this, Panel_Common, L"L_Note", alBottom, 60, 16);
+    L_Note->SetWordWrap(true);
+    L_Note->SetColor(clWhite);
+    L_Note->Font()->SetColor(clHotLight);
+    L_Note->SetCursor(crHandPoint);
+    L_Note->SetCaption(
+        L"Note: You can order a modification of the program according to your requirements \r\n(including New "
+        L"Brand, White Label, etc.)");
 }
 
 void TfMain::Dispatch(TMessage& Message) {
@@ -230,8 +368,9 @@ void TfMain::FormCreate(TObject*) {
     CaretX = 0;
     CaretY = 0;
     PagesFilled = false;
-    IsFillingDesktopIndicatorPage = IsFillingDesktopBorderPage = IsFillingMouseIndicatorPage = false;
-    IsFillingExcludePages = IsFillingTrayPage = IsFillingCaretPage = false;
+    for (bool* Guard : {&IsFillingDesktopIndicatorPage, &IsFillingDesktopBorderPage, &IsFillingMouseIndicatorPage,
+                        &IsFillingExcludePages, &IsFillingTrayPage, &IsFillingCaretPage})
+        *Guard = false;
     ScreenPPI = Screen->PixelsPerInch();
     PerfFrequency = IndicatorPlatform().PerformanceFrequency();
     LastUpdateStamp = IndicatorPlatform().PerformanceCounter();
@@ -251,6 +390,9 @@ void TfMain::FormCreate(TObject*) {
     TrayIcon_CAPS->SetIcons(DM->IL_Tray_A);
     TrayIcon_NumLock->SetIcons(DM->IL_Tray_NumLock);
     for (TTrayIcon* Icon : {TrayIcon, TrayIcon_CAPS, TrayIcon_NumLock}) Icon->SetPopupMenu(DM->PopupMenu);
+    for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
+        Tree->SetImages(DM->IL_Flag25);
+    Application->OnMinimize = [this](TObject* Sender) { ApplicationEventsMinimize(Sender); };
 
     AppSettings = new TSettings(*this);
     try {
@@ -263,8 +405,15 @@ void TfMain::FormCreate(TObject*) {
     fLangInfo->SetAlphaBlend(AppSettings->IsTransparent);
     fLangInfo->SetVisible(AppSettings->IsShowDesktopIndicator);
 
+    BuildNavigationTree();
     LoadKeyboardLayouts();
     AppSettings->BuildExcludeMatchLists();
+
+    L_ProgramTitle->SetCaption(L"Norvane");
+    L_ProgramVersion->SetCaption(ProgramVersion);
+    L_WebSite->SetCaption(WebSiteAddress);
+    L_WebSite->SetHint(WebSiteAddress);
+    L_Note->SetHint(SupportAddress);
     ReadAutorunState();
 
     TimerStart->SetEnabled(true);
@@ -402,6 +551,7 @@ void TfMain::TimerStartTimer(TObject*) {
     FIndicatorsStarted = true;
     AttachIndicators();
     if (MinimizeSwitch(msMinimizedOnStart)) HideOrMinimize();
+    TimerUpdate->SetEnabled(true);
 }
 
 void TfMain::RunClocks() {
@@ -456,6 +606,7 @@ void TfMain::FormClose(TObject*, TCloseAction&) {
 
 void TfMain::FormDestroy(TObject*) {
     DetachIndicators();
+    Application->OnMinimize = nullptr;
     FreeAndNil(fLangInfo);
     FreeAndNil(fLangInfoPreview);
     FreeAndNil(fLangInfoMouse);
@@ -486,13 +637,23 @@ void TfMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
     if (Key == VK_ESCAPE && MinimizeSwitch(msMinimizedOnEsc)) HideToTray();
 }
 
-void TfMain::FormAfterMonitorDpiChanged(TObject*, int, int) { LoadKeyboardLayouts(); }
+void TfMain::FormAfterMonitorDpiChanged(TObject*, int, int) {
+    BuildNavigationTree();
+    LoadKeyboardLayouts();
+}
 
 void TfMain::TrayIconClick(TObject*) { ToggleMainWindow(); }
 
+void TfMain::ApplicationEventsMinimize(TObject*) {
+    TrayIcon->SetTag(0);
+    if (MinimizeSwitch(msMinimizedOnClose)) HideOrMinimize();
+}
+
+// Counted as hidden once minimised: minimising counts the window as shown
+// again (ApplicationEventsMinimize).
 void TfMain::HideToTray() {
-    TrayIcon->SetTag(1);
     Application->Minimize();
+    TrayIcon->SetTag(1);
     TCustomForm* Main = Application->MainForm();
     if (!Main) return;
     Main->SetVisible(false);
@@ -521,7 +682,71 @@ void TfMain::ToggleMainWindow() {
     BringUpMainWindow();
 }
 
-void TfMain::ShowSettingsPage(int32_t) {
+void TfMain::ShowSettingsPage(int32_t PageIndex) {
     TrayIcon->SetTag(0);
     BringUpMainWindow();
+    for (PVirtualNode Node = vstActions->GetFirst(); Node; Node = vstActions->GetNext(Node)) {
+        if (vstActions->GetNodeData<TDataAction>(Node)->PageIndex != PageIndex) continue;
+        vstActions->SetFocusedNode(Node);
+        vstActions->SetSelected(Node, true);
+        return;
+    }
+}
+
+// ---- Navigation ------------------------------------------------------------
+
+void TfMain::BuildNavigationTree() {
+    PC->SetAlign(alClient);
+    PC->SetActivePageIndex(0);
+    vstActions->Clear();
+    vstActions->BeginUpdate();
+    PVirtualNode Last = nullptr;
+    for (int Index = 0; Index < PC->PageCount(); ++Index) {
+        TTabSheet* Sheet = PC->Pages(Index);
+        Last = vstActions->AddChild(Sheet->Tag() == 1 ? nullptr : Last);
+        vstActions->SetNodeHeight(Last, ScaleByDpi(50));
+        TDataAction& Action = *vstActions->GetNodeData<TDataAction>(Last);
+        Action.Caption = Sheet->Caption();
+        Action.PageIndex = Index;
+    }
+    vstActions->EndUpdate();
+    vstActions->FullExpand();
+    vstActions->SetSelected(vstActions->GetFirst(), true);
+    PC->SetActivePageIndex(0);
+}
+
+void TfMain::vstActionsChange(TBaseVirtualTree* Sender, PVirtualNode Node) {
+    if (!Node || !Sender->Selected(Node)) return;
+    const int32_t Page = Sender->GetNodeData<TDataAction>(Node)->PageIndex;
+    for (int32_t Index = 0; Index < static_cast<int32_t>(std::size(Pages)); ++Index)
+        (this->*Pages[Index].Panel)->SetVisible(Index == Page);
+    if (Page == 1) {
+        UpdateIndicators();
+        Panel_DesktopIndicator->SetTag(1);
+    }
+}
+
+void TfMain::vstActionsCollapsing(TBaseVirtualTree*, PVirtualNode, bool& Allowed) { Allowed = false; }
+
+void TfMain::vstActionsGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType,
+                               String& CellText) {
+    if (Column == 0) CellText = Sender->GetNodeData<TDataAction>(Node)->Caption;
+}
+
+void TfMain::vstActionsMeasureItem(TBaseVirtualTree*, TCanvas*, PVirtualNode, int32_t& NodeHeight) {
+    NodeHeight = ScaleByDpi(30);
+}
+
+void TfMain::vstActionsPaintText(TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex,
+                                 TVSTTextType) {
+    if (Node == Sender->FocusedNode()) TargetCanvas->Font()->SetStyle(TargetCanvas->Font()->Style() | fsBold);
+}
+
+void TfMain::btnWinTreeClick(TObject*) { ShowWindowTree(this); }
+
+void TfMain::btnHideClick(TObject*) { ToggleMainWindow(); }
+
+void TfMain::btnExitClick(TObject*) {
+    SetTag(1);
+    Close();
 }

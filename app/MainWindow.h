@@ -15,6 +15,12 @@
 #include "skins/Controls.h"
 #include "vtree/StringTree.h"
 
+// A node of the navigation tree: one page of the settings window.
+struct TDataAction {
+    String Caption;         // the tab sheet's caption
+    int32_t PageIndex = 0;  // the tab sheet's index
+};
+
 class TfMain : public TForm, public ISettingsFormValues {
 public:
     // The window's page control; it leaves the display area to the tab control.
@@ -51,15 +57,43 @@ public:
     // shown.
     void ShowSettingsPage(int32_t PageIndex);
 
+    // The frame around the pages: the title on top, the navigation on the
+    // left, the window's buttons at the bottom.
+    TPanel* PanelTop;
+    TLabel* L_ProgramTitle;
+    TLabel* L_ProgramVersion;
+    TLabel* L_WebSite;
+    TPanel* PanelLeft;
+    // One node per page (TDataAction); selecting a node shows its page.
+    TVirtualStringTree* vstActions;
+    TSpeedButton* btnWinTree;
+    TPanel* PanelBottom;
+    TSpeedButton* btnExit;
+    TSpeedButton* btnHide;
+
+    // Fills vstActions from the page control's tab sheets: a sheet of Tag 1
+    // at the root, any other under the node before it; then selects the
+    // first page.
+    void BuildNavigationTree();
+    void btnWinTreeClick(TObject* Sender);
+    void btnHideClick(TObject* Sender);
+    void btnExitClick(TObject* Sender);
+
     // Rebuilds the three per-language trees, one row per installed layout
     // with its colours from AppSettings, and the data module's flag lists.
     // A country without a flag picture shows the "XX" flag.
     void LoadKeyboardLayouts();
 
-    // Per-language colours, one TLangsData row per installed layout.
+    // Per-language colours, one TLangsData row per installed layout, with a
+    // swatch per colour; a click on a swatch chooses its colour. Each tree's
+    // Tag holds the swatch column under the pointer, -1 for none.
     TVirtualStringTree* vstLang_DesktopIndicator;
     TVirtualStringTree* vstLang_DesktopBorder;
     TVirtualStringTree* vstLang_MouseIndicator;
+    // Shared by the three trees and the pages' colour buttons.
+    TColorDialog* ColorDialog;
+    // The rows of the three trees into their settings lists of AppSettings.
+    void LangTreesToSettings();
 
     // Holds the page panels, of which the navigation shows one.
     TPanel* PanelTabs;
@@ -73,6 +107,7 @@ public:
     TPanel* Panel_SystemTrayIndicator;
     TPanel* Panel_CaretIndicator;
     TPanel* Panel_About;
+    TLabel* L_Note;
     // The strips that hold the previews of the two indicators.
     TPanel* PanelPreviewDesktopIndicator;
     TPanel* PanelPreviewMouseIndicator;
@@ -82,6 +117,8 @@ public:
 
     // Fires once, 300 ms after creation, and brings the indicators to life.
     TTimer* TimerStart;
+    // Armed by the start timer: the news page's download, a minute later.
+    TTimer* TimerUpdate;
     // Tag 1 while the window is hidden to the tray. It shows the flag of the
     // foreground window's layout.
     TTrayIcon* TrayIcon;
@@ -107,11 +144,9 @@ public:
     // Writes the program into the user's Run key or takes it out; nothing
     // while the program starts.
     void swAutorunClick(TObject* Sender);
-    // Checks swAutorun when the Run key names the program, quoted or not.
+    // Checks swAutorun when the Run key names the program, quoted or not;
+    // read at start.
     void ReadAutorunState();
-
-    // The colour dialog of the pages' colour buttons.
-    TColorDialog* ColorDialog;
 
     // ---- Desktop Indicator page
     TNvSwitch* swShowDesktopIndicator;
@@ -253,15 +288,44 @@ protected:
     void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);
     void TimerStartTimer(TObject* Sender);
     void TrayIconClick(TObject* Sender);
+    void ApplicationEventsMinimize(TObject* Sender);
     void WMQueryEndSession(TMessage& Message) override;
     void WMEndSession(TMessage& Message) override;
     // The application's idle handler.
     void AppIdle(TObject* Sender, bool& Done);
 
+    // The navigation tree's events.
+    void vstActionsChange(TBaseVirtualTree* Sender, PVirtualNode Node);
+    void vstActionsCollapsing(TBaseVirtualTree* Sender, PVirtualNode Node, bool& Allowed);
+    void vstActionsGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType,
+                           String& CellText);
+    void vstActionsMeasureItem(TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node, int32_t& NodeHeight);
+    void vstActionsPaintText(TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column,
+                             TVSTTextType TextType);
+
+    // The events of the three language trees, one family for all three.
+    void vstLangInitNode(TBaseVirtualTree* Sender, PVirtualNode ParentNode, PVirtualNode Node,
+                         TVirtualNodeInitStates& InitialStates);
+    void vstLangGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType,
+                        String& CellText);
+    void vstLangGetImageIndex(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column,
+                              bool& Ghosted, TImageIndex& ImageIndex);
+    void vstLangAfterCellPaint(TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex Column,
+                               const TRect& CellRect);
+    void vstLangGetCursor(TBaseVirtualTree* Sender, TCursor& Cursor);
+    void vstLangClick(TObject* Sender);
+
 private:
     // The tab sheets with their page panels, and what the pages hold that
     // the window's showing needs.
     void CreatePages();
+    // The title panel, the navigation panel and the buttons' panel.
+    void CreateFrame();
+    void CreateNavigationTree();
+    // Columns, look and events of a language tree.
+    void SetUpLangTree(TVirtualStringTree* Tree);
+    // The colours a language tree's rows carry: border or font and background.
+    bool IsBorderTree(const TBaseVirtualTree* Tree) const { return Tree == vstLang_DesktopBorder; }
     void CreateOverlays();
     // Makes the previews of the desktop and the mouse indicator.
     void CreatePreviews();
@@ -300,6 +364,9 @@ private:
 
 extern TfMain* fMain;
 
+// Opens the window-tree browser, made on first use with Owner as its owner.
+void ShowWindowTree(TComponent* Owner);
+
 // Puts Form inside Panel, without a frame, shown as Visible says and aligned
 // by Align.
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align);
@@ -311,3 +378,11 @@ extern int64_t LastUpdateStamp;
 extern int32_t CaretX;
 extern int32_t CaretY;
 extern bool PagesFilled;
+// Set while a page's controls are filled from the settings, so that their
+// change handlers save nothing.
+extern bool IsFillingDesktopIndicatorPage;
+extern bool IsFillingDesktopBorderPage;
+extern bool IsFillingMouseIndicatorPage;
+extern bool IsFillingExcludePages;
+extern bool IsFillingTrayPage;
+extern bool IsFillingCaretPage;

@@ -12,13 +12,6 @@
 
 String AutorunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-bool IsFillingDesktopIndicatorPage = false;
-bool IsFillingDesktopBorderPage = false;
-bool IsFillingMouseIndicatorPage = false;
-bool IsFillingExcludePages = false;
-bool IsFillingTrayPage = false;
-bool IsFillingCaretPage = false;
-
 namespace {
 
 // ---- Layout -------------------------------------------------------------------
@@ -289,7 +282,6 @@ void TfMain::SetMinimizeSwitch(TMinimizeSwitch Switch, bool Checked) {
 }
 
 void TfMain::CreateSettingsPages() {
-    ColorDialog = new TColorDialog(this);
     CreateCommonPage();
     CreateDesktopIndicatorPage();
     CreateDesktopBorderPage();

@@ -54,7 +54,16 @@ void TPageControl::CreateParams(TCreateParams& Params) {
 void TPageControl::CreateWnd() {
     TWinControl::CreateWnd();
     for (TTabSheet* Page : FPages) SetTabText(Page, TCM_INSERTITEMW);
+    if (FActivePage) Perform(TCM_SETCURSEL, FActivePage->PageIndex(), 0);
     Realign();  // the tabs take their room
+}
+
+int TPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
+
+void TPageControl::SetActivePageIndex(int Value) {
+    FActivePage = Value >= 0 && Value < PageCount() ? Pages(Value) : nullptr;
+    for (TTabSheet* Page : FPages) Page->SetVisible(Page == FActivePage);
+    if (HandleAllocated()) Perform(TCM_SETCURSEL, Value, 0);
 }
 
 void TPageControl::AdjustClientRect(TRect& Rect) {
@@ -73,6 +82,8 @@ void TPageControl::RemovePage(TTabSheet* Page) {
     const int Index = Page->PageIndex();
     FPages.erase(FPages.begin() + Index);
     if (HandleAllocated()) Perform(TCM_DELETEITEM, Index, 0);
+    // The page that takes the active one's place becomes active.
+    if (Page == FActivePage) SetActivePageIndex(std::min(Index, PageCount() - 1));
 }
 
 void TPageControl::SetTabText(TTabSheet* Page, UINT Msg) {

@@ -27,7 +27,7 @@ private:
 };
 
 // The system's tab control with a tab per sheet, in the sheets' order; every
-// sheet fills the area below the tabs.
+// sheet fills the area below the tabs, and only the active one shows.
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* AOwner);
@@ -35,6 +35,10 @@ public:
 
     int PageCount() const { return static_cast<int>(FPages.size()); }
     TTabSheet* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
+    // -1 while no sheet is active. Removing the active sheet activates the
+    // one that takes its place.
+    int ActivePageIndex() const;
+    void SetActivePageIndex(int Value);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -50,4 +54,5 @@ private:
     void SetTabText(TTabSheet* Page, UINT Msg);
 
     std::vector<TTabSheet*> FPages;
+    TTabSheet* FActivePage = nullptr;
 };

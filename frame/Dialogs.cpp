@@ -15,14 +15,13 @@ TDialogService& DialogService() { return *CurrentDialogs; }
 
 void SetDialogService(TDialogService* Service) { CurrentDialogs = Service ? Service : &SystemDialogs; }
 
-bool TDialogService::ChooseColorDialog(HWND Owner, TColor& Color) {
-    static COLORREF CustomColors[16] = {};
+bool TDialogService::ChooseColorDialog(HWND Owner, TColor& Color, bool FullOpen, COLORREF (&CustomColors)[16]) {
     CHOOSECOLORW Dialog = {};
     Dialog.lStructSize = sizeof(Dialog);
     Dialog.hwndOwner = Owner;
-    Dialog.rgbResult = static_cast<COLORREF>(ColorToRGB(Color));
+    Dialog.rgbResult = static_cast<COLORREF>(Color);
     Dialog.lpCustColors = CustomColors;
-    Dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
+    Dialog.Flags = CC_RGBINIT | (FullOpen ? CC_FULLOPEN : 0);
     if (!ChooseColorW(&Dialog)) return false;
     Color = static_cast<TColor>(Dialog.rgbResult);
     return true;
@@ -58,6 +57,12 @@ HWND DialogOwnerWindow(TComponent* Component) {
     return GetActiveWindow();
 }
 
-bool TColorDialog::Execute() { return DialogService().ChooseColorDialog(DialogOwnerWindow(this), FColor); }
+bool TColorDialog::Execute() {
+    TColor Chosen = ColorToRGB(FColor);
+    if (!DialogService().ChooseColorDialog(DialogOwnerWindow(this), Chosen, FOptions.Contains(cdFullOpen), FCustomColors))
+        return false;
+    FColor = Chosen;
+    return true;
+}
 
 bool TOpenDialog::Execute() { return DialogService().OpenFileDialog(DialogOwnerWindow(this), FFilter, FFileName); }

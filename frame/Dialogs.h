@@ -12,9 +12,10 @@ class TDialogService {
 public:
     virtual ~TDialogService() = default;
 
-    // The colour dialog, opened in full with Color chosen; false when the
-    // user cancels, Color then unchanged.
-    virtual bool ChooseColorDialog(HWND Owner, TColor& Color);
+    // The colour dialog over Owner starting at Color (plain RGB), opened in
+    // full when FullOpen, with the custom colours the dialog keeps; false
+    // when the user cancels, Color then unchanged.
+    virtual bool ChooseColorDialog(HWND Owner, TColor& Color, bool FullOpen, COLORREF (&CustomColors)[16]);
     // The open-file dialog for an existing file; Filter as the class
     // library writes it ("Text|*.txt|All|*.*", empty for none). False when
     // the user cancels.
@@ -32,17 +33,26 @@ void SetDialogService(TDialogService* Service);
 // with a window, else the active window.
 HWND DialogOwnerWindow(TComponent* Component);
 
+enum TColorDialogOption { cdFullOpen };
+using TColorDialogOptions = TSet<TColorDialogOption>;
+
 class TColorDialog : public TComponent {
 public:
     using TComponent::TComponent;
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
-    // True when the user chose a colour, now in Color.
+    TColorDialogOptions Options() const { return FOptions; }
+    void SetOptions(TColorDialogOptions Value) { FOptions = Value; }
+
+    // True when the user chose a colour, which Color then holds. A system
+    // colour starts as its RGB.
     bool Execute();
 
 private:
-    TColor FColor = 0x000000;
+    TColor FColor = clBlack;
+    TColorDialogOptions FOptions;
+    COLORREF FCustomColors[16] = {};
 };
 
 class TOpenDialog : public TComponent {

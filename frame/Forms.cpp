@@ -192,6 +192,12 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_GETMINMAXINFO:
         WMGetMinMaxInfo(Message);
         return;
+    case WM_SYSCOMMAND:
+        if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
+            Application->Minimize();
+            return;
+        }
+        break;
     case WM_QUERYENDSESSION:
         WMQueryEndSession(Message);
         return;
@@ -296,9 +302,9 @@ HCURSOR TScreen::Cursors(TCursor Index) const {
         TCursor Cursor;
         LPCWSTR Resource;
     } Standard[] = {
-        {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},    {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},
-        {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},  {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},
-        {crHandPoint, IDC_HAND},    {crSizeAll, IDC_SIZEALL}, {crHSplit, IDC_SIZEWE},   {crVSplit, IDC_SIZENS}};
+        {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},     {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},
+        {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},   {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},
+        {crHandPoint, IDC_HAND},    {crSizeAll, IDC_SIZEALL}, {crHSplit, IDC_SIZEWE},     {crVSplit, IDC_SIZENS}};
     for (const auto& Entry : Standard)
         if (Entry.Cursor == Index) return LoadCursorW(nullptr, Entry.Resource);
     return LoadCursorW(nullptr, IDC_ARROW);
@@ -449,7 +455,10 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 String TApplication::ExeName() const { return ModulePath(); }
 
 void TApplication::Minimize() {
-    if (FMainForm && FMainForm->HandleAllocated()) ShowWindow(FMainForm->Handle(), SW_MINIMIZE);
+    if (!FMainForm || !FMainForm->HandleAllocated()) return;
+    const bool WasMinimized = IsIconic(FMainForm->Handle());
+    ShowWindow(FMainForm->Handle(), SW_MINIMIZE);
+    if (!WasMinimized && OnMinimize) OnMinimize(this);
 }
 
 void TApplication::Restore() {

@@ -106,7 +106,6 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
 };
 
-
 class TForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
@@ -271,7 +270,9 @@ public:
         Reference->AfterConstruction();
     }
 
-    // Minimises or restores the main form.
+    // Minimises or restores the main form; minimising a form that was not
+    // minimised fires OnMinimize. The user's minimising of the main form
+    // comes here too.
     void Minimize();
     void Restore();
 
@@ -287,6 +288,7 @@ public:
     void HandleException(TObject* Sender);
 
     TIdleEvent OnIdle;
+    TNotifyEvent OnMinimize;
     TExceptionEvent OnException;
     THelpEvent OnHelp;
 

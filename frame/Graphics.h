@@ -64,6 +64,7 @@ constexpr TColor clMenu = clSystemColor | COLOR_MENU;
 constexpr TColor clMenuText = clSystemColor | COLOR_MENUTEXT;
 constexpr TColor clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT;
 constexpr TColor clCaptionText = clSystemColor | COLOR_CAPTIONTEXT;
+constexpr TColor clHotLight = clSystemColor | COLOR_HOTLIGHT;
 constexpr TColor clInactiveCaptionText = clSystemColor | COLOR_INACTIVECAPTIONTEXT;
 
 // A system colour as the RGB value it stands for now; other colours as they are.

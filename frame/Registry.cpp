@@ -21,7 +21,7 @@ void TRegistry::CloseKey() {
     FCurrentKey = nullptr;
 }
 
-bool TRegistry::ValueExists(const String& Name) {
+bool TRegistry::ValueExists(const String& Name) const {
     return FCurrentKey && RegQueryValueExW(FCurrentKey, Name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 

@@ -24,7 +24,7 @@ public:
     void CloseKey();
 
     // Of the open key.
-    bool ValueExists(const String& Name);
+    bool ValueExists(const String& Name) const;
     // ERegistryException when the value cannot be written.
     void WriteString(const String& Name, const String& Value);
     // False when there was no such value.

@@ -26,6 +26,18 @@ void TCustomLabel::SetTransparent(bool Value) {
     Invalidate();
 }
 
+void TCustomLabel::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value) {
+    if (FWordWrap == Value) return;
+    FWordWrap = Value;
+    Invalidate();
+}
+
 void TCustomLabel::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case CM_TEXTCHANGED:
@@ -63,7 +75,10 @@ void TCustomLabel::Paint() {
         C->FillRect(R);
     }
     C->Brush()->SetStyle(bsClear);
-    DoDrawText(R, {tfSingleLine});
+    TTextFormat Format = FWordWrap ? TTextFormat{tfWordBreak} : TTextFormat{tfSingleLine};
+    if (FAlignment == taCenter) Format.Include(tfCenter);
+    if (FAlignment == taRightJustify) Format.Include(tfRight);
+    DoDrawText(R, Format);
 }
 
 // ---- TCustomEdit --------------------------------------------------------------------

@@ -5,7 +5,8 @@
 #include "Controls.h"
 
 // A caption drawn by its parent; with AutoSize it takes the size of its
-// text, and Transparent leaves its background unpainted.
+// text, and Transparent leaves its background unpainted. Alignment places
+// the text across the label; with WordWrap it breaks into lines.
 class TCustomLabel : public TGraphicControl {
 public:
     explicit TCustomLabel(TComponent* AOwner);
@@ -14,6 +15,10 @@ public:
     void SetAutoSize(bool Value);
     bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
     void SetTransparent(bool Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -24,6 +29,8 @@ private:
     void DoDrawText(TRect& R, TTextFormat Format);
 
     bool FAutoSize = true;
+    TAlignment FAlignment = taLeftJustify;
+    bool FWordWrap = false;
 };
 
 class TLabel : public TCustomLabel {

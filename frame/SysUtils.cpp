@@ -267,12 +267,15 @@ UTF8String UTF8Encode(const String& S) {
     char Buffer[4096];
     char* Out = Buffer;
     while (In != End) {
-        if (Buffer + sizeof Buffer - Out < Block) {
+        // A block's code points take at most four bytes each.
+        if (Buffer + sizeof Buffer - Out < 4 * Block) {
             Result.append(Buffer, Out);
             Out = Buffer;
         }
         // Most text is ASCII, taken a block at a time while it lasts, each
-        // block tested and narrowed whole.
+        // block tested and narrowed whole; a block with other characters
+        // is taken a character at a time, as is the text's last, partial
+        // block.
         if (End - In >= Block) {
             char32_t Any = 0;
             for (ptrdiff_t K = 0; K < Block; ++K) Any |= Code(In[K]);
@@ -283,21 +286,23 @@ UTF8String UTF8Encode(const String& S) {
                 continue;
             }
         }
-        char32_t C = Code(*In++);
-        if (C < 0x80) {
-            *Out++ = static_cast<char>(C);
-            continue;
+        for (const Char* const BlockEnd = In + std::min(Block, End - In); In < BlockEnd;) {
+            char32_t C = Code(*In++);
+            if (C < 0x80) {
+                *Out++ = static_cast<char>(C);
+                continue;
+            }
+            if (!RoomForAll) {
+                Result.reserve(Result.size() + static_cast<size_t>(Out - Buffer) + Most(In - 1));
+                RoomForAll = true;
+            }
+            if constexpr (sizeof(Char) == 2) {
+                if (IsHighSurrogate(C) && In != End && IsLowSurrogate(Code(*In)))
+                    C = 0x10000 + ((C - 0xD800) << 10) + (Code(*In++) - 0xDC00);
+            }
+            if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
+            Out = PutUTF8(Out, C);
         }
-        if (!RoomForAll) {
-            Result.reserve(Result.size() + static_cast<size_t>(Out - Buffer) + Most(In - 1));
-            RoomForAll = true;
-        }
-        if constexpr (sizeof(Char) == 2) {
-            if (IsHighSurrogate(C) && In != End && IsLowSurrogate(Code(*In)))
-                C = 0x10000 + ((C - 0xD800) << 10) + (Code(*In++) - 0xDC00);
-        }
-        if (IsHighSurrogate(C) || IsLowSurrogate(C) || C > 0x10FFFF) C = ReplacementChar;
-        Out = PutUTF8(Out, C);
     }
     Result.append(Buffer, Out);
     return Result;

@@ -81,8 +81,8 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     const size_t First = FPairs.size();
     TNameIndex Names;
     do {
-        if (LGen.CheckKillName(FName)) {
-            auto Name = FNames.Get(FName, FPool);
+        if (const String* const Text = LGen.CheckKillName()) {
+            auto Name = FNames.Get(*Text, FPool);
             if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             auto Value = ReadValue();
             // As in AddPair, a member of the same name goes and the new one

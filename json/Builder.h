@@ -109,7 +109,6 @@ private:
     // last; each container takes its own when it is complete.
     std::vector<IJSONObject::TPair> FPairs;
     std::vector<IJSONArray::TItem> FItems;
-    String FName;  // of the member being read; its room serves the next
     TSharedNames FNames;
 };
 

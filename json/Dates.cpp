@@ -3,7 +3,6 @@
 #include <pcre.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -110,8 +109,14 @@ public:
         int ErrorOffset;
         FCode = pcre16_compile(reinterpret_cast<PCRE_SPTR16>(Pattern), 0, &Error, &ErrorOffset, nullptr);
         if (!FCode) throw Exception(UTF8Decode(Error));
+        // Compiled to machine code where the platform allows it; without,
+        // the study still finds what a match must start with.
+        FStudy = pcre16_study(FCode, PCRE_STUDY_JIT_COMPILE, &Error);
     }
-    ~TISO8601Pattern() { pcre16_free(FCode); }
+    ~TISO8601Pattern() {
+        pcre16_free_study(FStudy);
+        pcre16_free(FCode);
+    }
     TISO8601Pattern(const TISO8601Pattern&) = delete;
     TISO8601Pattern& operator=(const TISO8601Pattern&) = delete;
 
@@ -122,33 +127,20 @@ public:
         int Count = 0;  // up to the last group that took part, 0 the whole match
     };
 
-    // How often the pattern matches Text, counted up to 2, and the groups of
-    // the first match.
-    int Matches(std::u16string_view Text, TGroups& Groups) const {
-        if (Text.size() > INT_MAX) return 0;
-        const auto* Subject = reinterpret_cast<PCRE_SPTR16>(Text.data());
+    // Whether the pattern's first match in Text is the whole of it, and its
+    // groups. Then it is also the only match: the search for another would
+    // start at the end of the text. (Not anchored at match time, which would
+    // leave the machine code for the interpreter.)
+    bool MatchesWhole(std::u16string_view Text, TGroups& Groups) const {
         const auto Length = static_cast<int>(Text.size());
-        TGroups Next;
-        int Start = 0;
-        int Options = 0;
-        int Found = 0;
-        while (Found < 2) {
-            TGroups& Match = Found ? Next : Groups;
-            const int Result =
-                pcre16_exec(FCode, nullptr, Subject, Length, Start, Options, Match.Offsets, std::size(Match.Offsets));
-            if (Result <= 0) break;  // no further match, or a failure
-            Match.Count = Result;
-            ++Found;
-            // After an empty match the next one may not be empty at the same
-            // place, so the search moves on.
-            Options = Match.Offsets[0] == Match.Offsets[1] ? PCRE_NOTEMPTY_ATSTART : 0;
-            Start = Match.Offsets[1];
-        }
-        return Found;
+        Groups.Count = pcre16_exec(FCode, FStudy, reinterpret_cast<PCRE_SPTR16>(Text.data()), Length, 0, 0,
+                                   Groups.Offsets, std::size(Groups.Offsets));
+        return Groups.Count > 0 && Groups.Offsets[0] == 0 && Groups.Offsets[1] == Length;
     }
 
 private:
     pcre16* FCode;
+    pcre16_extra* FStudy;  // nil when the study found nothing to add
 };
 
 // Made at the first use of the library, in this order, and freed in the
@@ -176,23 +168,33 @@ bool DateShaped(const String& Text) {
     return After != Text.end() && ((After - Start == 4 && *After == L'-') || (After - Start == 2 && *After == L':'));
 }
 
-// Whether the text of the pattern's match, all ASCII, is Text without the
-// blanks around it.
-bool WholeText(std::u16string_view Match, const String& Text) {
+// The longest text the pattern matches: a date, T, a time, Z, a fraction of
+// three digits, Z and an offset.
+constexpr size_t LongestMatch = 31;
+
+// Text without the blanks and control characters around it, as the UTF-16
+// units the pattern reads, into Units; false when it cannot be one whole
+// match of the pattern, which is ASCII and at most LongestMatch units long.
+bool MatchableText(const String& Text, char16_t (&Units)[LongestMatch], size_t& Length) {
     const auto IsBlank = [](Char C) { return C <= L' '; };
     const auto Start = std::find_if_not(Text.begin(), Text.end(), IsBlank);
     const auto End = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(Start), IsBlank).base();
-    return std::equal(Start, End, Match.begin(), Match.end(),
-                      [](Char T, char16_t M) { return T == static_cast<Char>(M); });
+    Length = static_cast<size_t>(End - Start);
+    if (Length > LongestMatch || std::any_of(Start, End, [](Char C) { return static_cast<uint32_t>(C) >= 0x80; }))
+        return false;
+    std::copy(Start, End, Units);
+    return true;
 }
 
 // One text read as ISO 8601: the groups of the pattern's one match, read in
 // order.
 class TISO8601 {
 public:
-    explicit TISO8601(const String& Text) : FUnits(DateShaped(Text) ? StringToUTF16(Text) : std::u16string()) {
-        if (FUnits.empty() || Library().ISO8601.Matches(FUnits, FData) != 1) return;
-        FSuccess = WholeText(Group(0), Text);
+    // A date is the pattern's one match in Text, and all of Text but the
+    // blanks and control characters around it.
+    explicit TISO8601(const String& Text) {
+        FSuccess = DateShaped(Text) && MatchableText(Text, FUnits, FLength) &&
+                   Library().ISO8601.MatchesWhole(std::u16string_view(FUnits, FLength), FData);
         if (FSuccess) Parse();
     }
 
@@ -204,7 +206,7 @@ private:
     std::u16string_view Group(int32_t Index) const {
         if (Index >= FData.Count || FData.Offsets[2 * Index] < 0) return {};
         const int From = FData.Offsets[2 * Index];
-        return std::u16string_view(FUnits).substr(From, FData.Offsets[2 * Index + 1] - From);
+        return std::u16string_view(FUnits, FLength).substr(From, FData.Offsets[2 * Index + 1] - From);
     }
     std::u16string_view NextGroup() { return Group(++FOffset); }
     uint16_t NextNumber() { return static_cast<uint16_t>(Number(NextGroup())); }
@@ -282,7 +284,8 @@ private:
 
     void ApplyUTC() { FValue = TTimeZone::Local().ToLocalTime(FValue); }
 
-    std::u16string FUnits;  // the text's UTF-16 code units, which the pattern reads
+    char16_t FUnits[LongestMatch];  // the text's UTF-16 code units, which the pattern reads
+    size_t FLength = 0;
     TISO8601Pattern::TGroups FData;
     int32_t FOffset = 0;
     bool FUseTime = false;

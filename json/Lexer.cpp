@@ -180,6 +180,39 @@ bool UnitsTryAsDouble(std::wstring_view Units, double& Value) {
     return TextToFloat(UnitsToString(Units, true), Value, JSONFormatSettings);
 }
 
+// The hexadecimal digits of Units, others passed over.
+uint32_t HexValue(std::wstring_view Units) {
+    uint32_t Value = 0;
+    for (const Char C : Units) {
+        if (C >= L'0' && C <= L'9')
+            Value = Value * 16 + (C - L'0');
+        else if (C >= L'A' && C <= L'F')
+            Value = Value * 16 + (C - L'A' + 10);
+        else if (C >= L'a' && C <= L'f')
+            Value = Value * 16 + (C - L'a' + 10);
+    }
+    return Value;
+}
+
+// What the character after a backslash stands for.
+Char Unescaped(Char C) {
+    switch (C) {
+    case L'b':
+        return 8;
+    case L'f':
+        return 12;
+    case L'n':
+        return 10;
+    case L'r':
+        return 13;
+    case L't':
+        return 9;
+    case L'v':
+        return 11;
+    }
+    return C;
+}
+
 TLexemType UnitsAsType(std::wstring_view Units) {
     if (!Units.empty()) {
         switch (Units[0]) {
@@ -246,6 +279,7 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
             FOwn.push_back(Step);
         }
     }
+    if (FEscape != NoRoute) CompileWholeEscapes();
     // A trigger that only takes or passes over a character and leads back to
     // its route starts a run, unless an escape starts there.
     FSteps = FOwn;
@@ -263,6 +297,39 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
             const Char Unit = static_cast<Char>(I % 128);
             Step.Flags |= TLexStep::Single;
             Step.Kind = static_cast<uint8_t>(UnitsAsType(std::wstring_view(&Unit, 1)));
+        }
+    }
+}
+
+void TLexTable::CompileWholeEscapes() {
+    // Whether Step is a trigger with these flags and conversion; the flags
+    // set here do not count.
+    const auto Is = [](const TLexStep& Step, uint16_t Flags, TParseProc Parse) {
+        constexpr uint16_t Set = TLexStep::Opens | TLexStep::Whole | TLexStep::Units | TLexStep::HexDigit;
+        return (Step.Flags & ~Set) == Flags && Step.Parse == Parse && Step.Next != NoRoute;
+    };
+    static constexpr std::string_view HexDigits = "0123456789ABCDEFabcdef";
+    for (uint32_t Slot = 0; Slot < 128; ++Slot) {
+        TLexStep& Open = FOwn[FEscape * 128u + Slot];
+        if (!Is(Open, 0, ppNil) || Open.Next == FEscape) continue;
+        Open.Flags |= TLexStep::Opens;
+        for (uint32_t Second = 0; Second < 128; ++Second) {
+            TLexStep& Step = FOwn[Open.Next * 128u + Second];
+            if ((Is(Step, TLexStep::Keep | TLexStep::End, ppEscape) ||
+                 Is(Step, TLexStep::Keep | TLexStep::Buffer | TLexStep::End, ppEscape)) &&
+                Step.Next == FEscape)
+                Step.Flags |= TLexStep::Whole;
+            if (!Is(Step, 0, ppNil) && !Is(Step, TLexStep::Buffer, ppNil)) continue;
+            // Four digits complete the escape where the route it leads on to
+            // keeps each, converts it and stays.
+            const uint16_t Digits = Step.Next;
+            if (!std::all_of(HexDigits.begin(), HexDigits.end(), [&](char Digit) {
+                    const TLexStep& Hex = FOwn[Digits * 128u + static_cast<uint8_t>(Digit)];
+                    return Is(Hex, TLexStep::Keep, ppEscapeUChar) && Hex.Next == Digits;
+                }))
+                continue;
+            Step.Flags |= TLexStep::Units;
+            for (const char Digit : HexDigits) FOwn[Digits * 128u + static_cast<uint8_t>(Digit)].Flags |= TLexStep::HexDigit;
         }
     }
 }
@@ -303,19 +370,7 @@ double TLexBuff::AsDouble() const {
 
 bool TLexBuff::TryAsDouble(double& Value) const { return UnitsTryAsDouble(View(), Value); }
 
-uint32_t TLexBuff::AsHInt() const {
-    uint32_t Value = 0;
-    for (int32_t I = 0; I < FLength; ++I) {
-        const Char C = FBuff[I];
-        if (C >= L'0' && C <= L'9')
-            Value = Value * 16 + (C - L'0');
-        else if (C >= L'A' && C <= L'F')
-            Value = Value * 16 + (C - L'A' + 10);
-        else if (C >= L'a' && C <= L'f')
-            Value = Value * 16 + (C - L'a' + 10);
-    }
-    return Value;
-}
+uint32_t TLexBuff::AsHInt() const { return HexValue(View()); }
 
 TLexemType TLexBuff::AsType() const { return UnitsAsType(View()); }
 
@@ -379,11 +434,10 @@ bool TLexGenerator::CheckName(String& S) {
     return true;
 }
 
-bool TLexGenerator::CheckKillName(String& S) {
-    if (!NameAhead()) return false;
-    S.assign(FLexem.Str);
+const String* TLexGenerator::CheckKillName() {
+    if (!NameAhead()) return nullptr;
     KillLexem();
-    return true;
+    return &FLexem.Str;
 }
 
 void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
@@ -408,14 +462,16 @@ void TLexGenerator::Keep(size_t First, size_t Last) {
     FKeptLast = Last;
 }
 
-void TLexGenerator::AddToBuffer(Char C) {
-    FlushKept();
-    FBuffer.Add(C);
-}
-
-void TLexGenerator::FlushKept() {
+// Inline: every escape calls it.
+inline void TLexGenerator::FlushKept() {
     FBuffer.Add(FText + FKeptFirst, FKeptLast - FKeptFirst);
     FKeptFirst = FKeptLast = 0;
+}
+
+inline void TLexGenerator::AddToBuffer(Char C) {
+    FlushKept();
+    FBuffer.Add(C);
+    FAddedPairStarts |= IsPairStart(C);
 }
 
 std::wstring_view TLexGenerator::Kept() {
@@ -425,10 +481,9 @@ std::wstring_view TLexGenerator::Kept() {
 }
 
 void TLexGenerator::SetText() {
-    const bool FromText = FBuffer.Length() == 0;
     const std::wstring_view Units = Kept();
     // Str is empty; its room is used again from lexeme to lexeme.
-    if (PairsToJoin(Units, FTextPairStarts || !FromText))
+    if (PairsToJoin(Units, FTextPairStarts || FAddedPairStarts))
         FLexem.Str = UTF16ToString(std::u16string(Units.begin(), Units.end()));
     else
         FLexem.Str.append(Units);
@@ -466,6 +521,32 @@ inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPos
     if (Keep) this->Keep(Start, Last);
 }
 
+inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosition& Pos) {
+    const Char* const At = FText + Curr;
+    const auto Own = [this](uint16_t Route, Char C) -> const TLexStep& {
+        return FTable->Own(Route, std::min<uint32_t>(static_cast<char16_t>(C), 127));
+    };
+    const TLexStep& Second = Own(Open.Next, At[1]);
+    Char Unit;
+    size_t Length;  // of the escape, its opening character too
+    if (Second.Flags & TLexStep::Whole) {
+        Unit = Unescaped(At[1]);
+        Length = 2;
+    } else if ((Second.Flags & TLexStep::Units) &&
+               std::all_of(At + 2, At + 6, [&](Char C) { return Own(Second.Next, C).Flags & TLexStep::HexDigit; })) {
+        // (A NUL among them is no digit, so nothing past the text is read.)
+        Unit = static_cast<Char>(HexValue(std::wstring_view(At + 2, 4)) & 0xFFFF);
+        Length = 6;
+    } else {
+        return false;
+    }
+    Advance(FText, Curr, Pos);
+    if ((Second.Flags & TLexStep::Buffer) && FLexem.Pos.Col == 0) FLexem.Pos = Pos;
+    while (--Length) Advance(FText, Curr, Pos);
+    AddToBuffer(Unit);
+    return true;
+}
+
 // Inline: the scan of every lexeme calls it.
 inline bool TLexGenerator::Parse(TParseProc Proc) {
     switch (Proc) {
@@ -485,32 +566,10 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
     case ppName:
         FLexem.LType = UnitsAsType(Kept());
         break;
-    case ppEscape: {
-        Char Escaped = FEscapeBuff->Buff()[0];
-        switch (Escaped) {
-        case L'b':
-            Escaped = 8;
-            break;
-        case L'f':
-            Escaped = 12;
-            break;
-        case L'n':
-            Escaped = 10;
-            break;
-        case L'r':
-            Escaped = 13;
-            break;
-        case L't':
-            Escaped = 9;
-            break;
-        case L'v':
-            Escaped = 11;
-            break;
-        }
-        AddToBuffer(Escaped);
+    case ppEscape:
+        AddToBuffer(Unescaped(FEscapeBuff->Buff()[0]));
         FEscapeBuff->Clear();
         break;
-    }
     case ppEscapeUChar:
         if (FEscapeBuff->Length() == 4) {
             AddToBuffer(static_cast<Char>(FEscapeBuff->AsHInt() & 0xFFFF));
@@ -524,7 +583,25 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
 
 void TLexGenerator::NextLexem() {
     NewLexem();
+    // A character that alone makes a lexeme where one starts is taken here;
+    // most lexemes of most texts are such punctuation.
+    if (FFirstRoute != TLexTable::NoRoute) {
+        const TLexStep& First = FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+        if (First.Flags & TLexStep::Single) {
+            FLexem.Pos = FCurrPos;
+            FLexem.LType = static_cast<TLexemType>(First.Kind);
+            FLexem.Str.push_back(FText[FCurr]);
+            Advance(FText, FCurr, FCurrPos);
+            FFirstRoute = First.Next;
+            return;
+        }
+    }
+    Scan();
+}
+
+void TLexGenerator::Scan() {
     FBuffer.Clear();
+    FAddedPairStarts = false;
     FKeptFirst = FKeptLast = 0;
     const TLexTable& Table = *FTable;
     const TLexStep* const Steps = Table.Steps();
@@ -541,18 +618,6 @@ void TLexGenerator::NextLexem() {
         FCurrPos = Pos;
     };
     uint16_t Route = FFirstRoute;
-    if (Route != TLexTable::NoRoute) {
-        const TLexStep& First = Table.Step(Route, std::min<uint32_t>(static_cast<char16_t>(FText[Curr]), 127));
-        if (First.Flags & TLexStep::Single) {
-            FLexem.Pos = Pos;
-            FLexem.LType = static_cast<TLexemType>(First.Kind);
-            FLexem.Str.push_back(FText[Curr]);
-            Advance(FText, Curr, Pos);
-            Leave();
-            FFirstRoute = First.Next;
-            return;
-        }
-    }
     while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
         const auto C = static_cast<char16_t>(FText[Curr]);
@@ -578,6 +643,7 @@ void TLexGenerator::NextLexem() {
             TakeRun(Route, Flags & TLexStep::Keep, Curr, Pos);
             continue;
         }
+        if ((Flags & TLexStep::Opens) && Escape == FirstEscape && TakeEscape(*Step, Curr, Pos)) continue;
         if (Flags & TLexStep::Keep) {
             if (InEscape)
                 FEscapeBuff->Add(C);

@@ -152,8 +152,19 @@ struct TLexStep {
         Stays = 32,   // takes or passes over the character and stays in its route
         Escape = 64,  // the escape route's trigger, which comes before the route's
         None = 128,   // no trigger
-        AtEnd = 256,  // would take in the NUL that ends the text
-        Single = 512  // an ASCII character that is a whole lexeme of kind Single
+        AtEnd = 256,   // would take in the NUL that ends the text
+        Single = 512,  // an ASCII character that is a whole lexeme of kind Single
+        // Of the escape route's steps: passes over the character that opens
+        // an escape, into the route its second character is read in.
+        Opens = 1024,
+        // Of that route's steps: the character completes the escape, which
+        // stands for the character it translates to.
+        Whole = 2048,
+        // Of that route's steps: the character leads on to a route that
+        // reads four hexadecimal digits, which complete the escape (flagged
+        // HexDigit there).
+        Units = 4096,
+        HexDigit = 8192
     };
     uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
     uint16_t Flags;    // of the enumeration above
@@ -186,6 +197,10 @@ public:
     const String& Message(uint16_t Index) const { return FMessages[Index]; }
 
 private:
+    // Flags the steps of escapes that TLexGenerator takes whole: Opens,
+    // Whole, Units and HexDigit.
+    void CompileWholeEscapes();
+
     std::vector<TLexStep> FOwn, FSteps;
     std::vector<String> FMessages;
     uint16_t FFirst = NoRoute, FEscape = NoRoute;
@@ -285,8 +300,9 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    // CheckName, consuming the lexeme when it succeeds; S keeps its room.
-    bool CheckKillName(String& S);
+    // CheckName, consuming the lexeme when it succeeds: the name's text,
+    // which stays until the next lexeme is scanned; nil when it fails.
+    const String* CheckKillName();
     void KillLexem() { FHasLexem = false; }
     void NewLexem();
     void NextLexem();
@@ -298,11 +314,19 @@ public:
     TLexeme* Lexem() { return FHasLexem ? &FLexem : nullptr; }
 
 private:
+    // NextLexem's scan of a lexeme that is not one character of
+    // punctuation. Not inlined, so that such a character costs NextLexem
+    // little.
+    [[gnu::noinline]] void Scan();
     // Whether the current lexeme, scanned if needed, is one CheckName takes.
     bool NameAhead();
     // From the character at Curr, which stays in Route: every such character
     // that follows, in one step, kept when Keep.
     void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
+    // An escape of two characters, or of four hexadecimal digits, at the
+    // character at Curr that Open opens, in one step; false when the escape
+    // is of another kind, which the scan then takes character by character.
+    bool TakeEscape(const TLexStep& Open, size_t& Curr, TPosition& Pos);
     // Converts the kept text as Proc says; true when it completes a \u
     // escape.
     bool Parse(TParseProc Proc);
@@ -336,7 +360,8 @@ private:
     // FUnits then holds split in two.
     const Char* FText = L"";
     String FUnits;
-    bool FTextPairStarts = false;  // whether a unit of FText may start a surrogate pair
+    bool FTextPairStarts = false;   // whether a unit of FText may start a surrogate pair
+    bool FAddedPairStarts = false;  // whether a unit AddToBuffer gave the lexeme does
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
     TLexeme FLexem;  // one lexeme, made anew in place

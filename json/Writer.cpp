@@ -52,23 +52,52 @@ void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view 
     Str.Append(Close);
 }
 
-// The text FloatToStrExact makes of a normal value whose fewest digits that
-// read back as it are at most fifteen, from 1E-5 up to below 1E15: those
-// digits in fixed notation. Its length; 0 for any other value.
-size_t ShortFixedText(double Value, Char (&Text)[32]) {
-    if (!std::isnormal(Value)) return 0;
+// The digits of Value and the exponent of the first, where Value is a
+// decimal of at most fifteen digits and at most eight decimals: found by
+// scaling, the fewest decimals first, and kept only when the decimal divided
+// back is Value (both operands exact, so the quotient is the double the
+// decimal reads as). No other decimal of fifteen digits or fewer reads as the
+// same double, so these are its fewest digits, but for zeros before the
+// point.
+bool ScaledDigits(double Value, char (&Digits)[20], size_t& Count, int& Exponent) {
+    const double Magnitude = std::fabs(Value);
+    double Scale = 1;
+    for (int Decimals = 0; Decimals <= 8; ++Decimals, Scale *= 10) {
+        const double Scaled = Magnitude * Scale;
+        if (Scaled >= 1e15) return false;
+        const auto Whole = static_cast<int64_t>(Scaled + 0.5);
+        if (Whole == 0 || static_cast<double>(Whole) / Scale != Magnitude) continue;
+        Count = static_cast<size_t>(std::to_chars(std::begin(Digits), std::end(Digits), Whole).ptr - Digits);
+        Exponent = static_cast<int>(Count) - 1 - Decimals;
+        return true;
+    }
+    return false;
+}
+
+// The fewest digits of Value and the exponent of the first, from the
+// shortest scientific text that reads back as it.
+void ShortestDigits(double Value, char (&Digits)[20], size_t& Count, int& Exponent) {
     char Scientific[32];  // -d.ddde-XXX
     char* const End = std::to_chars(std::begin(Scientific), std::end(Scientific), Value,
                                     std::chars_format::scientific)
                           .ptr;
     char* const E = std::find(Scientific, End, 'e');
-    int Exponent = 0;
     std::from_chars(E + 1 + (E[1] == '+'), End, Exponent);
-    char Digits[20];
-    size_t Count = 0;
+    Count = 0;
     for (const char* P = Scientific; P != E && Count < std::size(Digits); ++P)
         if (*P >= '0' && *P <= '9') Digits[Count++] = *P;
     while (Count > 0 && Digits[Count - 1] == '0') --Count;
+}
+
+// The text FloatToStrExact makes of a normal value whose fewest digits that
+// read back as it are at most fifteen, from 1E-5 up to below 1E15: those
+// digits in fixed notation. Its length; 0 for any other value.
+size_t ShortFixedText(double Value, Char (&Text)[32]) {
+    if (!std::isnormal(Value)) return 0;
+    char Digits[20] = {};
+    size_t Count = 0;
+    int Exponent = 0;
+    if (!ScaledDigits(Value, Digits, Count, Exponent)) ShortestDigits(Value, Digits, Count, Exponent);
     if (Count > 15 || Exponent < -5 || Exponent >= 15) return 0;
     Char* Out = Text;
     if (Value < 0) *Out++ = L'-';

@@ -17,28 +17,11 @@
 #include "app/Overlays.h"
 #include "app/Startup.h"
 #include "json/Facade.h"
+#include "tests/app/SettingsWindowFixture.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-// fMain made as the program makes it, on a temporary settings file.
-class SettingsWindow : public testing::Test {
-protected:
-    void SetUp() override {
-        DM = &Module;
-        SettingsFile = Folder.Path(L"settings.json");
-        Application->CreateForm(fMain);
-    }
-    void TearDown() override {
-        FreeAndNil(fMain);
-        SettingsFile.clear();
-        DM = nullptr;
-    }
-
-    TDM Module{nullptr};
-    TTempFolder Folder;
-};
 
 // The settings file the window reads, as text.
 std::string SettingsFileText() {
@@ -199,8 +182,9 @@ TEST_F(SettingsWindowOnAFile, ASaveThatFailsOnClosingIsReported) {
     EXPECT_EQ(SettingsFileText(), Pinned);
 }
 
-// The eight page panels leave their tab sheets for PanelTabs, hidden; the
-// page control keeps the sheets in the pages' order and stays hidden.
+// The eight page panels leave their tab sheets for PanelTabs, hidden but
+// the first page's; the page control keeps the sheets in the pages' order
+// and stays hidden.
 TEST_F(SettingsWindow, ThePagePanelsWaitHiddenInPanelTabs) {
     const struct {
         TPanel* Panel;
@@ -222,7 +206,7 @@ TEST_F(SettingsWindow, ThePagePanelsWaitHiddenInPanelTabs) {
         const auto& Page = Pages[Index];
         SCOPED_TRACE(testing::Message() << "page " << Index);
         EXPECT_EQ(Page.Panel->Parent(), fMain->PanelTabs);
-        EXPECT_FALSE(Page.Panel->Visible());
+        EXPECT_EQ(Page.Panel->Visible(), Index == 0);
         EXPECT_EQ(fMain->PC->Pages(Index)->Caption(), Page.Caption);
         EXPECT_EQ(fMain->PC->Pages(Index)->Tag(), Page.Tag);
         EXPECT_EQ(fMain->PC->Pages(Index)->PageIndex(), Index);
@@ -349,14 +333,19 @@ TEST_F(SettingsWindow, DestructionFreesThePreviews) {
     EXPECT_EQ(fLangInfoMousePreview, nullptr);
 }
 
-// A DPI change reloads the three per-language trees, one row per layout.
-TEST_F(SettingsWindow, ADpiChangeReloadsTheLanguageTrees) {
+// A DPI change rebuilds the navigation tree on its first page and reloads
+// the three per-language trees, one row per layout.
+TEST_F(SettingsWindow, ADpiChangeRebuildsTheTrees) {
     TVirtualStringTree* Trees[] = {fMain->vstLang_DesktopIndicator, fMain->vstLang_DesktopBorder,
                                    fMain->vstLang_MouseIndicator};
     for (TVirtualStringTree* Tree : Trees) Tree->Clear();
+    fMain->vstActions->Clear();
+    fMain->Panel_Common->Hide();
     RECT Suggested = fMain->BoundsRect();
     SendMessageW(fMain->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&Suggested));
     const size_t Layouts = InstalledKeyboardLayouts().size();
     ASSERT_GT(Layouts, 0u);
     for (TVirtualStringTree* Tree : Trees) EXPECT_EQ(Tree->RootNodeCount(), Layouts);
+    EXPECT_EQ(fMain->vstActions->TotalCount(), 8u);
+    EXPECT_TRUE(fMain->Panel_Common->Visible());
 }

@@ -16,7 +16,7 @@ namespace {
 // Answers the colour dialog, counting how often it was asked.
 class TColorAnswers : public TDialogService {
 public:
-    bool ChooseColorDialog(HWND, TColor& Color) override {
+    bool ChooseColorDialog(HWND, TColor& Color, bool, COLORREF (&)[16]) override {
         ++Asked;
         if (Confirm) Color = Answer;
         return Confirm;

@@ -172,7 +172,7 @@ namespace {
 // Answers each dialog as a user would, and keeps what it was asked.
 class TAnsweringDialogs : public TDialogService {
 public:
-    bool ChooseColorDialog(HWND Owner, TColor& Color) override {
+    bool ChooseColorDialog(HWND Owner, TColor& Color, bool, COLORREF (&)[16]) override {
         AskedOwner = Owner;
         AskedColor = Color;
         if (Confirm) Color = Answer;
@@ -234,7 +234,8 @@ void CALLBACK CancelDialog(HWND, UINT, UINT_PTR Timer, DWORD) {
 TEST(Dialogs, TheSystemsDialogsReportACancel) {
     const UINT_PTR Timer = SetTimer(nullptr, 0, 200, CancelDialog);
     TColor Color = clRed;
-    EXPECT_FALSE(DialogService().ChooseColorDialog(nullptr, Color));
+    COLORREF CustomColors[16] = {};
+    EXPECT_FALSE(DialogService().ChooseColorDialog(nullptr, Color, true, CustomColors));
     EXPECT_EQ(Color, clRed);
     String FileName;
     EXPECT_FALSE(DialogService().OpenFileDialog(nullptr, L"Programs|*.exe", FileName));

@@ -182,6 +182,11 @@ TEST(SysUtilsUTF8, LongMixedText) {
     EXPECT_EQ(UTF8Decode(Bytes), Text);
     const String Ascii(20000, L'q');
     EXPECT_EQ(UTF8Encode(Ascii), UTF8String(20000, 'q'));
+    // Blocks of nothing but characters of three bytes.
+    const String Euros(20000, L'\u20ac');
+    UTF8String EuroBytes;
+    for (size_t I = 0; I < Euros.size(); ++I) EuroBytes += "\xE2\x82\xAC";
+    EXPECT_EQ(UTF8Encode(Euros), EuroBytes);
 }
 
 TEST(SysUtilsUTF8, MalformedInputBecomesReplacementCharacters) {

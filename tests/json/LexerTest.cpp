@@ -73,6 +73,8 @@ TEST(JSONLexer, Routes) {
         {L"\"\\x\\/\"", L"S'x/'"},
         {L"\"\\b\\f\\n\\r\\t\\v\\\"\\'\\\\\"", L"S'\b\f\n\r\t\v\"'\\'"},
         {L"\"\\uD83D\\uDE00\" \"\U0001F600\"", L"S'\U0001F600' S'\U0001F600'"},
+        // A pair made of escapes alone, in a text that holds no other.
+        {L"\"a\\uD83D\\uDE00\"", L"S'a\U0001F600'"},
         // A string's text as one piece of the source, or built around escapes.
         {L"\"ab\" \"ab\\ncd\" \"\\nab\" \"ab\\n\"", L"S'ab' S'ab\ncd' S'\nab' S'ab\n'"},
         // Units of a surrogate pair as they stand, and a lone one.
@@ -89,6 +91,7 @@ TEST(JSONLexer, Routes) {
         {L"1e", L""},
         {L"1e+", L""},
         {L"\"\\u12", L""},
+        {L"\"\\u004", L""},
         {L"", L""},
         {L"  \r\n", L""},
         // A backslash just before the end ends the text: nothing is read past it.
@@ -105,6 +108,7 @@ TEST(JSONLexer, Routes) {
         {L"1e+x", L"!Unexpected token ILLEGAL. (Line: 1 Col: 3)"},
         {L"-x", L"!Unexpected token ILLEGAL. (Line: 1 Col: 1)"},
         {L"\"\\u00G0\"", L"!Unexpected token ILLEGAL. (Line: 1 Col: 5)"},
+        {L"\"\\u004G\"", L"!Unexpected token ILLEGAL. (Line: 1 Col: 6)"},
         {L"\"a\nb\"", L"!Unexpected token ILLEGAL. (Line: 2 Col: 1)"},
         {L"'a\rb'", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2)"},
         // Lines count from 1; after a line feed (column 1) columns go on from 2.
@@ -185,6 +189,27 @@ TEST(JSONLexer, LexemeStartPositions) {
         Gen.KillLexem();
     }
     EXPECT_EQ(Gen.Check(AllKinds), ltNil);
+}
+
+// Columns count from 0 on the first line, so a lexeme that starts there
+// takes its position from the escape that next marks a start: its second
+// character.
+TEST(JSONLexer, EscapeStartPositions) {
+    struct {
+        String Text;
+        TLexemType Kind;
+        int32_t Line, Col;
+    } const Cases[] = {
+        {L"\"a\\nb\"", ltSValue, 1, 3},   {L"\"\\u0041\"", ltSValue, 1, 2}, {L"\\u0041b", ltName, 1, 1},
+        {L" \"\\n\"", ltSValue, 1, 1},    {L"\"\\\n\"", ltSValue, 2, 1},   {L"\"\\\u00e9\"", ltSValue, 1, 2},
+    };
+    for (const auto& C : Cases) {
+        TLexGenerator Gen;
+        Gen.Load(C.Text);
+        ASSERT_EQ(Gen.Check(AllKinds), C.Kind) << C.Text;
+        EXPECT_EQ(Gen.Lexem()->Pos.Line, C.Line) << C.Text;
+        EXPECT_EQ(Gen.Lexem()->Pos.Col, C.Col) << C.Text;
+    }
 }
 
 TEST(JSONLexer, CheckAndConsume) {

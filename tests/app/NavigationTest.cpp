@@ -1,0 +1,218 @@
+// The settings window's navigation: the tree of pages, the page switch by
+// code, by clicks and from the tray, the refused collapse, the window's
+// minimising and buttons, and the autorun state read at start.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "tests/app/SettingsWindowFixture.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+TPanel* PagePanel(int32_t Page) {
+    TPanel* const Panels[] = {fMain->Panel_Common,         fMain->Panel_DesktopIndicator,
+                              fMain->Panel_DesktopBorder,  fMain->Panel_MouseIndicator,
+                              fMain->Panel_ExcludeList,    fMain->Panel_SystemTrayIndicator,
+                              fMain->Panel_CaretIndicator, fMain->Panel_About};
+    return Panels[Page];
+}
+
+// The pages whose panel shows.
+std::vector<int32_t> ShownPages() {
+    std::vector<int32_t> Shown;
+    for (int32_t Page = 0; Page < 8; ++Page)
+        if (PagePanel(Page)->Visible()) Shown.push_back(Page);
+    return Shown;
+}
+
+const TDataAction& ActionOf(PVirtualNode Node) { return *fMain->vstActions->GetNodeData<TDataAction>(Node); }
+
+PVirtualNode NodeOfPage(int32_t Page) {
+    TVirtualStringTree& Tree = *fMain->vstActions;
+    for (PVirtualNode Node = Tree.GetFirst(); Node; Node = Tree.GetNext(Node))
+        if (ActionOf(Node).PageIndex == Page) return Node;
+    return nullptr;
+}
+
+// A left click at the middle of the row of Node.
+void ClickRow(TVirtualStringTree& Tree, PVirtualNode Node) {
+    const TRect R = Tree.GetDisplayRect(Node, 0, false);
+    const int X = (R.left + R.right) / 2, Y = (R.top + R.bottom) / 2;
+    SendMouse(Tree, WM_LBUTTONDOWN, X, Y);
+    SendMouse(Tree, WM_LBUTTONUP, X, Y);
+}
+
+}  // namespace
+
+// Seven pages at the root and the exclude list under the mouse indicator,
+// in the page control's order, all expanded; the first page shows.
+TEST_F(SettingsWindow, TheNavigationTreeListsThePagesInTheirOrder) {
+    const struct {
+        const wchar_t* Caption;
+        uint32_t Level;
+    } Rows[] = {
+        {L"Common Settings", 0}, {L"Desktop Indicator", 0},     {L"Desktop Border", 0},  {L"Mouse Indicator", 0},
+        {L"Exclude List", 1},    {L"System Tray Indicator", 0}, {L"Caret Indicator", 0}, {L"About", 0}};
+    TVirtualStringTree& Tree = *fMain->vstActions;
+    PVirtualNode Node = Tree.GetFirst();
+    for (int32_t Page = 0; Page < static_cast<int32_t>(std::size(Rows)); ++Page, Node = Tree.GetNext(Node)) {
+        SCOPED_TRACE(Page);
+        ASSERT_NE(Node, nullptr);
+        EXPECT_EQ(Tree.GetText(Node, 0), Rows[Page].Caption);
+        EXPECT_EQ(Tree.GetNodeLevel(Node), Rows[Page].Level);
+        EXPECT_EQ(ActionOf(Node).PageIndex, Page);
+        EXPECT_TRUE(Tree.GetVisiblePath(Node));
+    }
+    EXPECT_EQ(Node, nullptr);
+    EXPECT_EQ(ShownPages(), std::vector<int32_t>{0});
+    EXPECT_EQ(fMain->PC->ActivePageIndex(), 0);
+}
+
+// Asked for from the tray, each page comes up alone with its node focused;
+// opening the desktop indicator's page marks its panel for the previews.
+TEST_F(SettingsWindow, EachPageAskedForFromTheTrayShowsAlone) {
+    fMain->Show();
+    for (int32_t Page = 7; Page >= 0; --Page) {
+        SCOPED_TRACE(Page);
+        fMain->HideToTray();
+        fMain->ShowSettingsPage(Page);
+        EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+        EXPECT_EQ(ShownPages(), std::vector<int32_t>{Page});
+        ASSERT_NE(fMain->vstActions->FocusedNode(), nullptr);
+        EXPECT_EQ(ActionOf(fMain->vstActions->FocusedNode()).PageIndex, Page);
+        EXPECT_TRUE(fMain->vstActions->Selected(fMain->vstActions->FocusedNode()));
+    }
+    EXPECT_EQ(fMain->Panel_DesktopIndicator->Tag(), 1);
+}
+
+// A click on a row of the tree shows that row's page and only it.
+TEST_F(SettingsWindow, AClickOnARowShowsItsPage) {
+    fMain->Show();
+    TVirtualStringTree& Tree = *fMain->vstActions;
+    for (int32_t Page : {4, 7, 1, 0, 6}) {
+        SCOPED_TRACE(Page);
+        ClickRow(Tree, NodeOfPage(Page));
+        EXPECT_EQ(ShownPages(), std::vector<int32_t>{Page});
+        EXPECT_EQ(Tree.FocusedNode(), NodeOfPage(Page));
+    }
+}
+
+// The tree stays expanded whatever asks it to collapse: the keyboard, a
+// toggle or a full collapse.
+TEST_F(SettingsWindow, TheNavigationTreeRefusesToCollapse) {
+    fMain->Show();
+    TVirtualStringTree& Tree = *fMain->vstActions;
+    PVirtualNode Mouse = NodeOfPage(3);
+    fMain->ShowSettingsPage(3);
+    for (WORD Key : {VK_LEFT, VK_SUBTRACT}) SendMessageW(Tree.Handle(), WM_KEYDOWN, Key, 1);
+    EXPECT_TRUE(Tree.Expanded(Mouse));
+    Tree.ToggleNode(Mouse);
+    EXPECT_TRUE(Tree.Expanded(Mouse));
+    Tree.FullCollapse();
+    EXPECT_TRUE(Tree.Expanded(Mouse));
+    EXPECT_TRUE(Tree.GetVisiblePath(NodeOfPage(4)));
+}
+
+// Minimising the window hides it to the tray only while both switches are
+// on; otherwise it stays on the taskbar, counted as shown.
+TEST_F(SettingsWindow, MinimizingHidesToTheTrayAsTheSwitchesSay) {
+    const struct {
+        bool OnClose, ToTray, Hidden;
+    } Cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "on close " << C.OnClose << ", to tray " << C.ToTray);
+        fMain->SetMinimizeSwitch(msMinimizedOnClose, C.OnClose);
+        fMain->SetMinimizeSwitch(msMinimizedToTray, C.ToTray);
+        fMain->ShowSettingsPage(0);
+        SendMessageW(fMain->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_EQ(IsWindowVisible(fMain->Handle()) == FALSE, C.Hidden);
+        EXPECT_TRUE(IsIconic(fMain->Handle()));
+        EXPECT_EQ(fMain->TrayIcon->Tag(), C.Hidden ? 1 : 0);
+    }
+}
+
+// Hidden to the tray by Esc while minimising on close is off, the window
+// comes back with the first click on a tray icon.
+TEST_F(SettingsWindow, HiddenByEscTheWindowComesBackWithOneTrayClick) {
+    fMain->SetMinimizeSwitch(msMinimizedOnClose, false);
+    fMain->Show();
+    WORD Key = VK_ESCAPE;
+    fMain->OnKeyDown(fMain, Key, {});
+    ASSERT_FALSE(IsWindowVisible(fMain->Handle()));
+    fMain->TrayIcon->OnClick(fMain->TrayIcon);
+    EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+}
+
+// The Hide button hides the window to the tray; the tray brings it back.
+TEST_F(SettingsWindow, TheHideButtonHidesToTheTray) {
+    fMain->Show();
+    TSpeedButton& Hide = *fMain->btnHide;
+    ASSERT_TRUE(Hide.Visible());
+    EXPECT_EQ(Hide.Caption(), L"Hide");
+    const int X = Hide.Left() + Hide.Width() / 2, Y = Hide.Top() + Hide.Height() / 2;
+    SendMouse(*fMain->PanelBottom, WM_LBUTTONDOWN, X, Y);
+    SendMouse(*fMain->PanelBottom, WM_LBUTTONUP, X, Y);
+    EXPECT_FALSE(IsWindowVisible(fMain->Handle()));
+    EXPECT_EQ(fMain->TrayIcon->Tag(), 1);
+    fMain->TrayIcon->OnClick(fMain->TrayIcon);
+    EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+}
+
+namespace {
+
+constexpr const wchar_t* RunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The "Norvane" value of the user's Run key set or removed while it lives,
+// put back as it was afterwards.
+class AutorunValue {
+public:
+    explicit AutorunValue(bool Present) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key, nullptr);
+        DWORD Size = sizeof(Saved);
+        HadValue =
+            RegQueryValueExW(Key, L"Norvane", nullptr, nullptr, reinterpret_cast<BYTE*>(Saved), &Size) == ERROR_SUCCESS;
+        if (Present)
+            Set(L"C:\\Norvane\\Norvane.exe");
+        else
+            RegDeleteValueW(Key, L"Norvane");
+    }
+    ~AutorunValue() {
+        if (HadValue)
+            Set(Saved);
+        else
+            RegDeleteValueW(Key, L"Norvane");
+        RegCloseKey(Key);
+    }
+
+private:
+    void Set(const wchar_t* Value) {
+        RegSetValueExW(Key, L"Norvane", 0, REG_SZ, reinterpret_cast<const BYTE*>(Value),
+                       static_cast<DWORD>((wcslen(Value) + 1) * sizeof(wchar_t)));
+    }
+
+    HKEY Key = nullptr;
+    bool HadValue = false;
+    wchar_t Saved[MAX_PATH * 2] = {};
+};
+
+}  // namespace
+
+// The autorun switch shows at start whether the Run key names the program.
+TEST(SettingsWindowStart, TheAutorunSwitchShowsTheRunValue) {
+    TDM Module{nullptr};
+    TTempFolder Folder;
+    DM = &Module;
+    SettingsFile = Folder.Path(L"settings.json");
+    for (bool Present : {true, false}) {
+        SCOPED_TRACE(Present);
+        AutorunValue Value(Present);
+        Application->CreateForm(fMain);
+        EXPECT_EQ(fMain->swAutorun->Checked(), Present);
+        FreeAndNil(fMain);
+    }
+    SettingsFile.clear();
+    DM = nullptr;
+}
