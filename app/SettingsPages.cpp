@@ -217,12 +217,6 @@ void ForEachLangRow(TVirtualStringTree& Tree, TVisitRow Visit) {
     for (PVirtualNode Node = Tree.GetFirst(); Node; Node = Tree.GetNext(Node)) Visit(*Tree.GetNodeData<TLangsData>(Node));
 }
 
-// "CC=RRGGBB" of every row of a language tree, the colour the row's Field.
-void RowsToList(TVirtualStringTree& Tree, TColor TLangsData::*Field, TStringList& List) {
-    List.Clear();
-    ForEachLangRow(Tree, [&](const TLangsData& Row) { List.Add(Row.ISO3166 + L"=" + ColorToHex(Row.*Field)); });
-}
-
 }  // namespace
 
 // ---- Fill and read-back -------------------------------------------------------------
@@ -254,13 +248,9 @@ void TSettings::FillCaretPage(TfMain& Form) {
 
 void TSettings::ReadFromUI(TfMain& Form) {
     VisitDesktopIndicatorPage(Form, *this, ReadBack);
-    RowsToList(*Form.vstLang_DesktopIndicator, &TLangsData::FontColor, *SL_Lang_Color_Font);
-    RowsToList(*Form.vstLang_DesktopIndicator, &TLangsData::BackgroundColor, *SL_Lang_Color_Background);
-    RowsToList(*Form.vstLang_DesktopBorder, &TLangsData::BorderColor, *SL_Lang_DesktopBorder_Color);
     VisitDesktopBorderPage(Form, *this, ReadBack);
     VisitMouseIndicatorPage(Form, *this, ReadBack);
-    RowsToList(*Form.vstLang_MouseIndicator, &TLangsData::FontColor, *MouseIndicator_SL_Lang_Color_Font);
-    RowsToList(*Form.vstLang_MouseIndicator, &TLangsData::BackgroundColor, *MouseIndicator_SL_Lang_Color_Background);
+    Form.LangTreesToSettings();
     ReadExcludePages(Form);
     VisitTrayPage(Form, *this, ReadBack);
     VisitCaretPage(Form, *this, ReadBack);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/LangColorTrees.h"
+#include "app/SettingsPages.h"
 #include "tests/app/FakeLayouts.h"
 #include "tests/app/Screenshot.h"
 #include "tests/app/SettingsWindowFixture.h"
@@ -174,7 +175,8 @@ TEST_F(LangTrees, AClickOffTheSwatchesOpensNoDialog) {
 }
 
 // A cancelled dialog changes nothing on the indicator trees; on the border
-// tree the pages are saved all the same, as they are after a choice.
+// tree the pages are read back and saved all the same, as they are after a
+// choice: a border width that nothing saved yet goes into the file with it.
 TEST_F(LangTrees, CancellingChangesNothingButTheBorderTreeStillSaves) {
     Dialog.Confirm = false;
     TVirtualStringTree& Desktop = *fMain->vstLang_DesktopIndicator;
@@ -185,11 +187,17 @@ TEST_F(LangTrees, CancellingChangesNothingButTheBorderTreeStillSaves) {
     EXPECT_EQ(AppSettings->SL_Lang_Color_Font->Count(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(SettingsFile)));
 
+    {
+        TFillingPage Filling(IsFillingDesktopBorderPage);
+        fMain->edDesktopBorderWidth->SetValue(5);
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(SettingsFile)));
     TVirtualStringTree& Border = *fMain->vstLang_DesktopBorder;
     ClickSwatch(Border, 2, 3);
     EXPECT_EQ(Dialog.Asked, 2);
     TSettings Saved(*fMain);
     Saved.LoadFromFile(SettingsFile);
+    EXPECT_EQ(Saved.DesktopBorderWidth, 5);
     ASSERT_EQ(Saved.SL_Lang_DesktopBorder_Color->Count(), 3);
     EXPECT_EQ((*Saved.SL_Lang_DesktopBorder_Color)[2], L"RU=" + ColorToHex(Data(Border, Row(Border, 2)).BorderColor));
 }
