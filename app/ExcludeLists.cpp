@@ -1,6 +1,7 @@
 // The Exclude List page: the two check-box trees of window classes and
 // program file names, their editing, Apply and Reset, and the capture of the
 // window under the pointer.
+#include "DM.h"
 #include "MainWindow.h"
 #include "Overlays.h"
 #include "SettingsPages.h"
@@ -103,6 +104,15 @@ TSpeedButton* NewExcludeButton(TfMain* Owner, TWinControl* Parent, int32_t Left,
     return Button;
 }
 
+// An add button showing the icon IconName of Icons.
+void NewAddButton(TfMain* Owner, TWinControl* Parent, int32_t Left, TAction* Action, TCustomImageList* Icons,
+                  const wchar_t* IconName) {
+    TSpeedButton* Button = NewExcludeButton(Owner, Parent, Left, 28, Action);
+    if (!Icons) return;
+    Button->SetImages(Icons);
+    Button->SetImageIndex(Icons->GetIndexByName(IconName));
+}
+
 TAction* NewExcludeAction(TfMain* Owner, const String& Name, const String& Caption, TNotifyEvent OnExecute) {
     auto* Action = new TAction(Owner);
     Action->SetName(Name);
@@ -177,17 +187,19 @@ void TfMain::CreateExcludePage() {
     Act_AddAppNameFromFolder = NewExcludeAction(this, L"Act_AddAppNameFromFolder", L"Add via Open Dialog",
                                                 [this](TObject* S) { Act_AddAppNameFromFolderExecute(S); });
     OpenDialog = new TOpenDialog(this);
+    TVirtualImageList* AddIcons = DM ? DM->NewSvgIconList(this, 16, {L"plus", L"folder-plus"}) : nullptr;
 
     TPanel* Left = NewExcludePanel(this, Panel_ExcludeList, alLeft, 300);
     swDontShowByWindowClass = NewExcludeHeader(this, Left, L"swDontShowByWindowClass", L"Don't show by Window Class");
-    NewExcludeButton(this, swDontShowByWindowClass->Parent(), 260, 28, Act_AddWinClassName);
+    NewAddButton(this, swDontShowByWindowClass->Parent(), 260, Act_AddWinClassName, AddIcons, L"plus");
     vstExclude_WindowClass = NewExcludeTree(this, Left, L"vstExclude_WindowClass");
 
     TPanel* Right = NewExcludePanel(this, Panel_ExcludeList, alClient, 0);
     swDontShowByApplicationFilename =
         NewExcludeHeader(this, Right, L"swDontShowByApplicationFilename", L"Don't show by Application Filename");
-    NewExcludeButton(this, swDontShowByApplicationFilename->Parent(), 300, 28, Act_AddAppName);
-    NewExcludeButton(this, swDontShowByApplicationFilename->Parent(), 330, 28, Act_AddAppNameFromFolder);
+    NewAddButton(this, swDontShowByApplicationFilename->Parent(), 300, Act_AddAppName, AddIcons, L"plus");
+    NewAddButton(this, swDontShowByApplicationFilename->Parent(), 330, Act_AddAppNameFromFolder, AddIcons,
+                 L"folder-plus");
     vstExclude_AppName = NewExcludeTree(this, Right, L"vstExclude_AppName");
 }
 

@@ -149,14 +149,6 @@ private:
     bool FLoadFailed = false;
 };
 
-// Set while a page is being filled from the settings.
-extern bool IsFillingDesktopIndicatorPage;
-extern bool IsFillingDesktopBorderPage;
-extern bool IsFillingMouseIndicatorPage;
-extern bool IsFillingExcludePages;
-extern bool IsFillingTrayPage;
-extern bool IsFillingCaretPage;
-
 // The one settings object, made and loaded by the settings window.
 extern TSettings* AppSettings;
 // What the mouse hook compares against; made and freed by the settings window.

@@ -59,7 +59,8 @@ HWND DialogOwnerWindow(TComponent* Component) {
 
 bool TColorDialog::Execute() {
     TColor Chosen = ColorToRGB(FColor);
-    if (!DialogService().ChooseColorDialog(DialogOwnerWindow(this), Chosen, FOptions.Contains(cdFullOpen), FCustomColors))
+    if (!DialogService().ChooseColorDialog(DialogOwnerWindow(this), Chosen, FOptions.Contains(cdFullOpen),
+                                           FCustomColors))
         return false;
     FColor = Chosen;
     return true;

@@ -129,6 +129,24 @@ TEST_F(ExcludeLists, TheAddActionsAppendCheckedRows) {
     EXPECT_EQ(Rows(Main->vstExclude_AppName).size(), 5u);
 }
 
+// Each add button shows its action's icon from the data module's icons.
+TEST_F(ExcludeLists, TheAddButtonsShowThePlusAndTheFolderIcons) {
+    const std::pair<TAction*, String> Icons[] = {{Main->Act_AddWinClassName, L"plus"},
+                                                 {Main->Act_AddAppName, L"plus"},
+                                                 {Main->Act_AddAppNameFromFolder, L"folder-plus"}};
+    for (const auto& [Action, Icon] : Icons) {
+        SCOPED_TRACE(String(Action->Name()));
+        TSpeedButton* Button = nullptr;
+        for (int32_t I = 0; I < Main->ComponentCount(); ++I)
+            if (auto* Candidate = dynamic_cast<TSpeedButton*>(Main->Components(I));
+                Candidate && Candidate->Action() == Action)
+                Button = Candidate;
+        ASSERT_NE(Button, nullptr);
+        ASSERT_NE(Button->Images(), nullptr);
+        EXPECT_EQ(Button->Images()->GetNameByIndex(Button->ImageIndex()), Icon);
+    }
+}
+
 // Only Apply gives the mouse hook the new lists; Reset changes the rows and
 // nothing else.
 TEST_F(ExcludeLists, ApplyRebuildsTheMatchListsAndResetWaitsForIt) {
