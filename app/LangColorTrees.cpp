@@ -155,9 +155,7 @@ void TfMain::vstLangClick(TObject* Sender) {
     }
     if (Border) {
         // Confirmed or not, the pages are read back and saved.
-        if (IsFillingDesktopBorderPage) return;
-        LangTreesToSettings();
-        AppSettings->SaveToFile(SettingsFile);
+        SavePages(IsFillingDesktopBorderPage);
     } else if (Chosen) {
         // Kept in the settings at once, so that neither closing the window
         // nor a rebuild of the rows loses the choice.

@@ -12,7 +12,6 @@
 #include "Startup.h"
 #include "UpdateEngine.h"
 #include "WinTree.h"
-#include "frame/Registry.h"
 #include "vtree/AncestorVCL.h"
 
 TfMain* fMain = nullptr;
@@ -102,7 +101,6 @@ constexpr int32_t PagesHeight = 508;
 const wchar_t* const ProgramVersion = L"v.2025.02.04";
 const wchar_t* const WebSiteAddress = L"http://www.norvane.app/";
 const wchar_t* const SupportAddress = L"http://www.norvane.app/support/";
-const wchar_t* const AutorunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // A flat panel of Parent, owned by Owner.
 TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name, TAlign Align) {
@@ -201,6 +199,7 @@ TfMain::TfMain(TComponent* AOwner)
     CreatePages();
     for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
         SetUpLangTree(Tree);
+    CreateSettingsPages();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -317,9 +316,6 @@ void TfMain::CreatePages() {
         Tree->SetAlign(alClient);
     }
 
-    swAutorun = new TNvSwitch(this);
-    swAutorun->SetName(L"swAutorun");
-    swAutorun->SetParent(Panel_Common);
     L_Note = NewCentredLabel(this, Panel_Common, L"L_Note", alBottom, 60, 16);
     L_Note->SetWordWrap(true);
     L_Note->SetColor(clWhite);
@@ -431,6 +427,14 @@ void TfMain::FormShow(TObject*) {
                                      Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
                                      edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
     // Filled once: a later showing keeps the pages as the user left them.
+    if (PagesFilled) return;
+    TSettings& Settings = *AppSettings;
+    Settings.FillDesktopIndicatorPage(*this);
+    Settings.FillDesktopBorderPage(*this);
+    Settings.FillMouseIndicatorPage(*this);
+    Settings.FillExcludePages(*this);
+    Settings.FillTrayPage(*this);
+    Settings.FillCaretPage(*this);
     PagesFilled = true;
 }
 
@@ -547,7 +551,7 @@ void TfMain::TimerStartTimer(TObject*) {
     UpdateIndicators();
     FIndicatorsStarted = true;
     AttachIndicators();
-    if (FMinimizeSwitches[msMinimizedOnStart]) HideOrMinimize();
+    if (MinimizeSwitch(msMinimizedOnStart)) HideOrMinimize();
     TimerUpdate->SetEnabled(true);
 }
 
@@ -579,14 +583,14 @@ void TfMain::DetachIndicators() {
 void TfMain::AppIdle(TObject*, bool&) { UpdateIndicators(); }
 
 void TfMain::HideOrMinimize() {
-    if (FMinimizeSwitches[msMinimizedToTray])
+    if (MinimizeSwitch(msMinimizedToTray))
         HideToTray();
     else
         Application->Minimize();
 }
 
 void TfMain::FormCloseQuery(TObject*, bool& CanClose) {
-    if (Tag() == 1 || !FMinimizeSwitches[msMinimizedOnClose]) return;
+    if (Tag() == 1 || !MinimizeSwitch(msMinimizedOnClose)) return;
     CanClose = false;
     HideOrMinimize();
 }
@@ -632,7 +636,7 @@ void TfMain::WMEndSession(TMessage& Message) {
 }
 
 void TfMain::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-    if (Key == VK_ESCAPE && FMinimizeSwitches[msMinimizedOnEsc]) HideToTray();
+    if (Key == VK_ESCAPE && MinimizeSwitch(msMinimizedOnEsc)) HideToTray();
 }
 
 void TfMain::FormAfterMonitorDpiChanged(TObject*, int, int) {
@@ -644,7 +648,7 @@ void TfMain::TrayIconClick(TObject*) { ToggleMainWindow(); }
 
 void TfMain::ApplicationEventsMinimize(TObject*) {
     TrayIcon->SetTag(0);
-    if (FMinimizeSwitches[msMinimizedOnClose]) HideOrMinimize();
+    if (MinimizeSwitch(msMinimizedOnClose)) HideOrMinimize();
 }
 
 // Counted as hidden once minimised: minimising counts the window as shown
@@ -689,12 +693,6 @@ void TfMain::ShowSettingsPage(int32_t PageIndex) {
         vstActions->SetSelected(Node, true);
         return;
     }
-}
-
-void TfMain::ReadAutorunState() {
-    TRegistry Registry;
-    if (!Registry.OpenKey(AutorunKey, false)) return;
-    swAutorun->SetChecked(Registry.ValueExists(L"Norvane"));
 }
 
 // ---- Navigation ------------------------------------------------------------

@@ -2,13 +2,17 @@
 #pragma once
 
 #include "Settings.h"
+#include "controls/ColorPickerButton.h"
 #include "controls/Switch.h"
+#include "frame/ActnList.h"
 #include "frame/Buttons.h"
 #include "frame/ComCtrls.h"
 #include "frame/Dialogs.h"
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
+#include "frame/NumberBox.h"
 #include "frame/StdCtrls.h"
+#include "skins/Controls.h"
 #include "vtree/StringTree.h"
 
 // A node of the navigation tree: one page of the settings window.
@@ -38,11 +42,10 @@ public:
     TRect MainWindowBounds() const override;
     void SetMainWindowLeft(int32_t Value) override { SetLeft(Value); }
     void SetMainWindowTop(int32_t Value) override { SetTop(Value); }
-    // Until the switches exist, their values are kept here, so that they pass
-    // through a load and a save unchanged; so is the desktop indicator's
-    // position until the indicator exists.
-    bool MinimizeSwitch(TMinimizeSwitch Switch) const override { return FMinimizeSwitches[Switch]; }
-    void SetMinimizeSwitch(TMinimizeSwitch Switch, bool Checked) override { FMinimizeSwitches[Switch] = Checked; }
+    // The Common page's switches. The desktop indicator's position is kept
+    // here until the indicator exists.
+    bool MinimizeSwitch(TMinimizeSwitch Switch) const override;
+    void SetMinimizeSwitch(TMinimizeSwitch Switch, bool Checked) override;
     TRect DesktopIndicatorBounds() const override;
     void SetDesktopIndicatorLeft(int32_t Value) override;
     void SetDesktopIndicatorTop(int32_t Value) override;
@@ -87,7 +90,7 @@ public:
     TVirtualStringTree* vstLang_DesktopIndicator;
     TVirtualStringTree* vstLang_DesktopBorder;
     TVirtualStringTree* vstLang_MouseIndicator;
-    // Shared by the three trees.
+    // Shared by the three trees and the pages' colour buttons.
     TColorDialog* ColorDialog;
     // The rows of the three trees into their settings lists of AppSettings.
     void LangTreesToSettings();
@@ -104,8 +107,6 @@ public:
     TPanel* Panel_SystemTrayIndicator;
     TPanel* Panel_CaretIndicator;
     TPanel* Panel_About;
-    // Common Settings: the autorun state, read from the registry at start.
-    TNvSwitch* swAutorun;
     TLabel* L_Note;
     // The strips that hold the previews of the two indicators.
     TPanel* PanelPreviewDesktopIndicator;
@@ -129,6 +130,152 @@ public:
     // foreground window's layout, the caret and the lock keys shown on
     // every indicator, strip and tray icon.
     void UpdateIndicators();
+
+    // The page controls, from the settings once the window first shows;
+    // every change on a page reads the pages back into AppSettings and saves
+    // the file, unless the page is being filled.
+
+    // ---- Common Settings page (saved with any other change)
+    TNvSwitch* swAutorun;
+    TNvSwitch* swMinimizedOnStart;
+    TNvSwitch* swMinimizedOnClose;
+    TNvSwitch* swMinimizedToTray;
+    TNvSwitch* swMinimizedOnEsc;
+    // Writes the program into the user's Run key or takes it out; nothing
+    // while the program starts.
+    void swAutorunClick(TObject* Sender);
+    // Checks swAutorun when the Run key names the program, quoted or not;
+    // read at start.
+    void ReadAutorunState();
+
+    // ---- Desktop Indicator page
+    TNvSwitch* swShowDesktopIndicator;
+    TNumberBox* edBorderWidth;
+    TNvSwitch* swTransparent;
+    TNumberBox* edTransparent;
+    TNvSwitch* swColorsByLang;
+    TNvSwitch* swShowTime;
+    TColorPickerButton* btnColor_Time_Font;
+    TColorPickerButton* btnColor_Time_Background;
+    TNvSwitch* swShowDate;
+    TColorPickerButton* btnColor_Date_Font;
+    TColorPickerButton* btnColor_Date_Background;
+    TColorPickerButton* btnColor_Led_Off;
+    TColorPickerButton* btnColor_Led_On;
+    TColorPickerButton* btnColor_Main_Font;
+    TColorPickerButton* btnColor_Main_Background;
+    TSpeedButton* btnDesktopIndicatorReset;
+    void swShowTimeClick(TObject* Sender);
+    void edBorderWidthChangeValue(TObject* Sender);
+    void btnColor_Time_FontChange(TObject* Sender);
+    // Lets the user pick the clicked button's colour in the colour dialog.
+    void btnColor_Time_FontClick(TObject* Sender);
+    void btnDesktopIndicatorResetClick(TObject* Sender);
+
+    // ---- Desktop Border page
+    TPanel* PanelPreviewWorkareaBorder;
+    TPanel* PanelPreviewTaskbarBorder;
+    TShape* ShapeLineL;
+    TShape* ShapeLineR;
+    TShape* ShapeLineT;
+    TShape* ShapeLineB;
+    TShape* ShapeLineL2;
+    TShape* ShapeLineR2;
+    TShape* ShapeLineT2;
+    TShape* ShapeLineB2;
+    TNvSwitch* swShowWorkareaBorder;
+    TCheckBox* cbShowWorkareaBorder_L;
+    TCheckBox* cbShowWorkareaBorder_R;
+    TCheckBox* cbShowWorkareaBorder_T;
+    TCheckBox* cbShowWorkareaBorder_B;
+    TNvSwitch* swShowTaskbarBorder;
+    TCheckBox* cbShowTaskbarBorder_L;
+    TCheckBox* cbShowTaskbarBorder_R;
+    TCheckBox* cbShowTaskbarBorder_T;
+    TCheckBox* cbShowTaskbarBorder_B;
+    TNumberBox* edDesktopBorderWidth;
+    TSpeedButton* btnDesktopBorderReset;
+    void swShowWorkareaBorderClick(TObject* Sender);
+    void edDesktopBorderWidthChangeValue(TObject* Sender);
+    void btnDesktopBorderResetClick(TObject* Sender);
+    // The preview strips: the border width, the colour of the previewed
+    // country's border row (grey without one) and the sides switched on.
+    void UpdateBorderPreview();
+
+    // ---- Mouse Indicator page
+    TNvSwitch* swShowMouseIndicator;
+    TNvSwitch* swMouseIndicatorAutoHide;
+    TNumberBox* edMouseIndicatorAutoHideSec;
+    TNvSwitch* swTransparent_MouseIndicator;
+    TNumberBox* edTransparent_MouseIndicator;
+    TNvSwitch* swColorsByLang_MouseIndicator;
+    TNvSwitch* swShowTime_MouseIndicator;
+    TColorPickerButton* btnColor_MouseIndicator_Time_Font;
+    TColorPickerButton* btnColor_MouseIndicator_Time_Background;
+    TNvSwitch* swShowWinInfo_MouseIndicator;
+    TColorPickerButton* btnColor_MouseIndicator_Led_Off;
+    TColorPickerButton* btnColor_MouseIndicator_Led_On;
+    TColorPickerButton* btnColor_MouseIndicator_Main_Font;
+    TColorPickerButton* btnColor_MouseIndicator_Main_Background;
+    TSpeedButton* btnMouseIndicatorReset;
+    void swShowMouseIndicatorClick(TObject* Sender);
+    void edMouseIndicatorAutoHideSecChangeValue(TObject* Sender);
+    void btnColor_MouseIndicator_Time_FontChange(TObject* Sender);
+    void btnColor_MouseIndicator_Time_BackgroundClick(TObject* Sender);
+    void btnMouseIndicatorResetClick(TObject* Sender);
+
+    // ---- Exclude List page: the working copy of the exclude lists, which
+    // the mouse hook takes up on Apply.
+    TNvSwitch* swDontShowByWindowClass;
+    TNvSwitch* swDontShowByApplicationFilename;
+    TVirtualStringTree* vstExclude_WindowClass;
+    TVirtualStringTree* vstExclude_AppName;
+    TActionList* ActionList;
+    TAction* Act_AddWinClassName;
+    TAction* Act_AddAppName;
+    TAction* Act_AddAppNameFromFolder;
+    TOpenDialog* OpenDialog;
+    TSpeedButton* btnExcludeListReset;
+    TSpeedButton* btnExcludeListApply;
+    void vstExclude_WindowClassInitNode(TBaseVirtualTree* Sender, PVirtualNode ParentNode, PVirtualNode Node,
+                                        TVirtualNodeInitStates& InitialStates);
+    void vstExclude_WindowClassGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
+                                       TVSTTextType TextType, String& CellText);
+    void vstExclude_WindowClassNewText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
+                                       const String& NewText);
+    void vstExclude_WindowClassKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void Act_AddWinClassNameExecute(TObject* Sender);
+    void Act_AddAppNameExecute(TObject* Sender);
+    void Act_AddAppNameFromFolderExecute(TObject* Sender);
+    void btnExcludeListApplyClick(TObject* Sender);
+    void btnExcludeListResetClick(TObject* Sender);
+    // Adds the class and the program named by the mouse indicator to the
+    // lists and tells the user; once per press of both Shift keys.
+    void CaptureExcludeEntries();
+    // Both Shift keys were let go: the next press captures again.
+    void ExcludeCaptureKeysReleased() { FExcludeCaptured = false; }
+
+    // ---- System Tray Indicator page
+    TNvSwitch* sw_TrayShowCapsLockIndicator;
+    TSkRadioGroup* grTray_CAPS_Mode;
+    TNvSwitch* sw_TrayShowNumLockIndicator;
+    TSkRadioGroup* grTray_NumLock_Mode;
+    TSpeedButton* btnSystemTrayIndicatorReset;
+    // Saves, then shows the lamp tray icons as the page says.
+    void sw_TrayShowCapsLockIndicatorClick(TObject* Sender);
+    void btnSystemTrayIndicatorResetClick(TObject* Sender);
+
+    // ---- Caret Indicator page
+    TNvSwitch* swShowCaretIndicator;
+    TNvSwitch* swShowCaretIndicatorCapsNum;
+    TNvSwitch* swCaretIndicatorAutoHide;
+    TNumberBox* edCaretIndicatorAutoHideValue;
+    TNvSwitch* swCaretIndicatorTransparent;
+    TNumberBox* edCaretIndicatorTransparentValue;
+    TComboBox* cbCaretIndicatorPosition;
+    void swShowCaretIndicatorClick(TObject* Sender);
+    void edCaretIndicatorAutoHideValueChangeValue(TObject* Sender);
+    void cbCaretIndicatorPositionChange(TObject* Sender);
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -179,8 +326,6 @@ private:
     void SetUpLangTree(TVirtualStringTree* Tree);
     // The colours a language tree's rows carry: border or font and background.
     bool IsBorderTree(const TBaseVirtualTree* Tree) const { return Tree == vstLang_DesktopBorder; }
-    // Whether the user has the program start with Windows.
-    void ReadAutorunState();
     void CreateOverlays();
     // Makes the previews of the desktop and the mouse indicator.
     void CreatePreviews();
@@ -195,7 +340,24 @@ private:
     // timers would only wake the message loop.
     void RunClocks();
 
-    bool FMinimizeSwitches[4] = {false, true, true, true};
+    // The pages' controls, each page in its own.
+    void CreateSettingsPages();
+    void CreateCommonPage();
+    void CreateDesktopIndicatorPage();
+    void CreateDesktopBorderPage();
+    void CreateMouseIndicatorPage();
+    void CreateExcludePage();
+    void CreateTrayPage();
+    void CreateCaretPage();
+    // Reads the pages back and saves, unless Filling (a page's guard).
+    void SavePages(bool Filling);
+    // The colour dialog on Button's colour; a confirmed colour is set and
+    // saved (again unless Filling).
+    void PickButtonColor(TColorPickerButton* Button, bool Filling);
+    // A checked row of Text at the end of Tree; Select focuses and selects it.
+    void AddExcludeRow(TVirtualStringTree* Tree, const String& Text, bool Select);
+
+    bool FExcludeCaptured = false;
     TPoint FDesktopIndicatorPos{};
     bool FIndicatorsStarted = false;
 };

@@ -6,6 +6,8 @@
 
 #include "frame/Graphics.h"
 
+class TfMain;
+
 // The settings window's four minimize switches.
 enum TMinimizeSwitch { msMinimizedOnStart, msMinimizedOnClose, msMinimizedToTray, msMinimizedOnEsc };
 
@@ -55,6 +57,19 @@ public:
     // Refills ExcludeClassMatchList and ExcludeAppMatchList with the
     // upper-cased names of the enabled entries while their switch is on.
     void BuildExcludeMatchLists();
+
+    // Each sets its page's controls of Form from the settings with the
+    // page's guard set, so that no change handler saves meanwhile.
+    void FillDesktopIndicatorPage(TfMain& Form);
+    void FillDesktopBorderPage(TfMain& Form);
+    void FillMouseIndicatorPage(TfMain& Form);
+    void FillExcludePages(TfMain& Form);
+    void FillTrayPage(TfMain& Form);
+    void FillCaretPage(TfMain& Form);
+    // Reads every page of Form back (the Common page's switches are read
+    // by the save itself), the per-language and exclude lists from the
+    // trees' rows.
+    void ReadFromUI(TfMain& Form);
 
     int32_t BorderWidth = 2;
     bool IsShowTime = true;
@@ -127,6 +142,8 @@ private:
     template <class TVisitor>
     void Exchange(TVisitor& Visitor);
     void CentreMainWindow();
+    // The exclude switches and the lists from the Exclude List page's rows.
+    void ReadExcludePages(TfMain& Form);
 
     ISettingsFormValues& FForms;
     bool FLoadFailed = false;

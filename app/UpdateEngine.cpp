@@ -11,6 +11,7 @@
 #include "Startup.h"
 
 TPoint LastCaretPos{};
+int32_t PreviewRepaintCount = 0;
 
 namespace {
 
@@ -219,8 +220,17 @@ void UpdateDesktopIndicator(const TSettings& S, const String& Language, const St
     FitDesktopWidth(Form, S);
 }
 
-// Followed only while the settings window shows it.
-void UpdateDesktopPreview(const TSettings& S, int32_t Flag, bool SettingsShown) {
+// Passes Color through a neighbouring value to Set, so that the setter
+// repaints even when the colour is the one set already.
+template <class TSetColor>
+void ForceColor(TColor Color, TSetColor Set) {
+    Set(Color - 1);
+    Set(Color);
+}
+
+// Followed only while the settings window shows it. While its page has been
+// shown, the first passes repaint it whether or not its colours change.
+void UpdateDesktopPreview(const TSettings& S, int32_t Flag, bool SettingsShown, bool PageShown) {
     if (!fLangInfoPreview) return;
     TfLangInfo& Preview = *fLangInfoPreview;
     Preview.SetVisible(S.IsShowDesktopIndicator);
@@ -229,8 +239,15 @@ void UpdateDesktopPreview(const TSettings& S, int32_t Flag, bool SettingsShown) 
     Preview.L_Lang->SetHint(fLangInfo->L_Lang->Hint());
     Preview.L_Lang->SetImageIndex(Flag);
     LayDesktopPanels(Preview, S);
-    Preview.SetColor(fLangInfo->Color());
-    Preview.L_CAPS->Font()->SetColor(fLangInfo->L_CAPS->Font()->Color());
+    const TColor Color = fLangInfo->Color(), Font = fLangInfo->L_CAPS->Font()->Color();
+    if (PageShown && PreviewRepaintCount < 100) {
+        ForceColor(Color, [&](TColor Value) { Preview.SetColor(Value); });
+        ForceColor(Font, [&](TColor Value) { Preview.L_CAPS->Font()->SetColor(Value); });
+        ++PreviewRepaintCount;
+    } else {
+        Preview.SetColor(Color);
+        Preview.L_CAPS->Font()->SetColor(Font);
+    }
     SpreadDesktopColors(Preview);
     FitDesktopWidth(Preview, S);
 }
@@ -354,6 +371,10 @@ void UpdateBorders(const TSettings& S, const String& Country) {
     } else {
         for (TfDesktopBorder* Strip : TaskbarBorders) Strip->SetVisible(false);
     }
+}
+
+// The strips switched on are put back on top.
+void RaiseStrips(const TSettings& S) {
     TStripsOnTop OnTop;
     if (S.IsShowWorkareaBorder) OnTop.Add(WorkareaBorders);
     if (S.IsShowTaskbarBorder) OnTop.Add(TaskbarBorders);
@@ -443,15 +464,21 @@ void TfMain::UpdateIndicators() {
 
     UpdateCaretTag(S, Now, Flag, Foreground.Info);
     UpdateDesktopIndicator(S, Language, Country, Flag);
-    UpdateDesktopPreview(S, Flag, Visible());
+    UpdateDesktopPreview(S, Flag, Visible(), Panel_DesktopIndicator->Tag() == 1);
     UpdateMouseIndicator(S, Language, Country, Flag);
     UpdateMousePreview(S, Language, Flag);
     UpdateBorders(S, Country);
+    UpdateBorderPreview();
+    BYTE Keys[256];
+    IndicatorPlatform().KeyboardState(Keys);
+    if ((Keys[VK_LSHIFT] & 0x80) && (Keys[VK_RSHIFT] & 0x80))
+        CaptureExcludeEntries();
+    else
+        ExcludeCaptureKeysReleased();
+    RaiseStrips(S);
 
     TrayIcon_CAPS->SetVisible(S.SystemTrayIndicator_IsShowCapsLockIndicator);
     TrayIcon_NumLock->SetVisible(S.SystemTrayIndicator_IsShowNumLockIndicator);
-    BYTE Keys[256];
-    IndicatorPlatform().KeyboardState(Keys);
     UpdateLock(S, true, TrayIcon_CAPS, S.SystemTrayIndicator_CapsLockIndicatorMode, Now, Keys);
     UpdateLock(S, false, TrayIcon_NumLock, S.SystemTrayIndicator_NumLockIndicatorMode, Now, Keys);
 }

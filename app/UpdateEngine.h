@@ -6,6 +6,9 @@
 
 // The caret position seen on the last pass that found a caret.
 extern TPoint LastCaretPos;
+// Passes that have forced the desktop indicator's preview to repaint; never
+// reset.
+extern int32_t PreviewRepaintCount;
 
 // The caret of the foreground window in screen coordinates; false without a
 // foreground window. Without a caret window the point is (0, 0).

@@ -142,3 +142,23 @@ void TCustomButtonedEdit::Dispatch(TMessage& Message) {
     TCustomEdit::Dispatch(Message);
     if (Message.Msg == WM_SIZE) ArrangeButton();
 }
+
+// ---- TShape ---------------------------------------------------------------------
+
+TShape::TShape(TComponent* AOwner)
+    : TGraphicControl(AOwner), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {
+    SetControlStyle(ControlStyle() | csReplicatable);
+    SetBounds(0, 0, 65, 65);
+    FPen->OnChange = [this](TObject*) { Invalidate(); };
+    FBrush->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+// The pen's line lies inside the bounds.
+void TShape::Paint() {
+    TCanvas& Canvas = *this->Canvas();
+    Canvas.Pen()->Assign(FPen.get());
+    Canvas.Brush()->Assign(FBrush.get());
+    const int32_t Inset = FPen->Width() / 2;
+    const int32_t Shrink = FPen->Width() == 0 ? 0 : FPen->Width() - 1;
+    Canvas.Rectangle({Inset, Inset, Inset + Width() - Shrink, Inset + Height() - Shrink});
+}

@@ -1,4 +1,4 @@
-// The timer component and the panel.
+// The timer component, the panel and the shape.
 #pragma once
 
 #include "Controls.h"
@@ -131,4 +131,21 @@ private:
 class TButtonedEdit : public TCustomButtonedEdit {
 public:
     using TCustomButtonedEdit::TCustomButtonedEdit;
+};
+
+// A rectangle drawn with Pen and filled with Brush, both of which the
+// owner sets; a change of either repaints it.
+class TShape : public TGraphicControl {
+public:
+    explicit TShape(TComponent* AOwner);
+
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
 };

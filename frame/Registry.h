@@ -1,25 +1,34 @@
-// The registry: one key of one root open at a time.
+// The registry: one key open at a time below a root key.
 #pragma once
 
 #include <windows.h>
 
 #include "SysUtils.h"
 
-class TRegistry {
+NORVANE_EXCEPTION(ERegistryException, Exception);
+
+class TRegistry : public TObject {
 public:
     TRegistry() = default;
+    ~TRegistry() override { CloseKey(); }
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
-    ~TRegistry() { CloseKey(); }
 
     HKEY RootKey() const { return FRootKey; }
     void SetRootKey(HKEY Value);
+    HKEY CurrentKey() const { return FCurrentKey; }
 
-    // Opens Key below the root, creating it when CanCreate allows; false
-    // when it cannot be opened. An open key is closed first.
+    // Opens Key below the root key, read and write, closing the key open
+    // before; CanCreate makes it when it is missing. False when it cannot.
     bool OpenKey(const String& Key, bool CanCreate);
     void CloseKey();
+
+    // Of the open key.
     bool ValueExists(const String& Name) const;
+    // ERegistryException when the value cannot be written.
+    void WriteString(const String& Name, const String& Value);
+    // False when there was no such value.
+    bool DeleteValue(const String& Name);
 
 private:
     HKEY FRootKey = HKEY_CURRENT_USER;

@@ -1,5 +1,14 @@
 #include "StdCtrls.h"
 
+namespace {
+
+// Has a system control draw with Font.
+void SetWindowFont(HWND Window, TFont* Font, bool Redraw) {
+    if (Window) SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font->Handle()), Redraw);
+}
+
+}  // namespace
+
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetControlStyle({csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csReplicatable});
     SetBounds(0, 0, 65, 17);
@@ -109,7 +118,7 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
 
 void TCustomEdit::CreateWnd() {
     TWinControl::CreateWnd();
-    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
+    SetWindowFont(FHandle, Font(), false);
     AdjustHeight();
 }
 
@@ -171,8 +180,102 @@ void TCustomEdit::Dispatch(TMessage& Message) {
         CNCtlColor(Message);
         return;
     case CM_FONTCHANGED:
-        if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+        SetWindowFont(FHandle, Font(), true);
         AdjustHeight();
+        break;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// ---- TCheckBox ------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle({csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 97, 17);
+    SetTabStop(true);
+}
+
+void TCheckBox::SetChecked(bool Value) {
+    if (FChecked == Value) return;
+    FChecked = Value;
+    if (FHandle) SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    Click();
+}
+
+// The box keeps no state of its own: a click asks this control to toggle.
+void TCheckBox::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"BUTTON";
+    Params.Style |= BS_CHECKBOX;
+}
+
+void TCheckBox::CreateWnd() {
+    TWinControl::CreateWnd();
+    SetWindowFont(FHandle, Font(), false);
+    SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_COMMAND:
+        if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(!FChecked);
+        return;
+    case CM_FONTCHANGED:
+        SetWindowFont(FHandle, Font(), true);
+        break;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// ---- TComboBox ------------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
+    SetControlStyle({csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 145, 23);
+    SetTabStop(true);
+    SetParentColor(false);
+    FItems->OnChange = [this](TObject* Sender) { ItemsChange(Sender); };
+}
+
+void TComboBox::SetItemIndex(int32_t Value) {
+    if (Value < -1 || Value >= FItems->Count()) Value = -1;
+    FItemIndex = Value;
+    if (FHandle) SendMessageW(FHandle, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+}
+
+// The window's height is that of the list dropped down; the closed box
+// takes the font's height.
+void TComboBox::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"COMBOBOX";
+    Params.Style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+    Params.Height = std::max(Params.Height, 200);
+}
+
+void TComboBox::CreateWnd() {
+    TWinControl::CreateWnd();
+    SetWindowFont(FHandle, Font(), false);
+    ItemsChange(this);
+}
+
+void TComboBox::ItemsChange(TObject*) {
+    if (!FHandle) return;
+    SendMessageW(FHandle, CB_RESETCONTENT, 0, 0);
+    for (int32_t I = 0; I < FItems->Count(); ++I)
+        SendMessageW(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>((*FItems)[I].c_str()));
+    SetItemIndex(FItemIndex);
+}
+
+void TComboBox::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_COMMAND:
+        if (HIWORD(Message.WParam) == CBN_SELCHANGE) {
+            FItemIndex = static_cast<int32_t>(SendMessageW(FHandle, CB_GETCURSEL, 0, 0));
+            if (OnChange) OnChange(this);
+        }
+        return;
+    case CM_FONTCHANGED:
+        SetWindowFont(FHandle, Font(), true);
         break;
     }
     TWinControl::Dispatch(Message);

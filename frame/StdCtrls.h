@@ -1,4 +1,5 @@
-// Standard controls: the label and the edit box.
+// Standard controls: the label, the edit box, the check box and the
+// drop-down list.
 #pragma once
 
 #include "Controls.h"
@@ -81,4 +82,48 @@ private:
 class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
+};
+
+// A check box over the system's button. Checked set from code clicks as the
+// user's click does.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    bool FChecked = false;
+};
+
+// A drop-down list over the system's combo box: one of Items is chosen, or
+// none (-1). OnChange tells of the user's choice; ItemIndex set from code
+// does not fire it.
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* AOwner);
+
+    TStrings* Items() const { return FItems.get(); }
+    int32_t ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int32_t Value);
+
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    // The window's list follows Items.
+    void ItemsChange(TObject* Sender);
+
+    std::unique_ptr<TStringList> FItems;
+    int32_t FItemIndex = -1;
 };

@@ -49,6 +49,8 @@ public:
         std::fill(std::begin(State), std::end(State), BYTE(0));
         State[VK_CAPITAL] = Caps;
         State[VK_NUMLOCK] = Num;
+        State[VK_LSHIFT] = LeftShift;
+        State[VK_RSHIFT] = RightShift;
     }
     TRect PrimaryWorkArea() override { return WorkArea; }
     bool TaskbarRect(TRect& Rect) override {
@@ -73,6 +75,7 @@ public:
     bool HasCaretObject = false;
     TPoint CaretObject{};
     BYTE Caps = 0, Num = 0;  // as GetKeyboardState gives them
+    BYTE LeftShift = 0, RightShift = 0;
     TRect WorkArea{0, 0, 1280, 1024};
     bool HasTaskbar = false;
     TRect Taskbar{};

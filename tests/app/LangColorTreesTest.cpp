@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/LangColorTrees.h"
+#include "app/SettingsPages.h"
 #include "tests/app/FakeLayouts.h"
 #include "tests/app/Screenshot.h"
 #include "tests/app/SettingsWindowFixture.h"
@@ -35,8 +36,8 @@ TEST(LangColorTrees, TheSwatchSitsInTheMiddleAndItsEdgeIsOutside) {
 namespace {
 
 // Answers the colour dialog as the test says.
-struct TAnsweringColorDialog : IColorDialogRunner {
-    bool Choose(HWND, TColor& Color, bool FullOpen, COLORREF (&)[16]) override {
+struct TAnsweringColorDialog : TDialogService {
+    bool ChooseColorDialog(HWND, TColor& Color, bool FullOpen, COLORREF (&)[16]) override {
         ++Asked;
         Offered = Color;
         OfferedFullOpen = FullOpen;
@@ -57,7 +58,7 @@ protected:
     void SetUp() override {
         Layouts.Layouts = {Layout(0x04090409), Layout(0x04070407), Layout(0x04190419)};
         SetKeyboardLayoutSource(&Layouts);
-        SetColorDialogRunner(&Dialog);
+        SetDialogService(&Dialog);
         SettingsWindow::SetUp();
         fMain->TimerStart->SetEnabled(false);  // no indicators over the window
         fMain->SetMinimizeSwitch(msMinimizedOnClose, false);
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override {
         SettingsWindow::TearDown();
-        SetColorDialogRunner(nullptr);
+        SetDialogService(nullptr);
         SetKeyboardLayoutSource(nullptr);
     }
 
@@ -174,7 +175,8 @@ TEST_F(LangTrees, AClickOffTheSwatchesOpensNoDialog) {
 }
 
 // A cancelled dialog changes nothing on the indicator trees; on the border
-// tree the pages are saved all the same, as they are after a choice.
+// tree the pages are read back and saved all the same, as they are after a
+// choice: a border width that nothing saved yet goes into the file with it.
 TEST_F(LangTrees, CancellingChangesNothingButTheBorderTreeStillSaves) {
     Dialog.Confirm = false;
     TVirtualStringTree& Desktop = *fMain->vstLang_DesktopIndicator;
@@ -185,11 +187,17 @@ TEST_F(LangTrees, CancellingChangesNothingButTheBorderTreeStillSaves) {
     EXPECT_EQ(AppSettings->SL_Lang_Color_Font->Count(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(SettingsFile)));
 
+    {
+        TFillingPage Filling(IsFillingDesktopBorderPage);
+        fMain->edDesktopBorderWidth->SetValue(5);
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(SettingsFile)));
     TVirtualStringTree& Border = *fMain->vstLang_DesktopBorder;
     ClickSwatch(Border, 2, 3);
     EXPECT_EQ(Dialog.Asked, 2);
     TSettings Saved(*fMain);
     Saved.LoadFromFile(SettingsFile);
+    EXPECT_EQ(Saved.DesktopBorderWidth, 5);
     ASSERT_EQ(Saved.SL_Lang_DesktopBorder_Color->Count(), 3);
     EXPECT_EQ((*Saved.SL_Lang_DesktopBorder_Color)[2], L"RU=" + ColorToHex(Data(Border, Row(Border, 2)).BorderColor));
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/SettingsPages.h"
 #include "tests/app/SettingsWindowFixture.h"
 #include "tests/support/Gui.h"
 
@@ -161,58 +162,27 @@ TEST_F(SettingsWindow, TheHideButtonHidesToTheTray) {
     EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
 }
 
-namespace {
-
-constexpr const wchar_t* RunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-// The "Norvane" value of the user's Run key set or removed while it lives,
-// put back as it was afterwards.
-class AutorunValue {
-public:
-    explicit AutorunValue(bool Present) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key, nullptr);
-        DWORD Size = sizeof(Saved);
-        HadValue =
-            RegQueryValueExW(Key, L"Norvane", nullptr, nullptr, reinterpret_cast<BYTE*>(Saved), &Size) == ERROR_SUCCESS;
-        if (Present)
-            Set(L"C:\\Norvane\\Norvane.exe");
-        else
-            RegDeleteValueW(Key, L"Norvane");
-    }
-    ~AutorunValue() {
-        if (HadValue)
-            Set(Saved);
-        else
-            RegDeleteValueW(Key, L"Norvane");
-        RegCloseKey(Key);
-    }
-
-private:
-    void Set(const wchar_t* Value) {
-        RegSetValueExW(Key, L"Norvane", 0, REG_SZ, reinterpret_cast<const BYTE*>(Value),
-                       static_cast<DWORD>((wcslen(Value) + 1) * sizeof(wchar_t)));
-    }
-
-    HKEY Key = nullptr;
-    bool HadValue = false;
-    wchar_t Saved[MAX_PATH * 2] = {};
-};
-
-}  // namespace
-
 // The autorun switch shows at start whether the Run key names the program.
 TEST(SettingsWindowStart, TheAutorunSwitchShowsTheRunValue) {
     TDM Module{nullptr};
     TTempFolder Folder;
     DM = &Module;
     SettingsFile = Folder.Path(L"settings.json");
+    AutorunKey = L"Software\\Norvane tests\\Run";
+    const String Path = L"C:\\Norvane\\Norvane.exe";
     for (bool Present : {true, false}) {
         SCOPED_TRACE(Present);
-        AutorunValue Value(Present);
+        if (Present)
+            RegSetKeyValueW(HKEY_CURRENT_USER, AutorunKey.c_str(), AutorunValueName, REG_SZ, Path.c_str(),
+                            static_cast<DWORD>((Path.size() + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, AutorunKey.c_str(), AutorunValueName);
         Application->CreateForm(fMain);
         EXPECT_EQ(fMain->swAutorun->Checked(), Present);
         FreeAndNil(fMain);
     }
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Norvane tests");
+    AutorunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     SettingsFile.clear();
     DM = nullptr;
 }
