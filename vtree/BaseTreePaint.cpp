@@ -1462,6 +1462,8 @@ void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
     HDC DC = GetDCEx(FHandle, Clip, WholeWindow ? NonClientDCFlags : NonClientDCFlags | DCX_INTERSECTRGN);
     if (DC) {
         PaintBevelBorder(DC);
+        // The header lies in the frame: a repaint of the frame alone shows it too.
+        if (Header()->Options().Contains(hoVisible)) PaintHeaderTo(DC);
         ReleaseDC(FHandle, DC);
     }
     // The style's look of the client edge.

@@ -200,4 +200,34 @@ TEST(VTreeHeaderPaintWindow, PrintingTheWindowPaintsTheHeader) {
     EXPECT_GE(Captions.Top, 0);
 }
 
+// The header lies in the frame: the system's repaint of the frame alone,
+// with no WM_PAINT after it, paints the captions again over what the band
+// showed before.
+TEST(VTreeHeaderPaintWindow, RepaintingTheFrameAlonePaintsTheHeader) {
+    THeaderFixture F(96);
+    ShowWindow(F.Windowed.Form.Handle(), SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([] { return WindowsAwaitingPaint() == 0; }));
+    const HWND Window = F.Tree.Handle();
+    RECT Frame;
+    GetWindowRect(Window, &Frame);
+    POINT ClientTop{0, 0};
+    ClientToScreen(Window, &ClientTop);
+    const TRect Band{0, 0, Frame.right - Frame.left, ClientTop.y - Frame.top};
+    TBitmap Shown(Band.right, Band.bottom);
+    const auto ReadBand = [&] {
+        HDC DC = GetWindowDC(Window);
+        BitBlt(Shown.Canvas()->Handle(), 0, 0, Band.right, Band.bottom, DC, 0, 0, SRCCOPY);
+        ReleaseDC(Window, DC);
+    };
+    HDC DC = GetWindowDC(Window);
+    FillRect(DC, &Band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(Window, DC);
+    ReadBand();
+    ASSERT_TRUE(Find(Shown, Band, IsRed).Empty()) << "the band wiped";
+
+    SendMessageW(Window, WM_NCPAINT, 1, 0);
+    ReadBand();
+    EXPECT_FALSE(Find(Shown, Band, IsRed).Empty());
+}
+
 }  // namespace
