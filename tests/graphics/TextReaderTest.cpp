@@ -224,6 +224,33 @@ TEST(FontReader, CompositeReferringToItselfEnds) {
     EXPECT_TRUE(Reader.GetGlyphInfo(0xC1, NextX, Glyph));
 }
 
+TEST(FontReader, ComponentBeyondTheGlyphCountIsLeftOut) {
+    const uint16_t Aacute = GlyphOf(SansRegular, 0xC1);
+    TFontBytes Font(SansRegular);
+    const uint32_t At = Font.GlyphData(Aacute);
+    ASSERT_LT(int16_t(Font.Get16(At)), 0) << "a composite glyph";
+    Font.Put16(At + 12, Font.Get16(Font.Table("maxp").Offset + 4));  // the first component: numGlyphs
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    int32_t NextX;
+    TGlyphInfo Glyph;
+    ASSERT_TRUE(Reader.GetGlyphInfo(0xC1, NextX, Glyph));
+    EXPECT_FALSE(Glyph.paths.empty()) << "the accent stays";
+}
+
+TEST(FontReader, KernPairsBeyondTheGlyphCountAreDropped) {
+    TFontBytes Font(SansRegular);
+    const uint32_t FirstPair = Font.Table("kern").Offset + 18;
+    const uint16_t Left = uint16_t(Font.Get16(FirstPair));
+    const uint16_t NumGlyphs = uint16_t(Font.Get16(Font.Table("maxp").Offset + 4));
+    Font.Put16(FirstPair + 2, NumGlyphs);  // its right glyph
+    TFontReader Reader;
+    ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    const TArrayOfTKern Pairs = Reader.KernListOf(Left);
+    EXPECT_FALSE(Pairs.empty());
+    for (const TKern& Pair : Pairs) EXPECT_LT(Pair.rightGlyphIdx, NumGlyphs);
+}
+
 TEST(FontReader, ContourEndsThatDoNotIncreaseGiveNoOutline) {
     const uint16_t B = GlyphOf(SansRegular, 'B');
     TFontBytes Font(SansRegular);
