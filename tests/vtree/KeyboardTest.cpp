@@ -550,6 +550,31 @@ TEST(VTreeTreeViewMessages, ItemAndItemRectAnswerForTheNode) {
     EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R)), 0);
 }
 
+// Every node's text is "Sunflower".
+class TSunflowerTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+    void GetTextInfo(PVirtualNode, TColumnIndex, TFont*, TRect&, String& Text) override { Text = L"Sunflower"; }
+};
+
+TEST(VTreeTreeViewMessages, ItemTextIsCutToItsBufferAndEndedWithinIt) {
+    TKeyFixtureOf<TSunflowerTree> F;
+    for (const auto& [Room, Expected] : std::initializer_list<std::pair<int, const wchar_t*>>{
+             {5, L"Sunf"}, {1, L""}, {12, L"Sunflower"}}) {
+        SCOPED_TRACE(Room);
+        wchar_t Buffer[16];
+        std::fill(std::begin(Buffer), std::end(Buffer), L'#');
+        TVITEMW Item{};
+        Item.mask = TVIF_HANDLE | TVIF_TEXT;
+        Item.hItem = reinterpret_cast<HTREEITEM>(F.A);
+        Item.pszText = Buffer;
+        Item.cchTextMax = Room;
+        EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&Item)), 1);
+        EXPECT_STREQ(Buffer, Expected);
+        EXPECT_EQ(Buffer[Room], L'#') << "written beyond the buffer";
+    }
+}
+
 TEST(VTreeTreeViewMessages, TheShownHeaderIsBorderForHitTesting) {
     TKeyFixture F;
     const TPoint Client = F.Tree.ClientToScreen({10, 10});
