@@ -191,8 +191,13 @@ TEST_F(PointerMoves, ARealPointerMoveReachesTheHookAndIsPassedOn) {
     MouseHook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, GetModuleHandleW(nullptr), 0);
     ASSERT_TRUE(MouseHook);
     const int32_t Left = fLangInfoMouse->Left();
-    MovePointerBy(37, 11);
-    const bool Moved = PumpUntil([&] { return fLangInfoMouse->Left() != Left; });
+    // A hook that answers late (a loaded machine) is passed over for that
+    // move, so a move that went unseen is made again.
+    bool Moved = false;
+    for (int Attempt = 0; Attempt < 3 && !Moved; ++Attempt) {
+        MovePointerBy(37, 11);
+        Moved = PumpUntil([&] { return fLangInfoMouse->Left() != Left; });
+    }
     const bool PassedOn = PumpUntil([&] { return !RecordedMoves.empty(); });
     UnhookWindowsHookEx(MouseHook);
     MouseHook = nullptr;

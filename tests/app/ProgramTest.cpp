@@ -255,15 +255,19 @@ TEST(Program, ScreenshotsOfTheIndicators) {
         SCOPED_TRACE(testing::Message() << String(Class));
         HWND Window = Norvane.WaitForWindow(Class);
         ASSERT_TRUE(Window);
-        SaveScreenshot(Window, Class);
+        // Taken again until the lamps show: a window just shown may not
+        // have had its first pass yet.
         TPngImage Picture;
-        Picture.LoadFromFile(ScreenshotPath(Class).wstring());
+        const bool LampsShown = WaitUntil([&] {
+            SaveScreenshot(Window, Class);
+            Picture.LoadFromFile(ScreenshotPath(Class).wstring());
+            return Shows(Picture, LampColor(VK_CAPITAL)) && Shows(Picture, LampColor(VK_NUMLOCK));
+        });
+        EXPECT_TRUE(LampsShown);
         RECT R;
         GetWindowRect(Window, &R);
         EXPECT_EQ(Picture.Width(), R.right - R.left);
         EXPECT_EQ(Picture.Height(), R.bottom - R.top);
-        EXPECT_TRUE(Shows(Picture, LampColor(VK_CAPITAL)));
-        EXPECT_TRUE(Shows(Picture, LampColor(VK_NUMLOCK)));
     }
 }
 
