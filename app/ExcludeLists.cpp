@@ -187,7 +187,7 @@ void TfMain::CreateExcludePage() {
     Act_AddAppNameFromFolder = NewExcludeAction(this, L"Act_AddAppNameFromFolder", L"Add via Open Dialog",
                                                 [this](TObject* S) { Act_AddAppNameFromFolderExecute(S); });
     OpenDialog = new TOpenDialog(this);
-    TVirtualImageList* AddIcons = DM ? DM->NewSvgIconList(this, 16, {L"plus", L"folder-plus"}) : nullptr;
+    TVirtualImageList* AddIcons = DM ? DM->NewSvgIconList(this, ScaleByDpi(16), {L"plus", L"folder-plus"}) : nullptr;
 
     TPanel* Left = NewExcludePanel(this, Panel_ExcludeList, alLeft, 300);
     swDontShowByWindowClass = NewExcludeHeader(this, Left, L"swDontShowByWindowClass", L"Don't show by Window Class");

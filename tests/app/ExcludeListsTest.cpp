@@ -56,6 +56,13 @@ protected:
         List.Clear();
         for (const String& Value : Values) List.Add(Value);
     }
+    // The speed button bound to Action, or nullptr.
+    TSpeedButton* ButtonOf(TAction* Action) const {
+        for (int32_t I = 0; I < Main->ComponentCount(); ++I)
+            if (auto* Button = dynamic_cast<TSpeedButton*>(Main->Components(I)); Button && Button->Action() == Action)
+                return Button;
+        return nullptr;
+    }
     String SelectedText(TVirtualStringTree* Tree) {
         PVirtualNode Node = Tree->FocusedNode();
         return Node && Tree->Selected(Node) ? Tree->GetNodeData<TStringData>(Node)->Text : L"(none)";
@@ -136,15 +143,27 @@ TEST_F(ExcludeLists, TheAddButtonsShowThePlusAndTheFolderIcons) {
                                                  {Main->Act_AddAppNameFromFolder, L"folder-plus"}};
     for (const auto& [Action, Icon] : Icons) {
         SCOPED_TRACE(String(Action->Name()));
-        TSpeedButton* Button = nullptr;
-        for (int32_t I = 0; I < Main->ComponentCount(); ++I)
-            if (auto* Candidate = dynamic_cast<TSpeedButton*>(Main->Components(I));
-                Candidate && Candidate->Action() == Action)
-                Button = Candidate;
+        TSpeedButton* Button = ButtonOf(Action);
         ASSERT_NE(Button, nullptr);
         ASSERT_NE(Button->Images(), nullptr);
         EXPECT_EQ(Button->Images()->GetNameByIndex(Button->ImageIndex()), Icon);
     }
+}
+
+// The icons are drawn at the screen's density, as the buttons are sized.
+TEST_F(ExcludeLists, TheAddIconsFollowTheScreenDensity) {
+    FreeAndNil(Main);
+    const int32_t Saved = ScreenPPI;
+    ScreenPPI = 144;
+    Main = new TfMain(nullptr);
+    ScreenPPI = Saved;
+    Main->AfterConstruction();
+    Main->TimerStart->SetEnabled(false);
+    TSpeedButton* Button = ButtonOf(Main->Act_AddAppNameFromFolder);
+    ASSERT_NE(Button, nullptr);
+    ASSERT_NE(Button->Images(), nullptr);
+    EXPECT_EQ(Button->Images()->Width(), 24);
+    EXPECT_EQ(Button->Images()->Height(), 24);
 }
 
 // Only Apply gives the mouse hook the new lists; Reset changes the rows and
