@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SettingsPages.h"
+#include "app/WinTree.h"
 #include "tests/app/SettingsWindowFixture.h"
 #include "tests/support/Gui.h"
 
@@ -160,6 +161,30 @@ TEST_F(SettingsWindow, TheHideButtonHidesToTheTray) {
     EXPECT_EQ(fMain->TrayIcon->Tag(), 1);
     fMain->TrayIcon->OnClick(fMain->TrayIcon);
     EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+}
+
+// The Windows Tree button makes the browser once, owned by the settings
+// window, and shows it; after the browser is closed the button shows the
+// same one again.
+TEST_F(SettingsWindow, TheWindowsTreeButtonOpensOneBrowser) {
+    fMain->Show();
+    TSpeedButton& Button = *fMain->btnWinTree;
+    const auto Click = [&] {
+        const int X = Button.Left() + Button.Width() / 2, Y = Button.Top() + Button.Height() / 2;
+        SendMouse(*Button.Parent(), WM_LBUTTONDOWN, X, Y);
+        SendMouse(*Button.Parent(), WM_LBUTTONUP, X, Y);
+    };
+    EXPECT_EQ(Button.Caption(), L"Windows Tree");
+    Click();
+    ASSERT_NE(fWinTree, nullptr);
+    TfWinTree* Browser = fWinTree;
+    EXPECT_EQ(Browser->Owner(), fMain);
+    EXPECT_TRUE(IsWindowVisible(Browser->Handle()));
+    Browser->Close();
+    ASSERT_FALSE(IsWindowVisible(Browser->Handle()));
+    Click();
+    EXPECT_EQ(fWinTree, Browser);
+    EXPECT_TRUE(IsWindowVisible(Browser->Handle()));
 }
 
 // The autorun switch shows at start whether the Run key names the program.

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -32,6 +33,18 @@ LRESULT CALLBACK ClosingWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM 
     return DefWindowProcW(Window, Msg, WParam, LParam);
 }
 
+// A window of this class answers a text query as a faulty program may: the
+// whole buffer filled, no room left for a terminator.
+const wchar_t* const OverlongClass = L"NorvaneWinTreeOverlong";
+
+LRESULT CALLBACK OverlongWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_GETTEXT) {
+        std::fill_n(reinterpret_cast<wchar_t*>(LParam), WParam, L'T');
+        return static_cast<LRESULT>(WParam);
+    }
+    return DefWindowProcW(Window, Msg, WParam, LParam);
+}
+
 void RegisterTestClasses() {
     WNDCLASSW Class = {};
     Class.lpfnWndProc = DefWindowProcW;
@@ -40,6 +53,9 @@ void RegisterTestClasses() {
     RegisterClassW(&Class);
     Class.lpfnWndProc = ClosingWindowProc;
     Class.lpszClassName = ClosingClass;
+    RegisterClassW(&Class);
+    Class.lpfnWndProc = OverlongWindowProc;
+    Class.lpszClassName = OverlongClass;
     RegisterClassW(&Class);
 }
 
@@ -260,6 +276,15 @@ TEST_F(WinTree, AWindowClosedDuringTheWalkIsLeftOut) {
     EXPECT_FALSE(FindRow(ClosingChild));
     EXPECT_TRUE(FindRow(Above));
     EXPECT_TRUE(FindRow(Below));
+}
+
+// A title is read within its buffer whatever the window answers: at most
+// 127 characters.
+TEST_F(WinTree, AWindowsTextIsReadWithinItsBuffer) {
+    HWND Overlong = NewWindow(OverlongClass, L"", WS_VISIBLE);
+    Open();
+    ASSERT_TRUE(FindRow(Overlong));
+    EXPECT_EQ(Row(FindRow(Overlong)).Title, String(127, L'T'));
 }
 
 // Each copy command's text, read back from the clipboard.
