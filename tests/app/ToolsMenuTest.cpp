@@ -302,6 +302,40 @@ TEST_F(ToolsMenuOpening, TheDesktopIndicatorOpensTheMenuAtTheClickAndBelowItsToo
 
 namespace {
 
+// The settings window as the menu's handlers find it.
+class ToolsMenuCommands : public MainWindowLife {
+protected:
+    void SetUp() override {
+        MainWindowLife::SetUp();
+        fMain = Main;
+    }
+    void TearDown() override {
+        fMain = nullptr;
+        MainWindowLife::TearDown();
+    }
+};
+
+}  // namespace
+
+// Settings switches the settings window between the tray and the screen.
+// Exit closes it for good: also where closing only hides it, the closing
+// runs through and saves the settings.
+TEST_F(ToolsMenuCommands, SettingsTogglesTheWindowAndExitClosesIt) {
+    Main->TrayIcon->SetTag(0);
+    Module.pmm_Settings->Click();
+    EXPECT_EQ(Main->TrayIcon->Tag(), 1) << "hidden to the tray";
+    Module.pmm_Settings->Click();
+    EXPECT_EQ(Main->TrayIcon->Tag(), 0) << "brought up";
+
+    Main->SetMinimizeSwitch(msMinimizedOnClose, true);
+    DeleteFileW(SettingsFile.c_str());
+    Module.pmmExit->Click();
+    EXPECT_EQ(Main->Tag(), 1);
+    EXPECT_NE(GetFileAttributesW(SettingsFile.c_str()), INVALID_FILE_ATTRIBUTES) << "the closing saved nothing";
+}
+
+namespace {
+
 // Whether Picture shows Color within Area.
 bool Shows(const TPngImage& Picture, const TRect& Area, TColor Color) {
     for (int32_t Y = Area.top; Y < Area.bottom; ++Y)
