@@ -273,20 +273,23 @@ UTF8String UTF8Encode(const String& S) {
             Out = Buffer;
         }
         // Most text is ASCII, taken a block at a time while it lasts, each
-        // block tested and narrowed whole; a block with other characters
-        // is taken a character at a time, as is the text's last, partial
-        // block.
-        if (End - In >= Block) {
+        // block tested and narrowed whole: a long one, else a short one
+        // where a character beyond ASCII is near. A short block with other
+        // characters is taken a character at a time, as is the text's last,
+        // partial block.
+        const auto TakeASCII = [&]<ptrdiff_t Size>() {
+            if (End - In < Size) return false;
             char32_t Any = 0;
-            for (ptrdiff_t K = 0; K < Block; ++K) Any |= Code(In[K]);
-            if (Any < 0x80) {
-                for (ptrdiff_t K = 0; K < Block; ++K) Out[K] = static_cast<char>(In[K]);
-                In += Block;
-                Out += Block;
-                continue;
-            }
-        }
-        for (const Char* const BlockEnd = In + std::min(Block, End - In); In < BlockEnd;) {
+            for (ptrdiff_t K = 0; K < Size; ++K) Any |= Code(In[K]);
+            if (Any >= 0x80) return false;
+            for (ptrdiff_t K = 0; K < Size; ++K) Out[K] = static_cast<char>(In[K]);
+            In += Size;
+            Out += Size;
+            return true;
+        };
+        constexpr ptrdiff_t ShortBlock = 8;
+        if (TakeASCII.operator()<Block>() || TakeASCII.operator()<ShortBlock>()) continue;
+        for (const Char* const BlockEnd = In + std::min(ShortBlock, End - In); In < BlockEnd;) {
             char32_t C = Code(*In++);
             if (C < 0x80) {
                 *Out++ = static_cast<char>(C);

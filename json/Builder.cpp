@@ -82,12 +82,13 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     TNameIndex Names;
     do {
         if (const String* const Text = LGen.CheckKillName()) {
-            auto Name = FNames.Get(*Text, FPool);
+            const uint64_t Hash = FoldedHash(*Text);
+            auto Name = FNames.Get(*Text, Hash, FPool);
             if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             auto Value = ReadValue();
             // As in AddPair, a member of the same name goes and the new one
             // comes last.
-            if (!Names.Add(*Name)) {
+            if (!Names.Add(Hash)) {
                 const auto Same = std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
                                                [&](const auto& P) { return CompareText(P->GetName(), *Name) == 0; });
                 if (Same != FPairs.end()) FPairs.erase(Same);
@@ -112,10 +113,14 @@ void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>&
     Stack.erase(Start, Stack.end());
 }
 
-bool TNameIndex::Add(const String& Name) {
+uint64_t FoldedHash(const String& Name) {
     uint64_t Hash = 14695981039346656037u;  // FNV-1a over the upper-case text
     for (const Char C : Name)
         Hash = (Hash ^ static_cast<uint64_t>(C >= L'a' && C <= L'z' ? C - 32 : C)) * 1099511628211u;
+    return Hash;
+}
+
+bool TNameIndex::Add(uint64_t Hash) {
     if (FFewCount < FFew.size()) {
         const auto End = FFew.begin() + static_cast<ptrdiff_t>(FFewCount);
         if (std::find(FFew.begin(), End, Hash) != End) return false;
@@ -147,9 +152,8 @@ bool TNameIndex::AddMany(uint64_t Hash) {
     }
 }
 
-std::shared_ptr<const String> TSharedNames::Get(const String& Name, TNodePool& Pool) {
-    uint64_t Hash = 14695981039346656037u;  // FNV-1a
-    for (const Char C : Name) Hash = (Hash ^ static_cast<uint64_t>(C)) * 1099511628211u;
+std::shared_ptr<const String> TSharedNames::Get(const String& Name, uint64_t Hash, TNodePool& Pool) {
+    // Names of one hash but another case are told apart by their text.
     if (2 * (FCount + 1) > FTable.size() && FCount < MostNames) Grow();
     TEntry& Found = Slot(Hash, Name);
     if (Found.Text) return Found.Text;

@@ -38,13 +38,17 @@ private:
 // The text of the error for containers nested deeper than JSONMaxDepth.
 extern const String TooDeepText;
 
+// A hash of Name that names differing only in the case of ASCII letters
+// share.
+uint64_t FoldedHash(const String& Name);
+
 // The case-folded names of an object's members being read, as hashes, so
 // that a new member is compared with the others only when one of them may
 // have its name.
 class TNameIndex {
 public:
-    // False when a member of the name may be there already.
-    bool Add(const String& Name);
+    // False when a member of a name of this FoldedHash may be there already.
+    bool Add(uint64_t Hash);
 
 private:
     // Into the open-addressed table of all names; false when it is there.
@@ -63,7 +67,8 @@ std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, TNodePool& Pool);
 // that name, up to MostNames of them: names repeat from record to record.
 class TSharedNames {
 public:
-    std::shared_ptr<const String> Get(const String& Name, TNodePool& Pool);
+    // Hash is Name's FoldedHash.
+    std::shared_ptr<const String> Get(const String& Name, uint64_t Hash, TNodePool& Pool);
 
 private:
     static constexpr size_t MostNames = 4096;

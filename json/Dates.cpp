@@ -150,7 +150,9 @@ struct TJSONLibrary {
     TISO8601Pattern ISO8601;
     TJSONGrammar Grammar;
 
-    TJSONLibrary() { FDateChecks.push_back(ISO8601DateCheck); }
+    // Out of line, so that Library(), called for every date checked, stays
+    // a test and a return once it is made.
+    [[gnu::noinline]] TJSONLibrary() { FDateChecks.push_back(ISO8601DateCheck); }
 };
 
 TJSONLibrary& Library() {
@@ -206,7 +208,7 @@ private:
     std::u16string_view Group(int32_t Index) const {
         if (Index >= FData.Count || FData.Offsets[2 * Index] < 0) return {};
         const int From = FData.Offsets[2 * Index];
-        return std::u16string_view(FUnits, FLength).substr(From, FData.Offsets[2 * Index + 1] - From);
+        return std::u16string_view(FUnits + From, static_cast<size_t>(FData.Offsets[2 * Index + 1] - From));
     }
     std::u16string_view NextGroup() { return Group(++FOffset); }
     uint16_t NextNumber() { return static_cast<uint16_t>(Number(NextGroup())); }
