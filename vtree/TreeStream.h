@@ -37,6 +37,25 @@ static_assert(sizeof(TVTBaseChunk) == 19);
 // until the reader's stack runs out.
 inline constexpr uint32_t MaxStreamDepth = 1000;
 
+// A read-only stream over a block of memory that its owner keeps while the
+// stream is read, so that OLE data is read where it lies.
+class TOLEMemoryStream : public TStream {
+public:
+    TOLEMemoryStream(const void* Memory, int64_t Size);
+
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() override { return FSize; }
+    // The block is not the stream's to change: both raise EStreamError.
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    void SetSize(int64_t NewSize) override;
+
+private:
+    const Byte* FMemory;
+    int64_t FSize;
+    int64_t FPosition = 0;  // may lie beyond the end, as a seek leaves it
+};
+
 // ---- Writing ----
 
 void WriteStreamHeader(TStream* Stream);
