@@ -12,6 +12,8 @@ constexpr size_t VersionWord = 3, UncheckedWord = 4;
 
 [[noreturn]] void Raise(const TVTError& Error) { throw EVirtualTreeError(Error.Message, Error.HelpContext); }
 
+[[noreturn]] void RaiseReadOnly() { throw EStreamError(L"Can't write to a read-only resource stream"); }
+
 // Where a chunk of Size bytes from the stream's position ends: never before
 // its start, and not past Bound (the end of the stream, or of its node),
 // which is the error Overrun.
@@ -72,9 +74,9 @@ int64_t TOLEMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     return FPosition = Base + Offset;
 }
 
-int32_t TOLEMemoryStream::Write(const void*, int32_t) { throw EStreamError(L"Can't write to a read-only resource stream"); }
+int32_t TOLEMemoryStream::Write(const void*, int32_t) { RaiseReadOnly(); }
 
-void TOLEMemoryStream::SetSize(int64_t) { throw EStreamError(L"Can't write to a read-only resource stream"); }
+void TOLEMemoryStream::SetSize(int64_t) { RaiseReadOnly(); }
 
 void WriteStreamHeader(TStream* Stream) { Stream->WriteBuffer(StreamHeader.data(), sizeof(StreamHeader)); }
 

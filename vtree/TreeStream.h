@@ -1,6 +1,6 @@
-// The tree stream's framing: the stream header, chunk headers, the base
-// chunk's fields in each version and the walk over one node chunk. Portable:
-// the tree builds its nodes on it, and the fuzz target drives it natively.
+// The tree stream's framing (stream header, chunk headers, the base chunk in
+// each version, the walk over a node chunk) and the stream over OLE data.
+// Portable: the tree builds its nodes on it, the fuzz target drives it natively.
 #pragma once
 
 #include <functional>

@@ -162,8 +162,7 @@ TEST_F(VTAccessibilityFactory, AGoingTreeDisconnectsAndReleasesItsObjects) {
     Going.reset();
     Stream->Seek({}, STREAM_SEEK_SET, nullptr);
     IUnknown* Client = nullptr;
-    EXPECT_NE(CoUnmarshalInterface(Stream, IID_IUnknown, reinterpret_cast<void**>(&Client)), S_OK)
-        << "still connected";
+    EXPECT_NE(CoUnmarshalInterface(Stream, IID_IUnknown, reinterpret_cast<void**>(&Client)), S_OK) << "still connected";
     if (Client) Client->Release();
     Stream->Release();
     EXPECT_EQ(References(Objects[0]), Before);
