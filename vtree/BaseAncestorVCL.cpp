@@ -4,8 +4,71 @@
 
 #include <cstring>
 
+#include "vtree/AccessibilityFactory.h"
 #include "vtree/ClipBoard.h"
 #include "vtree/DataObject.h"
+
+// Clients in other processes lose their connections to the accessible
+// objects before the tree lets them go.
+TVTBaseAncestorVcl::~TVTBaseAncestorVcl() {
+    delete FDottedBrushTreeLines;
+    for (IAccessible* Object : {FAccessibleItem, FAccessible}) {
+        if (!Object) continue;
+        CoDisconnectObject(Object, 0);
+        Object->Release();
+    }
+}
+
+void TVTBaseAncestorVcl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_GETOBJECT:
+        WMGetObject(Message);
+        return;
+    }
+    TCustomControl::Dispatch(Message);
+}
+
+// The registry's providers build the tree's object and its items' on the
+// first request; a client asking for anything but the client area, or a
+// tree without an object, gets 0.
+void TVTBaseAncestorVcl::WMGetObject(TMessage& Message) {
+    TVTAccessibilityFactory* Factory = TVTAccessibilityFactory::GetAccessibilityFactory();
+    if (!FAccessible) FAccessible = Factory->CreateIAccessible(this);
+    if (!FAccessibleItem) FAccessibleItem = Factory->CreateIAccessible(this);
+    // The object id is 32 bits wide, however LParam carries it.
+    const bool ClientArea = static_cast<LONG>(Message.LParam) == OBJID_CLIENT;
+    Message.Result = ClientArea && FAccessible ? LresultFromObject(IID_IAccessible, Message.WParam, FAccessible) : 0;
+}
+
+bool TVTBaseAncestorVcl::RedrawWindow(const TRect* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
+    return ::RedrawWindow(Handle(), lprcUpdate, hrgnUpdate, flags);
+}
+
+bool TVTBaseAncestorVcl::InvalidateRect(const TRect* lpRect, bool bErase) {
+    return ::InvalidateRect(Handle(), lpRect, bErase);
+}
+
+bool TVTBaseAncestorVcl::UpdateWindow() { return ::UpdateWindow(Handle()); }
+
+bool TVTBaseAncestorVcl::ShowScrollBar(int32_t wBar, bool bShow) { return ::ShowScrollBar(Handle(), wBar, bShow); }
+
+void TVTBaseAncestorVcl::SendWM_SETREDRAW(bool Updating) { SendMessageW(Handle(), WM_SETREDRAW, !Updating, 0); }
+
+int32_t TVTBaseAncestorVcl::SetScrollInfo(int32_t Bar, const SCROLLINFO& ScrollInfo, bool Redraw) {
+    return ::SetScrollInfo(Handle(), Bar, &ScrollInfo, Redraw);
+}
+
+bool TVTBaseAncestorVcl::GetScrollInfo(int32_t Bar, SCROLLINFO& ScrollInfo) {
+    return ::GetScrollInfo(Handle(), Bar, &ScrollInfo);
+}
+
+int32_t TVTBaseAncestorVcl::GetScrollPos(int32_t Bar) { return ::GetScrollPos(Handle(), Bar); }
+
+// The text handle is the one with the canvas's font selected. (The system's
+// header names this member GetTextMetricsW, as it does the function.)
+bool TVTBaseAncestorVcl::GetTextMetrics(TCanvas* Canvas, TEXTMETRICW& TextMetric) {
+    return ::GetTextMetricsW(Canvas->TextHandle(), &TextMetric);
+}
 
 // The tree's own format is its node chunks: in a global block after their
 // byte count, in a stream alone. Every other format is the application's.

@@ -10,7 +10,21 @@ class TCustomImageList;
 class TVTBaseAncestorVcl : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
-    ~TVTBaseAncestorVcl() override { delete FDottedBrushTreeLines; }
+    ~TVTBaseAncestorVcl() override;
+
+    // The window system's calls on the tree's window, each answering what
+    // the system answers.
+    bool RedrawWindow(const TRect* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+    bool InvalidateRect(const TRect* lpRect, bool bErase);  // nil: the whole client area
+    bool UpdateWindow();
+    bool ShowScrollBar(int32_t wBar, bool bShow);
+    // Switches redrawing off while Updating, and on again after.
+    void SendWM_SETREDRAW(bool Updating);
+    int32_t SetScrollInfo(int32_t Bar, const SCROLLINFO& ScrollInfo, bool Redraw);
+    bool GetScrollInfo(int32_t Bar, SCROLLINFO& ScrollInfo);
+    int32_t GetScrollPos(int32_t Bar);
+    // The metrics of Canvas's font.
+    bool GetTextMetrics(TCanvas* Canvas, TEXTMETRICW& TextMetric);
 
     const String& AccessibleName() const { return FAccessibleName; }
     void SetAccessibleName(const String& Value) { FAccessibleName = Value; }
@@ -25,6 +39,7 @@ public:
     TCustomImageList* CreateSystemCheckImages();
 
 protected:
+    void Dispatch(TMessage& Message) override;
     // Brush (made when nil) with the tree-line pattern Bits.
     virtual TBrush* PrepareLineBrush(TBrush* Brush, const TBrushPattern& Bits);
     virtual void SetWindowTheme(const String& Theme);
@@ -61,6 +76,7 @@ protected:
     void WithdrawFromClipboard();
 
 private:
+    void WMGetObject(TMessage& Message);
     // Puts a data object of the selection on the clipboard and marks the
     // nodes; Pending is tsCopyPending or tsCutPending.
     void PlaceOnClipboard(TVirtualTreeState Pending);

@@ -310,7 +310,7 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_ENABLE:
         // The frame shows whether the tree is enabled.
         TVTBaseAncestorVcl::Dispatch(Message);
-        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE | RDW_NOCHILDREN);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE | RDW_NOCHILDREN);
         return;
     case WM_PRINT:
         WMPrint(Message);

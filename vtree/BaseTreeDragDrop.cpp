@@ -21,10 +21,10 @@ std::vector<TBaseVirtualTree*>& LiveTrees() {
 
 FORMATETC NativeFormatEtc() { return {CF_VIRTUALTREE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL | TYMED_ISTREAM}; }
 
-// The node chunks a medium of the native format carries, copied into
-// Chunks; false for a medium of another kind or a global block whose byte
-// count runs past its end.
-bool ReadNativeMedium(const STGMEDIUM& Medium, TMemoryStream& Chunks) {
+// Hands Read the node chunks a medium of the native format carries: a
+// global block's in place, a stream's copied. False for a medium of another
+// kind or a global block whose byte count runs past its end.
+bool ReadNativeMedium(const STGMEDIUM& Medium, const std::function<void(TStream* Chunks)>& Read) {
     if (Medium.tymed == TYMED_HGLOBAL) {
         const SIZE_T Size = GlobalSize(Medium.hGlobal);
         const auto* Block = static_cast<const Byte*>(GlobalLock(Medium.hGlobal));
@@ -34,16 +34,18 @@ bool ReadNativeMedium(const STGMEDIUM& Medium, TMemoryStream& Chunks) {
         if (Size < sizeof(Count)) return false;
         std::memcpy(&Count, Block, sizeof(Count));
         if (Count < 0 || static_cast<SIZE_T>(Count) > Size - sizeof(Count)) return false;
-        Chunks.WriteBuffer(Block + sizeof(Count), Count);
+        TOLEMemoryStream Chunks(Block + sizeof(Count), Count);
+        Read(&Chunks);
     } else if (Medium.tymed == TYMED_ISTREAM && Medium.pstm) {
+        TMemoryStream Chunks;
         Byte Buffer[4096];
-        ULONG Read = 0;
-        while (SUCCEEDED(Medium.pstm->Read(Buffer, sizeof(Buffer), &Read)) && Read > 0)
-            Chunks.WriteBuffer(Buffer, Read);
+        ULONG Got = 0;
+        while (SUCCEEDED(Medium.pstm->Read(Buffer, sizeof(Buffer), &Got)) && Got > 0) Chunks.WriteBuffer(Buffer, Got);
+        Chunks.SetPosition(0);
+        Read(&Chunks);
     } else {
         return false;
     }
-    Chunks.SetPosition(0);
     return true;
 }
 
@@ -182,7 +184,7 @@ HRESULT TBaseVirtualTree::DropTargetOver(TObject* Source, DWORD KeyState, TDragS
                 FDropTargetNode->States.Contains(vsHasChildren))
                 SetTreeTimer(ExpandTimer, FAutoExpandDelay);
         }
-        if (HandleAllocated()) ::UpdateWindow(FHandle);
+        if (HandleAllocated()) UpdateWindow();
         Effect = ChooseDropEffect(Source, Shift, P, Effect);
         if (!DoDragOver(Source, Shift, DragState, P, FLastDropMode, Effect)) Effect = DROPEFFECT_NONE;
         if (Scrolled) Effect |= DROPEFFECT_SCROLL;
@@ -201,7 +203,7 @@ void TBaseVirtualTree::ForgetDropTarget() {
 void TBaseVirtualTree::DropTargetLeave() {
     KillTreeTimer(ExpandTimer);
     ForgetDropTarget();
-    if (HandleAllocated()) ::UpdateWindow(FHandle);
+    if (HandleAllocated()) UpdateWindow();
     DWORD Effect = DROPEFFECT_NONE;
     DoDragOver(nullptr, {}, dsDragLeave, {0, 0}, FLastDropMode, Effect);
 }
@@ -266,7 +268,7 @@ void TBaseVirtualTree::DoDragExpand() {
         FDropTargetNode->States.Contains(vsExpanded))
         return;
     ToggleNode(FDropTargetNode);
-    if (HandleAllocated()) ::UpdateWindow(FHandle);
+    if (HandleAllocated()) UpdateWindow();
 }
 
 // ---- The tree as a drag source ---------------------------------------------------------
@@ -296,7 +298,7 @@ void TBaseVirtualTree::DoDragging(TPoint P) {
         AddToSelection(TNodeArray{FFocusedNode}, 1, false);
         InvalidateNode(FFocusedNode);
     }
-    if (HandleAllocated()) ::UpdateWindow(FHandle);
+    if (HandleAllocated()) UpdateWindow();
     FDragSelection = GetSortedSelection(true);
     DoStateChange({tsOLEDragging}, {tsClearPending, tsOLEDragPending});
     TDragObject* DragObject = nullptr;
@@ -394,19 +396,18 @@ bool TBaseVirtualTree::ProcessOLEData(TBaseVirtualTree* Source, IDataObject* Dat
     STGMEDIUM Medium{};
     if (DataObject->GetData(&Native, &Medium) != S_OK) return false;
     TFinally Release([&Medium] { ReleaseStgMedium(&Medium); });
-    TMemoryStream Chunks;
-    if (!ReadNativeMedium(Medium, Chunks)) return false;
     const TChangeReason Reason = Source == this ? crNodeCopied : crNodeAdded;
-    while (Chunks.Position() < Chunks.Size()) {
-        PVirtualNode Node = AddNodeFromChunk(&Chunks, TargetNode, Mode);
-        if (DoNodeCopying(Node, TargetNode == FRoot ? nullptr : TargetNode)) {
-            DoNodeCopied(Node);
-            StructureChange(Node, Reason);
-            // The next node follows this one, so the order is kept.
-            if (Mode == amInsertAfter) TargetNode = Node;
-        } else {
-            DeleteNode(Node);
+    return ReadNativeMedium(Medium, [&](TStream* Chunks) {
+        while (Chunks->Position() < Chunks->Size()) {
+            PVirtualNode Node = AddNodeFromChunk(Chunks, TargetNode, Mode);
+            if (DoNodeCopying(Node, TargetNode == FRoot ? nullptr : TargetNode)) {
+                DoNodeCopied(Node);
+                StructureChange(Node, Reason);
+                // The next node follows this one, so the order is kept.
+                if (Mode == amInsertAfter) TargetNode = Node;
+            } else {
+                DeleteNode(Node);
+            }
         }
-    }
-    return true;
+    });
 }

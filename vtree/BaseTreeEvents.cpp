@@ -481,7 +481,7 @@ void TBaseVirtualTree::DoScroll(int32_t DeltaX, int32_t DeltaY) {
 }
 
 void TBaseVirtualTree::DoShowScrollBar(int32_t Bar, bool Show) {
-    if (HandleAllocated()) ShowScrollBar(FHandle, Bar, Show);
+    if (HandleAllocated()) ShowScrollBar(Bar, Show);
     if (OnShowScrollBar) OnShowScrollBar(this, Bar, Show);
 }
 

@@ -87,7 +87,7 @@ TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
     Node->States.Exclude(vsHeightMeasured);
     if (FUpdateCount > 0 || !HandleAllocated()) return {-1, -1, -1, -1};
     const TRect R = GetDisplayRect(Node, NoColumn, false);
-    if (!FWindowInvalid) InvalidateRect(FHandle, &R, FALSE);
+    if (!FWindowInvalid) InvalidateRect(&R, false);
     return R;
 }
 
@@ -106,7 +106,7 @@ void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
     const TRect Client = ClientRect();
     if (R.top >= Client.bottom) return;
     R = {Client.left, std::max(R.top, Client.top), Client.right, Client.bottom};
-    InvalidateRect(FHandle, &R, FALSE);
+    InvalidateRect(&R, false);
 }
 
 void TBaseVirtualTree::InvalidateColumn(TColumnIndex Column) {
@@ -117,7 +117,7 @@ void TBaseVirtualTree::InvalidateColumn(TColumnIndex Column) {
     TRect R = ClientRect();
     R.left = Left;
     R.right = Right;
-    InvalidateRect(FHandle, &R, FALSE);
+    InvalidateRect(&R, false);
 }
 
 // ---- Hit testing --------------------------------------------------------------------------

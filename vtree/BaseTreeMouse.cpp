@@ -442,7 +442,7 @@ void TBaseVirtualTree::InvalidateCell(PVirtualNode Node, TColumnIndex Column) {
     }
     TRect R = GetDisplayRect(Node, Column, false);
     if (Column != Header()->MainColumn()) R.right = SpannedCellEdge(Node, Column, R.right, true);
-    InvalidateRect(FHandle, &R, FALSE);
+    InvalidateRect(&R, false);
 }
 
 void TBaseVirtualTree::ProcessMouseUp(TMessage& Message, const THitInfo& HitInfo) {
@@ -512,7 +512,7 @@ void TBaseVirtualTree::ProcessMouseDblClick(TMessage& Message, const THitInfo& H
         if (ResetNode && Misc.Contains(toNodeHeightDblClickResize) &&
             DoNodeHeightDblClickResize(ResetNode, HitInfo.HitColumn, Shift, MessagePoint(Message))) {
             SetNodeHeight(ResetNode, FDefaultNodeHeight);
-            UpdateWindow(FHandle);
+            UpdateWindow();
             EditOnDblClick = false;
         } else if (Hit.Contains(hiOnItemCheckbox)) {
             ProcessCheckBoxClick(HitNode, Message.WParam);
@@ -564,7 +564,7 @@ void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
         if (DoNodeHeightTracking(FHeightTrackNode, FHeightTrackColumn, TVTHeader::CurrentShiftState(),
                                  FHeightTrackPoint, P)) {
             SetNodeHeight(FHeightTrackNode, std::max<int32_t>(Y, FHeightTrackPoint.y + 1) - FHeightTrackPoint.y);
-            UpdateWindow(FHandle);
+            UpdateWindow();
         }
         return;
     }
@@ -582,7 +582,7 @@ void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
                 Invalidate();
             else
                 InvalidateSelectionBands();
-            UpdateWindow(FHandle);
+            UpdateWindow();
         }
         return;
     }
@@ -596,8 +596,8 @@ void TBaseVirtualTree::StartRectangleWhenMoved(int32_t X, int32_t Y) {
     if (CalculateSelectionRect(X, Y)) {
         TRect R = NormalizedRect(FNewSelRect);
         OffsetRect(&R, -FEffectiveOffsetX, FOffsetY);
-        InvalidateRect(FHandle, &R, FALSE);
-        UpdateWindow(FHandle);
+        InvalidateRect(&R, false);
+        UpdateWindow();
     }
     const TRect Band = NormalizedRect(FNewSelRect);
     if (Band.right - Band.left <= MouseDragThreshold && Band.bottom - Band.top <= MouseDragThreshold) return;
@@ -616,7 +616,7 @@ void TBaseVirtualTree::InvalidateSelectionBands() {
     const TRect Old = NormalizedRect(FLastSelRect), New = NormalizedRect(FNewSelRect);
     UnionRect(&Bands, &Old, &New);
     OffsetRect(&Bands, -FEffectiveOffsetX, FOffsetY);
-    InvalidateRect(FHandle, &Bands, FALSE);
+    InvalidateRect(&Bands, false);
 }
 
 void TBaseVirtualTree::TrackHotNode(int32_t X, int32_t Y) {
@@ -773,7 +773,7 @@ void TBaseVirtualTree::DoTimerScroll() {
         // An OLE drag over the tree scrolls it from its own drag-over steps.
         ApplyScrollOffset({FOffsetX + DeltaX, FOffsetY + DeltaY}, All);
     }
-    UpdateWindow(FHandle);
+    UpdateWindow();
     if (FScrollDirections.Empty() && !Panning) {
         KillTreeTimer(ScrollTimer);
         DoStateChange({}, {tsScrolling, tsScrollPending});

@@ -454,5 +454,5 @@ void TBaseVirtualTree::EndUpdate() {
 }
 
 void TBaseVirtualTree::SetUpdateState(bool Updating) {
-    if (Visible() && HandleAllocated() && FUpdateCount == 0) SendMessageW(FHandle, WM_SETREDRAW, !Updating, 0);
+    if (Visible() && HandleAllocated() && FUpdateCount == 0) SendWM_SETREDRAW(Updating);
 }

@@ -1209,7 +1209,7 @@ bool TBaseVirtualTree::AnimationStep(uint32_t Step, uint32_t StepSize, void* Dat
 bool TBaseVirtualTree::AnimateToggle(PVirtualNode Node, int64_t HeightDelta) {
     if (!HandleAllocated()) return false;
     if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
-    UpdateWindow(FHandle);
+    UpdateWindow();
     const TRect R = GetDisplayRect(Node, NoColumn, false);
     const int64_t H = ClientHeight(), W = ClientWidth(), D = HeightDelta, Own = NodeHeight(Node);
     const TVTAnimationOptions Options = TreeOptions()->AnimationOptions();

@@ -238,7 +238,7 @@ void TBaseVirtualTree::SetCheckImageKind(TCheckImageKind Value) {
         FCheckImages = FCustomCheckImages;
     else if (HandleAllocated())
         FCheckImages = CreateSystemCheckImages();
-    if (HandleAllocated() && FUpdateCount == 0 && !Loading()) ::InvalidateRect(FHandle, nullptr, FALSE);
+    if (HandleAllocated() && FUpdateCount == 0 && !Loading()) InvalidateRect(nullptr, false);
 }
 
 void TBaseVirtualTree::FreeSystemCheckImages() {
@@ -303,7 +303,7 @@ void TBaseVirtualTree::PaintOptionsChanged(const TVTPaintOptions& Changed) {
         else
             DoStateChange({}, {tsUseThemes});
         BuildButtonBitmaps(true, true);
-        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_VALIDATE | RDW_FRAME);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_VALIDATE | RDW_FRAME);
     }
     if (Changed.Contains(toChildrenAbove)) {
         InvalidateCache();

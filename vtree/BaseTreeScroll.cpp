@@ -211,9 +211,9 @@ bool TBaseVirtualTree::SetScrollBar(int32_t Bar, bool Show, int64_t Range, int32
         return false;
     Last = ScrollInfo;
     const bool RepaintLater = DoRepaint && FWindowInvalid;
-    SetScrollInfo(FHandle, Bar, &ScrollInfo, Show && DoRepaint && !RepaintLater);
+    SetScrollInfo(Bar, ScrollInfo, Show && DoRepaint && !RepaintLater);
     if (Show && RepaintLater && !FFrameInvalid) {
-        RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
         FFrameInvalid = true;
     }
     return true;
@@ -261,7 +261,7 @@ void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint) {
     const bool Show = Page < FRangeX || FScrollBarOptions->AlwaysVisible();
     if (SetScrollBar(SB_HORZ, Show, FRangeX, FEffectiveOffsetX, Page, DoRepaint) && Show && DoRepaint &&
         !FWindowInvalid)
-        RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     FEffectiveOffsetX = FScrollInfo[SB_HORZ].nPos;
     const int32_t OffsetX = OffsetXFromEffective(FEffectiveOffsetX);
     if (OffsetX != FOffsetX) SetOffsetX(OffsetX);
@@ -413,7 +413,7 @@ int32_t TBaseVirtualTree::RequestedOffset(int32_t Bar, WORD Request, int32_t Off
     case SB_THUMBTRACK: {
         DoStateChange({tsThumbTracking});
         SCROLLINFO ScrollInfo{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        GetScrollInfo(FHandle, Bar, &ScrollInfo);
+        GetScrollInfo(Bar, ScrollInfo);
         return -ScrollInfo.nTrackPos;
     }
     case SB_TOP:  // and SB_LEFT
@@ -446,7 +446,7 @@ void TBaseVirtualTree::WMVScroll(TMessage& Message) {
     if (Request == SB_ENDSCROLL) {
         DoStateChange({}, {tsThumbTracking});
         UpdateScrollBars(true);
-        RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
     } else {
         SetOffsetY(RequestedOffset(SB_VERT, Request, FOffsetY, FScrollBarOptions->VerticalIncrement(), ClientHeight(),
                                    FRangeY));

@@ -351,10 +351,10 @@ void TBaseVirtualTree::DoColumnResize(TColumnIndex Column) {
             else
                 R.left = Item->Left();
         }
-        InvalidateRect(FHandle, &R, FALSE);
+        InvalidateRect(&R, false);
         Header()->Invalidate(Item);
     }
-    if (HeaderStates.Contains(hsColumnWidthTracking) && !HeaderStates.Contains(hsResizing)) UpdateWindow(FHandle);
+    if (HeaderStates.Contains(hsColumnWidthTracking) && !HeaderStates.Contains(hsResizing)) UpdateWindow();
     if (FUpdateCount == 0) NotifyDesignerModified();
     if (!HeaderStates.Contains(hsResizing) && OnColumnResize) OnColumnResize(Header(), Column);
     if (FStates.Contains(tsEditing)) UpdateEditBounds();

@@ -94,7 +94,7 @@ void TVTColors::SetColorByIndex(int32_t Index, TColor Value) {
         FOwner->Invalidate();
         break;
     case BorderIndex:
-        RedrawWindow(FOwner->Handle(), nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+        FOwner->RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
         break;
     default:
         if (!FOwner->TreeStates().Contains(tsPainting)) FOwner->Invalidate();

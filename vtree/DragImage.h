@@ -5,6 +5,7 @@
 #include "frame/Graphics.h"
 #include "vtree/Types.h"
 
+enum TVTDragMoveRestriction { dmrNone, dmrHorizontalOnly, dmrVerticalOnly };
 enum TVTDragImageState { disHidden, disInDrag, disPrepared };
 using TVTDragImageStates = TSet<TVTDragImageState, 8>;
 
@@ -19,8 +20,13 @@ public:
     // only the key is kept.
     void PrepareDrag(TBitmap* DragImage, TPoint HotSpot, IDataObject* DataObject, TColor pColorKey);
     void EndDrag() { FStates = FStates - TVTDragImageStates{disInDrag, disPrepared}; }
+    // The way the image may move; the shell's image follows the cursor
+    // whatever it says.
+    TVTDragMoveRestriction MoveRestriction() const { return FRestriction; }
+    void SetMoveRestriction(TVTDragMoveRestriction Value) { FRestriction = Value; }
 
 private:
+    TVTDragMoveRestriction FRestriction = dmrNone;
     TColor FColorKey = clNone;
     TVTDragImageStates FStates;
 };

@@ -3,6 +3,7 @@
 #include "vtree/Header.h"
 
 #include "vtree/BaseTree.h"
+#include "vtree/DragImage.h"
 
 // ---- Fixed-area constraints --------------------------------------------------------
 
@@ -38,9 +39,11 @@ TVTHeader::TVTHeader(TBaseVirtualTree* AOwner) : FOwner(AOwner) {
     FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
     FFixedAreaConstraints = std::make_unique<TVTFixedAreaConstraints>(this);
     FFixedAreaConstraints->OnChange = [this](TObject* Sender) { FixedAreaConstraintsChanged(Sender); };
+    FDragImage = std::make_unique<TVTDragImage>();
 }
 
 TVTHeader::~TVTHeader() {
+    FDragImage.reset();
     FFixedAreaConstraints.reset();
     FFont.reset();
     FColumns->Clear();
@@ -137,7 +140,7 @@ void TVTHeader::Invalidate(TVirtualTreeColumn* Column, bool ExpandToBorder, bool
     R = WindowToClient(R);
     UINT Flags = RDW_INVALIDATE | RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOERASE | RDW_NOCHILDREN | RDW_FRAME;
     if (UpdateNowFlag) Flags |= RDW_UPDATENOW;
-    RedrawWindow(FOwner->Handle(), &R, nullptr, Flags);
+    FOwner->RedrawWindow(&R, nullptr, Flags);
 }
 
 void TVTHeader::UpdateHeaderFrame() {

@@ -6,6 +6,8 @@
 #include "frame/Menus.h"
 #include "vtree/Types.h"
 
+class TVTDragImage;
+
 class TVirtualTreeColumns;
 struct TColumnRecord;
 struct TColumnsRecord;
@@ -502,6 +504,8 @@ public:
     TColumnIndex RestoreSelectionColumnIndex() const;
     void SetRestoreSelectionColumnIndex(TColumnIndex Value) { FRestoreSelectionColumnIndex = Value; }
     const THeaderStates& States() const { return FStates; }
+    // The image of a dragged column.
+    TVTDragImage* DragImage() const { return FDragImage.get(); }
     bool UseColumns() const;
     bool doingAutoFitColumns() const { return FDoingAutoFitColumns; }
 
@@ -562,6 +566,8 @@ protected:
     bool IsColumnSplitterHit(TPoint P);
     bool IsHeightSplitterHit(TPoint P);
     void StartColumnDrag(TPoint P, TPoint DragStart);
+    // Leaves a column drag: no drag state, drop target or image.
+    void EndColumnDrag();
     void StopHeaderTimer();
     void ReleaseMouse();
     bool Designing() const;
@@ -589,6 +595,7 @@ protected:
     TColumnIndex FRestoreSelectionColumnIndex = 0;
     bool FWasDoubleClick = false;
     THeaderStates FStates;
+    std::unique_ptr<TVTDragImage> FDragImage;
     TPoint FDragStart{};
     TPoint FTrackStart{};
     TPoint FTrackPoint{};

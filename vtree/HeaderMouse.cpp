@@ -6,6 +6,8 @@
 
 #include "frame/Forms.h"
 #include "vtree/BaseTree.h"
+#include "vtree/DataObject.h"
+#include "vtree/DragImage.h"
 #include "vtree/Header.h"
 #include "vtree/HeaderPopup.h"
 
@@ -285,9 +287,7 @@ bool TVTHeader::HandleCancel() {
     bool Handled = false;
     if (FStates.Contains(hsDragging)) {
         ReleaseMouse();
-        FStates.Exclude(hsDragging);
-        FColumns->FDropTarget = NoColumn;
-        Invalidate(nullptr);
+        EndColumnDrag();
         Handled = true;
     } else if (!(FStates & TrackingStates).Empty()) {
         ReleaseMouse();
@@ -533,16 +533,41 @@ bool TVTHeader::HandleOtherButton(TMessage& Message, TMouseButton Button, bool D
 
 // ---- Moving columns ----------------------------------------------------------------------------
 
-// The drag stays within the tree's window: the mouse capture brings its
-// moves to DragTo and its release to ColumnDropped.
-void TVTHeader::StartColumnDrag(TPoint P, TPoint DragStart) {
+// A column moves by the system's drag and drop on the tree's window, with
+// the column's cell as its image: the tree's drag manager brings the moves
+// over the tree to DragTo and the drop to ColumnDropped. The loop is modal;
+// the header is idle again when it has returned.
+void TVTHeader::StartColumnDrag(TPoint, TPoint DragStart) {
     FColumns->FDropTarget = NoColumn;
-    POINT Start{DragStart.x, DragStart.y};
-    ScreenToClient(FOwner->Handle(), &Start);
-    FColumns->FDragIndex = FColumns->ColumnAtClientPoint(TPoint{Start.x, Start.y});
+    const TPoint Start = FOwner->ScreenToClient(DragStart);
+    FColumns->FDragIndex = FColumns->ColumnAtClientPoint(Start);
+    if (!FColumns->IsValidColumn(FColumns->FDragIndex)) return;
+    const TVirtualTreeColumn* Column = FColumns->Items(FColumns->FDragIndex);
+    TBitmap Image(Column->FWidth, FHeight);
+    Image.Canvas()->Brush()->SetColor(clBtnFace);
+    Image.Canvas()->FillRect(TRect{0, 0, Column->FWidth, FHeight});
+    const int32_t Shift = FOwner->UseRightToLeftAlignment() ? FOwner->ComputeRTLOffset() : 0;
+    FColumns->PaintHeader(Image.Canvas(), TRect{Column->FLeft, 0, Column->FLeft + Column->FWidth, FHeight},
+                          TPoint{-Shift, 0}, Shift);
+    const TPoint HotSpot{Start.x - (Column->FLeft + 2), Start.y + FHeight - 2};
+    FDragImage->SetMoveRestriction(FOptions.Contains(hoRestrictDrag) ? dmrHorizontalOnly : dmrNone);
+    IDataObject* DataObject = new TVTDataObject(this, FOwner);
+    DataObject->AddRef();
+    TFinally Release([DataObject] { DataObject->Release(); });
+    FDragImage->PrepareDrag(&Image, HotSpot, DataObject, clWindow);
+    // The loop takes the mouse itself.
+    ReleaseMouse();
     FStates.Include(hsDragging);
-    SetCapture(FOwner->Handle());
-    DragTo(P);
+    TFinally Idle([this] { EndColumnDrag(); });
+    DWORD Effect = DROPEFFECT_NONE;
+    FOwner->RunShellDragDrop(DROPEFFECT_MOVE, DataObject, Effect);
+}
+
+void TVTHeader::EndColumnDrag() {
+    FStates.Exclude(hsDragging);
+    FDragImage->EndDrag();
+    FColumns->FDropTarget = NoColumn;
+    Invalidate(nullptr);
 }
 
 void TVTHeader::DragTo(TPoint P) {
@@ -564,10 +589,13 @@ void TVTHeader::DragTo(TPoint P) {
     FColumns->InvalidateColumn(FColumns->FDropTarget);
     FColumns->FDropTarget = Column;
     FColumns->InvalidateColumn(Column);
-    UpdateWindow(FOwner->Handle());
+    FOwner->UpdateWindow();
 }
 
 void TVTHeader::ColumnDropped(TPoint P) {
+    FDragImage->EndDrag();
+    // The shell takes its image off the screen meanwhile.
+    Sleep(50);
     const TColumnIndex Dragged = FColumns->FDragIndex;
     const TColumnIndex Target = FColumns->FDropTarget;
     RECT Window;
@@ -588,6 +616,5 @@ void TVTHeader::ColumnDropped(TPoint P) {
     } else {
         FOwner->DoHeaderDraggedOut(Dragged, P);
     }
-    FColumns->FDropTarget = NoColumn;
-    Invalidate(nullptr);
+    EndColumnDrag();
 }

@@ -120,7 +120,7 @@ void TCustomVirtualStringTree::GetTextInfo(PVirtualNode Node, TColumnIndex Colum
     if (FFontChanged) {
         AFont->Assign(TreeCanvas->Font());
         TEXTMETRICW Metrics{};
-        GetTextMetricsW(TreeCanvas->TextHandle(), &Metrics);
+        GetTextMetrics(TreeCanvas, Metrics);
         TextHeight = Metrics.tmHeight;
     }
     Text = this->Text(Node, Column);

@@ -304,7 +304,7 @@ void TCustomVirtualStringTree::WMSetFont(TMessage& Message) {
     const HDC DC = CreateCompatibleDC(nullptr);
     const HGDIOBJ OldFont = SelectObject(DC, reinterpret_cast<HFONT>(Message.WParam));
     TEXTMETRICW Metrics{};
-    GetTextMetricsW(DC, &Metrics);
+    ::GetTextMetricsW(DC, &Metrics);
     FTextHeight = Metrics.tmHeight;
     TSize Extent{};
     GetTextExtentPoint32W(DC, L"...", 3, &Extent);

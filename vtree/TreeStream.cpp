@@ -1,6 +1,8 @@
 #include "vtree/TreeStream.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -9,6 +11,8 @@ constexpr std::array<uint16_t, 6> StreamHeader{0x2045, 'V', 'T', VTTreeStreamVer
 constexpr size_t VersionWord = 3, UncheckedWord = 4;
 
 [[noreturn]] void Raise(const TVTError& Error) { throw EVirtualTreeError(Error.Message, Error.HelpContext); }
+
+[[noreturn]] void RaiseReadOnly() { throw EStreamError(L"Can't write to a read-only resource stream"); }
 
 // Where a chunk of Size bytes from the stream's position ends: never before
 // its start, and not past Bound (the end of the stream, or of its node),
@@ -53,6 +57,26 @@ struct TVersion2Fields {
 static_assert(sizeof(TVersion1Fields) == 12 && sizeof(TVersion2Fields) == 17);
 
 }  // namespace
+
+TOLEMemoryStream::TOLEMemoryStream(const void* Memory, int64_t Size)
+    : FMemory(static_cast<const Byte*>(Memory)), FSize(Size) {}
+
+int32_t TOLEMemoryStream::Read(void* Buffer, int32_t Count) {
+    if (FPosition < 0 || FPosition >= FSize || Count <= 0) return 0;
+    const auto N = static_cast<int32_t>(std::min<int64_t>(Count, FSize - FPosition));
+    std::memcpy(Buffer, FMemory + FPosition, static_cast<size_t>(N));
+    FPosition += N;
+    return N;
+}
+
+int64_t TOLEMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    const int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : FSize;
+    return FPosition = Base + Offset;
+}
+
+int32_t TOLEMemoryStream::Write(const void*, int32_t) { RaiseReadOnly(); }
+
+void TOLEMemoryStream::SetSize(int64_t) { RaiseReadOnly(); }
 
 void WriteStreamHeader(TStream* Stream) { Stream->WriteBuffer(StreamHeader.data(), sizeof(StreamHeader)); }
 

@@ -1,6 +1,6 @@
-// The tree stream's framing: the stream header, chunk headers, the base
-// chunk's fields in each version and the walk over one node chunk. Portable:
-// the tree builds its nodes on it, and the fuzz target drives it natively.
+// The tree stream's framing (stream header, chunk headers, the base chunk in
+// each version, the walk over a node chunk) and the stream over OLE data.
+// Portable: the tree builds its nodes on it, the fuzz target drives it natively.
 #pragma once
 
 #include <functional>
@@ -36,6 +36,25 @@ static_assert(sizeof(TVTBaseChunk) == 19);
 // Nesting deeper than this is taken as a corrupt stream rather than read
 // until the reader's stack runs out.
 inline constexpr uint32_t MaxStreamDepth = 1000;
+
+// A read-only stream over a block of memory that its owner keeps while the
+// stream is read, so that OLE data is read where it lies.
+class TOLEMemoryStream : public TStream {
+public:
+    TOLEMemoryStream(const void* Memory, int64_t Size);
+
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() override { return FSize; }
+    // The block is not the stream's to change: both raise EStreamError.
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    void SetSize(int64_t NewSize) override;
+
+private:
+    const Byte* FMemory;
+    int64_t FSize;
+    int64_t FPosition = 0;  // may lie beyond the end, as a seek leaves it
+};
 
 // ---- Writing ----
 

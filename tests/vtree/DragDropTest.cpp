@@ -264,16 +264,32 @@ TEST(VTreeDragDrop, OnlyAReferenceToALiveTreeOfThisProcessNamesASourceTree) {
     }
 }
 
-TEST(VTreeDragDrop, NativeDataWhoseByteCountRunsPastItsBlockInsertsNothing) {
+// Native data in a global block is read after its byte count; a count that
+// runs past the block inserts nothing.
+TEST(VTreeDragDrop, NativeDataInAGlobalBlockIsReadAfterItsByteCount) {
     TTwoTrees F;
-    std::vector<Byte> Block(8, 0);
+    F.A.SetSelected(F.A.GetFirstChild(nullptr), true);
+    FORMATETC Format{CF_VIRTUALTREE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM Medium{};
+    ASSERT_EQ(F.A.RenderOLEData(Format, Medium, false), S_OK);
+    std::vector<Byte> Rendered(GlobalSize(Medium.hGlobal));
+    std::memcpy(Rendered.data(), GlobalLock(Medium.hGlobal), Rendered.size());
+    GlobalUnlock(Medium.hGlobal);
+    ReleaseStgMedium(&Medium);
+    std::vector<Byte> Overrun(8, 0);
     const int32_t Count = 1000;
-    std::memcpy(Block.data(), &Count, sizeof(Count));
-    IDataObject* Data = new TBlockDataObject(CF_VIRTUALTREE, Block);
-    Data->AddRef();
-    EXPECT_FALSE(F.B.ProcessOLEData(nullptr, Data, nullptr, amAddChildLast, false));
-    EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 11, 12}));
-    Data->Release();
+    std::memcpy(Overrun.data(), &Count, sizeof(Count));
+    const struct {
+        const std::vector<Byte>& Block;
+        bool Inserted;
+    } Cases[] = {{Rendered, true}, {Overrun, false}};
+    for (const auto& Case : Cases) {
+        IDataObject* Data = new TBlockDataObject(CF_VIRTUALTREE, Case.Block);
+        Data->AddRef();
+        EXPECT_EQ(F.B.ProcessOLEData(nullptr, Data, nullptr, amAddChildLast, false), Case.Inserted);
+        EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 11, 12, 0}));
+        Data->Release();
+    }
 }
 
 TEST(VTreeDragDrop, AReadOnlyTreeAnswersThatItTookNothing) {

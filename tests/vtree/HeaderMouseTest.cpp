@@ -9,16 +9,53 @@
 
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
+#include "vtree/ClipBoard.h"
+#include "vtree/DragImage.h"
+#include "vtree/DragnDrop.h"
 #include "vtree/HeaderPopup.h"
 #include "vtree/StringTree.h"
 
 namespace {
 
+// A string tree whose system drag loop is played against its own drop
+// target, as the system would: entering and moving over the tree at
+// DropPoint (screen), then dropping there, or leaving when Cancel is set.
+class TColumnDragTree : public TVirtualStringTree {
+public:
+    using TVirtualStringTree::TVirtualStringTree;
+    POINTL DropPoint{};
+    bool Cancel = false;
+    // What the last loop was given and saw.
+    DWORD LoopEffects = 0;
+    bool LoopHadHeaderReference = false;
+    THeaderStates LoopStates;
+
+protected:
+    void RunShellDragDrop(DWORD AllowedEffects, IDataObject* DataObject, DWORD& Effect) override {
+        LoopEffects = AllowedEffects;
+        FORMATETC HeaderReference{CF_VTHEADERREFERENCE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM Medium{};
+        LoopHadHeaderReference = DataObject->GetData(&HeaderReference, &Medium) == S_OK;
+        if (LoopHadHeaderReference) ReleaseStgMedium(&Medium);
+        LoopStates = Header()->States();
+        IDropTarget* Target = nullptr;
+        ASSERT_EQ(DragManager()->QueryInterface(IID_IDropTarget, reinterpret_cast<void**>(&Target)), S_OK);
+        Effect = AllowedEffects;
+        Target->DragEnter(DataObject, MK_LBUTTON, DropPoint, &Effect);
+        Target->DragOver(MK_LBUTTON, DropPoint, &Effect);
+        if (Cancel)
+            Target->DragLeave();
+        else
+            Target->Drop(DataObject, 0, DropPoint, &Effect);
+        Target->Release();
+    }
+};
+
 // A shown form with a string tree whose visible header has three columns of
 // 100 pixels, "Name", "Size" and "Type", over three rows.
 struct THeaderMouse {
     TForm Form{nullptr};
-    TVirtualStringTree Tree{nullptr};
+    TColumnDragTree Tree{nullptr};
     TVTHeader* Header = Tree.Header();
     TVirtualTreeColumns* Columns = Header->Columns();
 
@@ -42,9 +79,13 @@ struct THeaderMouse {
     // A point of the header in client coordinates: x, and y counted up from
     // the header's lower edge.
     TPoint At(int32_t X, int32_t Up = 0) const { return TPoint{X, Up ? -Up : -Header->Height() / 2}; }
-    LPARAM Screen(TPoint P) {
+    POINT ScreenPoint(TPoint P) {
         POINT S{P.x, P.y};
         ClientToScreen(Tree.Handle(), &S);
+        return S;
+    }
+    LPARAM Screen(TPoint P) {
+        const POINT S = ScreenPoint(P);
         return MAKELPARAM(S.x, S.y);
     }
     LRESULT NonClient(UINT Msg, TPoint P) { return SendMessageW(Tree.Handle(), Msg, HTBORDER, Screen(P)); }
@@ -202,6 +243,9 @@ TEST(VTreeHeaderMouse, TheLowerEdgeTracksAndResetsTheHeight) {
     EXPECT_EQ(F.Header->Height(), F.Header->MinHeight());
 }
 
+// A column is dragged through the system's drag and drop, which runs to its
+// end inside the mouse move that starts it, and is dropped through the
+// tree's drop target.
 TEST(VTreeHeaderMouse, DraggingAColumnMovesIt) {
     THeaderMouse F;
     std::vector<std::pair<TColumnIndex, TColumnPosition>> Dragged;
@@ -212,10 +256,16 @@ TEST(VTreeHeaderMouse, DraggingAColumnMovesIt) {
         F.NonClient(WM_NCLBUTTONDOWN, F.At(From));
         F.Client(WM_MOUSEMOVE, F.At(From + 2), MK_LBUTTON);  // within the threshold
         EXPECT_TRUE(F.Header->States().Contains(hsDragPending));
+        const POINT Drop = F.ScreenPoint(F.At(To));
+        F.Tree.DropPoint = {Drop.x, Drop.y};
         F.Client(WM_MOUSEMOVE, F.At(To), MK_LBUTTON);
-        EXPECT_TRUE(F.Header->States().Contains(hsDragging));
-        F.Client(WM_LBUTTONUP, F.At(To));
+        EXPECT_TRUE(F.Tree.LoopStates.Contains(hsDragging));
+        EXPECT_EQ(F.Tree.LoopEffects, static_cast<DWORD>(DROPEFFECT_MOVE));
+        EXPECT_TRUE(F.Tree.LoopHadHeaderReference);
         EXPECT_TRUE(F.Header->States().SubsetOf({hsNeedScaling}));
+        EXPECT_NE(GetCapture(), F.Tree.Handle());
+        // The loop took the release; one that still arrives moves nothing.
+        F.Client(WM_LBUTTONUP, F.At(To));
     };
     Drag(50, 280);  // onto the right half of "Type"
     EXPECT_EQ(F.Columns->Items(0)->Position(), 2u);
@@ -225,9 +275,26 @@ TEST(VTreeHeaderMouse, DraggingAColumnMovesIt) {
     EXPECT_EQ(Dragged, (std::vector<std::pair<TColumnIndex, TColumnPosition>>{{0, 0}, {1, 0}}));
     Drag(150, 160);  // onto itself
     EXPECT_EQ(Out, std::vector<TColumnIndex>{1});
-    // A later release moves nothing.
-    F.Client(WM_LBUTTONUP, F.At(280));
+    // A cancelled drag leaves the columns and no drop target.
+    F.Tree.Cancel = true;
+    Drag(50, 280);
+    EXPECT_EQ(F.Columns->Items(1)->Position(), 1u);
+    EXPECT_EQ(F.Columns->DropTarget(), NoColumn);
     EXPECT_EQ(Dragged.size(), 2u);
+    EXPECT_EQ(Out.size(), 1u);
+    // A node drag onto the tree is the tree's again.
+    EXPECT_FALSE(F.Tree.DragManager()->IsDropTarget());
+}
+
+// The image of a dragged column moves only sideways with hoRestrictDrag.
+TEST(VTreeHeaderMouse, ARestrictedColumnDragMovesOnlySideways) {
+    for (const bool Restricted : {true, false}) {
+        THeaderMouse F;
+        if (Restricted) F.Header->SetOptions(F.Header->Options() | hoRestrictDrag);
+        F.NonClient(WM_NCLBUTTONDOWN, F.At(50));
+        F.Client(WM_MOUSEMOVE, F.At(280), MK_LBUTTON);
+        EXPECT_EQ(F.Header->DragImage()->MoveRestriction(), Restricted ? dmrHorizontalOnly : dmrNone);
+    }
 }
 
 TEST(VTreeHeaderMouse, ThePressedLookEndsWhenTheMouseLeavesTheCell) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "frame/ImgList.h"
@@ -169,6 +170,50 @@ TEST(VTreeScrollBars, TheBarsFollowTheOffsets) {
     Known.Tree.SetOffsetX(-40);
     EXPECT_EQ(GetScrollPos(Known.Handle(), SB_VERT), 30);
     EXPECT_EQ(GetScrollPos(Known.Handle(), SB_HORZ), 40);
+}
+
+// The tree's own calls of the window system reach its window.
+TEST(VTreeWindowCalls, ScrollBarsRoundTrip) {
+    TScrolledTree F(0);
+    EXPECT_TRUE(F.Tree.ShowScrollBar(SB_VERT, true));
+    EXPECT_TRUE(GetWindowLongW(F.Handle(), GWL_STYLE) & WS_VSCROLL);
+    const SCROLLINFO Set{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 42, 0};
+    EXPECT_EQ(F.Tree.SetScrollInfo(SB_VERT, Set, false), 42);
+    SCROLLINFO Got{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(F.Tree.GetScrollInfo(SB_VERT, Got));
+    EXPECT_EQ(std::make_tuple(Got.nMax, Got.nPage, Got.nPos), std::make_tuple(99, 10u, 42));
+    EXPECT_EQ(F.Tree.GetScrollPos(SB_VERT), 42);
+    EXPECT_EQ(GetScrollPos(F.Handle(), SB_VERT), 42);
+}
+
+TEST(VTreeWindowCalls, RedrawingCanBeSwitchedOff) {
+    TScrolledTree F(3);
+    F.Form.SetVisible(true);
+    int Paints = 0;
+    F.Tree.OnAfterPaint = [&](TBaseVirtualTree*, TCanvas*) { ++Paints; };
+    const auto Repaint = [&] {
+        Paints = 0;
+        F.Tree.InvalidateRect(nullptr, false);
+        F.Tree.UpdateWindow();
+        return Paints;
+    };
+    F.Tree.SendWM_SETREDRAW(true);
+    EXPECT_EQ(Repaint(), 0) << "updating";
+    F.Tree.SendWM_SETREDRAW(false);
+    EXPECT_EQ(Repaint(), 1);
+    Paints = 0;
+    F.Tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(Paints, 1);
+}
+
+// The metrics are those of the canvas's font, not of the device's.
+TEST(VTreeWindowCalls, TextMetricsAreTheCanvasFonts) {
+    TScrolledTree F(0);
+    TBitmap Bitmap(4, 4);
+    Bitmap.Canvas()->Font()->SetHeight(-40);
+    TEXTMETRICW Metrics{};
+    ASSERT_TRUE(F.Tree.GetTextMetrics(Bitmap.Canvas(), Metrics));
+    EXPECT_GE(Metrics.tmHeight, 40);
 }
 
 // Resizing the window sets the bars anew: 180 pixels of rows fit a client
