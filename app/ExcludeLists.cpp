@@ -193,6 +193,10 @@ void TfMain::CreateExcludePage() {
     swDontShowByWindowClass = NewExcludeHeader(this, Left, L"swDontShowByWindowClass", L"Don't show by Window Class");
     NewAddButton(this, swDontShowByWindowClass->Parent(), 260, Act_AddWinClassName, AddIcons, L"plus");
     vstExclude_WindowClass = NewExcludeTree(this, Left, L"vstExclude_WindowClass");
+    // Made after the panel it resizes, so aligned right of it.
+    auto* Splitter = new TSplitter(this);
+    Splitter->SetWidth(ScaleByDpi(3));
+    Splitter->SetParent(Panel_ExcludeList);
 
     TPanel* Right = NewExcludePanel(this, Panel_ExcludeList, alClient, 0);
     swDontShowByApplicationFilename =

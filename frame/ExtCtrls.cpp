@@ -162,3 +162,58 @@ void TShape::Paint() {
     const int32_t Shrink = FPen->Width() == 0 ? 0 : FPen->Width() - 1;
     Canvas.Rectangle({Inset, Inset, Inset + Width() - Shrink, Inset + Height() - Shrink});
 }
+
+// ---- TSplitter ------------------------------------------------------------------
+
+TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetAlign(alLeft);
+    SetWidth(3);
+    SetCursor(crHSplit);
+}
+
+TControl* TSplitter::FindControl() const {
+    if (!Parent() || Align() != alLeft) return nullptr;
+    const TPoint Beside = {Left() - 1, Top()};
+    for (int I = 0; I < Parent()->ControlCount(); ++I) {
+        TControl* Control = Parent()->Controls(I);
+        const TRect R = Control->BoundsRect();
+        if (Control != this && Control->Visible() && Control->Enabled() && PtInRect(&R, Beside)) return Control;
+    }
+    return nullptr;
+}
+
+void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft) return;
+    FControl = FindControl();
+    if (!FControl) return;
+    FDownX = X;
+    FDownSize = FControl->Width();
+    // What the other side aligned controls (this one too) leave, less MinSize.
+    FMaxSize = Parent()->ClientWidth() - FMinSize + FDownSize;
+    for (int I = 0; I < Parent()->ControlCount(); ++I) {
+        TControl* Control = Parent()->Controls(I);
+        if (Control->Visible() && (Control->Align() == alLeft || Control->Align() == alRight))
+            FMaxSize -= Control->Width();
+    }
+}
+
+// X is in this control's coordinates, which follow the resized control's
+// edge: the offset from the press is what the size still lacks.
+void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
+    TGraphicControl::MouseMove(Shift, X, Y);
+    if (!FControl || !Shift.Contains(ssLeft)) return;
+    const int32_t Wanted = FControl->Width() + X - FDownX;
+    const int32_t NewSize = Wanted < FMinSize ? FMinSize : std::min(Wanted, FMaxSize);
+    if (NewSize == FControl->Width()) return;
+    FControl->SetWidth(NewSize);
+    Update();
+}
+
+void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    if (!FControl) return;
+    const bool Moved = FControl->Width() != FDownSize;
+    FControl = nullptr;
+    if (Moved && OnMoved) OnMoved(this);
+}

@@ -1,4 +1,5 @@
-// The timer component, the panel and the shape.
+// The timer component, the panel, the buttoned edit, the shape and the
+// splitter.
 #pragma once
 
 #include "Controls.h"
@@ -148,4 +149,35 @@ protected:
 private:
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
+};
+
+// A bar that resizes the control beside it by a drag with the left button.
+// Aligned alLeft, it resizes the visible, enabled control whose right edge
+// it touches, live as the pointer moves, keeping that control and the room
+// the parent's left and right aligned controls leave at least MinSize wide.
+class TSplitter : public TGraphicControl {
+public:
+    explicit TSplitter(TComponent* AOwner);
+
+    int32_t MinSize() const { return FMinSize; }
+    void SetMinSize(int32_t Value) { FMinSize = Value; }
+
+    // After a drag that changed the size.
+    TNotifyEvent OnMoved;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    TControl* FindControl() const;
+
+    int32_t FMinSize = 30;
+    // During a drag: the control resized, the pointer's X at the press, the
+    // control's width then, and the widest it may become.
+    TControl* FControl = nullptr;
+    int FDownX = 0;
+    int32_t FDownSize = 0;
+    int32_t FMaxSize = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/SettingsPages.h"
 #include "app/Startup.h"
 #include "tests/app/EngineFixture.h"
+#include "tests/support/Gui.h"
 
 namespace {
 
@@ -115,6 +116,29 @@ TEST_F(ExcludeLists, RowsAreEditedAndDeletedFromTheKeyboard) {
         EXPECT_TRUE(Tree->IsEditing()) << Edit;
         Tree->CancelEditNode();
     }
+}
+
+// A splitter between the two lists widens or narrows the window class list
+// by a drag.
+TEST_F(ExcludeLists, TheSplitterResizesTheWindowClassList) {
+    Main->Show();
+    TPanel& Page = *Main->Panel_ExcludeList;
+    Page.Show();  // as its page
+    TSplitter* Splitter = nullptr;
+    for (int32_t I = 0; I < Page.ControlCount(); ++I)
+        if (auto* Found = dynamic_cast<TSplitter*>(Page.Controls(I))) Splitter = Found;
+    ASSERT_NE(Splitter, nullptr);
+    TWinControl* Left = Main->vstExclude_WindowClass->Parent();
+    TWinControl* Right = Main->vstExclude_AppName->Parent();
+    ASSERT_EQ(Splitter->Left(), Left->BoundsRect().right);
+    const int32_t Width = Left->Width();
+    const int X = Splitter->Left() + 1, Y = Splitter->Top() + 10;
+    SendMouse(Page, WM_LBUTTONDOWN, X, Y);
+    SendMouse(Page, WM_MOUSEMOVE, X - 40, Y);
+    SendMouse(Page, WM_LBUTTONUP, X - 40, Y);
+    EXPECT_EQ(Left->Width(), Width - 40);
+    EXPECT_EQ(Right->Left(), Splitter->BoundsRect().right);
+    EXPECT_EQ(Main->vstExclude_WindowClass->Width(), Left->ClientWidth());
 }
 
 // The add buttons run their actions: a numbered, checked, selected row; the

@@ -33,6 +33,15 @@ protected:
         Label->SetParent(Panel);
     }
 
+    // Sizes the form so that its client area is Width x Height.
+    void SetClientSize(int Width, int Height) {
+        Form->HandleNeeded();
+        RECT Frame = {0, 0, Width, Height};
+        AdjustWindowRectEx(&Frame, GetWindowLongW(Form->Handle(), GWL_STYLE), FALSE, 0);
+        Form->SetBounds(0, 0, RectWidth(Frame), RectHeight(Frame));
+        ASSERT_EQ(Form->ClientWidth(), Width);
+    }
+
     std::unique_ptr<TForm> Form;
     TPanel* Panel;
     TLabel* Label;
@@ -100,11 +109,7 @@ TEST_F(ControlsTest, AlignedControlsShareTheClientAreaInOrder) {
         {alClient, Bounds(0, 0, 1, 1), Bounds(40, 50, 235, 140)},
     };
     Panel->SetVisible(false);
-    Form->HandleNeeded();
-    RECT Frame = {0, 0, 300, 200};
-    AdjustWindowRectEx(&Frame, GetWindowLongW(Form->Handle(), GWL_STYLE), FALSE, 0);
-    Form->SetBounds(0, 0, RectWidth(Frame), RectHeight(Frame));
-    ASSERT_EQ(Form->ClientWidth(), 300);
+    SetClientSize(300, 200);
     std::vector<TPanel*> Panels;
     for (const TAligned& A : Cases) {
         auto* P = new TPanel(Form.get());
@@ -121,6 +126,51 @@ TEST_F(ControlsTest, AlignedControlsShareTheClientAreaInOrder) {
     Form->SetWidth(Form->Width() + 100);
     EXPECT_EQ(Panels[5]->Width(), 335) << "the client panel takes the new width";
     EXPECT_EQ(Panels[4]->Left(), 375);
+}
+
+// A drag of the splitter resizes the panel left of it as the pointer moves,
+// but leaves it and the client panel right of it MinSize wide at least.
+TEST_F(ControlsTest, ASplitterResizesThePanelBeforeIt) {
+    struct TDrag {
+        int By;        // pointer move from the press
+        int Expected;  // width of the left panel
+    };
+    const TDrag Drags[] = {{50, 150}, {500, 300 - 3 - 30}, {-200, 30}, {0, 100}, {-20, 80}};
+    Panel->SetVisible(false);
+    SetClientSize(300, 200);
+    Form->Show();
+    auto* Left = new TPanel(Form.get());
+    Left->SetParent(Form.get());
+    Left->SetAlign(alLeft);
+    auto* Splitter = new TSplitter(Form.get());
+    Splitter->SetParent(Form.get());
+    auto* Right = new TPanel(Form.get());
+    Right->SetParent(Form.get());
+    Right->SetAlign(alClient);
+    int Moves = 0;
+    Splitter->OnMoved = [&](TObject*) { ++Moves; };
+
+    const TPoint Press = Splitter->ClientToScreen({1, 40});
+    SetCursorPos(Press.x, Press.y);
+    SendMessageW(Form->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form->Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEWE));
+
+    for (const TDrag& D : Drags) {
+        SCOPED_TRACE(D.By);
+        Left->SetWidth(100);
+        const int X = Splitter->Left() + 1;
+        SendMouse(*Form, WM_LBUTTONDOWN, X, 40);
+        SendMouse(*Form, WM_MOUSEMOVE, X + D.By / 2, 40);
+        SendMouse(*Form, WM_MOUSEMOVE, X + D.By, 40);
+        EXPECT_EQ(Left->Width(), D.Expected) << "while dragging";
+        SendMouse(*Form, WM_LBUTTONUP, X + D.By, 40);
+        EXPECT_EQ(Splitter->Left(), D.Expected);
+        EXPECT_EQ(Right->Left(), D.Expected + 3);
+    }
+    EXPECT_EQ(Moves, 4) << "after each drag that changed the size";
+    SendMouse(*Form, WM_MOUSEMOVE, Splitter->Left() + 2, 40);
+    EXPECT_EQ(Left->Width(), 80) << "the release ends the drag";
 }
 
 TEST_F(ControlsTest, WindowsFollowTheControls) {
