@@ -146,21 +146,22 @@ struct TDragSession {
 };
 TDragSession DragSession;
 
-LRESULT SendDragMessage(HWND Window, TDragMessage Kind, TControl* Target) {
-    TDragRec Rec{DragSession.Pos, DragSession.Object, Target};
+LRESULT SendDragMessage(HWND Window, TDragMessage Kind, const TPoint& Pos, TControl* Target) {
+    TDragRec Rec{Pos, DragSession.Object, Target};
     return SendMessageW(Window, CM_DRAG, Kind, reinterpret_cast<LPARAM>(&Rec));
 }
 
 // The target's answer to Kind; 0 without a target.
 LRESULT TellTarget(TDragMessage Kind) {
-    return DragSession.Target ? SendDragMessage(DragSession.TargetWindow, Kind, DragSession.Target) : 0;
+    if (!DragSession.Target) return 0;
+    return SendDragMessage(DragSession.TargetWindow, Kind, DragSession.Pos, DragSession.Target);
 }
 
 // The control under Pos that takes drags, asked of the window of ours there.
 TControl* FindTargetAt(const TPoint& Pos, HWND& Window) {
     Window = WindowFromPoint(Pos);
     while (Window && !FindControl(Window)) Window = GetParent(Window);
-    return Window ? reinterpret_cast<TControl*>(SendDragMessage(Window, dmFindTarget, nullptr)) : nullptr;
+    return Window ? reinterpret_cast<TControl*>(SendDragMessage(Window, dmFindTarget, Pos, nullptr)) : nullptr;
 }
 
 void DragTo(const TPoint& Pos) {
@@ -530,7 +531,9 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
     DragSession.SavedCursor = GetCursor();
     DragSession.Capture = AllocateHWnd(DragWndProc);
     SetCapture(DragSession.Capture);
-    if (Immediate) DragTo(DragSession.StartPos);
+    if (!Immediate) return;
+    DragSession.Active = true;
+    DragTo(DragSession.StartPos);
 }
 
 void TControl::EndDrag(bool Drop) {

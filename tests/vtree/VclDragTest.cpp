@@ -45,7 +45,8 @@ struct TVclDragTrees {
                 Log.push_back(Name(Sender) + L" drop from " + Name(Source) + L" " + ModeName(Mode) + L" " +
                               std::to_wstring(Effect) + (DataObject ? L" data" : L"") +
                               (Formats.empty() ? L"" : L" formats"));
-                auto* From = static_cast<TBaseVirtualTree*>(Source);
+                auto* From = dynamic_cast<TBaseVirtualTree*>(Source);
+                if (!From) return;
                 const TVTNodeAttachMode Attach = Mode == dmAbove ? amInsertBefore : amInsertAfter;
                 for (PVirtualNode Node : From->GetSortedSelection(true))
                     From->MoveTo(Node, Sender->DropTargetNode(), Attach, false);
@@ -60,7 +61,8 @@ struct TVclDragTrees {
 
     String Name(TObject* Object) const {
         if (Object == &A) return L"A";
-        return Object == &B ? L"B" : L"none";
+        if (Object == &B) return L"B";
+        return dynamic_cast<TDragObject*>(Object) ? L"drag object" : L"none";
     }
     static String ModeName(TDropMode Mode) {
         static const wchar_t* const Modes[] = {L"nowhere", L"above", L"on", L"below"};
@@ -120,6 +122,7 @@ TEST(VTreeVclDrag, NodesDragToAnotherTreeOnceTheMouseHasPassedTheThreshold) {
     TVclDragTrees F;
     F.Press(F.A, 0);
     EXPECT_TRUE(F.A.TreeStates().Contains(tsVCLDragPending));
+    EXPECT_FALSE(F.A.TreeStates().Contains(tsLeftButtonDown)) << "the press ends: the drag holds the mouse";
     EXPECT_TRUE(F.A.Dragging());
     const TPoint Start = TVclDragTrees::LabelPoint(F.A, 0);
     TVclDragTrees::Move({Start.x + 4, Start.y + 4});
@@ -191,4 +194,23 @@ TEST(VTreeVclDrag, EscCancelsTheDrag) {
     EXPECT_FALSE(F.A.Dragging());
     EXPECT_TRUE((F.A.TreeStates() & VclDragStates).Empty());
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(VTreeVclDrag, TheDragObjectOfOnStartDragIsTheSourceOverTheDraggingTreeOnly) {
+    TVclDragTrees F;
+    F.A.OnStartDrag = [](TObject* Sender, TDragObject*& DragObject) {
+        DragObject = new TDragControlObjectEx(static_cast<TControl*>(Sender));
+    };
+    F.Press(F.A, 0);
+    EXPECT_TRUE(F.A.TreeStates().Contains(tsUserDragObject));
+    TVclDragTrees::Move(TVclDragTrees::LabelPoint(F.A, 1));
+    const TPoint Drop = TVclDragTrees::LabelPoint(F.B, 2);
+    TVclDragTrees::Move(Drop);
+    TVclDragTrees::Release(Drop);
+    ASSERT_EQ(F.Log.size(), 8u);
+    EXPECT_EQ(F.Log[0], L"A enter from drag object on 1");
+    EXPECT_EQ(F.Log[3], L"B enter from A on 1");
+    EXPECT_EQ(F.Log[6], L"B drop from A on 1");
+    EXPECT_EQ(TVclDragTrees::Numbers(F.B), (std::vector<int>{10, 11, 12, 0}));
+    EXPECT_TRUE((F.A.TreeStates() & VclDragStates).Empty());
 }
