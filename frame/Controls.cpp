@@ -210,7 +210,8 @@ void DragDone(bool Drop) {
     const bool Accepted = DragSession.Active && TellTarget(dmDragLeave) != 0 && Drop;
     TellTarget(Accepted ? dmDragDrop : dmDragCancel);
     if (!DragSession.Object) return;  // the dragged control went meanwhile
-    const TPoint TargetPos = DragSession.Target ? DragSession.Target->ScreenToClient(DragSession.Pos) : DragSession.Pos;
+    const TPoint& Pos = DragSession.Pos;
+    const TPoint TargetPos = DragSession.Target ? DragSession.Target->ScreenToClient(Pos) : Pos;
     const TDragSession Ended = CloseDrag();
     TFinally Free([&Ended] {
         if (FreedByDrag(Ended)) delete Ended.Object;
@@ -510,7 +511,6 @@ void TBaseDragControlObject::DragFinished(TObject* Target, int X, int Y, bool Ac
     NotifyEndDrag(FControl, Target, X, Y);
 }
 
-
 void TControl::BeginDrag(bool Immediate, int Threshold) {
     if (DragSession.Control) return;
     // The press that starts the drag ends here: the drag holds the mouse now.
@@ -522,6 +522,7 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
     }
     TDragObject* Object = nullptr;
     DoStartDrag(Object);
+    DragSession.Capture = AllocateHWnd(DragWndProc);
     DragSession.OwnObject = !Object;
     DragSession.Object = Object ? Object : new TDragControlObjectEx(this);
     DragSession.Control = this;
@@ -529,7 +530,6 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
     GetCursorPos(&DragSession.StartPos);
     DragSession.Pos = DragSession.StartPos;
     DragSession.SavedCursor = GetCursor();
-    DragSession.Capture = AllocateHWnd(DragWndProc);
     SetCapture(DragSession.Capture);
     if (!Immediate) return;
     DragSession.Active = true;
