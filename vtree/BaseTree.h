@@ -1258,16 +1258,16 @@ private:
     // The hint window sizes and paints the tree's hints.
     friend class TVirtualTreeHintWindow;
     // The drag-and-drop steps.
+    TShiftState DragShiftState(DWORD KeyState);
+    bool ScrollWhileDragging(TPoint P);
+    void ForgetDropTarget();
+    TBaseVirtualTree* DragManagerSource();
     // The class library's drag messages: the drag over the tree answers the
     // effect (0: refused), the drop fires OnDragDrop without data.
     void CMDrag(TMessage& Message);
     TObject* VclDragSource(TDragObject* DragObject) const;
     DWORD VclDragOver(TObject* Source, TDragState State, TPoint Pos);
     void VclDragDrop(TObject* Source, TPoint Pos);
-    TShiftState DragShiftState(DWORD KeyState);
-    bool ScrollWhileDragging(TPoint P);
-    void ForgetDropTarget();
-    TBaseVirtualTree* DragManagerSource();
     // An OLE drag is over the tree right now.
     bool IsOLEDropTarget() const;
     void RegisterAsDropTarget(bool Register);
