@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Forms.h"
 #include "Menus.h"
@@ -120,6 +121,142 @@ void TControlActionLink::SetVisible(bool Value) {
     if (IsVisibleLinked()) FClient->SetVisible(Value);
 }
 
+// ---- The drag of a control ------------------------------------------------------
+
+namespace {
+
+// How far the mouse moves before a drag that did not start at once begins.
+constexpr int DefaultDragThreshold = 5;
+
+// The running drag (one at a time, on the GUI thread). A hidden window
+// holds the mouse meanwhile and follows it.
+struct TDragSession {
+    TControl* Control = nullptr;
+    TDragObject* Object = nullptr;
+    bool OwnObject = false;  // made by the drag, which hands targets the control
+    HWND Capture = nullptr;
+    HCURSOR SavedCursor = nullptr;
+    TPoint StartPos{0, 0};
+    int Threshold = 0;
+    bool Active = false;  // the mouse has passed the threshold
+    bool Ending = false;
+    TPoint Pos{0, 0};  // the mouse, in screen coordinates
+    TControl* Target = nullptr;
+    HWND TargetWindow = nullptr;
+};
+TDragSession DragSession;
+
+LRESULT SendDragMessage(HWND Window, TDragMessage Kind, const TPoint& Pos, TControl* Target) {
+    TDragRec Rec{Pos, DragSession.Object, Target};
+    return SendMessageW(Window, CM_DRAG, Kind, reinterpret_cast<LPARAM>(&Rec));
+}
+
+// The target's answer to Kind; 0 without a target.
+LRESULT TellTarget(TDragMessage Kind) {
+    if (!DragSession.Target) return 0;
+    return SendDragMessage(DragSession.TargetWindow, Kind, DragSession.Pos, DragSession.Target);
+}
+
+// The control under Pos that takes drags, asked of the window of ours there.
+TControl* FindTargetAt(const TPoint& Pos, HWND& Window) {
+    Window = WindowFromPoint(Pos);
+    while (Window && !FindControl(Window)) Window = GetParent(Window);
+    return Window ? reinterpret_cast<TControl*>(SendDragMessage(Window, dmFindTarget, Pos, nullptr)) : nullptr;
+}
+
+void DragTo(const TPoint& Pos) {
+    if (!DragSession.Active && std::abs(DragSession.StartPos.x - Pos.x) < DragSession.Threshold &&
+        std::abs(DragSession.StartPos.y - Pos.y) < DragSession.Threshold)
+        return;
+    HWND Window = nullptr;
+    TControl* Target = FindTargetAt(Pos, Window);
+    // A handler may end the drag at each step.
+    if (Target != DragSession.Target) {
+        TellTarget(dmDragLeave);
+        if (!DragSession.Object) return;
+        DragSession.Target = Target;
+        DragSession.TargetWindow = Window;
+        DragSession.Pos = Pos;
+        TellTarget(dmDragEnter);
+        if (!DragSession.Object) return;
+    }
+    DragSession.Pos = Pos;
+    const bool Accepted = TellTarget(dmDragMove) != 0;
+    if (!DragSession.Object) return;
+    DragSession.Active = true;
+    SetCursor(Screen->Cursors(DragSession.Object->CursorForAcceptance(Accepted, Pos.x, Pos.y)));
+}
+
+// Lets the mouse go and forgets the drag; answers its object.
+TDragSession CloseDrag() {
+    const TDragSession Closed = DragSession;
+    DragSession = {};
+    if (GetCapture() == Closed.Capture) ReleaseCapture();
+    DeallocateHWnd(Closed.Capture);
+    SetCursor(Closed.SavedCursor);
+    return Closed;
+}
+
+bool FreedByDrag(const TDragSession& Session) {
+    return Session.OwnObject || dynamic_cast<TDragObjectEx*>(Session.Object) ||
+           dynamic_cast<TDragControlObjectEx*>(Session.Object);
+}
+
+// The target is asked once more (as the drag leaves it) and takes the drop
+// only when it accepts and Drop holds; otherwise it hears of the cancel.
+void DragDone(bool Drop) {
+    if (!DragSession.Object || DragSession.Ending) return;
+    DragSession.Ending = true;  // losing the mouse below ends nothing again
+    const bool Accepted = DragSession.Active && TellTarget(dmDragLeave) != 0 && Drop;
+    TellTarget(Accepted ? dmDragDrop : dmDragCancel);
+    if (!DragSession.Object) return;  // the dragged control went meanwhile
+    const TPoint& Pos = DragSession.Pos;
+    const TPoint TargetPos = DragSession.Target ? DragSession.Target->ScreenToClient(Pos) : Pos;
+    const TDragSession Ended = CloseDrag();
+    TFinally Free([&Ended] {
+        if (FreedByDrag(Ended)) delete Ended.Object;
+    });
+    Ended.Object->DragFinished(Ended.Target, TargetPos.x, TargetPos.y, Accepted);
+}
+
+// The messages of the window that holds the mouse during a drag; the
+// message loop hands it the keys too.
+void DragWndProc(TMessage& Message) {
+    try {
+        switch (Message.Msg) {
+        case WM_MOUSEMOVE: {
+            POINT P = MessagePoint(Message);
+            ClientToScreen(DragSession.Capture, &P);
+            DragTo(P);
+            return;
+        }
+        case WM_CAPTURECHANGED:
+            DragDone(false);
+            return;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            DragDone(true);
+            return;
+        case CN_KEYDOWN:
+        case CN_KEYUP:
+            // Ctrl may change what the target makes of the drop.
+            if (Message.WParam == VK_CONTROL) DragTo(DragSession.Pos);
+            if (Message.Msg == CN_KEYDOWN && Message.WParam == VK_ESCAPE) {
+                Message.Result = 1;
+                DragDone(false);
+            }
+            return;
+        }
+    } catch (...) {
+        DragDone(false);
+        throw;
+    }
+    if (DragSession.Capture)
+        Message.Result = DefWindowProcW(DragSession.Capture, Message.Msg, Message.WParam, Message.LParam);
+}
+
+}  // namespace
+
 // ---- TControl -------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(new TFont) {
@@ -131,6 +268,12 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(new TFont) {
 
 TControl::~TControl() {
     if (CaptureControl == this) CaptureControl = nullptr;
+    // A drag outlives neither its control nor its target.
+    if (DragSession.Target == this) DragSession.Target = nullptr;
+    if (DragSession.Control == this) {
+        const TDragSession Ended = CloseDrag();
+        if (FreedByDrag(Ended)) delete Ended.Object;
+    }
     if (FParent) FParent->RemoveControl(this);
 }
 
@@ -360,6 +503,74 @@ void TDragObject::NotifyEndDrag(TControl* Control, TObject* Target, int X, int Y
     Control->DoEndDrag(Target, X, Y);
 }
 
+void TBaseDragControlObject::DragFinished(TObject* Target, int X, int Y, bool Accepted) {
+    if (!Accepted) {
+        NotifyDragCanceled(FControl);
+        Target = nullptr;
+    }
+    NotifyEndDrag(FControl, Target, X, Y);
+}
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+    if (DragSession.Control) return;
+    // The press that starts the drag ends here: the drag holds the mouse now.
+    if (FControlState.Contains(csLButtonDown)) {
+        POINT P;
+        GetCursorPos(&P);
+        const TPoint Client = ScreenToClient(P);
+        Perform(WM_LBUTTONUP, 0, MAKELPARAM(Client.x, Client.y));
+    }
+    TDragObject* Object = nullptr;
+    DoStartDrag(Object);
+    DragSession.Capture = AllocateHWnd(DragWndProc);
+    DragSession.OwnObject = !Object;
+    DragSession.Object = Object ? Object : new TDragControlObjectEx(this);
+    DragSession.Control = this;
+    DragSession.Threshold = Threshold < 0 ? DefaultDragThreshold : Threshold;
+    GetCursorPos(&DragSession.StartPos);
+    DragSession.Pos = DragSession.StartPos;
+    DragSession.SavedCursor = GetCursor();
+    SetCapture(DragSession.Capture);
+    if (!Immediate) return;
+    DragSession.Active = true;
+    DragTo(DragSession.StartPos);
+}
+
+void TControl::EndDrag(bool Drop) {
+    if (Dragging()) DragDone(Drop);
+}
+
+bool TControl::Dragging() const { return DragSession.Control == this; }
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    Accept = static_cast<bool>(OnDragOver);
+    if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) {
+    if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoDragMsg(TMessage& Message) {
+    const TDragRec& Rec = *reinterpret_cast<const TDragRec*>(Message.LParam);
+    TObject* Source = Rec.Source;
+    if (Rec.Source == DragSession.Object && DragSession.OwnObject) Source = DragSession.Control;
+    const TPoint P = ScreenToClient(Rec.Pos);
+    switch (Message.WParam) {
+    case dmDragEnter:
+    case dmDragLeave:
+    case dmDragMove: {
+        bool Accept = true;
+        DragOver(Source, P.x, P.y, static_cast<TDragState>(Message.WParam), Accept);
+        Message.Result = Accept;
+        return;
+    }
+    case dmDragDrop:
+        DragDrop(Source, P.x, P.y);
+        return;
+    }
+}
+
 void TControl::WndProc(TMessage& Message) {
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK))
@@ -367,6 +578,9 @@ void TControl::WndProc(TMessage& Message) {
     if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
         if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
         if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
+        FControlState.Include(csLButtonDown);
+    } else if (Message.Msg == WM_LBUTTONUP) {
+        FControlState.Exclude(csLButtonDown);
     }
     Dispatch(Message);
 }
@@ -900,6 +1114,16 @@ void TWinControl::WMSetCursor(TMessage& Message) {
     DefaultHandler(Message);
 }
 
+void TWinControl::CMDrag(TMessage& Message) {
+    const TDragRec& Rec = *reinterpret_cast<const TDragRec*>(Message.LParam);
+    if (Message.WParam != dmFindTarget) {
+        if (Rec.Target) Rec.Target->DoDragMsg(Message);
+        return;
+    }
+    TControl* Child = ControlAtPos(ScreenToClient(Rec.Pos), false);
+    Message.Result = reinterpret_cast<LRESULT>(Child ? Child : this);
+}
+
 void TWinControl::TrackMouse(TMessage& Message) {
     if (!FMouseInClient) {
         FMouseInClient = true;
@@ -999,6 +1223,9 @@ void TWinControl::Dispatch(TMessage& Message) {
         break;
     case WM_SETCURSOR:
         WMSetCursor(Message);
+        return;
+    case CM_DRAG:
+        CMDrag(Message);
         return;
     case WM_MOUSELEAVE:
         MouseLeft();

@@ -36,6 +36,9 @@ constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
+// A drag of a control, to the window under the mouse (WParam: the
+// TDragMessage, LParam: the TDragRec).
+constexpr UINT CM_DRAG = CM_BASE + 47;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 // A control tells its own handlers that its value changed (LParam: the control).
 constexpr UINT CM_CHANGED = CM_BASE + 55;
@@ -57,6 +60,7 @@ constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
 // Key messages that the message loop hands first to the window of ours that
 // holds the mouse capture; a non-zero result means the key was handled.
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
+constexpr UINT CN_KEYUP = CN_BASE + WM_KEYUP;
 constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
 
 // A window message as a control's handlers see it; Result is the answer.
@@ -137,8 +141,9 @@ enum TControlStyleEnum {
 };
 using TControlStyle = TSet<TControlStyleEnum>;
 
-// csGlassPaint: the control paints on a glass (composited) frame area.
-enum TControlStateEnum { csClicked, csCustomPaint, csAligning, csGlassPaint, csRecreating };
+// csGlassPaint: the control paints on a glass (composited) frame area;
+// csLButtonDown: the left button went down on the control and is still down.
+enum TControlStateEnum { csLButtonDown, csClicked, csCustomPaint, csAligning, csGlassPaint, csRecreating };
 using TControlState = TSet<TControlStateEnum>;
 
 // The parts of a control that a style other than the system's may paint.
@@ -236,7 +241,8 @@ public:
 // What a drag of a control carries; an OnStartDrag handler may supply one.
 class TDragObject : public TObject {
 public:
-    // The drag ended at the screen point X, Y over Target (nullptr for none);
+    // The drag ended at the point X, Y (in Target's client coordinates, in
+    // screen coordinates without a target) over Target (nullptr for none);
     // Accepted when the target took the drop.
     virtual void DragFinished(TObject*, int, int, bool) {}
     // The cursor while the target under X, Y accepts the drop or not.
@@ -251,8 +257,48 @@ protected:
 // A drag object that the drag which carries it frees when it ends.
 class TDragObjectEx : public TDragObject {};
 
+// The drag of a control: a drop no target took tells the control that it
+// was cancelled, and every drag ends with the control's DoEndDrag.
+class TBaseDragControlObject : public TDragObject {
+public:
+    explicit TBaseDragControlObject(TControl* AControl) : FControl(AControl) {}
+
+    TControl* Control() const { return FControl; }
+    void DragFinished(TObject* Target, int X, int Y, bool Accepted) override;
+
+protected:
+    TControl* FControl;
+};
+
+// The drag object of a control that the drag which carries it frees when it
+// ends; a drag makes one when OnStartDrag supplies none, and then hands
+// targets the control as the source.
+class TDragControlObjectEx : public TBaseDragControlObject {
+public:
+    using TBaseDragControlObject::TBaseDragControlObject;
+};
+
+// The kinds of CM_DRAG: the drag enters, leaves or moves over the target,
+// drops on it or is cancelled over it; the window under the mouse names the
+// control there that is the target.
+enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// What CM_DRAG carries: the mouse in screen coordinates, the drag's object
+// and the target (nullptr while the target is sought).
+struct TDragRec {
+    TPoint Pos;
+    TDragObject* Source;
+    TControl* Target;
+};
+
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// Source: the dragged control when the drag made its own object, else the
+// drag object; X, Y: the mouse in the target's client coordinates.
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 
 // A visual component with bounds in its parent's client area. Messages reach
 // it through WndProc, which calls Dispatch; a class that handles a message
@@ -362,6 +408,17 @@ public:
     bool MouseCapture();
     void SetMouseCapture(bool Value);
 
+    // Starts a drag of the control: at once, or once the mouse has moved
+    // Threshold pixels (a default for a negative one). The mouse is held
+    // until a button goes up, which drops, or Esc, which cancels.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag: with the drop on the target, or cancelled.
+    void EndDrag(bool Drop);
+    // A drag of this control runs.
+    bool Dragging() const;
+    // A drag drops Source here, at the client point X, Y: OnDragDrop.
+    virtual void DragDrop(TObject* Source, int X, int Y);
+
     // Rescales the control (and what it holds) from its current pixels per
     // inch to NewPPI.
     void ScaleForPPI(int NewPPI);
@@ -376,6 +433,8 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
     TContextPopupEvent OnContextPopup;
 
     // The menu WM_CONTEXTMENU shows when OnContextPopup does not handle it.
@@ -405,6 +464,11 @@ protected:
     virtual void DoEndDrag(TObject* Target, int X, int Y);
     // A drag of this control ended without a target taking it.
     virtual void DragCanceled() {}
+    // Whether a drop of Source at the client point X, Y would be taken:
+    // OnDragOver, which Accept starts true for; false without it.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    // CM_DRAG (other than dmFindTarget) with this control as the target.
+    void DoDragMsg(TMessage& Message);
     // Scales bounds and (unless it follows the parent's) font by M / D.
     virtual void ChangeScale(int M, int D, bool isDpiChange);
     // Called when StyleElements changes.
@@ -589,6 +653,9 @@ private:
     void SetFrameValue(T& Field, T Value);
     void WMEraseBkgnd(TMessage& Message);
     void WMSetCursor(TMessage& Message);
+    // Names the target of a drag (the child control under the mouse, else
+    // this window) and hands the other drag messages to the target.
+    void CMDrag(TMessage& Message);
     void WMKey(TMessage& Message);
     // Hands a notification of a child control of ours back to it (CN_...).
     bool ReflectNotification(TMessage& Message);

@@ -302,9 +302,10 @@ HCURSOR TScreen::Cursors(TCursor Index) const {
         TCursor Cursor;
         LPCWSTR Resource;
     } Standard[] = {
-        {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},     {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},
-        {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},   {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},
-        {crHandPoint, IDC_HAND},    {crSizeAll, IDC_SIZEALL}, {crHSplit, IDC_SIZEWE},     {crVSplit, IDC_SIZENS}};
+        {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},    {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},
+        {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE},  {crHourGlass, IDC_WAIT},    {crNo, IDC_NO},
+        {crNoDrop, IDC_NO},         {crHandPoint, IDC_HAND}, {crSizeAll, IDC_SIZEALL},   {crHSplit, IDC_SIZEWE},
+        {crVSplit, IDC_SIZENS}};
     for (const auto& Entry : Standard)
         if (Entry.Cursor == Index) return LoadCursorW(nullptr, Entry.Resource);
     return LoadCursorW(nullptr, IDC_ARROW);

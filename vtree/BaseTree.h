@@ -92,6 +92,7 @@ protected:
     void DoEnter() override;
     void DoStartDrag(TDragObject*& DragObject) override;
     void DoEndDrag(TObject* Target, int X, int Y) override;
+    void DragCanceled() override;
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     // Paints the invalid part of the client area, FUpdateRect.
@@ -428,7 +429,7 @@ public:
     bool Dragging() const;
     // Starts an OLE drag of the selection at once, or arms it for the first
     // move beyond Threshold (the system's for a negative one); with dtVCL
-    // the class library's drag.
+    // the class library's drag, which passes the threshold the same way.
     void BeginDrag(bool Immediate, int32_t Threshold = -1);
     // Paints the selected nodes around HotSpot (client coordinates) and
     // hands the picture to the shell for DataObject's drag.
@@ -1261,6 +1262,12 @@ private:
     bool ScrollWhileDragging(TPoint P);
     void ForgetDropTarget();
     TBaseVirtualTree* DragManagerSource();
+    // The class library's drag messages: the drag over the tree answers the
+    // effect (0: refused), the drop fires OnDragDrop without data.
+    void CMDrag(TMessage& Message);
+    TObject* VclDragSource(TDragObject* DragObject) const;
+    DWORD VclDragOver(TObject* Source, TDragState State, TPoint Pos);
+    void VclDragDrop(TObject* Source, TPoint Pos);
     // An OLE drag is over the tree right now.
     bool IsOLEDropTarget() const;
     void RegisterAsDropTarget(bool Register);

@@ -278,6 +278,7 @@ bool TBaseVirtualTree::CanShowDragImage() { return FDragImageKind != diNoImage; 
 void TBaseVirtualTree::BeginDrag(bool Immediate, int32_t Threshold) {
     if (FDragType == dtVCL) {
         DoStateChange({tsVCLDragPending});
+        TVTBaseAncestorVcl::BeginDrag(Immediate, Threshold);
         return;
     }
     if (FStates.Contains(tsOLEDragging) || FStates.Contains(tsOLEDragPending)) return;

@@ -27,6 +27,9 @@ bool TBaseVirtualTree::DispatchControlMessage(TMessage& Message) {
     case WM_NCHITTEST:
         WMNCHitTest(Message);
         return true;
+    case CM_DRAG:
+        CMDrag(Message);
+        return true;
     case WM_CUT:
         CutToClipboard();
         return true;

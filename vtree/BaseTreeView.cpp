@@ -83,9 +83,11 @@ void TBaseVirtualTree::MarkCutCopyNodes() {
 
 TNodeArray TBaseVirtualTree::GetSortedCutCopySet(bool Resolve) { return NodesInState(vsCutOrCopy, Resolve); }
 
-// A drag of the class library shows as tsVCLDragging.
+// A drag of the class library shows as tsVCLDragging, and from its start
+// as a drag of this control.
 bool TBaseVirtualTree::Dragging() const {
-    return FStates.Contains(tsOLEDragPending) || FStates.Contains(tsOLEDragging) || FStates.Contains(tsVCLDragging);
+    return FStates.Contains(tsOLEDragPending) || FStates.Contains(tsOLEDragging) || FStates.Contains(tsVCLDragging) ||
+           TVTBaseAncestorVcl::Dragging();
 }
 
 void TBaseVirtualTree::MainColumnChanged() {

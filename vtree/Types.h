@@ -459,7 +459,6 @@ enum TDragOperation { doCopy, doMove, doLink };
 using TDragOperations = TSet<TDragOperation, 8>;
 enum TDropMode { dmNowhere, dmAbove, dmOnNode, dmBelow };
 enum TVTDragType { dtOLE, dtVCL };
-enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TCheckImageKind { ckCustom, ckSystemDefault };
 enum TScrollDirection { sdLeft, sdRight, sdUp, sdDown };
 using TScrollDirections = TSet<TScrollDirection, 8>;

@@ -276,6 +276,46 @@ TEST_F(ControlsTest, TheCursorOfTheControlUnderTheMouseIsShown) {
     }
 }
 
+TEST_F(ControlsTest, ADraggedControlDropsOnTheControlUnderTheMouse) {
+    Form->Show();
+    std::vector<String> Log;
+    auto Name = [&](TObject* Object) -> String {
+        if (Object == Panel) return L"panel";
+        return Object == Label ? L"label" : L"none";
+    };
+    auto At = [](int X, int Y) { return L" at " + std::to_wstring(X) + L"," + std::to_wstring(Y); };
+    Label->OnDragOver = [&](TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool&) {
+        static const wchar_t* const States[] = {L"enter", L"leave", L"move"};
+        Log.push_back(Name(Sender) + L" " + States[State] + L" from " + Name(Source) + At(X, Y));
+    };
+    Label->OnDragDrop = [&](TObject* Sender, TObject* Source, int X, int Y) {
+        Log.push_back(Name(Sender) + L" drop from " + Name(Source) + At(X, Y));
+    };
+    Panel->OnEndDrag = [&](TObject* Sender, TObject* Target, int X, int Y) {
+        Log.push_back(Name(Sender) + L" end on " + Name(Target) + At(X, Y));
+    };
+    const TPoint Start = Panel->ClientToScreen({5, 5});
+    SetCursorPos(Start.x, Start.y);
+    Panel->BeginDrag(true);
+    EXPECT_TRUE(Panel->Dragging());
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crNoDrop)) << "the panel has no OnDragOver";
+
+    // The window that holds the mouse follows it.
+    const TPoint OnLabel = Panel->ClientToScreen({25, 22});
+    SetCursorPos(OnLabel.x, OnLabel.y);
+    POINT P = OnLabel;
+    ScreenToClient(GetCapture(), &P);
+    SendMessageW(GetCapture(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(P.x, P.y));
+    EXPECT_NE(GetCursor(), Screen->Cursors(crNoDrop));
+    SendMessageW(GetCapture(), WM_LBUTTONUP, 0, MAKELPARAM(P.x, P.y));
+
+    EXPECT_EQ(Log, (std::vector<String>{L"label enter from panel at 5,2", L"label move from panel at 5,2",
+                                        L"label leave from panel at 5,2", L"label drop from panel at 5,2",
+                                        L"panel end on label at 5,2"}));
+    EXPECT_FALSE(Panel->Dragging());
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(ControlsTest, KeyEventsMayConsumeTheKey) {
     std::vector<String> Log;
     Panel->OnKeyDown = [&](TObject*, WORD& Key, TShiftState Shift) {
