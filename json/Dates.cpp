@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "Lexer.h"
@@ -112,6 +113,8 @@ public:
         // Compiled to machine code where the platform allows it; without,
         // the study still finds what a match must start with.
         FStudy = pcre16_study(FCode, PCRE_STUDY_JIT_COMPILE, &Error);
+        int Compiled = 0;
+        FCompiled = FStudy && pcre16_fullinfo(FCode, FStudy, PCRE_INFO_JIT, &Compiled) == 0 && Compiled;
     }
     ~TISO8601Pattern() {
         pcre16_free_study(FStudy);
@@ -133,14 +136,33 @@ public:
     // leave the machine code for the interpreter.)
     bool MatchesWhole(std::u16string_view Text, TGroups& Groups) const {
         const auto Length = static_cast<int>(Text.size());
-        Groups.Count = pcre16_exec(FCode, FStudy, reinterpret_cast<PCRE_SPTR16>(Text.data()), Length, 0, 0,
-                                   Groups.Offsets, std::size(Groups.Offsets));
+        Groups.Count = Match(Text, Groups.Offsets, std::size(Groups.Offsets));
         return Groups.Count > 0 && Groups.Offsets[0] == 0 && Groups.Offsets[1] == Length;
     }
 
 private:
+    // The machine code is run directly, without pcre16_exec's checks of
+    // its arguments, when there is machine code and a stack for it.
+    int Match(std::u16string_view Text, int* Offsets, int OffsetCount) const {
+        const auto Subject = reinterpret_cast<PCRE_SPTR16>(Text.data());
+        const auto Length = static_cast<int>(Text.size());
+        if (pcre16_jit_stack* Stack = FCompiled ? ThreadStack() : nullptr)
+            return pcre16_jit_exec(FCode, FStudy, Subject, Length, 0, 0, Offsets, OffsetCount, Stack);
+        return pcre16_exec(FCode, FStudy, Subject, Length, 0, 0, Offsets, OffsetCount);
+    }
+
+    // The machine code's stack for the calling thread, made at its first
+    // match; nil when it cannot be made.
+    static pcre16_jit_stack* ThreadStack() {
+        static constexpr int StackSize = 32 * 1024;
+        thread_local const std::unique_ptr<pcre16_jit_stack, decltype(&pcre16_jit_stack_free)> Stack(
+            pcre16_jit_stack_alloc(StackSize, StackSize), pcre16_jit_stack_free);
+        return Stack.get();
+    }
+
     pcre16* FCode;
     pcre16_extra* FStudy;  // nil when the study found nothing to add
+    bool FCompiled;        // whether the study made machine code
 };
 
 // Made at the first use of the library, in this order, and freed in the
@@ -194,10 +216,13 @@ class TISO8601 {
 public:
     // A date is the pattern's one match in Text, and all of Text but the
     // blanks and control characters around it.
-    explicit TISO8601(const String& Text) {
+    TISO8601(const String& Text, bool ByLayout) {
         FSuccess = DateShaped(Text) && MatchableText(Text, FUnits, FLength) &&
                    Library().ISO8601.MatchesWhole(std::u16string_view(FUnits, FLength), FData);
-        if (FSuccess) Parse();
+        if (FSuccess && ByLayout)
+            FSuccess = ReadParts();
+        else if (FSuccess)
+            Parse();
     }
 
     bool FSuccess = false;
@@ -286,6 +311,75 @@ private:
 
     void ApplyUTC() { FValue = TTimeZone::Local().ToLocalTime(FValue); }
 
+    // The parts of a whole match, each where the pattern puts it: a date
+    // (2024-01-05) and then T and a time, or a time alone (10:20:30); after
+    // a time, any of Z, a fraction (.123), Z and an offset (+02:00), each
+    // told by its first unit.
+    bool ReadParts() {
+        FUseDate = FUnits[2] != u':';
+        if (FUseDate && !ReadDateAt()) return false;
+        FUseTime = FAt < FLength;
+        if (!FUseTime) {
+            FValueType = dtDate;
+            return true;
+        }
+        if (FUseDate) ++FAt;  // the T
+        if (!ReadTimeAt()) return false;
+        while (FAt < FLength) {
+            switch (FUnits[FAt]) {
+            case u'Z':
+                ++FAt;
+                ApplyUTC();
+                break;
+            case u'.':
+                ReadFractionAt();
+                break;
+            default:
+                ApplyOffsetAt(FUnits[FAt] == u'+' ? -1 : 1);
+            }
+        }
+        FValueType = FUseDate ? dtDateTime : dtTime;
+        return true;
+    }
+
+    // The number of Count digits from From on.
+    uint16_t NumberAt(size_t From, size_t Count) const {
+        uint16_t Value = 0;
+        for (size_t I = From; I < From + Count; ++I) Value = static_cast<uint16_t>(Value * 10 + (FUnits[I] - u'0'));
+        return Value;
+    }
+
+    bool ReadDateAt() {
+        FAt = 10;
+        return TryEncodeDate(NumberAt(0, 4), NumberAt(5, 2), NumberAt(8, 2), FValue);
+    }
+
+    // The time moves the value along the time line, so that it also counts
+    // forward on days before 1899-12-30.
+    bool ReadTimeAt() {
+        TDateTime Time;
+        if (!TryEncodeTime(NumberAt(FAt, 2), NumberAt(FAt + 3, 2), NumberAt(FAt + 6, 2), 0, Time)) return false;
+        FAt += 8;
+        FValue = IncMilliSecond(FValue, std::llround(Time * 86400000.0));
+        return true;
+    }
+
+    void ReadFractionAt() {
+        const size_t From = ++FAt;
+        while (FAt < FLength && FUnits[FAt] >= u'0' && FUnits[FAt] <= u'9') ++FAt;
+        const int32_t Scale[] = {100, 10, 1};
+        FValue = IncMilliSecond(FValue, NumberAt(From, FAt - From) * Scale[FAt - From - 1]);
+    }
+
+    // Sign -1 for an offset ahead of universal time.
+    void ApplyOffsetAt(int32_t Sign) {
+        const int32_t Hours = NumberAt(FAt + 1, 2), Minutes = NumberAt(FAt + 4, 2);
+        FAt += 6;
+        FValue = IncMilliSecond(FValue, int64_t(Sign) * (Hours * 60 + Minutes) * 60000);
+        ApplyUTC();
+    }
+    size_t FAt = 0;
+
     char16_t FUnits[LongestMatch];  // the text's UTF-16 code units, which the pattern reads
     size_t FLength = 0;
     TISO8601Pattern::TGroups FData;
@@ -304,8 +398,17 @@ bool TJSONDateManager::Check(const String& Data, TDateTime& AValue, TDataType& T
     return false;
 }
 
+bool ISO8601DateCheckByGroups(const String& Text, TDateTime& AValue, TDataType& Typ) {
+    const TISO8601 ISO(Text, false);
+    if (ISO.FSuccess) {
+        AValue = ISO.FValue;
+        Typ = ISO.FValueType;
+    }
+    return ISO.FSuccess;
+}
+
 bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ) {
-    const TISO8601 ISO(Text);
+    const TISO8601 ISO(Text, true);
     if (ISO.FSuccess) {
         AValue = ISO.FValue;
         Typ = ISO.FValueType;
