@@ -99,6 +99,3 @@ public:
 // and an offset (+02:00). A Z or an offset converts the value from universal
 // to local time, each in turn. Blanks around the text are allowed.
 bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ);
-
-// The same check, reading the pattern's groups instead of the parts' places.
-bool ISO8601DateCheckByGroups(const String& Text, TDateTime& AValue, TDataType& Typ);
