@@ -115,22 +115,10 @@ TEST_F(JSONDates, Recognition) {
         {L"10:20", L""},
         {L"", L""},
         {L"\uff12024-01-05", L""},
-    };
-    for (const auto& C : Cases) EXPECT_EQ(Recognised(C.Text), C.Expected) << C.Text;
-}
-
-// Each part of a date read in its place, at the ends of the calendar and
-// of the day and across the changes of summer time; and parts out of their
-// place, too short or out of range.
-TEST_F(JSONDates, PartsInAndOutOfTheirPlaces) {
-    struct {
-        String Text, Expected;
-    } const Cases[] = {
-        {L"2024-01-05", L"Date 2024-01-05 00:00:00.000"},
-        {L"10:20:30", L"Time 1899-12-30 10:20:30.000"},
+        // Each part in its place, at the ends of the calendar and of the day
+        // and across the changes of summer time.
         {L"2024-01-05T10:20:30", L"DateTime 2024-01-05 10:20:30.000"},
         {L"2024-02-29T23:59:59.999", L"DateTime 2024-02-29 23:59:59.999"},
-        {L"2023-02-29T00:00:00", L""},
         {L"1800-01-01T00:00:00Z", L"DateTime 1800-01-01 01:00:00.000"},
         {L"1899-12-29T23:59:59.5+01:00", L"DateTime 1899-12-29 23:59:59.500"},
         {L"1899-12-30T00:00:00-00:00", L"DateTime 1899-12-30 01:00:00.000"},
@@ -143,22 +131,24 @@ TEST_F(JSONDates, PartsInAndOutOfTheirPlaces) {
         {L"2024-01-05T10:20:30.01+23:59", L"DateTime 2024-01-04 11:21:30.010"},
         {L"2024-01-05T10:20:30Z-12:00", L"DateTime 2024-01-06 00:20:30.000"},
         {L"2024-01-05T10:20:30+00:60", L"DateTime 2024-01-05 10:20:30.000"},
-        {L"2024-01-05T23:59:60", L""},
         {L"2024-01-05T00:00:00.000", L"DateTime 2024-01-05 00:00:00.000"},
         {L"23:59:59.999+00:00", L"Time 1899-12-31 00:59:59.999"},
         {L"00:00:00.0-23:59", L"Time 1899-12-31 00:59:00.000"},
-        {L"10:20:30.99Z", L""},
         {L"10:20:30Z.1-00:01", L"Time 1899-12-30 12:21:30.100"},
+        {L"  2024-01-05T10:20:30.5Z  ", L"DateTime 2024-01-05 11:20:30.500"},
+        {L"1600-02-29T12:00:00", L"DateTime 1600-02-29 12:00:00.000"},
+        // Parts out of their place, too short or out of range.
+        {L"2023-02-29T00:00:00", L""},
+        {L"2024-01-05T23:59:60", L""},
+        {L"10:20:30.99Z", L""},
         {L"10:20:30ZZ", L""},
         {L"10:20:30Z.", L""},
         {L"24:00:00", L""},
         {L"2024-01-05T10:20:30.123Z+01:00Z", L""},
         {L"2024-01-05T10:20:30+01:00.5", L""},
-        {L"  2024-01-05T10:20:30.5Z  ", L"DateTime 2024-01-05 11:20:30.500"},
         {L"2024-00-10", L""},
         {L"2024-01-00", L""},
         {L"2024-04-31", L""},
-        {L"1600-02-29T12:00:00", L"DateTime 1600-02-29 12:00:00.000"},
         {L"1900-02-29", L""},
         {L"2024-01-05T1:20:30", L""},
         {L"2024-01-05T10:20:3", L""},
