@@ -130,8 +130,7 @@ public:
     bool MatchesWhole(std::u16string_view Text) const {
         int Whole[3];
         // 0 when the match is found but the groups have no room.
-        return Match(Text, Whole, std::size(Whole)) >= 0 && Whole[0] == 0 &&
-               Whole[1] == static_cast<int>(Text.size());
+        return Match(Text, Whole, std::size(Whole)) >= 0 && Whole[0] == 0 && Whole[1] == static_cast<int>(Text.size());
     }
 
 private:
