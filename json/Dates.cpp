@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "Lexer.h"
@@ -99,8 +100,6 @@ namespace {
 // thread.
 class TISO8601Pattern {
 public:
-    static constexpr int GroupCount = 24;
-
     TISO8601Pattern() {
         static constexpr char16_t Pattern[] =
             uR"((?=\d{4})((\d{4})-(\d{2})-(\d{2}))?(T(\d{2})\:(\d{2})\:(\d{2})(Z)?(\.(\d{1,3})(Z)?)?([+-](\d{2})\:(\d{2}))?)?|(\d{2})\:(\d{2})\:(\d{2})(Z)?(\.(\d{1,3}))?([+-](\d{2})\:(\d{2}))?)";
@@ -112,6 +111,8 @@ public:
         // Compiled to machine code where the platform allows it; without,
         // the study still finds what a match must start with.
         FStudy = pcre16_study(FCode, PCRE_STUDY_JIT_COMPILE, &Error);
+        int Compiled = 0;
+        FCompiled = FStudy && pcre16_fullinfo(FCode, FStudy, PCRE_INFO_JIT, &Compiled) == 0 && Compiled;
     }
     ~TISO8601Pattern() {
         pcre16_free_study(FStudy);
@@ -120,27 +121,41 @@ public:
     TISO8601Pattern(const TISO8601Pattern&) = delete;
     TISO8601Pattern& operator=(const TISO8601Pattern&) = delete;
 
-    // Where the groups of one match lie in the subject: From and To of
-    // group G at 2 G and 2 G + 1, From -1 for a group that did not take part.
-    struct TGroups {
-        int Offsets[(GroupCount + 1) * 3];
-        int Count = 0;  // up to the last group that took part, 0 the whole match
-    };
-
-    // Whether the pattern's first match in Text is the whole of it, and its
-    // groups. Then it is also the only match: the search for another would
-    // start at the end of the text. (Not anchored at match time, which would
-    // leave the machine code for the interpreter.)
-    bool MatchesWhole(std::u16string_view Text, TGroups& Groups) const {
-        const auto Length = static_cast<int>(Text.size());
-        Groups.Count = pcre16_exec(FCode, FStudy, reinterpret_cast<PCRE_SPTR16>(Text.data()), Length, 0, 0,
-                                   Groups.Offsets, std::size(Groups.Offsets));
-        return Groups.Count > 0 && Groups.Offsets[0] == 0 && Groups.Offsets[1] == Length;
+    // Whether the pattern's first match in Text is the whole of it. Then it
+    // is also the only match: the search for another would start at the end
+    // of the text. (Not anchored at match time, which would leave the
+    // machine code for the interpreter.) Only the whole match is asked for:
+    // room for the groups costs the match time, and the parts of a whole
+    // match lie where the pattern puts them.
+    bool MatchesWhole(std::u16string_view Text) const {
+        int Whole[3];
+        // 0 when the match is found but the groups have no room.
+        return Match(Text, Whole, std::size(Whole)) >= 0 && Whole[0] == 0 && Whole[1] == static_cast<int>(Text.size());
     }
 
 private:
+    // The machine code is run directly, without pcre16_exec's checks of
+    // its arguments, when there is machine code and a stack for it.
+    int Match(std::u16string_view Text, int* Offsets, int OffsetCount) const {
+        const auto Subject = reinterpret_cast<PCRE_SPTR16>(Text.data());
+        const auto Length = static_cast<int>(Text.size());
+        if (pcre16_jit_stack* Stack = FCompiled ? ThreadStack() : nullptr)
+            return pcre16_jit_exec(FCode, FStudy, Subject, Length, 0, 0, Offsets, OffsetCount, Stack);
+        return pcre16_exec(FCode, FStudy, Subject, Length, 0, 0, Offsets, OffsetCount);
+    }
+
+    // The machine code's stack for the calling thread, made at its first
+    // match; nil when it cannot be made.
+    static pcre16_jit_stack* ThreadStack() {
+        static constexpr int StackSize = 32 * 1024;
+        thread_local const std::unique_ptr<pcre16_jit_stack, decltype(&pcre16_jit_stack_free)> Stack(
+            pcre16_jit_stack_alloc(StackSize, StackSize), pcre16_jit_stack_free);
+        return Stack.get();
+    }
+
     pcre16* FCode;
     pcre16_extra* FStudy;  // nil when the study found nothing to add
+    bool FCompiled;        // whether the study made machine code
 };
 
 // Made at the first use of the library, in this order, and freed in the
@@ -188,16 +203,14 @@ bool MatchableText(const String& Text, char16_t (&Units)[LongestMatch], size_t& 
     return true;
 }
 
-// One text read as ISO 8601: the groups of the pattern's one match, read in
-// order.
+// One text read as ISO 8601: the parts of the pattern's one match.
 class TISO8601 {
 public:
     // A date is the pattern's one match in Text, and all of Text but the
     // blanks and control characters around it.
     explicit TISO8601(const String& Text) {
         FSuccess = DateShaped(Text) && MatchableText(Text, FUnits, FLength) &&
-                   Library().ISO8601.MatchesWhole(std::u16string_view(FUnits, FLength), FData);
-        if (FSuccess) Parse();
+                   Library().ISO8601.MatchesWhole(std::u16string_view(FUnits, FLength)) && ReadParts();
     }
 
     bool FSuccess = false;
@@ -205,81 +218,67 @@ public:
     TDataType FValueType = dtNil;
 
 private:
-    std::u16string_view Group(int32_t Index) const {
-        if (Index >= FData.Count || FData.Offsets[2 * Index] < 0) return {};
-        const int From = FData.Offsets[2 * Index];
-        return std::u16string_view(FUnits + From, static_cast<size_t>(FData.Offsets[2 * Index + 1] - From));
+    // The parts of a whole match, each where the pattern puts it: a date
+    // (2024-01-05) and then T and a time, or a time alone (10:20:30); after
+    // a time, any of Z, a fraction (.123), Z and an offset (+02:00), each
+    // told by its first unit. False for a day or time not in the calendar.
+    bool ReadParts() {
+        const bool WithDate = FUnits[2] != u':';
+        if (WithDate && !ReadDate()) return false;
+        if (FAt == FLength) {
+            FValueType = dtDate;
+            return true;
+        }
+        if (WithDate) ++FAt;  // the T
+        if (!ReadTime()) return false;
+        while (FAt < FLength) {
+            if (FUnits[FAt] == u'Z') {
+                ++FAt;
+                ApplyUTC();
+            } else if (FUnits[FAt] == u'.') {
+                ReadFraction();
+            } else {
+                ApplyOffset(FUnits[FAt] == u'+' ? -1 : 1);
+            }
+        }
+        FValueType = WithDate ? dtDateTime : dtTime;
+        return true;
     }
-    std::u16string_view NextGroup() { return Group(++FOffset); }
-    uint16_t NextNumber() { return static_cast<uint16_t>(Number(NextGroup())); }
 
-    // The pattern's groups of digits; other text as StrToInt reads it.
-    static int32_t Number(std::u16string_view Digits) {
-        if (Digits.empty() ||
-            !std::all_of(Digits.begin(), Digits.end(), [](char16_t C) { return C >= u'0' && C <= u'9'; }))
-            return StrToInt(UTF16ToString(Digits));
-        int32_t Value = 0;
-        for (const char16_t C : Digits) Value = Value * 10 + (C - u'0');
+    // The number of Count digits from From on.
+    uint16_t NumberAt(size_t From, size_t Count) const {
+        uint16_t Value = 0;
+        for (size_t I = From; I < From + Count; ++I) Value = static_cast<uint16_t>(Value * 10 + (FUnits[I] - u'0'));
         return Value;
     }
 
-    void Parse() {
-        const int32_t LastGroup = FData.Count - 1;
-        for (FOffset = 1; FOffset <= LastGroup; ++FOffset) {
-            const std::u16string_view G = Group(FOffset);
-            if (G.empty()) continue;
-            bool Read = true;
-            if (G.size() == 4 && G[0] != u'.') {  // the year
-                --FOffset;
-                Read = ReadDate();
-            } else if (G.size() == 2 && G[0] >= u'0' && G[0] <= u'9') {  // the hours of a time alone
-                FUseTime = true;
-                --FOffset;
-                Read = ReadTime();
-            } else if (G[0] == u'T') {
-                FUseTime = true;
-                Read = ReadTime();
-            } else if (FUseTime && G[0] == u'.') {
-                ReadMSec();
-            } else if (FUseTime && (G[0] == u'+' || G[0] == u'-')) {
-                ApplyOffset(G[0] == u'+' ? -1 : 1);
-            } else if (FUseTime && G == u"Z") {
-                ApplyUTC();
-            }
-            if (!Read) {
-                FSuccess = false;
-                return;
-            }
-        }
-        FValueType = FUseDate ? (FUseTime ? dtDateTime : dtDate) : FUseTime ? dtTime : dtNil;
-    }
-
     bool ReadDate() {
-        const uint16_t Year = NextNumber(), Month = NextNumber(), Day = NextNumber();
-        if (!TryEncodeDate(Year, Month, Day, FValue)) return false;
-        FUseDate = true;
-        return true;
+        FAt = 10;
+        return TryEncodeDate(NumberAt(0, 4), NumberAt(5, 2), NumberAt(8, 2), FValue);
     }
 
     // The time moves the value along the time line, so that it also counts
     // forward on days before 1899-12-30.
     bool ReadTime() {
-        const uint16_t Hour = NextNumber(), Min = NextNumber(), Sec = NextNumber();
         TDateTime Time;
-        if (!TryEncodeTime(Hour, Min, Sec, 0, Time)) return false;
+        if (!TryEncodeTime(NumberAt(FAt, 2), NumberAt(FAt + 3, 2), NumberAt(FAt + 6, 2), 0, Time)) return false;
+        FAt += 8;
         FValue = IncMilliSecond(FValue, std::llround(Time * 86400000.0));
         return true;
     }
 
-    void ReadMSec() {
-        const std::u16string_view Digits = NextGroup();
+    // One to three digits after the point.
+    void ReadFraction() {
+        const size_t From = ++FAt;
+        while (FAt < FLength && FUnits[FAt] >= u'0' && FUnits[FAt] <= u'9') ++FAt;
         const int32_t Scale[] = {100, 10, 1};
-        FValue = IncMilliSecond(FValue, Number(Digits) * Scale[Digits.size() - 1]);
+        FValue = IncMilliSecond(FValue, NumberAt(From, FAt - From) * Scale[FAt - From - 1]);
     }
 
     // Sign -1 for an offset ahead of universal time.
     void ApplyOffset(int32_t Sign) {
-        const int32_t Hours = NextNumber(), Minutes = NextNumber();
+        const int32_t Hours = NumberAt(FAt + 1, 2), Minutes = NumberAt(FAt + 4, 2);
+        FAt += 6;
         FValue = IncMilliSecond(FValue, int64_t(Sign) * (Hours * 60 + Minutes) * 60000);
         ApplyUTC();
     }
@@ -288,10 +287,7 @@ private:
 
     char16_t FUnits[LongestMatch];  // the text's UTF-16 code units, which the pattern reads
     size_t FLength = 0;
-    TISO8601Pattern::TGroups FData;
-    int32_t FOffset = 0;
-    bool FUseTime = false;
-    bool FUseDate = false;
+    size_t FAt = 0;  // the next part's first unit
 };
 
 }  // namespace
