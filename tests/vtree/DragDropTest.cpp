@@ -332,6 +332,19 @@ TEST(VTreeDragDrop, PastingAfterACutMovesTheNodesOnce) {
     OleSetClipboard(nullptr);
 }
 
+// Nodes pasted after a target follow it in the order they had.
+TEST(VTreeDragDrop, PastedNodesFollowTheTargetInTheirOrder) {
+    TTwoTrees F;
+    F.A.TreeOptions()->SetSelectionOptions({toMultiSelect});
+    for (int32_t I = 0; I < 3; ++I) F.A.SetSelected(TTwoTrees::NodeAt(F.A, I), true);
+    F.A.CopyToClipboard();
+    F.B.SetFocusedNode(F.B.GetFirstChild(nullptr));
+    F.B.SetDefaultPasteMode(amInsertAfter);
+    EXPECT_TRUE(F.B.PasteFromClipboard());
+    EXPECT_EQ(TTwoTrees::Numbers(F.B), (std::vector<int>{10, 0, 1, 2, 11, 12}));
+    OleSetClipboard(nullptr);
+}
+
 TEST(VTreeDragDrop, TheDragManagerCancelsContinuesOrDropsByTheButtons) {
     TTwoTrees F;
     IDropSource* Source = nullptr;
