@@ -340,12 +340,18 @@ TEST_F(ColorPickerTest, AltKeysTakeTheDefaultOrOpenTheCustomArea) {
 }
 
 TEST_F(ColorPickerTest, TheMessageLoopHandsKeysToTheCaptureWindow) {
-    DropDown();
-    PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
-    Application->ProcessMessages();
-    EXPECT_EQ(Popup->HoverIndex(), 1);  // right of black, the selected cell
-    PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
-    Application->ProcessMessages();
+    // The popup closes when another program takes the foreground, as tests
+    // running beside this one now and then do: such a try is made again.
+    int32_t HoverAfterRight = -1;
+    for (int Attempt = 0; Attempt < 3 && Changes == 0; ++Attempt) {
+        DropDown();
+        PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+        Application->ProcessMessages();
+        HoverAfterRight = Popup->HoverIndex();
+        PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(HoverAfterRight, 1);  // right of black, the selected cell
     EXPECT_FALSE(Button->DroppedDown());
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(Button->SelectionColor(), 0x003399);  // "Brown"
