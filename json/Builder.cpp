@@ -83,6 +83,7 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     do {
         if (const String* const Text = LGen.CheckKillName()) {
             const uint64_t Hash = FoldedHash(*Text);
+            Names.Prefetch(Hash);
             auto Name = FNames.Get(*Text, Hash, FPool);
             if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             auto Value = ReadValue();
@@ -133,7 +134,6 @@ bool TNameIndex::Add(uint64_t Hash) {
 }
 
 bool TNameIndex::AddMany(uint64_t Hash) {
-    Hash = Hash ? Hash : 1;                     // 0 marks a free slot; the hash only says "may be there"
     if (2 * (FManyCount + 1) > FMany.size()) {  // at most half full
         std::vector<uint64_t> Old(std::max<size_t>(64, 2 * FMany.size()));
         Old.swap(FMany);
@@ -142,10 +142,11 @@ bool TNameIndex::AddMany(uint64_t Hash) {
             if (H) AddMany(H);
     }
     const size_t Mask = FMany.size() - 1;
-    for (size_t Slot = (Hash ^ (Hash >> 32)) & Mask;; Slot = (Slot + 1) & Mask) {
-        if (FMany[Slot] == Hash) return false;
+    const uint64_t Kept = Stored(Hash);
+    for (size_t Slot = ManySlot(Kept);; Slot = (Slot + 1) & Mask) {
+        if (FMany[Slot] == Kept) return false;
         if (!FMany[Slot]) {
-            FMany[Slot] = Hash;
+            FMany[Slot] = Kept;
             ++FManyCount;
             return true;
         }

@@ -49,10 +49,20 @@ class TNameIndex {
 public:
     // False when a member of a name of this FoldedHash may be there already.
     bool Add(uint64_t Hash);
+    // Starts loading where an Add of Hash will look, so that reading the
+    // member's value hides the wait of a large table.
+    void Prefetch(uint64_t Hash) const {
+        if (!FMany.empty()) __builtin_prefetch(&FMany[ManySlot(Stored(Hash))]);
+    }
 
 private:
     // Into the open-addressed table of all names; false when it is there.
     bool AddMany(uint64_t Hash);
+    // Hash as the table keeps it: 0 marks a free slot, and the hash only
+    // says "may be there".
+    static uint64_t Stored(uint64_t Hash) { return Hash ? Hash : 1; }
+    // Where the table's search for a Stored hash starts.
+    size_t ManySlot(uint64_t Kept) const { return (Kept ^ (Kept >> 32)) & (FMany.size() - 1); }
 
     std::array<uint64_t, 16> FFew;  // the first names, looked through in turn
     size_t FFewCount = 0;

@@ -34,15 +34,15 @@ void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view 
                     TWriteItem WriteItem) {
     Str.Append(Open, true);
     Str.Inc();
-    // A quarter of the items written tells about what the rest take: room
+    // A sixteenth of the items written tells about what the rest take: room
     // for it is made at once, with a sixteenth more, so that a long text is
     // not copied again and again as it grows.
     const size_t Start = Str.Length();
-    const size_t Sample = Items.size() / 4;
+    const size_t Sample = Items.size() / 16;
     for (size_t I = 0; I < Items.size(); ++I) {
         if (I == Sample && Sample >= 16) {
             const size_t Taken = Str.Length() - Start;
-            Str.Expect(Taken * 3 + Taken / 4);
+            Str.Expect(Taken * 15 + Taken * 15 / 16);
         }
         WriteItem(Items[I]);
         if (I + 1 < Items.size()) Str.AppendVal(L","sv, Str.Ident());
