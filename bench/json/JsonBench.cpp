@@ -311,6 +311,21 @@ void Print(const char* Name, size_t Size, const TResult& R) {
     std::printf(" | %5.1f %5.1f\n", R.PeakPerByte, R.TreePerByte);
 }
 
+// The facade's and then each peer's 10 MB time over its 1 MB time, parse
+// and write.
+std::string GrowthLine(const char* Name, const TResult (&Results)[2]) {
+    const TTimes &Small = Results[0].Times, &Large = Results[1].Times;
+    double Parse[PeerCount + 1], Write[PeerCount + 1];
+    for (size_t P = 0; P <= PeerCount; ++P) {
+        Parse[P] = Large.Parse[P] / Small.Parse[P];
+        Write[P] = Large.Write[P] / Small.Write[P];
+    }
+    char Line[160];
+    std::snprintf(Line, sizeof Line, "%-22s | %6.1f %5.1f %5.1f %5.1f | %6.1f %5.1f %5.1f %5.1f\n", Name, Parse[0],
+                  Parse[1], Parse[2], Parse[3], Write[0], Write[1], Write[2], Write[3]);
+    return Line;
+}
+
 }  // namespace
 
 // With an argument, only the documents whose name starts with it.
@@ -346,14 +361,11 @@ int main(int Argc, char** Argv) {
                 return std::printf("%s: %s\n", D.Name, Failure.c_str()), 1;
             Print(D.Name, Text.size(), Results[I]);
         }
-        if (D.Scaled) {
-            char Line[160];
-            std::snprintf(Line, sizeof Line, "%-16s 10 MB / 1 MB time: parse %5.1f, write %5.1f\n", D.Name,
-                          Results[1].Times.Parse[0] / Results[0].Times.Parse[0],
-                          Results[1].Times.Write[0] / Results[0].Times.Write[0]);
-            Growth += Line;
-        }
+        if (D.Scaled) Growth += GrowthLine(D.Name, Results);
     }
-    std::printf("\n%s", Growth.c_str());
+    if (!Growth.empty())
+        std::printf("\n%-22s | %-24s | %-24s\n%-22s | %6s %5s %5s %5s | %6s %5s %5s %5s\n%s", "10 MB time over 1 MB",
+                    "parse", "write", "", "facade", "nloh", "jcpp", "rapid", "facade", "nloh", "jcpp", "rapid",
+                    Growth.c_str());
     return 0;
 }
