@@ -311,7 +311,30 @@ UTF8String UTF8Encode(const String& S) {
     return Result;
 }
 
+namespace {
+
+// Whether every byte of S is ASCII, tested a block at a time.
+bool AllASCII(const UTF8String& S) {
+    constexpr size_t Block = 32;
+    const auto* P = reinterpret_cast<const unsigned char*>(S.data());
+    const size_t N = S.size();
+    size_t I = 0;
+    for (; I + Block <= N; I += Block) {
+        unsigned char Any = 0;
+        for (size_t K = 0; K < Block; ++K) Any |= P[I + K];
+        if (Any >= 0x80) return false;
+    }
+    unsigned char Any = 0;
+    for (; I < N; ++I) Any |= P[I];
+    return Any < 0x80;
+}
+
+}  // namespace
+
 String UTF8Decode(const UTF8String& S) {
+    // ASCII text, the most common, is widened straight into a String of its
+    // size, written once.
+    if (AllASCII(S)) return String(S.begin(), S.end());
     // No byte gives more than one Char, so the text is written in place
     // into a String of the byte count, cut to its length at the end.
     String Out(S.size(), L'\0');
