@@ -313,8 +313,9 @@ UTF8String UTF8Encode(const String& S) {
 
 namespace {
 
-// Whether every byte of S is ASCII, tested a block at a time.
-bool AllASCII(const UTF8String& S) {
+// How many bytes S starts with that are ASCII, tested a block at a time:
+// all of them, or the blocks before the first that is not all ASCII.
+size_t ASCIIPrefix(const UTF8String& S) {
     constexpr size_t Block = 32;
     const auto* P = reinterpret_cast<const unsigned char*>(S.data());
     const size_t N = S.size();
@@ -322,11 +323,11 @@ bool AllASCII(const UTF8String& S) {
     for (; I + Block <= N; I += Block) {
         unsigned char Any = 0;
         for (size_t K = 0; K < Block; ++K) Any |= P[I + K];
-        if (Any >= 0x80) return false;
+        if (Any >= 0x80) return I;
     }
     unsigned char Any = 0;
-    for (; I < N; ++I) Any |= P[I];
-    return Any < 0x80;
+    for (size_t K = I; K < N; ++K) Any |= P[K];
+    return Any < 0x80 ? N : I;
 }
 
 }  // namespace
@@ -334,11 +335,12 @@ bool AllASCII(const UTF8String& S) {
 String UTF8Decode(const UTF8String& S) {
     // ASCII text, the most common, is widened straight into a String of its
     // size, written once.
-    if (AllASCII(S)) return String(S.begin(), S.end());
+    const size_t Prefix = ASCIIPrefix(S);
+    if (Prefix == S.size()) return String(S.begin(), S.end());
     // No byte gives more than one Char, so the text is written in place
     // into a String of the byte count, cut to its length at the end.
     String Out(S.size(), L'\0');
-    Char* W = Out.data();
+    Char* W = std::copy(S.begin(), S.begin() + static_cast<ptrdiff_t>(Prefix), Out.data());
     const auto Put = [&W](char32_t C) {
         if constexpr (sizeof(Char) == 2) {
             if (C >= 0x10000) {
@@ -363,7 +365,7 @@ String UTF8Decode(const UTF8String& S) {
         I += Block;
         return true;
     };
-    for (size_t I = 0; I < N;) {
+    for (size_t I = Prefix; I < N;) {
         // Most text is ASCII, taken a block at a time while it lasts: a long
         // one, else a short one where a character beyond ASCII is near.
         if (TakeASCII.operator()<32>(I) || TakeASCII.operator()<8>(I)) continue;
