@@ -3,6 +3,7 @@
 // library's drags (dtVCL) driven through the window that holds the mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,15 +208,27 @@ TEST(VTreeDragDrop, TheDropEffectFollowsTheModifierKeys) {
 
 namespace {
 
-// A data object that offers one global block under one format.
+// A data object that offers one global block under one format. The block may
+// be handed out with a tail: bytes that follow it in memory past its size,
+// there for a reader that ignores the size to find.
 class TBlockDataObject : public TInterfacedObject<IDataObject, IID_IDataObject> {
 public:
-    TBlockDataObject(CLIPFORMAT Format, std::vector<Byte> Bytes) : FFormat(Format), FBytes(std::move(Bytes)) {}
+    TBlockDataObject(CLIPFORMAT Format, std::vector<Byte> Bytes, std::vector<Byte> Tail = {})
+        : FFormat(Format), FBytes(std::move(Bytes)), FTail(std::move(Tail)) {}
+
+    // Whether every block handed out so far kept its tail behind it.
+    bool TailKept() const { return FTailKept; }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* Format, STGMEDIUM* Medium) override {
         if (QueryGetData(Format) != S_OK) return DV_E_FORMATETC;
-        HGLOBAL Block = GlobalAlloc(GMEM_FIXED, FBytes.size());
+        // Written whole, then shrunk in place to the block's own size.
+        HGLOBAL Block = GlobalAlloc(GMEM_FIXED, FBytes.size() + FTail.size());
         std::memcpy(Block, FBytes.data(), FBytes.size());
+        auto* const TailStart = static_cast<Byte*>(Block) + FBytes.size();
+        if (!FTail.empty()) std::memcpy(TailStart, FTail.data(), FTail.size());
+        if (GlobalReAlloc(Block, FBytes.size(), 0) != Block || GlobalSize(Block) != FBytes.size() ||
+            (!FTail.empty() && std::memcmp(TailStart, FTail.data(), FTail.size()) != 0))
+            FTailKept = false;
         *Medium = {};
         Medium->tymed = TYMED_HGLOBAL;
         Medium->hGlobal = Block;
@@ -234,38 +247,51 @@ public:
 
 private:
     CLIPFORMAT FFormat;
-    std::vector<Byte> FBytes;
+    std::vector<Byte> FBytes, FTail;
+    bool FTailKept = true;
 };
 
-std::vector<Byte> ReferenceBlock(DWORD Process, const void* Tree, size_t Size) {
+// A reference to Tree in Process, padded with zeros to at least Size bytes.
+std::vector<Byte> ReferenceBytes(DWORD Process, const void* Tree, size_t Size) {
     TVTReference Reference{Process, 0, const_cast<void*>(Tree)};
-    std::vector<Byte> Bytes(Size);
-    std::memcpy(Bytes.data(), &Reference, std::min(Size, sizeof(Reference)));
+    std::vector<Byte> Bytes(std::max(Size, sizeof(Reference)));
+    std::memcpy(Bytes.data(), &Reference, sizeof(Reference));
     return Bytes;
 }
 
 }  // namespace
 
+// A block shorter than a reference names no tree, even where the memory past
+// its end holds the rest of a reference to a live tree of this process.
 TEST(VTreeDragDrop, OnlyAReferenceToALiveTreeOfThisProcessNamesASourceTree) {
     TTwoTrees F;
     int NotATree = 0;
     const void* Tree = static_cast<TCustomControl*>(&F.A);
+    const DWORD Process = GetCurrentProcessId();
     struct TCase {
         const char* Name;
-        std::vector<Byte> Block;
+        DWORD Process;
+        const void* Tree;
+        size_t Size;
         TBaseVirtualTree* Expected;
     };
     const TCase Cases[] = {
-        {"a tree of this process", ReferenceBlock(GetCurrentProcessId(), Tree, 16), &F.A},
-        {"another process", ReferenceBlock(GetCurrentProcessId() + 4, Tree, 16), nullptr},
-        {"an address that is no tree", ReferenceBlock(GetCurrentProcessId(), &NotATree, 16), nullptr},
-        {"a block too short for the address", ReferenceBlock(GetCurrentProcessId(), Tree, 8), nullptr},
+        {"a tree of this process", Process, Tree, 16, &F.A},
+        {"a block longer than a reference", Process, Tree, 24, &F.A},
+        {"another process", Process + 4, Tree, 16, nullptr},
+        {"an address that is no tree", Process, &NotATree, 16, nullptr},
+        {"a block too short for the address", Process, Tree, 8, nullptr},
+        {"a block with half the address", Process, Tree, 12, nullptr},
+        {"a block one byte short", Process, Tree, 15, nullptr},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        IDataObject* Data = new TBlockDataObject(CF_VTREFERENCE, Case.Block);
+        const std::vector<Byte> Bytes = ReferenceBytes(Case.Process, Case.Tree, Case.Size);
+        auto* Data = new TBlockDataObject(CF_VTREFERENCE, {Bytes.begin(), Bytes.begin() + Case.Size},
+                                          {Bytes.begin() + Case.Size, Bytes.end()});
         Data->AddRef();
         EXPECT_EQ(TVTDragManager::GetTreeFromDataObject(Data), Case.Expected);
+        EXPECT_TRUE(Data->TailKept()) << "the memory past the block holds the rest of the reference";
         Data->Release();
     }
 }
