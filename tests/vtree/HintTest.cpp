@@ -126,4 +126,46 @@ TEST(VTreeHints, TheHintWindowSizesItselfToTheHint) {
     EXPECT_TRUE(IsRectEmpty(&static_cast<const RECT&>(Window.CalcHintRect(1000, L"Any", nullptr))));
 }
 
+// A shown hint window closes on keys, mouse buttons and commands, but not on
+// the arrow keys nor on moves over a frame; a hidden one, or one without a
+// window, closes on nothing (and gets no window by being asked).
+TEST(VTreeHints, OnlyAShownHintWindowClosesAndTheArrowKeysLeaveItOpen) {
+    const struct {
+        const char* Name;
+        UINT Message;
+        WPARAM WParam;
+        bool ClosesShown;
+    } Cases[] = {
+        {"a left press", WM_LBUTTONDOWN, MK_LBUTTON, true},
+        {"a right release", WM_RBUTTONUP, 0, true},
+        {"a left release with Ctrl and X1 held, flags equal to VK_DOWN", WM_LBUTTONUP, MK_CONTROL | MK_XBUTTON1, true},
+        {"a command", WM_COMMAND, 0, true},
+        {"Enter pressed", WM_KEYDOWN, VK_RETURN, true},
+        {"Home pressed", WM_KEYDOWN, VK_HOME, true},
+        {"Alt pressed", WM_SYSKEYDOWN, VK_MENU, true},
+        {"a letter typed", WM_CHAR, L'a', true},
+        {"Left pressed", WM_KEYDOWN, VK_LEFT, false},
+        {"Up pressed", WM_KEYDOWN, VK_UP, false},
+        {"Right pressed", WM_KEYDOWN, VK_RIGHT, false},
+        {"Down pressed", WM_KEYDOWN, VK_DOWN, false},
+        {"Down released", WM_KEYUP, VK_DOWN, false},
+        {"a move over a frame", WM_NCMOUSEMOVE, HTCAPTION, false},
+        {"a move over the client area", WM_MOUSEMOVE, 0, false},
+        {"a paint", WM_PAINT, 0, false},
+    };
+    enum TWindowState { wsNone, wsHidden, wsShown };
+    static const char* const StateNames[] = {"no window", "hidden", "shown"};
+    for (const TWindowState State : {wsNone, wsHidden, wsShown}) {
+        TVirtualTreeHintWindow Window(nullptr);
+        if (State == wsHidden) Window.HandleNeeded();
+        if (State == wsShown) Window.ActivateHint(TRect{50, 50, 150, 70}, L"Hint");
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(testing::Message() << Case.Name << ", " << StateNames[State]);
+            const MSG Msg{Window.HandleAllocated() ? Window.Handle() : nullptr, Case.Message, Case.WParam, 0, 0, {}};
+            EXPECT_EQ(Window.IsHintMsg(Msg), State == wsShown && Case.ClosesShown);
+        }
+        EXPECT_EQ(Window.HandleAllocated(), State != wsNone);
+    }
+}
+
 }  // namespace
