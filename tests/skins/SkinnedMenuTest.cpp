@@ -156,17 +156,16 @@ TEST_P(SkinnedMeasureTest, ItemsFollowTheMenuFormulas) {
 
 // The default item of a menu is measured in the bold of its font.
 TEST_P(SkinnedMeasureTest, DefaultItemIsMeasuredBold) {
-    Measure(Documents);
+    const TSize Regular = Measure(Documents);
     ASSERT_FALSE(Screen.Font()->Style().Contains(fsBold));
-    const int RegularWidth = TextSize(L"Documents").cx;
 
     Documents->SetOptions(Documents->Options() | tboDefault);
-    const TSize Caption = Measure(Documents);
+    const TSize Bold = Measure(Documents);
     EXPECT_TRUE(Screen.Font()->Style().Contains(fsBold));
     EXPECT_EQ(Screen.Font()->Name(), L"Lucida Console") << "the item's own font, made bold";
-    const int BoldWidth = TextSize(L"Documents").cx;
-    EXPECT_GE(BoldWidth, RegularWidth);
-    EXPECT_EQ(Caption.cx, MenuItemSize(BoldWidth, TextSize(L"Documents").cy, 0).cx) << "the bold caption's width";
+    EXPECT_GT(Bold.cx, Regular.cx) << "the bold caption is wider";
+    const TSize Text = TextSize(L"Documents");
+    EXPECT_EQ(Bold.cx, MenuItemSize(Text.cx, Text.cy, 0).cx);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, SkinnedMeasureTest, testing::Values(96, 144));
