@@ -3,6 +3,7 @@
 // driven by posted keys and mouse messages while its modal loop runs.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -153,12 +154,26 @@ TEST_P(SkinnedMeasureTest, ItemsFollowTheMenuFormulas) {
     EXPECT_EQ(Measure(Heading).cy, S(40)) << "a custom height wins";
 }
 
+// The default item of a menu is measured in the bold of its font.
+TEST_P(SkinnedMeasureTest, DefaultItemIsMeasuredBold) {
+    const TSize Regular = Measure(Documents);
+    ASSERT_FALSE(Screen.Font()->Style().Contains(fsBold));
+
+    Documents->SetOptions(Documents->Options() | tboDefault);
+    const TSize Bold = Measure(Documents);
+    EXPECT_TRUE(Screen.Font()->Style().Contains(fsBold));
+    EXPECT_EQ(Screen.Font()->Name(), L"Lucida Console") << "the item's own font, made bold";
+    EXPECT_GT(Bold.cx, Regular.cx) << "the bold caption is wider";
+    const TSize Text = TextSize(L"Documents");
+    EXPECT_EQ(Bold.cx, MenuItemSize(Text.cx, Text.cy, 0).cx);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, SkinnedMeasureTest, testing::Values(96, 144));
 
 // ---- Painting --------------------------------------------------------------------------
 
 // A popup printed into a bitmap in the classic look: a checked and selected
-// item, an item with an image, a separator and a heading.
+// item, an item with an image, a separator, a heading and a disabled item.
 class SkinnedPaintTest : public StyledTest {
 protected:
     void SetUp() override {
@@ -171,11 +186,11 @@ protected:
         Pictures->SetImageIndex(0);
         Separator = AddSkinned<TSkSeparatorItem>(&Root, L"");
         Heading = AddHeading(&Root, L"Folders");
+        Disabled = AddSkinned(&Root, L"&Disabled");
+        Disabled->SetEnabled(false);
         for (TSkCustomItem* Item : {Checked, Pictures}) UseToolsFont(Item);
         Window = Root.BuildPopupWindow(nullptr, nullptr, false, true, false, Point(100, 100), tbpaLeft);
-        Bitmap = std::make_unique<TBitmap>(Window->Width(), Window->Height());
-        SendMessageW(Window->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Bitmap->Canvas()->Handle()),
-                     PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+        Print();
     }
     void TearDown() override {
         FreeAndNil(Window);
@@ -188,10 +203,25 @@ protected:
         return R;
     }
     TColor At(int X, int Y) { return PixelColor(*Bitmap, X, Y); }
+    // The smallest rectangle inside Within holding every pixel of Color.
+    TRect Drawn(const TRect& Within, TColor Color) {
+        TRect R = {Within.right, Within.bottom, Within.left, Within.top};
+        for (int Y = Within.top; Y < Within.bottom; ++Y)
+            for (int X = Within.left; X < Within.right; ++X)
+                if (At(X, Y) == Color)
+                    R = {std::min<LONG>(R.left, X), std::min<LONG>(R.top, Y), std::max<LONG>(R.right, X + 1),
+                         std::max<LONG>(R.bottom, Y + 1)};
+        return R;
+    }
+    void Print() {
+        Bitmap = std::make_unique<TBitmap>(Window->Width(), Window->Height());
+        SendMessageW(Window->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Bitmap->Canvas()->Handle()),
+                     PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    }
 
     std::unique_ptr<TImageList> Images = SquareImages(16, {clRed});
     TSkRootItem Root{nullptr};
-    TSkItem *Checked, *Pictures;
+    TSkItem *Checked, *Pictures, *Disabled;
     TSkSeparatorItem* Separator;
     TSkLabelItem* Heading;
     TTBPopupWindow* Window = nullptr;
@@ -224,14 +254,51 @@ TEST_F(SkinnedPaintTest, GutterSelectionSeparatorAndHeading) {
     EXPECT_NE(At(Sep.left + Inset - 2, LineY), Sys(COLOR_BTNSHADOW)) << "inset on the left";
 
     const TRect H = BoundsOf(Heading);
-    TRect Drawn = {H.right, H.bottom, H.left, H.top};
-    for (int Y = H.top; Y < H.bottom; ++Y)
-        for (int X = H.left; X < H.right; ++X)
-            if (At(X, Y) == Sys(COLOR_HIGHLIGHT))
-                Drawn = {std::min<LONG>(Drawn.left, X), std::min<LONG>(Drawn.top, Y), std::max<LONG>(Drawn.right, X + 1),
-                         std::max<LONG>(Drawn.bottom, Y + 1)};
-    ASSERT_FALSE(IsRectEmpty(&Drawn)) << "the heading is written in the highlight colour";
-    EXPECT_NEAR((Drawn.left + Drawn.right) / 2, (H.left + H.right) / 2, 2) << "and centred";
+    const TRect Text = Drawn(H, Sys(COLOR_HIGHLIGHT));
+    ASSERT_FALSE(IsRectEmpty(&Text)) << "the heading is written in the highlight colour";
+    EXPECT_NEAR((Text.left + Text.right) / 2, (H.left + H.right) / 2, 2) << "and centred";
+}
+
+// A disabled caption without images is embossed: written once a pixel down
+// and right in the highlight colour, then in grey over it. The item's
+// background is filled navy, so that a white highlight shows on any menu.
+TEST_F(SkinnedPaintTest, DisabledCaptionIsEmbossed) {
+    TSkMenuItemInfo Info;
+    FillMenuItemInfo(Bitmap->Canvas(), Window->View()->Find(Disabled), Info);
+    ASSERT_EQ(Info.State, sknsDisabled);
+    ASSERT_EQ(Info.SkinType, sknNone);
+    Disabled->OnDrawItem = [](TObject*, TCanvas* Canvas, const TRect& R, const TSkMenuItemInfo&,
+                              TSkPaintStage Stage, bool& PaintDefault) {
+        if (Stage != pstPrePaint) return;
+        Canvas->Brush()->SetColor(clNavy);
+        Canvas->FillRect(R);
+        PaintDefault = false;
+    };
+    Print();
+
+    const TRect D = BoundsOf(Disabled);
+    const TRect Grey = Drawn(D, Sys(COLOR_GRAYTEXT));
+    const TRect Highlight = Drawn(D, Sys(COLOR_BTNHIGHLIGHT));
+    ASSERT_FALSE(IsRectEmpty(&Grey)) << "the caption is written in grey";
+    ASSERT_FALSE(IsRectEmpty(&Highlight)) << "with a highlight copy";
+    EXPECT_EQ(Highlight.right, Grey.right + 1) << "one pixel to the right";
+    EXPECT_EQ(Highlight.bottom, Grey.bottom + 1) << "and one pixel down";
+    EXPECT_GE(Highlight.left, Grey.left + 1);
+    EXPECT_GE(Highlight.top, Grey.top + 1);
+}
+
+// The caption hook of a default item is handed the bold of the item's font;
+// the other items keep theirs.
+TEST_F(SkinnedPaintTest, DefaultItemCaptionIsWrittenBold) {
+    std::map<String, bool> Bold;
+    auto NoteBold = [&](TObject*, TCanvas* Canvas, const TRect&, TSkSkinStatesType, String& Caption, TRect&,
+                        uint32_t&, bool, TSkPaintStage, bool&) {
+        Bold[Caption] = Canvas->Font()->Style().Contains(fsBold);
+    };
+    Pictures->SetOptions(Pictures->Options() | tboDefault);
+    for (TSkItem* Item : {Checked, Pictures}) Item->OnDrawCaption = NoteBold;
+    Print();
+    EXPECT_EQ(Bold, (std::map<String, bool>{{L"&Checked", false}, {L"&Pictures", true}}));
 }
 
 // The hint of the selected item comes as a bitmap the size of its text;
@@ -302,7 +369,7 @@ protected:
         D = AddSkinned(Drives, L"&D:");
         Empty = AddSkinned<TSkSubmenuItem>(Menu.Items(), L"&Empty");
         AddSkinned<TSkSeparatorItem>(Menu.Items(), L"");
-        AddHeading(Menu.Items(), L"System");
+        System = AddHeading(Menu.Items(), L"System");
         Exit = AddSkinned(Menu.Items(), L"E&xit");
         SetCursorPos(5, 5);
         Menu.SetOnInitPopup([this](TObject* Sender, TTBView* View) {
@@ -320,6 +387,7 @@ protected:
     TSkPopupMenu Menu{nullptr};
     TSkItem *Documents, *C, *D, *Exit;
     TSkSubmenuItem *Drives, *Empty;
+    TSkLabelItem* System;
     std::vector<String> Events;
 };
 
@@ -374,6 +442,32 @@ TEST_F(SkinnedPopupMenuTest, ClickRunsOnClickOnceAfterPopupReturned) {
     ASSERT_TRUE(PumpUntil([&] { return !ClickedAfterReturn.empty(); }));
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(ClickedAfterReturn, std::vector<bool>{true});
+}
+
+// Choosing a heading, even one made selectable, neither clicks it nor
+// closes the menu: the menu stays open until it is cancelled.
+TEST_F(SkinnedPopupMenuTest, ChoosingAHeadingLeavesTheMenuOpen) {
+    System->SetItemStyle(System->ItemStyle() | tbisSelectable);
+    int Clicks = 0;
+    System->OnClick = [&](TObject*) { ++Clicks; };
+    bool OpenAfterEnter = false;
+    TTBCustomItem* Chosen;
+    {
+        TMenuScript Script({Key(VK_END), Key(VK_UP), [&] { return SelectedCaption(Menu.Items()) == L"System"; },
+                            Key(VK_RETURN),
+                            [&] {
+                                OpenAfterEnter = OpenPopupOf(Menu.Items()) != nullptr;
+                                return true;
+                            },
+                            Key(VK_ESCAPE)});
+        Chosen = Menu.PopupEx(200, 200, nullptr, true);
+        EXPECT_TRUE(Script.Finished());
+    }
+    EXPECT_TRUE(OpenAfterEnter);
+    EXPECT_EQ(Chosen, nullptr);
+    EXPECT_EQ(Menu.ClickedItem(), nullptr);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(Clicks, 0);
 }
 
 struct TEmptyCase {
