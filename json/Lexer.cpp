@@ -167,7 +167,35 @@ int64_t UnitsAsInt64(std::wstring_view Units) {
     return Digits.size() == Units.size() ? Value : -Value;
 }
 
+// A plain decimal, -?digits[.digits] of at most 15 digits, read without the
+// full conversion: its digits are an integer below 2^53 and its scale a
+// power of ten up to 10^15, both exact as doubles, so that the one division
+// rounds the number as the full conversion does. False for other text.
+bool PlainDecimal(std::wstring_view Units, double& Value) {
+    static constexpr double Scales[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool Negative = !Units.empty() && Units[0] == L'-';
+    uint64_t Digits = 0;
+    size_t Count = 0, Point = 0;  // Point: the digits before the point, plus one
+    for (const Char C : Units.substr(Negative)) {
+        if (C >= L'0' && C <= L'9') {
+            Digits = Digits * 10 + static_cast<uint64_t>(C - L'0');
+            if (++Count > 15) return false;
+        } else if (C == L'.' && !Point && Count) {
+            Point = Count + 1;
+        } else {
+            return false;
+        }
+    }
+    const size_t Fraction = Point ? Count - (Point - 1) : 0;
+    if (!Count || (Point && !Fraction)) return false;
+    Value = static_cast<double>(Digits) / Scales[Fraction];
+    if (Negative) Value = -Value;
+    return true;
+}
+
 bool UnitsTryAsDouble(std::wstring_view Units, double& Value) {
+    if (PlainDecimal(Units, Value)) return true;
     // The number characters read directly; anything else, and what they do
     // not read, goes the way of the library's number format.
     char Text[64];

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <random>
+
 namespace {
 
 const TLexemTypes AllKinds = {ltSValue, ltIValue, ltDValue, ltNull,    ltCLeft, ltCRight, ltBLeft, ltBRight,
@@ -293,6 +297,32 @@ TEST(JSONLexer, BufferConversions) {
     Buff->Clear();
     EXPECT_EQ(Buff->AsString(), L"");
     EXPECT_EQ(Buff->Buff()[0], u'\0');
+}
+
+// Decimals of every length, with and without a sign, with the point at every
+// place, read to the very double the full conversion makes of them: those
+// of at most 15 digits are read apart from it.
+TEST(JSONLexer, DecimalsReadToTheNearestDouble) {
+    const auto ReadsAsFullConversion = [](const std::string& Text) {
+        double Expected = 0;
+        std::from_chars(Text.data(), Text.data() + Text.size(), Expected);
+        TLexBuff Buff;
+        for (const char C : Text) Buff.Add(static_cast<Char>(C));
+        EXPECT_EQ(std::bit_cast<uint64_t>(Buff.AsDouble()), std::bit_cast<uint64_t>(Expected)) << Text;
+    };
+    // 16 digits whose integer rounds as a double, and then the quotient
+    // once more, the wrong way; and zeros, which keep their sign.
+    for (const char* Text : {"92233276958.99131", "93146098614063.17", "9105933.494858065", "-0.0", "0.000"})
+        ReadsAsFullConversion(Text);
+    std::mt19937_64 Random(51);
+    for (int I = 0; I < 20000; ++I) {
+        const size_t Length = 1 + I % 18;
+        std::string Digits;
+        for (size_t D = 0; D < Length; ++D) Digits += static_cast<char>('0' + Random() % 10);
+        const size_t Point = 1 + Random() % Length;  // digits before it; none at Length
+        ReadsAsFullConversion((I % 3 ? "" : "-") + Digits.substr(0, Point) +
+                              (Point < Length ? "." + Digits.substr(Point) : ""));
+    }
 }
 
 // Every character of every route has a trigger, but for Escape, which takes
