@@ -435,14 +435,6 @@ void TLexGenerator::Load(const String& Source) {
     FCurr = 0;
 }
 
-void TLexGenerator::NewLexem() {
-    FLexem.Pos = {0, 0};
-    FLexem.Int = 0;
-    FLexem.Str.clear();
-    FLexem.Dbl = 0;
-    FLexem.LType = ltNull;
-    FHasLexem = true;
-}
 
 TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
     const TLexemType Found = Check(LTyp);
@@ -450,11 +442,6 @@ TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
     return Found;
 }
 
-bool TLexGenerator::NameAhead() {
-    const TLexemType Found = Check({ltSValue, ltIValue, ltDValue, ltName, ltTrue, ltFalse});
-    return Found != ltNil && Found != ltIValue && Found != ltDValue &&
-           std::none_of(FLexem.Str.begin(), FLexem.Str.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
-}
 
 bool TLexGenerator::CheckName(String& S) {
     if (!NameAhead()) return false;
@@ -462,11 +449,6 @@ bool TLexGenerator::CheckName(String& S) {
     return true;
 }
 
-const String* TLexGenerator::CheckKillName() {
-    if (!NameAhead()) return nullptr;
-    KillLexem();
-    return &FLexem.Str;
-}
 
 void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
     if (FExceptBlock) throw EAbort(L"Operation aborted");
@@ -516,20 +498,6 @@ void TLexGenerator::SetText() {
     else
         FLexem.Str.append(Units);
 }
-
-namespace {
-
-// One unit on in Text; a line feed starts a line at column 1.
-void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
-    if (Text[++Curr] == u'\n') {
-        ++Pos.Line;
-        Pos.Col = 1;
-    } else {
-        ++Pos.Col;
-    }
-}
-
-}  // namespace
 
 // Inline: the scan of most lexemes calls it.
 inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
@@ -609,23 +577,6 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
     return false;
 }
 
-void TLexGenerator::NextLexem() {
-    NewLexem();
-    // A character that alone makes a lexeme where one starts is taken here;
-    // most lexemes of most texts are such punctuation.
-    if (FFirstRoute != TLexTable::NoRoute) {
-        const TLexStep& First = FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
-        if (First.Flags & TLexStep::Single) {
-            FLexem.Pos = FCurrPos;
-            FLexem.LType = static_cast<TLexemType>(First.Kind);
-            FLexem.Str.push_back(FText[FCurr]);
-            Advance(FText, FCurr, FCurrPos);
-            FFirstRoute = First.Next;
-            return;
-        }
-    }
-    Scan();
-}
 
 void TLexGenerator::Scan() {
     FBuffer.Clear();

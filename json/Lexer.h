@@ -3,6 +3,7 @@
 // and hands out one lexeme at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -302,10 +303,39 @@ public:
     bool CheckName(String& S);
     // CheckName, consuming the lexeme when it succeeds: the name's text,
     // which stays until the next lexeme is scanned; nil when it fails.
-    const String* CheckKillName();
+    const String* CheckKillName() {
+        if (!NameAhead()) return nullptr;
+        KillLexem();
+        return &FLexem.Str;
+    }
     void KillLexem() { FHasLexem = false; }
-    void NewLexem();
-    void NextLexem();
+    void NewLexem() {
+        FLexem.Pos = {0, 0};
+        FLexem.Int = 0;
+        FLexem.Str.clear();
+        FLexem.Dbl = 0;
+        FLexem.LType = ltNull;
+        FHasLexem = true;
+    }
+    // Inline, as the reader asks for every lexeme: a character that alone
+    // makes a lexeme where one starts is taken here, and most lexemes of most
+    // texts are such punctuation.
+    void NextLexem() {
+        NewLexem();
+        if (FFirstRoute != TLexTable::NoRoute) {
+            const TLexStep& First =
+                FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+            if (First.Flags & TLexStep::Single) {
+                FLexem.Pos = FCurrPos;
+                FLexem.LType = static_cast<TLexemType>(First.Kind);
+                FLexem.Str.push_back(FText[FCurr]);
+                Advance(FText, FCurr, FCurrPos);
+                FFirstRoute = First.Next;
+                return;
+            }
+        }
+        Scan();
+    }
 
     const TPosition& CurrPos() const { return FCurrPos; }
     // Nil when there is none. A caller may take the text of a lexeme it
@@ -319,7 +349,20 @@ private:
     // little.
     [[gnu::noinline]] void Scan();
     // Whether the current lexeme, scanned if needed, is one CheckName takes.
-    bool NameAhead();
+    bool NameAhead() {
+        const TLexemType Found = Check({ltSValue, ltIValue, ltDValue, ltName, ltTrue, ltFalse});
+        return Found != ltNil && Found != ltIValue && Found != ltDValue &&
+               std::none_of(FLexem.Str.begin(), FLexem.Str.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
+    }
+    // One unit on in Text; a line feed starts a line at column 1.
+    static void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
+        if (Text[++Curr] == u'\n') {
+            ++Pos.Line;
+            Pos.Col = 1;
+        } else {
+            ++Pos.Col;
+        }
+    }
     // From the character at Curr, which stays in Route: every such character
     // that follows, in one step, kept when Keep.
     void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
