@@ -176,18 +176,19 @@ bool PlainDecimal(std::wstring_view Units, double& Value) {
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool Negative = !Units.empty() && Units[0] == L'-';
     uint64_t Digits = 0;
-    size_t Count = 0, Point = 0;  // Point: the digits before the point, plus one
+    size_t Count = 0, Fraction = 0;  // all digits, and those after the point
+    bool Point = false;
     for (const Char C : Units.substr(Negative)) {
         if (C >= L'0' && C <= L'9') {
             Digits = Digits * 10 + static_cast<uint64_t>(C - L'0');
             if (++Count > 15) return false;
+            Fraction += Point;
         } else if (C == L'.' && !Point && Count) {
-            Point = Count + 1;
+            Point = true;
         } else {
             return false;
         }
     }
-    const size_t Fraction = Point ? Count - (Point - 1) : 0;
     if (!Count || (Point && !Fraction)) return false;
     Value = static_cast<double>(Digits) / Scales[Fraction];
     if (Negative) Value = -Value;
@@ -435,20 +436,17 @@ void TLexGenerator::Load(const String& Source) {
     FCurr = 0;
 }
 
-
 TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
     const TLexemType Found = Check(LTyp);
     if (Found != ltNil) KillLexem();
     return Found;
 }
 
-
 bool TLexGenerator::CheckName(String& S) {
     if (!NameAhead()) return false;
     S = FLexem.Str;
     return true;
 }
-
 
 void TLexGenerator::Fail(const String& Message, const TPosition& Pos) const {
     if (FExceptBlock) throw EAbort(L"Operation aborted");
@@ -576,7 +574,6 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
     }
     return false;
 }
-
 
 void TLexGenerator::Scan() {
     FBuffer.Clear();
