@@ -432,13 +432,12 @@ TEST(OfficeSkins, ASkinMadeUnderAnotherSchemeBlendsOtherColours) {
 }
 
 TEST(OfficeXPSkin, BlendsItsColoursFromTheSystemColours) {
+    // Per mille from 143 on: 14.3 per cent of a black face over a grey
+    // window gives 171, where 14 per cent would give 172.
+    TSysColorChange Face(COLOR_BTNFACE, RGB(0, 0, 0)), Window(COLOR_WINDOW, RGB(200, 200, 200));
+    if (!Face.Changed() || !Window.Changed()) GTEST_SKIP() << "SetSysColors does not change the colours";
     const TSkinPtr Skin = MakeSkin(L"Office XP");
-    // 143 is per mille: 14.3 per cent of the face.
-    const COLORREF Face = GetSysColor(COLOR_BTNFACE), Window = GetSysColor(COLOR_WINDOW);
-    auto PerMille = [&](int Shift) {
-        return (int((Face >> Shift) & 0xFF) * 143 + int((Window >> Shift) & 0xFF) * 857 + 500) / 1000;
-    };
-    EXPECT_EQ(Skin->Options(skncPopup)->Body()->Color1(), TColor(RGB(PerMille(0), PerMille(8), PerMille(16))));
+    EXPECT_EQ(Skin->Options(skncPopup)->Body()->Color1(), 0xABABAB);
     EXPECT_EQ(Skin->Options(skncToolbarItem, sknsHotTrack)->Body()->Color1(),
               BrightenColor(Mixed(COLOR_HIGHLIGHT, COLOR_WINDOW, 30), -15));
     EXPECT_EQ(Skin->Options(skncDock)->Body()->Color1(), clBtnFace);
