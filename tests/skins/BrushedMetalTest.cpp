@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Pixels.h"
+#include "SkinOf.h"
 #include "skins/DefaultSkins.h"
 
 namespace {
@@ -192,15 +193,10 @@ TEST(ColorRefToARGB, SwapsRedAndBlueUnderAnOpaqueAlpha) {
 
 // ---- Skin backgrounds -----------------------------------------------------------------
 
-template <class T>
-std::unique_ptr<T> Make() {
-    return std::unique_ptr<T>(static_cast<T*>(CreateSkinOf<T>()));
-}
-
 using AluminumSkinTest = BrushedMetalTest;
 
 TEST_F(AluminumSkinTest, BarsArePaintedInMetalAndTheRestFromTheTables) {
-    const auto Skin = Make<TSkAluminumSkin>();
+    const auto Skin = MakeSkinOf<TSkAluminumSkin>();
     const struct {
         TSkSkinComponentsType Component;
         TColor Metal;  // clNone: painted from the tables
@@ -232,7 +228,7 @@ TEST_F(AluminumSkinTest, BarsArePaintedInMetalAndTheRestFromTheTables) {
 }
 
 TEST_F(AluminumSkinTest, AnEmptyBodyOrNoBackgroundPaintsNoMetal) {
-    const auto Skin = Make<TSkAluminumSkin>();
+    const auto Skin = MakeSkinOf<TSkAluminumSkin>();
     auto Bitmap = WhiteBitmap(60, 20);
     Skin->PaintBackground(Bitmap->Canvas(), Rect(0, 0, 60, 20), skncTabToolbar, sknsNormal, true, true, false, {});
     Skin->PaintBackground(Bitmap->Canvas(), Rect(0, 0, 60, 20), skncDock, sknsNormal, false, true, false, {});
@@ -245,8 +241,8 @@ TEST_F(AluminumSkinTest, AnEmptyBodyOrNoBackgroundPaintsNoMetal) {
 }
 
 TEST_F(AluminumSkinTest, FreeingOneSkinGivesTheOthersNewStreaks) {
-    const auto Survivor = Make<TSkAluminumSkin>();
-    auto Gone = Make<TSkAluminumSkin>();
+    const auto Survivor = MakeSkinOf<TSkAluminumSkin>();
+    auto Gone = MakeSkinOf<TSkAluminumSkin>();
     auto Before = WhiteBitmap(250, 30);
     Survivor->PaintBackground(Before->Canvas(), Rect(0, 0, 250, 30), skncDock, sknsNormal, true, false, false, {});
     ASSERT_FALSE(MetalStrips.empty());
@@ -260,7 +256,7 @@ TEST_F(AluminumSkinTest, FreeingOneSkinGivesTheOthersNewStreaks) {
 }
 
 TEST(HumanSkin, ActiveTabsGetThreeAccentLinesAlongTheTop) {
-    const auto Skin = Make<TSkHumanSkin>();
+    const auto Skin = MakeSkinOf<TSkHumanSkin>();
     const TColor Dark = 0x1E4B8F, Light = 0x1975FF;
     for (TSkSkinStatesType State : {sknsHotTrack, sknsPushed, sknsChecked, sknsCheckedAndHotTrack}) {
         SCOPED_TRACE(int(State));
@@ -285,7 +281,7 @@ TEST(HumanSkin, ActiveTabsGetThreeAccentLinesAlongTheTop) {
 }
 
 TEST(LeopardSkin, TheTabBackgroundGetsTwoAccentLinesWithOrWithoutItsBody) {
-    const auto Skin = Make<TSkLeopardSkin>();
+    const auto Skin = MakeSkinOf<TSkLeopardSkin>();
     auto Bitmap = WhiteBitmap(40, 20);
     Skin->PaintBackground(Bitmap->Canvas(), Rect(10, 5, 30, 15), skncTabBackground, sknsNormal, false, false, false,
                           {});

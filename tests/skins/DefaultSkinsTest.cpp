@@ -10,16 +10,12 @@
 #include <utility>
 
 #include "TestStyle.h"
+#include "SkinOf.h"
 #include "skins/DefaultSkins.h"
 
 namespace {
 
 using TSkinPtr = std::unique_ptr<TSkSkinOptions>;
-
-template <class T>
-std::unique_ptr<T> Make() {
-    return std::unique_ptr<T>(static_cast<T*>(CreateSkinOf<T>()));
-}
 
 // The palettes, which only the fill reads.
 class TOffice2003Probe : public TSkOffice2003Skin {
@@ -371,7 +367,7 @@ TColor Mixed(int A, int B, int Weight) {
 }
 
 TEST(Office2003Skin, BlendsItsPaletteFromTheSessionsSystemColours) {
-    const auto Skin = Make<TOffice2003Probe>();
+    const auto Skin = MakeSkinOf<TOffice2003Probe>();
     const struct {
         int Entry, A, B, Weight;
     } Cases[] = {
@@ -414,13 +410,13 @@ private:
 };
 
 TEST(OfficeSkins, ASkinMadeUnderAnotherSchemeBlendsOtherColours) {
-    const auto Before = Make<TOffice2003Probe>();
+    const auto Before = MakeSkinOf<TOffice2003Probe>();
     const TSkinPtr XPBefore = MakeSkin(L"Office XP");
     const COLORREF Face = GetSysColor(COLOR_BTNFACE);
     {
         TSysColorChange Change(COLOR_BTNFACE, Face ^ 0x305010);
         if (!Change.Changed()) GTEST_SKIP() << "SetSysColors does not change COLOR_BTNFACE";
-        const auto After = Make<TOffice2003Probe>();
+        const auto After = MakeSkinOf<TOffice2003Probe>();
         const TSkinPtr XPAfter = MakeSkin(L"Office XP");
         EXPECT_NE(After->FColors[1], Before->FColors[1]);
         EXPECT_EQ(After->FColors[1], Mixed(COLOR_BTNFACE, COLOR_WINDOW, 35));
@@ -444,8 +440,8 @@ TEST(OfficeXPSkin, BlendsItsColoursFromTheSystemColours) {
 }
 
 TEST(Office2007Skins, BlackAndSilverShareTheirFramesAndDocks) {
-    const auto Black = Make<TOffice2007Probe<TSkOffice2007BlackSkin>>();
-    const auto Silver = Make<TOffice2007Probe<TSkOffice2007SilverSkin>>();
+    const auto Black = MakeSkinOf<TOffice2007Probe<TSkOffice2007BlackSkin>>();
+    const auto Silver = MakeSkinOf<TOffice2007Probe<TSkOffice2007SilverSkin>>();
     for (int Entry = 0; Entry < 18; ++Entry) {
         const bool Shared = Entry <= 3 || (Entry >= 11 && Entry <= 14);
         EXPECT_EQ(Black->FColors[Entry] == Silver->FColors[Entry], Shared) << "entry " << Entry;
@@ -453,9 +449,9 @@ TEST(Office2007Skins, BlackAndSilverShareTheirFramesAndDocks) {
 }
 
 TEST(Office2007Skins, AreNamedAfterTheirVariant) {
-    EXPECT_EQ(Make<TSkOffice2007BlueSkin>()->SkinName(), L"Office 2007 Blue");
-    EXPECT_EQ(Make<TSkOffice2007BlackSkin>()->SkinName(), L"Office 2007 Black");
-    EXPECT_EQ(Make<TSkOffice2007SilverSkin>()->SkinName(), L"Office 2007 Silver");
+    EXPECT_EQ(MakeSkinOf<TSkOffice2007BlueSkin>()->SkinName(), L"Office 2007 Blue");
+    EXPECT_EQ(MakeSkinOf<TSkOffice2007BlackSkin>()->SkinName(), L"Office 2007 Black");
+    EXPECT_EQ(MakeSkinOf<TSkOffice2007SilverSkin>()->SkinName(), L"Office 2007 Silver");
 }
 
 // ---- Registration --------------------------------------------------------------------
