@@ -2,6 +2,8 @@
 // and the unit's start-up that registers the twelve.
 #include "skins/DefaultSkins.h"
 
+#include <utility>
+
 #include "skins/SkinSteps.h"
 
 // ---- Filling ------------------------------------------------------------------------
@@ -41,9 +43,9 @@ void ApplyStep(TSkSkinOptions* Skin, const TSkinStep& Step, TSkSkinStatesType St
 }
 
 void FillListItems(TSkSkinOptions* Skin, const TSkinStep& Step) {
-    const TSkSkinOptionCategory* Source = Skin->Options(Step.Source, Step.SourceState);
+    TSkSkinOptionCategory* Source = Skin->Options(Step.Source, Step.SourceState);
     for (TSkSkinStatesType State : {sknsHotTrack, sknsChecked, sknsCheckedAndHotTrack})
-        Skin->Options(skncListItem, State)->Assign(const_cast<TSkSkinOptionCategory*>(Source));
+        Skin->Options(skncListItem, State)->Assign(Source);
     for (auto [State, Amount] : {std::pair{sknsHotTrack, Step.Amount}, {sknsCheckedAndHotTrack, -Step.Amount2}}) {
         TSkSkinOptionCategory* Category = Skin->Options(skncListItem, State);
         Category->Body()->Lighten(Amount);

@@ -2,6 +2,10 @@
 // system colours when the skin is made; the three Office 2007 skins share
 // one fill from a palette of their own.
 #include "skins/DefaultSkins.h"
+
+#include <algorithm>
+#include <tuple>
+
 #include "skins/SkinSteps.h"
 
 using namespace SkinSteps;
