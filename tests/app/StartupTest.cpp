@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "app/Startup.h"
+#include "skins/Skins.h"
 
 TEST(ScaleByDpi, RoundsToNearestAtTheScreenDpi) {
     struct Case {
@@ -37,4 +38,14 @@ TEST(IsAnotherInstanceRunning, IsTrueOnlyWhileAnotherHolderHasTheMutex) {
 
     EXPECT_FALSE(IsAnotherInstanceRunning());
     CloseInstanceMutex();
+}
+
+// Nothing in the program names the built-in skins: their start-up is kept by
+// the build alone.
+TEST(BuiltInSkins, AreRegisteredAtStartUpThoughNothingNamesThem) {
+    const TSkSkinsList& Registered = GlobalSkinManager()->SkinsList();
+    for (const wchar_t* Name : {L"Aluminum", L"Athen", L"Dream", L"Eos", L"Human", L"Leopard", L"Xito", L"Office XP",
+                                L"Office 2003", L"Office 2007 Blue", L"Office 2007 Black", L"Office 2007 Silver"})
+        EXPECT_TRUE(Registered.contains(Name)) << testing::PrintToString(String(Name));
+    EXPECT_EQ(CurrentSkin()->SkinName(), L"Default");
 }

@@ -10,6 +10,7 @@
 
 #include "TestStyle.h"
 #include "skins/Controls.h"
+#include "skins/DefaultSkins.h"
 #include "skins/Skins.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST(SkinManager, StartUpKeepsAManagerMadeBeforeIt) {
     SkinsUnitInit();
     EXPECT_EQ(GlobalSkinManager(), Early);
     EXPECT_EQ(Early->CurrentSkinName(), L"Default");
+    DefaultSkinsUnitInit();  // the built-in skins went with the old manager
 }
 
 // A skin class of its own, to tell registrations apart.
