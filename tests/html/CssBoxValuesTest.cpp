@@ -145,9 +145,12 @@ TEST(CssBoxValues, Conversions) {
              const String Applied = Format(L"%d %d %d", MA[piWidth], MinWidth, MaxWidth);
              MA[piWidth] = 250;
              ApplyMinMaxWidth(MA, MinWidth, MaxWidth, true);
-             return Applied + Format(L" %d", MA[piWidth]);
+             const String Skipped = Format(L" %d", MA[piWidth]);
+             MA[piMinWidth] = 0;
+             ApplyMinMaxWidth(MA, MinWidth, MaxWidth, false);
+             return Applied + Skipped + Format(L" %d", MA[piWidth]);
          },
-         L"300 300 200 250"},
+         L"300 300 200 250 200"},
         {"replaced sizes", [] {
              return Size(400, 200, -1, 100, -1, -1) + L" " + Size(50, 100, 100, -1, -1, -1) + L" " +
                     Size(400, 200, -1, 100, 80, -1) + L" " + Size(400, 200, -1, -1, -1, -1) + L" " +

@@ -301,6 +301,7 @@ TEST(CssStyleList, PropertiesByNameAndTheirBoxSlots) {
     EXPECT_EQ(VM[PaddingTop], Variant(UnsetSentinel));
     Prop.GetVMarginArrayDefBorder(VM, 0x00FF00);
     EXPECT_EQ(VM[BorderBottomColor], Variant(0x00FF00));
+    EXPECT_EQ(VM[BorderRightColor], Variant(0x0000FF));  // still the element's colour
     EXPECT_EQ(VM[BorderTopColor], Variant(0xFF0000));
 }
 
