@@ -7,10 +7,6 @@ namespace {
 
 constexpr int32_t MaxInteger = std::numeric_limits<int32_t>::max();
 
-int32_t ClampToInt32(int64_t Value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), MaxInteger));
-}
-
 // An integer slot's value within the integer range.
 int32_t IntegerOf(const Variant& V) { return ClampToInt32(V.AsInt64()); }
 

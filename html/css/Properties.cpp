@@ -74,11 +74,6 @@ int32_t RoundInRange(double Value) {
     return static_cast<int32_t>(Round(std::clamp(Value, Low, High)));
 }
 
-int32_t ClampToInt32(int64_t Value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The slot's text; empty for anything that is not text.
 String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
 
@@ -115,27 +110,6 @@ IPropertyFonts& PropertyFonts() {
 }
 
 IPropertyFonts* SetPropertyFonts(IPropertyFonts* Fonts) { return std::exchange(FontLayer, Fonts); }
-
-bool VarIsText(const Variant& V) {
-    const TVarType T = V.VarType();
-    return T == varUString || T == varString || T == varOleStr;
-}
-
-bool VarIsInteger(const Variant& V) {
-    switch (V.VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64: return true;
-    default: return false;
-    }
-}
-
-bool VarIsUnset(const Variant& V) { return VarIsInteger(V) && V.AsInt64() == UnsetSentinel; }
 
 // ---- Construction and copying -----------------------------------------------------
 

@@ -231,8 +231,3 @@ private:
 int32_t SkipCssWhiteSpace(const Char* Chars, int32_t From, int32_t Count);
 // The URL of a "url(" form in a text Value; empty when there is none.
 String ExtractCssUrl(const Variant& Value);
-
-// Slot forms: text, any integer type, and the integer UnsetSentinel.
-bool VarIsText(const Variant& V);
-bool VarIsInteger(const Variant& V);
-bool VarIsUnset(const Variant& V);

@@ -29,8 +29,8 @@ int32_t TStyleList::AddObject(const String& S, TObject* AObject) {
 
 String TStyleList::GetSeqNo() { return Format(L"%.5d", SeqNo++); }
 
-TProperties* TStyleList::AddEntry(const String& Key, TPropStack* Stack) {
-    auto* Entry = new TProperties(Stack, FUseQuirksMode, FPixelsPerInch);
+TProperties* TStyleList::AddEntry(const String& Key) {
+    auto* Entry = new TProperties(FUseQuirksMode, FPixelsPerInch);
     AddObject(Key, Entry);
     return Entry;
 }
@@ -41,8 +41,9 @@ TProperties* TStyleList::FindEntry(const String& Key) const {
 }
 
 TProperties* TStyleList::AddDuplicate(const String& Tag, const TProperties& Prop) {
-    TProperties* Entry = AddEntry(Tag, Prop.PropStack);
+    auto* Entry = new TProperties(Prop.PropStack, FUseQuirksMode, FPixelsPerInch);
     Entry->Copy(Prop);
+    AddObject(Tag, Entry);  // the list's point size, not Prop's
     return Entry;
 }
 

@@ -58,9 +58,9 @@ protected:
     int32_t SeqNo = 10;
 
 private:
-    // A new entry on Stack with the list's quirks mode and pixels per
-    // inch, added under Key.
-    TProperties* AddEntry(const String& Key, TPropStack* Stack = nullptr);
+    // A new entry with the list's quirks mode and pixels per inch, added
+    // under Key.
+    TProperties* AddEntry(const String& Key);
     // The first entry under Key, or nullptr.
     TProperties* FindEntry(const String& Key) const;
 

@@ -43,6 +43,13 @@ String Number(int64_t N) { return IntToStr(N); }
 
 String PositionText(const PositionRec& R) { return Format(L"%d:%d", static_cast<int32_t>(R.PosType), R.Value); }
 
+// Both axes of the background position at em size 16 and ex size 8.
+String Positions(TProperties& P) {
+    PtPositionRec R;
+    P.GetBackgroundPos(16, 8, R);
+    return PositionText(R.X) + L" " + PositionText(R.Y);
+}
+
 TEST(CssProperties, GettersOfFreshAndFilledProperties) {
     TFixedPropertyFonts Fonts(10, 5);
     const struct {
@@ -66,46 +73,22 @@ TEST(CssProperties, GettersOfFreshAndFilledProperties) {
          [](TProperties& P) { return Number(P.GetOriginalForegroundColor()); },
          L"255"},
         {"left top", {{BackgroundPosition, L"left top"}},
-         [](TProperties& P) {
-             PtPositionRec R;
-             P.GetBackgroundPos(16, 8, R);
-             return PositionText(R.X) + L" " + PositionText(R.Y);
-         },
+         Positions,
          Format(L"%d:0 %d:0", int32_t{bpLeft}, int32_t{bpTop})},
         {"top left", {{BackgroundPosition, L" top left "}},
-         [](TProperties& P) {
-             PtPositionRec R;
-             P.GetBackgroundPos(16, 8, R);
-             return PositionText(R.X) + L" " + PositionText(R.Y);
-         },
+         Positions,
          Format(L"%d:0 %d:0", int32_t{bpLeft}, int32_t{bpTop})},
         {"center alone", {{BackgroundPosition, L"center"}},
-         [](TProperties& P) {
-             PtPositionRec R;
-             P.GetBackgroundPos(16, 8, R);
-             return PositionText(R.X) + L" " + PositionText(R.Y);
-         },
+         Positions,
          Format(L"%d:0 %d:0", int32_t{bpCenter}, int32_t{bpCenter})},
         {"top alone", {{BackgroundPosition, L"top"}},
-         [](TProperties& P) {
-             PtPositionRec R;
-             P.GetBackgroundPos(16, 8, R);
-             return PositionText(R.X) + L" " + PositionText(R.Y);
-         },
+         Positions,
          Format(L"%d:0 %d:0", int32_t{bpCenter}, int32_t{bpTop})},
         {"30% 2em", {{BackgroundPosition, L"30% 2em"}},
-         [](TProperties& P) {
-             PtPositionRec R;
-             P.GetBackgroundPos(16, 8, R);
-             return PositionText(R.X) + L" " + PositionText(R.Y);
-         },
+         Positions,
          Format(L"%d:30 %d:32", int32_t{bpPercent}, int32_t{bpDim})},
         {"center left", {{BackgroundPosition, L"center left"}},
-         [](TProperties& P) {
-             PtPositionRec R;
-             P.GetBackgroundPos(16, 8, R);
-             return PositionText(R.X) + L" " + PositionText(R.Y);
-         },
+         Positions,
          Format(L"%d:0 %d:0", int32_t{bpLeft}, int32_t{bpCenter})},
         {"repeat-x, fixed", {{BackgroundRepeat, L" repeat-x"}, {BackgroundAttachment, L"fixed "}},
          [](TProperties& P) {
