@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "html/css/PlatformFonts.h"
 #include "html/input/HtmlBuffer.h"
