@@ -229,17 +229,21 @@ void TProperties::Assign(const Variant& Item, ThtPropertyIndex Index) {
     Originals[Index] = true;
     if (!InLink || !FIArray) return;
     double Size;
-    for (ThtFontInfo& Info : FIArray->Ar) switch (Index) {
-        case FontFamily: Info.iName = Item.AsString(); break;
-        case FontSize:
-            // A size that is no number leaves the link fonts as they are.
-            if (NumberOf(Item, Size)) Info.iSize = Size;
-            break;
-        case Color:
-            if (VarIsInteger(Item)) Info.iColor = static_cast<TColor>(Item.AsInt64());
-            break;
-        default: break;
-        }
+    switch (Index) {
+    case FontFamily:
+        for (ThtFontInfo& Info : FIArray->Ar) Info.iName = Item.AsString();
+        break;
+    case FontSize:
+        // A size that is no number leaves the link fonts as they are.
+        if (NumberOf(Item, Size))
+            for (ThtFontInfo& Info : FIArray->Ar) Info.iSize = Size;
+        break;
+    case Color:
+        if (VarIsInteger(Item))
+            for (ThtFontInfo& Info : FIArray->Ar) Info.iColor = static_cast<TColor>(Item.AsInt64());
+        break;
+    default: break;
+    }
 }
 
 void TProperties::SetPropertyDefault(ThtPropertyIndex Index, const Variant& Value) {
