@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "SysUtils.h"
@@ -153,6 +154,38 @@ private:
     void CheckIndex(int32_t Index) const;
 
     std::vector<void*> FList;
+};
+
+// A list of objects of one class that owns them: removing an item frees it.
+template <class T>
+class TObjectList : public TObject {
+public:
+    int32_t Add(std::unique_ptr<T> Item) {
+        FList.push_back(std::move(Item));
+        return Count() - 1;
+    }
+    void Insert(int32_t Index, std::unique_ptr<T> Item) {
+        if (Index < 0 || Index > Count()) ListIndexError(Index);
+        FList.insert(FList.begin() + Index, std::move(Item));
+    }
+    void Delete(int32_t Index) {
+        CheckIndex(Index);
+        FList.erase(FList.begin() + Index);
+    }
+    void Clear() { FList.clear(); }
+    int32_t Count() const { return static_cast<int32_t>(FList.size()); }
+    T* Items(int32_t Index) const {
+        CheckIndex(Index);
+        return FList[static_cast<size_t>(Index)].get();
+    }
+    T* operator[](int32_t Index) const { return Items(Index); }
+
+private:
+    void CheckIndex(int32_t Index) const {
+        if (Index < 0 || Index >= Count()) ListIndexError(Index);
+    }
+
+    std::vector<std::unique_ptr<T>> FList;
 };
 
 // ---- Collections -------------------------------------------------------------

@@ -148,8 +148,6 @@ private:
     TBrushPattern FPattern{};
 };
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = TSet<TFontStyle>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // Height is in pixels (negative: the character height without the internal

@@ -65,6 +65,32 @@ int32_t TruncatePixels(double V) {
 
 }  // namespace
 
+bool VarIsText(const Variant& V) {
+    const TVarType T = V.VarType();
+    return T == varUString || T == varString || T == varOleStr;
+}
+
+bool VarIsInteger(const Variant& V) {
+    switch (V.VarType()) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64: return true;
+    default: return false;
+    }
+}
+
+bool VarIsUnset(const Variant& V) { return VarIsInteger(V) && V.AsInt64() == UnsetSentinel; }
+
+int32_t ClampToInt32(int64_t Value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 bool CssTextToFloat(const String& S, double& Value) {
     static const TFormatSettings Invariant;
     return TextToFloat(S, Value, Invariant);
@@ -136,23 +162,9 @@ int32_t LengthToPixels(const String& S, bool RelativeToBase, int32_t Base, int32
 
 int32_t VariantLengthToPixels(const Variant& V, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
                               int32_t Default, int32_t PixelsPerInch) {
-    switch (V.VarType()) {
-    case varUString:
-    case varString:
-    case varOleStr: return LengthToPixels(V.AsString(), RelativeToBase, Base, EmSize, ExSize, Default, PixelsPerInch);
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64: {
-        const int64_t Value = V.AsInt64();
-        return Value == UnsetSentinel ? Default : static_cast<int32_t>(Value);
-    }
-    default: return Default;
-    }
+    if (VarIsText(V)) return LengthToPixels(V.AsString(), RelativeToBase, Base, EmSize, ExSize, Default, PixelsPerInch);
+    if (VarIsInteger(V) && !VarIsUnset(V)) return static_cast<int32_t>(V.AsInt64());
+    return Default;
 }
 
 // ---- Font sizes --------------------------------------------------------------------

@@ -12,6 +12,14 @@
 // The marker of a property slot that holds no value.
 constexpr int32_t UnsetSentinel = -12345678;
 
+// Forms of a property slot: text, any integer type, the integer UnsetSentinel.
+bool VarIsText(const Variant& V);
+bool VarIsInteger(const Variant& V);
+bool VarIsUnset(const Variant& V);
+
+// Value held within the integer range.
+int32_t ClampToInt32(int64_t Value);
+
 // S as a whole number in the invariant format (blanks, a sign, digits with
 // at most one ".", an exponent); false for anything else.
 bool CssTextToFloat(const String& S, double& Value);

@@ -1,6 +1,7 @@
 // Replays the text layer's fuzz seeds and every finding the fuzz run has kept.
 #include <gtest/gtest.h>
 
+#include "tests/html/css-fuzz/CssFuzz.h"
 #include "tests/html/fuzz/ConvertersFuzz.h"
 #include "tests/html/fuzz/TextParsersFuzz.h"
 #include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
@@ -24,6 +25,14 @@ TEST(HtmlTokenizerFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzTokenizer(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_TOKENIZER_FUZZ_DIR;
+}
+
+TEST(HtmlCssFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_CSS_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzCss(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_CSS_FUZZ_DIR;
 }
 
 }  // namespace

@@ -1,0 +1,295 @@
+#include "html/css/BoxValues.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int32_t MaxInteger = std::numeric_limits<int32_t>::max();
+
+// An integer slot's value within the integer range.
+int32_t IntegerOf(const Variant& V) { return ClampToInt32(V.AsInt64()); }
+
+bool IsVertical(ThtPropertyIndex Index) {
+    switch (Index) {
+    case MarginTop:
+    case MarginBottom:
+    case PaddingTop:
+    case PaddingBottom:
+    case BorderTopWidth:
+    case BorderBottomWidth:
+    case piMinHeight:
+    case piMaxHeight:
+    case piHeight:
+    case piTop:
+    case piBottom: return true;
+    default: return false;
+    }
+}
+
+int32_t Length(const String& S, ThtPropertyIndex Index, const ThtBoxScaleRec& Rec, int32_t Default,
+               int32_t PixelsPerInch) {
+    const int32_t Base = IsVertical(Index) ? Rec.BaseHeight : Rec.BaseWidth;
+    return LengthToPixels(S, false, Base, Rec.EmSize, Rec.ExSize, Default, PixelsPerInch);
+}
+
+// The horizontal or vertical borders and paddings already converted.
+int64_t FrameWidth(const ThtMarginArray& MA) {
+    return int64_t{MA[BorderLeftWidth]} + MA[BorderRightWidth] + MA[PaddingLeft] + MA[PaddingRight];
+}
+int64_t FrameHeight(const ThtMarginArray& MA) {
+    return int64_t{MA[BorderTopWidth]} + MA[BorderBottomWidth] + MA[PaddingTop] + MA[PaddingBottom];
+}
+
+// A size in text: a percentage describes the border box, so the frame
+// already in MA comes off it.
+int32_t SizeLength(const String& S, ThtPropertyIndex Index, const ThtBoxScaleRec& Rec, int32_t Default,
+                   const ThtMarginArray& MA, int32_t PixelsPerInch) {
+    const int32_t Pixels = Length(S, Index, Rec, Default, PixelsPerInch);
+    if (S.find(L'%') == String::npos) return Pixels;
+    return ClampToInt32(Pixels - (IsVertical(Index) ? FrameHeight(MA) : FrameWidth(MA)));
+}
+
+// The width of a border given as text; 0 when the side has no style.
+int32_t BorderWidthOf(const String& S, ThtPropertyIndex Index, const ThtVMarginArray& VM, const ThtBoxScaleRec& Rec,
+                      int32_t PixelsPerInch) {
+    const Variant& Style = VM[static_cast<ThtPropertyIndex>(Index + 8)];
+    if (VarIsInteger(Style) && Style.AsInt64() == bssNone) return 0;
+    if (S == L"thin") return 2;
+    if (S == L"medium") return 4;
+    if (S == L"thick") return 6;
+    return Length(S, Index, Rec, Rec.BorderWidth, PixelsPerInch);
+}
+
+}  // namespace
+
+void InitBoxScaleRec(ThtBoxScaleRec& Rec, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize, int32_t ExSize,
+                     int32_t BorderWidth, int32_t AutoCount) {
+    Rec = ThtBoxScaleRec{BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount, {}};
+}
+
+void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                      int32_t PixelsPerInch) {
+    const Variant& V = VM[Index];
+    int32_t& Out = MA[Index];
+    const bool Text = VarIsText(V), Unset = VarIsUnset(V), Integer = VarIsInteger(V) && !Unset;
+    const String S = Text ? V.AsString() : String();
+    // A length row: text, unset and anything else give these.
+    const auto Row = [&](int32_t TextDefault, int32_t UnsetValue, int32_t OtherValue) {
+        if (Text)
+            Out = Length(S, Index, Rec, TextDefault, PixelsPerInch);
+        else if (Unset)
+            Out = UnsetValue;
+        else if (Integer)
+            Out = IntegerOf(V);
+        else
+            Out = OtherValue;
+    };
+    const auto SizeRow = [&](int32_t TextDefault, int32_t UnsetValue, int32_t OtherValue) {
+        if (Text)
+            Out = SizeLength(S, Index, Rec, TextDefault, MA, PixelsPerInch);
+        else
+            Row(TextDefault, UnsetValue, OtherValue);
+    };
+    switch (Index) {
+    case BackgroundColor:
+    case BorderTopColor:
+    case BorderRightColor:
+    case BorderBottomColor:
+    case BorderLeftColor:
+        if (Text) {
+            // Text that is no colour leaves the value alone.
+            if (TColor C; ParseColorValue(S, false, C)) Out = C;
+        } else {
+            Out = VarIsInteger(V) ? IntegerOf(V) : 0x1FFFFFFF;
+        }
+        break;
+    case BoxSizing: {
+        ThtBoxSizing Sizing = ContentBox;
+        if (Text) ParseBoxSizing(S, Sizing);
+        Out = Sizing;
+        break;
+    }
+    case MarginTop:
+    case MarginBottom:
+        Row(0, 0, 0);
+        if (Integer && Out == ParagraphMarginSentinel) {
+            Out = 14;
+            Rec.ParagraphMargins.Include(Index);
+        }
+        break;
+    case MarginRight:
+    case MarginLeft:
+        if (Text && S == L"auto") {
+            Out = AutoSentinel;
+            ++Rec.AutoCount;
+        } else {
+            Row(0, 0, 0);
+        }
+        break;
+    case BorderTopWidth:
+    case BorderRightWidth:
+    case BorderBottomWidth:
+    case BorderLeftWidth:
+        if (Text)
+            Out = BorderWidthOf(S, Index, VM, Rec, PixelsPerInch);
+        else if (Unset)
+            Out = Rec.BorderWidth;
+        else if (Integer)
+            Out = IntegerOf(V);
+        break;
+    case piMinHeight:
+    case piMaxHeight: SizeRow(0, 0, 0); break;
+    case piMinWidth:
+    case piMaxWidth: SizeRow(AutoSentinel, 0, 0); break;
+    case piWidth:
+        if (Text && S == L"auto")
+            Out = AutoSentinel;
+        else
+            SizeRow(AutoSentinel, AutoSentinel, AutoSentinel);
+        if (Out == AutoSentinel) ++Rec.AutoCount;
+        break;
+    case piHeight: SizeRow(AutoSentinel, 0, AutoSentinel); break;
+    case piTop:
+    case piRight:
+    case piBottom:
+    case piLeft: Row(AutoSentinel, AutoSentinel, AutoSentinel); break;
+    default: Row(0, 0, 0); break;  // paddings, border spacing, background, border styles
+    }
+}
+
+void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize,
+                     int32_t ExSize, int32_t BorderWidth, int32_t& AutoCount, ThtMarginArray& MA,
+                     int32_t PixelsPerInch) {
+    ThtBoxScaleRec Rec;
+    InitBoxScaleRec(Rec, BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, 0);
+    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
+        if (I != MarginTop && I != MarginBottom)
+            ConvertBoxValues(static_cast<ThtPropertyIndex>(I), VM, Rec, MA, PixelsPerInch);
+    AutoCount = Rec.AutoCount;
+}
+
+void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                              int32_t PixelsPerInch) {
+    for (ThtPropertyIndex Index : {PaddingTop, BorderTopWidth, MarginTop, piHeight, piMinHeight, piMaxHeight,
+                                   MarginBottom, BorderBottomWidth, PaddingBottom})
+        ConvertBoxValues(Index, VM, Rec, MA, PixelsPerInch);
+}
+
+void ApplyMinMaxWidth(ThtMarginArray& MA, int32_t& MinWidth, int32_t& MaxWidth, bool Skip) {
+    if (Skip) return;
+    if (MA[piMaxWidth] > 0) {
+        MA[piWidth] = std::min(MA[piMaxWidth], MA[piWidth]);
+        MaxWidth = std::min(MA[piMaxWidth], MaxWidth);
+    }
+    if (MA[piMinWidth] > 0) {
+        MA[piWidth] = std::max(MA[piMinWidth], MA[piWidth]);
+        MinWidth = std::max(MA[piMinWidth], MinWidth);
+    }
+}
+
+void ApplyBoxSizing(ThtMarginArray& MA, bool Force) {
+    if (!Force) {
+        if (MA[piWidth] > 0) {
+            if (MA[piMaxWidth] > 0) MA[piWidth] = std::min(MA[piWidth], MA[piMaxWidth]);
+            if (MA[piMinWidth] > 0) MA[piWidth] = std::max(MA[piWidth], MA[piMinWidth]);
+        }
+        if (MA[BoxSizing] != BorderBox) return;
+    }
+    if (MA[piWidth] >= 0) MA[piWidth] = ClampToInt32(MA[piWidth] - FrameWidth(MA));
+    if (MA[piHeight] >= 0) MA[piHeight] = ClampToInt32(MA[piHeight] - FrameHeight(MA));
+}
+
+void ConvertCellPadding(const ThtVMarginArray& VM, int32_t EmSize, int32_t ExSize, ThtMarginArray& MA,
+                        int32_t PixelsPerInch) {
+    for (ThtPropertyIndex Index : {PaddingTop, PaddingRight, PaddingBottom, PaddingLeft}) {
+        const Variant& V = VM[Index];
+        if (VarIsText(V))
+            MA[Index] = LengthToPixels(V.AsString(), false, -100, EmSize, ExSize, 0, PixelsPerInch);
+        else if (VarIsInteger(V) && !VarIsUnset(V))
+            MA[Index] = IntegerOf(V);
+        else
+            MA[Index] = -1;
+    }
+}
+
+void ConvertInlineBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, [[maybe_unused]] int32_t BaseHeight,
+                           int32_t EmSize, int32_t ExSize, int32_t BorderWidth, ThtMarginArray& MA,
+                           int32_t PixelsPerInch) {
+    // Every percentage here is of the width.
+    ThtBoxScaleRec Rec;
+    InitBoxScaleRec(Rec, BaseWidth, BaseWidth, EmSize, ExSize, BorderWidth, 0);
+    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I) {
+        const auto Index = static_cast<ThtPropertyIndex>(I);
+        const Variant& V = VM[Index];
+        const bool Text = VarIsText(V), Unset = VarIsUnset(V), Integer = VarIsInteger(V) && !Unset;
+        int32_t TextDefault;
+        if ((Index >= MarginTop && Index <= MarginLeft) || (Index >= piMinHeight && Index <= piMaxWidth))
+            TextDefault = 0;
+        else if (Index == piWidth || Index == piHeight)
+            TextDefault = AutoSentinel;
+        else if (Index >= BorderTopWidth && Index <= BorderLeftWidth) {
+            if (Text)
+                MA[Index] = BorderWidthOf(V.AsString(), Index, VM, Rec, PixelsPerInch);
+            else if (Unset)
+                MA[Index] = 4;
+            else if (Integer)
+                MA[Index] = IntegerOf(V);
+            continue;
+        } else
+            continue;
+        if (Text)
+            MA[Index] = Length(V.AsString(), Index, Rec, TextDefault, PixelsPerInch);
+        else if (Integer)
+            MA[Index] = IntegerOf(V);
+        else
+            MA[Index] = UnsetSentinel;
+    }
+}
+
+void ConstrainReplacedSize(int32_t Width, int32_t Height, int32_t MinWidth, int32_t MaxWidth, int32_t MinHeight,
+                           int32_t MaxHeight, int32_t& NewWidth, int32_t& NewHeight) {
+    const auto Normalise = [](int32_t& Min, int32_t& Max) {
+        Min = std::max(Min, 0);
+        if (Max < 0) Max = MaxInteger;
+        Max = std::max(Max, Min);
+    };
+    Normalise(MinWidth, MaxWidth);
+    Normalise(MinHeight, MaxHeight);
+    const int64_t W = Width, H = Height;
+    // Proportions of a side of no size are none: each side keeps to its own limits.
+    if (W == 0 || H == 0) {
+        NewWidth = std::clamp(Width, MinWidth, MaxWidth);
+        NewHeight = std::clamp(Height, MinHeight, MaxHeight);
+        return;
+    }
+    const auto Scaled = [](int64_t Size, double Ratio) { return Round(static_cast<double>(Size) * Ratio); };
+    int64_t X, Y;
+    if (W > MaxWidth) {
+        const double RW = static_cast<double>(MaxWidth) / W;
+        if (H < MinHeight) {
+            X = MaxWidth, Y = MinHeight;
+        } else if (H > MaxHeight && RW > static_cast<double>(MaxHeight) / H) {
+            X = std::max<int64_t>(MinWidth, Scaled(W, static_cast<double>(MaxHeight) / H)), Y = MaxHeight;
+        } else {
+            X = MaxWidth, Y = std::max<int64_t>(MinHeight, Scaled(H, RW));
+        }
+    } else if (W < MinWidth) {
+        const double RW = static_cast<double>(MinWidth) / W;
+        if (H > MaxHeight) {
+            X = MinWidth, Y = MaxHeight;
+        } else if (H < MinHeight && static_cast<double>(MinHeight) / H >= RW) {
+            X = std::min<int64_t>(MaxWidth, Scaled(W, static_cast<double>(MinHeight) / H)), Y = MinHeight;
+        } else {
+            X = MinWidth, Y = std::min<int64_t>(MaxHeight, Scaled(H, RW));
+        }
+    } else if (H > MaxHeight) {
+        X = std::max<int64_t>(MinWidth, MaxHeight * W / H), Y = MaxHeight;
+    } else if (H < MinHeight) {
+        X = std::min<int64_t>(MaxWidth, MinHeight * W / H), Y = MinHeight;
+    } else {
+        X = W, Y = H;
+    }
+    NewWidth = ClampToInt32(X);
+    NewHeight = ClampToInt32(Y);
+}

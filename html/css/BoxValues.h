@@ -1,0 +1,51 @@
+// The box properties of an element as whole pixels: percentages against a
+// base width or height, em and ex against the element's font, the keywords
+// and sentinels of the slots; and the rules that follow conversion: min and
+// max widths, box sizing, cell padding, the box of inline replaced objects
+// and the size constraints of replaced elements.
+#pragma once
+
+#include <cstdint>
+
+#include "html/css/Properties.h"
+
+// The context of a conversion.
+struct ThtBoxScaleRec {
+    int32_t BaseWidth = 0;   // what 100 % stands for horizontally
+    int32_t BaseHeight = 0;  // and vertically
+    int32_t EmSize = 0;
+    int32_t ExSize = 0;
+    int32_t BorderWidth = 0;  // the width of a border whose width is not given
+    int32_t AutoCount = 0;    // the "auto" values met
+    ThtPropIndexSet ParagraphMargins;  // the ids that held ParagraphMarginSentinel
+};
+
+void InitBoxScaleRec(ThtBoxScaleRec& Rec, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize, int32_t ExSize,
+                     int32_t BorderWidth, int32_t AutoCount);
+// Converts VM[Index] into MA[Index].
+void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                      int32_t PixelsPerInch);
+// Every id but the top and bottom margins, in id order, so that paddings
+// and borders are known before the sizes that subtract them.
+void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize,
+                     int32_t ExSize, int32_t BorderWidth, int32_t& AutoCount, ThtMarginArray& MA,
+                     int32_t PixelsPerInch);
+// The vertical ids, top to bottom, with the caller's context.
+void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                              int32_t PixelsPerInch);
+// Holds the width within max-width and then min-width (nothing when Skip),
+// and narrows MinWidth and MaxWidth alike.
+void ApplyMinMaxWidth(ThtMarginArray& MA, int32_t& MinWidth, int32_t& MaxWidth, bool Skip);
+// Border-box sizes (always, when Force) become content sizes.
+void ApplyBoxSizing(ThtMarginArray& MA, bool Force);
+// The paddings of a table cell: a percentage as its negative, -1 when unset.
+void ConvertCellPadding(const ThtVMarginArray& VM, int32_t EmSize, int32_t ExSize, ThtMarginArray& MA,
+                        int32_t PixelsPerInch);
+// The margins, border widths and sizes of an image or form control.
+void ConvertInlineBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize,
+                           int32_t ExSize, int32_t BorderWidth, ThtMarginArray& MA, int32_t PixelsPerInch);
+// The size of a replaced element of natural size Width x Height within the
+// limits, keeping its proportions where the limits allow; negative limits
+// are none.
+void ConstrainReplacedSize(int32_t Width, int32_t Height, int32_t MinWidth, int32_t MaxWidth, int32_t MinHeight,
+                           int32_t MaxHeight, int32_t& NewWidth, int32_t& NewHeight);

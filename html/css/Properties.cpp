@@ -1,0 +1,544 @@
+#include "html/css/Properties.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "html/css/PlatformFonts.h"
+#include "html/input/HtmlBuffer.h"
+
+const std::array<const wchar_t*, PropertyIndexCount> PropertyNames = {
+    L"font-family", L"font-size", L"font-style", L"font-weight", L"text-align", L"text-decoration",
+    L"letter-spacing", L"color", L"background-color", L"background-image", L"background-position",
+    L"background-repeat", L"background-attachment", L"box-sizing", L"margin-top", L"margin-right",
+    L"margin-bottom", L"margin-left", L"padding-top", L"padding-right", L"padding-bottom", L"padding-left",
+    L"border-top-width", L"border-right-width", L"border-bottom-width", L"border-left-width",
+    L"border-top-color", L"border-right-color", L"border-bottom-color", L"border-left-color",
+    L"border-top-style", L"border-right-style", L"border-bottom-style", L"border-left-style", L"min-height",
+    L"min-width", L"max-height", L"max-width", L"width", L"height", L"top", L"right", L"bottom", L"left",
+    L"thv-border-spacing-horz", L"thv-border-spacing-vert", L"visibility", L"line-height", L"vertical-align",
+    L"position", L"z-index", L"list-style-type", L"list-style-image", L"float", L"clear", L"text-indent",
+    L"page-break-before", L"page-break-after", L"page-break-inside", L"text-transform", L"word-wrap",
+    L"font-variant", L"border-collapse", L"overflow", L"display", L"empty-cells", L"white-space", L"margin",
+    L"padding", L"border-width", L"border", L"border-top", L"border-right", L"border-bottom", L"border-left",
+    L"font", L"background", L"list-style", L"border-color", L"border-style", L"border-spacing"};
+
+namespace {
+
+// The names sorted without regard to case, each with its id; made on first use.
+const std::vector<std::pair<String, ThtPropertyIndex>>& SortedPropertyNames() {
+    static const std::vector<std::pair<String, ThtPropertyIndex>> Names = [] {
+        std::vector<std::pair<String, ThtPropertyIndex>> List;
+        for (int32_t I = 0; I < PropertyIndexCount; ++I)
+            List.emplace_back(PropertyNames[static_cast<size_t>(I)], static_cast<ThtPropertyIndex>(I));
+        std::sort(List.begin(), List.end(),
+                  [](const auto& A, const auto& B) { return CompareText(A.first, B.first) < 0; });
+        return List;
+    }();
+    return Names;
+}
+
+IPropertyFonts* FontLayer = nullptr;
+
+int32_t ProcessIDCounter = 0;
+
+// What Inherit does with a slot when the parent is an ordinary element.
+enum TInheritance { inCopied, inNotInherited, inUnset, inWordWrap };
+
+TInheritance InheritanceOf(int32_t Index) {
+    if (Index >= MarginTop && Index <= piLeft) return inUnset;
+    switch (Index) {
+    case BackgroundColor:
+    case BackgroundImage:
+    case BackgroundPosition:
+    case BackgroundRepeat:
+    case BackgroundAttachment:
+    case Position:
+    case Float:
+    case Clear:
+    case PageBreakBefore:
+    case PageBreakAfter:
+    case PageBreakInside:
+    case BorderCollapse:
+    case OverFlow:
+    case piDisplay: return inNotInherited;
+    case WordWrap: return inWordWrap;
+    default: return inCopied;
+    }
+}
+
+// Value rounded half to even, held within the integer range.
+int32_t RoundInRange(double Value) {
+    if (std::isnan(Value)) return 0;
+    constexpr double Low = std::numeric_limits<int32_t>::min(), High = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(Round(std::clamp(Value, Low, High)));
+}
+
+// The slot's text; empty for anything that is not text.
+String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
+
+// A number Variant or number text as a floating-point value.
+bool NumberOf(const Variant& V, double& Value) {
+    if (VarIsText(V)) return CssTextToFloat(V.AsString(), Value);
+    switch (V.VarType()) {
+    case varSingle:
+    case varDouble:
+    case varCurrency: Value = V.AsDouble(); return true;
+    default:
+        if (!VarIsInteger(V)) return false;
+        Value = static_cast<double>(V.AsInt64());
+        return true;
+    }
+}
+
+bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
+
+}  // namespace
+
+bool FindPropertyIndex(const String& Name, ThtPropertyIndex& Index) {
+    const auto& Names = SortedPropertyNames();
+    const auto Found = std::lower_bound(Names.begin(), Names.end(), Name,
+                                        [](const auto& Entry, const String& N) { return CompareText(Entry.first, N) < 0; });
+    if (Found == Names.end() || CompareText(Found->first, Name) != 0) return false;
+    Index = Found->second;
+    return true;
+}
+
+IPropertyFonts& PropertyFonts() {
+    if (!FontLayer) throw Exception(L"The properties have no font layer");
+    return *FontLayer;
+}
+
+IPropertyFonts* SetPropertyFonts(IPropertyFonts* Fonts) { return std::exchange(FontLayer, Fonts); }
+
+// ---- Construction and copying -----------------------------------------------------
+
+TProperties::TProperties() : ID(++ProcessIDCounter) {
+    for (int32_t I = MarginTop; I <= BorderSpacingVert; ++I) Props[static_cast<size_t>(I)] = UnsetSentinel;
+    Props[ZIndex] = 0;
+}
+
+TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch)
+    : TProperties(AUseQuirksMode, APixelsPerInch) {
+    PropStack = APropStack;
+}
+
+TProperties::TProperties(bool AUseQuirksMode, int32_t APixelsPerInch) : TProperties() {
+    FUseQuirksMode = AUseQuirksMode;
+    FPixelsPerInch = APixelsPerInch;
+}
+
+TProperties::TProperties(const TProperties& ASource) : TProperties() {
+    FDefFontSizeInPt = ASource.FDefFontSizeInPt;
+    FPixelsPerInch = ASource.FPixelsPerInch;
+    PropStack = ASource.PropStack;
+    InLink = ASource.InLink;
+    DefFontname = ASource.DefFontname;
+    FUseQuirksMode = ASource.FUseQuirksMode;
+    PropTag = ASource.PropTag;
+    PropClass = ASource.PropClass;
+    PropID = ASource.PropID;
+    PropPseudo = ASource.PropPseudo;
+    PropTitle = ASource.PropTitle;
+    PropStyle = ASource.PropStyle;
+    FontBG = ASource.FontBG;
+    FCharSet = ASource.FCharSet;
+    FCodePage = ASource.FCodePage;
+    Props = ASource.Props;
+    Originals = ASource.Originals;
+    ID = ASource.ID;
+    if (ASource.FIArray) {
+        FIArray = std::make_unique<TFontInfoArray>();
+        FIArray->Assign(*ASource.FIArray);
+    }
+}
+
+std::unique_ptr<TProperties> TProperties::Clone() const {
+    auto Result = std::make_unique<TProperties>(*this);
+    Result->Important = Important;
+    return Result;
+}
+
+void TProperties::Copy(const TProperties& Source) {
+    FDefFontSizeInPt = Source.FDefFontSizeInPt;
+    Props = Source.Props;
+}
+
+void TProperties::CopyDefault(const TProperties& Source) {
+    Props = Source.Props;
+    SetCodePage(Source.FCodePage);
+    DefFontname = Source.DefFontname;
+    FDefFontSizeInPt = Source.FDefFontSizeInPt;
+    PropTag = L"default";
+}
+
+void TProperties::Inherit(const String& Tag, const TProperties& Source) {
+    const bool SpanParent = Source.PropTag == L"span";
+    const bool RowGroupParent =
+        Source.PropTag == L"thead" || Source.PropTag == L"tbody" || Source.PropTag == L"tfoot";
+    const bool IsTable = Tag == L"table";
+    for (size_t I = 0; I < Props.size(); ++I) {
+        if (SpanParent || RowGroupParent) {
+            Props[I] = Source.Props[I];
+            if (RowGroupParent) Originals[I] = Source.Originals[I];
+            continue;
+        }
+        switch (InheritanceOf(static_cast<int32_t>(I))) {
+        case inCopied: Props[I] = Source.Props[I]; break;
+        case inNotInherited: break;
+        case inUnset: Props[I] = UnsetSentinel; break;
+        case inWordWrap: Props[I] = IsTable ? Variant(L"normal") : Source.Props[I]; break;
+        }
+    }
+    FDefFontSizeInPt = Source.FDefFontSizeInPt;
+    DefFontname = Source.DefFontname;
+    FontBG = Source.FontBG;
+    SetCodePage(Source.FCodePage);
+    PropTitle = Source.PropTitle;
+    InLink = Source.InLink;
+    if (InLink) {
+        if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+        if (Source.FIArray) FIArray->Assign(*Source.FIArray);
+    }
+}
+
+void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t I) {
+    for (size_t K = 0; K < Props.size(); ++K)
+        if (!Originals[K]) Props[K] = Source.Props[K];
+    if (!FIArray) return;
+    if (Source.InLink) {
+        if (Source.FIArray) FIArray->Assign(*Source.FIArray);
+    } else if (PropPseudo != L"link") {
+        FIArray.reset();
+        InLink = false;
+    } else {
+        AssignLinkFontInfos(Styles, I);
+    }
+}
+
+void TProperties::AssignLinkFontInfos(TStyleList* Styles, int32_t Index) {
+    PropertyFonts().AssignLinkFontInfos(*this, Styles, Index);
+}
+
+// ---- Storing ------------------------------------------------------------------------
+
+void TProperties::Assign(const Variant& Item, ThtPropertyIndex Index) {
+    if (Originals[Index]) return;
+    Props[Index] = Item;
+    Originals[Index] = true;
+    if (!InLink || !FIArray) return;
+    double Size;
+    switch (Index) {
+    case FontFamily:
+        for (ThtFontInfo& Info : FIArray->Ar) Info.iName = Item.AsString();
+        break;
+    case FontSize:
+        // A size that is no number leaves the link fonts as they are.
+        if (NumberOf(Item, Size))
+            for (ThtFontInfo& Info : FIArray->Ar) Info.iSize = Size;
+        break;
+    case Color:
+        if (VarIsInteger(Item))
+            for (ThtFontInfo& Info : FIArray->Ar) Info.iColor = static_cast<TColor>(Item.AsInt64());
+        break;
+    default: break;
+    }
+}
+
+void TProperties::SetPropertyDefault(ThtPropertyIndex Index, const Variant& Value) {
+    if (IsEmptyOrUnset(Props[Index])) Props[Index] = Value;
+}
+
+void TProperties::SetPropertyDefaults(const ThtPropIndexSet& Indexes, const Variant& Value) {
+    for (int32_t I = 0; I < PropIndicesCount; ++I)
+        if (Indexes.Contains(static_cast<ThtPropertyIndex>(I))) SetPropertyDefault(static_cast<ThtPropertyIndex>(I), Value);
+}
+
+void TProperties::SetFontBG() {
+    if (VarIsInteger(Props[BackgroundColor]) && Originals[BackgroundColor])
+        FontBG = static_cast<TColor>(Props[BackgroundColor].AsInt64());
+}
+
+void TProperties::AssignCharSetAndCodePage(TFontCharset CS, int32_t CP) {
+    if (CS == FCharSet && CP == FCodePage) return;
+    constexpr TFontCharset DefaultCharSet = 1, EastEuropeCharSet = 238;
+    if (CS != DefaultCharSet) CS = PlatformFonts().RealCharSet(CS == 31 ? EastEuropeCharSet : CS);
+    FCharSet = CS;
+    if (FIArray)
+        for (ThtFontInfo& Info : FIArray->Ar) Info.iCharSet = FCharSet;
+    FCodePage = CP;
+}
+
+void TProperties::SetCodePage(int32_t Value) {
+    const bool Unicode = Value == 1200 || Value == 1201 || Value == 65001;
+    AssignCharSetAndCodePage(Unicode ? 1 : static_cast<TFontCharset>(WindowsCharSetOfCodePage(Value)), Value);
+}
+
+// ---- Getters ------------------------------------------------------------------------
+
+ThtDisplayStyle TProperties::GetDisplay() const {
+    ThtDisplayStyle Result = pdUnassigned;
+    if (VarIsText(Props[piDisplay]) && ParseDisplayStyle(Props[piDisplay].AsString(), Result)) return Result;
+    return pdUnassigned;
+}
+
+bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
+    const String S = TextOf(Props[Float]);
+    if (S == L"left")
+        Align = aLeft;
+    else if (S == L"right")
+        Align = aRight;
+    else if (S == L"none")
+        Align = aNone;
+    else
+        return false;
+    return true;
+}
+
+bool TProperties::GetClear(ThtClearStyle& Clr) const {
+    return VarIsText(Props[Clear]) && ParseClearStyle(Props[Clear].AsString(), Clr);
+}
+
+ThtBoxPositionStyle TProperties::GetPosition() const {
+    const String S = TextOf(Props[Position]);
+    if (S == L"absolute") return posAbsolute;
+    if (S == L"fixed") return posFixed;
+    if (S == L"relative") return posRelative;
+    return posStatic;
+}
+
+ThtVisibilityStyle TProperties::GetVisibility() const {
+    return VarIsInteger(Props[Visibility]) && Props[Visibility].AsInt64() == 1 ? viHidden : viVisible;
+}
+
+int32_t TProperties::GetZIndex() const {
+    const Variant& V = Props[ZIndex];
+    if (VarIsInteger(V)) return ClampToInt32(V.AsInt64());
+    if (VarIsText(V)) return StrToIntDef(V.AsString(), 0);
+    return 0;
+}
+
+bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
+    const String S = TextOf(Props[VerticalAlign]);
+    if (S == L"top" || S == L"text-top")
+        Align = aTop;
+    else if (S == L"middle")
+        Align = aMiddle;
+    else if (S == L"baseline")
+        Align = aBaseline;
+    else if (S == L"bottom")
+        Align = aBottom;
+    else if (S == L"sub")
+        Align = aSub;
+    else if (S == L"super")
+        Align = aJs;
+    else
+        return false;
+    return true;
+}
+
+int32_t TProperties::GetLineHeight(int32_t NewHeight) const {
+    if (!VarIsText(Props[LineHeight])) return -1;
+    const String S = Props[LineHeight].AsString();
+    if (double Factor; CssTextToFloat(S, Factor)) return RoundInRange(Factor * NewHeight);
+    const int32_t Em = EmSize();
+    return LengthToPixels(S, true, Em, Em, ExSize(), -1, FPixelsPerInch);
+}
+
+int32_t TProperties::GetTextIndent(bool& PC) const {
+    PC = false;
+    if (!VarIsText(Props[TextIndent])) return 0;
+    const String S = Props[TextIndent].AsString();
+    if (S.find(L'%') != String::npos) {
+        PC = true;
+        return LengthToPixels(S, true, 100, 0, 0, 0, FPixelsPerInch);
+    }
+    return LengthToPixels(S, false, 0, EmSize(), ExSize(), 0, FPixelsPerInch);
+}
+
+ThtTextTransformStyle TProperties::GetTextTransform() const {
+    if (!VarIsInteger(Props[TextTransform])) return txNone;
+    const auto LowByte = static_cast<uint8_t>(Props[TextTransform].AsInt64());
+    return LowByte <= txCaps ? static_cast<ThtTextTransformStyle>(LowByte) : txNone;
+}
+
+String TProperties::GetFontVariant() const {
+    return VarIsText(Props[FontVariant]) ? Props[FontVariant].AsString() : String(L"normal");
+}
+
+ThtBulletStyle TProperties::GetListStyleType() const {
+    ThtBulletStyle Result = lbBlank;
+    if (VarIsText(Props[ListStyleType]) && ParseBulletStyle(Props[ListStyleType].AsString(), Result)) return Result;
+    return lbBlank;
+}
+
+String TProperties::GetListStyleImage() const { return ExtractCssUrl(Props[ListStyleImage]); }
+
+bool TProperties::GetBackgroundImage(String& Image) const {
+    if (!VarIsText(Props[BackgroundImage])) return false;
+    if (Props[BackgroundImage].AsString() == L"none") {
+        Image.clear();
+        return true;
+    }
+    Image = ExtractCssUrl(Props[BackgroundImage]);
+    return !Image.empty();
+}
+
+void TProperties::GetBackgroundPos(int32_t AEmSize, int32_t AExSize, PtPositionRec& P) const {
+    P = PtPositionRec();
+    if (!VarIsText(Props[BackgroundPosition])) {
+        P.X.PosType = bpDim;
+        P.X.Value = 0;
+        P.Y = P.X;
+    } else {
+        const String S = Trim(Props[BackgroundPosition].AsString());
+        String Words[2];
+        int32_t WordCount = 1;
+        if (const size_t Blank = S.find(L' '); Blank != String::npos) {
+            Words[0] = S.substr(0, Blank);
+            Words[1] = Trim(S.substr(Blank + 1)).substr(0, 255);
+            WordCount = 2;
+        } else {
+            Words[0] = S;
+        }
+        int32_t K = 1;
+        for (int32_t W = 0; W < WordCount; ++W) {
+            const String& Word = Words[W];
+            PositionRec& Target = K == 1 ? P.X : P.Y;
+            Target.PosType = bpDim;
+            if (Word == L"center") {
+                Target.PosType = bpCenter;
+            } else if (Word.find(L'%') != String::npos) {
+                Target.PosType = bpPercent;
+            } else if (Word == L"left" || Word == L"right") {
+                if (K == 2) P.Y = P.X;  // the earlier word was vertical
+                P.X.PosType = Word == L"left" ? bpLeft : bpRight;
+            } else if (Word == L"top" || Word == L"bottom") {
+                P.Y.PosType = Word == L"top" ? bpTop : bpBottom;
+                if (K == 1) K = 0;  // the next word goes to X again
+            }
+            if (Target.PosType == bpPercent || Target.PosType == bpDim)
+                Target.Value = LengthToPixels(Word, false, 100, AEmSize, AExSize, 0, FPixelsPerInch);
+            ++K;
+        }
+        if (WordCount == 1) {
+            if (K == 2)
+                P.Y.PosType = bpCenter;
+            else
+                P.X.PosType = bpCenter;
+        }
+    }
+    P.X.RepeatD = P.Y.RepeatD = true;
+    if (VarIsText(Props[BackgroundRepeat])) {
+        const String Repeat = Trim(Props[BackgroundRepeat].AsString());
+        if (Repeat == L"no-repeat")
+            P.X.RepeatD = P.Y.RepeatD = false;
+        else if (Repeat == L"repeat-x")
+            P.Y.RepeatD = false;
+        else if (Repeat == L"repeat-y")
+            P.X.RepeatD = false;
+    }
+    P.X.Fixed = VarIsText(Props[BackgroundAttachment]) && Trim(Props[BackgroundAttachment].AsString()) == L"fixed";
+    P.Y.Fixed = P.X.Fixed;
+}
+
+TColor TProperties::GetBackgroundColor() const {
+    if (VarIsInteger(Props[BackgroundColor]) && Originals[BackgroundColor])
+        return static_cast<TColor>(Props[BackgroundColor].AsInt64());
+    return 0x1FFFFFFF;
+}
+
+TColor TProperties::GetOriginalForegroundColor() const {
+    if (VarIsInteger(Props[Color]) && Originals[Color]) return static_cast<TColor>(Props[Color].AsInt64());
+    return 0x1FFFFFFF;
+}
+
+bool TProperties::GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& BorderStyle) const {
+    const Variant& V = Props[Index];
+    if (VarIsText(V)) return ParseBorderStyle(V.AsString(), BorderStyle);
+    if (!VarIsInteger(V)) return false;
+    const int64_t Ordinal = V.AsInt64();
+    if (Ordinal < bssNone || Ordinal > bssDouble) return false;
+    BorderStyle = static_cast<ThtBorderStyle>(Ordinal);
+    return true;
+}
+
+bool TProperties::BorderStyleNotBlank() const {
+    ThtBorderStyle Style;
+    for (int32_t I = BorderTopStyle; I <= BorderLeftStyle; ++I)
+        if (GetBorderStyle(static_cast<ThtPropertyIndex>(I), Style)) return true;
+    return false;
+}
+
+bool TProperties::HasBorderStyle() const {
+    for (int32_t I = BorderTopStyle; I <= BorderLeftStyle; ++I) {
+        ThtBorderStyle Style = bssNone;
+        if (GetBorderStyle(static_cast<ThtPropertyIndex>(I), Style) && Style != bssNone) return true;
+    }
+    return false;
+}
+
+bool TProperties::HasBorderWidth() const {
+    for (int32_t I = BorderTopWidth; I <= BorderLeftWidth; ++I)
+        if (!IsEmptyOrUnset(Props[static_cast<size_t>(I)])) return true;
+    return false;
+}
+
+int32_t TProperties::SpacingOf(ThtPropertyIndex Index) const {
+    if (!VarIsText(Props[Index])) return -1;
+    const String S = Props[Index].AsString();
+    if (double Number; CssTextToFloat(S, Number)) return RoundInRange(Number);
+    const int32_t Em = EmSize();
+    return LengthToPixels(S, true, Em, Em, ExSize(), -1, FPixelsPerInch);
+}
+
+int32_t TProperties::GetBorderSpacingHorz() const { return SpacingOf(BorderSpacingHorz); }
+int32_t TProperties::GetBorderSpacingVert() const { return SpacingOf(BorderSpacingVert); }
+bool TProperties::HasBorderSpacing() const { return !IsEmptyOrUnset(Props[BorderSpacingHorz]); }
+bool TProperties::Collapse() const { return TextOf(Props[BorderCollapse]) == L"collapse"; }
+bool TProperties::IsOverflowHidden() const { return TextOf(Props[OverFlow]) == L"hidden"; }
+bool TProperties::ShowEmptyCells() const { return TextOf(Props[piEmptyCells]) != L"hide"; }
+
+void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
+    Before = TextOf(Props[PageBreakBefore]) == L"always";
+    After = TextOf(Props[PageBreakAfter]) == L"always";
+    Intact = TextOf(Props[PageBreakInside]) == L"avoid";
+}
+
+// ---- URLs ------------------------------------------------------------------------------
+
+int32_t SkipCssWhiteSpace(const Char* Chars, int32_t From, int32_t Count) {
+    int32_t I = From;
+    while (I <= Count) {
+        const Char C = Chars[I - 1];
+        if (C != 10 && C != 12 && C != 13 && C != L' ') break;
+        ++I;
+    }
+    return I;
+}
+
+String ExtractCssUrl(const Variant& Value) {
+    if (!VarIsText(Value)) return String();
+    const String S = Value.AsString();
+    const size_t Url = S.find(L"url(");
+    if (Url == String::npos) return String();
+    const auto Length = static_cast<int32_t>(S.size());
+    const auto Start = static_cast<size_t>(SkipCssWhiteSpace(S.data(), static_cast<int32_t>(Url) + 5, Length) - 1);
+    if (Start + 1 < S.size() && (S[Start] == L'"' || S[Start] == L'\'')) {
+        const size_t Close = S.find(S[Start], Start + 1);
+        return S.substr(Start + 1, Close == String::npos ? String::npos : Close - Start - 1);
+    }
+    size_t End = Start;
+    for (int32_t Depth = 0; End < S.size(); ++End) {
+        const Char C = S[End];
+        if (Depth == 0 && (C == L' ' || C == 10 || C == 12 || C == 13)) break;
+        if (C == L'(') {
+            ++Depth;
+        } else if (C == L')') {
+            if (Depth == 0) break;
+            --Depth;
+        }
+    }
+    return S.substr(Start, End - Start);
+}

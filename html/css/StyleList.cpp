@@ -1,0 +1,157 @@
+#include "html/css/StyleList.h"
+
+#include <memory>
+
+TStyleList::TStyleList() {
+    SetSorted(true);
+    SetDuplicates(dupAccept);
+}
+
+TStyleList::~TStyleList() { Clear(); }
+
+void TStyleList::Clear() {
+    for (int32_t I = 0; I < Count(); ++I) delete Objects(I);
+    FDefProp = nullptr;
+    SeqNo = 10;
+    TStringList::Clear();
+}
+
+int32_t TStyleList::AddObject(const String& S, TObject* AObject) {
+    std::unique_ptr<TObject> Owned(AObject);
+    if (auto* Prop = dynamic_cast<TProperties*>(AObject)) {
+        Prop->PropTag = S;
+        Prop->SetDefPointSize(FDefFontSizeInPt);
+    }
+    const int32_t Index = TStringList::AddObject(S, AObject);
+    Owned.release();
+    return Index;
+}
+
+String TStyleList::GetSeqNo() { return Format(L"%.5d", SeqNo++); }
+
+TProperties* TStyleList::AddEntry(const String& Key) {
+    auto* Entry = new TProperties(FUseQuirksMode, FPixelsPerInch);
+    AddObject(Key, Entry);
+    return Entry;
+}
+
+TProperties* TStyleList::FindEntry(const String& Key) const {
+    int32_t Index;
+    return Find(Key, Index) ? Properties(Index) : nullptr;
+}
+
+TProperties* TStyleList::AddDuplicate(const String& Tag, const TProperties& Prop) {
+    auto* Entry = new TProperties(Prop.PropStack, FUseQuirksMode, FPixelsPerInch);
+    Entry->Copy(Prop);
+    AddObject(Tag, Entry);  // the list's point size, not Prop's
+    return Entry;
+}
+
+void TStyleList::AddModifyProp(const String& Selector, const String& Prop, const String& Value, bool IsImportant) {
+    ThtPropertyIndex Index;
+    if (!FindPropertyIndex(Prop, Index) || Index >= PropIndicesCount) return;
+    TProperties* Entry = FindEntry(Selector);
+    if (!Entry) Entry = AddEntry(Selector);
+    if (TColor NewColor; Index == Color && ParseColorValue(Value, false, NewColor)) {
+        if (Selector == L":link") {
+            ModifyLinkColor(L"hover", NewColor);
+            ModifyLinkColor(L"visited", NewColor);
+        } else if (Selector == L":visited") {
+            ModifyLinkColor(L"hover", NewColor);
+        }
+    }
+    Entry->AddPropertyByIndex(Index, Value, IsImportant);
+    if (Selector.find(L":hover") != String::npos) NoteHoverRule(true);
+    if (Selector == L"a") AddModifyProp(L"::link", Prop, Value, IsImportant);
+    if (FUseQuirksMode && Selector == L"body" && Index == Color) FixupTableColor(*Entry);
+}
+
+void TStyleList::ModifyLinkColor(const String& Pseudo, TColor AColor) {
+    if (TProperties* Entry = FindEntry(L"::" + Pseudo)) Entry->Props[Color] = AColor;
+}
+
+void TStyleList::FixupTableColor(const TProperties& BodyProp) {
+    const auto CopySlots = [&](const wchar_t* Key, std::initializer_list<ThtPropertyIndex> Slots) {
+        if (TProperties* Entry = FindEntry(Key))
+            for (ThtPropertyIndex Slot : Slots) Entry->Props[Slot] = BodyProp.Props[Slot];
+    };
+    CopySlots(L"table", {FontSize, FontStyle, FontWeight, FontVariant, Color, BorderTopColor, BorderRightColor,
+                         BorderBottomColor, BorderLeftColor});
+    for (const wchar_t* Key : {L"td", L"th"})
+        CopySlots(Key, {Color, BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor});
+}
+
+// ---- The rule store's side of the properties ---------------------------------------
+
+void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const String& PropValue, bool IsImportant) {
+    TColor NewColor;
+    Variant& Slot = Props[Index];
+    switch (Index) {
+    case Color:
+        // Text that is no colour ("inherit", a var() reference) stores nothing,
+        // so that the inherited colour stays.
+        if (ParseColorValue(PropValue, false, NewColor)) Slot = NewColor;
+        break;
+    case BackgroundColor: Slot = ParseColorValue(PropValue, false, NewColor) ? NewColor : 0x1FFFFFFF; break;
+    case BorderTopColor:
+    case BorderRightColor:
+    case BorderBottomColor:
+    case BorderLeftColor:
+        if (ParseColorValue(PropValue, false, NewColor))
+            Slot = NewColor;
+        else if (LowerCase(PropValue) == L"currentcolor")
+            Slot = L"currentColor";
+        break;
+    case Visibility:
+        if (PropValue == L"visible")
+            Slot = VarAsType(Variant(int32_t{viVisible}), varByte);
+        else if (PropValue == L"hidden")
+            Slot = VarAsType(Variant(int32_t{viHidden}), varByte);
+        break;
+    case TextTransform: {
+        const int32_t Style = PropValue == L"uppercase" ? txUpper : PropValue == L"lowercase" ? txLower : txNone;
+        Slot = VarAsType(Variant(Style), varByte);
+        break;
+    }
+    case WordWrap: Slot = PropValue == L"break-word" ? PropValue : String(L"normal"); break;
+    case FontVariant:
+        if (PropValue == L"small-caps" || PropValue == L"normal") Slot = PropValue;
+        break;
+    case piWhiteSpace:
+        if (ThtWhiteSpaceStyle Style; ParseWhiteSpaceStyle(PropValue, Style)) Slot = PropValue;
+        break;
+    default: Slot = PropValue; break;
+    }
+    Important[Index] = IsImportant;
+}
+
+void TProperties::AddPropertyByName(const String& PropName, const String& PropValue, bool IsImportant) {
+    if (ThtPropertyIndex Index; FindPropertyIndex(PropName, Index) && Index < PropIndicesCount)
+        AddPropertyByIndex(Index, PropValue, IsImportant);
+}
+
+void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& MArray, const Variant& ADefColor) const {
+    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I) {
+        const auto Index = static_cast<ThtPropertyIndex>(I);
+        const Variant& Slot = Props[Index];
+        if (Index >= BorderTopColor && Index <= BorderLeftColor) {
+            // A colour is an integer (as declarations store it) or colour text.
+            TColor Unused;
+            if ((VarIsInteger(Slot) && !VarIsUnset(Slot)) ||
+                (VarIsText(Slot) && ParseColorValue(Slot.AsString(), false, Unused)))
+                MArray[Index] = Slot;
+            else if (VarIsText(Slot) && Slot.AsString() == L"currentColor")
+                MArray[Index] = Props[Color];
+            else
+                MArray[Index] = ADefColor;
+        } else if (Index >= BorderTopStyle && Index <= BorderLeftStyle) {
+            ThtBorderStyle Style = bssNone;
+            GetBorderStyle(Index, Style);
+            MArray[Index] = VarAsType(Variant(int32_t{Style}), varByte);
+        } else {
+            MArray[Index] = Slot;
+        }
+    }
+}
+
+void TProperties::GetVMarginArray(ThtVMarginArray& MArray) const { GetVMarginArrayDefBorder(MArray, Props[Color]); }

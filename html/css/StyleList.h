@@ -1,0 +1,71 @@
+// The rule store of a document: a sorted list of selector keys, each with
+// the TProperties of the declarations stored under it, filled first with
+// the default style sheet; and the stack of the open elements' properties.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/Classes.h"
+#include "html/css/Properties.h"
+
+// The properties of the open elements, the innermost last; owns them.
+class TPropStack : public TObjectList<TProperties> {
+public:
+    // The top item; EListError on an empty stack.
+    TProperties* Last() const { return Items(Count() - 1); }
+};
+
+// Keys sorted without regard to case, equal keys side by side; the list
+// owns the TProperties of its entries.
+class TStyleList : public TStringList {
+public:
+    TStyleList();
+    ~TStyleList() override;
+
+    // Frees every entry and starts the sequence numbers again at 10.
+    void Clear() override;
+    // Adds the entry AObject (a TProperties, owned from now on) under S.
+    int32_t AddObject(const String& S, TObject* AObject) override;
+
+    // The next sequence number of a descendant key, as five digits.
+    String GetSeqNo();
+    // A new entry under Tag holding Prop's slots.
+    TProperties* AddDuplicate(const String& Tag, const TProperties& Prop);
+    // Stores one declaration of Prop under the key Selector.
+    void AddModifyProp(const String& Selector, const String& Prop, const String& Value, bool IsImportant);
+    // Sets the colour of the link default "::" + Pseudo, when there is one.
+    void ModifyLinkColor(const String& Pseudo, TColor AColor);
+    // Copies the body's text colour and font into the table entries.
+    void FixupTableColor(const TProperties& BodyProp);
+    // Empties the list and builds the default style sheet.
+    void Initialize(const String& FontName, const String& PreFontName, int32_t PointSize, TColor AColor,
+                    TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline,
+                    int32_t ACodePage, TFontCharset ACharSet, int32_t MarginHeight, int32_t MarginWidth);
+
+    TProperties* Properties(int32_t Index) const { return static_cast<TProperties*>(Objects(Index)); }
+    TProperties* DefProp() const { return FDefProp; }
+    double DefPointSize() const { return FDefFontSizeInPt; }
+    void SetDefPointSize(double Value) { FDefFontSizeInPt = Value; }
+    int32_t PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
+    bool UseQuirksMode() const { return FUseQuirksMode; }
+    void SetUseQuirksMode(bool Value) { FUseQuirksMode = Value; }
+
+protected:
+    // Told that a rule for ":hover" was stored.
+    virtual void NoteHoverRule(bool Value) = 0;
+
+    int32_t SeqNo = 10;
+
+private:
+    // A new entry with the list's quirks mode and pixels per inch, added
+    // under Key.
+    TProperties* AddEntry(const String& Key);
+    // The first entry under Key, or nullptr.
+    TProperties* FindEntry(const String& Key) const;
+
+    TProperties* FDefProp = nullptr;
+    double FDefFontSizeInPt = 0;
+    int32_t FPixelsPerInch = 0;
+    bool FUseQuirksMode = false;
+};

@@ -1,0 +1,319 @@
+// The style list: the default style sheet in both modes, declarations
+// stored by name under their keys, and the box slots handed out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "html/css/StyleList.h"
+#include "tests/html/FixedFonts.h"
+
+namespace {
+
+class TRecordingStyleList : public TStyleList {
+public:
+    int32_t HoverNotes = 0;
+    using TStyleList::SeqNo;
+
+protected:
+    void NoteHoverRule(bool Value) override { HoverNotes += Value ? 1 : 0; }
+};
+
+String SlotText(const Variant& V) {
+    if (VarIsText(V)) return L"'" + V.AsString() + L"'";
+    if (V.VarType() == varDouble) return FloatToStr(V.AsDouble()) + L"f";
+    return V.AsString();
+}
+
+// One line per entry: its key and every slot that differs from a fresh
+// instance's, in id order.
+std::vector<String> Dump(const TStyleList& List) {
+    const TProperties Fresh;
+    std::vector<String> Lines;
+    for (int32_t I = 0; I < List.Count(); ++I) {
+        String Line = List[I] + L":";
+        const TProperties& Entry = *List.Properties(I);
+        for (size_t Slot = 0; Slot < Entry.Props.size(); ++Slot)
+            if (Entry.Props[Slot] != Fresh.Props[Slot])
+                Line += String(L" ") + PropertyNames[Slot] + L"=" + SlotText(Entry.Props[Slot]);
+        Lines.push_back(Line);
+    }
+    return Lines;
+}
+
+std::vector<String> DefaultSheet(bool Quirks) {
+    const String Italic = L" font-style='italic'", Code = L" font-family='Mono' font-size='0.83em'",
+                 Input = L" font-size='10pt' font-style='none' font-weight='normal' text-align='left' "
+                         L"text-decoration='none' color=1",
+                 List = L" margin-top=-12348766 margin-bottom=-12348766 padding-left=40 list-style-type='blank'",
+                 Quirky = L" font-size=12f font-style='none' font-weight='normal' color=1";
+    std::vector<String> Lines = {
+        L"::hover: color=4",
+        L"::link: text-decoration='underline' color=2",
+        L"::visited: color=3",
+        L"abbr: border-bottom-width='1px' border-bottom-style='dotted'",
+        L"acronym: border-bottom-width='1px' border-bottom-style='dotted'",
+        L"address:" + Italic,
+        L"b: font-weight='bold'",
+        L"big: font-size='1.17em'",
+        L"blockquote: margin-top=-12348766 margin-bottom=14 margin-left=40",
+        L"caption: text-align='center'",
+        L"center: text-align='center'",
+        L"cite:" + Italic,
+        L"code:" + Code,
+        L"dd: margin-top=0 margin-bottom=0 margin-left=40",
+        L"default: font-family='Serif' font-size=12 font-style='none' font-weight='normal' text-align='left' "
+        L"text-decoration='none' letter-spacing=0 color=1 box-sizing=0 margin-top=8 margin-right=10 "
+        L"margin-bottom=8 margin-left=10 visibility=2 text-transform=0 word-wrap='normal' font-variant='normal' "
+        L"white-space='normal'",
+        L"del: text-decoration='line-through'",
+        L"dfn:" + Italic,
+        L"dir:" + List,
+        L"dl: margin-top=0 margin-bottom=0 margin-left=0 list-style-type='none'",
+        L"em:" + Italic,
+        L"h1: font-size='2em' font-weight='bolder' margin-top='0.67em' margin-bottom='0.67em'",
+        L"h2: font-size='1.5em' font-weight='bolder' margin-top='0.75em' margin-bottom='0.75em'",
+        L"h3: font-size='1.17em' font-weight='bolder' margin-top='0.83em' margin-bottom='0.83em'",
+        L"h4: font-size='1em' font-weight='bolder' margin-top='1.12em' margin-bottom='1.12em'",
+        L"h5: font-size='0.83em' font-weight='bolder' margin-top='1.5em' margin-bottom='1.5em'",
+        L"h6: font-size='0.75em' font-weight='bolder' margin-top='1.67em' margin-bottom='1.67em'",
+        L"hr: margin-top=10 margin-right=0 margin-bottom=10 margin-left=0",
+        L"i:" + Italic,
+        L"input: font-family='Arial Unicode MS, Arial'" + Input,
+        L"ins: text-decoration='underline'",
+        L"kbd:" + Code,
+        L"mark: font-style='none' color=0 background-color=65535",
+        L"menu:" + List,
+        L"null:",
+        L"ol:" + List,
+        L"p: margin-top=-12348766 margin-bottom=-12348766",
+        L"p 11pre: margin-top=0",
+        L"pre: font-family='Mono' font-size=10f font-style='none' font-weight='normal' text-decoration='none' "
+        L"white-space='pre'",
+        L"s: text-decoration='line-through'",
+        L"samp:" + Code,
+        L"select: font-family='Arial Unicode MS, Arial'" + Input,
+        L"small: font-size='0.83em'",
+        L"strike: text-decoration='line-through'",
+        L"strong: font-weight='bold'",
+        L"sub: font-size='0.83em' vertical-align='sub'",
+        L"sup: font-size='0.83em' vertical-align='super'",
+    };
+    if (Quirks) {
+        Lines.push_back(L"table:" + Quirky);
+        Lines.push_back(L"td:" + Quirky);
+        Lines.push_back(L"textarea: font-family='Mono'" + Input);
+        Lines.push_back(L"th: font-size=12f font-style='none' font-weight='bold' color=1");
+    } else {
+        Lines.push_back(L"table: text-align='none'");
+        Lines.push_back(L"textarea: font-family='Mono'" + Input);
+        Lines.push_back(L"th: font-weight='bold'");
+    }
+    for (const wchar_t* Line : {L"tt:", L"u: text-decoration='underline'", L"ul:", L"var:"}) Lines.push_back(Line);
+    Lines[Lines.size() - 4] += Code;
+    Lines[Lines.size() - 2] += List;
+    Lines[Lines.size() - 1] += Italic;
+    return Lines;
+}
+
+void InitializeList(TStyleList& List) {
+    List.SetPixelsPerInch(96);
+    List.Initialize(L"Serif", L"Mono", 12, 1, 2, 3, 4, true, 1250, 1, 8, 10);
+}
+
+TEST(CssStyleList, DefaultStyleSheetInBothModes) {
+    for (const bool Quirks : {false, true}) {
+        TRecordingStyleList List;
+        List.SetUseQuirksMode(Quirks);
+        List.AddModifyProp(L"old", L"color", L"red", false);
+        InitializeList(List);
+        const std::vector<String> Expected = DefaultSheet(Quirks), Actual = Dump(List);
+        for (size_t I = 0; I < std::max(Expected.size(), Actual.size()); ++I)
+            EXPECT_EQ(I < Actual.size() ? Actual[I] : String(), I < Expected.size() ? Expected[I] : String())
+                << "quirks " << Quirks << ", entry " << I;
+        for (int32_t I = 0; I < List.Count(); ++I) {
+            EXPECT_EQ(List.Properties(I)->PropTag, List[I]);
+            EXPECT_EQ(List.Properties(I)->DefPointSize(), 12) << List[I];
+            EXPECT_EQ(List.Properties(I)->UseQuirksMode(), Quirks) << List[I];
+            EXPECT_EQ(List.Properties(I)->PixelsPerInch(), 96) << List[I];
+        }
+        ASSERT_NE(List.DefProp(), nullptr);
+        EXPECT_EQ(List.DefProp()->PropTag, L"default");
+        EXPECT_EQ(List.DefProp()->DefFontname, L"Serif");
+        EXPECT_EQ(List.DefProp()->CodePage(), 1250);
+        EXPECT_EQ(List.DefProp()->CharSet(), 1);
+        EXPECT_EQ(List.HoverNotes, 0);
+    }
+}
+
+TEST(CssStyleList, LinkColoursCarryThePaletteFlag) {
+    const int32_t Saved = PaletteRelativeFlag();
+    SetPaletteRelativeFlag(0x02000000);
+    TRecordingStyleList List;
+    List.Initialize(L"Serif", L"Mono", 12, 1, 2, 3, 4, false, 1252, 0, 8, 10);
+    SetPaletteRelativeFlag(Saved);
+    int32_t Index;
+    const std::pair<const wchar_t*, int32_t> Links[] = {{L"::link", 2}, {L"::visited", 3}, {L"::hover", 4}};
+    for (const auto& [Key, Colour] : Links) {
+        ASSERT_TRUE(List.Find(Key, Index));
+        EXPECT_EQ(List.Properties(Index)->Props[Color].AsInt64(), 0x02000000 | Colour) << Key;
+    }
+    ASSERT_TRUE(List.Find(L"::link", Index));
+    EXPECT_EQ(List.Properties(Index)->Props[TextDecoration].AsString(), L"none");
+}
+
+TEST(CssStyleList, DeclarationsStoredByName) {
+    const TColor Red = 0x0000FF, Blue = 0xFF0000, Green = 0x008000;
+    struct TDeclaration {
+        const wchar_t *Selector, *Prop, *Value;
+        bool Important;
+    };
+    struct TCheck {
+        const wchar_t* Key;
+        ThtPropertyIndex Slot;
+        Variant Value;  // empty: nothing stored
+        bool Important;
+    };
+    const struct {
+        const char* Name;
+        bool Quirks;
+        std::vector<TDeclaration> Declarations;
+        std::vector<TCheck> Checks;
+        int32_t NewEntries;
+        int32_t HoverNotes;
+    } Cases[] = {
+        {"a colour for a is a link colour",
+         false,
+         {{L"a", L"color", L"red", false}},
+         {{L"a", Color, Red, false}, {L"::link", Color, Red, false}, {L"::visited", Color, 3, false},
+          {L"::hover", Color, 4, false}},
+         1, 0},
+        {"a colour for :link recolours the visited and hovered links",
+         false,
+         {{L":link", L"color", L"blue", false}},
+         {{L":link", Color, Blue, false}, {L"::link", Color, 2, false}, {L"::visited", Color, Blue, false},
+          {L"::hover", Color, Blue, false}},
+         1, 0},
+        {"a colour for :visited recolours the hovered link",
+         false,
+         {{L":visited", L"color", L"green", false}},
+         {{L"::visited", Color, 3, false}, {L"::hover", Color, Green, false}},
+         1, 0},
+        {"a colour that is not one recolours and stores nothing",
+         false,
+         {{L":link", L"color", L"nocolour", false}, {L"p", L"color", L"inherit", true},
+          {L".v", L"color", L"var(--x)", false}},
+         {{L":link", Color, Variant(), false}, {L"::visited", Color, 3, false}, {L"::hover", Color, 4, false},
+          {L"p", Color, Variant(), true}, {L".v", Color, Variant(), false}},
+         2, 0},
+        {"a second declaration changes the same entry",
+         false,
+         {{L".k", L"Margin-Left", L"1px", false}, {L".K", L"margin-right", L"2px", true}},
+         {{L".k", MarginLeft, L"1px", false}, {L".k", MarginRight, L"2px", true}},
+         1, 0},
+        {"a hover rule is noted once it stores a declaration",
+         false,
+         {{L"p:hover", L"colr", L"red", false}, {L"p:hover", L"margin", L"1px", false},
+          {L"a:hover", L"color", L"red", false}},
+         {{L"a:hover", Color, Red, false}},
+         1, 1},
+        {"an unknown visibility is only marked important",
+         false,
+         {{L"div", L"visibility", L"collapse", true}, {L"span", L"visibility", L"hidden", false}},
+         {{L"div", Visibility, Variant(), true}, {L"span", Visibility, VarAsType(Variant(1), varByte), false}},
+         2, 0},
+        {"a body colour in quirks mode colours the tables",
+         true,
+         {{L"body", L"color", L"red", false}},
+         {{L"body", Color, Red, false}, {L"table", Color, Red, false}, {L"td", Color, Red, false},
+          {L"th", Color, Red, false}, {L"table", FontSize, Variant(), false}},  // the body's, not given
+         1, 0},
+        {"a body colour in standards mode leaves the tables alone",
+         false,
+         {{L"body", L"color", L"red", false}},
+         {{L"body", Color, Red, false}, {L"table", Color, Variant(), false}, {L"th", Color, Variant(), false}},
+         1, 0},
+        {"values as each property keeps them",
+         false,
+         {{L"q", L"background-color", L"nonsense", false}, {L"q", L"border-top-color", L"CurrentColor", false},
+          {L"q", L"border-left-color", L"#00ff00", false}, {L"q", L"border-right-color", L"x", false},
+          {L"q", L"text-transform", L"uppercase", false}, {L"q", L"word-wrap", L"anywhere", false},
+          {L"q", L"white-space", L"bogus", false}, {L"r", L"white-space", L"pre-wrap", false},
+          {L"q", L"font-variant", L"all-caps", false}, {L"r", L"font-variant", L"small-caps", false},
+          {L"q", L"width", L"50%", false}},
+         {{L"q", BackgroundColor, 0x1FFFFFFF, false}, {L"q", BorderTopColor, L"currentColor", false},
+          {L"q", BorderLeftColor, 0x00FF00, false}, {L"q", BorderRightColor, UnsetSentinel, false},
+          {L"q", TextTransform, VarAsType(Variant(1), varByte), false}, {L"q", WordWrap, L"normal", false},
+          {L"q", piWhiteSpace, Variant(), false}, {L"r", piWhiteSpace, L"pre-wrap", false},
+          {L"q", FontVariant, Variant(), false}, {L"r", FontVariant, L"small-caps", false},
+          {L"q", piWidth, L"50%", false}},
+         2, 0},
+    };
+    for (const auto& C : Cases) {
+        TRecordingStyleList List;
+        List.SetUseQuirksMode(C.Quirks);
+        InitializeList(List);
+        const int32_t Entries = List.Count();
+        for (const TDeclaration& D : C.Declarations) List.AddModifyProp(D.Selector, D.Prop, D.Value, D.Important);
+        EXPECT_EQ(List.Count() - Entries, C.NewEntries) << C.Name;
+        EXPECT_EQ(List.HoverNotes, C.HoverNotes) << C.Name;
+        for (const TCheck& Check : C.Checks) {
+            int32_t Index;
+            ASSERT_TRUE(List.Find(Check.Key, Index)) << C.Name;
+            const TProperties& Entry = *List.Properties(Index);
+            EXPECT_EQ(Entry.Props[Check.Slot], Check.Value) << C.Name << ": " << PropertyNames[Check.Slot];
+            EXPECT_EQ(Entry.Important[Check.Slot], Check.Important) << C.Name << ": " << PropertyNames[Check.Slot];
+        }
+    }
+}
+
+TEST(CssStyleList, SequenceNumbersStartAgainAfterClear) {
+    TRecordingStyleList List;
+    EXPECT_EQ(List.GetSeqNo(), L"00010");
+    EXPECT_EQ(List.GetSeqNo(), L"00011");
+    InitializeList(List);
+    EXPECT_EQ(List.GetSeqNo(), L"00010");
+    List.Clear();
+    EXPECT_EQ(List.Count(), 0);
+    EXPECT_EQ(List.DefProp(), nullptr);
+    EXPECT_EQ(List.GetSeqNo(), L"00010");
+}
+
+TEST(CssStyleList, PropertiesByNameAndTheirBoxSlots) {
+    TProperties Prop(false, 96);
+    Prop.AddPropertyByName(L"COLOR", L"red", false);
+    Prop.AddPropertyByName(L"border", L"1px solid", true);  // a shorthand stores nothing
+    Prop.AddPropertyByName(L"border-top-color", L"blue", false);
+    Prop.AddPropertyByName(L"border-right-color", L"currentcolor", false);
+    Prop.AddPropertyByName(L"border-top-style", L"dashed", false);
+    Prop.AddPropertyByName(L"border-left-style", L"wavy", false);
+    Prop.Props[BorderBottomStyle] = int32_t{bssDouble};
+    Prop.AddPropertyByName(L"padding-left", L"3px", false);
+    EXPECT_FALSE(Prop.Important[Color]);
+    ThtVMarginArray VM;
+    Prop.GetVMarginArray(VM);
+    EXPECT_EQ(VM[BorderTopColor], Variant(0xFF0000));
+    EXPECT_EQ(VM[BorderRightColor], Variant(0x0000FF));  // the element's colour
+    EXPECT_EQ(VM[BorderBottomColor], Variant(0x0000FF));  // unset: the default colour
+    EXPECT_EQ(VM[BorderTopStyle], VarAsType(Variant(int32_t{bssDashed}), varByte));
+    EXPECT_EQ(VM[BorderBottomStyle], VarAsType(Variant(int32_t{bssDouble}), varByte));
+    EXPECT_EQ(VM[BorderLeftStyle], VarAsType(Variant(int32_t{bssNone}), varByte));
+    EXPECT_EQ(VM[PaddingLeft], Variant(L"3px"));
+    EXPECT_EQ(VM[PaddingTop], Variant(UnsetSentinel));
+    Prop.GetVMarginArrayDefBorder(VM, 0x00FF00);
+    EXPECT_EQ(VM[BorderBottomColor], Variant(0x00FF00));
+    EXPECT_EQ(VM[BorderRightColor], Variant(0x0000FF));  // still the element's colour
+    EXPECT_EQ(VM[BorderTopColor], Variant(0xFF0000));
+}
+
+TEST(CssStyleList, TheStackAnswersItsTop) {
+    TPropStack Stack;
+    EXPECT_THROW(Stack.Last(), EListError);
+    Stack.Add(std::make_unique<TProperties>());
+    auto Top = std::make_unique<TProperties>(&Stack, false, 96);
+    TProperties* TopItem = Top.get();
+    Stack.Add(std::move(Top));
+    EXPECT_EQ(Stack.Last(), TopItem);
+    EXPECT_EQ(Stack.Last()->PropStack, &Stack);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "CssFuzz.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "html/css/BoxValues.h"
+#include "html/css/StyleList.h"
+#include "tests/html/FixedFonts.h"
+
+namespace {
+
+class TFuzzStyleList : public TStyleList {
+protected:
+    void NoteHoverRule(bool) override {}
+};
+
+struct TDeclaration {
+    String Selector, Property, Value;
+    bool Important = false;
+};
+
+// Lines of Latin-1 text; a line without two ";" is skipped.
+std::vector<TDeclaration> DeclarationsOf(const uint8_t* Data, size_t Size) {
+    std::vector<TDeclaration> Result;
+    String Line;
+    for (size_t I = 0; I <= Size; ++I) {
+        if (I < Size && Data[I] != '\n') {
+            Line += static_cast<Char>(Data[I]);
+            continue;
+        }
+        const size_t First = Line.find(L';');
+        const size_t Second = First == String::npos ? String::npos : Line.find(L';', First + 1);
+        if (Second != String::npos) {
+            TDeclaration D{Line.substr(0, First), Line.substr(First + 1, Second - First - 1), Line.substr(Second + 1)};
+            if (!D.Value.empty() && D.Value.back() == L'!') {
+                D.Value.pop_back();
+                D.Important = true;
+            }
+            Result.push_back(D);
+        }
+        Line.clear();
+    }
+    return Result;
+}
+
+// Every getter; the enumerations must stay within their values.
+String AskGetters(const TProperties& Prop) {
+    ThtAlignmentStyle Align;
+    ThtClearStyle Clr;
+    ThtBorderStyle Style;
+    bool PC, Before, After, Intact;
+    String Image;
+    PtPositionRec P;
+    Prop.GetFloat(Align);
+    Prop.GetClear(Clr);
+    Prop.GetVertAlign(Align);
+    Prop.GetLineHeight(15);
+    Prop.GetTextIndent(PC);
+    Prop.GetFontVariant();
+    Prop.GetListStyleImage();
+    Prop.GetBackgroundImage(Image);
+    Prop.GetBackgroundPos(16, 8, P);
+    Prop.GetBackgroundColor();
+    Prop.GetOriginalForegroundColor();
+    Prop.GetZIndex();
+    for (int32_t I = BorderTopStyle; I <= BorderLeftStyle; ++I)
+        if (Prop.GetBorderStyle(static_cast<ThtPropertyIndex>(I), Style) && (Style < bssNone || Style > bssDouble))
+            return L"a border style outside the enumeration";
+    Prop.BorderStyleNotBlank();
+    Prop.HasBorderStyle();
+    Prop.HasBorderWidth();
+    Prop.GetBorderSpacingHorz();
+    Prop.GetBorderSpacingVert();
+    Prop.HasBorderSpacing();
+    Prop.Collapse();
+    Prop.IsOverflowHidden();
+    Prop.ShowEmptyCells();
+    Prop.GetPageBreaks(Before, After, Intact);
+    if (Prop.GetDisplay() < pdUnassigned || Prop.GetDisplay() > pdNone) return L"a display outside the enumeration";
+    if (Prop.GetPosition() > posFixed) return L"a position outside the enumeration";
+    if (Prop.GetVisibility() == viInherit) return L"a visibility of inherit";
+    if (Prop.GetTextTransform() > txCaps) return L"a text transform outside the enumeration";
+    if (Prop.GetListStyleType() > lbUpperRoman) return L"a list style outside the enumeration";
+    return String();
+}
+
+// The box values converted every way; a replaced element's size must keep
+// within its normalised limits.
+String ConvertBoxes(const TProperties& Prop, int32_t Base) {
+    ThtVMarginArray VM;
+    Prop.GetVMarginArray(VM);
+    ThtMarginArray MA;
+    int32_t AutoCount = 0;
+    ConvertBoxArray(VM, Base, Base / 2, 16, 8, 3, AutoCount, MA, 96);
+    ThtBoxScaleRec Rec;
+    InitBoxScaleRec(Rec, Base, Base / 2, 16, 8, 3, AutoCount);
+    ConvertVerticalBoxValues(VM, Rec, MA, 96);
+    int32_t MinWidth = 0, MaxWidth = std::numeric_limits<int32_t>::max();
+    ApplyMinMaxWidth(MA, MinWidth, MaxWidth, false);
+    ApplyBoxSizing(MA, false);
+    ApplyBoxSizing(MA, true);
+    ThtMarginArray Cell, Inline;
+    ConvertCellPadding(VM, 16, 8, Cell, 96);
+    ConvertInlineBoxArray(VM, Base, Base / 2, 16, 8, 3, Inline, 96);
+
+    const int32_t Width = std::max(0, Inline[piWidth]), Height = std::max(0, Inline[piHeight]);
+    int32_t MinW = Inline[piMinWidth], MaxW = Inline[piMaxWidth], MinH = Inline[piMinHeight], MaxH = Inline[piMaxHeight];
+    int32_t NewWidth, NewHeight;
+    ConstrainReplacedSize(Width, Height, MinW, MaxW, MinH, MaxH, NewWidth, NewHeight);
+    const auto Within = [](int32_t Value, int32_t Min, int32_t Max) {
+        Min = std::max(Min, 0);
+        Max = Max < 0 ? std::numeric_limits<int32_t>::max() : std::max(Max, Min);
+        return Value >= Min && Value <= Max;
+    };
+    if (!Within(NewWidth, MinW, MaxW) || !Within(NewHeight, MinH, MaxH))
+        return L"a replaced size outside its limits";
+    return String();
+}
+
+}  // namespace
+
+String FuzzCss(const uint8_t* Data, size_t Size) {
+    TFixedPropertyFonts Fonts(16, 8);
+    TFuzzStyleList List;
+    List.SetPixelsPerInch(96);
+    List.Initialize(L"Serif", L"Mono", 12, 0, 1, 2, 3, true, 1252, 1, 8, 10);
+    TProperties Prop(false, 96);
+    const std::vector<TDeclaration> Declarations = DeclarationsOf(Data, Size);
+    for (const TDeclaration& D : Declarations) {
+        List.AddModifyProp(D.Selector, D.Property, D.Value, D.Important);
+        Prop.AddPropertyByName(D.Property, D.Value, D.Important);
+        ThtPropertyIndex Index;
+        int32_t Found;
+        if (FindPropertyIndex(D.Property, Index) && Index < PropIndicesCount && !List.Find(D.Selector, Found))
+            return L"a declared key missing from the list";
+    }
+    for (int32_t I = 0; I < List.Count(); ++I) {
+        if (I > 0 && CompareText(List[I - 1], List[I]) > 0) return L"the list out of order";
+        if (List.Properties(I)->PropTag != List[I]) return L"an entry not tagged with its key";
+        if (String Failed = AskGetters(*List.Properties(I)); !Failed.empty()) return Failed;
+    }
+    TProperties Child(false, 96);
+    Child.Inherit(Declarations.empty() ? String(L"table") : Declarations.front().Selector, Prop);
+    for (const TProperties* P : {&Prop, &Child}) {
+        if (String Failed = AskGetters(*P); !Failed.empty()) return Failed;
+        for (int32_t Base : {400, -100, std::numeric_limits<int32_t>::max()})
+            if (String Failed = ConvertBoxes(*P, Base); !Failed.empty()) return Failed;
+    }
+    return String();
+}

@@ -1,0 +1,19 @@
+// The CSS property layer's fuzz body, shared by the libFuzzer target and
+// the regression test that replays the seeds and every kept finding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/System.h"
+
+// Reads Data as lines "selector;property;value", a "!" at the end marking
+// a declaration important, and stores each by name into a style list that
+// holds the default style sheet and into one set of properties; then asks
+// every getter of those properties, of every entry of the list and of an
+// element inheriting from them, and converts their box values every way.
+// Checks what must hold for any input: the list stays sorted with every
+// entry tagged with its key and every declared key present, enumerations
+// stay within their values, and a replaced element's size lies within its
+// limits. Returns the first property that failed, empty when all held.
+String FuzzCss(const uint8_t* Data, size_t Size);
