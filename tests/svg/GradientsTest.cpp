@@ -94,6 +94,22 @@ TEST(SvgGradients, SpreadPastTheAxis) {
     EXPECT_NEAR(GreyAt(*Radial, 87, 5), 128, 12);
 }
 
+TEST(SvgGradients, EveryStopTakesItsPlace) {
+    auto Img = Draw("<svg viewBox='0 0 100 10'><linearGradient id='g'><stop offset='0.2' stop-color='black'/>"
+                    "<stop offset='0.5' stop-color='red'/><stop offset='0.8' stop-color='white'/></linearGradient>"
+                    "<rect width='100' height='10' fill='url(#g)'/></svg>",
+                    100, 10);
+    struct Case {
+        int32_t X;
+        TColor32 Color;
+    } Cases[] = {{5, 0xFF000000}, {19, 0xFF000000}, {50, 0xFFFF0000}, {81, 0xFFFFFFFF}, {95, 0xFFFFFFFF}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.X);
+        const TColor32 Px = PixelAt(*Img, C.X, 5);
+        for (int32_t Shift : {0, 8, 16, 24}) EXPECT_NEAR(int32_t(Px >> Shift & 0xFF), int32_t(C.Color >> Shift & 0xFF), 8);
+    }
+}
+
 TEST(SvgGradients, RadialFillsTheBoundingEllipse) {
     const std::string Rect = "<rect x='10' y='20' width='100' height='50' fill='url(#g)'/>";
     auto Img = DrawGradient("radialGradient", "", Rect);
