@@ -43,7 +43,7 @@ TMatrixD ScalingMatrix(double Sx, double Sy) {
 // The offset that moves Rect's corner to the origin where it lies right of
 // or below it (0 otherwise), applied to Rect and appended to the matrix.
 TPoint MoveToOrigin(TRect& Rect, TMatrixD& Matrix) {
-    const TPoint Delta = {std::min(0, -Rect.left), std::min(0, -Rect.top)};
+    const TPoint Delta = {std::min<int32_t>(0, -Rect.left), std::min<int32_t>(0, -Rect.top)};
     if (Delta.x < 0 || Delta.y < 0) {
         TranslateMatrix(Matrix, Delta.x, Delta.y);
         ShiftRect(Rect, Delta.x, Delta.y);
@@ -53,7 +53,7 @@ TPoint MoveToOrigin(TRect& Rect, TMatrixD& Matrix) {
 
 // An image of the target's size up to Rect's far corner.
 TRaster32 OffscreenFor(const TRaster32* Image, const TRect& Rect) {
-    return TRaster32(std::min(Image->Width(), Rect.right), std::min(Image->Height(), Rect.bottom));
+    return TRaster32(std::min<int32_t>(Image->Width(), Rect.right), std::min<int32_t>(Image->Height(), Rect.bottom));
 }
 
 }  // namespace
