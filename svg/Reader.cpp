@@ -99,8 +99,12 @@ TBaseElement* TBaseElement::FindRefElement(const UTF8String& Ref) const {
 }
 
 void TBaseElement::DrawChildren(TRaster32* Image, const TDrawData& DrawDat) {
-    for (auto& Child : fChilds)
-        if (Child->fDrawData.visible) Child->DrawOnImage(Image, DrawDat);
+    for (auto& Child : fChilds) {
+        if (!Child->fDrawData.visible) continue;
+        // Below a use every element is drawn through a reference.
+        if (DrawDat.useEl && !fReader->CountRefDraw()) return;
+        Child->DrawOnImage(Image, DrawDat);
+    }
 }
 
 bool TBaseElement::IsFirstChild() const { return !fParent || fParent->GetChild(0) == this; }
@@ -249,12 +253,16 @@ bool TSvgReader::LoadSvgTree() {
 }
 
 TRaster32* TSvgReader::TempImage() {
-    if (!fTempImage) {
-        fTempImage = std::make_unique<TRaster32>(fTempImageWidth, fTempImageHeight);
-        fTempImage->BlockNotify();
+    if (fTempImagesInUse == int32_t(fTempImages.size())) {
+        fTempImages.push_back(std::make_unique<TRaster32>(fTempImageWidth, fTempImageHeight));
+        fTempImages.back()->BlockNotify();
     }
-    return fTempImage.get();
+    return fTempImages[size_t(fTempImagesInUse++)].get();
 }
+
+void TSvgReader::ReleaseTempImage() { --fTempImagesInUse; }
+
+bool TSvgReader::CountRefDraw() { return ++fRefDraws <= MaxRefDraws; }
 
 namespace {
 // The largest size the image may take: a larger one is scaled down to fit.
@@ -292,9 +300,11 @@ void TSvgReader::DrawImage(TRaster32* Img, bool ScaleToImage) {
     Img->BeginUpdate();
     fTempImageWidth = Img->Width();
     fTempImageHeight = Img->Height();
+    fRefDraws = 0;
     auto Restore = [this, Img] {
         fTempImageWidth = fTempImageHeight = 0;
-        fTempImage.reset();
+        fTempImages.clear();
+        fTempImagesInUse = 0;
         Img->EndUpdate();
     };
     try {

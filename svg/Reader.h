@@ -45,6 +45,7 @@ struct TDrawData {
 extern const TDrawData DefaultDrawData;
 
 class TSvgReader;
+class TMaskElement;
 
 // Element id -> element; the first element that declares an id keeps it.
 class TSvgIdNameHashMap {
@@ -130,7 +131,18 @@ public:
     TPathsD drawPathsC;
     TPathsD drawPathsF;
 
+protected:
+    // The fill paths' bounds, else the shape's own.
+    TRectD ObjectBounds();
+    // The mask Ref names, unless its content is being drawn.
+    TMaskElement* FindMask(const UTF8String& Ref) const;
+
 private:
+    // Fill and stroke; raises for a matrix that is not affine.
+    void DrawPainted(TRaster32* Img, const TDrawData& DrawDat);
+    // The renderer of the gradient Ref names, set up for this shape;
+    // nullptr when there is none or it has no stops.
+    TCustomRenderer* GradientRenderer(const UTF8String& Ref, const TDrawData& DrawDat);
     void DrawFilled(TRaster32* Img, const TDrawData& DrawDat);
     void DrawStroke(TRaster32* Img, const TDrawData& DrawDat, bool Closed);
     double StrokeWidth(const TDrawData& DrawDat) const;
@@ -209,6 +221,153 @@ public:
     uint32_t units = 0;
 };
 
+// Definitions and style sheets: never drawn by the tree walk.
+class TDefsElement : public TBaseElement {
+public:
+    TDefsElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+};
+
+class TStyleElement : public TBaseElement {
+public:
+    TStyleElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+};
+
+// A raster image given as a data URI, decoded at its first draw.
+class TImageElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+
+    UTF8String fRefEl;
+    std::unique_ptr<TRaster32> fImage;
+
+private:
+    // Replaces the Visible pixels by the image seen through M.
+    void DrawResampled(TRaster32* Image, const TRect& Visible, TMatrixD M);
+};
+
+// Children drawn through the group's clip path or mask (a clip path wins).
+class TGroupElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+};
+
+// Draws its first visible shape child.
+class TSwitchElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+};
+
+// Draws the element it references, placed at x, y (a symbol scaled into
+// its view box).
+class TUseElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // The referenced shape's paths, moved by x, y (in clip paths and masks).
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    TBaseElement* callerUse = nullptr;
+    UTF8String fRefEl;
+
+private:
+    bool fBuildingPaths = false;
+};
+
+// Its children's luminance (the blue channel) multiplies the alpha of what
+// it masks.
+class TMaskElement : public TShapeElement {
+public:
+    using TShapeElement::TShapeElement;
+    // maskRec: the children's bounds in image pixels.
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    void ApplyMask(TRaster32* Image, const TDrawData& DrawDat);
+    // While its content draws, the mask names no mask: a reference to it
+    // from inside counts as absent.
+    bool IsApplying() const { return fApplying; }
+
+    TRect maskRec = {0, 0, 0, 0};
+
+private:
+    bool fApplying = false;
+};
+
+class TSymbolElement : public TShapeElement {
+public:
+    TSymbolElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+
+    TRectWH viewboxWH = {0, 0, 0, 0};
+};
+
+// A paint server: gradients (and patterns) that shapes fill or stroke with.
+class TFillElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    double AssumeRelValBelow() const override { return 1; }
+
+    UTF8String refEl;
+    uint32_t units = 0;  // hash of gradientUnits or patternUnits
+};
+
+using TSvgColorStops = TArrayOfGradientColor;
+
+class TGradientElement : public TFillElement {
+public:
+    using TFillElement::TFillElement;
+    // The children, then the stops among them in document order.
+    bool BuildChildElements() override;
+    // Offsets never decrease and stay within 0..1.
+    void AddStop(TColor32 Color, double Offset);
+    // Gives Target what it lacks of this gradient.
+    virtual void InheritInto(TBaseElement* Target);
+    // Sets the renderer up for the shape drawn with DrawDat; false without
+    // stops.
+    virtual bool SetupGradientRenderer(TCustomGradientRenderer* Renderer, const TDrawData& DrawDat);
+
+    TSvgColorStops stops;
+    TGradientFillStyle spreadMethod = gfsClamp;
+
+protected:
+    // The reference rectangle of the gradient's lengths.
+    TRectD ReferenceRect(const TDrawData& DrawDat) const;
+    void AddStopsToRenderer(TCustomGradientRenderer* Renderer) const;
+};
+
+class TLinGradElement : public TGradientElement {
+public:
+    TLinGradElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void InheritInto(TBaseElement* Target) override;
+    bool SetupGradientRenderer(TCustomGradientRenderer* Renderer, const TDrawData& DrawDat) override;
+
+    TValuePt startPt, endPt;
+};
+
+class TRadGradElement : public TGradientElement {
+public:
+    TRadGradElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void InheritInto(TBaseElement* Target) override;
+    bool SetupGradientRenderer(TCustomGradientRenderer* Renderer, const TDrawData& DrawDat) override;
+
+    TValuePt radius, F, C;
+};
+
+class TGradStopElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+
+    double offset = 0;
+    TColor32 color = 0xFF000000;
+};
+
+// The image of a base64 data URI; nullptr for any other text, another
+// format than BMP, corrupt data or an image above the size budget.
+std::unique_ptr<TRaster32> DecodeDataUriImage(const UTF8String& Text);
+// False when Use is already being drawn along the chain of use elements
+// that begins at CallerUse.
+bool IsUseChainFree(const TBaseElement* Use, const TBaseElement* CallerUse);
+
 // The class for an element name's hash, made over its XML node.
 std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* Parent, TSvgXmlEl* SvgEl);
 
@@ -232,8 +391,16 @@ public:
     // Sizes Img to the view box (scaled to Img's size when ScaleToImage)
     // and draws the document into it.
     void DrawImage(TRaster32* Img, bool ScaleToImage);
-    // The scratch image of the target's size while a draw runs.
+    // A scratch image of the target's size while a draw runs, transparent
+    // when made. Requests made while an earlier one is not yet released get
+    // one of their own, so what is drawn through them leaves the earlier
+    // drawing alone.
     TRaster32* TempImage();
+    void ReleaseTempImage();
+    // Counts one element drawn through a reference (use or mask); false
+    // once the draw has drawn MaxRefDraws of them.
+    bool CountRefDraw();
+    static constexpr int32_t MaxRefDraws = 100000;
 
     bool IsEmpty() const { return !fRootElement; }
     int32_t BlurQuality() const { return fBlurQuality; }
@@ -263,7 +430,9 @@ private:
 
     std::unique_ptr<TSvgParser> fSvgParser;
     TColor32 fBkgndColor = 0;
-    std::unique_ptr<TRaster32> fTempImage;
+    std::vector<std::unique_ptr<TRaster32>> fTempImages;
+    int32_t fTempImagesInUse = 0;
+    int32_t fRefDraws = 0;
     std::unique_ptr<TSvgElement> fRootElement;
     bool fUsePropScale = true;
     bool fSimpleDraw = false;

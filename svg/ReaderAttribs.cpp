@@ -91,6 +91,10 @@ void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) 
     if (Name == H("line")) {
         TPointD& Pt = static_cast<TLineElement*>(El)->path[size_t(PointIdx)];
         (IsX ? Pt.X : Pt.Y) = LengthOf(Value).IsValid() ? LengthOf(Value).rawVal : 0;
+    } else if (Name == H("lineargradient")) {
+        auto* Gradient = static_cast<TLinGradElement*>(El);
+        TValuePt& Pt = PointIdx == 0 ? Gradient->startPt : Gradient->endPt;
+        (IsX ? Pt.X : Pt.Y) = LengthOf(Value);
     } else if (PointIdx == 0) {
         (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value);
     }
@@ -108,6 +112,10 @@ void SetRadius(TBaseElement* El, std::string_view Value, bool IsX) {
         (IsX ? static_cast<TEllipseElement*>(El)->radius.X : static_cast<TEllipseElement*>(El)->radius.Y) =
             LengthOf(Value);
         break;
+    case H("radialgradient"):
+        if (IsX) static_cast<TRadGradElement*>(El)->radius.X = static_cast<TRadGradElement*>(El)->radius.Y =
+                     LengthOf(Value);
+        break;
     default: break;
     }
 }
@@ -116,7 +124,26 @@ void SetCentre(TBaseElement* El, std::string_view Value, bool IsX) {
     TValuePt* Centre = nullptr;
     if (El->fXmlEl->hash == H("circle")) Centre = &static_cast<TCircleElement*>(El)->centerPt;
     if (El->fXmlEl->hash == H("ellipse")) Centre = &static_cast<TEllipseElement*>(El)->centerPt;
+    if (El->fXmlEl->hash == H("radialgradient")) Centre = &static_cast<TRadGradElement*>(El)->C;
     if (Centre) (IsX ? Centre->X : Centre->Y) = LengthOf(Value);
+}
+
+void SetHref(TBaseElement* El, std::string_view Value) {
+    if (auto* Image = dynamic_cast<TImageElement*>(El))
+        Image->fRefEl = ExtractUrlId(Value);
+    else if (auto* Use = dynamic_cast<TUseElement*>(El))
+        Use->fRefEl = ExtractUrlId(Value);
+    else if (auto* Fill = dynamic_cast<TFillElement*>(El))
+        Fill->refEl = ExtractUrlId(Value);
+}
+
+void SetSpreadMethod(TGradientElement* Gradient, std::string_view Value) {
+    switch (FirstWordHash(Value)) {
+    case H("pad"): Gradient->spreadMethod = gfsClamp; break;
+    case H("reflect"): Gradient->spreadMethod = gfsMirror; break;
+    case H("repeat"): Gradient->spreadMethod = gfsRepeat; break;
+    default: break;
+    }
 }
 
 bool IsFloodElement(const TBaseElement* El) {
@@ -158,6 +185,8 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     TDrawData& D = El->fDrawData;
     TSVGFontInfo& Font = D.fontInfo;
     auto* Shape = dynamic_cast<TShapeElement*>(El);
+    auto* Gradient = dynamic_cast<TGradientElement*>(El);
+    auto* Stop = dynamic_cast<TGradStopElement*>(El);
     switch (Attrib.hash) {
     case H("id"):
         El->fId = Attrib.value;
@@ -300,8 +329,38 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("refx"): SetRadius(El, Value, true); break;
     case H("ry"):
     case H("refy"): SetRadius(El, Value, false); break;
+    case H("fx"):
+    case H("fy"):
+        if (auto* Radial = dynamic_cast<TRadGradElement*>(El))
+            (Attrib.hash == H("fx") ? Radial->F.X : Radial->F.Y) = LengthOf(Value);
+        break;
     case H("viewbox"):
         if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);
+        if (El->fXmlEl->hash == H("symbol")) SetViewBox(Value, static_cast<TSymbolElement*>(El)->viewboxWH);
+        break;
+    case H("href"):
+    case H("xlink:href"): SetHref(El, Value); break;
+    case H("gradientunits"):
+    case H("patternunits"):
+        if (auto* Fill = dynamic_cast<TFillElement*>(El)) Fill->units = LowerNameHash(Value);
+        break;
+    case H("gradienttransform"):
+        if (Gradient) PrependMatrix(ParseTransformList(Value), D.matrix);
+        break;
+    case H("spreadmethod"):
+        if (Gradient) SetSpreadMethod(Gradient, Value);
+        break;
+    case H("offset"):
+        if (Stop) Stop->offset = LengthOf(Value).GetValue(1, Stop->AssumeRelValBelow());
+        break;
+    case H("stop-color"):
+        if (Stop) {
+            Stop->color = ParsedColor(Value, clNoneSet);
+            if (Stop->color == clCurrentColor) Stop->color = El->fReader->currentColor;
+        }
+        break;
+    case H("stop-opacity"):
+        if (Stop) ApplyOpacityText(Value, Stop->color);
         break;
     case H("d"):
         if (auto* Path = dynamic_cast<TPathElement*>(El)) Path->fSvgPaths.Parse(Value);

@@ -9,6 +9,14 @@
 std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* Parent, TSvgXmlEl* SvgEl) {
     switch (Hash) {
     case LowerNameHash("svg"): return std::make_unique<TSvgElement>(Parent, SvgEl);
+    case LowerNameHash("defs"): return std::make_unique<TDefsElement>(Parent, SvgEl);
+    case LowerNameHash("style"): return std::make_unique<TStyleElement>(Parent, SvgEl);
+    case LowerNameHash("image"): return std::make_unique<TImageElement>(Parent, SvgEl);
+    case LowerNameHash("g"): return std::make_unique<TGroupElement>(Parent, SvgEl);
+    case LowerNameHash("switch"): return std::make_unique<TSwitchElement>(Parent, SvgEl);
+    case LowerNameHash("use"): return std::make_unique<TUseElement>(Parent, SvgEl);
+    case LowerNameHash("mask"): return std::make_unique<TMaskElement>(Parent, SvgEl);
+    case LowerNameHash("symbol"): return std::make_unique<TSymbolElement>(Parent, SvgEl);
     case LowerNameHash("path"): return std::make_unique<TPathElement>(Parent, SvgEl);
     case LowerNameHash("polygon"):
     case LowerNameHash("polyline"): return std::make_unique<TPolyElement>(Parent, SvgEl);
@@ -17,13 +25,11 @@ std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* 
     case LowerNameHash("ellipse"): return std::make_unique<TEllipseElement>(Parent, SvgEl);
     case LowerNameHash("rect"): return std::make_unique<TRectElement>(Parent, SvgEl);
     case LowerNameHash("clippath"): return std::make_unique<TClipPathElement>(Parent, SvgEl);
-    default: break;
+    case LowerNameHash("lineargradient"): return std::make_unique<TLinGradElement>(Parent, SvgEl);
+    case LowerNameHash("radialgradient"): return std::make_unique<TRadGradElement>(Parent, SvgEl);
+    case LowerNameHash("stop"): return std::make_unique<TGradStopElement>(Parent, SvgEl);
+    default: return std::make_unique<TBaseElement>(Parent, SvgEl);
     }
-    auto Element = std::make_unique<TBaseElement>(Parent, SvgEl);
-    // Definitions, styles and symbols are only ever drawn by reference.
-    if (Hash == LowerNameHash("defs") || Hash == LowerNameHash("style") || Hash == LowerNameHash("symbol"))
-        Element->fDrawData.visible = false;
-    return Element;
 }
 
 // ---- Drawing -----------------------------------------------------------------------
@@ -49,58 +55,95 @@ void TShapeElement::BuildDrawPaths(const TDrawData&) {
     drawPathsF.clear();
 }
 
+TRectD TShapeElement::ObjectBounds() {
+    const TRectD B = PathsBoundsD(drawPathsF);
+    return B.IsEmpty() ? GetShapeBounds() : B;
+}
+
+TMaskElement* TShapeElement::FindMask(const UTF8String& Ref) const {
+    auto* Mask = dynamic_cast<TMaskElement*>(FindRefElement(Ref));
+    return Mask && !Mask->IsApplying() ? Mask : nullptr;
+}
+
 void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     MergeDrawData(D, this);
     const bool DoFill = HasFill(D), DoStroke = HasStroke(D);
     BuildDrawPaths(D);
     if ((!DoFill && !DoStroke) || !hasPaths) return;
-    TRectD B = PathsBoundsD(drawPathsF);
-    if (B.IsEmpty()) B = GetShapeBounds();
+    const TRectD B = ObjectBounds();
 
     auto* ClipEl = dynamic_cast<TShapeElement*>(FindRefElement(D.clipElRef));
+    // With both, the clip path alone applies, as it does for groups.
+    TMaskElement* MaskEl = ClipEl ? nullptr : FindMask(D.maskElRef);
     if (!D.fillEl.empty() && D.fillOpacity > 0 && D.fillOpacity < 1) D.opacity = int32_t(std::lround(D.fillOpacity * 255));
 
-    TRaster32* Img = Image;
-    TRect Rec = Image->Bounds();
+    const bool UseScratch = ClipEl || MaskEl || D.opacity < 255;
+    if (!UseScratch) {
+        DrawPainted(Image, D);
+        return;
+    }
+    TRaster32* Img = fReader->TempImage();
+    struct TRelease {
+        TSvgReader* Reader;
+        ~TRelease() { Reader->ReleaseTempImage(); }
+    } Release{fReader};
     TPathsD ClipPaths;
     TFillRule ClipRule = frNonZero;
-    const bool UseScratch = ClipEl || D.opacity < 255;
-    if (UseScratch) {
-        Img = fReader->TempImage();
-        TRectD R;
-        if (ClipEl) {
-            D.clipElRef.clear();
-            TDrawData D2 = D;
-            ClipEl->BuildDrawPaths(D2);
-            ClipPaths = ApplyMatrixToPaths(ClipEl->drawPathsF, D2.matrix);
-            if (ClipEl->fDrawData.fillRule != frNegative) ClipRule = ClipEl->fDrawData.fillRule;
-            R = PathsBoundsD(ClipPaths);
-        } else {
-            R = B;
-            if (DoStroke && D.strokeWidth.IsValid()) {
-                const double W = D.strokeWidth.HasFontUnits()
-                                     ? D.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow())
-                                     : D.strokeWidth.GetValueXY(R, AssumeRelValBelow());
-                ExpandRectD(R, W / 2, W / 2);
-            }
-            TransformRectD(D.matrix, R);
+    TRect Rec;
+    if (ClipEl) {
+        D.clipElRef.clear();
+        TDrawData D2 = D;
+        ClipEl->BuildDrawPaths(D2);
+        ClipPaths = ApplyMatrixToPaths(ClipEl->drawPathsF, D2.matrix);
+        if (ClipEl->fDrawData.fillRule != frNegative) ClipRule = ClipEl->fDrawData.fillRule;
+        Rec = RectDToRect(PathsBoundsD(ClipPaths));
+    } else if (MaskEl) {
+        D.maskElRef.clear();
+        MaskEl->BuildDrawPaths(D);
+        Rec = MaskEl->maskRec;
+    } else {
+        TRectD R = B;
+        if (DoStroke && D.strokeWidth.IsValid()) {
+            const double W = D.strokeWidth.HasFontUnits() ? D.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow())
+                                                           : D.strokeWidth.GetValueXY(R, AssumeRelValBelow());
+            ExpandRectD(R, W / 2, W / 2);
         }
+        TransformRectD(D.matrix, R);
         Rec = RectDToRect(R);
-        const TRect Bounds = Img->Bounds();
-        Rec = {std::max(Rec.left, Bounds.left), std::max(Rec.top, Bounds.top), std::min(Rec.right, Bounds.right),
-               std::min(Rec.bottom, Bounds.bottom)};
-        if (Rec.right <= Rec.left || Rec.bottom <= Rec.top) return;
-        if (Image != Img) Img->Clear(Rec, 0);
     }
+    const TRect Bounds = Img->Bounds();
+    Rec = {std::max(Rec.left, Bounds.left), std::max(Rec.top, Bounds.top), std::min(Rec.right, Bounds.right),
+           std::min(Rec.bottom, Bounds.bottom)};
+    if (Rec.right <= Rec.left || Rec.bottom <= Rec.top) return;
+    Img->Clear(Rec, 0);
+    DrawPainted(Img, D);
+    if (D.opacity < 255) Img->ReduceOpacity(Byte(std::max(D.opacity, 0)), Rec);
+    if (MaskEl)
+        MaskEl->ApplyMask(Img, D);
+    else if (ClipEl)
+        EraseOutsidePathsMasked(Img, ClipPaths, ClipRule, Rec, fReader->fCustomRendererCache.get());
+    Image->CopyBlendCore(Img, Rec, Rec, nullptr, BlendRowOver);
+}
+
+void TShapeElement::DrawPainted(TRaster32* Img, const TDrawData& D) {
     if (D.matrix[2][2] != 1.0) throw Exception(L"Invalid matrix found when drawing element");
-    if (DoFill) DrawFilled(Img, D);
-    if (DoStroke) {
+    if (HasFill(D)) DrawFilled(Img, D);
+    if (HasStroke(D)) {
         if (!drawPathsC.empty()) DrawStroke(Img, D, true);
         if (!drawPathsO.empty()) DrawStroke(Img, D, false);
     }
-    if (D.opacity < 255) Img->ReduceOpacity(Byte(std::max(D.opacity, 0)), Rec);
-    if (ClipEl) EraseOutsidePathsMasked(Img, ClipPaths, ClipRule, Rec, fReader->fCustomRendererCache.get());
-    if (UseScratch && Img != Image) Image->CopyBlendCore(Img, Rec, Rec, nullptr, BlendRowOver);
+}
+
+TCustomRenderer* TShapeElement::GradientRenderer(const UTF8String& Ref, const TDrawData& D) {
+    auto* Gradient = dynamic_cast<TGradientElement*>(FindRefElement(Ref));
+    if (!Gradient) return nullptr;
+    TCustomGradientRenderer* Renderer = dynamic_cast<TRadGradElement*>(Gradient)
+                                            ? static_cast<TCustomGradientRenderer*>(fReader->fRadGradRenderer.get())
+                                            : fReader->fLinGradRenderer.get();
+    // Bounding-box units measure the shape being painted.
+    TDrawData ShapeD = D;
+    ShapeD.bounds = ObjectBounds();
+    return Gradient->SetupGradientRenderer(Renderer, ShapeD) ? Renderer : nullptr;
 }
 
 void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
@@ -108,9 +151,12 @@ void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     const TColor32 FillColor = D.fillColor == clCurrentColor ? fReader->currentColor : D.fillColor;
     const TFillRule Rule = D.fillRule == frNegative ? frNonZero : D.fillRule;
     const TPathsD FillPaths = ApplyMatrixToPaths(drawPathsF, D.matrix);
-    // Paint servers (gradients, patterns) are elements of classes this
-    // reader does not make yet, so a fill that names one draws nothing.
-    if (!D.fillEl.empty()) return;
+    // A paint server that is missing fills nothing: the colour is no fallback.
+    if (!D.fillEl.empty()) {
+        if (TCustomRenderer* Renderer = GradientRenderer(D.fillEl, D))
+            FillPathsWithRenderer(Img, FillPaths, Rule, Renderer);
+        return;
+    }
     const TColor32 Color = ColorWithOpacity(FillColor == clNoneSet ? 0xFF000000 : FillColor, D.fillOpacity);
     FillPathsWithColorCache(Img, FillPaths, Rule, Color, fReader->fCustomRendererCache.get());
 }
@@ -147,8 +193,11 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
         Outline = OutlinePaths(Paths, Width, Join, Closed ? lesClosedPolygon : OpenEnds, D.strokeMitLim, Scale);
     }
     Outline = ApplyMatrixToPaths(Outline, D.matrix);
-    // A stroke that names a paint server draws nothing until those exist.
-    if (!D.strokeEl.empty()) return;
+    if (!D.strokeEl.empty()) {
+        if (TCustomRenderer* Renderer = GradientRenderer(D.strokeEl, D))
+            FillPathsWithRenderer(Img, Outline, frNonZero, Renderer);
+        return;
+    }
     FillPathsWithColorCache(Img, Outline, frNonZero, Color, fReader->fCustomRendererCache.get());
 }
 

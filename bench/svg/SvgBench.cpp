@@ -40,6 +40,44 @@ const char* const Icons[] = {
     "16.5 3 19.6 3 22 5.4 22 8.5 22 12 19 15 12 21z' fill='#c92a2a'/></svg>",
 };
 
+const char* const ContainerIcons[] = {
+    // A sphere: a radial gradient with a focus, under a linear highlight.
+    "<svg viewBox='0 0 24 24'><defs><radialGradient id='s' fx='0.35' fy='0.35'><stop offset='0' "
+    "stop-color='#9cf'/><stop offset='0.7' stop-color='#369'/><stop offset='1' stop-color='#123'/></radialGradient>"
+    "<linearGradient id='h' x2='0' y2='1'><stop offset='0' stop-color='#fff' stop-opacity='0.8'/><stop "
+    "offset='1' stop-color='#fff' stop-opacity='0'/></linearGradient></defs><circle cx='12' cy='12' r='10' "
+    "fill='url(#s)'/><ellipse cx='12' cy='7' rx='6' ry='3.5' fill='url(#h)'/></svg>",
+    // A masked group: a striped badge seen through a round mask.
+    "<svg viewBox='0 0 24 24'><mask id='m'><circle cx='12' cy='12' r='10' fill='white'/><circle cx='12' "
+    "cy='12' r='4' fill='black'/></mask><g mask='url(#m)'><rect width='24' height='24' fill='#e67700'/><path "
+    "d='M0 6h24v3H0zM0 12h24v3H0zM0 18h24v3H0z' fill='#ffd43b'/></g></svg>",
+    // Symbols placed by uses: four scaled copies of one leaf.
+    "<svg viewBox='0 0 24 24'><symbol id='l' viewBox='0 0 10 10'><path d='M1 9C1 4 4 1 9 1 9 6 6 9 1 9z' "
+    "fill='#2f9e44' stroke='#1b5e20' stroke-width='0.5'/></symbol><use href='#l' width='12' height='12'/><use "
+    "href='#l' x='12' width='12' height='12'/><use href='#l' y='12' width='12' height='12'/><use href='#l' "
+    "x='12' y='12' width='12' height='12'/></svg>",
+};
+
+// Groups with opacity, gradients and clip paths over a 1000 x 800 view box.
+std::string GroupIllustration() {
+    std::string Svg =
+        "<svg viewBox='0 0 1000 800'><defs><linearGradient id='a' x2='1' y2='1'><stop offset='0' "
+        "stop-color='#ff6b6b'/><stop offset='0.5' stop-color='#fcc419'/><stop offset='1' stop-color='#51cf66'/>"
+        "</linearGradient><radialGradient id='b'><stop offset='0' stop-color='#fff'/><stop offset='1' "
+        "stop-color='#1c7ed6'/></radialGradient><clipPath id='c'><circle cx='500' cy='400' r='380'/></clipPath>"
+        "</defs><g clip-path='url(#c)'>";
+    char Buf[320];
+    for (int I = 0; I < 60; ++I) {
+        const double X = std::fmod(I * 97.0, 900), Y = std::fmod(I * 53.0, 700);
+        std::snprintf(Buf, sizeof Buf,
+                      "<g opacity='0.%d' transform='translate(%.1f %.1f)'><rect width='120' height='80' rx='10' "
+                      "fill='url(#a)'/><circle cx='60' cy='40' r='30' fill='url(#b)' stroke='#222'/></g>",
+                      5 + I % 5, X, Y);
+        Svg += Buf;
+    }
+    return Svg + "</g></svg>";
+}
+
 // Many shapes over a 1000 x 800 view box.
 std::string Illustration() {
     std::string Svg = "<svg viewBox='0 0 1000 800'>";
@@ -112,7 +150,7 @@ void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size
         Reader += TimeReader(Doc, Size, Runs);
         Rsvg += TimeRsvg(Doc, Size, Runs);
     }
-    std::printf("%-13s %4d px  reader %9.1f us  librsvg %9.1f us  ratio %5.2f  coverage %5.3f\n", Name, Size,
+    std::printf("%-14s %4d px  reader %9.1f us  librsvg %9.1f us  ratio %5.2f  coverage %5.3f\n", Name, Size,
                 Reader * 1e6, Rsvg * 1e6, Rsvg / Reader, ReaderCoverage / RsvgCoverage);
 }
 
@@ -120,7 +158,10 @@ void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size
 
 int main() {
     const std::vector<std::string> IconDocs(std::begin(Icons), std::end(Icons));
+    const std::vector<std::string> ContainerDocs(std::begin(ContainerIcons), std::end(ContainerIcons));
     for (int32_t Size : {16, 24, 32, 48, 256}) Report("icons (6)", IconDocs, Size, 200);
+    for (int32_t Size : {16, 24, 32, 48, 256}) Report("containers (3)", ContainerDocs, Size, 200);
     Report("illustration", {Illustration()}, 1000, 10);
+    Report("groups", {GroupIllustration()}, 1000, 10);
     return 0;
 }

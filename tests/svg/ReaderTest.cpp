@@ -5,38 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "svg/Reader.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/svg/ReaderFixture.h"
 
 namespace {
-
-// A loaded reader over one document.
-struct TLoaded {
-    TSvgReader Reader;
-    explicit TLoaded(const std::string& Svg) { EXPECT_TRUE(Reader.LoadFromString(UTF8Decode(Svg))) << Svg; }
-    TBaseElement* Find(const char* Id) { return Reader.fIdList.FindElement(Id); }
-};
-
-// The document drawn scaled into a Width x Height image.
-std::unique_ptr<TRaster32> Draw(const std::string& Svg, int32_t Width, int32_t Height, bool KeepAspect = true) {
-    TLoaded Doc(Svg);
-    Doc.Reader.SetKeepAspectRatio(KeepAspect);
-    auto Img = std::make_unique<TRaster32>(Width, Height);
-    Doc.Reader.DrawImage(Img.get(), true);
-    return Img;
-}
-
-TColor32 PixelAt(TRaster32& Img, int32_t X, int32_t Y) { return Img.GetPixelRow(Y)[X]; }
-int32_t AlphaAt(TRaster32& Img, int32_t X, int32_t Y) { return int32_t(PixelAt(Img, X, Y) >> 24); }
-
-// The summed coverage of the image, in whole pixels.
-double Coverage(TRaster32& Img) {
-    double Sum = 0;
-    for (TColor32 Px : Img.Pixels()) Sum += (Px >> 24) / 255.0;
-    return Sum;
-}
-
-std::string Doc10(const std::string& Body) { return "<svg viewBox='0 0 10 10'>" + Body + "</svg>"; }
 
 // ---- Loading and the element tree -----------------------------------------------------
 
@@ -67,7 +39,7 @@ TEST(SvgReaderLoad, ElementClassesByName) {
     EXPECT_NE(dynamic_cast<TClipPathElement*>(Doc.Find("cp")), nullptr);
     EXPECT_FALSE(Doc.Find("cp")->fDrawData.visible);
     EXPECT_NE(dynamic_cast<TSvgElement*>(Doc.Find("s")), nullptr);
-    EXPECT_EQ(dynamic_cast<TShapeElement*>(Doc.Find("g")), nullptr);
+    EXPECT_NE(dynamic_cast<TGroupElement*>(Doc.Find("g")), nullptr);
     EXPECT_EQ(dynamic_cast<TShapeElement*>(Doc.Find("u")), nullptr);
 }
 

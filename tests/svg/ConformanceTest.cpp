@@ -1,0 +1,147 @@
+// The reader against librsvg over the W3C SVG 1.1 tests of gradients,
+// structure and masking that Debian's librsvg2-tests installs: each test,
+// its text removed, drawn on white by the reader and by rsvg-convert at
+// 480 x 360. A test matches when at most 1% of the pixels differ by more
+// than 32 in a channel; the tests listed below matched when this test was
+// written, and one that stops matching fails it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "frame/PngCodec.h"
+#include "svg/Reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Fixtures = "/usr/libexec/installed-tests/RSVG/fixtures/reftests/svg1.1";
+constexpr int32_t Width = 480, Height = 360;
+
+const std::set<std::string> ListedMatches = {
+    "masking-filter-01-f", "masking-mask-02-f", "masking-path-01-b", "masking-path-04-b", "masking-path-05-f",
+    "pservers-grad-01-b", "pservers-grad-02-b", "pservers-grad-07-b", "pservers-grad-08-b",
+    "pservers-grad-09-b", "pservers-grad-10-b", "pservers-grad-11-b", "pservers-grad-12-b",
+    "pservers-grad-14-b", "pservers-grad-15-b", "pservers-grad-16-b", "pservers-grad-24-f",
+    "pservers-grad-stops-01-f", "struct-group-03-t", "struct-use-01-t", "struct-use-03-t", "struct-use-04-b",
+    "struct-use-09-b",
+};
+
+std::string ReadFile(const fs::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+}
+
+// Text depends on fonts the two do not share.
+std::string WithoutText(std::string Svg) {
+    for (size_t At = Svg.find("<text"); At != std::string::npos; At = Svg.find("<text", At)) {
+        const char After = At + 5 < Svg.size() ? Svg[At + 5] : '>';
+        if (After != '>' && After != '/' && uint8_t(After) > 32) {
+            At += 5;  // another element, such as textPath
+            continue;
+        }
+        const size_t TagEnd = Svg.find('>', At);
+        if (TagEnd == std::string::npos) break;
+        const size_t Close = Svg[TagEnd - 1] == '/' ? TagEnd : Svg.find("</text>", TagEnd);
+        if (Close == std::string::npos) break;
+        Svg.erase(At, Close + (Close == TagEnd ? 1 : 7) - At);
+    }
+    return Svg;
+}
+
+// librsvg's drawing on white, as 0xRRGGBB per pixel; empty when it failed.
+std::vector<uint32_t> DrawnByRsvg(const fs::path& Svg, const fs::path& Png) {
+    const std::string Command = "rsvg-convert -w " + std::to_string(Width) + " -h " + std::to_string(Height) +
+                                " -b white -o '" + Png.string() + "' '" + Svg.string() + "' 2>/dev/null";
+    if (std::system(Command.c_str()) != 0) return {};
+    const std::string Bytes = ReadFile(Png);
+    const TPngData Image = DecodePng(reinterpret_cast<const Byte*>(Bytes.data()), Bytes.size());
+    if (Image.Header.Width != Width || Image.Header.Height != Height || !Image.Header.IsRgb()) return {};
+    std::vector<uint32_t> Pixels(Image.PixelCount());
+    uint16_t S[4];
+    for (size_t P = 0; P < Pixels.size(); ++P) {
+        Image.GetSamples(P, S);
+        Pixels[P] = uint32_t(Image.Header.SampleTo8(S[0])) << 16 | uint32_t(Image.Header.SampleTo8(S[1])) << 8 |
+                    Image.Header.SampleTo8(S[2]);
+    }
+    return Pixels;
+}
+
+// The reader's drawing on white; empty when it does not load or drew at
+// another size.
+std::vector<uint32_t> DrawnByReader(const std::string& Svg) {
+    TSvgReader Reader;
+    if (!Reader.LoadFromString(UTF8Decode(Svg))) return {};
+    Reader.SetBackgroundColor(0xFFFFFFFF);
+    TRaster32 Img(Width, Height);
+    try {
+        Reader.DrawImage(&Img, true);
+    } catch (const Exception&) {
+        return {};
+    }
+    if (Img.Width() != Width || Img.Height() != Height) return {};
+    std::vector<uint32_t> Pixels;
+    for (TColor32 Px : Img.Pixels()) Pixels.push_back(Px & 0xFFFFFF);
+    return Pixels;
+}
+
+// The share of pixels that differ by more than 32 in a channel; 1 when one
+// side drew nothing.
+double ShareOff(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+    if (A.empty() || A.size() != B.size()) return 1;
+    size_t Off = 0;
+    for (size_t I = 0; I < A.size(); ++I)
+        for (int32_t Shift : {0, 8, 16})
+            if (std::abs(int32_t(A[I] >> Shift & 0xFF) - int32_t(B[I] >> Shift & 0xFF)) > 32) {
+                ++Off;
+                break;
+            }
+    return double(Off) / double(A.size());
+}
+
+TEST(SvgConformance, W3cGradientStructureAndMaskingTests) {
+    if (!fs::is_directory(Fixtures)) GTEST_SKIP() << "no " << Fixtures << " (Debian's librsvg2-tests)";
+    if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no rsvg-convert (Debian's librsvg2-bin)";
+    const fs::path Work = fs::temp_directory_path() / ("norvane-svg-conformance-" + std::to_string(getpid()));
+    fs::create_directories(Work);
+    std::map<std::string, std::set<std::string>> Files;  // group -> test names
+    for (const auto& Entry : fs::directory_iterator(Fixtures)) {
+        const std::string Name = Entry.path().stem().string();
+        if (Entry.path().extension() != ".svg") continue;
+        for (const char* Group : {"pservers-grad", "struct-", "masking-"})
+            if (Name.rfind(Group, 0) == 0) Files[Group].insert(Name);
+    }
+    ASSERT_FALSE(Files.empty());
+    for (const auto& [Group, Names] : Files) {
+        int32_t Matches = 0;
+        for (const std::string& Name : Names) {
+            const std::string Svg = WithoutText(ReadFile(Fixtures / (Name + ".svg")));
+            const fs::path Stripped = Work / (Name + ".svg");
+            std::ofstream(Stripped, std::ios::binary) << Svg;
+            const double Share = ShareOff(DrawnByReader(Svg), DrawnByRsvg(Stripped, Work / (Name + ".png")));
+            const bool Match = Share <= 0.01;
+            Matches += Match;
+            std::printf("  %-28s %6.2f%% off  %s%s\n", Name.c_str(), Share * 100, Match ? "match" : "-",
+                        ListedMatches.count(Name) ? " (listed)" : "");
+            if (ListedMatches.count(Name)) {
+                EXPECT_TRUE(Match) << Name << " no longer matches librsvg";
+            }
+        }
+        std::printf("%s: %d of %zu match\n", Group.c_str(), Matches, Names.size());
+    }
+    fs::remove_all(Work);
+}
+
+}  // namespace
