@@ -137,11 +137,7 @@ void TNvCustomControl::PaintPhases(HDC DC, const TRect& Rect) {
 
 void TNvCustomControl::PaintBackground(HDC DC, const TRect& Rect) {
     if (!ControlStyle().Contains(csParentBackground)) {
-        const TRect Client = ClientRect();
-        if (IsStyledClientControl(this))
-            FillWithColor(DC, Client, StyledClientColor(Color(), this));
-        else
-            FillRect(DC, &Client, Brush()->Handle());
+        FillWithOwnColor(DC, ClientRect(), IsStyledClientControl(this), StyledClientColor(Color(), this));
     } else if (FIsCachedBackground) {
         if (!CacheBackground) {
             const TRect Client = ClientRect();
@@ -156,6 +152,13 @@ void TNvCustomControl::PaintBackground(HDC DC, const TRect& Rect) {
     } else {
         DrawBackdrop(DC);
     }
+}
+
+void TNvCustomControl::FillWithOwnColor(HDC DC, const TRect& R, bool Styled, TColor StyleColor) {
+    if (Styled)
+        FillWithColor(DC, R, StyleColor);
+    else
+        FillRect(DC, &R, Brush()->Handle());
 }
 
 void TNvCustomControl::DrawBackdrop(HDC DC) {
@@ -243,6 +246,37 @@ void TNvCustomControl::WMPaint(TMessage& Message) {
     PaintAll(Buffer.MemDC);
 }
 
+// A border ring of its own (without bevels) takes the control's colour.
+void TNvCustomControl::WMNCPaint(TMessage& Message) {
+    if (BevelKind() != bkNone || BorderWidth() == 0) return TWinControl::Dispatch(Message);
+    HDC DC = GetWindowDC(FHandle);
+    TFinally Release([&] { ReleaseDC(FHandle, DC); });
+    const TRect Client = ClientOffset(this);
+    ExcludeClipRect(DC, Client.left, Client.top, Client.right, Client.bottom);
+    TRect Window;
+    GetWindowRect(FHandle, &Window);
+    OffsetRect(&Window, -Window.left, -Window.top);
+    FillWithOwnColor(DC, Window, IsStyledBorderControl(this), StyledBorderColor(Color(), this));
+    Message.Result = 0;
+}
+
+// Painting covers the background, but an opaque graphic child that has no
+// colour to paint with (only a Transparent property) gets the control's
+// brush behind it.
+void TNvCustomControl::WMEraseBkgnd(TMessage& Message) {
+    if (DoubleBuffered()) return TWinControl::Dispatch(Message);
+    HDC DC = reinterpret_cast<HDC>(Message.WParam);
+    for (int I = 0; I < ControlCount(); ++I) {
+        TControl* Child = Controls(I);
+        if (dynamic_cast<TWinControl*>(Child) || !Child->ControlStyle().Contains(csOpaque) || !Child->Visible() ||
+            !Child->HasTransparentWithoutColor())
+            continue;
+        const TRect Bounds = Child->BoundsRect();
+        FillRect(DC, &Bounds, Brush()->Handle());
+    }
+    Message.Result = 1;
+}
+
 void TNvCustomControl::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case WM_PAINT:
@@ -259,9 +293,10 @@ void TNvCustomControl::Dispatch(TMessage& Message) {
         }
         break;
     case WM_ERASEBKGND:
-        // Painting covers the background; double buffering erases its memory.
-        if (DoubleBuffered()) break;
-        Message.Result = 1;
+        WMEraseBkgnd(Message);
+        return;
+    case WM_NCPAINT:
+        WMNCPaint(Message);
         return;
     case WM_SETTEXT:
     case CM_TEXTCHANGED:

@@ -72,6 +72,11 @@ private:
     void BeginOwnBuffer(HDC DC, const TRect& Rect, TNvPaintBuffer& Buffer);
     void EndOwnBuffer(TNvPaintBuffer& Buffer);
     void WMPaint(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    void WMEraseBkgnd(TMessage& Message);
+    // Fills R of DC in the control's colour: the style's when Styled, else
+    // the control's brush.
+    void FillWithOwnColor(HDC DC, const TRect& R, bool Styled, TColor StyleColor);
     void DeleteCaches();
 
     std::unique_ptr<TControlCanvas> FCanvas;

@@ -27,9 +27,11 @@ uint32_t ColorizationColor = ColorizationNotRead;
 
 bool IsStyledClientControl(TControl* Control) { return IsStyledControl(Control, seClient); }
 bool IsStyledFontControl(TControl* Control) { return IsStyledControl(Control, seFont); }
+bool IsStyledBorderControl(TControl* Control) { return IsStyledControl(Control, seBorder); }
 
 TColor StyledClientColor(TColor Color, TControl* Control) { return StyledColor(Color, IsStyledClientControl(Control)); }
 TColor StyledFontColor(TColor Color, TControl* Control) { return StyledColor(Color, IsStyledFontControl(Control)); }
+TColor StyledBorderColor(TColor Color, TControl* Control) { return StyledColor(Color, IsStyledBorderControl(Control)); }
 
 uint32_t GetColorizationColor() {
     if (ColorizationColor == ColorizationNotRead) {

@@ -8,10 +8,12 @@
 // StyleElements and the active style is not the system's.
 bool IsStyledClientControl(TControl* Control);
 bool IsStyledFontControl(TControl* Control);
+bool IsStyledBorderControl(TControl* Control);
 
 // The style's colour for Color when the style paints Control's client area
-// (or font), else ColorToRGB(Color).
+// (or font, or border), else ColorToRGB(Color).
 TColor StyledClientColor(TColor Color, TControl* Control);
+TColor StyledBorderColor(TColor Color, TControl* Control);
 TColor StyledFontColor(TColor Color, TControl* Control);
 
 // The Windows colorization colour, 0xAARRGGBB, read once; 0 before Windows 8

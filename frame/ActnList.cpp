@@ -16,6 +16,19 @@ bool TBasicAction::Execute() {
     return true;
 }
 
+bool TBasicAction::Update() {
+    if (!OnUpdate) return false;
+    OnUpdate(this);
+    return true;
+}
+
+void TBasicAction::SetOnExecute(const TNotifyHandler& Value) {
+    if (OnExecute == Value) return;
+    ForEachLink([&](TBasicActionLink* Link) { Link->SetOnExecute(Value); });
+    OnExecute = Value;
+    Change();
+}
+
 void TBasicAction::Change() {
     ForEachLink([](TBasicActionLink* Link) { Link->Change(); });
 }
@@ -48,7 +61,11 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
 
 // ---- TCustomAction ----------------------------------------------------------
 
-bool TCustomAction::Execute() { return FEnabled && TBasicAction::Execute(); }
+bool TCustomAction::Execute() {
+    Update();
+    if (FEnabled && FAutoCheck) SetChecked(!FChecked);
+    return FEnabled && TBasicAction::Execute();
+}
 
 bool TCustomAction::DoHint(String& HintStr) {
     bool CanShow = true;
@@ -72,6 +89,10 @@ void TCustomAction::SetEnabled(bool Value) { SetState(FEnabled, Value, &TActionL
 void TCustomAction::SetHint(const String& Value) { SetState(FHint, Value, &TActionLink::SetHint); }
 void TCustomAction::SetVisible(bool Value) { SetState(FVisible, Value, &TActionLink::SetVisible); }
 void TCustomAction::SetImageIndex(int32_t Value) { SetState(FImageIndex, Value, &TActionLink::SetImageIndex); }
+void TCustomAction::SetImageName(const String& Value) { SetState(FImageName, Value, &TActionLink::SetImageName); }
+void TCustomAction::SetAutoCheck(bool Value) { SetState(FAutoCheck, Value, &TActionLink::SetAutoCheck); }
+void TCustomAction::SetHelpContext(int32_t Value) { SetState(FHelpContext, Value, &TActionLink::SetHelpContext); }
+void TCustomAction::SetShortCut(TShortCut Value) { SetState(FShortCut, Value, &TActionLink::SetShortCut); }
 
 void TCustomAction::SetActionList(TCustomActionList* Value) {
     if (ReferTo(FActionList, Value)) Change();

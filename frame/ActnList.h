@@ -17,10 +17,17 @@ public:
 
     // Runs OnExecute; true when there was one to run.
     virtual bool Execute();
+    // Runs OnUpdate, which brings the action's state up to date; true when
+    // there was one to run.
+    virtual bool Update();
     // The client that executes the action, while it does.
     TComponent* ActionComponent() const { return FActionComponent; }
 
-    TNotifyEvent OnExecute;
+    // Replaces OnExecute and passes it on to the clients that follow it.
+    void SetOnExecute(const TNotifyHandler& Value);
+
+    TNotifyHandler OnExecute;
+    TNotifyEvent OnUpdate;
 
 protected:
     // Tells every client link that the action changed.
@@ -45,6 +52,12 @@ public:
     TBasicAction* Action() const { return FAction; }
     void SetAction(TBasicAction* Value);
     virtual bool Execute(TComponent* AComponent);
+    // Lets the action bring its state up to date; true when it had a handler.
+    virtual bool Update() { return FAction && FAction->Update(); }
+    // Whether the client runs the action's OnExecute as its own, and takes a
+    // new one.
+    virtual bool IsOnExecuteLinked() { return true; }
+    virtual void SetOnExecute(const TNotifyHandler&) {}
 
     TNotifyEvent OnChange;  // Sender: the action
 
@@ -69,13 +82,22 @@ public:
     virtual bool DoHint(String& HintStr);
     THintEvent OnHint;
 
-    // A disabled action does not run.
+    // A disabled action does not run; an enabled one with AutoCheck turns
+    // its check mark over first. Either is decided after Update.
     bool Execute() override;
 
     const String& Caption() const { return FCaption; }
     void SetCaption(const String& Value);
     bool Checked() const { return FChecked; }
     void SetChecked(bool Value);
+    // Executing turns Checked over.
+    bool AutoCheck() const { return FAutoCheck; }
+    void SetAutoCheck(bool Value);
+    // The help topic of the clients; 0 for none.
+    int32_t HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int32_t Value);
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut Value);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
     const String& Hint() const { return FHint; }
@@ -85,6 +107,9 @@ public:
     // An image of the action list's Images, -1 for none.
     int32_t ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int32_t Value);
+    // The image by name, for image lists that name their images.
+    const String& ImageName() const { return FImageName; }
+    void SetImageName(const String& Value);
     TCustomActionList* ActionList() const { return FActionList; }
     void SetActionList(TCustomActionList* Value);
 
@@ -97,10 +122,14 @@ private:
 
     String FCaption;
     bool FChecked = false;
+    bool FAutoCheck = false;
     bool FEnabled = true;
+    int32_t FHelpContext = 0;
     String FHint;
+    TShortCut FShortCut = 0;
     bool FVisible = true;
     int32_t FImageIndex = -1;
+    String FImageName;
     TCustomActionList* FActionList = nullptr;
 };
 
@@ -163,15 +192,22 @@ public:
     virtual bool IsCaptionLinked() { return IsStateLinked(); }
     virtual bool IsCheckedLinked() { return IsStateLinked(); }
     virtual bool IsEnabledLinked() { return IsStateLinked(); }
+    virtual bool IsHelpContextLinked() { return IsStateLinked(); }
     virtual bool IsHintLinked() { return IsStateLinked(); }
     virtual bool IsVisibleLinked() { return IsStateLinked(); }
     virtual bool IsImageIndexLinked() { return IsStateLinked(); }
+    virtual bool IsImageNameLinked() { return IsStateLinked(); }
+    virtual bool IsShortCutLinked() { return IsStateLinked(); }
+    virtual void SetAutoCheck(bool) {}
     virtual void SetCaption(const String&) {}
     virtual void SetChecked(bool) {}
     virtual void SetEnabled(bool) {}
+    virtual void SetHelpContext(int32_t) {}
     virtual void SetHint(const String&) {}
     virtual void SetVisible(bool) {}
     virtual void SetImageIndex(int32_t) {}
+    virtual void SetImageName(const String&) {}
+    virtual void SetShortCut(TShortCut) {}
 
 protected:
     TCustomAction* CustomAction() const { return dynamic_cast<TCustomAction*>(FAction); }

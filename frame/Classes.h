@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "SysUtils.h"
@@ -121,6 +122,36 @@ private:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// An event handler that equals its copies, as the class library's method
+// pointers do: a copy shares the handler, a newly assigned one is another.
+// Where a handler is compared (an item's OnClick against its action's
+// OnExecute), both hold this type.
+template <class Signature>
+class TSharedHandler;
+template <class... Args>
+class TSharedHandler<void(Args...)> {
+public:
+    TSharedHandler() = default;
+    TSharedHandler(std::nullptr_t) {}
+    template <class Fn, class = std::enable_if_t<!std::is_same_v<std::decay_t<Fn>, TSharedHandler> &&
+                                                 std::is_invocable_v<Fn&, Args...>>>
+    TSharedHandler(Fn Handler) {
+        std::function<void(Args...)> Call(std::move(Handler));
+        if (Call) FCall = std::make_shared<const std::function<void(Args...)>>(std::move(Call));
+    }
+
+    explicit operator bool() const { return FCall != nullptr; }
+    void operator()(Args... Values) const { (*FCall)(std::forward<Args>(Values)...); }
+    bool operator==(const TSharedHandler& Other) const { return FCall == Other.FCall; }
+
+private:
+    std::shared_ptr<const std::function<void(Args...)>> FCall;
+};
+using TNotifyHandler = TSharedHandler<void(TObject* Sender)>;
+
+// A virtual-key code in the low byte with the modifier bits above; 0 = none.
+using TShortCut = uint16_t;
 
 // ---- Lists -----------------------------------------------------------------
 

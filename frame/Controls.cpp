@@ -284,7 +284,21 @@ void TControl::SetParent(TWinControl* AParent) {
     if (AParent) AParent->InsertControl(this);
 }
 
+void TControl::SetConstraints(const TSizeConstraints& Value) {
+    if (FConstraints == Value) return;
+    FConstraints = Value;
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::ConstrainSize(int& AWidth, int& AHeight) const {
+    if (FConstraints.MaxWidth > 0) AWidth = std::min(AWidth, FConstraints.MaxWidth);
+    if (FConstraints.MaxHeight > 0) AHeight = std::min(AHeight, FConstraints.MaxHeight);
+    AWidth = std::max(AWidth, FConstraints.MinWidth);
+    AHeight = std::max(AHeight, FConstraints.MinHeight);
+}
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    ConstrainSize(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     Invalidate();
     FLeft = ALeft;
@@ -351,6 +365,12 @@ void TControl::SetShowHint(bool Value) { SetOwnValue(FShowHint, Value, FParentSh
 void TControl::SetParentShowHint(bool Value) { SetFollowsParent(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED); }
 void TControl::SetBiDiMode(TBiDiMode Value) { SetOwnValue(FBiDiMode, Value, FParentBiDiMode, CM_BIDIMODECHANGED); }
 void TControl::SetParentBiDiMode(bool Value) { SetFollowsParent(FParentBiDiMode, Value, CM_PARENTBIDIMODECHANGED); }
+
+void TControl::AddBiDiModeExStyle(DWORD& ExStyle) const {
+    if (UseRightToLeftReading()) ExStyle |= WS_EX_RTLREADING;
+    if (UseRightToLeftScrollBar()) ExStyle |= WS_EX_LEFTSCROLLBAR;
+    if (UseRightToLeftAlignment()) ExStyle |= WS_EX_RIGHT;
+}
 
 uint32_t TControl::DrawTextBiDiModeFlags(uint32_t Flags) const {
     if (UseRightToLeftAlignment()) {
@@ -819,6 +839,7 @@ void TWinControl::Broadcast(TMessage& Message) {
 
 void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
+    if (auto* Windowed = dynamic_cast<TWinControl*>(AControl)) FTabList.push_back(Windowed);
     AControl->FParent = this;
     for (UINT Msg :
          {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED, CM_PARENTDOUBLEBUFFEREDCHANGED,
@@ -831,6 +852,7 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
     if (!IsWindowed(AControl)) AControl->Invalidate();
     FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
+    std::erase(FTabList, AControl);
     if (FMouseControl == AControl) FMouseControl = nullptr;
     AControl->FParent = nullptr;
     Realign();
@@ -838,6 +860,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!FHandle) return TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    ConstrainSize(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     // WM_WINDOWPOSCHANGED brings the new bounds back.
     SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -884,6 +907,22 @@ void TWinControl::SetTabStop(bool Value) {
     if (!FHandle) return;
     const LONG Style = GetWindowLongW(FHandle, GWL_STYLE);
     SetWindowLongW(FHandle, GWL_STYLE, Value ? Style | WS_TABSTOP : Style & ~WS_TABSTOP);
+}
+
+int TWinControl::TabOrder() const {
+    if (!FParent) return -1;
+    const auto& List = FParent->FTabList;
+    return static_cast<int>(std::find(List.begin(), List.end(), this) - List.begin());
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    const int Current = TabOrder();
+    if (Current < 0) return;
+    auto& List = FParent->FTabList;
+    Value = std::clamp(Value, 0, static_cast<int>(List.size()) - 1);
+    if (Value == Current) return;
+    List.erase(List.begin() + Current);
+    List.insert(List.begin() + Value, this);
 }
 
 template <class T>

@@ -102,6 +102,12 @@ struct THintInfo {
     void* HintData = nullptr;
 };
 
+// The sizes a control may take; 0 leaves a bound free.
+struct TSizeConstraints {
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    bool operator==(const TSizeConstraints&) const = default;
+};
+
 // The space a control keeps around itself when it sizes itself.
 struct TMargins {
     int Left = 3, Top = 3, Right = 3, Bottom = 3;
@@ -327,6 +333,9 @@ public:
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value) { FAnchors = Value; }
     TMargins& Margins() { return FMargins; }
+    // Bounds set from code keep to these.
+    const TSizeConstraints& Constraints() const { return FConstraints; }
+    void SetConstraints(const TSizeConstraints& Value);
 
     virtual TRect ClientRect();
     int ClientWidth() { return RectWidth(ClientRect()); }
@@ -380,11 +389,22 @@ public:
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
     // Text reads right to left (every mode but bdLeftToRight).
     bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+    // The vertical scroll bar stands at the left (the modes that mirror the
+    // layout).
+    bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
+    // Adds the extended window styles of the reading order: right-to-left
+    // reading, the scroll bar at the left, the content aligned right.
+    void AddBiDiModeExStyle(DWORD& ExStyle) const;
     // The DrawText flag of the reading order: DT_RTLREADING or none.
     uint32_t DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
     // Flags with the text alignment mirrored where the content is, plus the
     // reading order's flag.
     uint32_t DrawTextBiDiModeFlags(uint32_t Flags) const;
+
+    // The class offers a Transparent property but no Color of its own (in
+    // the class library's published properties): an opaque control of such a
+    // class leaves the background behind it to its parent.
+    virtual bool HasTransparentWithoutColor() const { return false; }
 
     const TControlStyle& ControlStyle() const { return FControlStyle; }
     void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
@@ -484,6 +504,8 @@ protected:
     void WMContextMenu(TMessage& Message);
     // Asks the parent to place its aligned controls again.
     void RequestAlign();
+    // A width and height kept to Constraints.
+    void ConstrainSize(int& AWidth, int& AHeight) const;
 
     // A value of the control's own ends following the parent's; Msg reports
     // the change.
@@ -515,6 +537,7 @@ private:
     TAlign FAlign = alNone;
     TAnchors FAnchors{akLeft, akTop};
     TMargins FMargins;
+    TSizeConstraints FConstraints;
     bool FEnabled = true;
     TColor FColor = clWindow;
     bool FParentColor = true;
@@ -561,6 +584,11 @@ public:
     TBrush* Brush() const { return FBrush.get(); }
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
+    // The place among the parent's windowed controls in the order Tab goes
+    // through them (they join it at the end); -1 without a parent. A value
+    // out of range takes the nearest end.
+    int TabOrder() const;
+    void SetTabOrder(int Value);
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value);
     bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
@@ -663,6 +691,7 @@ private:
     bool DoKey(TMessage& Message);
 
     std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;  // the windowed children in tab order
     WNDPROC FDefWndProc = nullptr;  // the base class's procedure, if any
     std::unique_ptr<TBrush> FBrush;
     bool FTabStop = false;

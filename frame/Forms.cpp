@@ -101,21 +101,15 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     }
 }
 
-void TCustomForm::SetConstraints(const TSizeConstraints& Value) {
-    FConstraints = Value;
-    SetBounds(Left(), Top(), Width(), Height());
-}
-
-void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    TWinControl::SetBounds(ALeft, ATop, std::max(AWidth, FConstraints.MinWidth),
-                           std::max(AHeight, FConstraints.MinHeight));
-}
-
+// Sizing by the user keeps to the Constraints too.
 void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
     DefaultHandler(Message);
     auto& Info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
-    if (FConstraints.MinWidth > 0) Info.ptMinTrackSize.x = FConstraints.MinWidth;
-    if (FConstraints.MinHeight > 0) Info.ptMinTrackSize.y = FConstraints.MinHeight;
+    const TSizeConstraints& Limits = Constraints();
+    if (Limits.MinWidth > 0) Info.ptMinTrackSize.x = Limits.MinWidth;
+    if (Limits.MinHeight > 0) Info.ptMinTrackSize.y = Limits.MinHeight;
+    if (Limits.MaxWidth > 0) Info.ptMaxTrackSize.x = Limits.MaxWidth;
+    if (Limits.MaxHeight > 0) Info.ptMaxTrackSize.y = Limits.MaxHeight;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

@@ -15,11 +15,6 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = TSet<TBorderIcon>;
 
-// The smallest size a form may take; 0 leaves a side free.
-struct TSizeConstraints {
-    int MinWidth = 0, MinHeight = 0;
-};
-
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TMonitorDpiChangedEvent = std::function<void(TObject* Sender, int OldDPI, int NewDPI)>;
@@ -64,10 +59,6 @@ public:
     // first; a handler that clears the key keeps it from the control.
     bool KeyPreview() const override { return FKeyPreview; }
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
-    // Bounds set from code and sizing by the user both keep to these.
-    const TSizeConstraints& Constraints() const { return FConstraints; }
-    void SetConstraints(const TSizeConstraints& Value);
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     // The frame and caption buttons of a top-level window.
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
@@ -97,7 +88,6 @@ private:
     void WMGetMinMaxInfo(TMessage& Message);
 
     bool FKeyPreview = false;
-    TSizeConstraints FConstraints;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     bool FAlphaBlend = false;

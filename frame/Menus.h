@@ -5,8 +5,6 @@
 
 // ---- Shortcuts ---------------------------------------------------------------
 
-// A virtual-key code in the low byte with the modifier bits above; 0 = none.
-using TShortCut = uint16_t;
 constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;

@@ -418,12 +418,16 @@ void TTBCustomItem::ActionLinkChanged(TObject* Sender) {
 void TTBCustomItem::TakeActionProperties(TBasicAction* Action, bool CheckDefaults) {
     auto* Source = dynamic_cast<TCustomAction*>(Action);
     if (!Source) return;
+    if (!CheckDefaults || !FAutoCheck) FAutoCheck = Source->AutoCheck();
     if (!CheckDefaults || FCaption.empty()) SetCaption(Source->Caption());
     if (!CheckDefaults || !FChecked) SetChecked(Source->Checked());
     if (!CheckDefaults || FEnabled) SetEnabled(Source->Enabled());
+    if (!CheckDefaults || FHelpContext == 0) FHelpContext = Source->HelpContext();
     if (!CheckDefaults || FHint.empty()) FHint = Source->Hint();
     if (!CheckDefaults || FImageIndex == -1) SetImageIndex(Source->ImageIndex());
+    if (!CheckDefaults || FShortCut == 0) FShortCut = Source->ShortCut();
     if (!CheckDefaults || FVisible) SetVisible(Source->Visible());
+    if (!CheckDefaults || !OnClick) OnClick = Source->OnExecute;
 }
 
 void TTBCustomItem::Loaded() {
@@ -431,8 +435,9 @@ void TTBCustomItem::Loaded() {
     if (Action()) TakeActionProperties(Action(), true);
 }
 
-// The class library's actions have no update handlers to ask.
-void TTBCustomItem::InitiateAction() {}
+void TTBCustomItem::InitiateAction() {
+    if (FActionLink) FActionLink->Update();
+}
 
 bool TTBCustomItemActionLink::IsCaptionLinked() {
     return TActionLink::IsCaptionLinked() && FClient->Caption() == CustomAction()->Caption();
@@ -443,19 +448,34 @@ bool TTBCustomItemActionLink::IsCheckedLinked() {
 bool TTBCustomItemActionLink::IsEnabledLinked() {
     return TActionLink::IsEnabledLinked() && FClient->Enabled() == CustomAction()->Enabled();
 }
+bool TTBCustomItemActionLink::IsHelpContextLinked() {
+    return TActionLink::IsHelpContextLinked() && FClient->HelpContext() == CustomAction()->HelpContext();
+}
 bool TTBCustomItemActionLink::IsHintLinked() {
     return TActionLink::IsHintLinked() && FClient->Hint() == CustomAction()->Hint();
 }
 bool TTBCustomItemActionLink::IsImageIndexLinked() {
     return TActionLink::IsImageIndexLinked() && FClient->ImageIndex() == CustomAction()->ImageIndex();
 }
+bool TTBCustomItemActionLink::IsImageNameLinked() {
+    return TActionLink::IsImageNameLinked() && FClient->ImageName() == CustomAction()->ImageName();
+}
+bool TTBCustomItemActionLink::IsShortCutLinked() {
+    return TActionLink::IsShortCutLinked() && FClient->ShortCut() == CustomAction()->ShortCut();
+}
 bool TTBCustomItemActionLink::IsVisibleLinked() {
     return TActionLink::IsVisibleLinked() && FClient->Visible() == CustomAction()->Visible();
 }
-// The class library's action has no auto-check state of its own: an item
-// with an action never toggles itself.
-bool TTBCustomItemActionLink::IsAutoCheckLinked() { return true; }
+bool TTBCustomItemActionLink::IsOnExecuteLinked() {
+    return TActionLink::IsOnExecuteLinked() && FAction && FClient->OnClick == FAction->OnExecute;
+}
+bool TTBCustomItemActionLink::IsAutoCheckLinked() {
+    return CustomAction() && FClient->AutoCheck() == CustomAction()->AutoCheck();
+}
 
+void TTBCustomItemActionLink::SetAutoCheck(bool Value) {
+    if (IsAutoCheckLinked()) FClient->FAutoCheck = Value;
+}
 void TTBCustomItemActionLink::SetCaption(const String& Value) {
     if (IsCaptionLinked()) FClient->SetCaption(Value);
 }
@@ -465,27 +485,41 @@ void TTBCustomItemActionLink::SetChecked(bool Value) {
 void TTBCustomItemActionLink::SetEnabled(bool Value) {
     if (IsEnabledLinked()) FClient->SetEnabled(Value);
 }
+void TTBCustomItemActionLink::SetHelpContext(int32_t Value) {
+    if (IsHelpContextLinked()) FClient->FHelpContext = Value;
+}
 void TTBCustomItemActionLink::SetHint(const String& Value) {
     if (IsHintLinked()) FClient->FHint = Value;
 }
 void TTBCustomItemActionLink::SetImageIndex(int32_t Value) {
     if (IsImageIndexLinked()) FClient->SetImageIndex(Value);
 }
+void TTBCustomItemActionLink::SetImageName(const String& Value) {
+    if (IsImageNameLinked()) FClient->SetImageName(Value);
+}
+void TTBCustomItemActionLink::SetShortCut(TShortCut Value) {
+    if (IsShortCutLinked()) FClient->FShortCut = Value;
+}
 void TTBCustomItemActionLink::SetVisible(bool Value) {
     if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+void TTBCustomItemActionLink::SetOnExecute(const TNotifyHandler& Value) {
+    if (IsOnExecuteLinked()) FClient->OnClick = Value;
 }
 
 // ---- Clicks and popups ----------------------------------------------------------------------
 
+// A handler of the item's own runs instead of the action; the action's
+// handler taken as OnClick runs through the action (which checks itself).
 void TTBCustomItem::Click() {
     if (!FEnabled) return;
     if (FAutoCheck && (!FActionLink || !FActionLink->IsAutoCheckLinked())) SetChecked(!FChecked);
-    // The execute handler stays with the action: OnClick is always the
-    // item's own.
-    if (OnClick)
+    if (OnClick && Action() && !(OnClick == Action()->OnExecute))
         OnClick(this);
     else if (FActionLink && !ComponentState().Contains(csDesigning))
         FActionLink->Execute(this);
+    else if (OnClick)
+        OnClick(this);
 }
 
 void TTBCustomItem::PopupOpening(TTBCustomItem* Sender, bool FromLink) {

@@ -213,7 +213,9 @@ public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
 
-    TNotifyEvent OnClick;
+    // Equals the action's OnExecute when taken from it: Click then runs
+    // the action.
+    TNotifyHandler OnClick;
     TTBPopupEvent OnPopup;
     TTBSelectEvent OnSelect;
 
@@ -317,16 +319,27 @@ public:
     bool IsCaptionLinked() override;
     bool IsCheckedLinked() override;
     bool IsEnabledLinked() override;
+    bool IsHelpContextLinked() override;
     bool IsHintLinked() override;
     bool IsImageIndexLinked() override;
+    bool IsImageNameLinked() override;
+    bool IsShortCutLinked() override;
     bool IsVisibleLinked() override;
+    bool IsOnExecuteLinked() override;
+    // The item's AutoCheck equals the action's: the action turns its check
+    // mark over, the item follows.
     virtual bool IsAutoCheckLinked();
+    void SetAutoCheck(bool Value) override;
     void SetCaption(const String& Value) override;
     void SetChecked(bool Value) override;
     void SetEnabled(bool Value) override;
+    void SetHelpContext(int32_t Value) override;
     void SetHint(const String& Value) override;
     void SetImageIndex(int32_t Value) override;
+    void SetImageName(const String& Value) override;
+    void SetShortCut(TShortCut Value) override;
     void SetVisible(bool Value) override;
+    void SetOnExecute(const TNotifyHandler& Value) override;
 
 protected:
     TTBCustomItem* FClient;

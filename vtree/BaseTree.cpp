@@ -2,6 +2,7 @@
 // changes and the aggregates of every subtree.
 #include "vtree/BaseTree.h"
 #include "vtree/ClipBoard.h"
+#include "vtree/DataObject.h"
 #include "vtree/DragnDrop.h"
 #include "vtree/StyleHooks.h"
 #include "vtree/WorkerThread.h"
@@ -83,6 +84,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     // Only a tree that is not freed by delete (a local or member object)
     // still has nodes here, where no override of a derived tree runs any more.
     FreeAllNodes();
+    for (TVTDataObject* Data : std::exchange(FDataObjects, {})) Data->ForgetOwner();
     FreeNodeBlock(FRoot);
     FRoot = nullptr;
     delete FHeader;

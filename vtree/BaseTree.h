@@ -14,6 +14,7 @@ class TVirtualTreeHintWindow;
 class TScrollingStyleHook;
 class TPicture;
 class TChangeLink;
+class TVTDataObject;
 struct TVTPaintInfo;
 
 // The classes a tree makes its header, columns and hint window from.
@@ -684,6 +685,10 @@ public:
     void SetDefaultNodeHeight(uint32_t Value);
     const String& EmptyListMessage() const { return FEmptyListMessage; }
     void SetEmptyListMessage(const String& Value);
+    // The mouse cursor over the hot node under toHotTrack; crDefault for
+    // the control's own.
+    TCursor HotCursor() const { return FHotCursor; }
+    void SetHotCursor(TCursor Value) { FHotCursor = Value; }
     PVirtualNode HotNode() const { return FCurrentHotNode; }
     void SetHotNode(PVirtualNode Value) { FCurrentHotNode = Value; }
     int32_t Indent() const { return FIndent; }
@@ -1056,6 +1061,9 @@ protected:
     TDragOperations FDragOperations{doCopy, doMove};
     int32_t FDragThreshold = 0;
     IVTDragManager* FDragManager = nullptr;
+    // The data objects made for this tree that still live: others may hold
+    // them after the tree is gone, so the tree withdraws from them.
+    std::vector<TVTDataObject*> FDataObjects;
     PVirtualNode FDropTargetNode = nullptr;
     TDropMode FLastDropMode = dmNowhere;
     TNodeArray FDragSelection;

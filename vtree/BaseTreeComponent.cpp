@@ -2,11 +2,14 @@
 // window creation, node order and the hint messages.
 #include "frame/ActnList.h"
 #include "frame/Forms.h"
+#include "frame/ImgList.h"
 #include "frame/Menus.h"
 #include "frame/Themes.h"
 #include "vtree/BaseTree.h"
 
 #include "vtree/ClipBoard.h"
+
+#include <algorithm>
 
 // ---- Clipboard formats ---------------------------------------------------------------
 
@@ -31,17 +34,29 @@ bool TClipboardFormats::OffersFormat(const String& S) const {
 
 // ---- Assignment and loading ----------------------------------------------------------
 
+// Of the class library's control properties the frame has no auto size,
+// Ctl3D, drag mode, cursor or kind and input method to copy.
 void TBaseVirtualTree::Assign(TPersistent* Source) {
     auto Tree = dynamic_cast<TBaseVirtualTree*>(Source);
     if (!Tree || TreeOptions()->MiscOptions().Contains(toReadOnly)) return TVTBaseAncestorVcl::Assign(Source);
     SetAlign(Tree->Align());
+    SetAnchors(Tree->Anchors());
     SetAutoScrollDelay(Tree->AutoScrollDelay());
     SetAutoScrollInterval(Tree->AutoScrollInterval());
+    SetBackground(Tree->Background());
+    SetBevelEdges(Tree->BevelEdges());
+    SetBevelInner(Tree->BevelInner());
+    SetBevelKind(Tree->BevelKind());
+    SetBevelOuter(Tree->BevelOuter());
+    SetBevelWidth(Tree->BevelWidth());
+    SetBiDiMode(Tree->BiDiMode());
     SetBorderStyle(Tree->BorderStyle());
+    SetBorderWidth(Tree->BorderWidth());
     SetChangeDelay(Tree->ChangeDelay());
     SetCheckImageKind(Tree->CheckImageKind());
     SetColor(Tree->Color());
     SetColors(Tree->Colors());
+    SetConstraints(Tree->Constraints());
     SetDefaultNodeHeight(Tree->DefaultNodeHeight());
     SetDefaultPasteMode(Tree->DefaultPasteMode());
     SetDragImageKind(Tree->DragImageKind());
@@ -49,21 +64,24 @@ void TBaseVirtualTree::Assign(TPersistent* Source) {
     SetFont(Tree->Font());
     SetHeader(Tree->Header());
     SetHintMode(Tree->HintMode());
-    FHotCursor = Tree->FHotCursor;
+    SetHotCursor(Tree->HotCursor());
     SetImages(Tree->Images());
     SetIndent(Tree->Indent());
     SetMargin(Tree->Margin());
     SetNodeAlignment(Tree->NodeAlignment());
     SetNodeDataSize(Tree->NodeDataSize());
     SetTreeOptions(Tree->TreeOptions());
+    SetParentBiDiMode(Tree->ParentBiDiMode());
     SetParentColor(Tree->ParentColor());
     SetParentFont(Tree->ParentFont());
     SetParentShowHint(Tree->ParentShowHint());
+    SetPopupMenu(Tree->PopupMenu());
     SetRootNodeCount(Tree->RootNodeCount());
     SetScrollBarOptions(Tree->ScrollBarOptions());
     SetShowHint(Tree->ShowHint());
     SetStateImages(Tree->StateImages());
     SetStyleElements(Tree->StyleElements());
+    SetTabOrder(Tree->TabOrder());
     SetTabStop(Tree->TabStop());
     SetVisible(Tree->Visible());
     SetSelectionCurveRadius(Tree->SelectionCurveRadius());
@@ -164,17 +182,22 @@ void TBaseVirtualTree::ScaleNodeHeights(int M, int D) {
     }
 }
 
-// The font part of the default height; image lists do not take part yet.
+// The default height fits a line of the font, or an image with half its
+// margin when that is taller.
 void TBaseVirtualTree::AutoScaleNodeHeight() {
     if (!HandleAllocated() || !TreeOptions()->AutoOptions().Contains(toAutoChangeScale)) return;
     Canvas()->Font()->Assign(Font());
-    const int32_t NewHeight = Canvas()->TextHeight(L"Tg") + FTextMargin;
+    int32_t NewHeight = Canvas()->TextHeight(L"Tg") + FTextMargin;
+    if (FImages) {
+        const int32_t ImageMargin = FImagesMargin > 1 ? FImagesMargin / 2 : FImagesMargin;
+        NewHeight = std::max(NewHeight, FImages->Height() + ImageMargin);
+    }
     if (NewHeight == static_cast<int32_t>(FDefaultNodeHeight)) return;
     ScaleNodeHeights(NewHeight, static_cast<int>(FDefaultNodeHeight));
     SetDefaultNodeHeight(static_cast<uint32_t>(NewHeight));
 }
 
-// The frame's controls are always three-dimensional and left-to-right.
+// The frame's controls are always three-dimensional.
 void TBaseVirtualTree::CreateParams(TCreateParams& Params) {
     TVTBaseAncestorVcl::CreateParams(Params);
     Params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -197,6 +220,7 @@ void TBaseVirtualTree::CreateParams(TCreateParams& Params) {
         Params.WindowClassStyle &= ~static_cast<UINT>(CS_HREDRAW | CS_VREDRAW);
     if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
     Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+    AddBiDiModeExStyle(Params.ExStyle);
 }
 
 void TBaseVirtualTree::CreateWnd() {

@@ -102,12 +102,14 @@ TLineImage BandImage(const TLineImage& LineImage, size_t Count, bool OwnBand) {
 // ---- The paint walk ------------------------------------------------------------------
 
 void TBaseVirtualTree::Paint() {
-    if (IsRectEmpty(&FUpdateRect)) return;
     const TVTInternalPaintOptions Options{poBackground, poColumnColor, poDrawFocusRect,
                                           poDrawSelection, poDrawDropMark, poGridLines};
-    auto PaintPart = [this, &Options](TRect Window, int32_t ScrollX) {
+    // Mirrored columns keep clear of the scroll bar and end at the right edge.
+    const int32_t RTLOffset = UseRightToLeftAlignment() && Header()->UseColumns() ? ComputeRTLOffset(true) : 0;
+    if (IsRectEmpty(&FUpdateRect)) return;
+    auto PaintPart = [this, &Options, RTLOffset](TRect Window, int32_t ScrollX) {
         const TPoint Target{Window.left, Window.top};
-        OffsetRect(&Window, ScrollX, -FOffsetY);
+        OffsetRect(&Window, ScrollX - RTLOffset, -FOffsetY);
         PaintTree(Canvas(), Window, Target, Options);
     };
     const int32_t FixedWidth = Header()->Columns()->GetVisibleFixedWidth();
@@ -279,7 +281,7 @@ void TBaseVirtualTree::PaintCells(TPaintWalk& Walk, TVTPaintInfo& PaintInfo) {
             PaintInfo.Alignment = Column->Alignment();
         } else {
             PaintInfo.Column = NoColumn;
-            PaintInfo.BidiMode = bdLeftToRight;
+            PaintInfo.BidiMode = BiDiMode();
             PaintInfo.Alignment = FAlignment;
         }
         const TColumnIndex NextColumn = PaintCell(Walk, PaintInfo, Column);
@@ -475,7 +477,8 @@ void TBaseVirtualTree::FillWithColor(TCanvas* Canvas, const TRect& R, TColor Col
 }
 
 // Each visible column's strip in its colour, with full-height grid lines
-// where asked, and the background colour right of the last one.
+// where asked, and the background colour right of the last one (and left of
+// the first, where mirrored columns end at the right edge).
 void TBaseVirtualTree::PaintColumnStrips(TPaintWalk& Walk, TVTPaintInfo& PaintInfo, const TRect& PaintRect) {
     TVirtualTreeColumns* Columns = Header()->Columns();
     const TVTPaintOptions& TreePaint = TreeOptions()->PaintOptions();
@@ -495,6 +498,13 @@ void TBaseVirtualTree::PaintColumnStrips(TPaintWalk& Walk, TVTPaintInfo& PaintIn
     }
     TRect Strip = PaintRect;
     Strip.right = PaintRect.left;
+    if (Columns->IsValidColumn(Column)) {
+        Columns->Items(Column)->GetHorizontalBounds(Left, Right);
+        Strip.right = std::max<int32_t>(Left - Walk.Window.left, PaintRect.left);
+        if (Strip.right > PaintRect.left)
+            FillWithColor(PaintInfo.Canvas, {PaintRect.left, PaintRect.top, Strip.right, PaintRect.bottom},
+                          FColors->BackGroundColor());
+    }
     for (; Columns->IsValidColumn(Column) && Strip.right < PaintRect.right; Column = Columns->GetNextVisibleColumn(Column)) {
         Columns->Items(Column)->GetHorizontalBounds(Left, Right);
         Strip.left = Left - Walk.Window.left;

@@ -98,6 +98,8 @@ void TBaseVirtualTree::SetDefaultNodeHeight(uint32_t Value) {
     if (FUpdateCount == 0 && HandleAllocated() && !Loading()) {
         ValidateCache();
         UpdateScrollBars(true);
+        const bool Center = TreeOptions()->SelectionOptions().Contains(toCenterScrollIntoView);
+        if (FFocusedNode) ScrollIntoView(FFocusedNode, Center, Center);
         Invalidate();
     }
 }

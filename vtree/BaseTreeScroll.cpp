@@ -305,10 +305,12 @@ int32_t TBaseVirtualTree::ComputeRTLOffset(bool ExcludeScrollBar) {
     return Result;
 }
 
-// Following columns take the new direction, the scroll distance is counted
-// from the other end, and columns in automatic order run the other way.
+// A window takes the styles of the new reading order anew, following
+// columns take the new direction, the scroll distance is counted from the
+// other end, and columns in automatic order run the other way.
 void TBaseVirtualTree::CMBiDiModeChanged(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
+    if (HandleAllocated()) RecreateWnd();
     TVirtualTreeColumns* Columns = Header()->Columns();
     for (TColumnIndex Column = 0; Column < Columns->Count(); ++Column) Columns->Items(Column)->ParentBiDiModeChanged();
     FEffectiveOffsetX = EffectiveOffsetX(FOffsetX);

@@ -41,7 +41,10 @@ IUnknown* IdentityUnknown(IUnknown* Object) {
 // ---- TVTDataObject ------------------------------------------------------------------
 
 TVTDataObject::TVTDataObject(TCustomControl* AOwner, bool ForClipboard) : FOwner(AOwner), FForClipboard(ForClipboard) {
-    if (auto* Tree = dynamic_cast<TBaseVirtualTree*>(FOwner)) Tree->CollectClipboardFormats(FFormatEtcArray);
+    auto* Tree = dynamic_cast<TBaseVirtualTree*>(FOwner);
+    if (!Tree) return;
+    Tree->CollectClipboardFormats(FFormatEtcArray);
+    Tree->FDataObjects.push_back(this);
 }
 
 TVTDataObject::TVTDataObject(TPersistent* AHeader, TCustomControl* AOwner) : TVTDataObject(AOwner, false) {
@@ -50,9 +53,15 @@ TVTDataObject::TVTDataObject(TPersistent* AHeader, TCustomControl* AOwner) : TVT
 
 TVTDataObject::~TVTDataObject() {
     auto* Tree = dynamic_cast<TBaseVirtualTree*>(FOwner);
+    if (Tree) std::erase(Tree->FDataObjects, this);
     if (FForClipboard && Tree && !Tree->TreeStates().Contains(tsClipboardFlushing)) Tree->CancelCutOrCopy();
     for (auto& [Format, Medium] : FInternalStgMediumArray) ReleaseStgMedium(&Medium);
     if (FAdviseHolder) FAdviseHolder->Release();
+}
+
+void TVTDataObject::ForgetOwner() {
+    FOwner = nullptr;
+    FHeader = nullptr;
 }
 
 STGMEDIUM* TVTDataObject::StoredMediumFor(CLIPFORMAT Format) {

@@ -23,6 +23,9 @@ public:
     TVTDataObject(TPersistent* AHeader, TCustomControl* AOwner);
     ~TVTDataObject() override;
 
+    // The tree goes: from now on the object renders nothing of it.
+    void ForgetOwner();
+
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* FormatEtcIn, STGMEDIUM* Medium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* FormatEtc) override;

@@ -1,6 +1,7 @@
 // The string tree's exporters: every one walks the nodes of one source,
-// asks each cell's text through one reused record and writes into a growing
-// buffer; the clipboard rendering picks the exporter by format.
+// asks each cell's text through one record, emptied before each cell, and
+// writes into a growing buffer; the clipboard rendering picks the exporter
+// by format.
 #include "vtree/Export.h"
 
 #include <algorithm>
@@ -94,9 +95,13 @@ public:
         ForEachNode(Filtered, [&](PVirtualNode Node) { Result = std::max(Result, Tree->GetNodeLevel(Node)); });
         return Result;
     }
+    // A handler that leaves a text alone exports it empty, not the text of
+    // the cell before.
     void QueryCell(PVirtualNode Node, TColumnIndex Column) {
         Cell.Node = Node;
         Cell.Column = Column;
+        Cell.CellText.clear();
+        Cell.StaticText.clear();
         Tree->QueryCellText(Cell);
     }
     bool HasStaticText() const {
@@ -188,8 +193,10 @@ bool TCustomVirtualStringTree::PassesExportFilter(PVirtualNode Node) {
 
 namespace {
 
-String QuotedWhenItHas(const String& Text, const String& Separator) {
-    if (Text.find(Separator) == String::npos) return Text;
+// A cell that holds the separator, a double quote or a line break would
+// break its row: it is enclosed in double quotes, its own doubled.
+String QuotedWhenNeeded(const String& Text, const String& Separator) {
+    if (Text.find(Separator) == String::npos && Text.find_first_of(L"\"\r\n") == String::npos) return Text;
     String Result = L"\"";
     for (Char C : Text) {
         if (C == L'"') Result += L'"';
@@ -235,7 +242,7 @@ String ExportContentToText(TCustomVirtualStringTree* Tree, TVSTTextSourceType So
             if (Main) Indent(Level);
             String Text = Export.Cell.CellText;
             if (Export.HasStaticText()) Text += L" " + Export.Cell.StaticText;
-            Buffer.Add(QuotedWhenItHas(Text, Separator));
+            Buffer.Add(QuotedWhenNeeded(Text, Separator));
             if (Main) Indent(MaxLevel - Level);
             if (I + 1 < Columns.size()) Buffer.Add(Separator);
         }
@@ -271,6 +278,22 @@ void WriteHtmlFontStyle(TBufferedString& Buffer, const String& Name, TFont* Font
     Buffer.Add(Name.empty() ? L"\"" : L"}");
 }
 
+// Text as HTML shows it: markup characters become character references.
+String HtmlEscaped(const String& Text) {
+    String Result;
+    Result.reserve(Text.size());
+    for (Char C : Text) {
+        switch (C) {
+        case L'&': Result += L"&amp;"; break;
+        case L'<': Result += L"&lt;"; break;
+        case L'>': Result += L"&gt;"; break;
+        case L'"': Result += L"&quot;"; break;
+        default: Result += C;
+        }
+    }
+    return Result;
+}
+
 const wchar_t* HtmlAlign(TAlignment Alignment) {
     if (Alignment == taRightJustify) return L" align=right";
     if (Alignment == taCenter) return L" align=center";
@@ -291,7 +314,7 @@ String ExportContentToHTML(TCustomVirtualStringTree* Tree, TVSTTextSourceType So
     const String IndentWidth = IntToStr(Tree->Indent());
     const String LineStyle = Tree->LineStyle() == lsSolid ? L"solid;" : L"dotted;";
     String TableAttributes = L" ";
-    if (!Caption.empty()) TableAttributes += L"caption=\"" + Caption + L"\"";
+    if (!Caption.empty()) TableAttributes += L"caption=\"" + HtmlEscaped(Caption) + L"\"";
     if (Tree->BorderStyle() != bsNone) TableAttributes += Format(L" border=\"%d\" frame=box", TreeBorderWidth + 1);
     const uint32_t MaxLevel = Export.MaxLevel(true);
 
@@ -339,7 +362,7 @@ String ExportContentToHTML(TCustomVirtualStringTree* Tree, TVSTTextSourceType So
             Buffer.Add(L" bgcolor=");
             WriteHtmlColor(Buffer, clBtnFace);
             Buffer.Add(L" width=\"" + IntToStr(Column->Width()) + L"px\">");
-            Buffer.Add(Column->Text());
+            Buffer.Add(HtmlEscaped(Column->Text()));
             Buffer.Add(L"</th>");
             Export.ColumnEvent(Tree->OnAfterColumnExport, Column);
         }
@@ -392,8 +415,8 @@ String ExportContentToHTML(TCustomVirtualStringTree* Tree, TVSTTextSourceType So
                 Buffer.Add(L" bgcolor=");
                 WriteHtmlColor(Buffer, TreeColumn->Color());
             }
-            Buffer.Add(L">" + Export.Cell.CellText);
-            if (Export.HasStaticText()) Buffer.Add(L" " + Export.Cell.StaticText);
+            Buffer.Add(L">" + HtmlEscaped(Export.Cell.CellText));
+            if (Export.HasStaticText()) Buffer.Add(L" " + HtmlEscaped(Export.Cell.StaticText));
             Buffer.Add(L"</td>");
         }
         Export.NodeEvent(Tree->OnAfterNodeExport, Node);

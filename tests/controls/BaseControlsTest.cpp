@@ -123,6 +123,72 @@ TEST_F(BaseControlTest, ACachedBackgroundIsDroppedWhenTheControlMoves) {
     EXPECT_EQ(PixelColor(After, 0, 8), PanelColor);
 }
 
+// A border ring of BorderWidth takes the control's colour; the client area
+// keeps what the control paints there.
+TEST_F(BaseControlTest, TheBorderRingIsPaintedInTheControlsColour) {
+    Form->SetBounds(50, 50, 300, 200);
+    Panel->SetBounds(0, 0, 200, 100);
+    ShowWindow(Form->Handle(), SW_SHOWNOACTIVATE);
+    Control->SetBounds(2, 10, 30, 20);
+    Control->SetColor(clBlue);
+    Control->SetBorderWidth(3);
+    ASSERT_EQ(Control->ClientWidth(), 24);
+    const HWND Wnd = Control->Handle();
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    TBitmap Window(30, 20);
+    HDC DC = GetWindowDC(Wnd);
+    BitBlt(Window.Canvas()->Handle(), 0, 0, 30, 20, DC, 0, 0, SRCCOPY);
+    ReleaseDC(Wnd, DC);
+    EXPECT_EQ(PixelColor(Window, 0, 0), clBlue) << "ring corner";
+    EXPECT_EQ(PixelColor(Window, 2, 10), clBlue) << "ring, left";
+    EXPECT_EQ(PixelColor(Window, 29, 19), clBlue) << "ring, bottom right";
+    EXPECT_EQ(PixelColor(Window, 3 + 3, 3 + 3), clRed) << "the content";
+    EXPECT_EQ(PixelColor(Window, 3 + 10, 3 + 10), PanelColor) << "the panel behind the client area";
+}
+
+// A graphic child that paints opaquely but has no colour of its own gets the
+// control's brush behind it when the control erases; others are left alone.
+TEST_F(BaseControlTest, ErasingFillsBehindOpaqueChildrenWithoutAColour) {
+    struct TChild : TGraphicControl {
+        TChild(TComponent* AOwner, bool Opaque, bool TransparentOnly)
+            : TGraphicControl(AOwner), FTransparentOnly(TransparentOnly) {
+            if (Opaque) SetControlStyle(ControlStyle() | csOpaque);
+        }
+        bool HasTransparentWithoutColor() const override { return FTransparentOnly; }
+        bool FTransparentOnly;
+    };
+    Control->SetBounds(2, 10, 60, 20);
+    Control->SetColor(clBlue);
+    const struct {
+        const char* Name;
+        bool Opaque, TransparentOnly, Visible, Filled;
+    } Children[] = {
+        {"opaque, Transparent only", true, true, true, true},
+        {"opaque, with a colour", true, false, true, false},
+        {"not opaque", false, true, true, false},
+        {"hidden", true, true, false, false},
+    };
+    int32_t Left = 0;
+    for (const auto& Child : Children) {
+        auto* Made = new TChild(Form.get(), Child.Opaque, Child.TransparentOnly);
+        Made->SetBounds(Left, 0, 10, 10);
+        Made->SetVisible(Child.Visible);
+        Made->SetParent(Control);
+        Left += 12;
+    }
+    TBitmap Bitmap(60, 20);
+    Bitmap.Canvas()->Brush()->SetColor(clLime);
+    Bitmap.Canvas()->FillRect({0, 0, 60, 20});
+    EXPECT_EQ(SendMessageW(Control->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Bitmap.Canvas()->Handle()), 0),
+              1);
+    Left = 0;
+    for (const auto& Child : Children) {
+        EXPECT_EQ(PixelColor(Bitmap, Left + 5, 5), Child.Filled ? clBlue : clLime) << Child.Name;
+        Left += 12;
+    }
+    EXPECT_EQ(PixelColor(Bitmap, 5, 15), clLime) << "outside the children";
+}
+
 TEST_F(BaseControlTest, PaintEventsWrapPaint) {
     std::vector<const char*> Events;
     auto Record = [&](const char* Name) {
@@ -172,7 +238,9 @@ TEST(StyleRoutines, TheSystemStyleStylesNothing) {
     TForm Form(nullptr);
     EXPECT_FALSE(IsStyledClientControl(&Form));
     EXPECT_FALSE(IsStyledFontControl(&Form));
+    EXPECT_FALSE(IsStyledBorderControl(&Form));
     EXPECT_FALSE(IsStyledClientControl(nullptr));
+    EXPECT_EQ(StyledBorderColor(clBtnFace, &Form), ColorToRGB(clBtnFace));
     EXPECT_EQ(StyledClientColor(clBtnFace, &Form), ColorToRGB(clBtnFace));
     EXPECT_EQ(StyledFontColor(clRed, &Form), clRed);
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "frame/ActnList.h"
+#include "frame/Menus.h"
 #include "toolbar/Item.h"
 
 namespace {
@@ -374,6 +376,66 @@ TEST_F(ItemTreeTest, ActionSuppliesStateAndRunsWithoutOnClick) {
     EXPECT_EQ(OwnClicks, 1);
     delete Action;
     EXPECT_EQ(Item->Action(), nullptr);
+}
+
+TEST_F(ItemTreeTest, ActionShortCutHelpAndAutoCheckReachTheItemAndUpdateRunsOnInitiate) {
+    TTBCustomItem* Item = AddItem(Root.get());
+    auto Action = std::make_unique<TAction>(nullptr);
+    Action->SetShortCut(scCtrl | 'S');
+    Action->SetHelpContext(7);
+    Action->SetAutoCheck(true);
+    int Updates = 0;
+    Action->OnUpdate = [&](TObject*) { ++Updates; };
+    Item->SetAction(Action.get());
+    EXPECT_EQ(Item->ShortCut(), scCtrl | 'S');
+    EXPECT_EQ(Item->HelpContext(), 7);
+    EXPECT_TRUE(Item->AutoCheck());
+    Action->SetShortCut(scCtrl | 'T');
+    Action->SetHelpContext(9);
+    EXPECT_EQ(Item->ShortCut(), scCtrl | 'T');
+    EXPECT_EQ(Item->HelpContext(), 9);
+    EXPECT_EQ(Item->GetShortCutText(), L"Ctrl+T");
+    Item->InitiateAction();
+    EXPECT_EQ(Updates, 1);
+}
+
+// The action runs through the link when the item's OnClick is the action's
+// own handler: it updates, turns its check mark over (the item following)
+// and executes; an item with its own AutoCheck turns itself over first; a
+// handler of the item's own runs instead of the action.
+TEST_F(ItemTreeTest, AClickRunsTheActionInItsOrder) {
+    struct TCase {
+        const char* Name;
+        bool ActionAutoCheck, ItemAutoCheck, OwnClick;
+        std::vector<std::string> Log;
+        bool ItemChecked, ActionChecked;
+    };
+    const TCase Cases[] = {
+        {"the action checks", true, true, false, {"update", "execute on"}, true, true},
+        {"the item checks itself", false, true, false, {"update", "execute on"}, true, false},
+        {"neither checks", false, false, false, {"update", "execute off"}, false, false},
+        {"the item's own handler", true, true, true, {"own"}, false, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTBCustomItem* Item = AddItem(Root.get());
+        auto Action = std::make_unique<TAction>(nullptr);
+        std::vector<std::string> Log;
+        Action->SetAutoCheck(Case.ActionAutoCheck);
+        Action->OnUpdate = [&](TObject*) { Log.push_back("update"); };
+        Action->OnExecute = [&](TObject*) { Log.push_back(Item->Checked() ? "execute on" : "execute off"); };
+        Item->SetAction(Action.get());
+        Item->SetAutoCheck(Case.ItemAutoCheck);
+        if (Case.OwnClick) Item->OnClick = [&](TObject*) { Log.push_back("own"); };
+        Item->Click();
+        EXPECT_EQ(Log, Case.Log);
+        EXPECT_EQ(Item->Checked(), Case.ItemChecked);
+        EXPECT_EQ(Action->Checked(), Case.ActionChecked);
+        Action->SetEnabled(false);
+        Log.clear();
+        Item->Click();
+        EXPECT_TRUE(Log.empty()) << "a disabled action's item does nothing";
+    }
 }
 
 TEST_F(ItemTreeTest, ShortCutTextComesFromTheCaptionTabFirst) {

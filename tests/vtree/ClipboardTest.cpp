@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "frame/Forms.h"
@@ -159,7 +161,7 @@ TEST(VTreeContentExport, TextIndentsTheMainColumnAndQuotesCellsWithTheSeparator)
         {"tabs without columns", false, L"\t", L"b1", L"A\r\n\tB\r\nC\r\n"},
         {"a separator in a cell", true, L",", L"say \"hi\", ok",
          L"Name,,Value\r\nA,,a1\r\n,B,\"say \"\"hi\"\", ok\"\r\nC,,c1\r\n"},
-        {"only quotes", true, L",", L"\"q\"", L"Name,,Value\r\nA,,a1\r\n,B,\"q\"\r\nC,,c1\r\n"},
+        {"only quotes", true, L",", L"\"q\"", L"Name,,Value\r\nA,,a1\r\n,B,\"\"\"q\"\"\"\r\nC,,c1\r\n"},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -169,14 +171,90 @@ TEST(VTreeContentExport, TextIndentsTheMainColumnAndQuotesCellsWithTheSeparator)
     }
 }
 
-TEST(VTreeContentExport, ACellWithoutTextRepeatsThePreviousCell) {
+// Every exporter asks each cell afresh: a cell the handler leaves alone is
+// empty, not the cell before it.
+TEST(VTreeContentExport, ACellWithoutTextExportsEmpty) {
     TSmallTree Small(true);
     Small.Tree.OnGetText = [&](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex Column, TVSTTextType,
                                String& Text) {
         if (Node == Small.A && Column == 0) Text = L"only";
     };
-    EXPECT_EQ(ExportContentToText(&Small.Tree, tstAll, L";"),
-              L"Name;;Value\r\nonly;;only\r\n;only;only\r\nonly;;only\r\n");
+    EXPECT_EQ(ExportContentToText(&Small.Tree, tstAll, L";"), L"Name;;Value\r\nonly;;\r\n;;\r\n;;\r\n");
+    const String Html = ExportContentToHTML(&Small.Tree, tstAll);
+    size_t Count = 0;
+    for (size_t At = Html.find(L">only<"); At != String::npos; At = Html.find(L">only<", At + 1)) ++Count;
+    EXPECT_EQ(Count, 1u) << "the text shows in its own cell only";
+}
+
+// ---- Exports read back ------------------------------------------------------------------
+
+// The rows of a CSV text: fields split at Separator, a quoted field may hold
+// the separator, line breaks and doubled quotes; rows end with CR LF.
+std::vector<std::vector<String>> ReadCsv(const String& Text, Char Separator) {
+    std::vector<std::vector<String>> Rows(1, std::vector<String>(1));
+    for (size_t I = 0; I < Text.size(); ++I) {
+        String& Field = Rows.back().back();
+        const Char C = Text[I];
+        if (C == L'"' && Field.empty()) {
+            for (++I; I < Text.size() && !(Text[I] == L'"' && (I + 1 == Text.size() || Text[I + 1] != L'"')); ++I)
+                Field += Text[Text[I] == L'"' ? ++I : I];
+        } else if (C == Separator) {
+            Rows.back().emplace_back();
+        } else if (C == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n') {
+            ++I;
+            Rows.emplace_back(1);
+        } else {
+            Field += C;
+        }
+    }
+    if (Rows.back() == std::vector<String>(1)) Rows.pop_back();
+    return Rows;
+}
+
+// The texts of the data cells of an HTML table, their character references
+// resolved; a "<" inside a cell's text ends the text at a tag, which must be
+// the cell's end tag.
+std::vector<String> ReadHtmlCells(const String& Html) {
+    std::vector<String> Cells;
+    const std::pair<const wchar_t*, Char> References[] = {
+        {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&amp;", L'&'}, {L"&quot;", L'"'}, {L"&nbsp;", 0xA0}};
+    for (size_t At = Html.find(L"<td"); At != String::npos; At = Html.find(L"<td", At + 1)) {
+        size_t I = Html.find(L'>', At) + 1;
+        String Text;
+        while (I < Html.size() && Html[I] != L'<') {
+            bool Resolved = false;
+            for (const auto& [Name, Value] : References)
+                if (Html.compare(I, wcslen(Name), Name) == 0) {
+                    Text += Value;
+                    I += wcslen(Name);
+                    Resolved = true;
+                    break;
+                }
+            if (!Resolved) Text += Html[I++];
+        }
+        Cells.push_back(Html.compare(I, 5, L"</td>") == 0 ? Text : L"<broken cell>");
+    }
+    return Cells;
+}
+
+TEST(VTreeContentExport, CsvAndHtmlReadBackEveryCellAsItWas) {
+    const String Texts[] = {L"plain", L"a,b", L"say \"hi\"", L"\"", L"two\r\nlines", L"line\nfeed",
+                            L"x < y", L"Tom & Jerry", L"<b>bold</b>", L"a \"<&>\", b"};
+    for (const String& Text : Texts) {
+        SCOPED_TRACE(testing::Message() << "cell " << testing::PrintToString(Text));
+        TSmallTree Small(true);
+        Small.Cells[1][1] = Text;
+        const auto Rows = ReadCsv(ExportContentToText(&Small.Tree, tstAll, L","), L',');
+        ASSERT_EQ(Rows.size(), 4u);
+        EXPECT_EQ(Rows[2], (std::vector<String>{L"", L"B", Text}));
+        EXPECT_EQ(Rows[3], (std::vector<String>{L"C", L"", L"c1"}));
+
+        const std::vector<String> Cells = ReadHtmlCells(ExportContentToHTML(&Small.Tree, tstAll));
+        // A, a1; the indentation cell, B, the cell; C, c1.
+        ASSERT_EQ(Cells.size(), 7u);
+        EXPECT_EQ(Cells[4], Text);
+        EXPECT_EQ(Cells[6], L"c1");
+    }
 }
 
 TEST(VTreeContentExport, SourcesChooseTheNodes) {
@@ -225,12 +303,14 @@ TEST(VTreeContentExport, HtmlOfATreeWithoutColumns) {
     Small.Cells[2][0] = L"c&d";
     const String Expected = HtmlStyle +
                             L" <tr class=\"default\">\r\n"
-                            L" <td class=\"normalborder\"  height=\"18px\" align=left colspan=\"2\">a<b</td> </tr>\r\n"
+                            L" <td class=\"normalborder\"  height=\"18px\" align=left colspan=\"2\">"
+                            L"a&lt;b</td> </tr>\r\n"
                             L" <tr class=\"default\">\r\n"
                             L" <td height=\"18px\" class=\"normalborder\">&nbsp;</td>"
                             L" <td class=\"normalborder\"  height=\"18px\" align=left>B</td> </tr>\r\n"
                             L" <tr class=\"default\">\r\n"
-                            L" <td class=\"normalborder\"  height=\"18px\" align=left colspan=\"2\">c&d</td> </tr>\r\n"
+                            L" <td class=\"normalborder\"  height=\"18px\" align=left colspan=\"2\">"
+                            L"c&amp;d</td> </tr>\r\n"
                             L"</table>";
     EXPECT_EQ(ExportContentToHTML(&Small.Tree, tstAll), Expected);
 }
@@ -528,6 +608,33 @@ TEST(VTreeDataObject, AFreedTreeLeavesNothingOnTheClipboardToRenderFromIt) {
     CopyAndCancel(*Tree, Tree->AddChild(nullptr));
     delete Tree;
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "a freed tree";
+}
+
+// Another program may keep a data object after its tree is gone: it then
+// answers no request from the freed tree and goes without touching it.
+TEST(VTreeDataObject, AnObjectOutlivingItsTreeRendersNothingOfIt) {
+    auto* Tree = new TClipboardTree(nullptr);
+    TStringList Formats;
+    Formats.Add(L"Unicode text");
+    Tree->SetClipboardFormats(&Formats);
+    Tree->AddChild(nullptr);
+    auto* Data = new TVTDataObject(Tree, true);
+    Data->AddRef();
+    auto* Header = new TVTDataObject(Tree->Header(), Tree);
+    Header->AddRef();
+    FORMATETC Text{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC Reference{CF_VTREFERENCE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC HeaderReference{CF_VTHEADERREFERENCE, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM Medium{};
+    ASSERT_EQ(Data->GetData(&Reference, &Medium), S_OK);
+    ReleaseStgMedium(&Medium);
+    delete Tree;
+
+    EXPECT_NE(Data->GetData(&Reference, &Medium), S_OK) << "the reference names a freed tree";
+    EXPECT_NE(Header->GetData(&HeaderReference, &Medium), S_OK) << "the header's reference";
+    EXPECT_EQ(Data->GetData(&Text, &Medium), E_FAIL) << "no tree renders the text";
+    Header->Release();
+    EXPECT_EQ(Data->Release(), 0u);
 }
 
 TEST(VTreeDataObject, AReadOnlyTreeCutsNothing) {

@@ -9,6 +9,8 @@
 #include "frame/ActnList.h"
 #include "frame/Forms.h"
 #include "frame/ImgList.h"
+#include "frame/Menus.h"
+#include "frame/StdCtrls.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -52,6 +54,55 @@ TEST(VTreeComponent, AssignTakesTheSettingsOfAnotherTree) {
     EXPECT_EQ(Tree.TreeOptions()->MiscOptions(), TVTMiscOptions{toEditable});
     EXPECT_EQ(Tree.ScrollBarOptions()->ScrollBars(), ssVertical);
     EXPECT_EQ(Tree.ScrollBarOptions()->VerticalIncrement(), 7);
+}
+
+// The control's own properties come along too; each row reads one back.
+TEST(VTreeComponent, AssignTakesTheControlPropertiesOfAnotherTree) {
+    TForm Form(nullptr);
+    TTestTree Source(nullptr), Tree(nullptr);
+    TEdit Other(nullptr);
+    TPopupMenu Menu(nullptr);
+    for (TWinControl* Control : std::initializer_list<TWinControl*>{&Tree, &Source, &Other})
+        Control->SetParent(&Form);
+    Source.SetAnchors({akRight, akBottom});
+    Source.Background()->SetGraphic(std::make_unique<TBitmap>(8, 8));
+    Source.SetBevelEdges({beTop});
+    Source.SetBevelInner(bvLowered);
+    Source.SetBevelKind(bkFlat);
+    Source.SetBevelOuter(bvRaised);
+    Source.SetBevelWidth(3);
+    Source.SetBiDiMode(bdRightToLeftReadingOnly);
+    Source.SetBorderWidth(5);
+    Source.SetConstraints({.MinWidth = 40, .MinHeight = 30, .MaxWidth = 400, .MaxHeight = 300});
+    Source.SetHotCursor(crHandPoint);
+    Source.SetPopupMenu(&Menu);
+    Source.SetTabOrder(2);
+    Tree.Assign(&Source);
+
+    const struct {
+        const char* Name;
+        bool Taken;
+    } Rows[] = {
+        {"Anchors", Tree.Anchors() == TAnchors{akRight, akBottom}},
+        {"Background", !Tree.Background()->Empty() && Tree.Background()->Graphic()->Width() == 8},
+        {"BevelEdges", Tree.BevelEdges() == TBevelEdges{beTop}},
+        {"BevelInner", Tree.BevelInner() == bvLowered},
+        {"BevelKind", Tree.BevelKind() == bkFlat},
+        {"BevelOuter", Tree.BevelOuter() == bvRaised},
+        {"BevelWidth", Tree.BevelWidth() == 3},
+        {"BiDiMode", Tree.BiDiMode() == bdRightToLeftReadingOnly},
+        {"ParentBiDiMode", !Tree.ParentBiDiMode()},
+        {"BorderWidth", Tree.BorderWidth() == 5},
+        {"Constraints", Tree.Constraints() == Source.Constraints()},
+        {"HotCursor", Tree.HotCursor() == crHandPoint},
+        {"PopupMenu", Tree.PopupMenu() == &Menu},
+        {"TabOrder", Tree.TabOrder() == 2 && Source.TabOrder() == 1},
+    };
+    for (const auto& Row : Rows) EXPECT_TRUE(Row.Taken) << Row.Name;
+    // The constraints hold the tree's size to them.
+    Tree.SetBounds(0, 0, 10, 1000);
+    EXPECT_EQ(Tree.Width(), 40);
+    EXPECT_EQ(Tree.Height(), 300);
 }
 
 TEST(VTreeComponent, AReadOnlyTreeOrAnotherSourceFallsToTheFailingBaseAssignment) {
@@ -170,6 +221,36 @@ TEST(VTreeComponent, WindowStylesFollowScrollBarsBorderAndRepaintOption) {
         EXPECT_EQ(Params.WindowClassStyle & (CS_HREDRAW | CS_VREDRAW),
                   Case.FullRepaint ? UINT{CS_HREDRAW | CS_VREDRAW} : 0u);
         EXPECT_TRUE(Params.WindowClassStyle & CS_DBLCLKS);
+    }
+}
+
+// The window of a tree reading right to left has the scroll bar on the
+// left; a mirrored one also aligns right. A window made before takes the
+// styles of a new mode.
+TEST(VTreeComponent, WindowStylesFollowTheReadingOrder) {
+    const struct {
+        TBiDiMode Mode;
+        DWORD ExStyle;
+    } Cases[] = {
+        {bdLeftToRight, 0},
+        {bdRightToLeft, WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR | WS_EX_RIGHT},
+        {bdRightToLeftNoAlign, WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR},
+        {bdRightToLeftReadingOnly, WS_EX_RTLREADING},
+    };
+    constexpr DWORD BiDiStyles = WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR | WS_EX_RIGHT;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << Case.Mode);
+        TForm Form(nullptr);
+        TTestTree Tree(nullptr);
+        Tree.SetBiDiMode(Case.Mode);
+        TCreateParams Params;
+        Tree.CreateParams(Params);
+        EXPECT_EQ(Params.ExStyle & BiDiStyles, Case.ExStyle);
+        TTestTree Shown(nullptr);
+        Shown.SetParent(&Form);
+        Shown.HandleNeeded();
+        Shown.SetBiDiMode(Case.Mode);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(Shown.Handle(), GWL_EXSTYLE)) & BiDiStyles, Case.ExStyle);
     }
 }
 
@@ -351,6 +432,36 @@ TEST(VTreeComponent, WindowCreationFitsTheNodeHeightToTheFont) {
     EXPECT_GT(Expected, 18);
     EXPECT_EQ(Tree.DefaultNodeHeight(), Expected);
     EXPECT_EQ(Node->fNodeHeight, Expected);
+}
+
+// Images taller than a line of the font set the height, with half their margin.
+TEST(VTreeComponent, WindowCreationFitsTheNodeHeightToTallImages) {
+    TForm Form(nullptr);
+    TTestTree Tree(nullptr);
+    TCustomImageList Images(nullptr);
+    Images.SetWidth(16);
+    Images.SetHeight(40);
+    Tree.SetImages(&Images);
+    Tree.SetParent(&Form);
+    Tree.HandleNeeded();
+    EXPECT_EQ(Tree.DefaultNodeHeight(), 40u + 2 / 2);
+}
+
+// A new default height keeps the focused node in view.
+TEST(VTreeComponent, ANewDefaultHeightScrollsTheFocusedNodeIntoView) {
+    TSizedWindowTree<> Sized(200, 100);
+    TTestTree& Tree = Sized.Tree;
+    Tree.SetRootNodeCount(30);
+    PVirtualNode Node = Tree.GetFirst();
+    for (int I = 0; I < 10; ++I) Node = Tree.GetNext(Node);
+    Tree.SetFocusedNode(Node);
+    Tree.SetOffsetY(0);
+    ASSERT_GE(Tree.GetDisplayRect(Node, NoColumn, false).top, Tree.ClientHeight());
+    Tree.SetDefaultNodeHeight(40);
+    const TRect R = Tree.GetDisplayRect(Node, NoColumn, false);
+    EXPECT_LT(Tree.OffsetY(), 0);
+    EXPECT_GE(R.top, 0);
+    EXPECT_LE(R.bottom, Tree.ClientHeight());
 }
 
 // ---- Standard actions, column check clicks, image lists -------------------------------------

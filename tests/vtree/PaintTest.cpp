@@ -519,6 +519,76 @@ TEST(VTreePaint, UnbufferedPaintingDrawsWhatBufferedPaintingDraws) {
                                {7 + 150, 126, clLime, "below the target"}});
 }
 
+// ---- Right to left ------------------------------------------------------------------------
+
+// Marks the reading end of its content, as text starts there: the left end,
+// or the right end where the alignment is mirrored.
+class TMirrorTree : public TTestTree {
+public:
+    using TTestTree::TTestTree;
+
+protected:
+    int32_t NodeContentWidth(PVirtualNode, TColumnIndex, TCanvas*) override { return ContentWidth; }
+    void DoPaintNode(TVTPaintInfo& PaintInfo) override {
+        const TRect& R = PaintInfo.ContentRect;
+        PaintInfo.Canvas->Brush()->SetColor(ContentColor);
+        if (PaintInfo.Alignment == taRightJustify)
+            PaintInfo.Canvas->FillRect({R.right - ContentMark, R.top, R.right, R.bottom});
+        else
+            PaintInfo.Canvas->FillRect({R.left, R.top, R.left + ContentMark, R.bottom});
+    }
+};
+
+// Lines, buttons, selection, grid lines and columns of a right-to-left tree
+// lie where the left-to-right tree's lie, mirrored. (Tree lines mirror
+// exactly with an odd indent: both directions put the line at the indent's
+// half, rounded down.)
+TEST(VTreePaint, ARightToLeftTreePaintsTheMirrorOfALeftToRightOne) {
+    constexpr int32_t Width = 230, Height = 120;
+    for (bool WithColumns : {false, true}) {
+        SCOPED_TRACE(WithColumns ? "with columns" : "without columns");
+        TBitmap Pictures[2];
+        for (bool RightToLeft : {false, true}) {
+            TSizedWindowTree<TMirrorTree> Sized(Width, Height);
+            TMirrorTree& Tree = Sized.Tree;
+            TCustomVirtualTreeOptions* Options = Tree.TreeOptions();
+            Options->SetPaintOptions((Options->PaintOptions() | toShowHorzGridLines) - toThemeAware);
+            Options->SetAutoOptions(Options->AutoOptions() | toAutoBidiColumnOrdering);
+            if (WithColumns) {
+                TVirtualTreeColumns* Columns = Tree.Header()->Columns();
+                for (int32_t ColumnWidth : {120, 70}) Columns->Add()->SetWidth(ColumnWidth);
+                Columns->Items(1)->SetOptions(Columns->Items(1)->Options() - coParentColor);
+                Columns->Items(1)->SetColor(clYellow);
+            }
+            // The window made anew for the new mode fits the default height
+            // to the font: the nodes come after it.
+            if (RightToLeft) Tree.SetBiDiMode(bdRightToLeft);
+            TParentChildLeaf Nodes(Tree);
+            Tree.SetIndent(17);
+            Tree.SetLineStyle(lsSolid);
+            Tree.Colors()->SetGridLineColor(GridColor);
+            Tree.Colors()->SetTreeLineColor(LineColor);
+            Tree.Colors()->SetUnfocusedSelectionColor(SelectionColor);
+            Tree.Colors()->SetUnfocusedSelectionBorderColor(SelectionColor);
+            Tree.SetColor(clWhite);
+            Tree.SetSelected(Nodes.Leaf, true);
+            ASSERT_EQ(Tree.ClientWidth(), Width);
+            PaintClient(Tree, Pictures[RightToLeft]);
+        }
+        int32_t Differences = 0;
+        TPoint First{-1, -1};
+        for (int32_t Y = 0; Y < Height; ++Y)
+            for (int32_t X = 0; X < Width; ++X)
+                if (PixelColor(Pictures[0], X, Y) != PixelColor(Pictures[1], Width - 1 - X, Y) && Differences++ == 0)
+                    First = {X, Y};
+        EXPECT_EQ(Differences, 0) << "the first at " << First.x << ", " << First.y << " left to right";
+        // Not a blank picture: Parent's content starts after the margin (4)
+        // and one indent.
+        EXPECT_EQ(PixelColor(Pictures[0], 21, 3), ContentColor);
+        EXPECT_EQ(PixelColor(Pictures[0], 20, 3), clWhite);
+    }
+}
+
 TEST(VTreePaint, GridLinesWidenAbove200Dpi) {
     TPaintTree Tree(nullptr);
     EXPECT_EQ(Tree.GridLineThickness(), 1);
