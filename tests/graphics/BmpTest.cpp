@@ -182,8 +182,9 @@ TEST(BmpFormat, MalformedFiles) {
         {"compression 4", Dib(1, 1, 32, 4, TBytes(4, 0)), false, 9, 9, {}},
         {"negative width", Dib(-4, 2, 32, 0, TBytes(64, 0x7F)), false, 9, 9, {}},
         {"negative width, top-down", Dib(-100, -3, 24, 0, TBytes(64, 0x7F)), false, 9, 9, {}},
-        {"1 bit with compression 3 (Huffman coded)", Dib(8, 1, 1, 3, Cat(Palette2, TBytes(16, 0xF0))), false, 9, 9,
-         {}},
+        // The palette's bytes would pass for bit-field masks.
+        {"1 bit with compression 3 (Huffman coded)",
+         Dib(8, 1, 1, 3, Cat({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}, TBytes(12, 0xF0))), false, 9, 9, {}},
         {"RLE8 stored top-down", Dib(3, -1, 8, 1, Cat(Palette2, {3, 1, 0, 1}), 2), false, 9, 9, {}},
         {"RLE8 at 4 bits per pixel", Dib(3, 1, 4, 1, Cat(Palette2, {3, 1, 0, 1}), 2), false, 9, 9, {}},
         {"rows cut short by the stream", Dib(2, -2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0}), false, 9, 9, {}},
@@ -212,8 +213,8 @@ TEST(BmpFormat, MalformedFiles) {
         {"RLE8 absolute run longer than the row", Dib(2, 1, 8, 1, Cat(Palette2, {0, 4, 1, 0, 1, 1, 0, 1}), 2), true,
          2, 1, {Blue, Red}},
         // 256 entries are due; the pixel offset leaves room for two.
-        {"palette cut short by the pixel offset", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 0, 0, 0})), 14 + 40 + 8),
-         true, 2, 1, {Blue, Red}},
+        {"palette cut short by the pixel offset", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 2, 0, 0})), 14 + 40 + 8),
+         true, 2, 1, {Blue, 0}},
         {"pixel offset inside the palette", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 0, 0, 0}), 4), 14 + 40 + 4),
          true, 2, 1, {0, Red}},
         {"pixel offset past a gap", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {9, 9, 1, 0, 0, 0}), 2), 14 + 40 + 10),
