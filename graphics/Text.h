@@ -159,7 +159,7 @@ using TPathsEx = std::vector<TPathEx>;
 class TFontReader : public TInterfacedObj, public INotifySender {
     friend class TFontManager;
     friend class TFontCache;
-    friend struct TFontReaderProbe;  // the fuzz body lists the mapped codes
+    friend struct TFontReaderProbe;  // the fuzz body picks codes from the code maps
 
 public:
     TFontReader();
