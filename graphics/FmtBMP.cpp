@@ -25,15 +25,19 @@ struct TBmpInfo {
     int32_t HeaderSize = 0;
     int32_t Width = 0;
     int64_t Height = 0;  // signed: negative for rows stored top-down
+    int32_t Planes = 0;
     int32_t Bits = 0;
     uint32_t Compression = 0;
     uint32_t ColorsUsed = 0;
     int32_t PaletteEntrySize = 4;
 };
 
-// Red, green, blue and alpha masks; alpha 0 when there is none.
+// Red, green, blue and alpha masks; alpha 0 when there is none. Used is
+// false when the pixels are not bit fields.
 struct TBmpMasks {
     uint32_t Mask[4] = {0, 0, 0, 0};
+    bool Used = false;
+    bool HasAlpha = false;
 };
 
 bool BmpMasksValid(const TBmpMasks& M) {
@@ -59,28 +63,32 @@ struct TPixelSink {
     size_t Count() const { return size_t(Width) * Height; }
 };
 
-void ReadBmpMasked(TStream* Stream, TPixelSink& Sink, int32_t Bits, const TBmpMasks& Masks, bool UseAlpha) {
-    int32_t Shift[4] = {0, 0, 0, 0}, Max[4] = {0, 0, 0, 0};
-    const int32_t Channels = UseAlpha ? 4 : 3;
-    for (int32_t C = 0; C < Channels; ++C) {
-        Shift[C] = std::countr_zero(Masks.Mask[C]);
-        const int32_t Count = std::countr_one(Masks.Mask[C] >> Shift[C]);
-        if (Count > 8) return;
-        Max[C] = (1 << Count) - 1;
-    }
+// One channel of a bit-field pixel: the run of mask bits from its lowest set
+// bit (a mask may set more above), of any width, scaled to 0..255.
+class TMaskChannel {
+public:
+    explicit TMaskChannel(uint32_t Mask)
+        : FShift(std::countr_zero(Mask)), FMax((uint64_t(1) << std::countr_one(Mask >> FShift)) - 1) {}
+
+    Byte Of(uint32_t Value) const { return Byte(((Value >> FShift & FMax) * 255 + FMax / 2) / FMax); }
+
+private:
+    int32_t FShift;
+    uint64_t FMax;
+};
+
+void ReadBmpMasked(TStream* Stream, TPixelSink& Sink, int32_t Bits, const TBmpMasks& Masks) {
+    const TMaskChannel Red(Masks.Mask[0]), Green(Masks.Mask[1]), Blue(Masks.Mask[2]),
+        Alpha(Masks.HasAlpha ? Masks.Mask[3] : 1);
     const int32_t BytesPerPixel = Bits / 8;
     std::vector<Byte> Row(size_t(BmpRowSize(Bits, Sink.Width)));
-    const auto Channel = [&](uint32_t Value, int32_t C) {
-        // Only the run of bits from the lowest: a mask may set more above.
-        return ByteRatioTable[(Value >> Shift[C]) & Max[C]][Max[C]];
-    };
     for (int32_t Y = 0; Y < Sink.Height; ++Y) {
         if (!ReadExactly(Stream, Row.data(), int32_t(Row.size()))) return;
         TColor32* Out = Sink.Row(Y);
         for (int32_t X = 0; X < Sink.Width; ++X) {
             uint32_t Value = 0;
             for (int32_t K = 0; K < BytesPerPixel; ++K) Value |= uint32_t(Row[size_t(X) * BytesPerPixel + K]) << (8 * K);
-            Out[X] = TARGB{Channel(Value, 2), Channel(Value, 1), Channel(Value, 0), UseAlpha ? Channel(Value, 3) : Byte(255)}
+            Out[X] = TARGB{Blue.Of(Value), Green.Of(Value), Red.Of(Value), Masks.HasAlpha ? Alpha.Of(Value) : Byte(255)}
                          .Color();
         }
     }
@@ -105,59 +113,59 @@ void ReadBmpIndexed(TStream* Stream, TPixelSink& Sink, int32_t Bits, const TArra
     }
 }
 
-// Run-length encoded rows of 8 or 4 bits per index.
+// Run-length encoded rows of 8 or 4 bits per index: runs, absolute runs and
+// moves (end of line, delta) over the rows in file order. Pixels no run
+// reaches stay transparent.
 class TRleReader {
 public:
     TRleReader(TStream* Stream, TPixelSink& Sink, bool Rle4, const TArrayOfColor32& Palette)
         : FStream(Stream), FSink(Sink), FRle4(Rle4), FPalette(Palette) {}
 
     void Read() {
-        for (int32_t Y = 0; Y < FSink.Height; ++Y) {
-            if (!ReadRow(FSink.Row(Y))) return;
-            Byte EndOfLine[2];
-            if (!ReadExactly(FStream, EndOfLine, 2) || EndOfLine[0] != 0 || EndOfLine[1] != 0) return;
+        while (FY < FSink.Height) {
+            Byte Code[2];
+            if (!ReadExactly(FStream, Code, 2)) return;
+            const int32_t N = Code[0];
+            const Byte V = Code[1];
+            // A full row must end with its end of line (or the bitmap's end).
+            if (FX >= FSink.Width && (N != 0 || V > 1)) return;
+            if (N > 0) {
+                for (int32_t K = 0; K < N; ++K) Put(FRle4 ? (K % 2 == 0 ? V >> 4 : V & 15) : V);
+            } else if (V == 0) {
+                FX = 0, ++FY;
+            } else if (V == 1) {
+                return;
+            } else if (V == 2) {
+                Byte Delta[2];
+                if (!ReadExactly(FStream, Delta, 2)) return;
+                FX += Delta[0], FY += Delta[1];
+            } else if (!ReadAbsoluteRun(V)) {
+                return;
+            }
         }
     }
 
 private:
-    // False when decoding stops inside the row.
-    bool ReadRow(TColor32* Out) {
-        int32_t J = 0;
-        uint32_t Last = 0;
-        const auto Put = [&](uint32_t Index) {
-            Last = Index;
-            Out[J++] = PaletteColor(FPalette, Index);
-        };
-        while (J < FSink.Width) {
-            Byte Pair[2];
-            if (!ReadExactly(FStream, Pair, 2)) return false;
-            const int32_t N = Pair[0];
-            const Byte V = Pair[1];
-            if (N > 0) {
-                for (int32_t K = 0; K < N && J < FSink.Width; ++K)
-                    Put(FRle4 ? (K % 2 == 0 ? V >> 4 : V & 15) : V);
-            } else if (V <= 1) {
-                return false;
-            } else if (V == 2) {
-                Byte Delta[2];
-                if (!ReadExactly(FStream, Delta, 2) || Delta[1] != 0) return false;
-                const int32_t End = std::min(FSink.Width, J + Delta[0]);
-                while (J < End) Put(Last);
-            } else {
-                const int32_t Bytes = FRle4 ? (V + 1) / 2 : V;
-                std::vector<Byte> Run(size_t(Bytes + (Bytes & 1)));
-                if (!ReadExactly(FStream, Run.data(), int32_t(Run.size()))) return false;
-                for (int32_t K = 0; K < V && J < FSink.Width; ++K)
-                    Put(FRle4 ? (K % 2 == 0 ? Run[K / 2] >> 4 : Run[K / 2] & 15) : Run[K]);
-            }
-        }
+    // Count indices, one byte each or two to a byte, high nibble first; the
+    // run's bytes are padded to an even number.
+    bool ReadAbsoluteRun(int32_t Count) {
+        const int32_t Bytes = FRle4 ? (Count + 1) / 2 : Count;
+        Byte Run[256];
+        if (!ReadExactly(FStream, Run, Bytes + (Bytes & 1))) return false;
+        for (int32_t K = 0; K < Count; ++K) Put(FRle4 ? (K % 2 == 0 ? Run[K / 2] >> 4 : Run[K / 2] & 15) : Run[K]);
         return true;
+    }
+
+    // Runs end early at the row's end.
+    void Put(uint32_t Index) {
+        if (FX < FSink.Width) FSink.Row(FY)[FX++] = PaletteColor(FPalette, Index);
     }
 
     TStream* FStream;
     TPixelSink& FSink;
     bool FRle4;
     const TArrayOfColor32& FPalette;
+    int32_t FX = 0, FY = 0;
 };
 
 TArrayOfColor32 ReadBmpPalette(TStream* Stream, uint32_t Count, int32_t EntrySize) {
@@ -188,12 +196,14 @@ bool ReadInfoHeader(TStream* Stream, TBmpInfo& Info) {
     if (Info.HeaderSize == CoreHeaderSize) {
         Info.Width = Get16(H + 4);
         Info.Height = Get16(H + 6);
+        Info.Planes = Get16(H + 8);
         Info.Bits = Get16(H + 10);
         Info.PaletteEntrySize = 3;
         return true;
     }
     Info.Width = int32_t(Get32(H + 4));
     Info.Height = int32_t(Get32(H + 8));
+    Info.Planes = Get16(H + 12);
     Info.Bits = Get16(H + 14);
     Info.Compression = Get32(H + 16);
     Info.ColorsUsed = Get32(H + 32);
@@ -201,36 +211,58 @@ bool ReadInfoHeader(TStream* Stream, TBmpInfo& Info) {
 }
 
 bool HeaderAccepted(const TBmpInfo& Info) {
+    // The core header, the two-field header of 16 bytes and its 64-byte
+    // form, and the info header with its later extensions.
+    static constexpr int32_t HeaderSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
     static constexpr int32_t Depths[] = {1, 4, 8, 16, 24, 32};
-    return std::find(std::begin(Depths), std::end(Depths), Info.Bits) != std::end(Depths) &&
-           Info.Width <= MaxBmpSide && std::abs(Info.Height) <= MaxBmpSide && Info.Compression <= BI_BITFIELDS_;
+    const auto Listed = [](const auto& List, int32_t Value) {
+        return std::find(std::begin(List), std::end(List), Value) != std::end(List);
+    };
+    if (!Listed(HeaderSizes, Info.HeaderSize) || !Listed(Depths, Info.Bits) || Info.Planes != 1) return false;
+    if (Info.Width < 0 || Info.Width > MaxBmpSide || std::abs(Info.Height) > MaxBmpSide) return false;
+    switch (Info.Compression) {
+    case BI_RGB_: return true;
+    // Run-length rows go bottom-up, each encoding at its own depth.
+    case BI_RLE8_: return Info.Bits == 8 && Info.Height >= 0;
+    case BI_RLE4_: return Info.Bits == 4 && Info.Height >= 0;
+    // With fewer bits the value stands for another compression.
+    case BI_BITFIELDS_: return Info.Bits >= 16;
+    default: return false;
+    }
 }
 
-// Bit-field masks: those of the header with compression 3 when valid, else
-// the fixed ones of 16 and 24 bits. False when the pixels are not masked.
-bool ReadMasks(TStream* Stream, int64_t HeaderStart, const TBmpInfo& Info, TBmpMasks& Masks, bool& HasAlpha) {
-    HasAlpha = false;
-    if (Info.Compression == BI_BITFIELDS_ && Info.Bits >= 16) {
+// The header's masks with compression 3, else the fixed ones of 16 and 24
+// bits; false when the header's masks cannot be read or are not valid.
+bool ReadMasks(TStream* Stream, int64_t HeaderStart, const TBmpInfo& Info, TBmpMasks& Masks) {
+    if (Info.Compression == BI_BITFIELDS_) {
         Byte M[16] = {};
         Stream->SetPosition(HeaderStart + InfoHeaderSize);
         // The alpha mask is part of a header of 56 bytes or more.
         const int32_t Count = Info.HeaderSize >= InfoHeaderSize + 16 ? 16 : 12;
-        if (ReadExactly(Stream, M, Count)) {
-            for (int32_t C = 0; C < 4; ++C) Masks.Mask[C] = Get32(M + 4 * C);
-            if (BmpMasksValid(Masks)) {
-                HasAlpha = AlphaMaskValid(Masks);
-                return true;
-            }
-        }
+        if (!ReadExactly(Stream, M, Count)) return false;
+        for (int32_t C = 0; C < 4; ++C) Masks.Mask[C] = Get32(M + 4 * C);
+        Masks.Used = true;
+        Masks.HasAlpha = AlphaMaskValid(Masks);
+        return BmpMasksValid(Masks);
     }
-    Masks = {};
     if (Info.Bits == 24) Masks.Mask[0] = 0xFF0000, Masks.Mask[1] = 0x00FF00, Masks.Mask[2] = 0x0000FF;
     if (Info.Bits == 16) Masks.Mask[0] = 0x7C00, Masks.Mask[1] = 0x03E0, Masks.Mask[2] = 0x001F;
-    return Info.Bits == 16 || Info.Bits == 24;
+    Masks.Used = Info.Bits == 16 || Info.Bits == 24;
+    return true;
 }
 
 void SkipForwardTo(TStream* Stream, int64_t Position) {
     if (Stream->Position() < Position) Stream->SetPosition(Position);
+}
+
+// Whether the bytes from the stream's position can hold the pixels: all the
+// rows of plain data, or for run-length data (at most 255 pixels for each
+// two-byte code) the image's area.
+bool HoldsPixelData(TStream* Stream, const TBmpInfo& Info, int32_t Height) {
+    const int64_t Available = Stream->Size() - Stream->Position();
+    if (Info.Compression == BI_RLE8_ || Info.Compression == BI_RLE4_)
+        return int64_t(Info.Width) * Height <= Available / 2 * 255;
+    return BmpRowSize(Info.Bits, Info.Width) * Height <= Available;
 }
 
 }  // namespace
@@ -252,7 +284,6 @@ bool TImageFormat_BMP::LoadFromStream(TStream* Stream, TRaster32* Image, int32_t
     Byte FileHeader[FileHeaderSize];
     const bool HasFileHeader =
         ReadExactly(Stream, FileHeader, FileHeaderSize) && FileHeader[0] == 'B' && FileHeader[1] == 'M';
-    const int64_t PixelOffset = HasFileHeader ? Get32(FileHeader + 10) : 0;
     const int64_t HeaderStart = HasFileHeader ? Start + FileHeaderSize : Start;
     Stream->SetPosition(HeaderStart);
     TBmpInfo Info;
@@ -261,21 +292,28 @@ bool TImageFormat_BMP::LoadFromStream(TStream* Stream, TRaster32* Image, int32_t
     const int32_t Height = int32_t(std::abs(Info.Height));
 
     TBmpMasks Masks;
-    bool HasAlpha;
-    const bool Masked = ReadMasks(Stream, HeaderStart, Info, Masks, HasAlpha);
+    if (!ReadMasks(Stream, HeaderStart, Info, Masks)) return false;
     SkipForwardTo(Stream, HeaderStart + Info.HeaderSize);
+    // The file header's pixel offset counts when it lies past the info
+    // header; the palette then ends where the pixels begin.
+    const int64_t PixelStart = HasFileHeader ? Start + Get32(FileHeader + 10) : -1;
+    const bool PixelStartKnown = PixelStart >= HeaderStart + Info.HeaderSize;
     if (Info.ColorsUsed > 256) Info.ColorsUsed = 0;
     if (Info.ColorsUsed == 0 && Info.Bits < 16) Info.ColorsUsed = 1u << Info.Bits;
+    if (PixelStartKnown)
+        Info.ColorsUsed = uint32_t(std::clamp<int64_t>((PixelStart - Stream->Position()) / Info.PaletteEntrySize, 0,
+                                                       Info.ColorsUsed));
     const TArrayOfColor32 Palette = ReadBmpPalette(Stream, Info.ColorsUsed, Info.PaletteEntrySize);
+    if (PixelStartKnown) Stream->SetPosition(PixelStart);
+    if (!HoldsPixelData(Stream, Info, Height)) return false;
 
     Image->BeginUpdate();
     try {
         Image->SetSize(Info.Width, Height, 0);
-        if (HasFileHeader) SkipForwardTo(Stream, Start + PixelOffset);
         // Every read is sized by the image's own, checked, dimensions.
         TPixelSink Sink{Image->PixelBase(), Image->Width(), Image->Height()};
-        if (Masked) {
-            ReadBmpMasked(Stream, Sink, Info.Bits, Masks, HasAlpha);
+        if (Masks.Used) {
+            ReadBmpMasked(Stream, Sink, Info.Bits, Masks);
         } else if (Info.Bits == 32) {
             Stream->Read(Sink.Pixels, int32_t(Sink.Count() * sizeof(TColor32)));
             if (IsAlphaAllZero(Sink)) SetAllOpaque(Sink);

@@ -81,6 +81,13 @@ struct TFontTable_Post {
     uint32_t isFixedPitch;
 };
 
+// The OS/2 fields the reader uses: the typographic line metrics, which
+// count instead of hhea's when fsSelection asks for them.
+struct TFontTable_OS2 {
+    uint16_t fsSelection;
+    int16_t typoAscender, typoDescender, typoLineGap;
+};
+
 struct TFormat0KernRec {
     uint16_t left, right;
     int16_t value;
@@ -152,7 +159,7 @@ using TPathsEx = std::vector<TPathEx>;
 class TFontReader : public TInterfacedObj, public INotifySender {
     friend class TFontManager;
     friend class TFontCache;
-    friend struct TFontReaderProbe;  // the fuzz body lists the mapped codes
+    friend struct TFontReaderProbe;  // the fuzz body picks codes from the code maps
 
 public:
     TFontReader();
@@ -202,13 +209,20 @@ private:
     bool ReadCmapTable();
     void ReadKernTable();
     void ReadPostTable();
+    void ReadOS2Table();
     bool ReadCmapFormat4(TFontCursor& Cursor);
     bool ReadCmapFormat12(TFontCursor& Cursor);
-    void ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, int32_t Depth, int32_t& Budget);
+    // False when the glyph's components lead back to a glyph of Chain (the
+    // composites being expanded) or to itself.
+    bool ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, std::vector<uint16_t>& Chain,
+                       int32_t& Budget);
     // Returns the number of points read.
     int32_t ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths);
-    void ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths, int32_t Depth,
-                            int32_t& Budget);
+    bool ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,
+                            std::vector<uint16_t>& Chain, int32_t& Budget);
+    // A cursor over the glyph's own bytes (its loca range within the glyf
+    // table); false for a glyph without outline or with a broken range.
+    bool GlyphCursor(uint16_t Glyph, TFontCursor& Cursor) const;
     TGlyphInfo GlyphInfoOfIndex(uint16_t Glyph);
     void DetermineFontFamily();
     // A cursor over the table of that index in fTblIdxes, reading no further
@@ -227,13 +241,14 @@ private:
     int32_t fFontWeight = 0;
     TFontInfo fFontInfo;
     TFontTableArray fTables;
-    std::array<int32_t, 10> fTblIdxes;
+    std::array<int32_t, 11> fTblIdxes;
     TFontTable_Name fTbl_name{};
     TFontTable_Head fTbl_head{};
     TFontTable_Hhea fTbl_hhea{};
     TFontTable_Cmap fTbl_cmap{};
     TFontTable_Maxp fTbl_maxp{};
     TFontTable_Post fTbl_post{};
+    TFontTable_OS2 fTbl_os2{};
     TArrayOfWord fTbl_loca2;
     TArrayOfCardinal fTbl_loca4;
     TArrayOfKernRecs fKernTable;

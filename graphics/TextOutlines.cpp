@@ -9,7 +9,7 @@ namespace {
 enum { tblLoca = 5, tblGlyf = 6 };  // indexes into fTblIdxes
 
 // Bounds on what one glyph may cost, so that composites nested deeply or
-// repeated many times (or referring to one another) end quickly.
+// repeated many times end quickly.
 constexpr int32_t MaxComponentDepth = 16;
 constexpr int32_t GlyphBudget = 1 << 18;  // points and components per glyph
 
@@ -17,13 +17,16 @@ constexpr Byte OnCurve = 0x01;
 
 // Component flags.
 constexpr uint16_t ArgsAreWords = 0x01, ArgsAreXYValues = 0x02, HaveScale = 0x08, MoreComponents = 0x20,
-                   HaveXYScale = 0x40, HaveTwoByTwo = 0x80;
+                   HaveXYScale = 0x40, HaveTwoByTwo = 0x80, UnscaledComponentOffset = 0x1000;
 
 // Below this the two scales of a component count as equal, and its offset is
 // scaled twice (the format's rule for scaled component offsets).
 constexpr double ScaleTolerance = 0.00092863575;
 
-void TransformCompositePaths(TPathsEx& Paths, double A, double B, double C, double D, double E, double F) {
+// Applies a component's transform (A, B, C, D) and offset (E, F); the offset
+// is scaled with the component unless ScaleOffset is false.
+void TransformCompositePaths(TPathsEx& Paths, double A, double B, double C, double D, double E, double F,
+                             bool ScaleOffset) {
     double M = std::max(std::abs(A), std::abs(B)), N = std::max(std::abs(C), std::abs(D));
     if (M == 0 || N == 0) {
         if (E == 0 && F == 0) return;
@@ -31,8 +34,12 @@ void TransformCompositePaths(TPathsEx& Paths, double A, double B, double C, doub
             for (TPointEx& P : Path) P.pt = {P.pt.X + E, P.pt.Y + F};
         return;
     }
-    if (std::abs(std::abs(A) - std::abs(C)) < ScaleTolerance) M *= 2;
-    if (std::abs(std::abs(B) - std::abs(D)) < ScaleTolerance) N *= 2;
+    if (!ScaleOffset) {
+        M = N = 1;
+    } else {
+        if (std::abs(std::abs(A) - std::abs(C)) < ScaleTolerance) M *= 2;
+        if (std::abs(std::abs(B) - std::abs(D)) < ScaleTolerance) N *= 2;
+    }
     for (TPathEx& Path : Paths)
         for (TPointEx& P : Path) P.pt = {A * P.pt.X + C * P.pt.Y + M * E, B * P.pt.X + D * P.pt.Y + N * F};
 }
@@ -41,23 +48,35 @@ void AppendPathsEx(TPathsEx& Paths, TPathsEx&& More) {
     for (TPathEx& Path : More) Paths.push_back(std::move(Path));
 }
 
-// Inserts the on-curve midpoint between two off-curve points in a row.
+TPointEx ImpliedPoint(const TPointEx& A, const TPointEx& B) {
+    return {{MeanOfTwo(A.pt.X, B.pt.X), MeanOfTwo(A.pt.Y, B.pt.Y)}, OnCurve};
+}
+
+// Inserts the on-curve midpoint between two off-curve points in a row, and
+// starts each contour on the curve: at its first point when that is on it,
+// else at its last point when that is, else midway between the two.
 TPathsEx AddImpliedPoints(const TPathsEx& Paths) {
     TPathsEx Result;
     Result.reserve(Paths.size());
     for (const TPathEx& Path : Paths) {
-        TPathEx Out;
         if (Path.empty()) continue;
-        Out.reserve(Path.size() * 3 / 2);
-        Out.push_back({Path[0].pt, Byte(Path[0].flag | OnCurve)});
+        TPathEx Out;
+        Out.reserve(Path.size() * 3 / 2 + 1);
+        size_t First = 0, End = Path.size();
+        if (Path[0].flag & OnCurve)
+            Out.push_back(Path[First++]);
+        else if (Path.back().flag & OnCurve)
+            Out.push_back(Path[--End]);
+        else
+            Out.push_back(ImpliedPoint(Path.back(), Path[0]));
         bool LastOnCurve = true;
-        for (size_t K = 1; K < Path.size(); ++K) {
+        for (size_t K = First; K < End; ++K) {
             if (Path[K].flag & OnCurve)
                 LastOnCurve = true;
             else if (LastOnCurve)
                 LastOnCurve = false;
             else
-                Out.push_back({{MeanOfTwo(Path[K - 1].pt.X, Path[K].pt.X), MeanOfTwo(Path[K - 1].pt.Y, Path[K].pt.Y)}, OnCurve});
+                Out.push_back(ImpliedPoint(Path[K - 1], Path[K]));
             Out.push_back(Path[K]);
         }
         Result.push_back(std::move(Out));
@@ -91,30 +110,43 @@ uint32_t TFontReader::GlyphOffset(uint16_t Glyph) const {
     return fTbl_loca4.empty() ? 2 * uint32_t(fTbl_loca2[Glyph]) : fTbl_loca4[Glyph];
 }
 
+bool TFontReader::GlyphCursor(uint16_t Glyph, TFontCursor& Cursor) const {
+    if (Glyph >= NumGlyphs() || !TableCursor(tblGlyf, 0, Cursor)) return false;
+    const uint32_t Offset = GlyphOffset(Glyph), Next = GlyphOffset(uint16_t(Glyph + 1));
+    if (Next <= Offset || Offset >= Cursor.Remaining()) return false;
+    Cursor.Restrict(Cursor.Position() + Offset, Next - Offset);
+    return true;
+}
+
 TPathsEx TFontReader::ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header) {
     Header = {};
     TPathsEx Paths;
+    std::vector<uint16_t> Chain;
     int32_t Budget = GlyphBudget;
-    if (IsValidFontFormat()) ReadGlyphInto(Glyph, Header, Paths, 0, Budget);
+    if (IsValidFontFormat() && !ReadGlyphInto(Glyph, Header, Paths, Chain, Budget)) {
+        Header = {};
+        Paths.clear();
+    }
     return Paths;
 }
 
-void TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, int32_t Depth,
-                                int32_t& Budget) {
+bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths,
+                                std::vector<uint16_t>& Chain, int32_t& Budget) {
+    if (std::find(Chain.begin(), Chain.end(), Glyph) != Chain.end()) return false;
     TFontCursor Cursor(*fStream);
-    if (Glyph >= NumGlyphs() || Depth > MaxComponentDepth || --Budget < 0 || !TableCursor(tblGlyf, 0, Cursor)) return;
-    const uint32_t Offset = GlyphOffset(Glyph);
-    if (Offset == GlyphOffset(uint16_t(Glyph + 1)) || Offset >= Cursor.Remaining()) return;
-    Cursor.Seek(Cursor.Position() + Offset);
+    if (int32_t(Chain.size()) > MaxComponentDepth || --Budget < 0 || !GlyphCursor(Glyph, Cursor)) return true;
     TFontTable_Glyf Read{};
     for (int16_t* Field : {&Read.numContours, &Read.xMin, &Read.yMin, &Read.xMax, &Read.yMax})
-        if (!Cursor.ReadInt16BE(*Field)) return;
+        if (!Cursor.ReadInt16BE(*Field)) return true;
     Header = Read;
     if (Header.numContours >= 0) {
         Budget -= ReadSimpleGlyph(Cursor, Header.numContours, Paths);
-    } else {
-        ReadCompositeGlyph(Cursor, Header, Paths, Depth, Budget);
+        return true;
     }
+    Chain.push_back(Glyph);
+    const bool Acyclic = ReadCompositeGlyph(Cursor, Header, Paths, Chain, Budget);
+    Chain.pop_back();
+    return Acyclic;
 }
 
 int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths) {
@@ -168,36 +200,37 @@ int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, T
     return int32_t(PointCount);
 }
 
-void TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,
-                                     int32_t Depth, int32_t& Budget) {
+bool TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,
+                                     std::vector<uint16_t>& Chain, int32_t& Budget) {
     uint16_t Flags = MoreComponents;
     while ((Flags & MoreComponents) && Budget > 0) {
         uint16_t GlyphIndex;
-        if (!Cursor.ReadUInt16BE(Flags) || !Cursor.ReadUInt16BE(GlyphIndex)) return;
+        if (!Cursor.ReadUInt16BE(Flags) || !Cursor.ReadUInt16BE(GlyphIndex)) return true;
         double E = 0, F = 0;
         if (Flags & ArgsAreWords) {
             int16_t Arg1, Arg2;
-            if (!Cursor.ReadInt16BE(Arg1) || !Cursor.ReadInt16BE(Arg2)) return;
+            if (!Cursor.ReadInt16BE(Arg1) || !Cursor.ReadInt16BE(Arg2)) return true;
             E = Arg1, F = Arg2;
         } else {
             int8_t Arg1, Arg2;
-            if (!Cursor.ReadInt8(Arg1) || !Cursor.ReadInt8(Arg2)) return;
+            if (!Cursor.ReadInt8(Arg1) || !Cursor.ReadInt8(Arg2)) return true;
             E = Arg1, F = Arg2;
         }
         double A = 0, B = 0, C = 0, D = 0;
         if (Flags & HaveScale) {
-            if (!Cursor.ReadF2Dot14(A)) return;
+            if (!Cursor.ReadF2Dot14(A)) return true;
             D = A;
         } else if (Flags & HaveXYScale) {
-            if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(D)) return;
+            if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(D)) return true;
         } else if (Flags & HaveTwoByTwo) {
             if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(B) || !Cursor.ReadF2Dot14(C) || !Cursor.ReadF2Dot14(D))
-                return;
+                return true;
         }
         TFontTable_Glyf ComponentHeader{};
         TPathsEx Component;
-        ReadGlyphInto(GlyphIndex, ComponentHeader, Component, Depth + 1, Budget);
-        if (Flags & ArgsAreXYValues) TransformCompositePaths(Component, A, B, C, D, E, F);
+        if (!ReadGlyphInto(GlyphIndex, ComponentHeader, Component, Chain, Budget)) return false;
+        if (Flags & ArgsAreXYValues)
+            TransformCompositePaths(Component, A, B, C, D, E, F, !(Flags & UnscaledComponentOffset));
         if (ComponentHeader.numContours > 0) {
             Header.numContours = int16_t(Header.numContours + ComponentHeader.numContours);
             Header.xMin = std::min(Header.xMin, ComponentHeader.xMin);
@@ -207,6 +240,7 @@ void TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Heade
         }
         AppendPathsEx(Paths, std::move(Component));
     }
+    return true;
 }
 
 TGlyphInfo TFontReader::GlyphInfoOfIndex(uint16_t Glyph) {
@@ -226,6 +260,15 @@ bool TFontReader::GetGlyphInfo(uint32_t Unicode, int32_t& NextX, TGlyphInfo& Gly
     const uint16_t Glyph = GlyphIndexOf(Unicode);
     GlyphInfo = GlyphInfoOfIndex(Glyph);
     GlyphInfo.hmtx = HorzMetricsOf(Glyph);
+    // The outline stands where its left side bearing puts it, whatever the
+    // box in the glyph's own header says.
+    TFontCursor Header(*fStream);
+    int16_t XMin;
+    if (!GlyphInfo.paths.empty() && GlyphCursor(Glyph, Header)) {
+        Header.Skip(2);  // the contour count
+        if (Header.ReadInt16BE(XMin) && XMin != GlyphInfo.hmtx.leftSideBearing)
+            GlyphInfo.paths = ShiftPaths(GlyphInfo.paths, GlyphInfo.hmtx.leftSideBearing - XMin, 0);
+    }
     NextX = GlyphInfo.hmtx.advanceWidth;
     GlyphInfo.unicode = int32_t(Unicode);
     return true;

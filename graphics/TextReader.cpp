@@ -9,10 +9,13 @@ constexpr uint32_t TagOf(const char (&Tag)[5]) {
 }
 
 // The tables the reader uses, in the order of fTblIdxes.
-enum { tblName, tblHead, tblHhea, tblCmap, tblMaxp, tblLoca, tblGlyf, tblHmtx, tblKern, tblPost };
-constexpr std::array<uint32_t, 10> KnownTags = {TagOf("name"), TagOf("head"), TagOf("hhea"), TagOf("cmap"),
+enum { tblName, tblHead, tblHhea, tblCmap, tblMaxp, tblLoca, tblGlyf, tblHmtx, tblKern, tblPost, tblOS2 };
+constexpr std::array<uint32_t, 11> KnownTags = {TagOf("name"), TagOf("head"), TagOf("hhea"), TagOf("cmap"),
                                                 TagOf("maxp"), TagOf("loca"), TagOf("glyf"), TagOf("hmtx"),
-                                                TagOf("kern"), TagOf("post")};
+                                                TagOf("kern"), TagOf("post"), TagOf("OS/2")};
+
+// fsSelection's bit for "use the typographic metrics".
+constexpr uint16_t UseTypoMetrics = 0x80;
 
 // How well a name record's language suits: Windows English (US) first, then
 // any English, then anything.
@@ -175,6 +178,7 @@ void TFontReader::Clear() {
     fFormat12CodeMap.clear();
     fKernTable.clear();
     fTbl_post = {};
+    fTbl_os2 = {};
     fFontInfo.fontFormat = ffInvalid;
     fFontInfo.family = tfUnknown;
     fFontWeight = 0;
@@ -266,12 +270,14 @@ bool TFontReader::ReadTables() {
     else
         fFontInfo.fontFormat = ffTrueType;
     if (fFontInfo.fontFormat != ffTrueType) return false;
-    TFontCursor Hmtx(*fStream);
+    // Outlines are read from the glyf table on request: it must lie within the data.
+    TFontCursor Hmtx(*fStream), Glyf(*fStream);
     if (!ReadNameTable() || !ReadHeadTable() || !ReadHheaTable() || !ReadMaxpTable() || !ReadLocaTable() ||
-        !ReadCmapTable() || !TableCursor(tblHmtx, 0, Hmtx))
+        !ReadCmapTable() || !TableCursor(tblHmtx, 0, Hmtx) || !TableCursor(tblGlyf, 0, Glyf))
         return false;
     ReadKernTable();
     ReadPostTable();
+    ReadOS2Table();
     DetermineFontFamily();
     return true;
 }
@@ -510,6 +516,17 @@ void TFontReader::ReadPostTable() {
     Cursor.ReadUInt32BE(fTbl_post.isFixedPitch);
 }
 
+void TFontReader::ReadOS2Table() {
+    TFontCursor Cursor(*fStream);
+    if (!TableCursor(tblOS2, 74, Cursor)) return;
+    Cursor.Skip(62);
+    Cursor.ReadUInt16BE(fTbl_os2.fsSelection);
+    Cursor.Skip(4);  // first and last character index
+    Cursor.ReadInt16BE(fTbl_os2.typoAscender);
+    Cursor.ReadInt16BE(fTbl_os2.typoDescender);
+    Cursor.ReadInt16BE(fTbl_os2.typoLineGap);
+}
+
 // ---- Look-ups -------------------------------------------------------------------
 
 uint16_t TFontReader::GlyphIndexOf(uint32_t Code) {
@@ -576,9 +593,10 @@ TFontInfo TFontReader::FontInfo() const {
     Result.yMin = fTbl_head.yMin;
     Result.xMax = fTbl_head.xMax;
     Result.yMax = fTbl_head.yMax;
-    Result.ascent = fTbl_hhea.ascent;
-    Result.descent = std::abs(int32_t(fTbl_hhea.descent));
-    Result.lineGap = fTbl_hhea.lineGap;
+    const bool Typographic = fTbl_os2.fsSelection & UseTypoMetrics;
+    Result.ascent = Typographic ? fTbl_os2.typoAscender : fTbl_hhea.ascent;
+    Result.descent = std::abs(int32_t(Typographic ? fTbl_os2.typoDescender : fTbl_hhea.descent));
+    Result.lineGap = Typographic ? fTbl_os2.typoLineGap : fTbl_hhea.lineGap;
     Result.advWidthMax = fTbl_hhea.advWidthMax;
     Result.minLSB = fTbl_hhea.minLSB;
     Result.minRSB = fTbl_hhea.minRSB;

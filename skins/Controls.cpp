@@ -893,7 +893,9 @@ void TSkCustomRadioGroup::ReadState(const std::function<void()>& ReadValues) {
         TFinally Done([this] { FReading = false; });
         TSkCustomGroupBox::ReadState(ReadValues);
     }
-    UpdateButtons();
+    // The stored index is kept within the stored items, as a change of the
+    // items keeps it.
+    ItemsChange(FItems.get());
 }
 
 void TSkCustomRadioGroup::ItemsChange(TObject*) {

@@ -146,7 +146,8 @@ void THtmlParser::ReportProgress() {
 
 Char THtmlParser::ReadRawChar() {
     for (;;) {
-        if (DocStack.empty()) FPropStack.SIndex = Doc->Position();
+        LastCharStart = Doc->Position();
+        if (DocStack.empty()) FPropStack.SIndex = LastCharStart;
         const Char C = Doc->NextChar();
         if (C == 0 && !DocStack.empty()) {
             PopDoc();
@@ -270,7 +271,8 @@ void THtmlParser::ProcessInclude() {
     String Command;
     ReadIdentifier(Command);
     if (LCh == L'>' && Command.size() > 2 && Command.compare(Command.size() - 2, 2, L"--") == 0) {
-        Doc->SetPosition(Doc->Position() - 3);
+        // Back to the "--" before the ">", whose characters are as wide as it.
+        Doc->SetPosition(LastCharStart - 2 * (Doc->Position() - LastCharStart));
         NextParserChar();
         Command.resize(Command.size() - 2);
     }

@@ -127,6 +127,7 @@ private:
     std::vector<TBuffer*> DocStack;                  // the buffers an include interrupted
     std::vector<std::unique_ptr<TBuffer>> Included;  // the included buffers, innermost last
     TLastChar LastChar = lcOther;
+    int32_t LastCharStart = 0;  // the position in Doc of the character read last
 };
 
 // The numeric value of an attribute's text; false when it has none.

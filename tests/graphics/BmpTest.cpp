@@ -135,15 +135,29 @@ TEST(BmpFormat, BottomUpAndTopDownRows) {
     EXPECT_EQ(TopDown.Pixels(), TArrayOfColor32({0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}));
 }
 
+// The same bytes as a file: "BM" and the pixel data's offset from its start.
+TBytes BmpFile(const TBytes& Dib, uint32_t PixelOffset) {
+    TBytes Header(14, 0);
+    Header[0] = 'B', Header[1] = 'M';
+    Put(Header, 2, uint32_t(14 + Dib.size()), 4);
+    Put(Header, 10, PixelOffset, 4);
+    return Cat(Header, Dib);
+}
+
+TBytes WithField(TBytes B, size_t At, uint32_t Value, int Size) {
+    Put(B, At, Value, Size);
+    return B;
+}
+
 // Files the reader refuses leave the image alone; damaged pixel data gives
 // a sized image, decoded as far as the data goes.
 TEST(BmpFormat, MalformedFiles) {
     const TBytes Palette2 = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue
+    const TColor32 Red = 0xFFFF0000, Blue = 0xFF0000FF;
     TBytes ShortHeader = Dib(2, 2, 32, 0, {});
     ShortHeader.insert(ShortHeader.begin(), {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     ShortHeader.resize(14 + 30);
-    TBytes SmallHeaderSize = Dib(2, 2, 32, 0, TBytes(16, 0));
-    Put(SmallHeaderSize, 0, 11, 4);
+    const TBytes Plain = Dib(2, 1, 32, 0, TBytes(8, 0x7F));
     struct Case {
         const char* Name;
         TBytes Bytes;
@@ -152,8 +166,12 @@ TEST(BmpFormat, MalformedFiles) {
         TArrayOfColor32 Pixels;  // checked when not empty
     } Cases[] = {
         {"under 40 bytes", TBytes(39, 40), false, 9, 9, {}},
-        {"header size below 12", SmallHeaderSize, false, 9, 9, {}},
+        {"header size below 12", WithField(Plain, 0, 11, 4), false, 9, 9, {}},
+        {"header size 20", WithField(Plain, 0, 20, 4), false, 9, 9, {}},
+        {"header size 41", WithField(Plain, 0, 41, 4), false, 9, 9, {}},
         {"header cut short by the stream", ShortHeader, false, 9, 9, {}},
+        {"no planes", WithField(Plain, 12, 0, 2), false, 9, 9, {}},
+        {"two planes", WithField(Plain, 12, 2, 2), false, 9, 9, {}},
         {"2 bits per pixel", Dib(2, 1, 2, 0, TBytes(16, 0xFF)), false, 9, 9, {}},
         {"7 bits per pixel", Dib(2, 1, 7, 0, TBytes(16, 0xFF)), false, 9, 9, {}},
         {"33 bits per pixel", Dib(2, 1, 33, 0, TBytes(16, 0xFF)), false, 9, 9, {}},
@@ -162,22 +180,45 @@ TEST(BmpFormat, MalformedFiles) {
         {"height -16384", Dib(1, -16384, 32, 0, {}), false, 9, 9, {}},
         {"height -2^31", Dib(1, INT_MIN, 32, 0, {}), false, 9, 9, {}},
         {"compression 4", Dib(1, 1, 32, 4, TBytes(4, 0)), false, 9, 9, {}},
-        {"negative width", Dib(-4, 2, 32, 0, TBytes(64, 0x7F)), true, 0, 2, {}},
-        {"negative width, top-down", Dib(-100, -3, 24, 0, TBytes(64, 0x7F)), true, 0, 3, {}},
-        {"truncated rows", Dib(2, -2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0}), true, 2, 2,
-         {0xFF030201, 0xFF060504, 0, 0}},
+        {"negative width", Dib(-4, 2, 32, 0, TBytes(64, 0x7F)), false, 9, 9, {}},
+        {"negative width, top-down", Dib(-100, -3, 24, 0, TBytes(64, 0x7F)), false, 9, 9, {}},
+        // The palette's bytes would pass for bit-field masks.
+        {"1 bit with compression 3 (Huffman coded)",
+         Dib(8, 1, 1, 3, Cat({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}, TBytes(12, 0xF0))), false, 9, 9, {}},
+        {"RLE8 stored top-down", Dib(3, -1, 8, 1, Cat(Palette2, {3, 1, 0, 1}), 2), false, 9, 9, {}},
+        {"RLE8 at 4 bits per pixel", Dib(3, 1, 4, 1, Cat(Palette2, {3, 1, 0, 1}), 2), false, 9, 9, {}},
+        {"rows cut short by the stream", Dib(2, -2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0}), false, 9, 9, {}},
+        {"RLE8 codes too few for the image's area", Dib(1000, 1000, 8, 1, Cat(Palette2, {0, 0, 0, 1}), 2), false,
+         9, 9, {}},
         {"indexed, index beyond the palette", Dib(4, 1, 8, 0, {0, 0, 255, 0, 0, 1, 2, 0}, 1), true, 4, 1,
-         {0xFFFF0000, 0, 0, 0xFFFF0000}},
+         {Red, 0, 0, Red}},
         {"RLE8 run clipped to the row", Dib(3, 1, 8, 1, Cat(Palette2, {9, 1, 0, 0, 0, 1}), 2), true, 3, 1,
-         {0xFF0000FF, 0xFF0000FF, 0xFF0000FF}},
-        {"RLE8 delta clipped to the row", Dib(3, 1, 8, 1, Cat(Palette2, {1, 1, 0, 2, 200, 0, 0, 1}), 2), true, 3, 1,
-         {0xFF0000FF, 0xFF0000FF, 0xFF0000FF}},
-        {"RLE8 delta with a vertical part stops", Dib(3, 1, 8, 1, Cat(Palette2, {1, 1, 0, 2, 1, 1}), 2), true, 3, 1,
-         {0xFF0000FF, 0, 0}},
+         {Blue, Blue, Blue}},
+        {"RLE8 delta leaves the skipped pixels transparent",
+         Dib(3, 1, 8, 1, Cat(Palette2, {1, 1, 0, 2, 200, 0, 0, 1}), 2), true, 3, 1, {Blue, 0, 0}},
+        {"RLE8 delta with a vertical part moves to a later row",
+         Dib(3, 2, 8, 1, Cat(Palette2, {1, 1, 0, 2, 1, 1, 1, 1, 0, 0, 0, 1}), 2), true, 3, 2,
+         {0, 0, Blue, Blue, 0, 0}},
+        {"RLE8 end of line inside a row goes on with the next",
+         Dib(3, 2, 8, 1, Cat(Palette2, {1, 1, 0, 0, 2, 0, 0, 0, 0, 1}), 2), true, 3, 2, {Red, Red, 0, Blue, 0, 0}},
+        {"RLE8 end of bitmap keeps the rows decoded", Dib(3, 2, 8, 1, Cat(Palette2, {1, 1, 0, 1, 2, 0}), 2), true, 3,
+         2, {0, 0, 0, Blue, 0, 0}},
+        {"RLE8 full row without its end of line stops",
+         Dib(1, 2, 8, 1, Cat(Palette2, {1, 1, 1, 0, 0, 0, 1, 1, 0, 1}), 2), true, 1, 2, {0, Blue}},
+        {"RLE8 odd absolute run, its pad byte, then a run",
+         Dib(5, 1, 8, 1, Cat(Palette2, {0, 3, 1, 0, 1, 0, 2, 0, 0, 0, 0, 1}), 2), true, 5, 1,
+         {Blue, Red, Blue, Red, Red}},
         {"RLE4 absolute run", Dib(3, 1, 4, 2, Cat(Palette2, {0, 3, 0x10, 0x10, 0, 1}), 2), true, 3, 1,
-         {0xFF0000FF, 0xFFFF0000, 0xFF0000FF}},
+         {Blue, Red, Blue}},
         {"RLE8 absolute run longer than the row", Dib(2, 1, 8, 1, Cat(Palette2, {0, 4, 1, 0, 1, 1, 0, 1}), 2), true,
-         2, 1, {0xFF0000FF, 0xFFFF0000}},
+         2, 1, {Blue, Red}},
+        // 256 entries are due; the pixel offset leaves room for two.
+        {"palette cut short by the pixel offset", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 2, 0, 0})), 14 + 40 + 8),
+         true, 2, 1, {Blue, 0}},
+        {"pixel offset inside the palette", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 0, 0, 0}), 4), 14 + 40 + 4),
+         true, 2, 1, {0, Red}},
+        {"pixel offset past a gap", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {9, 9, 1, 0, 0, 0}), 2), 14 + 40 + 10),
+         true, 2, 1, {Blue, Red}},
     };
     for (const Case& C : Cases) {
         TRaster32 Image(9, 9);
@@ -190,14 +231,37 @@ TEST(BmpFormat, MalformedFiles) {
     }
 }
 
-TEST(BmpFormat, BitFieldsWithAndWithoutAlpha) {
-    // 16 bits, 5-6-5 masks after a 40-byte header: pure green, opaque.
-    TRaster32 Image;
-    ASSERT_TRUE(Load(Dib(1, 1, 16, 3, {0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0, 0xE0, 0x07, 0, 0}), Image));
-    EXPECT_EQ(Image.Pixels(), TArrayOfColor32({0xFF00FF00}));
-    // A mask wider than 8 bits decodes nothing.
-    ASSERT_TRUE(Load(Dib(1, 1, 32, 3, {0, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 1, 2, 3, 4}), Image));
-    EXPECT_EQ(Image.Pixels(), TArrayOfColor32({0}));
+TEST(BmpFormat, BitFieldsOfAnyWidth) {
+    // One pixel after a 40-byte header and its three masks.
+    const auto Masked = [](int32_t Bits, uint32_t R, uint32_t G, uint32_t B, uint32_t Pixel) {
+        TBytes Rest(12 + 4, 0);
+        Put(Rest, 0, R, 4);
+        Put(Rest, 4, G, 4);
+        Put(Rest, 8, B, 4);
+        Put(Rest, 12, Pixel, Bits / 8);
+        return Dib(1, 1, Bits, 3, Rest);
+    };
+    const TBytes Whole = Masked(32, 0xFF0000, 0xFF00, 0xFF, 0);
+    struct Case {
+        const char* Name;
+        TBytes Bytes;
+        bool Result;
+        TColor32 Pixel;  // checked when the file loads
+    } Cases[] = {
+        {"5-6-5, pure green", Masked(16, 0xF800, 0x07E0, 0x001F, 0x07E0), true, 0xFF00FF00},
+        {"10-10-10, red full, green half", Masked(32, 0x3FF00000, 0x000FFC00, 0x3FF, 0x3FF00000 | 512 << 10), true,
+         0xFFFF8000},
+        {"16-bit red", Masked(32, 0xFFFF0000, 0xFF00, 0xFF, 0x80000040), true, 0xFF800040},
+        {"one bit per channel", Masked(16, 4, 2, 1, 5), true, 0xFFFF00FF},
+        {"overlapping masks", Masked(16, 0xF800, 0x0FE0, 0x001F, 0x07E0), false, 0},
+        {"no mask for blue", Masked(16, 0xF800, 0x07E0, 0, 0x07E0), false, 0},
+        {"masks cut short by the stream", TBytes(Whole.begin(), Whole.begin() + 48), false, 0},
+    };
+    for (const Case& C : Cases) {
+        TRaster32 Image(9, 9);
+        EXPECT_EQ(Load(C.Bytes, Image), C.Result) << C.Name;
+        EXPECT_EQ(Image.Pixels(), C.Result ? TArrayOfColor32({C.Pixel}) : TRaster32(9, 9).Pixels()) << C.Name;
+    }
 }
 
 TEST(BmpFormat, StreamTestAndFormatRegistry) {

@@ -1,10 +1,12 @@
 // The TrueType fonts of the machine (Debian's fonts-liberation and
-// fonts-dejavu-core) for the text tests, and a font's bytes with a few
-// changes made to its tables, for the tests of malformed data.
+// fonts-dejavu-core) for the text tests, a font's bytes with a few changes
+// made to its tables, for the tests of malformed data, and small fonts built
+// glyph by glyph.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -168,3 +170,114 @@ inline std::string CmapTable(const std::vector<std::string>& Subtables) {
     for (const std::string& Sub : Subtables) B.Raw(Sub);
     return B.Bytes();
 }
+
+// ---- Small fonts built by a test --------------------------------------------------
+
+struct TTestPoint {
+    int16_t X, Y;
+    bool OnCurve;
+};
+using TTestContour = std::vector<TTestPoint>;
+
+// A simple glyph: its box from its points, no instructions, each flag
+// written out and each coordinate as a word.
+inline std::string SimpleGlyph(const std::vector<TTestContour>& Contours) {
+    int16_t XMin = INT16_MAX, YMin = INT16_MAX, XMax = INT16_MIN, YMax = INT16_MIN;
+    for (const TTestContour& Contour : Contours)
+        for (const TTestPoint& P : Contour) {
+            XMin = std::min(XMin, P.X), YMin = std::min(YMin, P.Y);
+            XMax = std::max(XMax, P.X), YMax = std::max(YMax, P.Y);
+        }
+    TBigEndianBytes B;
+    B.U16(uint32_t(Contours.size())).U16(uint16_t(XMin)).U16(uint16_t(YMin)).U16(uint16_t(XMax)).U16(uint16_t(YMax));
+    uint32_t Points = 0;
+    for (const TTestContour& Contour : Contours) B.U16((Points += uint32_t(Contour.size())) - 1);
+    B.U16(0);
+    for (const TTestContour& Contour : Contours)
+        for (const TTestPoint& P : Contour) B.U8(P.OnCurve ? 1 : 0);
+    for (int16_t TTestPoint::*Axis : {&TTestPoint::X, &TTestPoint::Y}) {
+        int16_t Last = 0;
+        for (const TTestContour& Contour : Contours)
+            for (const TTestPoint& P : Contour) {
+                B.U16(uint16_t(P.*Axis - Last));
+                Last = P.*Axis;
+            }
+    }
+    return B.Bytes();
+}
+
+struct TTestComponent {
+    uint16_t Glyph;
+    int16_t Dx, Dy;
+    uint16_t Flags = 0;               // besides word arguments that are offsets, and more components
+    std::vector<double> Transform{};  // the scale values its flags announce
+};
+
+// A composite glyph with a zero box.
+inline std::string CompositeGlyph(const std::vector<TTestComponent>& Components) {
+    TBigEndianBytes B;
+    B.U16(0xFFFF).U16(0).U16(0).U16(0).U16(0);
+    for (size_t I = 0; I < Components.size(); ++I) {
+        const TTestComponent& C = Components[I];
+        B.U16(C.Flags | 0x03 | (I + 1 < Components.size() ? 0x20 : 0)).U16(C.Glyph);
+        B.U16(uint16_t(C.Dx)).U16(uint16_t(C.Dy));
+        for (double Value : C.Transform) B.U16(uint16_t(int16_t(Value * 16384)));
+    }
+    return B.Bytes();
+}
+
+struct TTestGlyph {
+    std::string Data;  // empty: no outline
+    int16_t LeftSideBearing = 0;
+};
+
+// A TrueType font of the given glyphs after an empty glyph 0; the codes 'A',
+// 'B' and so on map to glyphs 1, 2 and on. Every advance is 500, in 1000
+// units per em.
+struct TTestFont {
+    std::vector<TTestGlyph> Glyphs;
+    int16_t Ascent = 800, Descent = -200, LineGap = 90;
+    std::string OS2;  // the OS/2 table, none when empty
+
+    std::string Bytes() const {
+        const uint32_t NumGlyphs = uint32_t(Glyphs.size()) + 1;
+        std::map<std::string, std::string> Tables;
+        Tables["name"] = TBigEndianBytes().U16(0).U16(1).U16(18).U16(3).U16(1).U16(0x409).U16(1).U16(2).U16(0).U16('T')
+                             .Bytes();
+        Tables["head"] = TBigEndianBytes()
+                             .U32(0x10000).U32(0x10000).U32(0).U32(0x5F0F3CF5).U16(0).U16(1000)
+                             .U32(0).U32(0).U32(0).U32(0)      // dates
+                             .U32(0).U32(0).U16(0).U16(0)      // box, style, smallest size
+                             .U16(2).U16(1).U16(0)             // direction hint, long loca, glyph format
+                             .Bytes();
+        Tables["hhea"] = TBigEndianBytes()
+                             .U32(0x10000).U16(uint16_t(Ascent)).U16(uint16_t(Descent)).U16(uint16_t(LineGap))
+                             .U16(500).Raw(std::string(22, '\0')).U16(NumGlyphs)
+                             .Bytes();
+        Tables["maxp"] = TBigEndianBytes().U32(0x10000).U16(NumGlyphs).Raw(std::string(26, '\0')).Bytes();
+        TBigEndianBytes Loca, Glyf, Hmtx;
+        Loca.U32(0).U32(0);  // glyph 0 has no outline
+        Hmtx.U16(500).U16(0);
+        for (const TTestGlyph& Glyph : Glyphs) {
+            Glyf.Raw(Glyph.Data);
+            Loca.U32(uint32_t(Glyf.Size()));
+            Hmtx.U16(500).U16(uint16_t(Glyph.LeftSideBearing));
+        }
+        Tables["loca"] = Loca.Bytes();
+        Tables["glyf"] = Glyf.Bytes();
+        Tables["hmtx"] = Hmtx.Bytes();
+        Tables["cmap"] = CmapTable({CmapFormat4({{'A', 'A' + NumGlyphs - 2, 1 - 'A'}})});
+        if (!OS2.empty()) Tables["OS/2"] = OS2;
+
+        TBigEndianBytes File;
+        File.U32(0x10000).U16(uint32_t(Tables.size())).U16(0).U16(0).U16(0);
+        uint32_t Offset = 12 + 16 * uint32_t(Tables.size());
+        std::string Body;
+        for (const auto& [Tag, Table] : Tables) {
+            File.Raw(Tag).U32(0).U32(Offset + uint32_t(Body.size())).U32(uint32_t(Table.size()));
+            Body += Table;
+            Body.resize((Body.size() + 3) / 4 * 4, '\0');
+        }
+        return File.Raw(Body).Bytes();
+    }
+};

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "FontFiles.h"
+#include "PathExpect.h"
 
 namespace {
 
@@ -162,6 +163,9 @@ TEST(FontReader, MalformedTablesFailTheLoadOrAreIgnored) {
         {"maxp version 0.5", [](TFontBytes& F) { F.Put32(F.Table("maxp").Offset, 0x5000); }, false},
         {"hmtx running past the data",
          [](TFontBytes& F) { F.SetTableBounds("hmtx", F.Table("hmtx").Offset, 0x7FFFFFFF); }, false},
+        {"glyf running past the data",
+         [](TFontBytes& F) { F.SetTableBounds("glyf", F.Table("glyf").Offset, F.Table("glyf").Length + 0x10000); },
+         false},
         {"a kern pair count running past the table",
          [](TFontBytes& F) { F.Put16(F.Table("kern").Offset + 10, 0xFFFF); }, true},
         {"no long horizontal metrics", [](TFontBytes& F) { F.Put16(F.Table("hhea").Offset + 34, 0); }, true},
@@ -222,6 +226,7 @@ TEST(FontReader, CompositeReferringToItselfEnds) {
     int32_t NextX;
     TGlyphInfo Glyph;
     EXPECT_TRUE(Reader.GetGlyphInfo(0xC1, NextX, Glyph));
+    EXPECT_TRUE(Glyph.paths.empty());
 }
 
 TEST(FontReader, ComponentBeyondTheGlyphCountIsLeftOut) {
@@ -274,6 +279,186 @@ TEST(FontReader, WeightOfAFontWhoseGHasNoOutline) {
     TFontReader Reader;
     ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
     EXPECT_EQ(Reader.Weight(), 100);
+}
+
+// ---- Small fonts built glyph by glyph ------------------------------------------------
+
+// A square of on-curve points, Side units wide, with its corner at the origin.
+TTestContour Square(int16_t Side) { return {{0, 0, true}, {Side, 0, true}, {Side, Side, true}, {0, Side, true}}; }
+
+std::unique_ptr<TFontReader> LoadTestFont(const TTestFont& Font) {
+    auto Reader = std::make_unique<TFontReader>();
+    EXPECT_TRUE(LoadFontBytes(*Reader, Font.Bytes()));
+    return Reader;
+}
+
+// The glyph's raw contours as points, on-curve flags left out.
+TPathsD RawPoints(TFontReader& Reader, uint16_t Glyph) {
+    TFontTable_Glyf Header;
+    TPathsD Result;
+    for (const TPathEx& Contour : Reader.ReadGlyph(Glyph, Header)) {
+        Result.emplace_back();
+        for (const TPointEx& P : Contour) Result.back().push_back(P.pt);
+    }
+    return Result;
+}
+
+TEST(FontReader, ComponentOffsetsAreScaledAsTheirFlagsSay) {
+    struct TCase {
+        const char* Name;
+        uint16_t Flags;
+        std::vector<double> Transform;
+        TPathD Expected;  // the 10-unit square placed by the offset (100, 40)
+    };
+    const TCase Cases[] = {
+        {"no scale", 0, {}, {{100, 40}, {110, 40}, {110, 50}, {100, 50}}},
+        {"half size, offset unscaled (0x1000)", 0x1008, {0.5}, {{100, 40}, {105, 40}, {105, 45}, {100, 45}}},
+        {"half size, offset scaled (0x0800)", 0x0808, {0.5}, {{50, 20}, {55, 20}, {55, 25}, {50, 25}}},
+        {"half size, no offset flag: scaled", 0x0008, {0.5}, {{50, 20}, {55, 20}, {55, 25}, {50, 25}}},
+        {"both flags: unscaled", 0x1808, {0.5}, {{100, 40}, {105, 40}, {105, 45}, {100, 45}}},
+        {"x and y scales, offset unscaled", 0x1040, {1.5, 0.5}, {{100, 40}, {115, 40}, {115, 45}, {100, 45}}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestFont Font;
+        Font.Glyphs = {{SimpleGlyph({Square(10)})}, {CompositeGlyph({{1, 100, 40, C.Flags, C.Transform}})}};
+        const auto Reader = LoadTestFont(Font);
+        ExpectPaths(RawPoints(*Reader, 2), {C.Expected});
+    }
+}
+
+TEST(FontReader, ContoursStartOnTheCurve) {
+    struct TCase {
+        const char* Name;
+        TTestContour Contour;
+        TPointD Start;
+        TPathD Through;  // on-curve points the outline passes, in order
+    };
+    const TCase Cases[] = {
+        {"first point on the curve",
+         {{0, 0, true}, {100, 0, false}, {100, 100, true}, {0, 100, true}},
+         {0, 0},
+         {{100, 100}, {0, 100}}},
+        {"first point off, last on",
+         {{0, 0, false}, {100, 0, true}, {100, 100, true}, {0, 100, true}},
+         {0, 100},
+         {{100, 0}, {100, 100}}},
+        {"every point off: the implied points",
+         {{0, 0, false}, {100, 0, false}, {100, 100, false}, {0, 100, false}},
+         {0, 50},
+         {{50, 0}, {100, 50}, {50, 100}, {0, 50}}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestFont Font;
+        Font.Glyphs = {{SimpleGlyph({C.Contour})}};
+        const auto Reader = LoadTestFont(Font);
+        int32_t NextX;
+        TGlyphInfo Glyph;
+        ASSERT_TRUE(Reader->GetGlyphInfo('A', NextX, Glyph));
+        ASSERT_EQ(Glyph.paths.size(), 1u);
+        const TPathD& Path = Glyph.paths[0];
+        EXPECT_TRUE(PointsEqual(Path.front(), C.Start)) << Path.front().X << ", " << Path.front().Y;
+        size_t Next = 0;
+        for (const TPointD& P : Path) {
+            if (Next < C.Through.size() && PointsEqual(P, C.Through[Next])) ++Next;
+            // Off-curve points are control points, never on the outline.
+            for (const TTestPoint& Control : C.Contour)
+                EXPECT_FALSE(!Control.OnCurve && PointsEqual(P, {double(Control.X), double(Control.Y)}));
+        }
+        EXPECT_EQ(Next, C.Through.size()) << "passes through the on-curve points in order";
+    }
+}
+
+TEST(FontReader, GlyphsAreReadWithinTheirOwnBytes) {
+    // Glyph 1 claims 8 points but holds 4; glyph 2's bytes follow it.
+    std::string Short = SimpleGlyph({Square(10)});
+    Short[11] = 7;
+    TTestContour Big;
+    for (int16_t I = 0; I < 20; ++I) Big.push_back({int16_t(I * 5), int16_t(I % 2 * 5), true});
+    TTestFont Font;
+    Font.Glyphs = {{Short}, {SimpleGlyph({Big})}};
+    const auto Reader = LoadTestFont(Font);
+    EXPECT_TRUE(RawPoints(*Reader, 1).empty());
+    const TPathsD Neighbour = RawPoints(*Reader, 2);
+    ASSERT_EQ(Neighbour.size(), 1u);
+    EXPECT_EQ(Neighbour[0].size(), 20u);
+}
+
+TEST(FontReader, CompositesReferringBackToThemselvesAreRefused) {
+    struct TCase {
+        const char* Name;
+        std::vector<TTestGlyph> Glyphs;  // glyph 1 is a square; glyph 2 is read
+        size_t Contours;
+    };
+    const std::string Square10 = SimpleGlyph({Square(10)});
+    const TCase Cases[] = {
+        {"a component is the glyph itself", {{Square10}, {CompositeGlyph({{1, 0, 0}, {2, 20, 0}})}}, 0},
+        {"through another composite",
+         {{Square10}, {CompositeGlyph({{1, 0, 0}, {3, 20, 0}})}, {CompositeGlyph({{2, 0, 20}})}},
+         0},
+        {"the same component twice", {{Square10}, {CompositeGlyph({{1, 0, 0}, {1, 20, 0}})}}, 2},
+        {"a composite of a composite", {{Square10}, {CompositeGlyph({{3, 0, 0}})}, {CompositeGlyph({{1, 20, 0}})}},
+         1},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestFont Font;
+        Font.Glyphs = C.Glyphs;
+        const auto Reader = LoadTestFont(Font);
+        EXPECT_EQ(RawPoints(*Reader, 2).size(), C.Contours);
+    }
+}
+
+TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
+    // The square's box starts at x = 10.
+    TTestContour Moved = Square(10);
+    for (TTestPoint& P : Moved) P.X = int16_t(P.X + 10);
+    for (const int16_t Bearing : {10, 30, -5}) {
+        TTestFont Font;
+        Font.Glyphs = {{SimpleGlyph({Moved}), Bearing}};
+        const auto Reader = LoadTestFont(Font);
+        int32_t NextX;
+        TGlyphInfo Glyph;
+        ASSERT_TRUE(Reader->GetGlyphInfo('A', NextX, Glyph));
+        const TRectD Bounds = PathsBoundsD(Glyph.paths);
+        EXPECT_EQ(Bounds.Left, Bearing);
+        EXPECT_EQ(Bounds.Right, Bearing + 10);
+        EXPECT_EQ(Glyph.glyf.xMin, 10) << "the header as the glyph has it";
+    }
+}
+
+TEST(FontReader, TypographicMetricsWhenTheFontAsksForThem) {
+    // OS/2 of 78 bytes: fsSelection at 62, typographic ascender, descender
+    // and line gap at 68.
+    const auto OS2 = [](uint16_t FsSelection, size_t Length) {
+        std::string Table(78, '\0');
+        const std::string Fields = TBigEndianBytes().U16(FsSelection).U32(0).U16(900).U16(uint16_t(-300)).U16(50).Bytes();
+        Table.replace(62, Fields.size(), Fields);
+        Table.resize(Length);
+        return Table;
+    };
+    struct TCase {
+        const char* Name;
+        std::string OS2;
+        int32_t Ascent, Descent, LineGap;
+    };
+    const TCase Cases[] = {
+        {"no OS/2 table", "", 800, 200, 90},
+        {"typographic metrics asked for (bit 7)", OS2(0x80, 78), 900, 300, 50},
+        {"not asked for", OS2(0x40, 78), 800, 200, 90},
+        {"asked for by a table too short to hold them", OS2(0x80, 70), 800, 200, 90},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestFont Font;
+        Font.Glyphs = {{SimpleGlyph({Square(10)})}};
+        Font.OS2 = C.OS2;
+        const TFontInfo Info = LoadTestFont(Font)->FontInfo();
+        EXPECT_EQ(Info.ascent, C.Ascent);
+        EXPECT_EQ(Info.descent, C.Descent);
+        EXPECT_EQ(Info.lineGap, C.LineGap);
+    }
 }
 
 // ---- Names and dates -------------------------------------------------------------

@@ -145,6 +145,7 @@ TEST(HtmlTokenizer, References) {
         {L"&lt;&lt&#60;&#60&#x3C;&#X3c", L"S:<<<<<<@0,4,7,12,16,22|"},
         {L"&euro;|&euro|", L"S:\x20AC|&euro|@0,6,7,7,7,7,7,12|"},
         {L"&ampx", L"S:&x@0,0|"},
+        {L"&ltx", L"S:<x@0,0|"},
         {L"&copy2024", L"S:\xA9" L"2024@0,0,0,0,0|"},
         {L"&foo;", L"S:&foo;@0,0,0,0,4|"},
         {L"& &# &#x;", L"S:& &# &#x;@0,1,2,2,4,5,5,5,8|"},
@@ -296,9 +297,16 @@ struct TIncluder {
     }
 };
 
+// An ASCII text as UTF-16 bytes after their byte-order mark.
+std::string Utf16(const std::string& Text) {
+    std::string Bytes = "\xFF\xFE";
+    for (char C : Text) Bytes += {C, '\0'};
+    return Bytes;
+}
+
 TEST(HtmlTokenizer, IncludesSpliceInTheirDocuments) {
     struct TIncludeCase {
-        const char* Html;
+        std::string Html;
         const wchar_t* Calls;
         const wchar_t* Symbols;
     };
@@ -306,6 +314,7 @@ TEST(HtmlTokenizer, IncludesSpliceInTheirDocuments) {
     for (const TIncludeCase& C : {
              TIncludeCase{"a<!--#include file=\"x.htm\" n=v -->b", L"include(file=x.htm,n=v)", L"S:aINb@0,33,33,34|"},
              TIncludeCase{"<!--#echo-->t", L"echo()", L"S:t@12|"},
+             TIncludeCase{Utf16("<!--#echo-->t"), L"echo()", L"S:t@26|"},
              TIncludeCase{"<!--#x a=\"1&amp;2\r\n3\" b=c-d -->", L"x(a=1&2 3,b=c)", L""},
              TIncludeCase{"[<!--#outer-->]", L"outer()inner()", L"S:[(in)]@0,13,13,13,13,14|"},
          }) {

@@ -507,10 +507,9 @@ TEST_F(RadioGroupTest, RebuildingTheItemsKeepsOrMovesTheIndexWithoutAClick) {
 TEST_F(RadioGroupTest, ReadValuesMakeTheButtonsAfterwardsWithoutAClick) {
     struct TCase {
         const char* Name;
-        int32_t StoredIndex;
-        bool Fails;
+        int32_t StoredIndex, ItemIndex;
     };
-    const TCase Cases[] = {{"index among the items", 2, false}, {"index past the items", 5, true}};
+    const TCase Cases[] = {{"index among the items", 1, 1}, {"index past the items", 5, 2}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TSkRadioGroup Read(nullptr);
@@ -521,14 +520,10 @@ TEST_F(RadioGroupTest, ReadValuesMakeTheButtonsAfterwardsWithoutAClick) {
             for (const wchar_t* Item : {L"A", L"B", L"C"}) Read.Items()->Add(Item);
             EXPECT_EQ(Read.ButtonCount(), 0) << "no buttons while reading";
         };
-        if (C.Fails) {
-            EXPECT_THROW(Read.ReadState(ReadValues), EListError);
-            continue;
-        }
         Read.ReadState(ReadValues);
         ASSERT_EQ(Read.ButtonCount(), 3);
-        EXPECT_EQ(Read.ItemIndex(), C.StoredIndex);
-        EXPECT_TRUE(Read.Buttons(C.StoredIndex)->Checked());
+        EXPECT_EQ(Read.ItemIndex(), C.ItemIndex);
+        for (int32_t I = 0; I < 3; ++I) EXPECT_EQ(Read.Buttons(I)->Checked(), I == C.ItemIndex) << I;
         EXPECT_TRUE(Read.Buttons(0)->Visible()) << "laid out";
     }
     EXPECT_TRUE(Clicks.empty());

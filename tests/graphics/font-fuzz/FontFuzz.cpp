@@ -5,19 +5,28 @@
 
 #include "graphics/Text.h"
 
-// The code points a reader's code maps name, at most Limit of them (a
-// format 12 group may span millions).
+// Code points to look up in a reader's code maps (every one of a format 0
+// map, and the first, middle and last of each format 4 segment and format
+// 12 group (each way through a look-up, without the millions of codes a
+// group may span), at most Limit of them), and the reader's glyphs by index.
 struct TFontReaderProbe {
-    static std::vector<uint32_t> MappedCodes(const TFontReader& Reader, size_t Limit) {
+    static std::vector<uint32_t> ProbeCodes(const TFontReader& Reader, size_t Limit) {
         std::vector<uint32_t> Codes;
-        const auto AddRange = [&](uint32_t First, uint32_t Last) {
-            for (uint64_t Code = First; Code <= Last && Codes.size() < Limit; ++Code) Codes.push_back(uint32_t(Code));
+        const auto Add = [&](uint32_t Code) {
+            if (Codes.size() < Limit) Codes.push_back(Code);
         };
-        if (!Reader.fFormat0CodeMap.empty()) AddRange(0, 255);
+        const auto AddRange = [&](uint32_t First, uint32_t Last) {
+            Add(First);
+            if (Last > First) Add(uint32_t((uint64_t(First) + Last) / 2)), Add(Last);
+        };
+        if (!Reader.fFormat0CodeMap.empty())
+            for (uint32_t Code = 0; Code < 256; ++Code) Add(Code);
         for (const TFormat4Rec& Seg : Reader.fFormat4CodeMap) AddRange(Seg.startCode, Seg.endCode);
         for (const TFormat12Group& Group : Reader.fFormat12CodeMap) AddRange(Group.startCharCode, Group.endCharCode);
         return Codes;
     }
+    static uint16_t NumGlyphs(const TFontReader& Reader) { return Reader.NumGlyphs(); }
+    static TGlyphInfo GlyphInfoOfIndex(TFontReader& Reader, uint16_t Glyph) { return Reader.GlyphInfoOfIndex(Glyph); }
 };
 
 namespace {
@@ -41,7 +50,7 @@ String FuzzFont(const uint8_t* Data, size_t Size) {
         return String();
     }
     std::set<uint16_t> Outlined;
-    for (uint32_t Code : TFontReaderProbe::MappedCodes(Reader, 70000)) {
+    for (uint32_t Code : TFontReaderProbe::ProbeCodes(Reader, 1024)) {
         // Codes of one glyph share its outline.
         if (!Outlined.insert(Reader.GlyphIndexOf(Code)).second) continue;
         int32_t NextX;
@@ -49,6 +58,11 @@ String FuzzFont(const uint8_t* Data, size_t Size) {
         if (!Reader.GetGlyphInfo(Code, NextX, Glyph)) return L"a loaded font has no glyph info";
         if (!AllFinite(Glyph.paths)) return L"an outline point is not finite";
     }
+    // The glyphs no probed code reached, composites' parts among them.
+    const uint16_t Glyphs = std::min<uint16_t>(TFontReaderProbe::NumGlyphs(Reader), 1024);
+    for (uint16_t Glyph = 0; Glyph < Glyphs; ++Glyph)
+        if (!Outlined.count(Glyph) && !AllFinite(TFontReaderProbe::GlyphInfoOfIndex(Reader, Glyph).paths))
+            return L"an outline point is not finite";
     const int32_t Weight = Reader.Weight();
     if (Weight < 100 || Weight > 900) return L"a weight outside 100 to 900";
     TFontCache Cache(&Reader, 16);

@@ -1,8 +1,8 @@
 // The font reader's fuzz body, shared by the libFuzzer target and the test
-// that replays the kept findings: loading the bytes, then the glyph info and
-// outline of every mapped code point and a line of text, never fails
-// unsafely, and every outline point is a finite number. Returns what failed,
-// or an empty string.
+// that replays the kept findings: loading the bytes, then the glyph info of
+// code points from each range of the code maps, the outline of every glyph
+// and a line of text, never fails unsafely, and every outline point is a
+// finite number. Returns what failed, or an empty string.
 #pragma once
 
 #include <cstddef>

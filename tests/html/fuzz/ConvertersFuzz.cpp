@@ -1,7 +1,6 @@
 #include "ConvertersFuzz.h"
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include "html/input/HtmlBuffer.h"
@@ -38,19 +37,18 @@ String FuzzConverters(const uint8_t* Data, size_t Size) {
 
     String Units;
     for (size_t I = 0; I + 1 < Size; I += 2) Units += static_cast<Char>(Data[I] | Data[I + 1] << 8);
-    // One buffer switched from code page to code page, as a charset
-    // declaration switches it.
-    // 16-bit units through the first code page of each converter class.
+    // One buffer switched to the code page the first byte picks, then to
+    // the one the second byte picks, as charset declarations switch it; and
+    // the 16-bit units through the converter of each. The fuzzer reaches
+    // every code page by mutating the two bytes.
     auto OverBytes = BufferOf(Unfixed + Bytes);
     TBuffConvInfoList* List = CodePageList();
-    std::set<TBuffConverterClass> Classes;
-    for (int32_t I = 0; I < List->Count(); ++I) {
-        const TBuffConvInfo& Row = List->GetItem(I);
+    for (size_t Pick = 0; Pick < 2; ++Pick) {
+        const TBuffConvInfo& Row = List->GetItem(Pick < Size ? Data[Pick] % List->Count() : 0);
         const String Name = L"code page " + std::to_wstring(Row.FCodePage);
         OverBytes->SetCodePage(Row.FCodePage);
         OverBytes->SetPosition(static_cast<int32_t>(Unfixed.size()));
         if (String Failed = Checked(Name, ReadAll(*OverBytes, Size)); !Failed.empty()) return Failed;
-        if (!Classes.insert(Row.FConverter).second) continue;
         TBuffer OverUnits(Units, L"fuzz", Row.FCodePage);
         if (String Failed = Checked(Name + L" over 16-bit units", ReadAll(OverUnits, Units.size())); !Failed.empty())
             return Failed;

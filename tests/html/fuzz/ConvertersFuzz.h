@@ -7,9 +7,9 @@
 
 #include "frame/System.h"
 
-// Decodes Data as a detected document, in every code page of the list (one
-// buffer switched from one to the next) and, as 16-bit units, through every
-// converter class, and checks what must hold for any input: every
+// Decodes Data as a detected document, and in the two code pages of the
+// list its first two bytes pick (one buffer switched from one to the next),
+// also as 16-bit units, and checks what must hold for any input: every
 // character read moves the position, so a document gives at most one
 // character per unit; peeking gives what the next read gives and moves
 // nothing. Returns the first property that failed, empty when all held.
