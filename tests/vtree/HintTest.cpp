@@ -34,6 +34,12 @@ struct THintTree {
         Tree.SetFocus();
     }
 
+    // The screen point over the left of the node's text.
+    TPoint OverText() {
+        const TRect R = Tree.GetDisplayRect(Node, 0, true, true);
+        return Tree.ClientToScreen({R.left + 2, (R.top + R.bottom) / 2});
+    }
+
     // The answer to CM_HINTSHOW at the left of the node's text.
     LRESULT HintAt(THintInfo& Info) {
         const TRect TextRect = Tree.GetDisplayRect(Node, 0, true, true);
@@ -189,11 +195,6 @@ protected:
         Application->SetHintHidePause(2500);
     }
 
-    // The screen point over the left of the node's text.
-    TPoint OverText() {
-        const TRect R = T.Tree.GetDisplayRect(T.Node, 0, true, true);
-        return T.Tree.ClientToScreen({R.left + 2, (R.top + R.bottom) / 2});
-    }
     bool HintShows() {
         return PumpUntil([] { return ShownHintWindow() != nullptr; });
     }
@@ -202,7 +203,7 @@ protected:
 };
 
 TEST_F(TreeHoverTest, AClippedCellShowsItsWholeTextOverTheText) {
-    ASSERT_TRUE(MoveMouseTo(OverText()));
+    ASSERT_TRUE(MoveMouseTo(T.OverText()));
     ASSERT_TRUE(HintShows());
     THintWindow* Window = ShownHintWindow();
     EXPECT_NE(dynamic_cast<TVirtualTreeHintWindow*>(Window), nullptr);
@@ -255,8 +256,7 @@ TEST_F(TreeHoverTest, TheHintGoesOnAKeyAClickLeavingAndItsHidePause) {
         Tree.Text = ClippedText;
         Application->SetHintHidePause(Way.HidePause);
         ASSERT_TRUE(MoveMouseTo(AwayFromWindows));
-        const TRect R = Tree.Tree.GetDisplayRect(Tree.Node, 0, true, true);
-        ASSERT_TRUE(MoveMouseTo(Tree.Tree.ClientToScreen({R.left + 2, (R.top + R.bottom) / 2})));
+        ASSERT_TRUE(MoveMouseTo(Tree.OverText()));
         ASSERT_TRUE(HintShows());
         Way.Act(Tree);
         EXPECT_TRUE(PumpUntil([] { return ShownHintWindow() == nullptr; }));
@@ -267,7 +267,7 @@ TEST_F(TreeHoverTest, TheHintGoesOnAKeyAClickLeavingAndItsHidePause) {
 // the next move shows its text.
 TEST_F(TreeHoverTest, ShowHintOffShowsNone) {
     T.Tree.SetShowHint(false);
-    const TPoint Over = OverText();
+    const TPoint Over = T.OverText();
     ASSERT_TRUE(MoveMouseTo(Over));
     EXPECT_FALSE(PumpUntil([] { return ShownHintWindow() != nullptr; }, 700));
     T.Tree.SetShowHint(true);
