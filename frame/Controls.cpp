@@ -601,6 +601,8 @@ void TControl::WndProc(TMessage& Message) {
         FControlState.Include(csLButtonDown);
     } else if (Message.Msg == WM_LBUTTONUP) {
         FControlState.Exclude(csLButtonDown);
+    } else if (Message.Msg == WM_MOUSEMOVE && Application) {
+        Application->HintMouseMessage(this, Message);
     }
     Dispatch(Message);
 }

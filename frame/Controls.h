@@ -89,16 +89,22 @@ THintWindow* CreateHintWindowOf(TComponent* AOwner) {
 }
 
 // What CM_HINTSHOW (LParam) lets a control decide about its hint: the text,
-// where it stays shown, the window class that shows it and that class's data.
-// CursorPos is the mouse in the control's client coordinates.
+// where the window shows (HintPos, screen) and how wide it may grow, the area
+// the hint belongs to (CursorRect: while the mouse stays in it the hint is
+// not decided again), the window class that shows it and that class's data,
+// and its times in milliseconds: a ReshowTimeout above 0 decides the hint
+// again after it, else the hint goes after HideTimeout (above 0).
+// CursorPos and CursorRect are in the control's client coordinates.
 struct THintInfo {
     TControl* HintControl = nullptr;
     TPoint CursorPos = {0, 0};
+    int32_t HintMaxWidth = 0;
     THintWindowClass HintWindowClass = nullptr;
     TPoint HintPos = {0, 0};
     TRect CursorRect = {0, 0, 0, 0};
     String HintStr;
-    int HideTimeout = 0;
+    int32_t ReshowTimeout = 0;
+    int32_t HideTimeout = 0;
     void* HintData = nullptr;
 };
 

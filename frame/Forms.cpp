@@ -305,64 +305,6 @@ HCURSOR TScreen::Cursors(TCursor Index) const {
     return LoadCursorW(nullptr, IDC_ARROW);
 }
 
-// ---- THintWindow ---------------------------------------------------------
-
-THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
-    SetColor(clInfoBk);
-    Font()->SetColor(clInfoText);
-    SetVisible(false);
-}
-
-void THintWindow::CreateParams(TCreateParams& Params) {
-    TCustomControl::CreateParams(Params);
-    Params.Style = WS_POPUP | WS_BORDER;
-    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
-    Params.WndParent = nullptr;
-}
-
-void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
-    SetCaption(AHint);
-    SetBounds(Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect));
-    SetWindowPos(Handle(), HWND_TOPMOST, Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect),
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    Invalidate();
-}
-
-void THintWindow::ActivateHintData(const TRect& Rect, const String& AHint, void*) { ActivateHint(Rect, AHint); }
-
-TRect THintWindow::CalcHintRect(int32_t MaxWidth, const String& AHint, void*) {
-    TRect R{0, 0, MaxWidth, 0};
-    Canvas()->SetFont(Font());
-    DrawTextW(Canvas()->Handle(), AHint.c_str(), static_cast<int>(AHint.size()), &R,
-              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-    R.right += 6;
-    R.bottom += 2;
-    return R;
-}
-
-bool THintWindow::IsHintMsg(const MSG& Msg) {
-    return (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) ||
-           (Msg.message > WM_MOUSEMOVE && Msg.message <= WM_MOUSELAST) || Msg.message == WM_NCMOUSEMOVE ||
-           Msg.message == WM_COMMAND || Msg.message == WM_ACTIVATEAPP;
-}
-
-void THintWindow::Dispatch(TMessage& Message) {
-    TCustomControl::Dispatch(Message);
-    // A new text takes the size it needs.
-    if (Message.Msg == CM_TEXTCHANGED && HandleAllocated()) {
-        const TSize Size = Canvas()->TextExtent(Caption());
-        SetBounds(Left(), Top(), Size.cx + 6, Size.cy + 4);
-    }
-}
-
-void THintWindow::Paint() {
-    TRect R = ClientRect();
-    InflateRect(&R, -2, -2);
-    Canvas()->SetFont(Font());
-    Canvas()->Brush()->SetStyle(bsClear);
-    Canvas()->TextRect(R, Caption(), {tfLeft, tfNoPrefix, tfWordBreak});
-}
-
 // ---- TTrayIcon --------------------------------------------------------------
 
 TTrayIcon::TTrayIcon(TComponent* AOwner)
@@ -460,7 +402,10 @@ void TTrayIcon::WndProc(TMessage& Message) {
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+    if (Operation != opRemove) return;
+    if (AComponent == FMainForm) FMainForm = nullptr;
+    if (AComponent == FHintControl) CancelHint();
+    if (AComponent == FHintWindow) FHintWindow = nullptr;
 }
 
 String TApplication::ExeName() const { return ModulePath(); }
@@ -522,6 +467,7 @@ void TApplication::HandleMessage() {
 void TApplication::Idle() {
     bool Done = true;
     try {
+        MouseIdle();
         if (OnIdle) OnIdle(this, Done);
         if (CheckSynchronize()) Done = false;
     } catch (...) {

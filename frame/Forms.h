@@ -156,8 +156,10 @@ private:
     std::unique_ptr<TFont> FHintFont;
 };
 
-// A borderless top-level window that shows a hint beside the mouse; its
-// caption is the hint. It never takes the activation.
+// A bordered top-level window that shows a hint beside the mouse, in the
+// system's tooltip colours and the screen's hint font; its caption is the
+// hint. It never takes the activation nor the mouse: the window under it
+// keeps receiving the mouse.
 class THintWindow : public TCustomControl {
 public:
     explicit THintWindow(TComponent* AOwner);
@@ -236,6 +238,7 @@ private:
 class TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+    ~TApplication() override;
 
     void Initialize() {}
     bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
@@ -247,9 +250,29 @@ public:
     void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
     TCustomForm* MainForm() const { return FMainForm; }
     // The long hint of what the mouse or the keyboard points at now, for a
-    // status line to show.
+    // status line to show; OnHint tells of every change.
     const String& Hint() const { return FHint; }
-    void SetHint(const String& Value) { FHint = Value; }
+    void SetHint(const String& Value);
+
+    // The pause (ms) before the hint of the control under a resting mouse
+    // shows, the shorter one while the mouse moves on from a shown hint, and
+    // how long a hint stays when its control sets no time of its own.
+    int32_t HintPause() const { return FHintPause; }
+    void SetHintPause(int32_t Value) { FHintPause = Value; }
+    int32_t HintShortPause() const { return FHintShortPause; }
+    void SetHintShortPause(int32_t Value) { FHintShortPause = Value; }
+    int32_t HintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(int32_t Value) { FHintHidePause = Value; }
+    // A mouse move over Control (Message: WM_MOUSEMOVE, its point in
+    // Control's client coordinates): the control under it that shows hints
+    // gets its pause (CM_HINTSHOWPAUSE), after which it is asked for its hint
+    // (CM_HINTSHOW); over none the hint goes.
+    void HintMouseMessage(TControl* Control, TMessage& Message);
+    // Hides the hint and forgets its control. A hint also goes when the mouse
+    // leaves its area or the program's windows, on a key or a mouse button
+    // (as its window's IsHintMsg says), when the program is deactivated and
+    // after its hide pause.
+    void CancelHint();
     // Asks OnHelp for the help topic Context; false when nobody showed it.
     bool HelpContext(int32_t Context);
     // The full path of the program's executable file.
@@ -284,6 +307,7 @@ public:
     void HandleException(TObject* Sender);
 
     TIdleEvent OnIdle;
+    TNotifyEvent OnHint;
     TNotifyEvent OnMinimize;
     TExceptionEvent OnException;
     THelpEvent OnHelp;
@@ -298,12 +322,46 @@ private:
     bool IsKeyMsg(const MSG& Msg);
     void Idle();
 
+    // What the hint timer waits for.
+    enum THintTimerKind { htHintShow, htHintHide, htReshow };
+
+    // The control under the screen point CursorPos is asked for its hint,
+    // which shows when it agrees.
+    void ActivateHint(const TPoint& CursorPos);
+    void HideHint();
+    void SetHintControl(TControl* Control);
+    void StartHintTimer(int32_t Delay, THintTimerKind Kind);
+    void StopHintTimer();
+    // While a control's hint is awaited or shown, the messages this thread
+    // takes from its queue are watched for the ones that close it.
+    void HookHintHooks();
+    void UnhookHintHooks();
+    friend LRESULT CALLBACK HintGetMessageHook(int Code, WPARAM WParam, LPARAM LParam);
+    void HintMessageTaken(const MSG& Msg);
+    // At rest: Hint follows the control under the mouse.
+    void MouseIdle();
+    // The window of the hint timers, made on first use; it also learns of
+    // the program's deactivation.
+    HWND HintTimerWindow();
+    void HintWndProc(TMessage& Message);
+
     bool FMainFormOnTaskBar = false;
     bool FShowMainForm = true;
     bool FHintShortCuts = true;
     bool FTerminated = false;
     TCustomForm* FMainForm = nullptr;
     String FHint;
+    int32_t FHintPause = 500;
+    int32_t FHintShortPause = 50;
+    int32_t FHintHidePause = 2500;
+    TControl* FHintControl = nullptr;  // whose hint is awaited or shown
+    bool FHintActive = false;          // a hint shows, or showed just before this one
+    TRect FHintCursorRect = {0, 0, 0, 0};  // screen coordinates
+    THintWindow* FHintWindow = nullptr;
+    THintWindowClass FHintWindowClass = nullptr;
+    HWND FHintTimerWindow = nullptr;
+    THintTimerKind FHintTimerKind = htHintShow;
+    HHOOK FHintHook = nullptr;
 };
 
 extern TApplication* Application;

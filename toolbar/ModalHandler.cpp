@@ -57,14 +57,34 @@ TMouseTarget FindMouseTarget(TTBView* Root) {
     return {};
 }
 
+// Over an item that shows hints, the application's hint handling sees the
+// mouse move over the view's window (hints over menu items); elsewhere the
+// hint goes.
+void MouseToHints(const TMouseTarget& Target) {
+    TWinControl* Window = Target.View->Window();
+    const bool ShowsHints = Target.View->Style().Contains(vsAlwaysShowHints) ||
+                            Target.Viewer->Item()->EffectiveOptions().Contains(tboShowHint);
+    if (!ShowsHints || Target.View->Capture() || !Window) {
+        Application->CancelHint();
+        return;
+    }
+    Window->Update();
+    const TPoint P = Window->ScreenToClient(LastMousePos);
+    TMessage Move{WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y), 0};
+    Application->HintMouseMessage(Window, Move);
+}
+
 void TrackMouse(TTBView* Root) {
     UpdateAllSelections(Root, LastMousePos, true);
     const TMouseTarget Target = FindMouseTarget(Root);
     HCURSOR Cursor = nullptr;
     TPoint InViewer{0, 0};
     if (Target.Viewer) {
+        MouseToHints(Target);
         InViewer = Target.Viewer->ScreenToClient(LastMousePos);
         Target.Viewer->CursorAt(InViewer, Cursor);
+    } else {
+        Application->CancelHint();
     }
     SetCursor(Cursor ? Cursor : LoadCursorW(nullptr, IDC_ARROW));
     if (Target.Viewer) Target.Viewer->MouseMoved(InViewer.x, InViewer.y);
@@ -143,6 +163,7 @@ bool TLoopRun::HandleKey(WORD& Key, TShiftState Shift) {
 }
 
 bool TLoopRun::HandleKeyMessage(MSG& Msg) {
+    Application->CancelHint();
     const bool MouseIsDown =
         GetKeyState(VK_LBUTTON) < 0 || (FTrackRightButton && GetKeyState(VK_RBUTTON) < 0);
     switch (Msg.message) {
@@ -195,6 +216,7 @@ bool TLoopRun::HandleMouseMessage(const MSG& Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: {
+        Application->CancelHint();
         FMouseDownOnMenu = false;
         FRoot->SetState(FRoot->State() - vsIgnoreFirstMouseUp);
         UpdateAllSelections(FRoot, P, true);

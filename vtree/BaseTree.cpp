@@ -325,6 +325,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         WMTimer(Message);
         return;
     case WM_NCDESTROY:
+        StopCacheValidation(true);
+        KillTreeTimer(ChangeTimer);
+        KillTreeTimer(StructureChangeTimer);
         if (TreeOptions()->MiscOptions().Contains(toAcceptOLEDrop)) RegisterAsDropTarget(false);
         break;
     case WM_ERASEBKGND:

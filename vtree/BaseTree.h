@@ -923,6 +923,8 @@ protected:
     void ImageListChanged(TObject* Sender);
     void CMHintShow(TMessage& Message);
     void CMHintShowPause(TMessage& Message);
+    // The application's hint goes, and the tree leaves tsHint.
+    void CancelTreeHint();
     // Parts of the hint decision: whether a hint may show now, and the hint
     // of the header, of a node's cell and of the area beside the columns;
     // each fills Info and answers whether it shows.
@@ -1136,9 +1138,15 @@ private:
     bool AutoSortWanted();
     void AutoSort(PVirtualNode Node, bool DoInit);
     // ---- The platform's tree-view queries ----
+    // Whether the message being handled comes from this thread: the
+    // queries carry pointers, which another process's messages would have
+    // pointing anywhere in this one.
+    static bool SentFromThisThread();
+    // Node, when it is one of the tree's nodes; nullptr otherwise.
+    PVirtualNode LiveNode(PVirtualNode Node);
     bool TreeViewItemRect(RECT* Rect, bool TextOnly);
     PVirtualNode TreeViewNextItem(UINT Relation, PVirtualNode Node);
-    bool TreeViewItem(TVITEMW& Item);
+    bool TreeViewItem(TVITEMW* Item);
     bool ReferToImageList(TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link);
     bool IsMainColumn(TColumnIndex Column);
     int32_t ButtonBitmapWidth() const;

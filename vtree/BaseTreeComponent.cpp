@@ -453,6 +453,11 @@ bool TBaseVirtualTree::BesideColumnsHint(THintInfo& Info) {
     return !Info.HintStr.empty();
 }
 
+void TBaseVirtualTree::CancelTreeHint() {
+    Application->CancelHint();
+    DoStateChange({}, {tsHint});
+}
+
 // LParam points to the pause in milliseconds: tooltips show at once.
 void TBaseVirtualTree::CMHintShowPause(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);

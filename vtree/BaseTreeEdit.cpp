@@ -1,6 +1,8 @@
 // In-place editing, the tree's side: whether a cell may be edited, starting
 // an edit through the edit link, placing the editor and ending the edit.
 #include "vtree/BaseTree.h"
+
+#include "frame/Forms.h"
 #include "vtree/EditLink.h"
 #include "vtree/Header.h"
 
@@ -41,6 +43,7 @@ bool TBaseVirtualTree::CancelEditNode() {
 bool TBaseVirtualTree::CancelEditing() { return FinishEditing(true); }
 
 void TBaseVirtualTree::StartEditing() {
+    Application->CancelHint();
     KillTreeTimer(ScrollTimer);
     KillTreeTimer(EditTimer);
     DoStateChange({}, {tsEditPending});

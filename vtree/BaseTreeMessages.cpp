@@ -7,6 +7,27 @@
 namespace {
 // The focus bit of a tree-view item's state, which the platform's headers leave out.
 constexpr UINT TVIS_FOCUSED = 0x0001;
+// A query of the class library's own, which the tree answers 1.
+constexpr UINT CMQueryAnswered = 0x0CE3;
+
+// Whether Size bytes at P are committed memory the process may write: a
+// query posted by another program (a post does not tell its sender) must not
+// make the tree touch anything else.
+bool WritableMemory(const void* P, size_t Size) {
+    if (!P) return false;
+    constexpr DWORD Writable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    for (auto* Run = static_cast<const char*>(P); Size > 0;) {
+        MEMORY_BASIC_INFORMATION Info;
+        if (!VirtualQuery(Run, &Info, sizeof Info) || Info.State != MEM_COMMIT || !(Info.Protect & Writable) ||
+            (Info.Protect & PAGE_GUARD))
+            return false;
+        const size_t Left = static_cast<size_t>(static_cast<const char*>(Info.BaseAddress) + Info.RegionSize - Run);
+        if (Left >= Size) return true;
+        Run += Left;
+        Size -= Left;
+    }
+    return true;
+}
 }  // namespace
 
 bool TBaseVirtualTree::DispatchControlMessage(TMessage& Message) {
@@ -52,18 +73,36 @@ bool TBaseVirtualTree::DispatchControlMessage(TMessage& Message) {
         RefreshStyleEnabled();
         RecreateWnd();
         return true;
+    case CMQueryAnswered:
+        Message.Result = 1;
+        return true;
     case TVM_GETITEMRECT:
-        Message.Result = TreeViewItemRect(reinterpret_cast<RECT*>(Message.LParam), Message.WParam != 0);
-        return true;
     case TVM_GETNEXTITEM:
-        Message.Result = reinterpret_cast<LRESULT>(
-            TreeViewNextItem(static_cast<UINT>(Message.WParam), reinterpret_cast<PVirtualNode>(Message.LParam)));
-        return true;
     case TVM_GETITEMW:
-        Message.Result = TreeViewItem(*reinterpret_cast<TVITEMW*>(Message.LParam));
+        Message.Result = 0;
+        if (!SentFromThisThread()) return true;
+        if (Message.Msg == TVM_GETITEMRECT)
+            Message.Result = TreeViewItemRect(reinterpret_cast<RECT*>(Message.LParam), Message.WParam != 0);
+        else if (Message.Msg == TVM_GETNEXTITEM)
+            Message.Result = reinterpret_cast<LRESULT>(TreeViewNextItem(
+                static_cast<UINT>(Message.WParam), LiveNode(reinterpret_cast<PVirtualNode>(Message.LParam))));
+        else
+            Message.Result = TreeViewItem(reinterpret_cast<TVITEMW*>(Message.LParam));
         return true;
     }
     return false;
+}
+
+// A message another thread sends is its own process's only when that
+// thread's process is known, which the platform does not tell: only this
+// thread's messages are answered.
+bool TBaseVirtualTree::SentFromThisThread() { return InSendMessageEx(nullptr) == ISMEX_NOSEND; }
+
+PVirtualNode TBaseVirtualTree::LiveNode(PVirtualNode Node) {
+    if (!Node) return nullptr;
+    for (PVirtualNode Run = GetFirstNoInit(); Run; Run = GetNextNoInit(Run))
+        if (Run == Node) return Node;
+    return nullptr;
 }
 
 void TBaseVirtualTree::ForgetIncrementalSearch() {
@@ -82,8 +121,10 @@ void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
 
 // The first pointer of Rect names the node; its rectangle replaces it.
 bool TBaseVirtualTree::TreeViewItemRect(RECT* Rect, bool TextOnly) {
+    if (!WritableMemory(Rect, sizeof *Rect)) return false;
     PVirtualNode Node;
     std::memcpy(&Node, Rect, sizeof Node);
+    Node = LiveNode(Node);
     if (!Node || !Node->States.Contains(vsVisible)) return false;
     *Rect = GetDisplayRect(Node, NoColumn, TextOnly);
     return true;
@@ -120,9 +161,12 @@ PVirtualNode TBaseVirtualTree::TreeViewNextItem(UINT Relation, PVirtualNode Node
     return nullptr;
 }
 
-bool TBaseVirtualTree::TreeViewItem(TVITEMW& Item) {
+bool TBaseVirtualTree::TreeViewItem(TVITEMW* ItemPointer) {
+    if (!WritableMemory(ItemPointer, sizeof *ItemPointer)) return false;
+    TVITEMW& Item = *ItemPointer;
     if (!(Item.mask & TVIF_HANDLE) || !Item.hItem) return false;
-    PVirtualNode Node = reinterpret_cast<PVirtualNode>(Item.hItem);
+    PVirtualNode Node = LiveNode(reinterpret_cast<PVirtualNode>(Item.hItem));
+    if (!Node) return false;
     auto ImageIndex = [this, Node](TVTImageKind Kind) {
         bool Ghosted = false;
         TImageIndex Index = -1;
@@ -144,7 +188,8 @@ bool TBaseVirtualTree::TreeViewItem(TVITEMW& Item) {
         State |= static_cast<UINT>(ImageIndex(ikOverlay) + 1) << 8;
         Item.state = State;
     }
-    if ((Item.mask & TVIF_TEXT) && Item.pszText && Item.cchTextMax > 0) {
+    if ((Item.mask & TVIF_TEXT) && Item.cchTextMax > 0 &&
+        WritableMemory(Item.pszText, static_cast<size_t>(Item.cchTextMax) * sizeof(WCHAR))) {
         TRect R;
         String Text;
         TFont TextFont;

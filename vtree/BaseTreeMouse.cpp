@@ -181,7 +181,7 @@ void TBaseVirtualTree::WMRButtonDown(TMessage& Message) {
 void TBaseVirtualTree::WMRButtonUp(TMessage& Message) {
     DoStateChange({}, {tsRightButtonDown, tsPopupMenuShown});
     if (!Header()->States().Empty()) return;
-    DoStateChange({}, {tsHint});
+    CancelTreeHint();
     TVTBaseAncestorVcl::Dispatch(Message);
     const THitInfo HitInfo = MessageHitInfo(Message);
     if (TreeOptions()->SelectionOptions().Contains(toRightClickSelect)) ProcessMouseUp(Message, HitInfo);
@@ -547,7 +547,7 @@ void TBaseVirtualTree::ProcessCheckBoxClick(PVirtualNode Node, WPARAM KeyState) 
 
 void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
     if (FStates.Contains(tsNodeHeightTrackPending)) {
-        DoStateChange({}, {tsHint});
+        CancelTreeHint();
         StopWheelPanning();
         for (UINT_PTR Timer : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) KillTreeTimer(Timer);
         FSearchBuffer.clear();

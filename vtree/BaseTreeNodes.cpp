@@ -195,7 +195,7 @@ void TBaseVirtualTree::DeleteNode(PVirtualNode Node, bool pReIndex, bool ParentC
     }
     const int32_t LastEffectiveOffsetX = FEffectiveOffsetX;
     const int32_t LastOffsetY = FOffsetY;
-    if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
+    if (FStates.Contains(tsHint)) CancelTreeHint();
     if (!ParentClearing) StopCacheValidation(true);
     DeleteChildren(Node);
     DeleteNodeFromSelection(Node);

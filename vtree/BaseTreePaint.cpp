@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/Forms.h"
 #include "frame/ImgList.h"
 #include "frame/Themes.h"
 #include "vtree/StyleHooks.h"
@@ -1218,7 +1219,7 @@ bool TBaseVirtualTree::AnimationStep(uint32_t Step, uint32_t StepSize, void* Dat
 
 bool TBaseVirtualTree::AnimateToggle(PVirtualNode Node, int64_t HeightDelta) {
     if (!HandleAllocated()) return false;
-    if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
+    if (FStates.Contains(tsHint)) CancelTreeHint();
     UpdateWindow();
     const TRect R = GetDisplayRect(Node, NoColumn, false);
     const int64_t H = ClientHeight(), W = ClientWidth(), D = HeightDelta, Own = NodeHeight(Node);
@@ -1502,6 +1503,7 @@ void TBaseVirtualTree::WMSetFocus(TMessage& Message) {
 
 void TBaseVirtualTree::WMKillFocus(TMessage& Message) {
     TVTBaseAncestorVcl::Dispatch(Message);
+    if (FStates.Contains(tsHint)) CancelTreeHint();
     StopWheelPanning();
     for (UINT_PTR Timer : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) KillTreeTimer(Timer);
     FSearchBuffer.clear();
@@ -1526,6 +1528,7 @@ void TBaseVirtualTree::WMTimer(TMessage& Message) {
         break;
     case ScrollTimer:
         if (FStates.Contains(tsScrollPending)) {
+            Application->CancelHint();
             SetTreeTimer(ScrollTimer, FAutoScrollInterval);
             DoStateChange({tsScrolling}, {tsScrollPending});
         }

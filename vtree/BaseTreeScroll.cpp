@@ -332,7 +332,7 @@ bool TBaseVirtualTree::ApplyScrollOffset(TPoint Value, TScrollUpdateOptions Opti
     FOffsetX = X;
     FOffsetY = Y;
     FEffectiveOffsetX = EffectiveOffsetX(X);
-    if (FStates.Contains(tsHint)) DoStateChange({}, {tsHint});
+    if (FStates.Contains(tsHint)) CancelTreeHint();
     if (FUpdateCount == 0 && HandleAllocated()) {
         const bool HideDragImage = FStates.Contains(tsVCLDragging);
         if (HideDragImage) ImageList_DragShowNolock(FALSE);

@@ -333,6 +333,10 @@ void TVTHeader::HandleNonClientMouseMove(TMessage& Message) {
     const bool Changed = FColumns->UpdateHoverIndex(P);
     if (!Changed && (FColumns->FDownIndex < 0 || FColumns->FHoverIndex == FColumns->FDownIndex)) return;
     FOwner->SetTreeTimer(HeaderTimer, HeaderTimerPeriod);
+    if (!FOptions.Contains(hoShowHint)) return;
+    // The class library's hint handling takes header-relative points.
+    TMessage Move{WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y + FHeight), 0};
+    Application->HintMouseMessage(FOwner, Move);
 }
 
 bool TVTHeader::HandleHeaderTimer(TMessage&) {
@@ -349,6 +353,7 @@ bool TVTHeader::HandleHeaderTimer(TMessage&) {
 }
 
 bool TVTHeader::HandleButtonDown(TMessage& Message, bool NonClient) {
+    Application->CancelHint();
     if (!Designing()) {
         FOwner->KillTreeTimer(ScrollTimer);
         FOwner->KillTreeTimer(EditTimer);
@@ -446,6 +451,7 @@ bool TVTHeader::HandleMouseMove(TMessage& Message) {
 }
 
 bool TVTHeader::HandleButtonUp(TMessage& Message, bool NonClient) {
+    Application->CancelHint();
     const TPoint P = MessagePoint(Message, NonClient);
     const THeaderStates Before = FStates;
     const bool WasDoubleClick = FWasDoubleClick;
@@ -517,6 +523,7 @@ bool TVTHeader::HandleOtherButton(TMessage& Message, TMouseButton Button, bool D
         return false;
     }
     FWasDoubleClick = false;
+    if (Button == mbRight && !Designing()) Application->CancelHint();
     if (!InHeaderNow) return false;
     bool Handled = false;
     if (Button == mbRight) {

@@ -11,6 +11,7 @@
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
+#include "tests/support/Hints.h"
 
 namespace {
 
@@ -584,6 +585,37 @@ TEST_F(CustomColorTest, HintsNameCellsColoursAndTheIntensity) {
     EXPECT_EQ(Text, L"cell -2");
     Button->SetShowHint(false);
     EXPECT_EQ(Hint(CellCentre(16), Text), 1);
+}
+
+// A real hover over a colour cell shows the colour's name below the mouse,
+// and the next cell's name when the mouse moves on; with the button's
+// ShowHint off nothing shows.
+TEST_F(ColorPickerTest, HoveringAColourCellShowsItsName) {
+    for (const bool Shows : {true, false}) {
+        SCOPED_TRACE(Shows ? "ShowHint on" : "ShowHint off");
+        Button->SetShowHint(Shows);
+        ASSERT_TRUE(MoveMouseTo(AwayFromWindows));
+        Application->CancelHint();
+        Button->SetDroppedDown(true);
+        const TPoint Over = OnScreen(CellCentre(16));
+        ASSERT_TRUE(MoveMouseTo(Over));
+        if (!Shows) {
+            EXPECT_FALSE(PumpUntil([] { return ShownHintWindow() != nullptr; }, 1000));
+            Button->SetDroppedDown(false);
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil([] { return ShownHintWindow() != nullptr; }));
+        THintWindow* Window = ShownHintWindow();
+        EXPECT_EQ(Window->Caption(), L"Red");
+        const TRect Shown = ScreenRectOf(Window);
+        EXPECT_EQ(Shown.left, Over.x);
+        EXPECT_GT(Shown.top, Over.y) << "below the mouse";
+        EXPECT_GT(RectWidth(Shown), 10);
+        ASSERT_TRUE(MoveMouseTo(OnScreen(CellCentre(17))));
+        EXPECT_TRUE(PumpUntil([] { return ShownHintWindow() && ShownHintWindow()->Caption() == L"Light Orange"; }));
+        Button->SetDroppedDown(false);
+        Application->CancelHint();
+    }
 }
 
 // ---- The button as a speed button -----------------------------------------------------

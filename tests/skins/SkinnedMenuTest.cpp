@@ -3,6 +3,7 @@
 // driven by posted keys and mouse messages while its modal loop runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "skins/Item.h"
 #include "tests/skins/Pixels.h"
 #include "tests/skins/TestStyle.h"
+#include "tests/support/Hints.h"
 #include "tests/toolbar/MenuScript.h"
 #include "toolbar/Common.h"
 
@@ -422,6 +424,62 @@ TEST_F(SkinnedPopupMenuTest, KeysWalkIntoASubmenuAndBack) {
               (std::vector<String>{L"init ", L"init D&rives", L"close D&rives", L"close "}))
         << "the menu's and the submenu's popups announce themselves";
     EXPECT_EQ(Menu.PopupPoint().x, 200);
+}
+
+// Resting the mouse on an item that shows its hint shows the short hint as a
+// bitmap below the mouse while the application's hint is the long one; a key
+// or the mouse leaving the menu takes the bitmap away.
+TEST_F(SkinnedPopupMenuTest, HoveringAnItemShowsItsHintUntilAKeyOrLeaving) {
+    Documents->SetHint(L"Your documents|Opens the documents folder");
+    Documents->SetOptions(Documents->Options() | tboShowHint);
+    std::vector<String> ApplicationHints;
+    Application->OnHint = [&](TObject*) { ApplicationHints.push_back(Application->Hint()); };
+    TFinally Restore([] {
+        Application->OnHint = nullptr;
+        Application->CancelHint();
+    });
+    struct TSeen {
+        String Caption;
+        TRect Rect;
+        bool Bitmap;
+        TPoint Mouse;
+    };
+    std::vector<TSeen> Seen;
+    TPoint Over;
+    auto HintShown = [&] {
+        THintWindow* Window = ShownHintWindow();
+        if (!Window) return false;
+        Seen.push_back({Window->Caption(), ScreenRectOf(Window), dynamic_cast<TBitmapHint*>(Window) != nullptr, Over});
+        return true;
+    };
+    auto HintGone = [] { return ShownHintWindow() == nullptr; };
+    auto MoveTo = [&](auto Where) {
+        return [&, Where] {
+            Over = Where();
+            SendMouseMove(Over);
+            return true;
+        };
+    };
+    auto OverDocuments = [&] { return CentreOf(Documents); };
+    {
+        TMenuScript Script({[&] { return OpenPopupOf(Menu.Items()) != nullptr; }, MoveTo(OverDocuments), HintShown,
+                            Key(VK_SHIFT), HintGone, MoveTo([&] { return TPoint{Over.x + 1, Over.y}; }), HintShown,
+                            MoveTo([] { return AwayFromWindows; }), HintGone, Key(VK_ESCAPE)});
+        Menu.Popup(200, 200);
+        EXPECT_TRUE(Script.Finished());
+    }
+    ASSERT_EQ(Seen.size(), 2u);
+    for (const TSeen& Hint : Seen) {
+        EXPECT_EQ(Hint.Caption, L"Your documents");
+        EXPECT_TRUE(Hint.Bitmap);
+        EXPECT_EQ(RectWidth(Hint.Rect), SharedHintBitmap->Width() - 2) << "the bitmap's size";
+        EXPECT_EQ(Hint.Rect.left, Hint.Mouse.x);
+        EXPECT_GT(Hint.Rect.top, Hint.Mouse.y) << "below the mouse";
+    }
+    ASSERT_FALSE(ApplicationHints.empty());
+    EXPECT_NE(std::find(ApplicationHints.begin(), ApplicationHints.end(), L"Opens the documents folder"),
+              ApplicationHints.end());
+    EXPECT_EQ(ApplicationHints.back(), L"") << "emptied when the menu closes";
 }
 
 TEST_F(SkinnedPopupMenuTest, ClickRunsOnClickOnceAfterPopupReturned) {

@@ -2,7 +2,10 @@
 // window asks for.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "frame/Forms.h"
+#include "tests/support/Hints.h"
 #include "vtree/StringTree.h"
 
 namespace {
@@ -29,6 +32,12 @@ struct THintTree {
         Node = Tree.AddChild(nullptr);
         Form.Show();
         Tree.SetFocus();
+    }
+
+    // The screen point over the left of the node's text.
+    TPoint OverText() {
+        const TRect R = Tree.GetDisplayRect(Node, 0, true, true);
+        return Tree.ClientToScreen({R.left + 2, (R.top + R.bottom) / 2});
     }
 
     // The answer to CM_HINTSHOW at the left of the node's text.
@@ -166,6 +175,104 @@ TEST(VTreeHints, OnlyAShownHintWindowClosesAndTheArrowKeysLeaveItOpen) {
         }
         EXPECT_EQ(Window.HandleAllocated(), State != wsNone);
     }
+}
+
+// ---- Real hovers ---------------------------------------------------------------------
+
+constexpr const wchar_t* ClippedText = L"A text far wider than the column it is shown in";
+
+// A hint tree with a clipped cell, the mouse away from it and no hint shown
+// at the start; the hint and its pauses go back to the defaults after.
+class TreeHoverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        T.Text = ClippedText;
+        ASSERT_TRUE(MoveMouseTo(AwayFromWindows));
+        Application->CancelHint();
+    }
+    void TearDown() override {
+        Application->CancelHint();
+        Application->SetHintHidePause(2500);
+    }
+
+    bool HintShows() {
+        return PumpUntil([] { return ShownHintWindow() != nullptr; });
+    }
+
+    THintTree T;
+};
+
+TEST_F(TreeHoverTest, AClippedCellShowsItsWholeTextOverTheText) {
+    ASSERT_TRUE(MoveMouseTo(T.OverText()));
+    ASSERT_TRUE(HintShows());
+    THintWindow* Window = ShownHintWindow();
+    EXPECT_NE(dynamic_cast<TVirtualTreeHintWindow*>(Window), nullptr);
+    EXPECT_EQ(Window->Caption(), ClippedText);
+    const TRect Text = T.Tree.GetDisplayRect(T.Node, 0, true, true, true);
+    const TPoint TopLeft = T.Tree.ClientToScreen({Text.left, Text.top});
+    const TRect Shown = ScreenRectOf(Window);
+    EXPECT_EQ(Shown.left, TopLeft.x - 1);
+    EXPECT_EQ(Shown.top, TopLeft.y - 1);
+    T.Tree.Canvas()->Font()->Assign(T.Tree.Font());
+    EXPECT_GT(RectWidth(Shown), T.Tree.Canvas()->TextWidth(ClippedText));
+    EXPECT_GE(RectHeight(Shown), T.Tree.NodeHeight(T.Node));
+}
+
+// A column too narrow for its caption shows the caption, below the header.
+TEST_F(TreeHoverTest, ANarrowHeaderColumnShowsItsCaptionBelowTheHeader) {
+    TVirtualTreeColumn* Column = T.Tree.Header()->Columns()->Items(0);
+    Column->SetText(L"Caption");
+    Column->SetWidth(8);
+    const TPoint OverHeader = T.Tree.ClientToScreen({3, -T.Tree.Header()->Height() / 2});
+    ASSERT_TRUE(MoveMouseTo(OverHeader));
+    ASSERT_TRUE(HintShows());
+    THintWindow* Window = ShownHintWindow();
+    EXPECT_EQ(Window->Caption(), L"Caption");
+    const TRect Shown = ScreenRectOf(Window);
+    EXPECT_EQ(Shown.left, OverHeader.x);
+    EXPECT_GE(Shown.top, T.Tree.ClientToScreen({0, 0}).y) << "below the header";
+    EXPECT_GT(RectWidth(Shown), T.Tree.Canvas()->TextWidth(L"Caption"));
+}
+
+// Once shown, the hint goes on a key, a click, the mouse leaving the tree or
+// the program's windows, the tree losing the focus, and by itself after the
+// hide pause.
+TEST_F(TreeHoverTest, TheHintGoesOnAKeyAClickLeavingAndItsHidePause) {
+    const struct {
+        const char* Name;
+        std::function<void(THintTree&)> Act;
+        int32_t HidePause;
+    } Ways[] = {
+        {"a key", [](THintTree&) { PressKey(VK_SHIFT); }, 60000},
+        {"a click", [](THintTree&) { ClickMouse(); }, 60000},
+        {"onto the form", [](THintTree& Tree) { SendMouseMove(Tree.Form.ClientToScreen({350, 250})); }, 60000},
+        {"off the program's windows", [](THintTree&) { SendMouseMove(AwayFromWindows); }, 60000},
+        {"the focus leaving the tree", [](THintTree& Tree) { ::SetFocus(Tree.Form.Handle()); }, 60000},
+        {"the hide pause", [](THintTree&) {}, 300},
+    };
+    for (const auto& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        THintTree Tree;
+        Tree.Text = ClippedText;
+        Application->SetHintHidePause(Way.HidePause);
+        ASSERT_TRUE(MoveMouseTo(AwayFromWindows));
+        ASSERT_TRUE(MoveMouseTo(Tree.OverText()));
+        ASSERT_TRUE(HintShows());
+        Way.Act(Tree);
+        EXPECT_TRUE(PumpUntil([] { return ShownHintWindow() == nullptr; }));
+    }
+}
+
+// With ShowHint off (the form's too) a clipped cell shows nothing; turned on,
+// the next move shows its text.
+TEST_F(TreeHoverTest, ShowHintOffShowsNone) {
+    T.Tree.SetShowHint(false);
+    const TPoint Over = T.OverText();
+    ASSERT_TRUE(MoveMouseTo(Over));
+    EXPECT_FALSE(PumpUntil([] { return ShownHintWindow() != nullptr; }, 700));
+    T.Tree.SetShowHint(true);
+    ASSERT_TRUE(MoveMouseTo({Over.x + 1, Over.y}));
+    EXPECT_TRUE(HintShows());
 }
 
 }  // namespace

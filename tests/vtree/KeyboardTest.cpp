@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <unordered_map>
@@ -573,6 +574,76 @@ TEST(VTreeTreeViewMessages, ItemTextIsCutToItsBufferAndEndedWithinIt) {
         EXPECT_STREQ(Buffer, Expected);
         EXPECT_EQ(Buffer[Room], L'#') << "written beyond the buffer";
     }
+}
+
+// A handle that names no node of the tree (a freed node, a made-up
+// pointer) is never followed: the queries answer 0 and touch nothing.
+TEST(VTreeTreeViewMessages, HandlesThatAreNoLiveNodeAreRefused) {
+    TKeyFixtureOf<TSunflowerTree> F;
+    PVirtualNode Freed = F.Tree.AddChild(nullptr);
+    F.Tree.DeleteNode(Freed);
+    TVirtualNode MadeUp{};
+    for (PVirtualNode Stranger : {Freed, &MadeUp}) {
+        wchar_t Buffer[16];
+        std::fill(std::begin(Buffer), std::end(Buffer), L'#');
+        TVITEMW Item{};
+        Item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_CHILDREN;
+        Item.hItem = reinterpret_cast<HTREEITEM>(Stranger);
+        Item.pszText = Buffer;
+        Item.cchTextMax = 16;
+        Item.cChildren = 42;
+        EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&Item)), 0);
+        EXPECT_EQ(Item.cChildren, 42);
+        EXPECT_EQ(Buffer[0], L'#');
+        for (UINT Relation : {TVGN_NEXT, TVGN_PARENT, TVGN_CHILD, TVGN_NEXTVISIBLE})
+            EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETNEXTITEM, Relation, reinterpret_cast<LPARAM>(Stranger)), 0);
+        RECT R{};
+        std::memcpy(&R, &Stranger, sizeof Stranger);
+        EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R)), 0);
+    }
+    EXPECT_EQ(SendMessageW(F.Tree.Handle(), 0x0CE3, 0, 0), 1);
+}
+
+// Another program's query carries a pointer that the platform does not
+// carry over: it is refused, and the memory it names here stays untouched,
+// while the same query from the tree's own thread is answered.
+TEST(VTreeTreeViewMessages, AnotherProcesssQueryIsRefusedWithoutTouchingItsPointer) {
+    TKeyFixtureOf<TSunflowerTree> F;
+    wchar_t Buffer[16];
+    std::fill(std::begin(Buffer), std::end(Buffer), L'#');
+    TVITEMW Item{};
+    Item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_CHILDREN;
+    Item.hItem = reinterpret_cast<HTREEITEM>(F.A);
+    Item.pszText = Buffer;
+    Item.cchTextMax = 16;
+    Item.cChildren = 42;
+
+    wchar_t Sender[MAX_PATH];
+    const DWORD Length = GetModuleFileNameW(nullptr, Sender, MAX_PATH);
+    std::wstring Command(Sender, Length);
+    Command = Command.substr(0, Command.rfind(L'\\') + 1) + L"vtree_query_sender.exe";
+    wchar_t Arguments[64];
+    std::swprintf(Arguments, 64, L" %llx %llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(F.Tree.Handle())),
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&Item)));
+    Command = L"\"" + Command + L"\"" + Arguments;
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Process))
+        << "the sender beside the tests";
+    CloseHandle(Process.hThread);
+    const bool Ended = PumpUntil([&] { return WaitForSingleObject(Process.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
+    DWORD Answer = 2;
+    GetExitCodeProcess(Process.hProcess, &Answer);
+    CloseHandle(Process.hProcess);
+    ASSERT_TRUE(Ended);
+    EXPECT_EQ(Answer, 0u) << "2: the tree did not answer";
+    EXPECT_EQ(Item.cChildren, 42);
+    EXPECT_EQ(Buffer[0], L'#');
+
+    EXPECT_EQ(SendMessageW(F.Tree.Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&Item)), 1);
+    EXPECT_STREQ(Buffer, L"Sunflower");
 }
 
 TEST(VTreeTreeViewMessages, TheShownHeaderIsBorderForHitTesting) {
