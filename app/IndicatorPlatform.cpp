@@ -53,6 +53,12 @@ public:
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
         return R;
     }
+    TRect WorkAreaAt(TPoint Point) override {
+        MONITORINFO Info{};
+        Info.cbSize = sizeof(Info);
+        if (!GetMonitorInfoW(MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), &Info)) return PrimaryWorkArea();
+        return Info.rcWork;
+    }
     // The taskbar's window is kept, as finding it costs a request to the
     // window system on every pass; it is found again once its rectangle
     // cannot be read (the shell made a new one).

@@ -33,6 +33,8 @@ public:
 
     // The primary monitor's work area.
     virtual TRect PrimaryWorkArea() = 0;
+    // The work area of the monitor nearest to a screen point.
+    virtual TRect WorkAreaAt(TPoint Point) = 0;
     // The window rectangle of the taskbar ("Shell_TrayWnd"); false without one.
     virtual bool TaskbarRect(TRect& Rect) = 0;
 

@@ -1,6 +1,9 @@
 #include "Overlays.h"
 
+#include <algorithm>
+
 #include "DM.h"
+#include "IndicatorPlatform.h"
 #include "MainWindow.h"
 #include "Startup.h"
 
@@ -147,6 +150,13 @@ void SetOverlayShown(TCustomForm* Form, bool Shown) {
     SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, Keep | (Shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
+void KeepOnWorkArea(TCustomForm* Form, TPoint At) {
+    const TRect Area = IndicatorPlatform().WorkAreaAt(At);
+    const int32_t Left = std::max<int32_t>(std::min<int32_t>(Form->Left(), Area.right - Form->Width()), Area.left);
+    const int32_t Top = std::max<int32_t>(std::min<int32_t>(Form->Top(), Area.bottom - Form->Height()), Area.top);
+    Form->SetBounds(Left, Top, Form->Width(), Form->Height());
+}
+
 void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable) {
     Timer->SetEnabled(false);
     Timer->SetInterval(static_cast<uint32_t>(Seconds) * 1000);
@@ -174,6 +184,14 @@ void TOverlayForm::CreateParams(TCreateParams& Params) {
     Params.ExStyle = WS_EX_TOOLWINDOW;
 }
 
+void TOverlayForm::Dispatch(TMessage& Message) {
+    if (Message.Msg == CM_SHOWINGCHANGED && !Parent()) {
+        ShowWindow(FHandle, Message.WParam ? SW_SHOWNOACTIVATE : SW_HIDE);
+        return;
+    }
+    TForm::Dispatch(Message);
+}
+
 // Asking changes nothing: the end may yet be cancelled.
 void TOverlayForm::WMQueryEndSession(TMessage& Message) { Message.Result = 1; }
 
@@ -188,6 +206,12 @@ void TOverlayForm::WMEndSession(TMessage& Message) {
 
 TIndicatorForm::TIndicatorForm(TComponent* AOwner) : TOverlayForm(AOwner) {
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+}
+
+void TIndicatorForm::Dispatch(TMessage& Message) {
+    TOverlayForm::Dispatch(Message);
+    if (Message.Msg == CM_COLORCHANGED && HandleAllocated())
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TIndicatorForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = false; }

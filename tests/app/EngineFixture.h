@@ -53,6 +53,7 @@ public:
         State[VK_RSHIFT] = RightShift;
     }
     TRect PrimaryWorkArea() override { return WorkArea; }
+    TRect WorkAreaAt(TPoint) override { return WorkArea; }
     bool TaskbarRect(TRect& Rect) override {
         if (HasTaskbar) Rect = Taskbar;
         return HasTaskbar;
