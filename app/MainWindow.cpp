@@ -94,7 +94,9 @@ const struct {
     {L"tsAbout", L"About", 1, &TfMain::Panel_About, L"Panel_About"},
 };
 
-// The design size of the pages' area.
+// The design size of the window's client area and of the pages' area in it.
+constexpr int32_t DesignClientWidth = 984;
+constexpr int32_t DesignClientHeight = 611;
 constexpr int32_t PagesWidth = 783;
 constexpr int32_t PagesHeight = 508;
 
@@ -112,11 +114,16 @@ TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name
     return Panel;
 }
 
-// A white preview strip Height high along the top of Page.
+// A white preview strip Height high along the top of Page, labelled in its
+// top left corner.
 TPanel* NewPreviewPanel(TComponent* Owner, TWinControl* Page, const String& Name, int32_t Height) {
     TPanel* Panel = NewNamedPanel(Owner, Page, Name, alTop);
     Panel->SetHeight(Height);
     Panel->SetColor(clWhite);
+    auto* Label = new TLabel(Owner);
+    Label->SetParent(Panel);
+    Label->SetCaption(L"Preview:");
+    Label->SetBounds(8, 4, Label->Width(), Label->Height());
     return Panel;
 }
 
@@ -147,12 +154,11 @@ TSpeedButton* NewButton(TComponent* Owner, TWinControl* Parent, const String& Na
     return Button;
 }
 
-// Control centred across Parent, its top at Top.
-void CentreHorizontally(TControl* Control, TControl* Parent, int32_t Top) {
-    Control->SetBounds(Parent->Width() / 2 - Control->Width() / 2, Top, Control->Width(), Control->Height());
-}
-
 }  // namespace
+
+void CentreInParent(TControl* Control) {
+    Control->SetLeft(Control->Parent()->Width() / 2 - Control->Width() / 2);
+}
 
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align) {
     Form->SetParent(Panel);
@@ -195,6 +201,11 @@ TfMain::TfMain(TComponent* AOwner)
     SetBorderIcons({biSystemMenu, biMinimize});
     Font()->SetName(L"Tahoma");
     Font()->SetHeight(-11);
+    // The client area the pages are laid out for; the creation then sets
+    // the width.
+    RECT Frame = {0, 0, ScaleByDpi(DesignClientWidth), ScaleByDpi(DesignClientHeight)};
+    AdjustWindowRectEx(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetBounds(0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top);
     CreateFrame();
     CreatePages();
     for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
@@ -423,9 +434,7 @@ void TfMain::FormCreate(TObject*) {
 
 void TfMain::FormShow(TObject*) {
     CreatePreviews();
-    edTest_CaretIndicator->SetBounds(Panel_Preview_CaretIndicator->Width() / 2 - edTest_CaretIndicator->Width() / 2,
-                                     Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
-                                     edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
+    CentrePreviews();
     // Filled once: a later showing keeps the pages as the user left them.
     if (PagesFilled) return;
     TSettings& Settings = *AppSettings;
@@ -448,7 +457,7 @@ void TfMain::CreatePreviews() {
         fLangInfoPreview->SetColor(0xCC6600);
         fLangInfoPreview->Font()->SetColor(0xFFFFFF);
         EmbedForm(fLangInfoPreview, PanelPreviewDesktopIndicator, true, alNone);
-        CentreHorizontally(fLangInfoPreview, PanelPreviewDesktopIndicator, ScaleByDpi(10));
+        fLangInfoPreview->SetTop(ScaleByDpi(10));
         // Lamps and labels as the update engine shows them with the locks off.
         fLangInfoPreview->SetColor(clGray);
         fLangInfoPreview->L_CAPS->Font()->SetColor(clSilver);
@@ -464,10 +473,17 @@ void TfMain::CreatePreviews() {
         fLangInfoMousePreview->SetColor(0xE1FFFF);
         fLangInfoMousePreview->Font()->SetColor(0x000000);
         EmbedForm(fLangInfoMousePreview, PanelPreviewMouseIndicator, true, alNone);
-        CentreHorizontally(fLangInfoMousePreview, PanelPreviewMouseIndicator, ScaleByDpi(10));
+        fLangInfoMousePreview->SetTop(ScaleByDpi(10));
         fLangInfoMousePreview->L_WindowClass->SetCaption(L"TWindowClass");
         fLangInfoMousePreview->L_AppName->SetCaption(L"ApplicationName.exe");
     }
+}
+
+void TfMain::CentrePreviews() {
+    for (TControl* Preview : {static_cast<TControl*>(fLangInfoPreview), static_cast<TControl*>(fLangInfoMousePreview)})
+        if (Preview) CentreInParent(Preview);
+    CentreInParent(edTest_CaretIndicator);
+    edTest_CaretIndicator->SetTop(Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2);
 }
 
 void TfMain::CreateOverlays() {
@@ -722,6 +738,7 @@ void TfMain::vstActionsChange(TBaseVirtualTree* Sender, PVirtualNode Node) {
     const int32_t Page = Sender->GetNodeData<TDataAction>(Node)->PageIndex;
     for (int32_t Index = 0; Index < static_cast<int32_t>(std::size(Pages)); ++Index)
         (this->*Pages[Index].Panel)->SetVisible(Index == Page);
+    CentrePreviews();
     if (Page == 1) {
         UpdateIndicators();
         Panel_DesktopIndicator->SetTag(1);
@@ -739,9 +756,14 @@ void TfMain::vstActionsMeasureItem(TBaseVirtualTree*, TCanvas*, PVirtualNode, in
     NodeHeight = ScaleByDpi(30);
 }
 
+// The page shown is the selected node (a node is always selected, focused
+// or not); the light selection colour needs dark text.
 void TfMain::vstActionsPaintText(TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex,
                                  TVSTTextType) {
-    if (Node == Sender->FocusedNode()) TargetCanvas->Font()->SetStyle(TargetCanvas->Font()->Style() | fsBold);
+    if (Node != Sender->FocusedNode() && !Sender->Selected(Node)) return;
+    TFont* Font = TargetCanvas->Font();
+    Font->SetStyle(Font->Style() | fsBold);
+    Font->SetColor(clWindowText);
 }
 
 void TfMain::btnWinTreeClick(TObject*) { ShowWinTree(this); }
