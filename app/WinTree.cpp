@@ -94,8 +94,8 @@ TPanel* NewBar(TWinControl* Parent, TAlign Align, int32_t Height) {
 // A caption at Left design pixels, centred in Parent's height.
 TLabel* NewLabel(TWinControl* Parent, int32_t Left, const String& Caption) {
     auto* Label = new TLabel(Parent);
+    Label->SetParent(Parent);  // measured in the parent's font
     Label->SetCaption(Caption);
-    Label->SetParent(Parent);
     Label->SetLeft(ScaleByDpi(Left));
     Label->SetTop((Parent->Height() - Label->Height()) / 2);
     return Label;
@@ -381,10 +381,21 @@ void TfWinTree::edWindowsClassRightButtonClick(TObject* Sender) {
     Clipboard()->SetAsText(Edit->Text());
 }
 
+// The cell under the mouse when it is one of the focused row (a right click
+// focuses the row it hits), else the focused cell (the menu key).
+TColumnIndex TfWinTree::PopupColumn(PVirtualNode Node) {
+    TPoint At;
+    GetCursorPos(&At);
+    At = vstWinTree->ScreenToClient(At);
+    THitInfo Hit;
+    vstWinTree->GetHitTestInfoAt(At.x, At.y, true, Hit);
+    return Hit.HitNode == Node && Hit.HitColumn >= 0 ? Hit.HitColumn : vstWinTree->FocusedColumn();
+}
+
 void TfWinTree::pmWinTreePopup(TObject*) {
     PVirtualNode Node = vstWinTree->FocusedNode();
     if (!Node) return;
-    const String Text = vstWinTree->Text(Node, vstWinTree->FocusedColumn());
+    const String Text = vstWinTree->Text(Node, PopupColumn(Node));
     pmm_CopyToClipboard->SetHint(Text);
     pmm_CopyToClipboard->SetCaption(Text);
     const bool HasText = !Trim(Text).empty();

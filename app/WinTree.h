@@ -96,6 +96,8 @@ private:
     void vstWinTreeGetImageIndex(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column,
                                  bool& Ghosted, TImageIndex& ImageIndex);
     void vstWinTreeChange(TBaseVirtualTree* Sender, PVirtualNode Node);
+    // The column whose text the first copy item offers for Node's row.
+    TColumnIndex PopupColumn(PVirtualNode Node);
 
     // Adds First and its next siblings, each with its children, under
     // Parent (nil: the top level).
