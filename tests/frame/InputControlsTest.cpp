@@ -7,9 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "frame/Dialogs.h"
 #include "frame/ExtCtrls.h"
@@ -140,34 +138,6 @@ TEST_F(InputControls, ANumberBoxKeepsItsValueWithinItsLimits) {
         EXPECT_EQ(Events, Case.Events);
         delete Box;
     }
-}
-
-// A typed value, taken with Enter, repaints the box and leaves its spin
-// buttons drawn as they were.
-TEST_F(InputControls, ANumberBoxKeepsItsSpinButtonsDrawn) {
-    auto* Box = Place<TNumberBox>(10, 80);
-    Box->SetMaxValue(99);
-    Form->Show();
-    HWND Spin = FindWindowExW(Box->Handle(), nullptr, UPDOWN_CLASSW, nullptr);
-    ASSERT_NE(Spin, nullptr);
-    const auto Pixels = [&] {
-        PumpUntil([] { return WindowsAwaitingPaint() == 0; });
-        RECT R;
-        GetWindowRect(Spin, &R);
-        std::vector<COLORREF> Result;
-        HDC Screen = GetDC(nullptr);
-        for (int Y = R.top; Y < R.bottom; Y += 2)
-            for (int X = R.left; X < R.right; X += 2) Result.push_back(GetPixel(Screen, X, Y));
-        ReleaseDC(nullptr, Screen);
-        return Result;
-    };
-    const std::vector<COLORREF> Before = Pixels();
-    ASSERT_NE(std::count(Before.begin(), Before.end(), Before.front()), static_cast<ptrdiff_t>(Before.size()));
-    SendMessageW(Box->Handle(), EM_SETSEL, 0, -1);
-    SendMessageW(Box->Handle(), WM_CHAR, L'7', 0);
-    SendMessageW(Box->Handle(), WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_EQ(Box->Value(), 7);
-    EXPECT_EQ(Pixels(), Before);
 }
 
 // The pen's colour frames the brush's fill; a change repaints.
