@@ -376,9 +376,8 @@ void TfLangInfoMouse::FormShow(TObject*) {
     PanelBorderL->SetWidth(Line);
     PanelBorderR->SetWidth(Line);
     MakeTopmost(this);
-    Panel_Caps_Nums_Lang->SetAlign(alNone);
-    Panel_Caps_Nums_Lang->SetBounds(PanelBorderL->Width(), PanelBorderT->Height(), Panel_Caps_Nums_Lang->Width(),
-                                    Height() - PanelBorderT->Height() - PanelBorderB->Height());
+    // The column stays aligned to the left of the panel inside the frame,
+    // so that it keeps the panel's height as the indicator is sized.
     L_WindowClass->SetTop(PanelBorderT->Height());
     L_AppName->SetTop(L_WindowClass->Top() + L_WindowClass->Height());
     L_Time->SetTop(L_AppName->Top() + L_AppName->Height());
