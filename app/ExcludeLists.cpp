@@ -103,8 +103,8 @@ TSpeedButton* NewExcludeButton(TfMain* Owner, TWinControl* Parent, int32_t Left,
     return Button;
 }
 
-// A flat add button running Action, showing the icon IconName of Icons and
-// the action's hint.
+// A flat add button of Parent at Left, running Action, showing the icon
+// IconName of Icons and the action's hint.
 void NewAddButton(TfMain* Owner, TWinControl* Parent, int32_t Left, TAction* Action, TCustomImageList* Icons,
                   const wchar_t* IconName) {
     TSpeedButton* Button = NewExcludeButton(Owner, Parent, Left, 28);
@@ -114,6 +114,14 @@ void NewAddButton(TfMain* Owner, TWinControl* Parent, int32_t Left, TAction* Act
     if (!Icons) return;
     Button->SetImages(Icons);
     Button->SetImageIndex(Icons->GetIndexByName(IconName));
+}
+
+// A strip Width design pixels wide at the right end of Header, for its
+// add buttons, which so keep to the end however wide the list is.
+TPanel* NewButtonStrip(TfMain* Owner, TWinControl* Header, int32_t Width) {
+    TPanel* Strip = NewExcludePanel(Owner, Header, alRight, 0);
+    Strip->SetWidth(ScaleByDpi(Width));
+    return Strip;
 }
 
 // An action with a hint and no caption: its buttons show an icon alone.
@@ -199,7 +207,8 @@ void TfMain::CreateExcludePage() {
 
     TPanel* Left = NewExcludePanel(this, Panel_ExcludeList, alLeft, 300);
     swDontShowByWindowClass = NewExcludeHeader(this, Left, L"swDontShowByWindowClass", L"Don't show by Window Class");
-    NewAddButton(this, swDontShowByWindowClass->Parent(), 260, Act_AddWinClassName, AddIcons, L"plus");
+    NewAddButton(this, NewButtonStrip(this, swDontShowByWindowClass->Parent(), 36), 4, Act_AddWinClassName, AddIcons,
+                 L"plus");
     vstExclude_WindowClass = NewExcludeTree(this, Left, L"vstExclude_WindowClass");
     // Made after the panel it resizes, so aligned right of it.
     auto* Splitter = new TSplitter(this);
@@ -209,9 +218,9 @@ void TfMain::CreateExcludePage() {
     TPanel* Right = NewExcludePanel(this, Panel_ExcludeList, alClient, 0);
     swDontShowByApplicationFilename =
         NewExcludeHeader(this, Right, L"swDontShowByApplicationFilename", L"Don't show by Application Filename");
-    NewAddButton(this, swDontShowByApplicationFilename->Parent(), 300, Act_AddAppName, AddIcons, L"plus");
-    NewAddButton(this, swDontShowByApplicationFilename->Parent(), 330, Act_AddAppNameFromFolder, AddIcons,
-                 L"folder-plus");
+    TPanel* AppButtons = NewButtonStrip(this, swDontShowByApplicationFilename->Parent(), 66);
+    NewAddButton(this, AppButtons, 4, Act_AddAppName, AddIcons, L"plus");
+    NewAddButton(this, AppButtons, 34, Act_AddAppNameFromFolder, AddIcons, L"folder-plus");
     vstExclude_AppName = NewExcludeTree(this, Right, L"vstExclude_AppName");
 }
 

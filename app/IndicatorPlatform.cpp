@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frame/Forms.h"
 #include "frame/SysUtils.h"
 
 namespace {
@@ -48,6 +49,7 @@ public:
         if (!GetKeyboardState(State)) std::fill(std::begin(State), std::end(State), BYTE(0));
     }
 
+    int32_t ScreenPixelsPerInch() override { return Screen->PixelsPerInch(); }
     TRect PrimaryWorkArea() override {
         TRect R{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);

@@ -118,12 +118,12 @@ TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name
 // top left corner.
 TPanel* NewPreviewPanel(TComponent* Owner, TWinControl* Page, const String& Name, int32_t Height) {
     TPanel* Panel = NewNamedPanel(Owner, Page, Name, alTop);
-    Panel->SetHeight(Height);
+    Panel->SetHeight(ScaleByDpi(Height));
     Panel->SetColor(clWhite);
     auto* Label = new TLabel(Owner);
     Label->SetParent(Panel);
     Label->SetCaption(L"Preview:");
-    Label->SetBounds(8, 4, Label->Width(), Label->Height());
+    Label->SetBounds(ScaleByDpi(8), ScaleByDpi(4), Label->Width(), Label->Height());
     return Panel;
 }
 
@@ -136,10 +136,10 @@ TLabel* NewCentredLabel(TComponent* Owner, TWinControl* Parent, const String& Na
     Label->SetAutoSize(false);
     Label->SetParent(Parent);
     Label->SetAlign(Align);
-    Label->SetHeight(Height);
+    Label->SetHeight(ScaleByDpi(Height));
     Label->SetAlignment(taCenter);
     Label->Font()->SetName(L"Tahoma");
-    Label->Font()->SetHeight(-Size);
+    Label->Font()->SetHeight(-ScaleByDpi(Size));
     return Label;
 }
 
@@ -150,7 +150,7 @@ TSpeedButton* NewButton(TComponent* Owner, TWinControl* Parent, const String& Na
     Button->SetName(Name);
     Button->SetCaption(Caption);
     Button->SetParent(Parent);
-    Button->SetBounds(0, 0, Width, Height);
+    Button->SetBounds(0, 0, ScaleByDpi(Width), ScaleByDpi(Height));
     return Button;
 }
 
@@ -200,7 +200,7 @@ TfMain::TfMain(TComponent* AOwner)
     SetConstraints({.MinWidth = 850, .MinHeight = 600});
     SetBorderIcons({biSystemMenu, biMinimize});
     Font()->SetName(L"Tahoma");
-    Font()->SetHeight(-11);
+    Font()->SetHeight(-ScaleByDpi(11));
     // The client area the pages are laid out for; the creation then sets
     // the width.
     RECT Frame = {0, 0, ScaleByDpi(DesignClientWidth), ScaleByDpi(DesignClientHeight)};
@@ -224,17 +224,17 @@ TfMain::TfMain(TComponent* AOwner)
 
 void TfMain::CreateFrame() {
     PanelTop = NewNamedPanel(this, this, L"PanelTop", alTop);
-    PanelTop->SetHeight(69);
+    PanelTop->SetHeight(ScaleByDpi(69));
     L_ProgramTitle = NewCentredLabel(this, PanelTop, L"L_ProgramTitle", alTop, 36, 27);
     L_ProgramVersion = NewCentredLabel(this, PanelTop, L"L_ProgramVersion", alTop, 16, 13);
-    L_ProgramVersion->SetTop(36);
+    L_ProgramVersion->SetTop(ScaleByDpi(36));
     L_WebSite = NewCentredLabel(this, PanelTop, L"L_WebSite", alTop, 16, 13);
-    L_WebSite->SetTop(52);
+    L_WebSite->SetTop(ScaleByDpi(52));
     L_WebSite->Font()->SetColor(clHotLight);
     L_WebSite->SetCursor(crHandPoint);
 
     PanelBottom = NewNamedPanel(this, this, L"PanelBottom", alBottom);
-    PanelBottom->SetHeight(34);
+    PanelBottom->SetHeight(ScaleByDpi(34));
     btnHide = NewButton(this, PanelBottom, L"btnHide", L"Hide", 90, 30);
     btnHide->SetAlign(alRight);
     btnHide->OnClick = [this](TObject* Sender) { btnHideClick(Sender); };
@@ -244,12 +244,12 @@ void TfMain::CreateFrame() {
     btnExit->OnClick = [this](TObject* Sender) { btnExitClick(Sender); };
 
     PanelLeft = NewNamedPanel(this, this, L"PanelLeft", alLeft);
-    PanelLeft->SetWidth(201);
+    PanelLeft->SetWidth(ScaleByDpi(201));
     TPanel* ButtonStrip = NewNamedPanel(this, PanelLeft, L"PanelWinTree", alBottom);
-    ButtonStrip->SetHeight(40);
+    ButtonStrip->SetHeight(ScaleByDpi(40));
     btnWinTree = NewButton(this, ButtonStrip, L"btnWinTree", L"Windows Tree", 120, 30);
-    btnWinTree->SetLeft(35);
-    btnWinTree->SetTop(5);
+    btnWinTree->SetLeft(ScaleByDpi(35));
+    btnWinTree->SetTop(ScaleByDpi(5));
     btnWinTree->SetFlat(true);
     btnWinTree->OnClick = [this](TObject* Sender) { btnWinTreeClick(Sender); };
     CreateNavigationTree();
@@ -264,7 +264,7 @@ void TfMain::CreateNavigationTree() {
     vstActions->SetBorderStyle(bsNone);
     vstActions->SetColor(clBtnFace);
     vstActions->Font()->SetName(L"Tahoma");
-    vstActions->Font()->SetHeight(-13);
+    vstActions->Font()->SetHeight(-ScaleByDpi(13));
     TVTHeader* Header = vstActions->Header();
     Header->Columns()->Add();
     Header->SetAutoSizeIndex(0);
@@ -301,7 +301,7 @@ void TfMain::CreatePages() {
     PC = new TPageControl(this);
     PC->SetName(L"PC");
     PC->SetParent(PanelTabs);
-    PC->SetBounds(0, 0, PagesWidth, PagesHeight);
+    PC->SetBounds(0, 0, ScaleByDpi(PagesWidth), ScaleByDpi(PagesHeight));
     for (const auto& Page : Pages) {
         auto* Sheet = new TTabSheet(this);
         Sheet->SetName(Page.Sheet);
@@ -316,7 +316,7 @@ void TfMain::CreatePages() {
     edTest_CaretIndicator = new TEdit(this);
     edTest_CaretIndicator->SetName(L"edTest_CaretIndicator");
     edTest_CaretIndicator->SetParent(Panel_Preview_CaretIndicator);
-    edTest_CaretIndicator->SetWidth(200);
+    edTest_CaretIndicator->SetWidth(ScaleByDpi(200));
     edTest_CaretIndicator->SetCaption(L"Type any text here ...");
 
     const std::pair<TVirtualStringTree*, TPanel*> LangPages[] = {{vstLang_DesktopIndicator, Panel_DesktopIndicator},
@@ -376,14 +376,14 @@ void TfMain::SetDesktopIndicatorTop(int32_t Value) {
 
 void TfMain::FormCreate(TObject*) {
     OwnProcessId = GetCurrentProcessId();
-    SetWidth(900);
+    SetWidth(ScaleByDpi(900));
     CaretX = 0;
     CaretY = 0;
     PagesFilled = false;
     for (bool* Guard : {&IsFillingDesktopIndicatorPage, &IsFillingDesktopBorderPage, &IsFillingMouseIndicatorPage,
                         &IsFillingExcludePages, &IsFillingTrayPage, &IsFillingCaretPage})
         *Guard = false;
-    ScreenPPI = Screen->PixelsPerInch();
+    ScreenPPI = IndicatorPlatform().ScreenPixelsPerInch();
     PerfFrequency = IndicatorPlatform().PerformanceFrequency();
     LastUpdateStamp = IndicatorPlatform().PerformanceCounter();
     for (const auto& Page : Pages) {

@@ -336,7 +336,7 @@ void TfMain::CreateDesktopBorderPage() {
         Panel->SetColor(clWhite);
         Panel->SetCaption(Caption);
         Panel->Font()->SetName(L"Tahoma");
-        Panel->Font()->SetHeight(-19);
+        Panel->Font()->SetHeight(-ScaleByDpi(19));
         const TAlign Aligns[4] = {alLeft, alRight, alTop, alBottom};
         for (int Side = 0; Side < 4; ++Side) {
             Sides[Side] = new TShape(this);

@@ -188,6 +188,11 @@ void TfWinTree::CreateBottomPanel() {
     btnClose->OnClick = [this](TObject*) { Close(); };
 }
 
+void TfWinTree::FitBottomRow() {
+    const int32_t Room = btnClose->Parent()->Left() - ScaleByDpi(8) - edProcessName->Left();
+    edProcessName->SetWidth(std::min(ScaleByDpi(270), Room));
+}
+
 void TfWinTree::CreateTree() {
     vstWinTree = new TVirtualStringTree(this);
     vstWinTree->SetNodeDataType<TWinTree>();
@@ -417,15 +422,21 @@ void ShowWinTree(TComponent* Owner) {
     if (!fWinTree) {
         fWinTree = new TfWinTree(Owner);
         fWinTree->AfterConstruction();
-        // Centred on the owner's window, or on the screen without one.
-        RECT Area;
+        // Centred on the owner's window, or on the screen without one, and
+        // kept wholly on the work area, made smaller where it is larger.
+        RECT Area, Work;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
         auto* OwnerForm = dynamic_cast<TCustomForm*>(Owner);
         if (OwnerForm && OwnerForm->HandleAllocated())
             GetWindowRect(OwnerForm->Handle(), &Area);
         else
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
-        fWinTree->SetBounds((Area.left + Area.right - fWinTree->Width()) / 2,
-                            (Area.top + Area.bottom - fWinTree->Height()) / 2, fWinTree->Width(), fWinTree->Height());
+            Area = Work;
+        const int32_t Width = std::min<int32_t>(fWinTree->Width(), Work.right - Work.left);
+        const int32_t Height = std::min<int32_t>(fWinTree->Height(), Work.bottom - Work.top);
+        const int32_t Left = std::clamp<int32_t>((Area.left + Area.right - Width) / 2, Work.left, Work.right - Width);
+        const int32_t Top = std::clamp<int32_t>((Area.top + Area.bottom - Height) / 2, Work.top, Work.bottom - Height);
+        fWinTree->SetBounds(Left, Top, Width, Height);
     }
     fWinTree->Show();
+    fWinTree->FitBottomRow();  // laid out by now at the window's size
 }

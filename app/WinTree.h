@@ -38,6 +38,9 @@ public:
 
     // Lists the windows under a "Desktop" root again, the root expanded.
     void ReloadTree();
+    // Narrows the process name's edit where the window is narrower than
+    // its design, so that it ends before the Close button.
+    void FitBottomRow();
 
     TPanel* PanelTop;
     TPngSpeedButton* btnReload;

@@ -80,6 +80,20 @@ void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
 
 class Layout : public EngineFixture {
 protected:
+    void TearDown() override {
+        EngineFixture::TearDown();
+        ScreenPPI = USER_DEFAULT_SCREEN_DPI;
+    }
+
+    // The settings window made anew on a screen of Dpi pixels per inch.
+    void MakeAt(int32_t Dpi) {
+        FreeAndNil(Main);
+        Platform.PixelsPerInch = ScreenPPI = Dpi;
+        Main = new TfMain(nullptr);
+        Main->AfterConstruction();
+        Main->TimerStart->SetEnabled(false);
+    }
+
     // Checks Form as laid out now; Name tells the case in a failure and
     // names its screenshot.
     void Check(TWinControl* Form, const String& Name) {
@@ -92,30 +106,43 @@ protected:
 
 }  // namespace
 
+// At 192 pixels per inch the window cannot keep its design size on the
+// test's screen of 1280 x 1024, to which the system holds top-level windows.
+const int32_t Densities[] = {96, 144};
+
 // Each page of the settings window at the window's own size.
 TEST_F(Layout, EveryPageOfTheSettingsWindowFits) {
-    Main->Show();
-    Pass();
-    for (int32_t Page = 0; Page < 8; ++Page) {
-        Main->ShowSettingsPage(Page);
+    for (int32_t Dpi : Densities) {
+        SCOPED_TRACE(Dpi);
+        MakeAt(Dpi);
+        Main->Show();
         Pass();
-        Check(Main, L"layout-page-" + IntToStr(Page));
+        for (int32_t Page = 0; Page < 8; ++Page) {
+            Main->ShowSettingsPage(Page);
+            Pass();
+            Check(Main, L"layout-" + IntToStr(Dpi) + L"-page-" + IntToStr(Page));
+        }
     }
 }
 
 // The window tree and the three indicators with all they can show.
 TEST_F(Layout, TheWindowTreeAndTheIndicatorsFit) {
-    ShowWinTree(Main);
-    Check(fWinTree, L"layout-window-tree");
-    Settings().MouseIndicator_IsWindowInfo = true;
-    Settings().MouseIndicator_IsShowTime = true;
-    Platform.Windows = {{Window(1), {L"Notepad", 1001, L"notepad.exe"}}};
-    Platform.Pointed = Window(1);
-    MSLLHOOKSTRUCT Event = {};
-    Event.pt = {400, 400};
-    LowLevelMouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&Event));
-    Pass();
-    Check(fLangInfo, L"layout-desktop-indicator");
-    Check(fLangInfoMouse, L"layout-mouse-indicator");
-    Check(fLangInfoCaret, L"layout-caret-tag");
+    for (int32_t Dpi : Densities) {
+        SCOPED_TRACE(Dpi);
+        MakeAt(Dpi);
+        const String At = L"layout-" + IntToStr(Dpi);
+        ShowWinTree(Main);
+        Check(fWinTree, At + L"-window-tree");
+        Settings().MouseIndicator_IsWindowInfo = true;
+        Settings().MouseIndicator_IsShowTime = true;
+        Platform.Windows = {{Window(1), {L"Notepad", 1001, L"notepad.exe"}}};
+        Platform.Pointed = Window(1);
+        MSLLHOOKSTRUCT Event = {};
+        Event.pt = {400, 400};
+        LowLevelMouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&Event));
+        Pass();
+        Check(fLangInfo, At + L"-desktop-indicator");
+        Check(fLangInfoMouse, At + L"-mouse-indicator");
+        Check(fLangInfoCaret, At + L"-caret-tag");
+    }
 }
