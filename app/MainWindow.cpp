@@ -157,7 +157,7 @@ TSpeedButton* NewButton(TComponent* Owner, TWinControl* Parent, const String& Na
 }  // namespace
 
 void CentreInParent(TControl* Control) {
-    Control->SetLeft(Control->Parent()->Width() / 2 - Control->Width() / 2);
+    if (TWinControl* Parent = Control->Parent()) Control->SetLeft(Parent->Width() / 2 - Control->Width() / 2);
 }
 
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align) {

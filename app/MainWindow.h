@@ -370,7 +370,8 @@ extern TfMain* fMain;
 // Puts Form inside Panel, without a frame, shown as Visible says and aligned
 // by Align.
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align);
-// Control centred across its parent, at the height it stands.
+// Control centred across its parent, at the height it stands; one without
+// a parent stays where it is.
 void CentreInParent(TControl* Control);
 
 // Process-wide values the indicators share, set when the window is created.

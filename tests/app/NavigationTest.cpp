@@ -229,7 +229,10 @@ TEST_F(SettingsWindow, TabAndShiftTabGoRoundThePagesTabStops) {
         Keys[VK_CONTROL] = Keys[VK_MENU] = 0;
         SetKeyboardState(Keys);
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-        Application->ProcessMessages();
+        // Through the application's handling, a bounded number of messages:
+        // the clocks' timers keep coming.
+        MSG Msg;
+        for (int I = 0; I < 1000 && PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE); ++I) Application->HandleMessage();
         return FindControl(GetFocus());
     };
     const std::vector<TWinControl*> Forward = {fMain->swAutorun, fMain->swMinimizedOnStart, fMain->swMinimizedOnClose,

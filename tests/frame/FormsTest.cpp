@@ -189,7 +189,9 @@ protected:
         Keys[VK_CONTROL] = Ctrl ? 0x80 : 0;
         SetKeyboardState(Keys);
         PostMessageW(GetFocus(), WM_KEYDOWN, Key, 1);
-        Application->ProcessMessages();
+        // Through the application's handling, a bounded number of messages.
+        MSG Msg;
+        for (int I = 0; I < 1000 && PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE); ++I) Application->HandleMessage();
     }
 
 public:  // named by the cases' member pointers
