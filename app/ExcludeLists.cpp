@@ -3,6 +3,7 @@
 // window under the pointer.
 #include "DM.h"
 #include "MainWindow.h"
+#include "MouseHook.h"
 #include "Overlays.h"
 #include "SettingsPages.h"
 #include "Startup.h"
@@ -94,31 +95,41 @@ TLabel* NewExcludeLabel(TfMain* Owner, TWinControl* Parent, const String& Captio
     return Label;
 }
 
-// A button at Left in a header row, running Action or OnClick.
-TSpeedButton* NewExcludeButton(TfMain* Owner, TWinControl* Parent, int32_t Left, int32_t Width, TAction* Action) {
+// A button at Left in a row, Width x 25.
+TSpeedButton* NewExcludeButton(TfMain* Owner, TWinControl* Parent, int32_t Left, int32_t Width) {
     auto* Button = new TSpeedButton(Owner);
     Button->SetParent(Parent);
     Button->SetBounds(ScaleByDpi(Left), ScaleByDpi(3), ScaleByDpi(Width), ScaleByDpi(25));
-    Button->SetFlat(true);
-    if (Action) Button->SetAction(Action);
     return Button;
 }
 
-// An add button showing the icon IconName of Icons.
+// A flat add button of Parent at Left, running Action, showing the icon
+// IconName of Icons and the action's hint.
 void NewAddButton(TfMain* Owner, TWinControl* Parent, int32_t Left, TAction* Action, TCustomImageList* Icons,
                   const wchar_t* IconName) {
-    TSpeedButton* Button = NewExcludeButton(Owner, Parent, Left, 28, Action);
+    TSpeedButton* Button = NewExcludeButton(Owner, Parent, Left, 28);
+    Button->SetFlat(true);
+    Button->SetAction(Action);
+    Button->SetShowHint(true);
     if (!Icons) return;
     Button->SetImages(Icons);
     Button->SetImageIndex(Icons->GetIndexByName(IconName));
 }
 
-TAction* NewExcludeAction(TfMain* Owner, const String& Name, const String& Caption, TNotifyEvent OnExecute) {
+// A strip Width design pixels wide at the right end of Header, for its
+// add buttons, which so keep to the end however wide the list is.
+TPanel* NewButtonStrip(TfMain* Owner, TWinControl* Header, int32_t Width) {
+    TPanel* Strip = NewExcludePanel(Owner, Header, alRight, 0);
+    Strip->SetWidth(ScaleByDpi(Width));
+    return Strip;
+}
+
+// An action with a hint and no caption: its buttons show an icon alone.
+TAction* NewExcludeAction(TfMain* Owner, const String& Name, const String& Hint, TNotifyEvent OnExecute) {
     auto* Action = new TAction(Owner);
     Action->SetName(Name);
     Action->SetActionList(Owner->ActionList);
-    Action->SetCaption(Caption);
-    Action->SetHint(Caption);
+    Action->SetHint(Hint);
     Action->OnExecute = std::move(OnExecute);
     return Action;
 }
@@ -155,25 +166,30 @@ void TSettings::ReadExcludePages(TfMain& Form) {
 void TfMain::CreateExcludePage() {
     TPanel* Top = NewExcludePanel(this, Panel_ExcludeList, alTop, 75);
     Top->SetColor(clWhite);
-    TLabel* Seen = NewExcludeLabel(this, Top, L"When you see \"Windows Class\" and \"Application Name\" on mouse indicator:",
-                                   16, 8);
-    Seen->Font()->SetColor(0x0045FF);
-    Seen->Font()->SetName(L"Segoe UI");
-    Seen->Font()->SetHeight(-13);
-    int32_t Line = 26;
-    for (const wchar_t* Text : {L"Press", L"[Left Shift] + [Rigth Shift]", L"to copy text to lists"}) {
-        TLabel* Label = NewExcludeLabel(this, Top, Text, 16, Line);
+    // Orange-red lines, each below the last, the panel as high as they need.
+    int32_t Line = ScaleByDpi(4);
+    const auto AddLine = [&](const String& Text, int32_t Height, TFontStyles Style) {
+        auto* Label = new TLabel(this);
+        Label->Font()->SetName(L"Segoe UI");
+        Label->Font()->SetHeight(-ScaleByDpi(Height));
+        Label->Font()->SetStyle(Style);
         Label->Font()->SetColor(0x0045FF);
-        Label->Font()->SetHeight(-16);
-        Label->Font()->SetStyle({fsBold});
-        Line += 16;
-    }
+        Label->SetParent(Top);
+        Label->SetCaption(Text);
+        Label->SetLeft(ScaleByDpi(16));
+        Label->SetTop(Line);
+        Line += Label->Height();
+    };
+    AddLine(L"When you see \"Windows Class\" and \"Application Name\" on mouse indicator:", 13, {});
+    for (const wchar_t* Text : {L"Press", L"[Left Shift] + [Right Shift]", L"to copy text to lists"})
+        AddLine(Text, 16, {fsBold});
+    Top->SetHeight(std::max(Top->Height(), Line + ScaleByDpi(4)));
 
     TPanel* Bottom = NewExcludePanel(this, Panel_ExcludeList, alBottom, 30);
-    btnExcludeListReset = NewExcludeButton(this, Bottom, 8, 90, nullptr);
+    btnExcludeListReset = NewExcludeButton(this, Bottom, 8, 90);
     btnExcludeListReset->SetCaption(L"Reset");
     btnExcludeListReset->OnClick = [this](TObject* S) { btnExcludeListResetClick(S); };
-    btnExcludeListApply = NewExcludeButton(this, Bottom, 106, 90, nullptr);
+    btnExcludeListApply = NewExcludeButton(this, Bottom, 106, 90);
     btnExcludeListApply->SetCaption(L"Apply");
     btnExcludeListApply->Font()->SetStyle({fsBold});
     btnExcludeListApply->OnClick = [this](TObject* S) { btnExcludeListApplyClick(S); };
@@ -191,7 +207,8 @@ void TfMain::CreateExcludePage() {
 
     TPanel* Left = NewExcludePanel(this, Panel_ExcludeList, alLeft, 300);
     swDontShowByWindowClass = NewExcludeHeader(this, Left, L"swDontShowByWindowClass", L"Don't show by Window Class");
-    NewAddButton(this, swDontShowByWindowClass->Parent(), 260, Act_AddWinClassName, AddIcons, L"plus");
+    NewAddButton(this, NewButtonStrip(this, swDontShowByWindowClass->Parent(), 36), 4, Act_AddWinClassName, AddIcons,
+                 L"plus");
     vstExclude_WindowClass = NewExcludeTree(this, Left, L"vstExclude_WindowClass");
     // Made after the panel it resizes, so aligned right of it.
     auto* Splitter = new TSplitter(this);
@@ -201,9 +218,9 @@ void TfMain::CreateExcludePage() {
     TPanel* Right = NewExcludePanel(this, Panel_ExcludeList, alClient, 0);
     swDontShowByApplicationFilename =
         NewExcludeHeader(this, Right, L"swDontShowByApplicationFilename", L"Don't show by Application Filename");
-    NewAddButton(this, swDontShowByApplicationFilename->Parent(), 300, Act_AddAppName, AddIcons, L"plus");
-    NewAddButton(this, swDontShowByApplicationFilename->Parent(), 330, Act_AddAppNameFromFolder, AddIcons,
-                 L"folder-plus");
+    TPanel* AppButtons = NewButtonStrip(this, swDontShowByApplicationFilename->Parent(), 66);
+    NewAddButton(this, AppButtons, 4, Act_AddAppName, AddIcons, L"plus");
+    NewAddButton(this, AppButtons, 34, Act_AddAppNameFromFolder, AddIcons, L"folder-plus");
     vstExclude_AppName = NewExcludeTree(this, Right, L"vstExclude_AppName");
 }
 
@@ -277,9 +294,12 @@ void TfMain::btnExcludeListResetClick(TObject*) {
 }
 
 // Holding both Shift keys over a window would otherwise add its entries on
-// every update pass and ask the user each time: a press adds them once.
+// every update pass and ask the user each time: a press adds them once. The
+// program's own windows are never excluded.
 void TfMain::CaptureExcludeEntries() {
-    if (FExcludeCaptured || !AppSettings->MouseIndicator_IsShow || !fLangInfoMouse->Visible()) return;
+    if (FExcludeCaptured || PointerOverOwnWindow() || !AppSettings->MouseIndicator_IsShow ||
+        !fLangInfoMouse->Visible())
+        return;
     const String Class = fLangInfoMouse->L_WindowClass->Caption();
     const String App = fLangInfoMouse->L_AppName->Caption();
     if (Class.empty() && App.empty()) return;
@@ -288,6 +308,6 @@ void TfMain::CaptureExcludeEntries() {
     if (!App.empty()) AddExcludeRow(vstExclude_AppName, App, true);
     ShowSettingsPage(4);
     DialogService().ShowMessageBox(
-        Handle(), L"Window Class: " + Class + L"\r\n\r\nApp Name: " + App + L"\r\n\r\nhas beed added to list.",
+        Handle(), L"Window Class: " + Class + L"\r\n\r\nApp Name: " + App + L"\r\n\r\nhas been added to list.",
         L"Norvane", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }

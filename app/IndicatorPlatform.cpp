@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frame/Forms.h"
 #include "frame/SysUtils.h"
 
 namespace {
@@ -48,10 +49,17 @@ public:
         if (!GetKeyboardState(State)) std::fill(std::begin(State), std::end(State), BYTE(0));
     }
 
+    int32_t ScreenPixelsPerInch() override { return Screen->PixelsPerInch(); }
     TRect PrimaryWorkArea() override {
         TRect R{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
         return R;
+    }
+    TRect WorkAreaAt(TPoint Point) override {
+        MONITORINFO Info{};
+        Info.cbSize = sizeof(Info);
+        if (!GetMonitorInfoW(MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), &Info)) return PrimaryWorkArea();
+        return Info.rcWork;
     }
     // The taskbar's window is kept, as finding it costs a request to the
     // window system on every pass; it is found again once its rectangle

@@ -31,8 +31,12 @@ public:
     // window system, where GetKeyState asks for each key in one.
     virtual void KeyboardState(BYTE (&State)[256]) = 0;
 
+    // The screen's pixels per inch.
+    virtual int32_t ScreenPixelsPerInch() = 0;
     // The primary monitor's work area.
     virtual TRect PrimaryWorkArea() = 0;
+    // The work area of the monitor nearest to a screen point.
+    virtual TRect WorkAreaAt(TPoint Point) = 0;
     // The window rectangle of the taskbar ("Shell_TrayWnd"); false without one.
     virtual bool TaskbarRect(TRect& Rect) = 0;
 

@@ -94,7 +94,9 @@ const struct {
     {L"tsAbout", L"About", 1, &TfMain::Panel_About, L"Panel_About"},
 };
 
-// The design size of the pages' area.
+// The design size of the window's client area and of the pages' area in it.
+constexpr int32_t DesignClientWidth = 984;
+constexpr int32_t DesignClientHeight = 611;
 constexpr int32_t PagesWidth = 783;
 constexpr int32_t PagesHeight = 508;
 
@@ -112,11 +114,16 @@ TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name
     return Panel;
 }
 
-// A white preview strip Height high along the top of Page.
+// A white preview strip Height high along the top of Page, labelled in its
+// top left corner.
 TPanel* NewPreviewPanel(TComponent* Owner, TWinControl* Page, const String& Name, int32_t Height) {
     TPanel* Panel = NewNamedPanel(Owner, Page, Name, alTop);
-    Panel->SetHeight(Height);
+    Panel->SetHeight(ScaleByDpi(Height));
     Panel->SetColor(clWhite);
+    auto* Label = new TLabel(Owner);
+    Label->SetParent(Panel);
+    Label->SetCaption(L"Preview:");
+    Label->SetBounds(ScaleByDpi(8), ScaleByDpi(4), Label->Width(), Label->Height());
     return Panel;
 }
 
@@ -129,10 +136,10 @@ TLabel* NewCentredLabel(TComponent* Owner, TWinControl* Parent, const String& Na
     Label->SetAutoSize(false);
     Label->SetParent(Parent);
     Label->SetAlign(Align);
-    Label->SetHeight(Height);
+    Label->SetHeight(ScaleByDpi(Height));
     Label->SetAlignment(taCenter);
     Label->Font()->SetName(L"Tahoma");
-    Label->Font()->SetHeight(-Size);
+    Label->Font()->SetHeight(-ScaleByDpi(Size));
     return Label;
 }
 
@@ -143,16 +150,15 @@ TSpeedButton* NewButton(TComponent* Owner, TWinControl* Parent, const String& Na
     Button->SetName(Name);
     Button->SetCaption(Caption);
     Button->SetParent(Parent);
-    Button->SetBounds(0, 0, Width, Height);
+    Button->SetBounds(0, 0, ScaleByDpi(Width), ScaleByDpi(Height));
     return Button;
 }
 
-// Control centred across Parent, its top at Top.
-void CentreHorizontally(TControl* Control, TControl* Parent, int32_t Top) {
-    Control->SetBounds(Parent->Width() / 2 - Control->Width() / 2, Top, Control->Width(), Control->Height());
-}
-
 }  // namespace
+
+void CentreInParent(TControl* Control) {
+    if (TWinControl* Parent = Control->Parent()) Control->SetLeft(Parent->Width() / 2 - Control->Width() / 2);
+}
 
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align) {
     Form->SetParent(Panel);
@@ -194,7 +200,12 @@ TfMain::TfMain(TComponent* AOwner)
     SetConstraints({.MinWidth = 850, .MinHeight = 600});
     SetBorderIcons({biSystemMenu, biMinimize});
     Font()->SetName(L"Tahoma");
-    Font()->SetHeight(-11);
+    Font()->SetHeight(-ScaleByDpi(11));
+    // The client area the pages are laid out for; the creation then sets
+    // the width.
+    RECT Frame = {0, 0, ScaleByDpi(DesignClientWidth), ScaleByDpi(DesignClientHeight)};
+    AdjustWindowRectEx(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetBounds(0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top);
     CreateFrame();
     CreatePages();
     for (TVirtualStringTree* Tree : {vstLang_DesktopIndicator, vstLang_DesktopBorder, vstLang_MouseIndicator})
@@ -213,17 +224,17 @@ TfMain::TfMain(TComponent* AOwner)
 
 void TfMain::CreateFrame() {
     PanelTop = NewNamedPanel(this, this, L"PanelTop", alTop);
-    PanelTop->SetHeight(69);
+    PanelTop->SetHeight(ScaleByDpi(69));
     L_ProgramTitle = NewCentredLabel(this, PanelTop, L"L_ProgramTitle", alTop, 36, 27);
     L_ProgramVersion = NewCentredLabel(this, PanelTop, L"L_ProgramVersion", alTop, 16, 13);
-    L_ProgramVersion->SetTop(36);
+    L_ProgramVersion->SetTop(ScaleByDpi(36));
     L_WebSite = NewCentredLabel(this, PanelTop, L"L_WebSite", alTop, 16, 13);
-    L_WebSite->SetTop(52);
+    L_WebSite->SetTop(ScaleByDpi(52));
     L_WebSite->Font()->SetColor(clHotLight);
     L_WebSite->SetCursor(crHandPoint);
 
     PanelBottom = NewNamedPanel(this, this, L"PanelBottom", alBottom);
-    PanelBottom->SetHeight(34);
+    PanelBottom->SetHeight(ScaleByDpi(34));
     btnHide = NewButton(this, PanelBottom, L"btnHide", L"Hide", 90, 30);
     btnHide->SetAlign(alRight);
     btnHide->OnClick = [this](TObject* Sender) { btnHideClick(Sender); };
@@ -233,12 +244,12 @@ void TfMain::CreateFrame() {
     btnExit->OnClick = [this](TObject* Sender) { btnExitClick(Sender); };
 
     PanelLeft = NewNamedPanel(this, this, L"PanelLeft", alLeft);
-    PanelLeft->SetWidth(201);
+    PanelLeft->SetWidth(ScaleByDpi(201));
     TPanel* ButtonStrip = NewNamedPanel(this, PanelLeft, L"PanelWinTree", alBottom);
-    ButtonStrip->SetHeight(40);
+    ButtonStrip->SetHeight(ScaleByDpi(40));
     btnWinTree = NewButton(this, ButtonStrip, L"btnWinTree", L"Windows Tree", 120, 30);
-    btnWinTree->SetLeft(35);
-    btnWinTree->SetTop(5);
+    btnWinTree->SetLeft(ScaleByDpi(35));
+    btnWinTree->SetTop(ScaleByDpi(5));
     btnWinTree->SetFlat(true);
     btnWinTree->OnClick = [this](TObject* Sender) { btnWinTreeClick(Sender); };
     CreateNavigationTree();
@@ -253,7 +264,7 @@ void TfMain::CreateNavigationTree() {
     vstActions->SetBorderStyle(bsNone);
     vstActions->SetColor(clBtnFace);
     vstActions->Font()->SetName(L"Tahoma");
-    vstActions->Font()->SetHeight(-13);
+    vstActions->Font()->SetHeight(-ScaleByDpi(13));
     TVTHeader* Header = vstActions->Header();
     Header->Columns()->Add();
     Header->SetAutoSizeIndex(0);
@@ -290,7 +301,7 @@ void TfMain::CreatePages() {
     PC = new TPageControl(this);
     PC->SetName(L"PC");
     PC->SetParent(PanelTabs);
-    PC->SetBounds(0, 0, PagesWidth, PagesHeight);
+    PC->SetBounds(0, 0, ScaleByDpi(PagesWidth), ScaleByDpi(PagesHeight));
     for (const auto& Page : Pages) {
         auto* Sheet = new TTabSheet(this);
         Sheet->SetName(Page.Sheet);
@@ -305,7 +316,7 @@ void TfMain::CreatePages() {
     edTest_CaretIndicator = new TEdit(this);
     edTest_CaretIndicator->SetName(L"edTest_CaretIndicator");
     edTest_CaretIndicator->SetParent(Panel_Preview_CaretIndicator);
-    edTest_CaretIndicator->SetWidth(200);
+    edTest_CaretIndicator->SetWidth(ScaleByDpi(200));
     edTest_CaretIndicator->SetCaption(L"Type any text here ...");
 
     const std::pair<TVirtualStringTree*, TPanel*> LangPages[] = {{vstLang_DesktopIndicator, Panel_DesktopIndicator},
@@ -365,14 +376,14 @@ void TfMain::SetDesktopIndicatorTop(int32_t Value) {
 
 void TfMain::FormCreate(TObject*) {
     OwnProcessId = GetCurrentProcessId();
-    SetWidth(900);
+    SetWidth(ScaleByDpi(900));
     CaretX = 0;
     CaretY = 0;
     PagesFilled = false;
     for (bool* Guard : {&IsFillingDesktopIndicatorPage, &IsFillingDesktopBorderPage, &IsFillingMouseIndicatorPage,
                         &IsFillingExcludePages, &IsFillingTrayPage, &IsFillingCaretPage})
         *Guard = false;
-    ScreenPPI = Screen->PixelsPerInch();
+    ScreenPPI = IndicatorPlatform().ScreenPixelsPerInch();
     PerfFrequency = IndicatorPlatform().PerformanceFrequency();
     LastUpdateStamp = IndicatorPlatform().PerformanceCounter();
     for (const auto& Page : Pages) {
@@ -423,9 +434,7 @@ void TfMain::FormCreate(TObject*) {
 
 void TfMain::FormShow(TObject*) {
     CreatePreviews();
-    edTest_CaretIndicator->SetBounds(Panel_Preview_CaretIndicator->Width() / 2 - edTest_CaretIndicator->Width() / 2,
-                                     Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2,
-                                     edTest_CaretIndicator->Width(), edTest_CaretIndicator->Height());
+    CentrePreviews();
     // Filled once: a later showing keeps the pages as the user left them.
     if (PagesFilled) return;
     TSettings& Settings = *AppSettings;
@@ -448,7 +457,7 @@ void TfMain::CreatePreviews() {
         fLangInfoPreview->SetColor(0xCC6600);
         fLangInfoPreview->Font()->SetColor(0xFFFFFF);
         EmbedForm(fLangInfoPreview, PanelPreviewDesktopIndicator, true, alNone);
-        CentreHorizontally(fLangInfoPreview, PanelPreviewDesktopIndicator, ScaleByDpi(10));
+        fLangInfoPreview->SetTop(ScaleByDpi(10));
         // Lamps and labels as the update engine shows them with the locks off.
         fLangInfoPreview->SetColor(clGray);
         fLangInfoPreview->L_CAPS->Font()->SetColor(clSilver);
@@ -464,10 +473,17 @@ void TfMain::CreatePreviews() {
         fLangInfoMousePreview->SetColor(0xE1FFFF);
         fLangInfoMousePreview->Font()->SetColor(0x000000);
         EmbedForm(fLangInfoMousePreview, PanelPreviewMouseIndicator, true, alNone);
-        CentreHorizontally(fLangInfoMousePreview, PanelPreviewMouseIndicator, ScaleByDpi(10));
+        fLangInfoMousePreview->SetTop(ScaleByDpi(10));
         fLangInfoMousePreview->L_WindowClass->SetCaption(L"TWindowClass");
         fLangInfoMousePreview->L_AppName->SetCaption(L"ApplicationName.exe");
     }
+}
+
+void TfMain::CentrePreviews() {
+    for (TControl* Preview : {static_cast<TControl*>(fLangInfoPreview), static_cast<TControl*>(fLangInfoMousePreview)})
+        if (Preview) CentreInParent(Preview);
+    CentreInParent(edTest_CaretIndicator);
+    edTest_CaretIndicator->SetTop(Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2);
 }
 
 void TfMain::CreateOverlays() {
@@ -722,6 +738,7 @@ void TfMain::vstActionsChange(TBaseVirtualTree* Sender, PVirtualNode Node) {
     const int32_t Page = Sender->GetNodeData<TDataAction>(Node)->PageIndex;
     for (int32_t Index = 0; Index < static_cast<int32_t>(std::size(Pages)); ++Index)
         (this->*Pages[Index].Panel)->SetVisible(Index == Page);
+    CentrePreviews();
     if (Page == 1) {
         UpdateIndicators();
         Panel_DesktopIndicator->SetTag(1);
@@ -739,9 +756,14 @@ void TfMain::vstActionsMeasureItem(TBaseVirtualTree*, TCanvas*, PVirtualNode, in
     NodeHeight = ScaleByDpi(30);
 }
 
+// The page shown is the selected node (a node is always selected, focused
+// or not); the light selection colour needs dark text.
 void TfMain::vstActionsPaintText(TBaseVirtualTree* Sender, TCanvas* TargetCanvas, PVirtualNode Node, TColumnIndex,
                                  TVSTTextType) {
-    if (Node == Sender->FocusedNode()) TargetCanvas->Font()->SetStyle(TargetCanvas->Font()->Style() | fsBold);
+    if (Node != Sender->FocusedNode() && !Sender->Selected(Node)) return;
+    TFont* Font = TargetCanvas->Font();
+    Font->SetStyle(Font->Style() | fsBold);
+    Font->SetColor(clWindowText);
 }
 
 void TfMain::btnWinTreeClick(TObject*) { ShowWinTree(this); }

@@ -329,6 +329,9 @@ private:
     void CreateOverlays();
     // Makes the previews of the desktop and the mouse indicator.
     void CreatePreviews();
+    // The previews and the caret page's test box centred in their strips,
+    // which are laid out only while their page shows.
+    void CentrePreviews();
     // The idle handler, the flag tray icon and the mouse hook, which keep the
     // indicators going once the start timer has fired; idempotent both ways.
     void AttachIndicators();
@@ -367,6 +370,9 @@ extern TfMain* fMain;
 // Puts Form inside Panel, without a frame, shown as Visible says and aligned
 // by Align.
 void EmbedForm(TCustomForm* Form, TWinControl* Panel, bool Visible, TAlign Align);
+// Control centred across its parent, at the height it stands; one without
+// a parent stays where it is.
+void CentreInParent(TControl* Control);
 
 // Process-wide values the indicators share, set when the window is created.
 extern DWORD OwnProcessId;

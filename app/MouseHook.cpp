@@ -12,6 +12,8 @@ HHOOK MouseHook = nullptr;
 
 namespace {
 
+bool OverOwnWindow = false;
+
 // Whether the indicator may show over a window of ProcessId with Class
 // whose executable is FileName (empty when it could not be named).
 bool MayShowOver(const TSettings& S, DWORD ProcessId, const String& Class, const String& FileName) {
@@ -33,6 +35,7 @@ void PointerMoved(TfLangInfoMouse& Form, const TSettings& S, TPoint Pointer) {
         // is not judged by another window's executable.
         if (Platform.ProcessFileName(ProcessId, FileName)) Form.L_AppName->SetCaption(FileName);
     }
+    OverOwnWindow = ProcessId == OwnProcessId;
     Form.L_WindowClass->SetCaption(Class);
     Form.L_WindowClass->SetVisible(S.MouseIndicator_IsWindowInfo);
     Form.L_AppName->SetVisible(S.MouseIndicator_IsWindowInfo);
@@ -42,6 +45,7 @@ void PointerMoved(TfLangInfoMouse& Form, const TSettings& S, TPoint Pointer) {
         Form.L_Time->SetColor(S.MouseIndicator_Panel_Time_Color);
     }
     SizeMouseIndicator(Form, S);
+    KeepOnWorkArea(&Form, Pointer);
 
     const bool Shown = MayShowOver(S, ProcessId, Class, FileName);
     SetOverlayShown(&Form, Shown);
@@ -50,12 +54,19 @@ void PointerMoved(TfLangInfoMouse& Form, const TSettings& S, TPoint Pointer) {
 
 }  // namespace
 
+// No exception may unwind through the system's frames.
 LRESULT CALLBACK LowLevelMouseProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const LRESULT Result = CallNextHookEx(MouseHook, nCode, wParam, lParam);
-    if (wParam == WM_MOUSEMOVE && fLangInfoMouse && AppSettings)
-        PointerMoved(*fLangInfoMouse, *AppSettings, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
+    try {
+        if (wParam == WM_MOUSEMOVE && fLangInfoMouse && AppSettings)
+            PointerMoved(*fLangInfoMouse, *AppSettings, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
+    } catch (...) {
+        Application->HandleException(fLangInfoMouse);
+    }
     return Result;
 }
+
+bool PointerOverOwnWindow() { return OverOwnWindow; }
 
 void SizeMouseIndicator(TfLangInfoMouse& Form, const TSettings& S) {
     int32_t Extra = 0, Height = ScaleByDpi(40);

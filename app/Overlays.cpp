@@ -1,6 +1,9 @@
 #include "Overlays.h"
 
+#include <algorithm>
+
 #include "DM.h"
+#include "IndicatorPlatform.h"
 #include "MainWindow.h"
 #include "Startup.h"
 
@@ -36,20 +39,26 @@ TPanel* NewPanel(TWinControl* Parent, TAlign Align, TColor Color) {
     return Panel;
 }
 
+// Design bounds at the screen's density.
+TRect Scaled(const TRect& Bounds) {
+    return {ScaleByDpi(Bounds.left), ScaleByDpi(Bounds.top), ScaleByDpi(Bounds.right), ScaleByDpi(Bounds.bottom)};
+}
+
 // A panel of Parent at design bounds.
 TPanel* NewPanel(TWinControl* Parent, const TRect& Bounds, TColor Color) {
     TPanel* Panel = NewPanel(Parent, alNone, Color);
-    Panel->SetBounds(Bounds.left, Bounds.top, RectWidth(Bounds), RectHeight(Bounds));
+    const TRect R = Scaled(Bounds);
+    Panel->SetBounds(R.left, R.top, RectWidth(R), RectHeight(R));
     return Panel;
 }
 
-// A panel of Parent aligned to a side, Size across it.
+// A panel of Parent aligned to a side, Size design pixels across it.
 TPanel* NewEdgePanel(TWinControl* Parent, TAlign Align, int32_t Size, TColor Color) {
     TPanel* Panel = NewPanel(Parent, Align, Color);
     if (Align == alTop || Align == alBottom)
-        Panel->SetHeight(Size);
+        Panel->SetHeight(ScaleByDpi(Size));
     else
-        Panel->SetWidth(Size);
+        Panel->SetWidth(ScaleByDpi(Size));
     return Panel;
 }
 
@@ -57,10 +66,10 @@ TLabel* NewLabel(TWinControl* Parent, int32_t X, int32_t Y, const String& Captio
                  TFontStyles Style = {}) {
     auto* Label = new TLabel(Parent);
     Label->SetParent(Parent);
-    SetSegoeFont(Label, FontHeight, Style);
+    SetSegoeFont(Label, ScaleByDpi(FontHeight), Style);
     Label->SetCaption(Caption);
-    Label->SetLeft(X);
-    Label->SetTop(Y);
+    Label->SetLeft(ScaleByDpi(X));
+    Label->SetTop(ScaleByDpi(Y));
     return Label;
 }
 
@@ -70,9 +79,10 @@ TSkLabel* NewLangLabel(TWinControl* Parent, const TRect& Bounds, int32_t FontHei
     auto* Label = new TSkLabel(Parent);
     Label->SetParent(Parent);
     Label->SetAutoSize(false);
-    SetSegoeFont(Label, FontHeight, {fsBold});
+    SetSegoeFont(Label, ScaleByDpi(FontHeight), {fsBold});
     Label->SetImages(Flags);
-    Label->SetBounds(Bounds.left, Bounds.top, RectWidth(Bounds), RectHeight(Bounds));
+    const TRect R = Scaled(Bounds);
+    Label->SetBounds(R.left, R.top, RectWidth(R), RectHeight(R));
     return Label;
 }
 
@@ -87,7 +97,7 @@ TTimer* NewTimer(TComponent* Owner, uint32_t Interval, TNotifyEvent OnTimer) {
 TPngSpeedButton* NewButton(TWinControl* Parent, int32_t X, const String& Hint, int32_t ImageIndex) {
     auto* Button = new TPngSpeedButton(Parent);
     Button->SetParent(Parent);
-    Button->SetBounds(X, 0, 23, 22);
+    Button->SetBounds(ScaleByDpi(X), 0, ScaleByDpi(23), ScaleByDpi(22));
     Button->SetFlat(true);
     Button->SetHint(Hint);
     Button->SetImages(DM->IL_16);
@@ -147,6 +157,13 @@ void SetOverlayShown(TCustomForm* Form, bool Shown) {
     SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, Keep | (Shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
+void KeepOnWorkArea(TCustomForm* Form, TPoint At) {
+    const TRect Area = IndicatorPlatform().WorkAreaAt(At);
+    const int32_t Left = std::max<int32_t>(std::min<int32_t>(Form->Left(), Area.right - Form->Width()), Area.left);
+    const int32_t Top = std::max<int32_t>(std::min<int32_t>(Form->Top(), Area.bottom - Form->Height()), Area.top);
+    Form->SetBounds(Left, Top, Form->Width(), Form->Height());
+}
+
 void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable) {
     Timer->SetEnabled(false);
     Timer->SetInterval(static_cast<uint32_t>(Seconds) * 1000);
@@ -174,6 +191,14 @@ void TOverlayForm::CreateParams(TCreateParams& Params) {
     Params.ExStyle = WS_EX_TOOLWINDOW;
 }
 
+void TOverlayForm::Dispatch(TMessage& Message) {
+    if (Message.Msg == CM_SHOWINGCHANGED && !Parent()) {
+        ShowWindow(FHandle, Message.WParam ? SW_SHOWNOACTIVATE : SW_HIDE);
+        return;
+    }
+    TForm::Dispatch(Message);
+}
+
 // Asking changes nothing: the end may yet be cancelled.
 void TOverlayForm::WMQueryEndSession(TMessage& Message) { Message.Result = 1; }
 
@@ -188,6 +213,12 @@ void TOverlayForm::WMEndSession(TMessage& Message) {
 
 TIndicatorForm::TIndicatorForm(TComponent* AOwner) : TOverlayForm(AOwner) {
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+}
+
+void TIndicatorForm::Dispatch(TMessage& Message) {
+    TOverlayForm::Dispatch(Message);
+    if (Message.Msg == CM_COLORCHANGED && HandleAllocated())
+        RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TIndicatorForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = false; }
@@ -208,8 +239,8 @@ void TIndicatorForm::DragBy(std::initializer_list<TControl*> Controls) {
 // ---- TfLangInfo -------------------------------------------------------------
 
 TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
-    SetBounds(0, 0, 200, 30);
-    SetSegoeFont(this, 12);
+    SetBounds(0, 0, ScaleByDpi(200), ScaleByDpi(30));
+    SetSegoeFont(this, ScaleByDpi(12));
     SetShowHint(true);
 
     PanelBorderT = NewEdgePanel(this, alTop, 2, clBlack);
@@ -225,10 +256,10 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
     L_Lang = NewLangLabel(this, Bounds(85, 3, 58, 22), 16, DM->IL_Flag25);
 
     Panel_Time = NewPanel(this, Bounds(304, 36, 80, 26), clBlack);
-    SetSegoeFont(Panel_Time, 16, {fsBold});
+    SetSegoeFont(Panel_Time, ScaleByDpi(16), {fsBold});
     Panel_Time->Font()->SetColor(0xD4FF7F);
     Panel_Date = NewPanel(this, Bounds(304, 68, 160, 26), clBlack);
-    SetSegoeFont(Panel_Date, 16, {fsBold});
+    SetSegoeFont(Panel_Date, ScaleByDpi(16), {fsBold});
     Panel_Date->Font()->SetColor(0xFACE87);
 
     PanelR = NewEdgePanel(this, alRight, 50, clBtnFace);
@@ -294,9 +325,9 @@ void TfLangInfo::btnDemoClick(TObject*) {
 // ---- TfLangInfoMouse --------------------------------------------------------
 
 TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
-    SetBounds(0, 0, 200, 40);
+    SetBounds(0, 0, ScaleByDpi(200), ScaleByDpi(40));
     SetColor(0xF0FBFF);
-    SetSegoeFont(this, 11);
+    SetSegoeFont(this, ScaleByDpi(11));
 
     PanelBorderT = NewEdgePanel(this, alTop, 1, clBlack);
     PanelBorderB = NewEdgePanel(this, alBottom, 1, clBlack);
@@ -352,9 +383,8 @@ void TfLangInfoMouse::FormShow(TObject*) {
     PanelBorderL->SetWidth(Line);
     PanelBorderR->SetWidth(Line);
     MakeTopmost(this);
-    Panel_Caps_Nums_Lang->SetAlign(alNone);
-    Panel_Caps_Nums_Lang->SetBounds(PanelBorderL->Width(), PanelBorderT->Height(), Panel_Caps_Nums_Lang->Width(),
-                                    Height() - PanelBorderT->Height() - PanelBorderB->Height());
+    // The column stays aligned to the left of the panel inside the frame,
+    // so that it keeps the panel's height as the indicator is sized.
     L_WindowClass->SetTop(PanelBorderT->Height());
     L_AppName->SetTop(L_WindowClass->Top() + L_WindowClass->Height());
     L_Time->SetTop(L_AppName->Top() + L_AppName->Height());
@@ -374,8 +404,8 @@ void TfLangInfoMouse::TimerAutoHideTimer(TObject*) {
 // ---- TfLangInfoCaret --------------------------------------------------------
 
 TfLangInfoCaret::TfLangInfoCaret(TComponent* AOwner) : TIndicatorForm(AOwner) {
-    SetBounds(0, 0, 110, 20);
-    SetSegoeFont(this, 11);
+    SetBounds(0, 0, ScaleByDpi(110), ScaleByDpi(20));
+    SetSegoeFont(this, ScaleByDpi(11));
     L_Lang = NewLabel(this, 20, 2, L"US", 11, {fsBold});
     L_CAPS = NewLabel(this, 42, 2, L"CAPS", 11, {fsBold});
     L_NUM = NewLabel(this, 75, 2, L"NUM", 11, {fsBold});

@@ -26,6 +26,9 @@ void SetStayOnTop(TCustomForm* Form, bool Value);
 // Shows or hides Form's window on top without moving, sizing or activating
 // it, leaving its Visible flag alone.
 void SetOverlayShown(TCustomForm* Form, bool Shown);
+// Moves Form the least it takes to lie wholly on the work area of the
+// monitor at At (its top left corner kept where the form is larger).
+void KeepOnWorkArea(TCustomForm* Form, TPoint At);
 // Stops Timer and, when Enable, starts it again for Seconds.
 void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable);
 // Starts the clock timers at one moment, so that one wake of the message
@@ -39,6 +42,9 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    // Shown on its own it never takes the activation from the window the
+    // user works in.
+    void Dispatch(TMessage& Message) override;
     void WMQueryEndSession(TMessage& Message) override;
     void WMEndSession(TMessage& Message) override;
 };
@@ -53,6 +59,9 @@ public:
     TColor LedOnColor = 0x00FF00;
 
 protected:
+    // A new colour repaints the whole form at once: the language label lets
+    // the form's colour show through and would keep the old one.
+    void Dispatch(TMessage& Message) override;
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     // A left-button press starts the system's move loop.
     void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -283,8 +283,24 @@ void TSettings::Exchange(TVisitor& V) {
     }
 }
 
+String DamagedFileName(const String& Path) {
+    const String Ext = ExtractFileExt(Path);
+    const String Stem = Path.substr(0, Path.size() - Ext.size()) + L".damaged";
+    String Name = Stem + Ext;
+    for (int Number = 2; FileExists(Name); ++Number) Name = Stem + L"-" + IntToStr(Number) + Ext;
+    return Name;
+}
+
 void TSettings::SaveToFile(const String& Path) {
-    if (FLoadFailed) return;
+    if (!FDamagedFile.empty() && FileExists(FDamagedFile)) {
+        if (FileExists(FDamagedKeptAs)) FDamagedKeptAs = DamagedFileName(FDamagedFile);
+        if (!MoveFileW(FDamagedFile.c_str(), FDamagedKeptAs.c_str()))
+            throw EFCreateError(Format(L"The settings are not saved: the settings file \"%s\" that could not be "
+                                       L"read cannot be kept as \"%s\".",
+                                       FDamagedFile, FDamagedKeptAs));
+    }
+    FDamagedFile.clear();
+    FDamagedKeptAs.clear();
     const auto Document = CreateJsObject(L"{}");
     TFileWriter Writer(*Document);
     Exchange(Writer);
@@ -308,12 +324,13 @@ void TSettings::LoadFromFile(const String& Path) {
         TFileReader Reader(*Document);
         Exchange(Reader);
     } catch (const Exception& E) {
-        FLoadFailed = true;
+        FDamagedFile = Path;
+        FDamagedKeptAs = DamagedFileName(Path);
         CentreMainWindow();
         throw ESettingsFileError(
             Format(L"The settings file \"%s\" cannot be read: %s\r\n\r\n"
-                   L"The default settings are used, and the file is left as it is.",
-                   Path, E.Message));
+                   L"The default settings are used. When they are next saved, the file is kept as \"%s\".",
+                   Path, E.Message, FDamagedKeptAs));
     }
 }
 

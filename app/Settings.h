@@ -42,8 +42,10 @@ public:
 
     // Writes the whole file and puts it in place of the old one in one step;
     // when that fails the old file stays and the error is raised. Once a load
-    // of this object has failed it writes nothing: the file it could not read
-    // is the user's and stays as it is.
+    // of this object has failed, the first save first keeps the file it could
+    // not read under the name the load's error gave (another free name if
+    // that one has been taken since); when the file cannot be kept nothing is
+    // written and the error is raised.
     void SaveToFile(const String& Path);
     // Reads the keys the file has; the others keep their values. The numbers
     // the settings pages offer in number boxes are kept within the boxes'
@@ -52,7 +54,8 @@ public:
     // a JSON object, a value of the wrong kind, a colour that is not
     // hexadecimal, larger than SettingsFileSizeLimit) changes nothing but
     // the window's place, centred as without a file, and raises
-    // ESettingsFileError.
+    // ESettingsFileError, which names the file and the free name
+    // (DamagedFileName) it will be kept as.
     void LoadFromFile(const String& Path);
     // Refills ExcludeClassMatchList and ExcludeAppMatchList with the
     // upper-cased names of the enabled entries while their switch is on.
@@ -146,8 +149,15 @@ private:
     void ReadExcludePages(TfMain& Form);
 
     ISettingsFormValues& FForms;
-    bool FLoadFailed = false;
+    // The file a load could not read, and the name it is to be kept as; both
+    // empty once it is kept (or when every load succeeded).
+    String FDamagedFile;
+    String FDamagedKeptAs;
 };
+
+// The first name "NAME.damaged.EXT", "NAME.damaged-2.EXT", ... beside Path
+// that no file has.
+String DamagedFileName(const String& Path);
 
 // The one settings object, made and loaded by the settings window.
 extern TSettings* AppSettings;

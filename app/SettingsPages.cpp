@@ -60,8 +60,9 @@ public:
         Button->OnClick = std::move(OnClick);
         return Button;
     }
-    TCheckBox* Check(const String& Name, TNotifyEvent OnClick) {
-        auto* Box = Make<TCheckBox>(Name, ScaleByDpi(20), 0);
+    TCheckBox* Check(const String& Name, const String& Caption, TNotifyEvent OnClick) {
+        auto* Box = Make<TCheckBox>(Name, ScaleByDpi(SideBoxWidth), 0);
+        Box->SetCaption(Caption);
         Box->SetChecked(true);
         Box->OnClick = std::move(OnClick);
         return Box;
@@ -76,6 +77,11 @@ public:
 
     // Leaves Width design pixels empty in the row.
     void Skip(int32_t Width) { FX += ScaleByDpi(Width); }
+    // The top of the current row.
+    int32_t Top() const { return FTop; }
+
+    // The width of a side's check box.
+    static constexpr int32_t SideBoxWidth = 70;
 
     // A control of the row's height at the row's next place, Width wide
     // (its own width when 0), Down lower than the row.
@@ -330,7 +336,7 @@ void TfMain::CreateDesktopBorderPage() {
         Panel->SetColor(clWhite);
         Panel->SetCaption(Caption);
         Panel->Font()->SetName(L"Tahoma");
-        Panel->Font()->SetHeight(-19);
+        Panel->Font()->SetHeight(-ScaleByDpi(19));
         const TAlign Aligns[4] = {alLeft, alRight, alTop, alBottom};
         for (int Side = 0; Side < 4; ++Side) {
             Sides[Side] = new TShape(this);
@@ -349,22 +355,30 @@ void TfMain::CreateDesktopBorderPage() {
     ShapeLineL2 = Taskbar[0], ShapeLineR2 = Taskbar[1], ShapeLineT2 = Taskbar[2], ShapeLineB2 = Taskbar[3];
 
     const auto Changed = [this](TObject* S) { swShowWorkareaBorderClick(S); };
-    // A switch and its four side boxes, laid as the sides of a rectangle.
+    TPanel* Settings = NewSettingsPanel(this, Panel_DesktopBorder, 200);
+    // A switch and its four side boxes, laid round a drawn rectangle.
     const auto Group = [&](TPageRows& Rows, const String& Name, const String& Caption, const String& Boxes,
                            TCheckBox* (&Sides)[4]) {
         TNvSwitch* Switch = Rows.Row().Switch(Name, Caption, Changed);
-        const wchar_t* Suffixes[4] = {L"_L", L"_R", L"_T", L"_B"};
-        Rows.Row(40);
-        Sides[2] = Rows.Check(Boxes + Suffixes[2], Changed);
+        constexpr int32_t Box = TPageRows::SideBoxWidth, Gap = 10;
+        Rows.Row(Box + Gap);
+        Sides[2] = Rows.Check(Boxes + L"_T", L"Top", Changed);
+        const int32_t RectangleTop = Sides[2]->Top() + Sides[2]->Height() + ScaleByDpi(2);
         Rows.Row(0);
-        Sides[0] = Rows.Check(Boxes + Suffixes[0], Changed);
-        Rows.Skip(36);
-        Sides[1] = Rows.Check(Boxes + Suffixes[1], Changed);
-        Rows.Row(40);
-        Sides[3] = Rows.Check(Boxes + Suffixes[3], Changed);
+        Sides[0] = Rows.Check(Boxes + L"_L", L"Left", Changed);
+        Rows.Skip(Box + 2 * Gap - 8);
+        Sides[1] = Rows.Check(Boxes + L"_R", L"Right", Changed);
+        Rows.Row(Box + Gap);
+        Sides[3] = Rows.Check(Boxes + L"_B", L"Bottom", Changed);
+        auto* Frame = new TShape(this);
+        Frame->SetParent(Settings);
+        Frame->Brush()->SetStyle(bsClear);
+        Frame->Pen()->SetColor(clGray);
+        Frame->SetBounds(Sides[0]->Left() + Sides[0]->Width() + ScaleByDpi(2), RectangleTop,
+                         Sides[1]->Left() - Sides[0]->Left() - Sides[0]->Width() - ScaleByDpi(4),
+                         Sides[3]->Top() - RectangleTop - ScaleByDpi(2));
         return Switch;
     };
-    TPanel* Settings = NewSettingsPanel(this, Panel_DesktopBorder, 200);
     TPageRows Rows(this, Settings), TaskbarRows(this, Settings, 320);
     TCheckBox* WorkareaBoxes[4];
     TCheckBox* TaskbarBoxes[4];

@@ -101,16 +101,18 @@ void PlaceCaretTag(TfLangInfoCaret& Tag, int32_t Side) {
 }
 
 // The tag moves to a caret that moved to a point off both axes.
+// It is sized first, so that it keeps wholly on the caret's work area.
 void FollowCaret(TfLangInfoCaret& Tag, const TSettings& S, int64_t Now) {
     RestartCaretAutoHide(Tag, S);
-    PlaceCaretTag(Tag, S.CaretIndicator_Positon);
-    Tag.SetAlphaBlend(S.CaretIndicator_IsTransparent);
-    Tag.SetAlphaBlendValue(static_cast<uint8_t>(S.CaretIndicator_TransparentValue));
     const int32_t Width = RightEdge(S.CaretIndicator_IsShowCapsNum ? Tag.L_NUM : Tag.L_Lang) + ScaleByDpi(4);
     if (Width != Tag.Width()) {
         Tag.SetWidth(Width);
         Tag.Invalidate();
     }
+    PlaceCaretTag(Tag, S.CaretIndicator_Positon);
+    KeepOnWorkArea(&Tag, TPoint{CaretX, CaretY});
+    Tag.SetAlphaBlend(S.CaretIndicator_IsTransparent);
+    Tag.SetAlphaBlendValue(static_cast<uint8_t>(S.CaretIndicator_TransparentValue));
     ShowCaretTag(Tag, Now);
 }
 
@@ -250,6 +252,7 @@ void UpdateDesktopPreview(const TSettings& S, int32_t Flag, bool SettingsShown, 
     }
     SpreadDesktopColors(Preview);
     FitDesktopWidth(Preview, S);
+    CentreInParent(&Preview);
 }
 
 // ---- Mouse indicator and its preview ------------------------------------------
@@ -299,6 +302,7 @@ void UpdateMousePreview(const TSettings& S, const String& Language, int32_t Flag
     Preview.L_AppName->SetVisible(S.MouseIndicator_IsWindowInfo);
     Preview.L_Time->SetVisible(S.MouseIndicator_IsShowTime);
     SizeMouseIndicator(Preview, S);
+    CentreInParent(&Preview);
 }
 
 // ---- Border strips ------------------------------------------------------------

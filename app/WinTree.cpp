@@ -94,8 +94,8 @@ TPanel* NewBar(TWinControl* Parent, TAlign Align, int32_t Height) {
 // A caption at Left design pixels, centred in Parent's height.
 TLabel* NewLabel(TWinControl* Parent, int32_t Left, const String& Caption) {
     auto* Label = new TLabel(Parent);
+    Label->SetParent(Parent);  // measured in the parent's font
     Label->SetCaption(Caption);
-    Label->SetParent(Parent);
     Label->SetLeft(ScaleByDpi(Left));
     Label->SetTop((Parent->Height() - Label->Height()) / 2);
     return Label;
@@ -186,6 +186,11 @@ void TfWinTree::CreateBottomPanel() {
     btnClose->SetParent(CloseStrip);
     btnClose->SetBounds(0, ScaleByDpi(2), ScaleByDpi(90), ScaleByDpi(30));
     btnClose->OnClick = [this](TObject*) { Close(); };
+}
+
+void TfWinTree::FitBottomRow() {
+    const int32_t Room = btnClose->Parent()->Left() - ScaleByDpi(8) - edProcessName->Left();
+    edProcessName->SetWidth(std::min(ScaleByDpi(270), Room));
 }
 
 void TfWinTree::CreateTree() {
@@ -381,10 +386,21 @@ void TfWinTree::edWindowsClassRightButtonClick(TObject* Sender) {
     Clipboard()->SetAsText(Edit->Text());
 }
 
+// The cell under the mouse when it is one of the focused row (a right click
+// focuses the row it hits), else the focused cell (the menu key).
+TColumnIndex TfWinTree::PopupColumn(PVirtualNode Node) {
+    TPoint At;
+    GetCursorPos(&At);
+    At = vstWinTree->ScreenToClient(At);
+    THitInfo Hit;
+    vstWinTree->GetHitTestInfoAt(At.x, At.y, true, Hit);
+    return Hit.HitNode == Node && Hit.HitColumn >= 0 ? Hit.HitColumn : vstWinTree->FocusedColumn();
+}
+
 void TfWinTree::pmWinTreePopup(TObject*) {
     PVirtualNode Node = vstWinTree->FocusedNode();
     if (!Node) return;
-    const String Text = vstWinTree->Text(Node, vstWinTree->FocusedColumn());
+    const String Text = vstWinTree->Text(Node, PopupColumn(Node));
     pmm_CopyToClipboard->SetHint(Text);
     pmm_CopyToClipboard->SetCaption(Text);
     const bool HasText = !Trim(Text).empty();
@@ -406,15 +422,21 @@ void ShowWinTree(TComponent* Owner) {
     if (!fWinTree) {
         fWinTree = new TfWinTree(Owner);
         fWinTree->AfterConstruction();
-        // Centred on the owner's window, or on the screen without one.
-        RECT Area;
+        // Centred on the owner's window, or on the screen without one, and
+        // kept wholly on the work area, made smaller where it is larger.
+        RECT Area, Work;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
         auto* OwnerForm = dynamic_cast<TCustomForm*>(Owner);
         if (OwnerForm && OwnerForm->HandleAllocated())
             GetWindowRect(OwnerForm->Handle(), &Area);
         else
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
-        fWinTree->SetBounds((Area.left + Area.right - fWinTree->Width()) / 2,
-                            (Area.top + Area.bottom - fWinTree->Height()) / 2, fWinTree->Width(), fWinTree->Height());
+            Area = Work;
+        const int32_t Width = std::min<int32_t>(fWinTree->Width(), Work.right - Work.left);
+        const int32_t Height = std::min<int32_t>(fWinTree->Height(), Work.bottom - Work.top);
+        const int32_t Left = std::clamp<int32_t>((Area.left + Area.right - Width) / 2, Work.left, Work.right - Width);
+        const int32_t Top = std::clamp<int32_t>((Area.top + Area.bottom - Height) / 2, Work.top, Work.bottom - Height);
+        fWinTree->SetBounds(Left, Top, Width, Height);
     }
     fWinTree->Show();
+    fWinTree->FitBottomRow();  // laid out by now at the window's size
 }

@@ -38,6 +38,9 @@ public:
 
     // Lists the windows under a "Desktop" root again, the root expanded.
     void ReloadTree();
+    // Narrows the process name's edit where the window is narrower than
+    // its design, so that it ends before the Close button.
+    void FitBottomRow();
 
     TPanel* PanelTop;
     TPngSpeedButton* btnReload;
@@ -96,6 +99,8 @@ private:
     void vstWinTreeGetImageIndex(TBaseVirtualTree* Sender, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column,
                                  bool& Ghosted, TImageIndex& ImageIndex);
     void vstWinTreeChange(TBaseVirtualTree* Sender, PVirtualNode Node);
+    // The column whose text the first copy item offers for Node's row.
+    TColumnIndex PopupColumn(PVirtualNode Node);
 
     // Adds First and its next siblings, each with its children, under
     // Parent (nil: the top level).

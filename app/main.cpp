@@ -13,6 +13,7 @@ int RunProgram() {
         InitFolders();
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
+        ScreenPPI = Screen->PixelsPerInch();  // the forms are laid out at it
         Application->CreateForm(DM);
         Application->CreateForm(fMain);
         Application->Run();

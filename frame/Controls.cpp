@@ -793,6 +793,9 @@ void TWinControl::CreateWnd() {
         Class = Base;
         Class.lpfnWndProc = StdWndProc;
         Class.hInstance = Instance;
+        // A window of its own shows the program's icon, MAINICON of its
+        // resources, where there is one.
+        if (!(Params.Style & WS_CHILD)) Class.hIcon = LoadIconW(Instance, L"MAINICON");
         Class.lpszClassName = Params.WinClassName.c_str();
         if (!RegisterClassExW(&Class)) throw EOutOfResources(L"Error creating window class");
     }

@@ -445,12 +445,80 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     return true;
 }
 
+namespace {
+
+// The windowed controls inside Parent, each before those inside it: the
+// order Tab goes in.
+void CollectTabOrder(const TWinControl* Parent, std::vector<TWinControl*>& List) {
+    for (int I = 0; I < Parent->ControlCount(); ++I)
+        if (auto* Child = dynamic_cast<TWinControl*>(Parent->Controls(I))) {
+            List.push_back(Child);
+            CollectTabOrder(Child, List);
+        }
+}
+
+// Focuses the control after (or before) Current among those inside Parent,
+// going round: the next tab stop that can take the focus, or with
+// Siblings the next child of Parent whatever its tab stop.
+void SelectNext(const TWinControl* Parent, TWinControl* Current, bool GoForward, bool Siblings) {
+    std::vector<TWinControl*> List;
+    CollectTabOrder(Parent, List);
+    const auto Count = static_cast<ptrdiff_t>(List.size());
+    if (Count == 0) return;
+    ptrdiff_t Start = std::find(List.begin(), List.end(), Current) - List.begin();
+    if (Start == Count) Start = GoForward ? Count - 1 : 0;
+    ptrdiff_t I = Start;
+    do {
+        I = (I + (GoForward ? 1 : Count - 1)) % Count;
+        TWinControl* Control = List[static_cast<size_t>(I)];
+        if (Control->CanFocus() && (Siblings ? Control->Parent() == Parent : Control->TabStop())) {
+            Control->SetFocus();
+            return;
+        }
+    } while (I != Start);
+}
+
+// The keys a form uses as a dialog does when the focused control does not
+// want them: Tab and Shift+Tab go round the tab stops, an arrow moves to the
+// next or previous of the control's siblings (so through a group of radio
+// buttons). With Alt or Ctrl they are not the form's.
+bool IsDialogKey(TWinControl* Control, HWND Focus, WPARAM Key) {
+    LRESULT Wanted = DLGC_WANTALLKEYS | DLGC_WANTMESSAGE;
+    if (Key == VK_TAB)
+        Wanted |= DLGC_WANTTAB;
+    else if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
+        Wanted |= DLGC_WANTARROWS;
+    else
+        return false;
+    if (GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0) return false;
+    if (SendMessageW(Focus, WM_GETDLGCODE, Key, 0) & Wanted) return false;
+    TWinControl* Form = Control;
+    while (Form->Parent()) Form = Form->Parent();
+    if (!dynamic_cast<TCustomForm*>(Form)) return false;
+    if (Key == VK_TAB)
+        SelectNext(Form, Control, GetKeyState(VK_SHIFT) >= 0, false);
+    else if (Control->Parent())
+        SelectNext(Control->Parent(), Control, Key == VK_RIGHT || Key == VK_DOWN, true);
+    return true;
+}
+
+}  // namespace
+
+// A key for a window of this process that holds the mouse capture goes to
+// it as CN_ + the message; a dialog key the focused control does not want
+// is the form's.
 bool TApplication::IsKeyMsg(const MSG& Msg) {
     if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
     HWND Wnd = GetCapture();
     DWORD Process = 0;
-    if (!Wnd || (GetWindowThreadProcessId(Wnd, &Process), Process != GetCurrentProcessId())) return false;
-    return SendMessageW(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+    if (Wnd && (GetWindowThreadProcessId(Wnd, &Process), Process == GetCurrentProcessId()))
+        return SendMessageW(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+    if (Msg.message != WM_KEYDOWN) return false;
+    // The inner window of a system control (a combo box's edit) stands for
+    // the control.
+    for (Wnd = Msg.hwnd; Wnd; Wnd = GetWindowLongW(Wnd, GWL_STYLE) & WS_CHILD ? GetParent(Wnd) : nullptr)
+        if (TWinControl* Control = FindControl(Wnd)) return IsDialogKey(Control, Msg.hwnd, Msg.wParam);
+    return false;
 }
 
 void TApplication::ProcessMessages() {

@@ -318,7 +318,9 @@ protected:
 private:
     bool ProcessMessage(MSG& Msg);
     // Hands a key message to the window of this process that holds the mouse
-    // capture, as CN_ + the message; true when that window handled it.
+    // capture, as CN_ + the message; else takes a dialog key (Tab, an arrow)
+    // that the focused control does not want for its form. True when the
+    // key was handled so.
     bool IsKeyMsg(const MSG& Msg);
     void Idle();
 

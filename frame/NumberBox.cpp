@@ -36,10 +36,36 @@ void TNumberBox::ShowValue() {
     if (this->Text() != Text) SetText(Text);
 }
 
-void TNumberBox::ValidateText() {
+namespace {
+
+// Text of figures with an optional sign, its value held at the bounds of
+// int32_t however many figures it has; false for any other text.
+bool ReadClampedInteger(const String& Text, int32_t& Value) {
+    size_t At = Text.size() > 1 && (Text[0] == L'-' || Text[0] == L'+') ? 1 : 0;
+    if (At == Text.size()) return false;
+    const bool Negative = Text[0] == L'-';
     int64_t Number = 0;
-    if (!TryStrToInt64(Trim(Text()), Number)) return ShowValue();
-    SetValue(static_cast<int32_t>(std::clamp<int64_t>(Number, INT32_MIN, INT32_MAX)));
+    for (; At < Text.size(); ++At) {
+        if (Text[At] < L'0' || Text[At] > L'9') return false;
+        Number = std::min<int64_t>(Number * 10 + (Text[At] - L'0'), int64_t{INT32_MAX} + 1);
+    }
+    Value = static_cast<int32_t>(std::clamp<int64_t>(Negative ? -Number : Number, INT32_MIN, INT32_MAX));
+    return true;
+}
+
+}  // namespace
+
+void TNumberBox::ValidateText() {
+    int32_t Number = 0;
+    if (!ReadClampedInteger(Trim(Text()), Number)) return ShowValue();
+    SetValue(Number);
+}
+
+// The spin buttons are a child of the box: the edit's own drawing of the
+// text leaves them alone.
+void TNumberBox::CreateParams(TCreateParams& Params) {
+    TCustomEdit::CreateParams(Params);
+    Params.Style |= WS_CLIPCHILDREN;
 }
 
 void TNumberBox::CreateWnd() {
@@ -102,6 +128,12 @@ void TNumberBox::KeyDown(WORD& Key, TShiftState Shift) {
         break;
     }
     TCustomEdit::KeyDown(Key, Shift);
+}
+
+void TNumberBox::KeyPress(Char& Key) {
+    const bool Sign = Key == L'-' && (FMinValue < 0 || (FMinValue == 0 && FMaxValue == 0));
+    if (Key >= L' ' && (Key < L'0' || Key > L'9') && !Sign) Key = 0;
+    TCustomEdit::KeyPress(Key);
 }
 
 bool TNumberBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {

@@ -3,8 +3,9 @@
 
 #include "StdCtrls.h"
 
+// Only figures (and a minus sign when the limits allow one) can be typed.
 // The text is taken as the value when the box loses the focus or Enter is
-// pressed; the spin buttons inside its right edge, Up and Down, and the mouse
+// pressed, a number beyond the limits as the nearest limit; the spin buttons inside its right edge, Up and Down, and the mouse
 // wheel while UseMouseWheel is on, step the value by SmallStep.
 class TNumberBox : public TCustomEdit {
 public:
@@ -27,9 +28,11 @@ public:
     TNotifyEvent OnChangeValue;
 
 protected:
+    void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void Dispatch(TMessage& Message) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:

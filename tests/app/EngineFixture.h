@@ -52,7 +52,9 @@ public:
         State[VK_LSHIFT] = LeftShift;
         State[VK_RSHIFT] = RightShift;
     }
+    int32_t ScreenPixelsPerInch() override { return PixelsPerInch; }
     TRect PrimaryWorkArea() override { return WorkArea; }
+    TRect WorkAreaAt(TPoint) override { return WorkArea; }
     bool TaskbarRect(TRect& Rect) override {
         if (HasTaskbar) Rect = Taskbar;
         return HasTaskbar;
@@ -76,6 +78,7 @@ public:
     TPoint CaretObject{};
     BYTE Caps = 0, Num = 0;  // as GetKeyboardState gives them
     BYTE LeftShift = 0, RightShift = 0;
+    int32_t PixelsPerInch = 96;
     TRect WorkArea{0, 0, 1280, 1024};
     bool HasTaskbar = false;
     TRect Taskbar{};

@@ -3,6 +3,7 @@
 // pointer with both Shift keys.
 #include <gtest/gtest.h>
 
+#include "app/MouseHook.h"
 #include "app/SettingsPages.h"
 #include "app/Startup.h"
 #include "tests/app/EngineFixture.h"
@@ -160,17 +161,24 @@ TEST_F(ExcludeLists, TheAddActionsAppendCheckedRows) {
     EXPECT_EQ(Rows(Main->vstExclude_AppName).size(), 5u);
 }
 
-// Each add button shows its action's icon from the data module's icons.
+// Each add button shows its action's icon from the data module's icons,
+// no caption, and the action's hint.
 TEST_F(ExcludeLists, TheAddButtonsShowThePlusAndTheFolderIcons) {
-    const std::pair<TAction*, String> Icons[] = {{Main->Act_AddWinClassName, L"plus"},
-                                                 {Main->Act_AddAppName, L"plus"},
-                                                 {Main->Act_AddAppNameFromFolder, L"folder-plus"}};
-    for (const auto& [Action, Icon] : Icons) {
-        SCOPED_TRACE(String(Action->Name()));
-        TSpeedButton* Button = ButtonOf(Action);
+    const struct {
+        TAction* Action;
+        String Icon, Hint;
+    } Buttons[] = {{Main->Act_AddWinClassName, L"plus", L"Add"},
+                   {Main->Act_AddAppName, L"plus", L"Add"},
+                   {Main->Act_AddAppNameFromFolder, L"folder-plus", L"Add via Open Dialog"}};
+    for (const auto& B : Buttons) {
+        SCOPED_TRACE(String(B.Action->Name()));
+        TSpeedButton* Button = ButtonOf(B.Action);
         ASSERT_NE(Button, nullptr);
         ASSERT_NE(Button->Images(), nullptr);
-        EXPECT_EQ(Button->Images()->GetNameByIndex(Button->ImageIndex()), Icon);
+        EXPECT_EQ(Button->Images()->GetNameByIndex(Button->ImageIndex()), B.Icon);
+        EXPECT_EQ(Button->Caption(), L"");
+        EXPECT_EQ(Button->Hint(), B.Hint);
+        EXPECT_EQ(Button->Width(), ScaleByDpi(28));
     }
 }
 
@@ -234,7 +242,7 @@ TEST_F(ExcludeLists, BothShiftKeysAddTheWindowsEntriesOncePerPress) {
     for (int I = 0; I < 3; ++I) Pass();
     EXPECT_EQ(Dialogs.Boxes, 1);
     EXPECT_EQ(Dialogs.LastCaption, L"Norvane");
-    EXPECT_EQ(Dialogs.LastText, L"Window Class: Notepad\r\n\r\nApp Name: notepad.exe\r\n\r\nhas beed added to list.");
+    EXPECT_EQ(Dialogs.LastText, L"Window Class: Notepad\r\n\r\nApp Name: notepad.exe\r\n\r\nhas been added to list.");
     EXPECT_EQ(Rows(Main->vstExclude_WindowClass).size(), Classes + 1);
     EXPECT_EQ(Rows(Main->vstExclude_WindowClass).back(), L"1 Notepad");
     EXPECT_EQ(SelectedText(Main->vstExclude_AppName), L"notepad.exe");
@@ -255,4 +263,28 @@ TEST_F(ExcludeLists, NothingIsCapturedWithoutTheMouseIndicatorsNames) {
     Settings().MouseIndicator_IsShow = false;
     Pass();
     EXPECT_EQ(Dialogs.Boxes, 0);
+}
+
+// Over the program's own windows both Shift keys add nothing; over another
+// program's window again they add its names.
+TEST_F(ExcludeLists, TheProgramsOwnWindowsAreNeverCaptured) {
+    Main->Show();
+    Platform.Windows = {{Window(1), {L"Notepad", 1001, L"notepad.exe"}},
+                        {Window(2), {L"TfMain", OwnProcessId, L"Norvane.exe"}}};
+    const auto MoveOver = [&](HWND Pointed) {
+        Platform.Pointed = Pointed;
+        MSLLHOOKSTRUCT Event = {};
+        LowLevelMouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&Event));
+    };
+    const std::vector<String> Classes = Rows(Main->vstExclude_WindowClass);
+    MoveOver(Window(2));
+    ASSERT_EQ(fLangInfoMouse->L_WindowClass->Caption(), L"TfMain");
+    Platform.LeftShift = Platform.RightShift = 0x80;
+    Pass();
+    EXPECT_EQ(Dialogs.Boxes, 0);
+    EXPECT_EQ(Rows(Main->vstExclude_WindowClass), Classes);
+    MoveOver(Window(1));
+    Pass();
+    EXPECT_EQ(Dialogs.Boxes, 1);
+    EXPECT_EQ(Rows(Main->vstExclude_WindowClass).back(), L"1 Notepad");
 }

@@ -147,13 +147,16 @@ protected:
     std::vector<String> Reports;
 };
 
-// A file that cannot be read is reported with its name and what is wrong in
-// it; the start goes on with the defaults, and the file is never written.
+// A file that cannot be read is reported with its name, what is wrong in it
+// and the name it will be kept as; the start goes on with the defaults, and
+// a change on a page keeps the file and saves.
 TEST_F(SettingsWindowOnAFile, AFileThatCannotBeReadIsReportedAndTheStartGoesOn) {
     const std::string Bad = R"({"DesktopIndicator":{"IsShowDesktopIndicator":false,"BorderWidth":"wide"}})";
     Create(Bad);
     ASSERT_EQ(Reports.size(), 1u);
+    const String KeptAs = Folder.Path(L"settings.damaged.json");
     EXPECT_NE(Reports[0].find(L"\"" + SettingsFile + L"\""), String::npos) << Reports[0];
+    EXPECT_NE(Reports[0].find(L"\"" + KeptAs + L"\""), String::npos) << Reports[0];
     EXPECT_NE(Reports[0].find(L"\"BorderWidth\""), String::npos) << Reports[0];
     EXPECT_TRUE(fMain->TimerStart->Enabled());
     EXPECT_FALSE(IsStarting);
@@ -162,8 +165,14 @@ TEST_F(SettingsWindowOnAFile, AFileThatCannotBeReadIsReportedAndTheStartGoesOn) 
     EXPECT_GT(fMain->vstLang_DesktopIndicator->RootNodeCount(), 0u);
 
     SendMessageW(fMain->Handle(), WM_CLOSE, 0, 0);  // hides: the defaults minimise on close
-    AppSettings->SaveToFile(SettingsFile);
     EXPECT_EQ(SettingsFileText(), Bad);
+    fMain->Show();
+    fMain->edBorderWidth->SetValue(1);
+    std::ifstream Kept(std::filesystem::path(KeptAs), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), std::istreambuf_iterator<char>()), Bad);
+    std::string Saved = SettingsFileText();
+    std::erase(Saved, ' ');
+    EXPECT_NE(Saved.find("\"BorderWidth\":1,"), std::string::npos) << Saved;
 }
 
 // Closing saves the settings; a save that fails, as over a read-only file,

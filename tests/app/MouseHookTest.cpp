@@ -206,3 +206,29 @@ TEST_F(PointerMoves, ARealPointerMoveReachesTheHookAndIsPassedOn) {
     ASSERT_TRUE(PassedOn);
     EXPECT_EQ(fLangInfoMouse->Left(), RecordedMoves.back().x + 20);
 }
+
+// An error while a move is handled is reported to the application and goes
+// no further than the hook, which still passes the event on.
+TEST_F(PointerMoves, AnErrorInTheHookIsReportedAndStaysInIt) {
+    std::exception_ptr Reported;
+    Application->OnException = [&](TObject*, std::exception_ptr E) { Reported = E; };
+    LRESULT Result = -1;
+    EXPECT_NO_THROW(Result = MoveTo({500, 400}, Window(9)));  // a window the table does not know
+    Application->OnException = nullptr;
+    EXPECT_TRUE(Reported);
+    EXPECT_EQ(Result, 0);
+}
+
+// Near the edges of the work area the indicator stays wholly on it.
+TEST_F(PointerMoves, TheIndicatorKeepsOnTheWorkArea) {
+    Platform.WorkArea = {0, 0, 1280, 984};
+    for (const TPoint Pointer : {TPoint{5, 5}, TPoint{1275, 500}, TPoint{600, 983}}) {
+        SCOPED_TRACE(Pointer.x);
+        MoveTo(Pointer, Window(1));
+        const TRect R = fLangInfoMouse->BoundsRect();
+        EXPECT_GE(R.left, 0);
+        EXPECT_GE(R.top, 0);
+        EXPECT_LE(R.right, 1280);
+        EXPECT_LE(R.bottom, 984);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "app/SettingsPages.h"
@@ -210,4 +212,40 @@ TEST(SettingsWindowStart, TheAutorunSwitchShowsTheRunValue) {
     AutorunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     SettingsFile.clear();
     DM = nullptr;
+}
+
+// Tab goes from the navigation tree through the shown page's switches and
+// round again; Shift+Tab goes the other way. The hidden pages' controls are
+// passed over.
+TEST_F(SettingsWindow, TabAndShiftTabGoRoundThePagesTabStops) {
+    fMain->Show();
+    SetForegroundWindow(fMain->Handle());
+    BYTE Saved[256];
+    GetKeyboardState(Saved);
+    const auto Press = [&](bool Shift) {
+        BYTE Keys[256];
+        std::copy(std::begin(Saved), std::end(Saved), Keys);
+        Keys[VK_SHIFT] = Shift ? 0x80 : 0;
+        Keys[VK_CONTROL] = Keys[VK_MENU] = 0;
+        SetKeyboardState(Keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        // Through the application's handling, a bounded number of messages:
+        // the clocks' timers keep coming.
+        MSG Msg;
+        for (int I = 0; I < 1000 && PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE); ++I) Application->HandleMessage();
+        return FindControl(GetFocus());
+    };
+    const std::vector<TWinControl*> Forward = {fMain->swAutorun, fMain->swMinimizedOnStart, fMain->swMinimizedOnClose,
+                                               fMain->swMinimizedToTray, fMain->swMinimizedOnEsc, fMain->vstActions};
+    fMain->vstActions->SetFocus();
+    std::vector<TWinControl*> Seen;
+    for (size_t I = 0; I < Forward.size(); ++I) Seen.push_back(Press(false));
+    EXPECT_EQ(Seen, Forward);
+    Seen.clear();
+    for (size_t I = 0; I < Forward.size(); ++I) Seen.push_back(Press(true));
+    const std::vector<TWinControl*> Backward = {fMain->swMinimizedOnEsc, fMain->swMinimizedToTray,
+                                                fMain->swMinimizedOnClose, fMain->swMinimizedOnStart,
+                                                fMain->swAutorun, fMain->vstActions};
+    EXPECT_EQ(Seen, Backward);
+    SetKeyboardState(Saved);
 }

@@ -133,6 +133,24 @@ TEST_F(Overlays, TheCaretTagPaintsTheFlagThatFitsItsHeight) {
     }
 }
 
+// A new colour of the panel shows at once behind the language and flag,
+// without another window passing over them.
+TEST_F(Overlays, ANewColourRepaintsTheLanguageLabelAtOnce) {
+    FirstInstance<TfLangInfo> Panel(fLangInfo);
+    Panel->SetBounds(100, 100, 200, 30);
+    Panel->Show();
+    for (TColor Color : {clRed, clBlue}) {
+        Panel->SetColor(Color);
+        PumpUntil([] { return WindowsAwaitingPaint() == 0; });
+        TSkLabel& Lang = *Panel->L_Lang;
+        const TPoint At = Lang.ClientToScreen(Point(Lang.Width() - 2, Lang.Height() - 2));
+        HDC Screen = GetDC(nullptr);
+        const COLORREF Pixel = GetPixel(Screen, At.x, At.y);
+        ReleaseDC(nullptr, Screen);
+        EXPECT_EQ(static_cast<TColor>(Pixel), Color);
+    }
+}
+
 // A DPI change, wherever it arrives, resizes the first instance.
 TEST_F(Overlays, ADpiChangeOfAPreviewResizesTheFirstInstance) {
     FirstInstance<TfLangInfo> Desktop(fLangInfo);

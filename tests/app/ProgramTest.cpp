@@ -2,12 +2,15 @@
 // closed with WM_CLOSE; and the flag pictures among its resources.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "frame/ExtCtrls.h"
+#include "frame/Forms.h"
 #include "frame/PngImage.h"
 #include "frame/SysUtils.h"
 #include "tests/support/Gui.h"
@@ -66,6 +69,18 @@ TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
     HWND Main = Norvane.WaitForMainWindow();
     ASSERT_TRUE(Main) << "no main window shown";
     CloseAndExpectCleanExit(Norvane, Main);
+}
+
+// The executable's file shows the program's icon, and so do the program's
+// windows of their own (this test carries the same icon); a child window
+// shows none.
+TEST(Program, ShowsItsIcon) {
+    EXPECT_GE(ExtractIconExW(BuiltExe().c_str(), -1, nullptr, nullptr, 0), 1u);
+    TForm Form(nullptr);
+    EXPECT_NE(GetClassLongPtrW(Form.Handle(), GCLP_HICON), 0);
+    TPanel Panel(nullptr);
+    Panel.SetParent(&Form);
+    EXPECT_EQ(GetClassLongPtrW(Panel.Handle(), GCLP_HICON), 0);
 }
 
 TEST(Program, ASecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {

@@ -392,7 +392,7 @@ TEST(Settings, LoadingKeepsTheNumberBoxValuesWithinTheirLimits) {
     }
 }
 
-TEST(Settings, AFileThatFailsToLoadChangesNothingAndIsNeverWritten) {
+TEST(Settings, AFileThatFailsToLoadChangesNothingAndIsKeptAtTheNextSave) {
     std::string Oversized = "{}";
     Oversized.resize(SettingsFileSizeLimit + 1, ' ');
     struct Case {
@@ -435,7 +435,9 @@ TEST(Settings, AFileThatFailsToLoadChangesNothingAndIsNeverWritten) {
         const auto Message = ErrorOf<ESettingsFileError>([&] { Settings.LoadFromFile(Path); });
         ASSERT_TRUE(Message) << "no error";
         const String Head = L"The settings file \"" + Path + L"\" cannot be read: ";
-        const String Tail = L"\r\n\r\nThe default settings are used, and the file is left as it is.";
+        const String KeptAs = Folder.Path(L"settings.damaged.json");
+        const String Tail =
+            L"\r\n\r\nThe default settings are used. When they are next saved, the file is kept as \"" + KeptAs + L"\".";
         if (C.Reason.empty()) {
             EXPECT_EQ(Message->rfind(Head, 0), 0u) << *Message;
             EXPECT_NE(Message->find(L"(Line: "), String::npos) << *Message;
@@ -453,8 +455,12 @@ TEST(Settings, AFileThatFailsToLoadChangesNothingAndIsNeverWritten) {
         EXPECT_EQ(Forms.Main.left, MonitorWidth() / 2 - 320);
         EXPECT_EQ(Forms.Main.top, MonitorHeight() / 2 - 240);
 
+        EXPECT_FALSE(FileExists(KeptAs));
         Settings.SaveToFile(Path);
-        EXPECT_TRUE(ReadBytes(Path) == C.Bytes) << "the file was written";
+        EXPECT_TRUE(ReadBytes(KeptAs) == C.Bytes) << "the damaged file was not kept";
+        TFormValues SavedForms;
+        TSettings SavedSettings(SavedForms);
+        EXPECT_NO_THROW(SavedSettings.LoadFromFile(Path)) << "the settings were not saved";
     }
 
     // A file of the limit's size is still read.
@@ -462,6 +468,37 @@ TEST(Settings, AFileThatFailsToLoadChangesNothingAndIsNeverWritten) {
     TFormValues Forms;
     TSettings Settings(Forms);
     EXPECT_NO_THROW(Load(Settings, Largest));
+}
+
+// The damaged file never replaces one kept before, not even one made between
+// the load and the save; saves after the first save as usual, read back from
+// the disk.
+TEST(Settings, ADamagedFileIsKeptUnderAFreeNameAndLaterChangesAreSaved) {
+    TTempFolder Folder;
+    const String Path = Folder.Path(L"settings.json");
+    WriteBytes(Folder.Path(L"settings.damaged.json"), "earlier");
+    WriteBytes(Path, "{broken");
+    TFormValues Forms;
+    TSettings Settings(Forms);
+    const auto Message = ErrorOf<ESettingsFileError>([&] { Settings.LoadFromFile(Path); });
+    ASSERT_TRUE(Message);
+    EXPECT_NE(Message->find(L"\"" + Folder.Path(L"settings.damaged-2.json") + L"\""), String::npos) << *Message;
+    WriteBytes(Folder.Path(L"settings.damaged-2.json"), "made meanwhile");
+
+    Settings.BorderWidth = 3;
+    Settings.SaveToFile(Path);
+    EXPECT_EQ(ReadBytes(Folder.Path(L"settings.damaged.json")), "earlier");
+    EXPECT_EQ(ReadBytes(Folder.Path(L"settings.damaged-2.json")), "made meanwhile");
+    EXPECT_EQ(ReadBytes(Folder.Path(L"settings.damaged-3.json")), "{broken");
+    Settings.IsShowTime = false;
+    Settings.SaveToFile(Path);
+    EXPECT_FALSE(FileExists(Folder.Path(L"settings.damaged-4.json")));
+
+    TFormValues ReadForms;
+    TSettings Read(ReadForms);
+    Read.LoadFromFile(Path);
+    EXPECT_EQ(Read.BorderWidth, 3);
+    EXPECT_FALSE(Read.IsShowTime);
 }
 
 // Held open without FILE_SHARE_DELETE, as an editor or a virus scanner may

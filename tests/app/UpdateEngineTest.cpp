@@ -203,6 +203,22 @@ TEST_F(UpdateEngine, StripsLieOnTheWorkAreaAndTheTaskbar) {
     }
 }
 
+// Strips switched on appear without taking the activation from the window
+// the user works in.
+TEST_F(UpdateEngine, StripsShowWithoutTakingTheActivation) {
+    Pass();
+    ASSERT_FALSE(IsWindowVisible(WorkareaBorders[0]->Handle()));
+    TForm Work(nullptr);
+    Work.Show();
+    SetForegroundWindow(Work.Handle());
+    ASSERT_EQ(GetForegroundWindow(), Work.Handle());
+    Settings().IsShowWorkareaBorder = true;
+    Pass();
+    for (TfDesktopBorder* Strip : WorkareaBorders) EXPECT_TRUE(IsWindowVisible(Strip->Handle()));
+    EXPECT_EQ(GetForegroundWindow(), Work.Handle());
+    EXPECT_EQ(GetActiveWindow(), Work.Handle());
+}
+
 // Whether Upper stands above Lower in the z-order.
 bool StandsAbove(HWND Upper, HWND Lower) {
     for (HWND Window = GetWindow(Lower, GW_HWNDPREV); Window; Window = GetWindow(Window, GW_HWNDPREV))
@@ -390,6 +406,28 @@ TEST_F(UpdateEngine, TheCaretTagStandsBesideTheCaret) {
         EXPECT_EQ(fLangInfoCaret->Width(), W);
         EXPECT_TRUE(Shown(fLangInfoCaret));
         EXPECT_EQ(fLangInfoCaret->ShownAt, Platform.Clock);
+    }
+}
+
+// Beside a caret near an edge of the work area the tag stays wholly on it.
+TEST_F(UpdateEngine, TheCaretTagKeepsOnTheWorkArea) {
+    Platform.WorkArea = {0, 0, 1280, 984};
+    const struct {
+        int32_t Side;
+        TPoint Caret;
+    } Cases[] = {{2, {30, 500}}, {0, {30, 5}}, {3, {1275, 980}}, {1, {1275, 5}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Side);
+        Settings().CaretIndicator_Positon = C.Side;
+        PutCaret(Platform, {640, 500});  // moved away first, so that the next place is a move
+        Pass();
+        PutCaret(Platform, C.Caret);
+        Pass();
+        const TRect R = fLangInfoCaret->BoundsRect();
+        EXPECT_GE(R.left, 0);
+        EXPECT_GE(R.top, 0);
+        EXPECT_LE(R.right, 1280);
+        EXPECT_LE(R.bottom, 984);
     }
 }
 

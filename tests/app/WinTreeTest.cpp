@@ -298,6 +298,7 @@ TEST_F(WinTree, TheCopyCommandsPutTheirTextOnTheClipboard) {
         return Clipboard()->AsText();
     };
 
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);  // off the tree
     FocusRow(Own, 1);
     Browser->pmWinTreePopup(Browser->pmWinTree);
     EXPECT_TRUE(Browser->pmm_CopyToClipboard->Visible());
@@ -322,6 +323,17 @@ TEST_F(WinTree, TheCopyCommandsPutTheirTextOnTheClipboard) {
     Clipboard()->SetAsText(L"-");
     Tree().CopyToClipboard();
     EXPECT_NE(Clipboard()->AsText().find(L"Copied Title"), String::npos) << Clipboard()->AsText();
+
+    // A right click on another cell of the focused row offers that cell.
+    PVirtualNode Node = FocusRow(Own, 0);
+    const TRect Cell = Tree().GetDisplayRect(Node, 2, false);
+    const TPoint At = Tree().ClientToScreen(Point((Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2));
+    SetCursorPos(At.x, At.y);
+    Browser->pmWinTreePopup(Browser->pmWinTree);
+    const String Handle = IntToStr(static_cast<int64_t>(reinterpret_cast<intptr_t>(Own)));
+    EXPECT_EQ(Browser->pmm_CopyToClipboard->Caption(), Handle);
+    EXPECT_EQ(ClipboardAfter(Browser->pmm_CopyToClipboard), Handle);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
 
     // A blank cell hides the first copy item and its heading.
     FocusRow(Untitled, 1);

@@ -1,9 +1,13 @@
-// Forms and the application object with real (hidden) windows.
+// Forms and the application object with real (hidden) windows; the dialog
+// keys on a shown form.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
+#include "frame/StdCtrls.h"
 
 namespace {
 
@@ -142,4 +146,94 @@ TEST(Screen, ReportsTheDisplaysPixelsPerInch) {
     HDC DC = GetDC(nullptr);
     EXPECT_EQ(Screen->PixelsPerInch(), GetDeviceCaps(DC, LOGPIXELSY));
     ReleaseDC(nullptr, DC);
+}
+
+namespace {
+
+// A shown form with an edit, a panel of two check boxes (one hidden, one
+// disabled beside them), a drop-down list and a check box that is no tab
+// stop; keys reach the focused window through the application's loop.
+class DialogKeys : public testing::Test {
+protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 400, 300);
+        Edit = Place<TEdit>(Form.get(), 10);
+        Panel = Place<TPanel>(Form.get(), 40);
+        Panel->SetHeight(120);
+        First = Place<TCheckBox>(Panel, 0);
+        Place<TCheckBox>(Panel, 25)->Hide();
+        Place<TCheckBox>(Panel, 50)->SetEnabled(false);
+        Second = Place<TCheckBox>(Panel, 75);
+        List = Place<TComboBox>(Form.get(), 170);
+        Place<TCheckBox>(Form.get(), 200)->SetTabStop(false);
+        Form->Show();
+        SetForegroundWindow(Form->Handle());
+        GetKeyboardState(SavedKeys);
+    }
+    void TearDown() override { SetKeyboardState(SavedKeys); }
+
+    template <class T>
+    T* Place(TWinControl* Parent, int Top) {
+        auto* Control = new T(Form.get());
+        Control->SetParent(Parent);
+        Control->SetBounds(10, Top, 150, 22);
+        return Control;
+    }
+
+    // Presses Key on the focused window with Shift and Ctrl held as given.
+    void Press(WORD Key, bool Shift = false, bool Ctrl = false) {
+        BYTE Keys[256];
+        GetKeyboardState(Keys);
+        Keys[VK_SHIFT] = Shift ? 0x80 : 0;
+        Keys[VK_CONTROL] = Ctrl ? 0x80 : 0;
+        SetKeyboardState(Keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, Key, 1);
+        // Through the application's handling, a bounded number of messages.
+        MSG Msg;
+        for (int I = 0; I < 1000 && PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE); ++I) Application->HandleMessage();
+    }
+
+public:  // named by the cases' member pointers
+    std::unique_ptr<TForm> Form;
+    TWinControl* Edit = nullptr;
+    TPanel* Panel = nullptr;
+    TWinControl* First = nullptr;
+    TWinControl* Second = nullptr;
+    TWinControl* List = nullptr;
+    BYTE SavedKeys[256] = {};
+};
+
+}  // namespace
+
+// Tab goes round the tab stops that can take the focus, into and out of
+// the panel; Shift+Tab goes back; an arrow moves among the focused
+// control's siblings, unless the control wants the arrows itself.
+TEST_F(DialogKeys, MoveTheFocusAsInADialog) {
+    const struct {
+        const char* Name;
+        TWinControl* DialogKeys::*From;
+        WORD Key;
+        bool Shift, Ctrl;
+        TWinControl* DialogKeys::*To;
+    } Cases[] = {
+        {"Tab into the panel", &DialogKeys::Edit, VK_TAB, false, false, &DialogKeys::First},
+        {"Tab past hidden and disabled", &DialogKeys::First, VK_TAB, false, false, &DialogKeys::Second},
+        {"Tab out of the panel", &DialogKeys::Second, VK_TAB, false, false, &DialogKeys::List},
+        {"Tab round to the first", &DialogKeys::List, VK_TAB, false, false, &DialogKeys::Edit},
+        {"Shift+Tab round to the last", &DialogKeys::Edit, VK_TAB, true, false, &DialogKeys::List},
+        {"Shift+Tab back into the panel", &DialogKeys::List, VK_TAB, true, false, &DialogKeys::Second},
+        {"Ctrl+Tab is not the form's", &DialogKeys::Edit, VK_TAB, false, true, &DialogKeys::Edit},
+        {"Down to the next sibling", &DialogKeys::First, VK_DOWN, false, false, &DialogKeys::Second},
+        {"Right round the siblings", &DialogKeys::Second, VK_RIGHT, false, false, &DialogKeys::First},
+        {"Up back", &DialogKeys::Second, VK_UP, false, false, &DialogKeys::First},
+        {"the edit keeps its arrows", &DialogKeys::Edit, VK_DOWN, false, false, &DialogKeys::Edit},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        (this->*Case.From)->SetFocus();
+        ASSERT_EQ(GetFocus(), (this->*Case.From)->Handle());
+        Press(Case.Key, Case.Shift, Case.Ctrl);
+        EXPECT_EQ(GetFocus(), (this->*Case.To)->Handle());
+    }
 }

@@ -96,6 +96,17 @@ TEST_F(InputControls, ANumberBoxKeepsItsValueWithinItsLimits) {
              Box.SetText(L"x");
              Box.Perform(CM_EXIT, 0, 0);
          }, 2, 0},
+        {"typed, too large to read", [](TNumberBox& Box) {
+             Box.SetText(L"99999999999999999999");
+             SendMessageW(Box.Handle(), WM_KEYDOWN, VK_RETURN, 0);
+         }, 8, 1},
+        {"typed, too small to read", [](TNumberBox& Box) {
+             Box.SetText(L"-99999999999999999999");
+             Box.Perform(CM_EXIT, 0, 0);
+         }, 1, 1},
+        {"letters and a sign refused", [](TNumberBox& Box) {
+             for (wchar_t Key : {L'a', L'Z', L'-', L' '}) SendMessageW(Box.Handle(), WM_CHAR, Key, 0);
+         }, 2, 0},
         {"Up", [](TNumberBox& Box) { SendMessageW(Box.Handle(), WM_KEYDOWN, VK_UP, 0); }, 3, 1},
         {"Down below the limit", [](TNumberBox& Box) {
              Box.SetValue(1);

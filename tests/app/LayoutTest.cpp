@@ -1,0 +1,148 @@
+// The layout of what the user sees: every page of the settings window, the
+// window tree and the indicators, each laid out at the screen densities the
+// program meets. No shown control overlaps a shown sibling or reaches out of
+// its parent, and no caption is wider than its control, measured in the
+// control's own font.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <typeinfo>
+#include <vector>
+
+#include "app/MouseHook.h"
+#include "app/Overlays.h"
+#include "app/Startup.h"
+#include "app/WinTree.h"
+#include "frame/Buttons.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/app/Screenshot.h"
+
+namespace {
+
+// How a control is named in a failure: its name, else its caption, with
+// its class and the names of its parents.
+String Describe(TControl* Control) {
+    String Text;
+    for (TControl* Run = Control; Run; Run = Run->Parent()) {
+        String Name = Run->Name().empty() ? L"\"" + Run->Caption() + L"\"" : Run->Name();
+        const char* Class = typeid(*Run).name();
+        Text = Name + L" (" + String(Class, Class + strlen(Class)) + L")" + (Text.empty() ? L"" : L" / " + Text);
+    }
+    return Text;
+}
+
+// The room a control leaves its caption: its width less the part its own
+// drawing takes (a check box's box and gap, a button's edges).
+int32_t CaptionRoom(TControl* Control) {
+    if (dynamic_cast<TCheckBox*>(Control))
+        return Control->Width() - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+    if (dynamic_cast<TSpeedButton*>(Control)) return Control->Width() - 4;
+    return Control->Width();
+}
+
+// The controls whose caption is the text they show in one line.
+bool ShowsCaption(TControl* Control) {
+    if (auto* Label = dynamic_cast<TCustomLabel*>(Control)) return !Label->WordWrap();
+    return dynamic_cast<TCheckBox*>(Control) || dynamic_cast<TSpeedButton*>(Control);
+}
+
+// What is wrong in the layout of Parent's shown controls, and of theirs.
+void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
+    const TRect Client = Parent->ClientRect();
+    std::vector<TControl*> Shown;
+    for (int I = 0; I < Parent->ControlCount(); ++I)
+        if (TControl* Control = Parent->Controls(I); Control->Visible() && Control->Width() > 0 &&
+                                                     Control->Height() > 0)
+            Shown.push_back(Control);
+    for (size_t I = 0; I < Shown.size(); ++I) {
+        TControl* Control = Shown[I];
+        const TRect Bounds = Control->BoundsRect();
+        if (Bounds.left < Client.left || Bounds.top < Client.top || Bounds.right > Client.right ||
+            Bounds.bottom > Client.bottom)
+            Faults.push_back(Describe(Control) + L" reaches out of its parent");
+        for (size_t J = I + 1; J < Shown.size(); ++J) {
+            TRect Other = Shown[J]->BoundsRect(), Common;
+            if (IntersectRect(&Common, &Bounds, &Other))
+                Faults.push_back(Describe(Control) + L" overlaps " + Describe(Shown[J]));
+        }
+        if (ShowsCaption(Control) && !Control->Caption().empty()) {
+            TBitmap Measure(1, 1);
+            Measure.Canvas()->Font()->Assign(Control->Font());
+            const int32_t Text = Measure.Canvas()->TextWidth(Control->Caption());
+            if (Text > CaptionRoom(Control))
+                Faults.push_back(Describe(Control) + L" shows a caption " + IntToStr(Text) + L" wide in " +
+                                 IntToStr(CaptionRoom(Control)));
+        }
+        if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) CheckLayout(Windowed, Faults);
+    }
+}
+
+class Layout : public EngineFixture {
+protected:
+    void TearDown() override {
+        EngineFixture::TearDown();
+        ScreenPPI = USER_DEFAULT_SCREEN_DPI;
+    }
+
+    // The settings window made anew on a screen of Dpi pixels per inch.
+    void MakeAt(int32_t Dpi) {
+        FreeAndNil(Main);
+        Platform.PixelsPerInch = ScreenPPI = Dpi;
+        Main = new TfMain(nullptr);
+        Main->AfterConstruction();
+        Main->TimerStart->SetEnabled(false);
+    }
+
+    // Checks Form as laid out now; Name tells the case in a failure and
+    // names its screenshot.
+    void Check(TWinControl* Form, const String& Name) {
+        std::vector<String> Faults;
+        CheckLayout(Form, Faults);
+        for (const String& Fault : Faults) ADD_FAILURE() << UTF8Encode(Name + L": " + Fault);
+        if (Form->HandleAllocated() && IsWindowVisible(Form->Handle())) SaveScreenshot(Form->Handle(), Name);
+    }
+};
+
+}  // namespace
+
+// At 192 pixels per inch the window cannot keep its design size on the
+// test's screen of 1280 x 1024, to which the system holds top-level windows.
+const int32_t Densities[] = {96, 144};
+
+// Each page of the settings window at the window's own size.
+TEST_F(Layout, EveryPageOfTheSettingsWindowFits) {
+    for (int32_t Dpi : Densities) {
+        SCOPED_TRACE(Dpi);
+        MakeAt(Dpi);
+        Main->Show();
+        Pass();
+        for (int32_t Page = 0; Page < 8; ++Page) {
+            Main->ShowSettingsPage(Page);
+            Pass();
+            Check(Main, L"layout-" + IntToStr(Dpi) + L"-page-" + IntToStr(Page));
+        }
+    }
+}
+
+// The window tree and the three indicators with all they can show.
+TEST_F(Layout, TheWindowTreeAndTheIndicatorsFit) {
+    for (int32_t Dpi : Densities) {
+        SCOPED_TRACE(Dpi);
+        MakeAt(Dpi);
+        const String At = L"layout-" + IntToStr(Dpi);
+        ShowWinTree(Main);
+        Check(fWinTree, At + L"-window-tree");
+        Settings().MouseIndicator_IsWindowInfo = true;
+        Settings().MouseIndicator_IsShowTime = true;
+        Platform.Windows = {{Window(1), {L"Notepad", 1001, L"notepad.exe"}}};
+        Platform.Pointed = Window(1);
+        MSLLHOOKSTRUCT Event = {};
+        Event.pt = {400, 400};
+        LowLevelMouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&Event));
+        Pass();
+        Check(fLangInfo, At + L"-desktop-indicator");
+        Check(fLangInfoMouse, At + L"-mouse-indicator");
+        Check(fLangInfoCaret, At + L"-caret-tag");
+    }
+}
