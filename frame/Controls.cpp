@@ -930,6 +930,13 @@ void TWinControl::SetTabOrder(int Value) {
     List.insert(List.begin() + Value, this);
 }
 
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
+    for (TWinControl* Child : FTabList) {
+        List.push_back(Child);
+        Child->GetTabOrderList(List);
+    }
+}
+
 template <class T>
 void TWinControl::SetFrameValue(T& Field, T Value) {
     if (Field == Value) return;

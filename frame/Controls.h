@@ -595,6 +595,9 @@ public:
     // out of range takes the nearest end.
     int TabOrder() const;
     void SetTabOrder(int Value);
+    // Appends the windowed controls inside this one in the order Tab goes
+    // through them, each before those inside it.
+    void GetTabOrderList(std::vector<TWinControl*>& List) const;
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value);
     bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }

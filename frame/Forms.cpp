@@ -447,22 +447,12 @@ bool TApplication::ProcessMessage(MSG& Msg) {
 
 namespace {
 
-// The windowed controls inside Parent, each before those inside it: the
-// order Tab goes in.
-void CollectTabOrder(const TWinControl* Parent, std::vector<TWinControl*>& List) {
-    for (int I = 0; I < Parent->ControlCount(); ++I)
-        if (auto* Child = dynamic_cast<TWinControl*>(Parent->Controls(I))) {
-            List.push_back(Child);
-            CollectTabOrder(Child, List);
-        }
-}
-
 // Focuses the control after (or before) Current among those inside Parent,
 // going round: the next tab stop that can take the focus, or with
 // Siblings the next child of Parent whatever its tab stop.
 void SelectNext(const TWinControl* Parent, TWinControl* Current, bool GoForward, bool Siblings) {
     std::vector<TWinControl*> List;
-    CollectTabOrder(Parent, List);
+    Parent->GetTabOrderList(List);
     const auto Count = static_cast<ptrdiff_t>(List.size());
     if (Count == 0) return;
     ptrdiff_t Start = std::find(List.begin(), List.end(), Current) - List.begin();

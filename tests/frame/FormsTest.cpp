@@ -237,3 +237,13 @@ TEST_F(DialogKeys, MoveTheFocusAsInADialog) {
         EXPECT_EQ(GetFocus(), (this->*Case.To)->Handle());
     }
 }
+
+// Tab follows the tab order, not the order the controls were made in.
+TEST_F(DialogKeys, TabFollowsTheTabOrder) {
+    List->SetTabOrder(0);
+    List->SetFocus();
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), Edit->Handle());
+    Press(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), List->Handle());
+}
