@@ -13,6 +13,10 @@
 
 // Messages of the class library, numbered from CM_BASE in its order.
 constexpr UINT CM_BASE = 0xB000;
+// A dialog key (Tab, an arrow, Return, Escape) that the focused control does
+// not want, sent to its form (WParam: the key, LParam: the key data); a
+// non-zero answer means it was handled.
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
 // Sent to a windowed control as it receives the focus (LParam: the control).
 constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
@@ -124,8 +128,9 @@ struct TCreateParams {
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // A top-level form's frame: none, a caption with a thin border, or with a
-// sizing one. A control's border is one of the first two.
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable };
+// sizing one, or a tool window's small caption. A control's border is one of
+// the first two.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsToolWindow };
 using TBorderStyle = TFormBorderStyle;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -137,7 +142,9 @@ enum TControlStyleEnum {
     csOpaque,
     csDoubleClicks,
     csReplicatable,
-    csParentBackground
+    csParentBackground,
+    // The control takes the system menu's keys (SC_KEYMENU) for its menus.
+    csMenuEvents
 };
 using TControlStyle = TSet<TControlStyleEnum>;
 
@@ -661,6 +668,8 @@ private:
     bool ReflectNotification(TMessage& Message);
     // Runs the key event of Message; true when a handler ate the key.
     bool DoKey(TMessage& Message);
+    // Offers a dialog key the control does not want to its form.
+    bool IsDialogKey(TMessage& Message);
 
     std::vector<TControl*> FControls;
     WNDPROC FDefWndProc = nullptr;  // the base class's procedure, if any

@@ -64,6 +64,7 @@ DWORD FrameStyle(TFormBorderStyle BorderStyle, TBorderIcons Icons) {
     if (BorderStyle == bsNone) return WS_POPUP;
     DWORD Style = WS_OVERLAPPED | WS_CAPTION;
     if (BorderStyle == bsSizeable) Style |= WS_THICKFRAME;
+    if (BorderStyle == bsToolWindow) return Icons.Contains(biSystemMenu) ? Style | WS_SYSMENU : Style;
     if (Icons.Contains(biSystemMenu)) Style |= WS_SYSMENU;
     if (Icons.Contains(biMinimize)) Style |= WS_MINIMIZEBOX;
     if (Icons.Contains(biMaximize)) Style |= WS_MAXIMIZEBOX;
@@ -93,6 +94,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     if (FParent) return;  // embedded in another control
     Params.Style = (Params.Style & ~WS_CHILD) | FrameStyle(FBorderStyle, FBorderIcons);
+    if (FBorderStyle == bsToolWindow) Params.ExStyle |= WS_EX_TOOLWINDOW;
     if (Application->MainForm() == this) {
         if (Application->MainFormOnTaskBar()) Params.ExStyle |= WS_EX_APPWINDOW;
     } else if (Application->MainForm()) {
@@ -470,6 +472,18 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 String TApplication::ExeName() const { return ModulePath(); }
+
+TApplication::~TApplication() {
+    if (FHandle) DeallocateHWnd(FHandle);
+}
+
+HWND TApplication::Handle() {
+    if (!FHandle)
+        FHandle = AllocateHWnd([this](TMessage& Message) {
+            Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+        });
+    return FHandle;
+}
 
 void TApplication::Minimize() {
     if (!FMainForm || !FMainForm->HandleAllocated()) return;

@@ -246,6 +246,7 @@ private:
 class TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+    ~TApplication() override;
 
     void Initialize() {}
     bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
@@ -264,6 +265,9 @@ public:
     bool HelpContext(int32_t Context);
     // The full path of the program's executable file.
     String ExeName() const;
+    // The application's own hidden window, made on first use: it owns the
+    // windows that belong to no form.
+    HWND Handle();
 
     // Makes an InstanceClass owned by the application, sets Reference before
     // its creation event runs, and makes the first form the main form.
@@ -314,6 +318,7 @@ private:
     bool FTerminated = false;
     TCustomForm* FMainForm = nullptr;
     String FHint;
+    HWND FHandle = nullptr;
 };
 
 extern TApplication* Application;
