@@ -554,14 +554,9 @@ bool TTBDock::HasBackgroundImage() { return FBackground && FBackground->HasImage
 
 void TTBDock::DrawNonClientArea(bool DrawToDC, HDC DC, HRGN Region) {
     if (!HandleAllocated()) return;
-    HDC PaintDC = DrawToDC ? DC : GetWindowDC(FHandle);
-    TFinally Release([&] {
-        if (!DrawToDC) ReleaseDC(FHandle, PaintDC);
-    });
-    if (!DrawToDC) ClipToNCPaintRegion(FHandle, PaintDC, Region);
-    TRect R;
-    GetWindowRect(FHandle, &R);
-    OffsetRect(&R, -R.left, -R.top);
+    const TNonClientDC NonClient(FHandle, DrawToDC, DC, Region);
+    HDC PaintDC = NonClient.Handle();
+    const TRect R = NonClient.WindowRect();
     TRect F = R;
     if (!FBoundLines.Empty() && (ComponentState().Contains(csDesigning) || AnyToolbarShown())) {
         auto Line = [&](int SysColor, int X1, int Y1, int X2, int Y2) {

@@ -474,6 +474,28 @@ constexpr int FloatingFrameAll = 7;
 
 // ---- Unit functions ---------------------------------------------------------------------
 
+// The DC a frame painter draws on: the one it was given, or the window's
+// own, clipped to the WM_NCPAINT region and released at the end.
+class TNonClientDC {
+public:
+    TNonClientDC(HWND AWnd, bool DrawToDC, HDC DC, HRGN Region);
+    ~TNonClientDC();
+    TNonClientDC(const TNonClientDC&) = delete;
+    TNonClientDC& operator=(const TNonClientDC&) = delete;
+
+    HDC Handle() const { return FDC; }
+    // The window's rectangle at 0, 0.
+    TRect WindowRect() const;
+
+private:
+    HWND FWnd;
+    HDC FDC;
+    bool FOwn;
+};
+
+// R without TopLeft on its left and top and BottomRight on its right and bottom.
+void InsetByFrame(RECT& R, const TPoint& TopLeft, const TPoint& BottomRight);
+
 // The last form up the parent chain; a floating form stands for its ParentForm.
 TCustomForm* TopFormOf(TControl* Control);
 // TopFormOf, raising EInvalidOperation when there is none.

@@ -46,6 +46,29 @@ void RedrawFrameAndClient(TWinControl* Control) {
         RedrawWindow(Control->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_FRAME);
 }
 
+TNonClientDC::TNonClientDC(HWND AWnd, bool DrawToDC, HDC DC, HRGN Region)
+    : FWnd(AWnd), FDC(DrawToDC ? DC : GetWindowDC(AWnd)), FOwn(!DrawToDC) {
+    if (FOwn) ClipToNCPaintRegion(FWnd, FDC, Region);
+}
+
+TNonClientDC::~TNonClientDC() {
+    if (FOwn) ReleaseDC(FWnd, FDC);
+}
+
+TRect TNonClientDC::WindowRect() const {
+    TRect R;
+    GetWindowRect(FWnd, &R);
+    OffsetRect(&R, -R.left, -R.top);
+    return R;
+}
+
+void InsetByFrame(RECT& R, const TPoint& TopLeft, const TPoint& BottomRight) {
+    R.left += TopLeft.x;
+    R.top += TopLeft.y;
+    R.right -= BottomRight.x;
+    R.bottom -= BottomRight.y;
+}
+
 TTBDockKind DockKindOf(TTBDock* Dock, bool Floating) {
     if (Floating) return dkFloating;
     if (!Dock) return dkNotDocked;

@@ -79,10 +79,7 @@ void TTBCustomDockableWindow::WMNCCalcSize(TMessage& Message) {
     RECT& R = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
     TPoint TopLeft, BottomRight;
     GetDockedNCArea(TopLeft, BottomRight, DockKindOf(FCurrentDock, false) == dkLeftRight);
-    R.left += TopLeft.x;
-    R.top += TopLeft.y;
-    R.right -= BottomRight.x;
-    R.bottom -= BottomRight.y;
+    InsetByFrame(R, TopLeft, BottomRight);
 }
 
 void TTBCustomDockableWindow::WMNCHitTest(TMessage& Message) {
@@ -191,16 +188,11 @@ TPoint TTBCustomDockableWindow::DockBackgroundOrigin() {
 
 void TTBCustomDockableWindow::PaintDockedFrame(bool DrawToDC, HDC DC, HRGN Region) {
     if (!FDocked || !HandleAllocated()) return;
-    HDC PaintDC = DrawToDC ? DC : GetWindowDC(FHandle);
+    const TNonClientDC NonClient(FHandle, DrawToDC, DC, Region);
+    HDC PaintDC = NonClient.Handle();
     HBRUSH Brush = CreateSolidBrush(ColorToRGB(Color()));
-    TFinally Release([&] {
-        DeleteObject(Brush);
-        if (!DrawToDC) ReleaseDC(FHandle, PaintDC);
-    });
-    if (!DrawToDC) ClipToNCPaintRegion(FHandle, PaintDC, Region);
-    TRect R;
-    GetWindowRect(FHandle, &R);
-    OffsetRect(&R, -R.left, -R.top);
+    TFinally Release([&] { DeleteObject(Brush); });
+    const TRect R = NonClient.WindowRect();
     const bool Vertical = DockKindOf(FCurrentDock, false) == dkLeftRight;
     const bool Background = FCurrentDock->HasBackgroundImage() && FCurrentDock->BackgroundOnToolbars();
     const int32_t Border = DockedBorderSize();

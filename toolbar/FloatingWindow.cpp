@@ -56,14 +56,9 @@ void TTBFloatingWindowParent::SetCloseButtonDown(bool Value) {
 
 void TTBFloatingWindowParent::PaintFloatingFrame(bool DrawToDC, HDC DC, HRGN Region, int Parts) {
     if (!HandleAllocated() || !FDockableWindow) return;
-    HDC PaintDC = DrawToDC ? DC : GetWindowDC(FHandle);
-    TFinally Release([&] {
-        if (!DrawToDC) ReleaseDC(FHandle, PaintDC);
-    });
-    if (!DrawToDC) ClipToNCPaintRegion(FHandle, PaintDC, Region);
-    TRect Whole;
-    GetWindowRect(FHandle, &Whole);
-    OffsetRect(&Whole, -Whole.left, -Whole.top);
+    const TNonClientDC NonClient(FHandle, DrawToDC, DC, Region);
+    HDC PaintDC = NonClient.Handle();
+    const TRect Whole = NonClient.WindowRect();
     IntersectClipRect(PaintDC, Whole.left, Whole.top, Whole.right, Whole.bottom);
     const bool Gradient = SystemParamValue(SPI_GETGRADIENTCAPTIONS, 0) != 0;
     const bool Inactive = FDockableWindow->FInactiveCaption;
@@ -233,10 +228,7 @@ void TTBFloatingWindowParent::Dispatch(TMessage& Message) {
         RECT& R = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
         TPoint TopLeft, BottomRight;
         FDockableWindow->GetFloatingNCArea(TopLeft, BottomRight);
-        R.left += TopLeft.x;
-        R.top += TopLeft.y;
-        R.right -= BottomRight.x;
-        R.bottom -= BottomRight.y;
+        InsetByFrame(R, TopLeft, BottomRight);
         return;
     }
     case WM_NCPAINT:

@@ -2,6 +2,7 @@
 // dock's own rules (errors, postponed arrangements, rows by position).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct TArrangeCase {
     bool FixAlign = false;
     TTBDockPosition Position = dpTop;
 };
+
+void PrintTo(const TArrangeCase& Case, std::ostream* Os) { *Os << Case.Name; }
 
 std::string Describe(TTBCustomDockableWindow* Bar) {
     if (!Bar->Visible()) return "r" + std::to_string(Bar->EffectiveDockRow()) + " hidden";

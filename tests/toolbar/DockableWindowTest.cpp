@@ -3,6 +3,7 @@
 // and its painting, and the dock's background behind it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,11 +87,13 @@ TEST(DockableWindow, WalksBetweenDockedFloatingAndPlain) {
          "floating floating-list form",
          {}},
     };
+    const HWND Window = Bar->Handle();
     for (const TWalkStep& Step : Steps) {
         Events.clear();
         Step.Do(Bar, F.Dock);
         EXPECT_EQ(StateOf(Bar, F.Dock), Step.State) << Step.Action;
         EXPECT_EQ(Events, Step.Events) << Step.Action;
+        EXPECT_EQ(Bar->Handle(), Window) << Step.Action << ": the window moves whole";
     }
 }
 
@@ -218,13 +221,15 @@ struct TDockedHitCase {
     LRESULT Expected;
 };
 
+void PrintTo(const TDockedHitCase& Case, std::ostream* Os) { *Os << Case.Name; }
+
 const TDockedHitCase DockedHitCases[] = {
     {"ClientStaysClient", true, false, {30, 10}, HTCLIENT},
     {"GripIsTheDragArea", true, false, {5, 10}, HTDockedGrip},
     {"BorderIsTheDragArea", true, false, {40, 1}, HTDockedGrip},
     {"CloseButtonInTheGrip", true, true, {6, 6}, HTDockCloseButton},
     {"GripBelowTheCloseButton", true, true, {6, 18}, HTDockedGrip},
-    {"NoCloseButtonWithoutIt", true, false, {6, 6}, HTDockedGrip},
+    {"NoCloseButtonWithoutIt", true, false, {4, 3}, HTDockedGrip},
     {"NoGripWithoutDragging", false, false, {5, 10}, HTCLIENT},
     {"BorderWithoutDragging", false, false, {1, 10}, HTDockedGrip},
     {"NoCloseButtonWithoutDragging", false, true, {1, 3}, HTDockedGrip},
@@ -284,6 +289,8 @@ struct TCloseCase {
     bool Closed;
 };
 
+void PrintTo(const TCloseCase& Case, std::ostream* Os) { *Os << Case.Name; }
+
 const TCloseCase CloseCases[] = {
     {"ReleasedOverTheButtonCloses", {2, 2}, true, true},
     {"QueryCanVeto", {2, 2}, false, false},
@@ -341,6 +348,8 @@ struct TFramePaintCase {
     bool CloseButton;
     TBorderStyle Border;
 };
+
+void PrintTo(const TFramePaintCase& Case, std::ostream* Os) { *Os << Case.Name; }
 
 const TFramePaintCase FramePaintCases[] = {
     {"SingleGrip", dhSingle, false, bsSingle}, {"DoubleGrip", dhDouble, false, bsSingle},

@@ -3,6 +3,7 @@
 // show, who owns them and whether they stay on top.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -41,6 +42,8 @@ struct TFloatingHitCase {
     bool ShowCaption = true;
     bool CloseButton = true;
 };
+
+void PrintTo(const TFloatingHitCase& Case, std::ostream* Os) { *Os << Case.Name; }
 
 const TFloatingHitCase FloatingHitCases[] = {
     {"Caption",
