@@ -138,16 +138,16 @@ TEST_P(ArrangeToolbarsTest, PlacesEveryWindowAndSizesTheDock) {
     F.Dock->SetLimitToOneRow(Case.LimitToOneRow);
     F.Dock->BeginUpdate();
     std::vector<TTestBar*> Bars;
-    for (const TBarCase& Spec : Case.Bars) {
-        TTestBar* Bar = F.AddBar(Spec.Content);
-        Bar->SetDockRow(Spec.Row);
-        Bar->SetDockPos(Spec.Pos);
-        Bar->SetFullSize(Spec.FullSize);
-        Bar->SetStretch(Spec.Stretch);
-        Bar->ShrinkMode = Spec.Shrink;
-        Bar->MinimumShrink = Spec.Minimum;
-        Bar->FInsertRowBefore = Spec.InsertRowBefore;
-        if (Spec.Hidden) Bar->Hide();
+    for (const TBarCase& Wanted : Case.Bars) {
+        TTestBar* Bar = F.AddBar(Wanted.Content);
+        Bar->SetDockRow(Wanted.Row);
+        Bar->SetDockPos(Wanted.Pos);
+        Bar->SetFullSize(Wanted.FullSize);
+        Bar->SetStretch(Wanted.Stretch);
+        Bar->ShrinkMode = Wanted.Shrink;
+        Bar->MinimumShrink = Wanted.Minimum;
+        Bar->FInsertRowBefore = Wanted.InsertRowBefore;
+        if (Wanted.Hidden) Bar->Hide();
         Bars.push_back(Bar);
     }
     F.Dock->EndUpdate();
