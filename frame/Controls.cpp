@@ -829,8 +829,10 @@ void TWinControl::UpdateShowing() {
 
 void TWinControl::SetParent(TWinControl* AParent) {
     if (FParent == AParent) return;
-    // The window is made again under its new parent when it shows there.
-    DestroyHandle();
+    // The window is made again under its new parent when it shows there,
+    // unless it is a child window without a parent: one that its control
+    // took out of its old parent and moved itself.
+    if (FParent || !FHandle || !(GetWindowLongW(FHandle, GWL_STYLE) & WS_CHILD)) DestroyHandle();
     TControl::SetParent(AParent);
     if (FParent) UpdateShowing();
 }
@@ -1209,10 +1211,41 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 }
 
 void TWinControl::WMKey(TMessage& Message) {
+    if (Message.Msg == WM_KEYDOWN && IsDialogKey(Message)) return;
     TWinControl* Top = this;
     while (Top->FParent) Top = Top->FParent;
     if (Top != this && Top->KeyPreview() && Top->DoKey(Message)) return;
     if (!DoKey(Message)) DefaultHandler(Message);
+}
+
+bool TWinControl::IsDialogKey(TMessage& Message) {
+    UINT Wanted;
+    switch (Message.WParam) {
+    case VK_TAB:
+        Wanted = DLGC_WANTTAB;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        Wanted = DLGC_WANTARROWS;
+        break;
+    case VK_RETURN:
+    case VK_EXECUTE:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+        Wanted = DLGC_WANTALLKEYS;
+        break;
+    default:
+        return false;
+    }
+    if (Perform(WM_GETDLGCODE, 0, 0) & Wanted) return false;
+    TWinControl* Form = nullptr;
+    for (TWinControl* Control = this; Control; Control = Control->FParent)
+        if (dynamic_cast<TCustomForm*>(Control)) Form = Control;
+    if (!Form) return false;
+    Message.Result = Form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam);
+    return Message.Result != 0;
 }
 
 bool TWinControl::DoKey(TMessage& Message) {
@@ -1311,6 +1344,9 @@ void TWinControl::Dispatch(TMessage& Message) {
         return;
     case CM_SHOWINGCHANGED:
         ShowWindow(FHandle, !Message.WParam ? SW_HIDE : FParent ? SW_SHOWNA : SW_SHOW);
+        return;
+    case CM_DIALOGKEY:
+        Broadcast(Message);
         return;
     case CM_ENABLEDCHANGED:
         if (FHandle) EnableWindow(FHandle, Enabled());

@@ -13,6 +13,10 @@
 
 // Messages of the class library, numbered from CM_BASE in its order.
 constexpr UINT CM_BASE = 0xB000;
+// A dialog key (Tab, an arrow, Return, Escape) that the focused control does
+// not want, sent to its form (WParam: the key, LParam: the key data); a
+// non-zero answer means it was handled.
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
 // Sent to a windowed control as it receives the focus (LParam: the control).
 constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
@@ -136,8 +140,9 @@ struct TCreateParams {
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // A top-level form's frame: none, a caption with a thin border, or with a
-// sizing one. A control's border is one of the first two.
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable };
+// sizing one, or a tool window's small caption. A control's border is one of
+// the first two.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsToolWindow };
 using TBorderStyle = TFormBorderStyle;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -149,7 +154,9 @@ enum TControlStyleEnum {
     csOpaque,
     csDoubleClicks,
     csReplicatable,
-    csParentBackground
+    csParentBackground,
+    // The control takes the system menu's keys (SC_KEYMENU) for its menus.
+    csMenuEvents
 };
 using TControlStyle = TSet<TControlStyleEnum>;
 
@@ -583,6 +590,9 @@ public:
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     // Message to each child control in turn, until one answers non-zero.
     void Broadcast(TMessage& Message);
+    // Offers a key down the control does not want (WM_GETDLGCODE) to its
+    // form as CM_DIALOGKEY; true when the form took it.
+    bool IsDialogKey(TMessage& Message);
     TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
     // The visible child control (enabled, unless AllowDisabled) at P.
     TControl* ControlAtPos(const TPoint& P, bool AllowDisabled);

@@ -64,6 +64,7 @@ DWORD FrameStyle(TFormBorderStyle BorderStyle, TBorderIcons Icons) {
     if (BorderStyle == bsNone) return WS_POPUP;
     DWORD Style = WS_OVERLAPPED | WS_CAPTION;
     if (BorderStyle == bsSizeable) Style |= WS_THICKFRAME;
+    if (BorderStyle == bsToolWindow) return Icons.Contains(biSystemMenu) ? Style | WS_SYSMENU : Style;
     if (Icons.Contains(biSystemMenu)) Style |= WS_SYSMENU;
     if (Icons.Contains(biMinimize)) Style |= WS_MINIMIZEBOX;
     if (Icons.Contains(biMaximize)) Style |= WS_MAXIMIZEBOX;
@@ -93,6 +94,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     if (FParent) return;  // embedded in another control
     Params.Style = (Params.Style & ~WS_CHILD) | FrameStyle(FBorderStyle, FBorderIcons);
+    if (FBorderStyle == bsToolWindow) Params.ExStyle |= WS_EX_TOOLWINDOW;
     if (Application->MainForm() == this) {
         if (Application->MainFormOnTaskBar()) Params.ExStyle |= WS_EX_APPWINDOW;
     } else if (Application->MainForm()) {
@@ -185,6 +187,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
         return;
     case WM_GETMINMAXINFO:
         WMGetMinMaxInfo(Message);
+        return;
+    case CM_DIALOGKEY:
+        CMDialogKey(Message);
         return;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
@@ -410,6 +415,18 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 
 String TApplication::ExeName() const { return ModulePath(); }
 
+TApplication::~TApplication() {
+    if (FHandle) DeallocateHWnd(FHandle);
+}
+
+HWND TApplication::Handle() {
+    if (!FHandle)
+        FHandle = AllocateHWnd([this](TMessage& Message) {
+            Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+        });
+    return FHandle;
+}
+
 void TApplication::Minimize() {
     if (!FMainForm || !FMainForm->HandleAllocated()) return;
     const bool WasMinimized = IsIconic(FMainForm->Handle());
@@ -447,6 +464,15 @@ bool TApplication::ProcessMessage(MSG& Msg) {
 
 namespace {
 
+// The control of Wnd, or of the nearest parent window that has one: the
+// inner window of a system control (a combo box's edit) stands for the
+// control.
+TWinControl* ControlOfWindow(HWND Wnd) {
+    for (; Wnd; Wnd = GetWindowLongW(Wnd, GWL_STYLE) & WS_CHILD ? GetParent(Wnd) : nullptr)
+        if (TWinControl* Control = FindControl(Wnd)) return Control;
+    return nullptr;
+}
+
 // Focuses the control after (or before) Current among those inside Parent,
 // going round: the next tab stop that can take the focus, or with
 // Siblings the next child of Parent whatever its tab stop.
@@ -468,47 +494,36 @@ void SelectNext(const TWinControl* Parent, TWinControl* Current, bool GoForward,
     } while (I != Start);
 }
 
-// The keys a form uses as a dialog does when the focused control does not
-// want them: Tab and Shift+Tab go round the tab stops, an arrow moves to the
-// next or previous of the control's siblings (so through a group of radio
-// buttons). With Alt or Ctrl they are not the form's.
-bool IsDialogKey(TWinControl* Control, HWND Focus, WPARAM Key) {
-    LRESULT Wanted = DLGC_WANTALLKEYS | DLGC_WANTMESSAGE;
-    if (Key == VK_TAB)
-        Wanted |= DLGC_WANTTAB;
-    else if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)
-        Wanted |= DLGC_WANTARROWS;
-    else
-        return false;
-    if (GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0) return false;
-    if (SendMessageW(Focus, WM_GETDLGCODE, Key, 0) & Wanted) return false;
-    TWinControl* Form = Control;
-    while (Form->Parent()) Form = Form->Parent();
-    if (!dynamic_cast<TCustomForm*>(Form)) return false;
-    if (Key == VK_TAB)
-        SelectNext(Form, Control, GetKeyState(VK_SHIFT) >= 0, false);
-    else if (Control->Parent())
-        SelectNext(Control->Parent(), Control, Key == VK_RIGHT || Key == VK_DOWN, true);
-    return true;
-}
-
 }  // namespace
 
 // A key for a window of this process that holds the mouse capture goes to
-// it as CN_ + the message; a dialog key the focused control does not want
-// is the form's.
+// it as CN_ + the message. A control offers the dialog keys it does not want
+// to its form as it handles them; the inner window of a system control is
+// none of ours, so its keys are offered here for the control.
 bool TApplication::IsKeyMsg(const MSG& Msg) {
     if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
     HWND Wnd = GetCapture();
     DWORD Process = 0;
     if (Wnd && (GetWindowThreadProcessId(Wnd, &Process), Process == GetCurrentProcessId()))
         return SendMessageW(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
-    if (Msg.message != WM_KEYDOWN) return false;
-    // The inner window of a system control (a combo box's edit) stands for
-    // the control.
-    for (Wnd = Msg.hwnd; Wnd; Wnd = GetWindowLongW(Wnd, GWL_STYLE) & WS_CHILD ? GetParent(Wnd) : nullptr)
-        if (TWinControl* Control = FindControl(Wnd)) return IsDialogKey(Control, Msg.hwnd, Msg.wParam);
-    return false;
+    if (Msg.message != WM_KEYDOWN || FindControl(Msg.hwnd)) return false;
+    TWinControl* Control = ControlOfWindow(Msg.hwnd);
+    if (!Control) return false;
+    TMessage Message = {Msg.message, Msg.wParam, Msg.lParam, 0};
+    return Control->IsDialogKey(Message);
+}
+
+void TCustomForm::CMDialogKey(TMessage& Message) {
+    const WPARAM Key = Message.WParam;
+    const bool Arrow = Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
+    if ((Key != VK_TAB && !Arrow) || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0)
+        return TWinControl::Dispatch(Message);
+    TWinControl* Current = ControlOfWindow(GetFocus());
+    if (Key == VK_TAB)
+        SelectNext(this, Current, GetKeyState(VK_SHIFT) >= 0, false);
+    else if (Current && Current->Parent())
+        SelectNext(Current->Parent(), Current, Key == VK_RIGHT || Key == VK_DOWN, true);
+    Message.Result = 1;
 }
 
 void TApplication::ProcessMessages() {

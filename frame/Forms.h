@@ -86,6 +86,10 @@ protected:
 private:
     void ApplyAlphaBlend();
     void WMGetMinMaxInfo(TMessage& Message);
+    // Tab and Shift+Tab go round the tab stops, an arrow to the next or
+    // previous of the focused control's siblings; other keys go on to the
+    // children (buttons).
+    void CMDialogKey(TMessage& Message);
 
     bool FKeyPreview = false;
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -277,6 +281,9 @@ public:
     bool HelpContext(int32_t Context);
     // The full path of the program's executable file.
     String ExeName() const;
+    // The application's own hidden window, made on first use: it owns the
+    // windows that belong to no form.
+    HWND Handle();
 
     // Makes an InstanceClass owned by the application, sets Reference before
     // its creation event runs, and makes the first form the main form.
@@ -364,6 +371,7 @@ private:
     HWND FHintTimerWindow = nullptr;
     THintTimerKind FHintTimerKind = htHintShow;
     HHOOK FHintHook = nullptr;
+    HWND FHandle = nullptr;
 };
 
 extern TApplication* Application;
