@@ -416,6 +416,8 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 String TApplication::ExeName() const { return ModulePath(); }
 
 TApplication::~TApplication() {
+    UnhookHintHooks();
+    if (FHintTimerWindow) DeallocateHWnd(FHintTimerWindow);
     if (FHandle) DeallocateHWnd(FHandle);
 }
 

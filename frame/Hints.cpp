@@ -69,11 +69,6 @@ LRESULT CALLBACK HintGetMessageHook(int Code, WPARAM WParam, LPARAM LParam) {
 
 // ---- TApplication's hints ---------------------------------------------------------
 
-TApplication::~TApplication() {
-    UnhookHintHooks();
-    if (FHintTimerWindow) DeallocateHWnd(FHintTimerWindow);
-}
-
 void TApplication::SetHint(const String& Value) {
     if (FHint == Value) return;
     FHint = Value;
