@@ -21,6 +21,8 @@ protected:
     // line feed (KeepLineBreaks) or a blank, a comment one blank.
     // EParseError for a comment open at the end of the input.
     void NextCssChar(bool KeepLineBreaks);
+    // The character after LCh, comments not removed.
+    Char PeekCssChar() const;
     void SkipWhiteSpace();
     // An identifier starting at LCh, case kept; false, with nothing read,
     // where a number starts.
@@ -43,7 +45,6 @@ protected:
     bool FUseQuirksMode;
 
 private:
-    Char PeekCssChar() const;
     void SkipComment();
     void EmitSides(ThtPropertyIndex FirstSide, const String& Value, bool IsImportant);
     void EmitBorder(const String& Shorthand, const String& Value, bool IsImportant);
