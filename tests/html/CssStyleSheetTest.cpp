@@ -83,6 +83,9 @@ TEST(CssStyleSheets, StyleElementEndsAtTheEndTagLinkedSheetReadsOn) {
     const TSheetRead Linked = ReadSheet(L"p {float: left}\n< q {clear: both}", true);
     EXPECT_EQ(Linked.Dump, L"[p]{float=left;}[q]{clear=both;}");
     EXPECT_EQ(Linked.Stop, 0);
+    // A broken opening marker is read again from the start: "<!" opens an
+    // HTML comment that runs to "->".
+    EXPECT_EQ(ReadSheet(L"<!p {float: left} -> q {clear: both}", true).Dump, L"[q]{clear=both;}");
 }
 
 TEST(CssStyleSheets, MediaAttributeDecidesWhetherTheSheetIsRead) {
