@@ -13,13 +13,9 @@
 #include "frame/SysUtils.h"
 #include "html/input/HtmlBuffer.h"
 #include "html/input/HtmlSymb.h"
+#include "html/input/ParseError.h"
 #include "html/input/StyleTypes.h"
 #include "html/layout/Attributes.h"
-
-class EParseError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // What the tokenizer asks of the viewer that loads the document.
 class TViewerBase : public TObject {

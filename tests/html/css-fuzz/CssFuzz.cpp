@@ -6,6 +6,7 @@
 
 #include "html/css/BoxValues.h"
 #include "html/css/StyleList.h"
+#include "html/css/StyleSheets.h"
 #include "tests/html/FixedFonts.h"
 
 namespace {
@@ -118,6 +119,29 @@ String ConvertBoxes(const TProperties& Prop, int32_t Base) {
     return String();
 }
 
+// The bytes as Latin-1 text read as a STYLE element's sheet, as a linked
+// sheet and as a style attribute; only an open comment may stop a reader.
+String ReadAsCss(const uint8_t* Data, size_t Size, TStyleList& List, TProperties& Prop) {
+    const String Text(Data, Data + Size);
+    const String OpenComment = L"Unterminated comment in style file: ";
+    try {
+        for (bool FromLink : {false, true}) {
+            TBuffer Sheet(Text, L"fuzz.css", 1200);
+            THtmlStyleTagParser Parser(FromLink);
+            Char Stop = 0;
+            Parser.DoStyle(&List, Stop, &Sheet, FromLink ? String(L"C:\\site") : String(), String(), FromLink);
+        }
+    } catch (const EParseError& E) {
+        if (!E.Message.starts_with(OpenComment)) return L"a sheet failing with " + E.Message;
+    }
+    try {
+        ParseStyleAttributeText(Text, &Prop);
+    } catch (const EParseError& E) {
+        if (!E.Message.starts_with(OpenComment)) return L"a style attribute failing with " + E.Message;
+    }
+    return String();
+}
+
 }  // namespace
 
 String FuzzCss(const uint8_t* Data, size_t Size) {
@@ -135,6 +159,7 @@ String FuzzCss(const uint8_t* Data, size_t Size) {
         if (FindPropertyIndex(D.Property, Index) && Index < PropIndicesCount && !List.Find(D.Selector, Found))
             return L"a declared key missing from the list";
     }
+    if (String Failed = ReadAsCss(Data, Size, List, Prop); !Failed.empty()) return Failed;
     for (int32_t I = 0; I < List.Count(); ++I) {
         if (I > 0 && CompareText(List[I - 1], List[I]) > 0) return L"the list out of order";
         if (List.Properties(I)->PropTag != List[I]) return L"an entry not tagged with its key";

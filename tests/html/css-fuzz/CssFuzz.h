@@ -9,7 +9,10 @@
 
 // Reads Data as lines "selector;property;value", a "!" at the end marking
 // a declaration important, and stores each by name into a style list that
-// holds the default style sheet and into one set of properties; then asks
+// holds the default style sheet and into one set of properties; reads the
+// whole of Data as a style sheet (inline and linked) into that list and as
+// a style attribute into those properties, where only an open comment may
+// raise; then asks
 // every getter of those properties, of every entry of the list and of an
 // element inheriting from them, and converts their box values every way.
 // Checks what must hold for any input: the list stays sorted with every
