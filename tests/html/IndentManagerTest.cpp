@@ -178,6 +178,8 @@ const TIndentCase IndentCases[] = {
      {IntMax, IntMax, IntMax}},
 };
 
+void PrintTo(const TIndentCase& Case, std::ostream* Os) { *Os << Case.Name; }
+
 class IndentManagerCases : public testing::TestWithParam<TIndentCase> {};
 
 TEST_P(IndentManagerCases, Answers) {
