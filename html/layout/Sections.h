@@ -37,7 +37,7 @@ public:
     ~THtmlNode() override;
 
     // Registers the node under its id once it is whole.
-    virtual void AfterConstruction();
+    void AfterConstruction() override;
 
     virtual TBlock* ContainingBlock() const;
     virtual bool FindClearing(ThtClearStyle& Clr) const;
