@@ -88,6 +88,7 @@ public:
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     void AddSectionsToList() override;
+    void Dump(int32_t Depth, String& Out) const override;
 
     std::unique_ptr<TBlockCell> MyCell;
     ThtMarginArray MargArray{};

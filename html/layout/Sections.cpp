@@ -226,6 +226,19 @@ void TSectionBase::MinMaxWidth(ThtMeasuringCanvas*, int32_t& Min, int32_t& Max, 
     Max = 0;
 }
 
+void TSectionBase::Dump(int32_t Depth, String& Out) const {
+    Out += String(static_cast<size_t>(2 * Depth), L' ') + ClassName() + L" " + TagClass +
+           Format(L" curs %d+%d y %d content %d..%d draw %d..%d rect %d,%d,%d,%d\n",
+                  StartCurs, Len, YDraw, ContentTop, ContentBot, DrawTop, DrawBot, DrawRect.left, DrawRect.top,
+                  DrawRect.right, DrawRect.bottom);
+}
+
+String DumpSections(const TSectionBaseList& Sections, int32_t Depth) {
+    String Out;
+    for (int32_t I = 0; I < Sections.Count(); ++I) Sections[I]->Dump(Depth, Out);
+    return Out;
+}
+
 // ---- TSectionBaseList ----------------------------------------------------------------
 
 TSectionBase* TSectionBaseList::Items(int32_t Index) const {

@@ -16,6 +16,7 @@ class TCanvas;               // drawing passes, in the platform's files
 class ThtMeasuringCanvas;    // layout passes: text measuring only
 class TBlock;
 class TCellBasic;
+class TSectionBaseList;
 class ThtDocument;
 class TIndentManager;
 
@@ -82,6 +83,9 @@ protected:
     int32_t FIndent = 0;
 };
 
+// One line per section of Sections and of what they hold, in document order.
+String DumpSections(const TSectionBaseList& Sections, int32_t Depth = 0);
+
 // A node created and registered under its id.
 template <class T, class... TArgs>
 std::unique_ptr<T> CreateNode(TArgs&&... Args) {
@@ -119,6 +123,9 @@ public:
     virtual void CopySelectedText() {}
     virtual void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
                              int32_t AvailableHeight) const;
+    // Appends a line of the section's class, label, positions and layout
+    // fields at Depth, then the lines of what it holds.
+    virtual void Dump(int32_t Depth, String& Out) const;
 
     int32_t StartCurs = 0;
     int32_t Len = 0;

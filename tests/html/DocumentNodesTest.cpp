@@ -246,6 +246,24 @@ TEST_F(DocumentNodes, OnlyTextThatShowsOrAnchorsStays) {
     }
 }
 
+TEST_F(DocumentNodes, TheDumpShowsEveryNodeWithItsLayout) {
+    TProperties Prop(false, 96);
+    Prop.PropTag = L"div";
+    Prop.PropClass = L"note";
+    auto* Block = new TBlock(&Document, nullptr, &Prop);
+    Block->MyCell->Add(Break(L"left").release(), 0);
+    Document.Add(Block, 0);
+    Document.Add(Break(L"both").release(), 0);
+    int32_t Curs = 0, MaxWidth;
+    Document.IMgr->Init(0, 300);
+    Document.IMgr->AddLeft(0, 12, 40);
+    Document[1]->DrawLogic1(nullptr, 4, 5, 0, 0, 300, 0, 0, *Document.IMgr, MaxWidth, Curs);
+    EXPECT_EQ(DumpSections(Document),
+              L"TBlock div.note# curs 0+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
+              L"  TLineBreak .# curs 0+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
+              L"TLineBreak .# curs 0+0 y 12 content 12..12 draw 12..12 rect 4,12,4,12\n");
+}
+
 // A picture that queues another one the first time it is drawn.
 class TQueueingImage : public TImageObj {
 public:
