@@ -42,6 +42,11 @@ void TBlock::AddSectionsToList() {
     MyCell->AddSectionsToList();
 }
 
+void TBlock::Dump(int32_t Depth, String& Out) const {
+    TSectionBase::Dump(Depth, Out);
+    Out += DumpSections(*MyCell, Depth + 1);
+}
+
 std::unique_ptr<THtmlNode> TBlockLI::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TBlockLI>(Parent, *this);
 }
