@@ -98,13 +98,18 @@ void TIndentManager::FindBottoms(const TIndentRecList& List, bool Left, bool Pla
     }
 }
 
-int32_t TIndentManager::Choose(int32_t& Y, const TCandidate& BestL, const TCandidate& BestR, int32_t MaxBottom,
-                               int32_t OwnX) const {
+int32_t TIndentManager::PlaceBelow(int32_t& Y, int32_t X, int32_t W, bool PlaceLeft) const {
+    int32_t MaxBottom = Y;
+    TCandidate BestL{Y, X}, BestR{Y, X};
+    const TIndentRec* Own = nullptr;  // CurrentID's record on the float's own side
+    const TIndentRec* Other = nullptr;
+    FindBottoms(L, true, PlaceLeft, Y, W, BestL, MaxBottom, PlaceLeft ? Own : Other);
+    FindBottoms(R, false, PlaceLeft, Y, W, BestR, MaxBottom, PlaceLeft ? Other : Own);
     const bool FoundL = BestL.Y != Y, FoundR = BestR.Y != Y;
-    int32_t X;
     if (!FoundL && !FoundR) {
+        // Fits nowhere: below the lowest float met, at the block's own edge.
         Y = MaxBottom;
-        X = OwnX;
+        X = PlaceLeft ? (Own ? Own->X : 0) : SatSub(Own ? Own->X : Width, W);
     } else {
         const TCandidate& Chosen = FoundL && (!FoundR || BestL.Y < BestR.Y) ? BestL : BestR;
         Y = Chosen.Y;
@@ -117,26 +122,14 @@ int32_t TIndentManager::AlignLeft(int32_t& Y, int32_t W) const {
     Y = std::max(Y, LTopMin);
     const int32_t X = LeftEdgeAt(Y);
     if (SatAdd(X, W) <= RightEdgeAt(Y)) return SatAdd(X, LfEdge);
-    int32_t MaxBottom = Y;
-    TCandidate BestL{Y, X}, BestR{Y, X};
-    const TIndentRec* Own = nullptr;
-    const TIndentRec* Ignored = nullptr;
-    FindBottoms(L, true, true, Y, W, BestL, MaxBottom, Own);
-    FindBottoms(R, false, true, Y, W, BestR, MaxBottom, Ignored);
-    return Choose(Y, BestL, BestR, MaxBottom, Own ? Own->X : 0);
+    return PlaceBelow(Y, X, W, true);
 }
 
 int32_t TIndentManager::AlignRight(int32_t& Y, int32_t W) const {
     Y = std::max(Y, RTopMin);
     const int32_t X = SatSub(RightEdgeAt(Y), W);
     if (X >= LeftEdgeAt(Y)) return SatAdd(X, LfEdge);
-    int32_t MaxBottom = Y;
-    TCandidate BestL{Y, X}, BestR{Y, X};
-    const TIndentRec* Own = nullptr;
-    const TIndentRec* Ignored = nullptr;
-    FindBottoms(L, true, false, Y, W, BestL, MaxBottom, Ignored);
-    FindBottoms(R, false, false, Y, W, BestR, MaxBottom, Own);
-    return Choose(Y, BestL, BestR, MaxBottom, SatSub(Own ? Own->X : Width, W));
+    return PlaceBelow(Y, X, W, false);
 }
 
 namespace {

@@ -77,13 +77,14 @@ private:
     static TIndentRec* Append(TIndentRecList& List, int32_t X, int32_t YT, int32_t YB, TObject* ID);
 
     // Where a float of width W may go below the floats of List ending under
-    // Y; Left: List is L. Own receives the X of CurrentID's record that ends
-    // the walk.
+    // Y; Left: List is L; PlaceLeft: the float is a left one. Own receives
+    // CurrentID's record that ends the walk.
     struct TCandidate {
         int32_t Y, X;
     };
     void FindBottoms(const TIndentRecList& List, bool Left, bool PlaceLeft, int32_t Y, int32_t W,
                      TCandidate& Best, int32_t& MaxBottom, const TIndentRec*& Own) const;
-    int32_t Choose(int32_t& Y, const TCandidate& BestL, const TCandidate& BestR, int32_t MaxBottom,
-                   int32_t OwnX) const;
+    // A float of width W that does not fit at Y (X the edge there): the
+    // nearest float bottom where it does, else below all that were met.
+    int32_t PlaceBelow(int32_t& Y, int32_t X, int32_t W, bool PlaceLeft) const;
 };
