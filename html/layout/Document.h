@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "frame/Classes.h"
 #include "frame/Types.h"
@@ -44,8 +45,24 @@ public:
         if (Count() >= 2) Delete(Count() - 1);
     }
 
+    // Removes the innermost entry of Sym above the defaults, closing its
+    // inline box when it has borders, and re-derives the entries that
+    // stood above it from the one now below them.
+    void PopAProp(TElemSymb Sym);
+
     ThtDocument* Document = nullptr;
     int32_t SIndex = -1;  // the tokenizer's source index; -1 before reading starts
+};
+
+// The document's style list: a stored ":hover" rule makes links active.
+class THtmlStyleList : public TStyleList {
+public:
+    explicit THtmlStyleList(ThtDocument* ADocument);
+
+    ThtDocument* Document;
+
+protected:
+    void NoteHoverRule(bool Value) override;
 };
 
 // The document: the top cell, its id table and its selection.
@@ -56,6 +73,9 @@ public:
 
     // Makes ID a jump target at SourceIndex: an anchor the id table owns.
     virtual void AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex);
+    // Records the start or the end of an inline box with borders or a
+    // background at source index SIndex.
+    void ProcessInlines(int32_t SIndex, TProperties* Prop, bool Start);
     // Called by each section's AddSectionsToList, in document order.
     void AddToPositionList(TSectionBase* Section) { PositionList.Add(Section); }
 
@@ -70,6 +90,17 @@ public:
     int32_t SelE = 0;
     int32_t ProgressStart = 100;  // the percentage that the end of parsing stands for
     IHtmlViewer* TheOwner = nullptr;
+    THtmlPropStack FPropStack;  // lent to the parser for a parse
+    bool FUseQuirksMode = false;
+    std::unique_ptr<THtmlStyleList> Styles;
+    bool StopTab = false;      // too many links for the tab order
+    bool LinksActive = false;  // links react to the mouse
+    struct TInlineMark {
+        int32_t SIndex;
+        TProperties* Prop;
+        bool Start;
+    };
+    std::vector<TInlineMark> InlineMarks;  // kept by ProcessInlines until inline boxes are built
     TSectionBaseList PositionList{false};
     TDrawList DrawList;
 

@@ -6,7 +6,14 @@
 
 // ---- ThtDocument -------------------------------------------------------------
 
-ThtDocument::ThtDocument() : TCell(nullptr) { FDocument = this; }
+ThtDocument::ThtDocument() : TCell(nullptr), Styles(std::make_unique<THtmlStyleList>(this)) {
+    FDocument = this;
+    FPropStack.Document = this;
+}
+
+void ThtDocument::ProcessInlines(int32_t SIndex, TProperties* Prop, bool Start) {
+    InlineMarks.push_back({SIndex, Prop, Start});
+}
 
 ThtDocument::~ThtDocument() {
     // Sections leave the id table while it is still there.

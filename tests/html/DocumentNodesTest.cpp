@@ -264,6 +264,42 @@ TEST_F(DocumentNodes, TheDumpShowsEveryNodeWithItsLayout) {
               L"TLineBreak .# curs 0+0 y 12 content 12..12 draw 12..12 rect 4,12,4,12\n");
 }
 
+TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {
+    THtmlPropStack& Stack = Document.FPropStack;
+    const auto Push = [&](TElemSymb Sym, const wchar_t* Color, const wchar_t* Border) {
+        auto Prop = std::make_unique<TProperties>(false, 96);
+        Prop->PropSym = Sym;
+        if (Stack.Count()) Prop->Inherit(L"x", *Stack.Last());
+        if (Color) Prop->AddPropertyByName(L"color", Color, false);
+        if (Border) Prop->AddPropertyByName(L"border-top-style", Border, false);
+        Stack.Add(std::move(Prop));
+    };
+    Push(OtherChar, L"red", nullptr);
+    Push(BSy, L"blue", L"solid");
+    Push(ISy, nullptr, nullptr);
+    Push(BSy, L"green", nullptr);
+    Stack.SIndex = 17;
+    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0x008000}));
+    Stack.PopAProp(SpanSy);  // not open: nothing happens
+    EXPECT_EQ(Stack.Count(), 4);
+    Stack.PopAProp(BSy);  // the innermost B, without borders
+    EXPECT_TRUE(Document.InlineMarks.empty());
+    Stack.PopAProp(BSy);
+    ASSERT_EQ(Stack.Count(), 2);
+    EXPECT_EQ(Stack.Last()->PropSym, ISy);
+    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0x0000FF}));
+    ASSERT_EQ(Document.InlineMarks.size(), 1u);
+    EXPECT_EQ(Document.InlineMarks[0].SIndex, 17);
+    EXPECT_FALSE(Document.InlineMarks[0].Start);
+    Stack.PopAProp(OtherChar);  // the defaults stay
+    EXPECT_EQ(Stack.Count(), 2);
+}
+
+TEST_F(DocumentNodes, AHoverRuleMakesLinksActive) {
+    Document.Styles->AddModifyProp(L"a:hover", L"color", L"red", false);
+    EXPECT_TRUE(Document.LinksActive);
+}
+
 // A picture that queues another one the first time it is drawn.
 class TQueueingImage : public TImageObj {
 public:
