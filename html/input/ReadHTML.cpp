@@ -280,7 +280,7 @@ void THtmlParser::ProcessInclude() {
     for (String Name, Value; ReadIncludeParameter(Name, Value);) Params.Add(Name + L'=' + Value);
     SkipComment();
     std::unique_ptr<TBuffer> Doc2;
-    IncludeEvent(CallingObject, Command, &Params, Doc2);
+    IncludeEvent(dynamic_cast<TObject*>(CallingObject), Command, &Params, Doc2);
     if (Doc2) {
         DocStack.push_back(Doc);
         Included.push_back(std::move(Doc2));
@@ -342,7 +342,7 @@ void THtmlParser::ReadTag() {
     String AttrName, Value;
     int32_t Num;
     while (ReadAttribute(Sym, AttrName, Value, Num))
-        Attributes.Add(std::make_unique<TAttribute>(Sym, Num, AttrName, Value, FPropStack.CodePage));
+        Attributes.Add(std::make_unique<TAttribute>(Sym, Num, AttrName, Value, FPropStack.CodePage()));
     while (LCh != L'>' && LCh != 0) {
         if (LCh == L'/') IsXhtmlEndSy = true;
         NextParserChar();
@@ -355,7 +355,7 @@ String THtmlParser::ReadQuoted(Char Quote, const std::function<void(String&)>& O
     NextParserChar();
     while (LCh != Quote && LCh != 0) {
         if (LCh == L'&') {
-            Value += DecodeEntity(FPropStack.CodePage);
+            Value += DecodeEntity(FPropStack.CodePage());
             continue;
         }
         if (LCh == 13)
@@ -395,7 +395,7 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 break;
             }
             if (LCh == L'&') {
-                Value += DecodeEntity(FPropStack.CodePage);
+                Value += DecodeEntity(FPropStack.CodePage());
                 continue;
             }
             Value += LCh;
@@ -417,7 +417,7 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
             while (IsBlank(LCh)) NextParserChar();
         } else if (LCh == L'&') {
             const int32_t Index = FPropStack.SIndex;
-            const String Text = DecodeEntity(FPropStack.CodePage);
+            const String Text = DecodeEntity(FPropStack.CodePage());
             if (!LinkSearch) Run.Add(Text, Index);
         } else {
             if (!LinkSearch) Run.Add(LCh, FPropStack.SIndex);
@@ -453,7 +453,7 @@ void THtmlParser::ReadTextAreaPiece() {
     Sy = StringSy;
     if (LCh == L'&') {
         const int32_t Index = FPropStack.SIndex;
-        for (Char C : DecodeEntity(FPropStack.CodePage)) LCToken->AddUnicodeChar(C, Index);
+        for (Char C : DecodeEntity(FPropStack.CodePage())) LCToken->AddUnicodeChar(C, Index);
     } else if (LCh == L'<') {
         do {
             LCToken->AddUnicodeChar(LCh, FPropStack.SIndex);
@@ -496,22 +496,25 @@ void THtmlParser::ReadDocUntil(Char Stop) {
 }
 
 void THtmlParser::ScanXmlPrologue() {
-    // The scan leaves no trace: a fresh property stack keeps progress and
-    // ids out of it, no include is spliced in, and the read position and
+    // The scan leaves no trace: without a document progress and ids stay
+    // out of it, no include is spliced in, and the read position and
     // the line-end pairing come back at the end.
     struct TRestore {
         THtmlParser& P;
-        THtmlPropStack PropStack;
+        ThtDocument* Document;
+        int32_t SIndex;
         TIncludeType IncludeEvent;
         int32_t Position;
         TLastChar LastChar;
         ~TRestore() {
-            P.FPropStack = PropStack;
+            P.FPropStack.Document = Document;
+            P.FPropStack.SIndex = SIndex;
             P.IncludeEvent = std::move(IncludeEvent);
             P.Doc->SetPosition(Position);
             P.LastChar = LastChar;
         }
-    } Restore{*this, std::exchange(FPropStack, THtmlPropStack()), std::exchange(IncludeEvent, nullptr),
+    } Restore{*this, std::exchange(FPropStack.Document, nullptr), std::exchange(FPropStack.SIndex, -1),
+              std::exchange(IncludeEvent, nullptr),
               Doc->Position(), LastChar};
     String Encoding;
     if (!FindXmlEncoding(Encoding)) return;

@@ -15,42 +15,7 @@
 #include "html/input/HtmlSymb.h"
 #include "html/input/ParseError.h"
 #include "html/input/StyleTypes.h"
-#include "html/layout/Attributes.h"
-
-// What the tokenizer asks of the viewer that loads the document.
-class TViewerBase : public TObject {
-public:
-    virtual void htProgress(int32_t Percent) = 0;
-};
-
-// What the tokenizer asks of the document being built.
-class ThtDocument : public TObject {
-public:
-    // Makes ID a jump target at SourceIndex.
-    virtual void AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) = 0;
-    int32_t ProgressStart = 100;  // the percentage that the end of parsing stands for
-};
-
-// What the tokenizer asks of a form control.
-class TFormControlObj : public TObject {
-public:
-    // Makes the current contents the initial value.
-    virtual void ResetToValue() = 0;
-};
-
-// What the tokenizer asks of a TEXTAREA's control.
-class TTextAreaFormControlObj : public TFormControlObj {
-public:
-    // Appends S to the initial text.
-    virtual void AddStr(const String& S) = 0;
-};
-
-// The parser's property stack as far as the tokenizer reads it.
-struct THtmlPropStack {
-    int32_t SIndex = -1;  // the source index of the current character
-    ThtDocument* Document = nullptr;
-    int32_t CodePage = 1252;  // the code page of the innermost properties
-};
+#include "html/layout/Document.h"
 
 // Called for an include directive; a document put in IncludedDocument is
 // read in place of the directive and freed when exhausted.
@@ -96,7 +61,7 @@ public:
     bool InScript = false;
     bool LinkSearch = false;
     TIncludeType IncludeEvent;
-    TViewerBase* CallingObject = nullptr;
+    IHtmlViewer* CallingObject = nullptr;
     THtmlPropStack FPropStack;
 
 private:

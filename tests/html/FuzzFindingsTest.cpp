@@ -4,6 +4,7 @@
 #include "tests/html/css-fuzz/CssFuzz.h"
 #include "tests/html/fuzz/ConvertersFuzz.h"
 #include "tests/html/fuzz/TextParsersFuzz.h"
+#include "tests/html/indent-fuzz/IndentFuzz.h"
 #include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
 #include "tests/support/FuzzInputs.h"
 
@@ -33,6 +34,14 @@ TEST(HtmlCssFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzCss(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_CSS_FUZZ_DIR;
+}
+
+TEST(HtmlIndentFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_INDENT_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzIndentManager(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_INDENT_FUZZ_DIR;
 }
 
 }  // namespace

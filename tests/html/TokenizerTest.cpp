@@ -171,9 +171,18 @@ TEST(HtmlTokenizer, C1ReferencesGoThroughTheCodePage) {
     EXPECT_EQ(DecodeEntitiesInString(String(L"&amp;x\0&lt;", 10), 1252), L"&x");
 }
 
-class TRecordingViewer : public TViewerBase {
+// A viewer is a TObject as well, the sender of the parser's events.
+class TRecordingViewer : public TObject, public IHtmlViewer {
 public:
     void htProgress(int32_t Percent) override { Reports.push_back(Percent); }
+    void htStreamRequest(String&, TStream*& Stream, String& PathOfUrl) override {
+        Stream = nullptr;
+        PathOfUrl.clear();
+    }
+    void htStreamRequested(const String&, TStream*) override {}
+    void SetCodePage(int32_t) override {}
+    int32_t MarginWidth() const override { return 0; }
+    int32_t MarginHeight() const override { return 0; }
     std::vector<int32_t> Reports;
 };
 

@@ -1,0 +1,90 @@
+// The float and indent manager of one layout context: the left and right
+// edges that floated boxes and block indents impose, each over the rows
+// YT <= Y < YB, and the queries that line breaking, floats and clearing
+// make of them. X values and Width are measured from LfEdge; the answers
+// that are canvas positions add it.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/Classes.h"
+
+class TIndentRec : public TObject {
+public:
+    int32_t X = 0;   // the edge: the right edge of what is on the left, the left edge of what is on the right
+    int32_t YT = 0;  // first row covered
+    int32_t YB = 0;  // first row no longer covered
+    TObject* ID = nullptr;  // nullptr for a float; the block that set an indent
+
+    bool Covers(int32_t Y) const { return YT <= Y && Y < YB; }
+};
+
+class TIndentRecList : public TObjectList<TIndentRec> {
+public:
+    TIndentRec* Get(int32_t I) const { return Items(I); }
+};
+
+class TIndentManager : public TObject {
+public:
+    TIndentManager() = default;
+
+    // Starts a layout pass: no records, no block, no float tops.
+    void Init(int32_t Lf, int32_t Wd);
+    // Starts a draw pass at another origin; the records stay.
+    void Reset(int32_t Lf);
+
+    TIndentRec* AddLeft(int32_t YT, int32_t YB, int32_t W);
+    TIndentRec* AddRight(int32_t YT, int32_t YB, int32_t W);
+    int32_t LeftIndent(int32_t Y) const;
+    int32_t RightSide(int32_t Y) const;
+    // Where a float of width W goes at or below Y: Y becomes its top, the
+    // answer is the canvas X of its left edge.
+    int32_t AlignLeft(int32_t& Y, int32_t W) const;
+    int32_t AlignRight(int32_t& Y, int32_t W) const;
+    // 1 + the lowest bottom of the left and of the right floats; 0 for none.
+    void GetClearY(int32_t& CL, int32_t& CR) const;
+    // The lowest bottom of all floats, 0 for none.
+    int32_t ImageBottom() const;
+    // The nearest float bottom below Y; Y when none ends below it.
+    int32_t GetNextWiderY(int32_t Y) const;
+    // Pushes the floats added from the given indices on below a line at Y
+    // that has grown to Height.
+    void AdjustY(int32_t FirstLeftIndex, int32_t FirstRightIndex, int32_t Y, int32_t Height);
+    // The content edges of CurrentID from Y down; the answers are the
+    // indices to free them by, in the reverse order of their setting.
+    int32_t SetLeftIndent(int32_t XLeft, int32_t Y);
+    int32_t SetRightIndent(int32_t XRight, int32_t Y);
+    void FreeLeftIndentRec(int32_t I) { L.Delete(I); }
+    void FreeRightIndentRec(int32_t I) { R.Delete(I); }
+
+    int32_t LfEdge = 0;
+    int32_t Width = 0;
+    int32_t ClipWidth = 0;  // of the current draw pass; read by text drawing
+    TIndentRecList R;
+    TIndentRecList L;
+    TObject* CurrentID = nullptr;
+    int32_t LTopMin = 0;
+    int32_t RTopMin = 0;
+
+private:
+    // Records of blocks reach down to here.
+    static constexpr int32_t IndentBottom = 9999999;
+
+    int32_t LeftEdgeAt(int32_t Y) const;
+    int32_t RightEdgeAt(int32_t Y) const;
+    // Applies to the content laid out now: a float, or CurrentID's edge.
+    bool Applies(const TIndentRec& Rec) const { return !Rec.ID || Rec.ID == CurrentID; }
+    static TIndentRec* Append(TIndentRecList& List, int32_t X, int32_t YT, int32_t YB, TObject* ID);
+
+    // Where a float of width W may go below the floats of List ending under
+    // Y; Left: List is L; PlaceLeft: the float is a left one. Own receives
+    // CurrentID's record that ends the walk.
+    struct TCandidate {
+        int32_t Y, X;
+    };
+    void FindBottoms(const TIndentRecList& List, bool Left, bool PlaceLeft, int32_t Y, int32_t W,
+                     TCandidate& Best, int32_t& MaxBottom, const TIndentRec*& Own) const;
+    // A float of width W that does not fit at Y (X the edge there): the
+    // nearest float bottom where it does, else below all that were met.
+    int32_t PlaceBelow(int32_t& Y, int32_t X, int32_t W, bool PlaceLeft) const;
+};

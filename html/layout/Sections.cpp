@@ -1,0 +1,322 @@
+#include "html/layout/Sections.h"
+
+#include <algorithm>
+
+#include "frame/SysUtils.h"
+#include "html/css/BoxValues.h"
+#include "html/input/StyleTypes.h"
+#include "html/layout/Cells.h"
+#include "html/layout/Document.h"
+#include "html/layout/IndentManager.h"
+#include "html/layout/Lengths.h"
+
+// ---- THtmlNode -------------------------------------------------------------------
+
+THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
+                     const String& ID)
+    : TIDObject(Trim(ID)), FOwnerCell(Parent) {
+    if (Parent) {
+        FOwnerBlock = Parent->OwnerBlock();
+        FDocument = Parent->Document();
+    }
+    if (Attributes) FAttributes = Attributes->Clone();
+    if (Properties) FProperties = Properties->Clone();
+    THtmlNode::FindClearing(FClearing);
+    if (!FProperties) return;
+    FDisplay = FProperties->GetDisplay();
+    FPositioning = FProperties->GetPosition();
+    if (FPositioning == posAbsolute || FPositioning == posFixed || !FProperties->GetFloat(FFloating))
+        FFloating = aNone;
+    FEmSize = FProperties->EmSize();
+    FExSize = FProperties->ExSize();
+    ThtVMarginArray VM;
+    FProperties->GetVMarginArray(VM);
+    ThtBoxScaleRec Scale;
+    InitBoxScaleRec(Scale, 100, 100, FEmSize, FExSize, 0, 0);
+    ThtMarginArray MA;
+    const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
+    static constexpr std::pair<ThtPropertyIndex, ThtRectEdge> Offsets[] = {
+        {piTop, reTop}, {piLeft, reLeft}, {piRight, reRight}, {piBottom, reBottom}};
+    for (const auto& [Index, Edge] : Offsets) {
+        ConvertBoxValues(Index, VM, Scale, MA, PixelsPerInch);
+        FPositions[Edge] = ClampPageLength(MA[Index]);
+    }
+}
+
+THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
+    : TIDObject(Source.Id()),
+      FDocument(Parent->Document()),
+      FOwnerBlock(Parent->OwnerBlock()),
+      FOwnerCell(Parent),
+      FAttributes(Source.FAttributes),
+      FProperties(Source.FProperties),
+      FDisplay(Source.FDisplay),
+      FEmSize(Source.FEmSize),
+      FExSize(Source.FExSize),
+      FPositioning(Source.FPositioning),
+      FPositions(Source.FPositions),
+      FFloating(Source.FFloating),
+      FClearing(Source.FClearing),
+      FIndent(Source.FIndent) {}
+
+THtmlNode::~THtmlNode() {
+    TIDObjectList* IDs = FDocument && !Id().empty() ? FDocument->IDNameList() : nullptr;
+    if (!IDs) return;
+    for (int32_t I = 0; I < IDs->Count(); ++I)
+        if (IDs->Objects(I) == this) {
+            IDs->Delete(I);
+            return;
+        }
+}
+
+void THtmlNode::AfterConstruction() {
+    if (Id().empty() || !FDocument) return;
+    if (TIDObjectList* IDs = FDocument->IDNameList()) IDs->AddObject(Id(), this);
+}
+
+bool THtmlNode::IsPrintCopy() const { return FDocument && FDocument->IsCopy(); }
+
+TBlock* THtmlNode::ContainingBlock() const {
+    switch (FPositioning) {
+    case posAbsolute:
+        for (TBlock* B = FOwnerBlock; B; B = B->OwnerBlock())
+            if (B->Positioning() != posStatic) return B;
+        return nullptr;
+    case posFixed:
+        return nullptr;
+    default:
+        return FOwnerBlock;
+    }
+}
+
+bool THtmlNode::FindClearing(ThtClearStyle& Clr) const { return FProperties && FProperties->GetClear(Clr); }
+
+ThtDisplayStyle THtmlNode::OuterDisplay() const {
+    return FDisplay == pdInlineBlock || FDisplay == pdInlineTable ? pdInline : FDisplay;
+}
+
+ThtDisplayStyle THtmlNode::InnerDisplay() const {
+    if (FDisplay == pdInlineBlock) return pdBlock;
+    return FDisplay == pdInlineTable ? pdTable : FDisplay;
+}
+
+int32_t THtmlNode::ClearDrop(const TIndentManager& IMgr, int32_t Y) const {
+    if (FClearing == clrNone) return 0;
+    int32_t CL, CR;
+    IMgr.GetClearY(CL, CR);
+    const int32_t DropL = SatSub(SatSub(CL, Y), 1), DropR = SatSub(SatSub(CR, Y), 1);
+    switch (FClearing) {
+    case clrLeft:
+        return std::max(0, DropL);
+    case clrRight:
+        return std::max(0, DropR);
+    default:
+        return std::max(DropL, std::max(0, DropR));
+    }
+}
+
+TRect THtmlNode::ContainingRect() const {
+    const TBlock* B = ContainingBlock();
+    if (!B) return FDocument ? FDocument->ViewPort() : TRect{0, 0, 0, 0};
+    const TCellBasic& Cell = *B->MyCell;
+    return {B->LeftP, B->TopP, SatAdd(B->LeftP, B->ContentWidth),
+            SatAdd(B->TopP, SatSub(Cell.tcContentBot, Cell.tcDrawTop))};
+}
+
+// ---- TSectionBase -------------------------------------------------------------------
+
+namespace {
+
+String IdOf(const TAttributeList* Attributes, const TProperties* Properties) {
+    if (Properties) return Properties->PropID;
+    return Attributes ? Attributes->TheID() : String();
+}
+
+String ClassOf(const TAttributeList* Attributes, const TProperties* Properties) {
+    if (Properties) return Properties->PropClass;
+    return Attributes ? Attributes->TheClass() : String();
+}
+
+}  // namespace
+
+TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties)
+    : TSectionBase(Parent, Attributes, Properties, IdOf(Attributes, Properties), ClassOf(Attributes, Properties)) {}
+
+TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
+                           const String& TheId, const String& TheClass)
+    : THtmlNode(Parent, Attributes, Properties, TheId),
+      TagClass((Properties ? Properties->PropTag : String()) + L"." + TheClass + L"#" + TheId) {}
+
+TSectionBase::TSectionBase(TCellBasic* Parent, const TSectionBase& Source)
+    : THtmlNode(Parent, Source),
+      StartCurs(Source.StartCurs),
+      Len(Source.Len),
+      ZIndex(Source.ZIndex),
+      SectionHeight(Source.SectionHeight),
+      TagClass(Source.TagClass) {}
+
+bool TSectionBase::CursorToXY(ThtMeasuringCanvas*, int32_t, int32_t&, int32_t&) const { return false; }
+
+int32_t TSectionBase::DrawLogic1(ThtMeasuringCanvas*, int32_t X, int32_t Y, int32_t, int32_t, int32_t, int32_t,
+                                 int32_t, TIndentManager& IMgr, int32_t& MaxWidth, int32_t& Curs) {
+    const int32_t Clear = FDisplay == pdNone ? 0 : ClearDrop(IMgr, Y);
+    StartCurs = Curs;
+    Len = 0;
+    MaxWidth = 0;
+    SectionHeight = 0;
+    DrawHeight = 0;
+    YDraw = SatAdd(Y, Clear);
+    ContentTop = YDraw;
+    ContentBot = SatAdd(ContentTop, SectionHeight);
+    DrawTop = YDraw;
+    DrawBot = SatAdd(DrawTop, DrawHeight);
+    DrawRect = {X, DrawTop, SatAdd(X, MaxWidth), DrawBot};
+    return SatSub(ContentBot, Y);
+}
+
+int32_t TSectionBase::Draw1(TCanvas*, const TRect&, TIndentManager&, int32_t, int32_t, int32_t) {
+    return SatAdd(YDraw, SectionHeight);
+}
+
+int32_t TSectionBase::FindCursor(ThtMeasuringCanvas*, int32_t, int32_t, int32_t&, int32_t&, int32_t&,
+                                 bool& Intext) const {
+    Intext = false;
+    return -1;
+}
+
+int32_t TSectionBase::FindDocPos(int32_t, bool) const { return -1; }
+int32_t TSectionBase::FindSourcePos(int32_t) const { return -1; }
+int32_t TSectionBase::FindString(int32_t, const String&, bool) const { return -1; }
+int32_t TSectionBase::FindStringR(int32_t, const String&, bool) const { return -1; }
+
+bool TSectionBase::GetChAtPos(int32_t, Char& Ch, TSectionBase*& Obj) const {
+    Ch = 0;
+    Obj = nullptr;
+    return false;
+}
+
+ThtguResultType TSectionBase::GetURL(ThtMeasuringCanvas*, int32_t, int32_t, TUrlTarget*& UrlTarg,
+                                     TIDObject*& FormControl, String& ATitle) const {
+    UrlTarg = nullptr;
+    FormControl = nullptr;
+    ATitle.clear();
+    return {};
+}
+
+bool TSectionBase::PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) {
+    const bool Result = PtInDrawRect(X, Y, IX, IY);
+    if (Result) Obj = this;
+    return Result;
+}
+
+bool TSectionBase::PtInDrawRect(int32_t X, int32_t Y, int32_t& IX, int32_t& IY) const {
+    if (FDisplay == pdNone) return false;
+    if (X < DrawRect.left || X >= DrawRect.right || Y < DrawRect.top || Y >= DrawRect.bottom) return false;
+    IX = X - DrawRect.left;
+    IY = Y - DrawRect.top;
+    return true;
+}
+
+void TSectionBase::AddSectionsToList() {
+    if (FDocument) FDocument->AddToPositionList(this);
+}
+
+void TSectionBase::MinMaxWidth(ThtMeasuringCanvas*, int32_t& Min, int32_t& Max, int32_t, int32_t) const {
+    Min = 0;
+    Max = 0;
+}
+
+void TSectionBase::Dump(int32_t Depth, String& Out) const {
+    Out += String(static_cast<size_t>(2 * Depth), L' ') + ClassName() + L" " + TagClass +
+           Format(L" curs %d+%d y %d content %d..%d draw %d..%d rect %d,%d,%d,%d\n",
+                  StartCurs, Len, YDraw, ContentTop, ContentBot, DrawTop, DrawBot, DrawRect.left, DrawRect.top,
+                  DrawRect.right, DrawRect.bottom);
+}
+
+String DumpSections(const TSectionBaseList& Sections, int32_t Depth) {
+    String Out;
+    for (int32_t I = 0; I < Sections.Count(); ++I) Sections[I]->Dump(Depth, Out);
+    return Out;
+}
+
+// ---- TSectionBaseList ----------------------------------------------------------------
+
+TSectionBase* TSectionBaseList::Items(int32_t Index) const {
+    if (Index < 0 || Index >= Count()) ListIndexError(Index);
+    return FItems[static_cast<size_t>(Index)];
+}
+
+int32_t TSectionBaseList::Add(TSectionBase* Item) {
+    FItems.push_back(Item);
+    return Count() - 1;
+}
+
+void TSectionBaseList::Delete(int32_t Index) {
+    TSectionBase* Item = Items(Index);
+    FItems.erase(FItems.begin() + Index);
+    if (FOwnsObjects) delete Item;
+}
+
+void TSectionBaseList::Clear() {
+    std::vector<TSectionBase*> Items;
+    Items.swap(FItems);
+    if (FOwnsObjects)
+        for (TSectionBase* Item : Items) delete Item;
+}
+
+bool TSectionBaseList::CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const {
+    for (const TSectionBase* Section : FItems)
+        if (Section->CursorToXY(Canvas, Cursor, X, Y)) return true;
+    return false;
+}
+
+int32_t TSectionBaseList::FindDocPos(int32_t SourcePos, bool Prev) const {
+    for (int32_t K = 0; K < Count(); ++K) {
+        const int32_t Answer = FItems[static_cast<size_t>(Prev ? Count() - 1 - K : K)]->FindDocPos(SourcePos, Prev);
+        if (Answer >= 0) return Answer;
+    }
+    return -1;
+}
+
+bool TSectionBaseList::PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) const {
+    for (TSectionBase* Section : FItems)
+        if (Section->PtInObject(X, Y, Obj, IX, IY)) return true;
+    return false;
+}
+
+// ---- TBlockBase, TLineBreak, TChPosObj --------------------------------------------------
+
+TBlockBase::TBlockBase(TCellBasic* Parent, int32_t Position, const TAttributeList* Attributes,
+                       const TProperties* Prop)
+    : TSectionBase(Parent, Attributes, Prop) {
+    if (FDisplay == pdUnassigned) FDisplay = pdBlock;
+    StartCurs = Position;
+}
+
+bool FindClearingAttribute(const THtmlNode& Node, bool Inherited, ThtClearStyle& Clr) {
+    TAttribute* T;
+    if (Inherited || !Node.Attributes() || !Node.Attributes()->Find(ClearSy, T)) return Inherited;
+    return ParseClearStyle(LowerCase(T->Name), Clr);
+}
+
+TLineBreak::TLineBreak(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties)
+    : TSectionBase(Parent, Attributes, Properties) {
+    // The base could only ask the properties; the attribute counts here.
+    TLineBreak::FindClearing(FClearing);
+}
+
+bool TLineBreak::FindClearing(ThtClearStyle& Clr) const {
+    return FindClearingAttribute(*this, THtmlNode::FindClearing(Clr), Clr);
+}
+
+std::unique_ptr<THtmlNode> TLineBreak::CreateCopy(TCellBasic* Parent) const {
+    return std::make_unique<TLineBreak>(Parent, *this);
+}
+
+TChPosObj::TChPosObj(ThtDocument* ADocument, int32_t Pos) : TIDObject(String()), FDocument(ADocument), FChPos(Pos) {}
+
+int32_t TChPosObj::GetYPosition() const {
+    const int32_t P = FDocument->FindDocPos(FChPos, false);
+    int32_t X, Y;
+    return FDocument->CursorToXY(nullptr, P, X, Y) ? Y : 0;
+}

@@ -1,0 +1,214 @@
+// The nodes of a document and the sections that cells stack: the node base
+// with its computed box placement, the section interface with its default
+// answers, the list that holds sections, the block base, the line break
+// that clears floats and the anchor at a character position.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frame/Types.h"
+#include "html/css/Properties.h"
+#include "html/layout/Attributes.h"
+
+class TCanvas;               // drawing passes, in the platform's files
+class ThtMeasuringCanvas;    // layout passes: text measuring only
+class TBlock;
+class TCellBasic;
+class TSectionBaseList;
+class ThtDocument;
+class TIndentManager;
+
+using ThtRectIntegers = std::array<int32_t, 4>;  // indexed by ThtRectEdge
+
+enum ThtguResult { guUrl, guControl, guTitle };
+using ThtguResultType = TSet<ThtguResult>;
+
+// Left and top of DrawRect before the first layout, and ContentTop.
+constexpr int32_t NotLaidOut = 999999999;
+
+class THtmlNode : public TIDObject {
+public:
+    // Properties and Attributes are copied; the id is trimmed.
+    THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
+              const String& ID);
+    // A print copy sharing Source's attributes and properties.
+    THtmlNode(TCellBasic* Parent, const THtmlNode& Source);
+    ~THtmlNode() override;
+
+    // Registers the node under its id once it is whole.
+    void AfterConstruction() override;
+
+    virtual TBlock* ContainingBlock() const;
+    virtual bool FindClearing(ThtClearStyle& Clr) const;
+    virtual ThtDisplayStyle OuterDisplay() const;
+    virtual ThtDisplayStyle InnerDisplay() const;
+    bool IsPrintCopy() const;
+    virtual std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const = 0;
+    virtual int32_t IndexOf(const THtmlNode* /*Child*/) const { return -1; }
+
+    // The space that clearing adds above the node at Y.
+    int32_t ClearDrop(const TIndentManager& IMgr, int32_t Y) const;
+    TRect ContainingRect() const;
+
+    ThtDocument* Document() const { return FDocument; }
+    void SetDocument(ThtDocument* Value) { FDocument = Value; }
+    TBlock* OwnerBlock() const { return FOwnerBlock; }
+    TCellBasic* OwnerCell() const { return FOwnerCell; }
+    void SetOwnerCell(TCellBasic* Value) { FOwnerCell = Value; }
+    ThtDisplayStyle Display() const { return FDisplay; }
+    void SetDisplay(ThtDisplayStyle Value) { FDisplay = Value; }
+    int32_t EmSize() const { return FEmSize; }
+    int32_t ExSize() const { return FExSize; }
+    TElemSymb Symbol() const { return FProperties->PropSym; }
+    const TAttributeList* Attributes() const { return FAttributes.get(); }
+    const TProperties* Properties() const { return FProperties.get(); }
+    ThtClearStyle Clearing() const { return FClearing; }
+
+protected:
+    ThtDocument* FDocument = nullptr;
+    TBlock* FOwnerBlock = nullptr;
+    TCellBasic* FOwnerCell = nullptr;
+    // Shared with print copies, which never outlive their use of them.
+    std::shared_ptr<TAttributeList> FAttributes;
+    std::shared_ptr<TProperties> FProperties;
+    ThtDisplayStyle FDisplay = pdUnassigned;
+    int32_t FEmSize = 0;
+    int32_t FExSize = 0;
+    ThtBoxPositionStyle FPositioning = posStatic;
+    ThtRectIntegers FPositions{};
+    ThtAlignmentStyle FFloating = aNone;
+    ThtClearStyle FClearing = clrNone;
+    int32_t FIndent = 0;
+};
+
+// One line per section of Sections and of what they hold, in document order.
+String DumpSections(const TSectionBaseList& Sections, int32_t Depth = 0);
+
+// A node created and registered under its id.
+template <class T, class... TArgs>
+std::unique_ptr<T> CreateNode(TArgs&&... Args) {
+    auto Node = std::make_unique<T>(std::forward<TArgs>(Args)...);
+    Node->AfterConstruction();
+    return Node;
+}
+
+class TSectionBase : public THtmlNode {
+public:
+    // The id and class from Properties, else from Attributes.
+    TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties);
+    TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
+                 const String& TheId, const String& TheClass);
+    TSectionBase(TCellBasic* Parent, const TSectionBase& Source);
+
+    virtual bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const;
+    virtual int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef,
+                               int32_t AWidth, int32_t AHeight, int32_t BlHt, TIndentManager& IMgr,
+                               int32_t& MaxWidth, int32_t& Curs);
+    virtual int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                          int32_t YRef);
+    virtual int32_t FindCursor(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t& XR, int32_t& YR,
+                               int32_t& CaretHt, bool& Intext) const;
+    virtual int32_t FindDocPos(int32_t SourcePos, bool Prev) const;
+    virtual int32_t FindSourcePos(int32_t DocPos) const;
+    virtual int32_t FindString(int32_t From, const String& ToFind, bool MatchCase) const;
+    virtual int32_t FindStringR(int32_t From, const String& ToFind, bool MatchCase) const;
+    virtual bool GetChAtPos(int32_t Pos, Char& Ch, TSectionBase*& Obj) const;
+    virtual ThtguResultType GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                                   TIDObject*& FormControl, String& ATitle) const;
+    virtual bool PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY);
+    virtual bool PtInDrawRect(int32_t X, int32_t Y, int32_t& IX, int32_t& IY) const;
+    virtual void AddSectionsToList();
+    virtual void CopySelectedText() {}
+    virtual void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
+                             int32_t AvailableHeight) const;
+    // Appends a line of the section's class, label, positions and layout
+    // fields at Depth, then the lines of what it holds.
+    virtual void Dump(int32_t Depth, String& Out) const;
+
+    int32_t StartCurs = 0;
+    int32_t Len = 0;
+    int32_t ZIndex = 0;
+    int32_t YDraw = 0;
+    int32_t DrawTop = 0, DrawBot = 0;
+    int32_t ContentTop = NotLaidOut, ContentBot = 0;
+    int32_t SectionHeight = 0;
+    int32_t DrawHeight = 0;
+    TRect DrawRect{NotLaidOut, NotLaidOut, 0, 0};
+    String TagClass;  // tag.class#id, for dumps
+
+protected:
+    int32_t GetYPosition() const override { return ContentTop; }
+};
+
+// An ordered list of sections; frees them unless made as not owning.
+class TSectionBaseList : public TObject {
+public:
+    explicit TSectionBaseList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
+    ~TSectionBaseList() override { Clear(); }
+    TSectionBaseList(const TSectionBaseList&) = delete;
+    TSectionBaseList& operator=(const TSectionBaseList&) = delete;
+
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    TSectionBase* Items(int32_t Index) const;
+    TSectionBase* operator[](int32_t Index) const { return Items(Index); }
+    int32_t Add(TSectionBase* Item);
+    void Delete(int32_t Index);
+    void Clear();
+    bool OwnsObjects() const { return FOwnsObjects; }
+
+    virtual bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const;
+    virtual int32_t FindDocPos(int32_t SourcePos, bool Prev) const;
+    bool PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) const;
+
+private:
+    std::vector<TSectionBase*> FItems;
+    bool FOwnsObjects;
+};
+
+class TBlockBase : public TSectionBase {
+public:
+    TBlockBase(TCellBasic* Parent, int32_t Position, const TAttributeList* Attributes, const TProperties* Prop);
+    TBlockBase(TCellBasic* Parent, const TBlockBase& Source) : TSectionBase(Parent, Source) {}
+
+    ThtBoxPositionStyle Positioning() const { return FPositioning; }
+    void SetPositioning(ThtBoxPositionStyle Value) { FPositioning = Value; }
+    const ThtRectIntegers& Positions() const { return FPositions; }
+    ThtAlignmentStyle Floating() const { return FFloating; }
+    void SetFloating(ThtAlignmentStyle Value) { FFloating = Value; }
+    int32_t Indent() const { return FIndent; }
+    void SetIndent(int32_t Value) { FIndent = Value; }
+};
+
+// A BR that clears floats: it takes the height that passes them.
+class TLineBreak : public TSectionBase {
+public:
+    TLineBreak(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties);
+    TLineBreak(TCellBasic* Parent, const TLineBreak& Source) : TSectionBase(Parent, Source) {}
+
+    bool FindClearing(ThtClearStyle& Clr) const override;
+    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+};
+
+// The CLEAR attribute's answer when the properties give none.
+bool FindClearingAttribute(const THtmlNode& Node, bool Inherited, ThtClearStyle& Clr);
+
+// A character position registered under an id or anchor name; the id
+// table owns it.
+class TChPosObj : public TIDObject {
+public:
+    TChPosObj(ThtDocument* ADocument, int32_t Pos);
+
+    bool OwnedByIDList() const override { return true; }
+    ThtDocument* Document() const { return FDocument; }
+    int32_t ChPos() const { return FChPos; }
+    void SetChPos(int32_t Value) { FChPos = Value; }
+
+protected:
+    int32_t GetYPosition() const override;
+
+private:
+    ThtDocument* FDocument;
+    int32_t FChPos;
+};

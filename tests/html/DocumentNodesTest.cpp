@@ -1,0 +1,326 @@
+// Document nodes and cells: registration by id, clearance, the default
+// section layout, stacking in cells, a cell's floats and deferred pictures.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "html/layout/Document.h"
+#include "tests/html/FixedFonts.h"
+
+namespace {
+
+constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
+
+class DocumentNodes : public testing::Test {
+protected:
+    TFixedPropertyFonts Fonts{16, 8};
+    ThtDocument Document;
+
+    std::unique_ptr<TProperties> PropsWithId(const String& Id) {
+        auto Prop = std::make_unique<TProperties>(false, 96);
+        Prop->PropTag = L"p";
+        Prop->PropID = Id;
+        return Prop;
+    }
+    // A clearing line break made from a CLEAR attribute.
+    std::unique_ptr<TLineBreak> Break(const String& Clear) {
+        TAttributeList Attributes;
+        Attributes.Add(std::make_unique<TAttribute>(ClearSy, 0, L"clear", Clear, 1252));
+        return CreateNode<TLineBreak>(&Document, &Attributes, nullptr);
+    }
+    TObject* Registered(const String& Id) {
+        const int32_t I = Document.IDNameList()->IndexOf(Id);
+        return I < 0 ? nullptr : Document.IDNameList()->Objects(I);
+    }
+};
+
+TEST_F(DocumentNodes, IdsAreTrimmedAndTheLastRegistrationWins) {
+    auto Blank = CreateNode<TLineBreak>(&Document, nullptr, PropsWithId(L"").get());
+    EXPECT_EQ(Document.IDNameList()->Count(), 0);
+
+    auto Earlier = CreateNode<TLineBreak>(&Document, nullptr, PropsWithId(L"  top ").get());
+    EXPECT_EQ(Earlier->Id(), L"top");
+    EXPECT_EQ(Earlier->TagClass, L"p.#  top ");  // the label keeps the id as given
+    EXPECT_EQ(Registered(L"top"), Earlier.get());
+
+    auto Later = CreateNode<TLineBreak>(&Document, nullptr, PropsWithId(L"top").get());
+    EXPECT_EQ(Registered(L"top"), Later.get());
+    Earlier.reset();
+    EXPECT_EQ(Registered(L"top"), Later.get());
+    Later.reset();
+    EXPECT_EQ(Registered(L"top"), nullptr);
+}
+
+TEST_F(DocumentNodes, AnAnchorGivesWayToANodeOfItsId) {
+    Document.AddChPosObjectToIDNameList(L"here", 12);
+    EXPECT_NE(dynamic_cast<TChPosObj*>(Registered(L"here")), nullptr);
+    // The anchor is freed with its entry (the sanitizers see a leak or a
+    // second free otherwise).
+    auto Node = CreateNode<TLineBreak>(&Document, nullptr, PropsWithId(L"here").get());
+    EXPECT_EQ(Registered(L"here"), Node.get());
+    EXPECT_EQ(Document.IDNameList()->Count(), 1);
+}
+
+TEST_F(DocumentNodes, AnAnchorWithoutAPlaceIsAtTheTop) {
+    TChPosObj Anchor(&Document, 40);
+    EXPECT_EQ(Anchor.YPosition(), 0);
+}
+
+TEST_F(DocumentNodes, PropertiesGiveDisplayFloatAndOffsets) {
+    struct TCase {
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> Declarations;
+        ThtDisplayStyle Display;
+        ThtAlignmentStyle Floating;
+        int32_t Top;
+    } Cases[] = {
+        {{}, pdBlock, aNone, AutoSentinel},
+        {{{L"float", L"left"}, {L"display", L"inline-block"}, {L"top", L"12px"}}, pdInlineBlock, aLeft, 12},
+        {{{L"float", L"right"}, {L"position", L"absolute"}}, pdBlock, aNone, AutoSentinel},
+        {{{L"float", L"right"}, {L"position", L"relative"}, {L"top", L"5000000px"}}, pdBlock, aRight, 1000000},
+    };
+    for (const TCase& Case : Cases) {
+        TProperties Prop(false, 96);
+        for (const auto& [Name, Value] : Case.Declarations) Prop.AddPropertyByName(Name, Value, false);
+        TBlock Block(&Document, nullptr, &Prop);
+        EXPECT_EQ(Block.Display(), Case.Display);
+        EXPECT_EQ(Block.Floating(), Case.Floating);
+        EXPECT_EQ(Block.Positions()[reTop], Case.Top);
+        EXPECT_EQ(Block.EmSize(), 16);
+    }
+    TLineBreak WithoutProperties(&Document, nullptr, nullptr);
+    EXPECT_EQ(WithoutProperties.Display(), pdUnassigned);
+    EXPECT_EQ(WithoutProperties.Clearing(), clrNone);
+}
+
+TEST_F(DocumentNodes, ClearanceDropsBelowTheFloatsCleared) {
+    struct TCase {
+        const wchar_t* Clear;
+        int32_t LeftBottom, RightBottom;  // 0: no float on that side
+        int32_t Drop;
+    } Cases[] = {
+        {L"LEFT", 20, 0, 0},   // clears at Y + 1, which is the row below the float
+        {L"left", 29, 0, 9},
+        {L"left", 0, 29, 0},
+        {L"right", 10, 29, 9},
+        {L"both", 29, 24, 9},
+        {L"all", 24, 29, 9},
+        {L"both", 5, 10, 0},
+        {L"none", 29, 29, 0},
+    };
+    for (const TCase& Case : Cases) {
+        TIndentManager M;
+        M.Init(0, 300);
+        if (Case.LeftBottom) M.AddLeft(0, Case.LeftBottom, 40);
+        if (Case.RightBottom) M.AddRight(0, Case.RightBottom, 40);
+        auto Br = Break(Case.Clear);
+        int32_t MaxWidth = -1, Curs = 3;
+        EXPECT_EQ(Br->DrawLogic1(nullptr, 7, 20, 0, 0, 300, 0, 0, M, MaxWidth, Curs), Case.Drop) << Case.Clear;
+        EXPECT_EQ(Br->YDraw, 20 + Case.Drop);
+        EXPECT_EQ(Curs, 3);
+        EXPECT_EQ(Br->StartCurs, 3);
+        EXPECT_EQ(MaxWidth, 0);
+        Br->SetDisplay(pdNone);
+        EXPECT_EQ(Br->DrawLogic1(nullptr, 7, 20, 0, 0, 300, 0, 0, M, MaxWidth, Curs), 0) << Case.Clear;
+    }
+}
+
+TEST_F(DocumentNodes, DrawRectHoldsNoPointUntilLaidOutOrWhenHidden) {
+    TLineBreak Br(&Document, nullptr, nullptr);
+    int32_t IX = -1, IY = -1;
+    EXPECT_FALSE(Br.PtInDrawRect(0, 0, IX, IY));
+    Br.DrawRect = {10, 20, 30, 40};
+    EXPECT_TRUE(Br.PtInDrawRect(10, 39, IX, IY));
+    EXPECT_EQ(IX, 0);
+    EXPECT_EQ(IY, 19);
+    EXPECT_FALSE(Br.PtInDrawRect(30, 25, IX, IY));
+    Br.SetDisplay(pdNone);
+    EXPECT_FALSE(Br.PtInDrawRect(15, 25, IX, IY));
+}
+
+// A section of fixed height and length that may add a left float while
+// it is laid out; records where it was placed.
+class TFixedSection : public TSectionBase {
+public:
+    TFixedSection(TCellBasic* Parent, int32_t AHeight, int32_t ALen, int32_t AFloatHeight = 0,
+                  int32_t ADocPos = -1)
+        : TSectionBase(Parent, nullptr, nullptr), Height(AHeight), Length(ALen), FloatHeight(AFloatHeight),
+          DocPos(ADocPos) {}
+
+    int32_t DrawLogic1(ThtMeasuringCanvas*, int32_t, int32_t Y, int32_t, int32_t, int32_t AWidth, int32_t,
+                       int32_t, TIndentManager& IMgr, int32_t& MaxWidth, int32_t& Curs) override {
+        PlacedAt = Y;
+        StartCurs = Curs;
+        Curs += Length;
+        MaxWidth = AWidth / 2;
+        if (FloatHeight) IMgr.AddLeft(Y, Y + FloatHeight, 10);
+        return Height;
+    }
+    int32_t FindDocPos(int32_t, bool) const override { return DocPos; }
+    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override {
+        return std::make_unique<TFixedSection>(Parent, Height, Length);
+    }
+
+    int32_t Height, Length, FloatHeight, DocPos;
+    int32_t PlacedAt = -1;
+};
+
+TEST_F(DocumentNodes, ACellStacksItsSections) {
+    TCell Cell(nullptr);
+    auto* A = new TFixedSection(&Cell, 10, 4);
+    auto* B = new TFixedSection(&Cell, 20, 0);
+    auto* C = new TFixedSection(&Cell, 5, 2);
+    for (TSectionBase* S : {A, B, C}) Cell.Add(S, 0);
+    int32_t ScrollWidth = -1, Curs = 100;
+    EXPECT_EQ(Cell.DoLogic(nullptr, 7, 300, 0, 0, ScrollWidth, Curs), 35);
+    EXPECT_EQ(A->PlacedAt, 7);
+    EXPECT_EQ(B->PlacedAt, 17);
+    EXPECT_EQ(C->PlacedAt, 37);
+    EXPECT_EQ(C->StartCurs, 104);
+    EXPECT_EQ(Cell.StartCurs, 100);
+    EXPECT_EQ(Cell.Len, 6);
+    EXPECT_EQ(ScrollWidth, 150);
+}
+
+TEST_F(DocumentNodes, ACellIsAsTallAsItsFloats) {
+    TCell Cell(nullptr);
+    Cell.Add(new TFixedSection(&Cell, 20, 1, 100), 0);
+    int32_t ScrollWidth, Curs = 0;
+    EXPECT_EQ(Cell.DoLogic(nullptr, 50, 300, 0, 0, ScrollWidth, Curs), 100);
+    // Its own edges are gone again, the float stays.
+    EXPECT_EQ(Cell.IMgr->L.Count(), 1);
+    EXPECT_EQ(Cell.IMgr->R.Count(), 0);
+}
+
+TEST_F(DocumentNodes, CellHeightsSaturate) {
+    TCell Cell(nullptr);
+    Cell.Add(new TFixedSection(&Cell, IntMax, 0), 0);
+    Cell.Add(new TFixedSection(&Cell, IntMax, 0), 0);
+    int32_t ScrollWidth, Curs = 0;
+    EXPECT_EQ(Cell.DoLogic(nullptr, 10, 300, 0, 0, ScrollWidth, Curs), IntMax);
+}
+
+TEST_F(DocumentNodes, AnEmptyCellAnswersNothing) {
+    TCell Cell(nullptr);
+    int32_t ScrollWidth, Curs = 5;
+    EXPECT_EQ(Cell.DoLogic(nullptr, 0, 300, 0, 0, ScrollWidth, Curs), 0);
+    EXPECT_EQ(Cell.Len, 0);
+    EXPECT_EQ(Cell.FindString(0, L"a", false), -1);
+    EXPECT_EQ(Cell.FindStringR(9, L"a", false), -1);
+    EXPECT_EQ(Cell.FindDocPos(3, true), -1);
+    EXPECT_EQ(Cell.ContentDisplay(), pdInline);
+}
+
+TEST_F(DocumentNodes, FindDocPosAsksFromTheEndWhenLookingBack) {
+    TCellBasic Cell(nullptr);
+    Cell.Add(new TFixedSection(&Cell, 0, 0, 0, -1), 0);
+    Cell.Add(new TFixedSection(&Cell, 0, 0, 0, 4), 0);
+    Cell.Add(new TFixedSection(&Cell, 0, 0, 0, 9), 0);
+    EXPECT_EQ(Cell.FindDocPos(0, false), 4);
+    EXPECT_EQ(Cell.FindDocPos(0, true), 9);
+}
+
+TEST_F(DocumentNodes, OnlyTextThatShowsOrAnchorsStays) {
+    struct TCase {
+        const wchar_t* Text;
+        ThtWhiteSpaceStyle WhiteSpace;
+        bool Anchor;
+        bool Stays;
+    } Cases[] = {
+        {L" \r\n\t ", wsNormal, false, false},
+        {L" \r\n\t ", wsPre, false, true},
+        {L"", wsNormal, true, true},
+        {L" x ", wsNormal, false, true},
+    };
+    for (const TCase& Case : Cases) {
+        TCell Cell(nullptr);
+        auto* Section = new TSection(&Cell, nullptr, nullptr, nullptr, true);
+        Section->SetWhiteSpace(Case.WhiteSpace);
+        Section->AnchorName = Case.Anchor;
+        for (const Char* C = Case.Text; *C; ++C) Section->AddChar(*C, 0);
+        TSection* Added = Section;
+        Cell.Add(Added, 0);
+        EXPECT_EQ(Added != nullptr, Case.Stays) << Case.Text;
+        EXPECT_EQ(Cell.Count(), Case.Stays ? 1 : 0);
+    }
+}
+
+TEST_F(DocumentNodes, TheDumpShowsEveryNodeWithItsLayout) {
+    TProperties Prop(false, 96);
+    Prop.PropTag = L"div";
+    Prop.PropClass = L"note";
+    auto* Block = new TBlock(&Document, nullptr, &Prop);
+    Block->MyCell->Add(Break(L"left").release(), 0);
+    Document.Add(Block, 0);
+    Document.Add(Break(L"both").release(), 0);
+    int32_t Curs = 0, MaxWidth;
+    Document.IMgr->Init(0, 300);
+    Document.IMgr->AddLeft(0, 12, 40);
+    Document[1]->DrawLogic1(nullptr, 4, 5, 0, 0, 300, 0, 0, *Document.IMgr, MaxWidth, Curs);
+    EXPECT_EQ(DumpSections(Document),
+              L"TBlock div.note# curs 0+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
+              L"  TLineBreak .# curs 0+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
+              L"TLineBreak .# curs 0+0 y 12 content 12..12 draw 12..12 rect 4,12,4,12\n");
+}
+
+TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {
+    THtmlPropStack& Stack = Document.FPropStack;
+    const auto Push = [&](TElemSymb Sym, const wchar_t* Color, const wchar_t* Border) {
+        auto Prop = std::make_unique<TProperties>(false, 96);
+        Prop->PropSym = Sym;
+        if (Stack.Count()) Prop->Inherit(L"x", *Stack.Last());
+        if (Color) Prop->AddPropertyByName(L"color", Color, false);
+        if (Border) Prop->AddPropertyByName(L"border-top-style", Border, false);
+        Stack.Add(std::move(Prop));
+    };
+    Push(OtherChar, L"red", nullptr);
+    Push(BSy, L"blue", L"solid");
+    Push(ISy, nullptr, nullptr);
+    Push(BSy, L"green", nullptr);
+    Stack.SIndex = 17;
+    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0x008000}));
+    Stack.PopAProp(SpanSy);  // not open: nothing happens
+    EXPECT_EQ(Stack.Count(), 4);
+    Stack.PopAProp(BSy);  // the innermost B, without borders
+    EXPECT_TRUE(Document.InlineMarks.empty());
+    Stack.PopAProp(BSy);
+    ASSERT_EQ(Stack.Count(), 2);
+    EXPECT_EQ(Stack.Last()->PropSym, ISy);
+    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0x0000FF}));
+    ASSERT_EQ(Document.InlineMarks.size(), 1u);
+    EXPECT_EQ(Document.InlineMarks[0].SIndex, 17);
+    EXPECT_FALSE(Document.InlineMarks[0].Start);
+    Stack.PopAProp(OtherChar);  // the defaults stay
+    EXPECT_EQ(Stack.Count(), 2);
+}
+
+TEST_F(DocumentNodes, AHoverRuleMakesLinksActive) {
+    Document.Styles->AddModifyProp(L"a:hover", L"color", L"red", false);
+    EXPECT_TRUE(Document.LinksActive);
+}
+
+// A picture that queues another one the first time it is drawn.
+class TQueueingImage : public TImageObj {
+public:
+    TQueueingImage(TDrawList& AList, std::vector<int32_t>& ADrawn) : List(AList), Drawn(ADrawn) {}
+    void DrawInline(TCanvas* Canvas, int32_t X, int32_t, int32_t, TFontObj* FO) override {
+        Drawn.push_back(X);
+        if (X == 1) List.AddImage(this, Canvas, 2, 0, 0, FO);
+    }
+    TDrawList& List;
+    std::vector<int32_t>& Drawn;
+};
+
+TEST_F(DocumentNodes, DrawImagesDrawsWhatIsQueuedMeanwhile) {
+    TDrawList List;
+    std::vector<int32_t> Drawn;
+    TQueueingImage Image(List, Drawn);
+    List.AddImage(&Image, nullptr, 1, 0, 0, nullptr);
+    List.AddImage(&Image, nullptr, 3, 0, 0, nullptr);
+    List.DrawImages();
+    EXPECT_EQ(Drawn, (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(List.Count(), 3);
+}
+
+}  // namespace
