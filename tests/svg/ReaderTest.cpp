@@ -76,17 +76,19 @@ TEST(SvgReaderLoad, ReferencesFindTheFirstElementOfAnId) {
 // ---- Attributes ---------------------------------------------------------------------
 
 TEST(SvgAttributes, StyleSourcesInOrderOfPrecedence) {
-    const char* Style = "<style>.g{fill:#00ff00} #i{fill:#0000ff}</style>";
+    const char* Style = "<style>.g{fill:#00ff00} #i{fill:#0000ff} rect{fill:#ffff00}</style>";
     struct Case {
         const char* Rect;
         TColor32 Fill;
     } Cases[] = {
-        {"<rect id='x' fill='red'/>", 0xFFFF0000},
+        {"<rect id='x' fill='red'/>", 0xFFFFFF00},
         {"<rect id='x' fill='red' style='fill:#0000ff'/>", 0xFF0000FF},
         {"<rect id='x' class='g' fill='red'/>", 0xFF00FF00},
         {"<rect id='x' class='g' style='fill:#ff00ff'/>", 0xFFFF00FF},
-        {"<rect id='i' class='g' style='fill:#ff00ff'/>", 0xFF0000FF},
-        {"<rect id='x' FILL='red'/>", 0xFFFF0000},
+        {"<rect id='i' class='g' style='fill:#ff00ff'/>", 0xFFFF00FF},
+        {"<rect id='i' class='g' fill='red'/>", 0xFF0000FF},
+        {"<rect id='x' FILL='red'/>", 0xFFFFFF00},
+        {"<rect id='x'/>", 0xFFFFFF00},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Rect);
@@ -199,7 +201,8 @@ TEST(SvgDrawState, FillAndStrokeTests) {
     EXPECT_FALSE(HasFill(D));
     D.fillEl = "g";
     EXPECT_TRUE(HasFill(D));
-    EXPECT_EQ(ColorWithOpacity(0x12345678, InvalidDoubleValue), 0xFF345678u);
+    EXPECT_EQ(ColorWithOpacity(0x12345678, InvalidDoubleValue), 0x12345678u);
+    EXPECT_EQ(ColorWithOpacity(0x80345678, 0.5), 0x40345678u);
     EXPECT_EQ(ColorWithOpacity(0x12345678, 0), 0u);
     EXPECT_EQ(ColorWithOpacity(0xFF345678, 0.5), 0x80345678u);
 }
@@ -232,8 +235,8 @@ TEST(SvgDrawImage, SizesTheImageFromTheViewBox) {
 }
 
 TEST(SvgDrawImage, HugeSizesStayWithinTheImageCap) {
-    for (const char* Svg : {"<svg width='1e9' height='10'><rect fill='red'/></svg>",
-                            "<svg viewBox='0 0 1 1'><rect fill='red'/></svg>"}) {
+    for (const char* Svg : {"<svg width='1e9' height='10'><rect width='100%' height='100%' fill='red'/></svg>",
+                            "<svg viewBox='0 0 1 1'><rect width='100%' height='100%' fill='red'/></svg>"}) {
         SCOPED_TRACE(Svg);
         TLoaded Doc(Svg);
         TRaster32 Img(1, 1);
@@ -243,7 +246,7 @@ TEST(SvgDrawImage, HugeSizesStayWithinTheImageCap) {
         EXPECT_LE(Big.Width(), TRaster32::MaxSide);
         EXPECT_LE(Big.Height(), TRaster32::MaxSide);
     }
-    TLoaded Wide("<svg width='1e9' height='1e5'><rect fill='red'/></svg>");
+    TLoaded Wide("<svg width='1e9' height='1e5'><rect width='100%' height='100%' fill='red'/></svg>");
     TRaster32 Img;
     Wide.Reader.DrawImage(&Img, false);
     ASSERT_EQ(Img.Width(), TRaster32::MaxSide);
@@ -266,7 +269,6 @@ TEST(SvgShapes, FilledShapes) {
         int32_t InX, InY, OutX, OutY;
     } Cases[] = {
         {"<rect x='2' y='2' width='6' height='6'/>", 5, 5, 1, 1},
-        {"<rect/>", 9, 9, -1, -1},  // no size: the whole reference rectangle
         {"<circle cx='5' cy='5' r='3'/>", 5, 5, 1, 1},
         {"<ellipse cx='5' cy='5' rx='4' ry='3'/>", 5, 5, 5, 1},
         {"<polygon points='0,0 10,0 10,10 5'/>", 8, 2, 2, 8},
