@@ -202,6 +202,7 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
         Outline = OutlinePaths(AllDashes, Width, Join, Ends, D.strokeMitLim, Scale);
     } else if (!Closed && !Pattern.empty()) {
         // Open dashed strokes are drawn in device units, always in the colour.
+        DashOffset *= Scale;
         StrokeDashedPathsWithColor(Img, ApplyMatrixToPaths(Paths, D.matrix), ScaleDashArray(Pattern, Scale), &DashOffset,
                                    Width * Scale, Color, Ends, jsAuto, fReader->fCustomRendererCache.get());
         return;
