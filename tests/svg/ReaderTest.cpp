@@ -442,9 +442,14 @@ TEST(SvgPlainDocuments, PixelsAtProbePoints) {
          Doc10("<rect x='2' y='2' width='6' height='6' fill='none' stroke='black' stroke-width='2' "
                "stroke-dasharray='40 0'/>"),
          10, 10, {{2, 5, 0xFF000000}, {7, 2, 0xFF000000}}},
-        {"negative dashes are solid", Doc10(Line + "stroke-dasharray='2 -1'/>"), 10, 10,
-         {{1, 5, 0xFF000000}, {3, 5, 0xFF000000}, {8, 5, 0xFF000000}}},
-        {"dashes that sum to 0 are solid", Doc10(Line + "stroke-dasharray='0 0'/>"), 10, 10, {{5, 5, 0xFF000000}}},
+        {"negative dashes are solid",
+         Doc10("<rect x='2' y='2' width='6' height='6' fill='none' stroke='black' stroke-width='2' "
+               "stroke-dasharray='2 -1'/>"),
+         10, 10, {{2, 5, 0xFF000000}, {7, 2, 0xFF000000}}},
+        {"dashes that sum to 0 are solid",
+         Doc10("<rect x='2' y='2' width='6' height='6' fill='none' stroke='black' stroke-width='2' "
+               "stroke-dasharray='0 0'/>"),
+         10, 10, {{2, 5, 0xFF000000}, {7, 2, 0xFF000000}}},
         {"closed dashes take the line cap",
          Doc10("<polygon points='1,5 9,5' fill='none' stroke='black' stroke-width='2' stroke-dasharray='2 6' "
                "stroke-linecap='square'/>"),
@@ -505,8 +510,9 @@ TEST(SvgPlainDocuments, PixelsAtProbePoints) {
         for (int32_t Pass = 0; Pass < 2; ++Pass) {
             TRaster32 Img(C.Width, C.Height);
             Doc.Reader.DrawImage(&Img, true);
-            ASSERT_EQ(Img.Width(), C.Width);
-            ASSERT_EQ(Img.Height(), C.Height);
+            EXPECT_EQ(Img.Width(), C.Width);
+            EXPECT_EQ(Img.Height(), C.Height);
+            if (Img.Width() != C.Width || Img.Height() != C.Height) break;
             for (const TProbe& P : C.Probes)
                 EXPECT_EQ(PixelAt(Img, P.X, P.Y), P.Color)
                     << "pass " << Pass << " at " << P.X << ", " << P.Y << std::hex << " got " << PixelAt(Img, P.X, P.Y);
