@@ -37,7 +37,7 @@ TEST(SvgReaderLoad, ElementClassesByName) {
     EXPECT_NE(dynamic_cast<TCircleElement*>(Doc.Find("c")), nullptr);
     EXPECT_NE(dynamic_cast<TEllipseElement*>(Doc.Find("e")), nullptr);
     EXPECT_NE(dynamic_cast<TRectElement*>(Doc.Find("r")), nullptr);
-    EXPECT_NE(dynamic_cast<TClipPathElement*>(Doc.Find("cp")), nullptr);
+    ASSERT_NE(dynamic_cast<TClipPathElement*>(Doc.Find("cp")), nullptr);
     EXPECT_FALSE(Doc.Find("cp")->fDrawData.visible);
     EXPECT_NE(dynamic_cast<TSvgElement*>(Doc.Find("s")), nullptr);
     EXPECT_NE(dynamic_cast<TGroupElement*>(Doc.Find("g")), nullptr);
@@ -94,6 +94,8 @@ TEST(SvgAttributes, StyleSourcesInOrderOfPrecedence) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Rect);
         TLoaded Doc(std::string("<svg>") + Style + C.Rect + "</svg>");
+        ASSERT_NE(Doc.Reader.RootElement(), nullptr);
+        ASSERT_NE(Doc.Reader.RootElement()->GetChild(1), nullptr);
         EXPECT_EQ(Doc.Reader.RootElement()->GetChild(1)->fDrawData.fillColor, C.Fill);
     }
 }
@@ -106,6 +108,7 @@ TEST(SvgAttributes, KeywordsNumbersAndLengths) {
         "<circle id='c' rx='5' opacity='x' font-family='Times New Roman' font-weight='800' "
         "transform='translate(10 0)' style='transform:scale(2)' visibility='hidden'/></svg>");
     auto* Rect = static_cast<TRectElement*>(Doc.Find("r"));
+    ASSERT_NE(Rect, nullptr);
     const TDrawData& R = Rect->fDrawData;
     EXPECT_EQ(Rect->radius.X.rawVal, 5);
     EXPECT_FALSE(Rect->radius.Y.IsValid());
@@ -121,6 +124,7 @@ TEST(SvgAttributes, KeywordsNumbersAndLengths) {
     EXPECT_FALSE(R.visible);
 
     auto* Circle = static_cast<TCircleElement*>(Doc.Find("c"));
+    ASSERT_NE(Circle, nullptr);
     const TDrawData& C = Circle->fDrawData;
     EXPECT_EQ(Circle->radius.rawVal, 5);
     EXPECT_EQ(C.opacity, OpacityNotSet);
