@@ -397,6 +397,8 @@ public:
 // The image of a base64 data URI; nullptr for any other text, another
 // format than BMP, corrupt data or an image above the size budget.
 std::unique_ptr<TRaster32> DecodeDataUriImage(const UTF8String& Text);
+// No entry of M is infinite or NaN.
+bool MatrixIsFinite(const TMatrixD& M);
 // False when Use is already being drawn along the chain of use elements
 // that begins at CallerUse.
 bool IsUseChainFree(const TBaseElement* Use, const TBaseElement* CallerUse);

@@ -256,18 +256,18 @@ bool BitmapWithinBudget(TMemoryStream& Data) {
     return Width <= MaxDataImageSide && Height <= MaxDataImageSide;
 }
 
+TRect IntersectRects(const TRect& A, const TRect& B) {
+    return {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
+}
+
+}  // namespace
+
 bool MatrixIsFinite(const TMatrixD& M) {
     for (const auto& Row : M)
         for (double V : Row)
             if (!std::isfinite(V)) return false;
     return true;
 }
-
-TRect IntersectRects(const TRect& A, const TRect& B) {
-    return {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
-}
-
-}  // namespace
 
 std::unique_ptr<TRaster32> DecodeDataUriImage(const UTF8String& Text) {
     UTF8String Uri;

@@ -67,6 +67,8 @@ TMaskElement* TShapeElement::FindMask(const UTF8String& Ref) const {
 
 void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     MergeDrawData(D, this);
+    // Scaled beyond the doubles (a use stretched that far), it has no place.
+    if (!MatrixIsFinite(D.matrix)) return;
     const bool DoFill = HasFill(D), DoStroke = HasStroke(D);
     BuildDrawPaths(D);
     if ((!DoFill && !DoStroke) || !hasPaths) return;
