@@ -486,30 +486,71 @@ bool ParseHexColor(std::string_view Text, TColor32& Color, uint32_t& Alpha) {
     return false;
 }
 
+// "(" three values and an optional fourth, separated by blanks, commas or
+// (before the fourth) a "/", then ")"; the cursor after the function's name.
+// False unless the three are there; Count receives 3 or 4.
+bool ParseColorArgs(const char* C, const char* End, std::array<double, 4>& Values, std::array<TUnitType, 4>& Units,
+                    int32_t& Count) {
+    if (C < End && *C == 'a') ++C;
+    if (ReadNextChar(C, End) != '(') return false;
+    for (int I = 0; I < 3; ++I)
+        if (!ParseNumberWithUnit(C, End, I > 0, Values[I], Units[I])) return false;
+    Count = 3;
+    if (SkipBlanks(C, End) && *C == '/') ++C;
+    if (C < End && *C != ')' && ParseNumberWithUnit(C, End, true, Values[3], Units[3])) Count = 4;
+    return ReadNextChar(C, End) == ')';
+}
+
+// An alpha value: a number 0..1 or a percentage, as a byte.
+uint32_t AlphaByte(double Value, TUnitType Unit) { return ChannelByte(Unit == utPercent ? Value * 255 / 100 : Value * 255); }
+
 // rgb(r, g, b) or rgba(r, g, b, a), the cursor after "rgb"; an alpha given
 // replaces Alpha.
 bool ParseRgbColor(const char* C, const char* End, TColor32& Color, uint32_t& Alpha) {
-    if (C < End && *C == 'a') ++C;
-    if (ReadNextChar(C, End) != '(') return false;
-    std::array<double, 4> Values = {0, 0, 0, 255};
+    std::array<double, 4> Values = {0, 0, 0, 1};
     std::array<TUnitType, 4> Units = {utNumber, utNumber, utNumber, utNumber};
-    for (int I = 0; I < 3; ++I)
-        if (!ParseNumberWithUnit(C, End, I > 0, Values[I], Units[I])) return false;
-    double Given;
-    if (C < End && *C != ')' && ParseNumberWithUnit(C, End, true, Given, Units[3])) {
-        Values[3] = Given;
-        Alpha = 255;
-    }
-    if (ReadNextChar(C, End) != ')') return false;
-    std::array<uint32_t, 4> Bytes;
-    for (int I = 0; I < 4; ++I) {
+    int32_t Count;
+    if (!ParseColorArgs(C, End, Values, Units, Count)) return false;
+    std::array<uint32_t, 3> Bytes;
+    for (int I = 0; I < 3; ++I) {
         double V = Values[I];
         if (Units[I] == utPercent) V = V * 255 / 100;
-        const bool PercentAlpha = I == 3 && Units[I] == utPercent;
-        if (V != 0 && std::abs(V) < 1 && !PercentAlpha) V *= 255;
+        if (V != 0 && std::abs(V) < 1) V *= 255;
         Bytes[I] = ChannelByte(V);
     }
-    Color = ARGB(Bytes[3], Bytes[0], Bytes[1], Bytes[2]);
+    uint32_t A = 255;
+    if (Count == 4) {
+        A = AlphaByte(Values[3], Units[3]);
+        Alpha = 255;
+    }
+    Color = ARGB(A, Bytes[0], Bytes[1], Bytes[2]);
+    return true;
+}
+
+// hsl(h, s%, l%) or hsla(h, s%, l%, a), the cursor after "hsl": the hue in
+// degrees, saturation and lightness as percentages; an alpha given replaces
+// Alpha.
+bool ParseHslColor(const char* C, const char* End, TColor32& Color, uint32_t& Alpha) {
+    std::array<double, 4> Values = {0, 0, 0, 1};
+    std::array<TUnitType, 4> Units = {utNumber, utNumber, utNumber, utNumber};
+    int32_t Count;
+    if (!ParseColorArgs(C, End, Values, Units, Count)) return false;
+    if (Units[0] == utRadian) Values[0] *= 57.29577951308232;
+    const double H = std::fmod(std::fmod(Values[0], 360) + 360, 360) / 60;
+    const double S = ClampValue(Values[1] / 100, 0, 1), L = ClampValue(Values[2] / 100, 0, 1);
+    const double Chroma = (1 - std::abs(2 * L - 1)) * S;
+    const double X = Chroma * (1 - std::abs(std::fmod(H, 2) - 1));
+    const double M = L - Chroma / 2;
+    const int Sector = std::min(int(H), 5);
+    const double Rgb[6][3] = {{Chroma, X, 0}, {X, Chroma, 0}, {0, Chroma, X},
+                              {0, X, Chroma}, {X, 0, Chroma}, {Chroma, 0, X}};
+    uint32_t A = 255;
+    if (Count == 4) {
+        A = AlphaByte(Values[3], Units[3]);
+        Alpha = 255;
+    }
+    Color = ARGB(A, ChannelByte((Rgb[Sector][0] + M) * 255), ChannelByte((Rgb[Sector][1] + M) * 255),
+                 ChannelByte((Rgb[Sector][2] + M) * 255));
     return true;
 }
 
@@ -524,6 +565,8 @@ bool ParseColorText(std::string_view Text, TColor32& Color) {
     bool Ok;
     if (MatchesLowerPrefix(C, End, "rgb"))
         Ok = ParseRgbColor(C + 3, End, Result, Alpha);
+    else if (MatchesLowerPrefix(C, End, "hsl"))
+        Ok = ParseHslColor(C + 3, End, Result, Alpha);
     else if (Text[0] == '#')
         Ok = ParseHexColor(Text, Result, Alpha);
     else

@@ -234,10 +234,12 @@ private:
     int32_t FMod = 0;
 };
 
-// The 148 named colours of SVG (without snow), currentcolor and none.
+// The 148 named colours of SVG (without snow), currentcolor, none and
+// transparent.
 const TColorConstList& ColorConstList();
 
-// False, Color untouched, for a text that names no colour. A colour already
+// Names, #rgb(a), #rrggbb(aa), rgb(a)() and hsl(a)(); false, Color
+// untouched, for a text that names no colour. A colour already
 // in Color with an alpha below 255 keeps that alpha unless the text gives one.
 bool ParseColorText(std::string_view Text, TColor32& Color);
 

@@ -1,5 +1,5 @@
 // The named colours: the colour keywords of SVG (snow is not one here), the
-// keyword currentcolor and the colour none.
+// keyword currentcolor, the colour none and transparent (black of alpha 0).
 #include "svg/Core.h"
 
 namespace {
@@ -145,6 +145,7 @@ constexpr TColorConst ColorConsts[] = {
     {"tan", 0xFFD2B48C},
     {"teal", 0xFF008080},
     {"thistle", 0xFFD8BFD8},
+    {"transparent", 0x00000000},
     {"tomato", 0xFFFF6347},
     {"turquoise", 0xFF40E0D0},
     {"violet", 0xFFEE82EE},

@@ -1,5 +1,6 @@
 #include "svg/Factory.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/Text.h"
@@ -117,7 +118,7 @@ void TRaster32SVG::PaintToDc(HDC Dc, const TRectSingle& Bounds, bool KeepAspectR
         FRaster32->Grayscale(gsmSaturation, 1.0);
     else if (Recolor && !FApplyFixedColorToRootOnly)
         FRaster32->SetRGB(OpaqueColor32(FFixedColor));
-    if (FOpacity != 1.0f) FRaster32->ReduceOpacity(Byte(std::lround(FOpacity * 255)));
+    if (FOpacity != 1.0f) FRaster32->ReduceOpacity(Byte(std::lround(std::clamp(FOpacity, 0.0f, 1.0f) * 255)));
     FRaster32->CopyToDc(Dc, int32_t(std::lround(Bounds.Left + Dx)), int32_t(std::lround(Bounds.Top + Dy)), true);
 }
 

@@ -1,5 +1,7 @@
 #include "svg/IconItems.h"
 
+#include "frame/SysUtils.h"
+
 #include "svg/IconImageCollection.h"
 
 // ---- TSVGIconItem ------------------------------------------------------------
@@ -61,7 +63,10 @@ void TSVGIconItem::SetName(const String& Value) { SetNameParts(Category(), Value
 
 void TSVGIconItem::SetCategory(const String& Value) { SetNameParts(Value, Name()); }
 
-void TSVGIconItem::SetSVG(const ISVGPtr& Value) { Store(FSVG, Value); }
+void TSVGIconItem::SetSVG(const ISVGPtr& Value) {
+    if (!Value) throw EArgumentException(L"An SVG icon item needs a document");
+    Store(FSVG, Value);
+}
 
 void TSVGIconItem::SetSVGText(const String& Value) {
     if (Value == FSVG->GetSource()) return;

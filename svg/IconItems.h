@@ -36,6 +36,7 @@ public:
     String Category() const;
     void SetCategory(const String& Value);
     const ISVGPtr& SVG() const { return FSVG; }
+    // EArgumentException for no document.
     void SetSVG(const ISVGPtr& Value);
     const String& SVGText() const { return FSVG->GetSource(); }
     // Parses a changed text at once: ESVGException when it does not load.

@@ -550,8 +550,11 @@ class TPathDataParser {
 public:
     TPathDataParser(TSvgPath& Path, std::string_view Text) : fPath(Path), C(Text.data()), End(Text.data() + Text.size()) {}
 
+    // Path data that does not begin with a move-to draws nothing.
     void Run() {
         char Command;
+        if (!ReadCommand(Command) || Command != 'M') return;
+        if (!RunCommand(Command)) return;
         while (ReadCommand(Command)) {
             if (!RunCommand(Command)) break;
         }
@@ -596,8 +599,8 @@ private:
             ++C;
             SkipBlanks(C, End);
         }
-        if (C >= End || !IsDigit(*C)) return false;
-        Flag = *C++ != '0';
+        if (C >= End || (*C != '0' && *C != '1')) return false;
+        Flag = *C++ == '1';
         return true;
     }
 

@@ -117,19 +117,68 @@ const TRectWH& TSvgElement::GetViewbox() {
     return viewboxWH;
 }
 
-void TSvgElement::DrawOnImage(TRaster32* Image, TDrawData DrawDat) {
-    if (fParent) {
-        if (elRectWH.left.IsValid() || elRectWH.top.IsValid()) {
-            double Sx, Sy;
-            ScaleFactorsOfMatrix(DrawDat.matrix, Sx, Sy);
-            const double X = elRectWH.left.IsValid() ? elRectWH.left.rawVal : 0;
-            const double Y = elRectWH.top.IsValid() ? elRectWH.top.rawVal : 0;
-            TranslateMatrix(DrawDat.matrix, X * Sx, Y * Sy);
-        }
-        if (!viewboxWH.IsEmpty())
-            ScaleMatrix(DrawDat.matrix, Image->Width() / viewboxWH.Width, Image->Height() / viewboxWH.Height);
+TPointD TSvgElement::ViewportSize() const {
+    auto Given = [](const TValue& V, double RelSize) {
+        return V.IsValid() && V.unitType != utPercent ? V.GetValue(RelSize, 0) : 0.0;
+    };
+    double W = Given(elRectWH.width, 300), H = Given(elRectWH.height, 150);
+    if (W <= 0 && H <= 0) return {viewboxWH.Width, viewboxWH.Height};
+    if (W <= 0) W = H * viewboxWH.Width / viewboxWH.Height;
+    if (H <= 0) H = W * viewboxWH.Height / viewboxWH.Width;
+    return {W, H};
+}
+
+TMatrixD ViewboxMatrix(const TRectWH& Vb, const TRectD& Vp, const TAspectRatio& Aspect) {
+    double Sx = Vp.Width() / Vb.Width, Sy = Vp.Height() / Vb.Height;
+    if (!Aspect.none) Sx = Sy = Aspect.slice ? std::max(Sx, Sy) : std::min(Sx, Sy);
+    TMatrixD M = UnitMatrixD;
+    M[0][0] = Sx;
+    M[1][1] = Sy;
+    M[2][0] = Vp.Left - Vb.Left * Sx + (Vp.Width() - Vb.Width * Sx) * Aspect.alignX / 2;
+    M[2][1] = Vp.Top - Vb.Top * Sy + (Vp.Height() - Vb.Height * Sy) * Aspect.alignY / 2;
+    return M;
+}
+
+TRectD TSvgElement::NestedViewport(const TRectD& ParentBounds) const {
+    const double W = ParentBounds.Width(), H = ParentBounds.Height();
+    const double X = elRectWH.left.GetValue(W, 0), Y = elRectWH.top.GetValue(H, 0);
+    const double Width = elRectWH.width.IsValid() ? elRectWH.width.GetValue(W, 0) : W;
+    const double Height = elRectWH.height.IsValid() ? elRectWH.height.GetValue(H, 0) : H;
+    return {X, Y, X + Width, Y + Height};
+}
+
+namespace {
+// Sets a rectangle for its lifetime, restoring the old one after.
+class TRectScope {
+public:
+    TRectScope(TRectD& Rect, const TRectD& Value) : fRect(Rect), fOld(Rect) { fRect = Value; }
+    ~TRectScope() { fRect = fOld; }
+    TRectScope(const TRectScope&) = delete;
+    TRectScope& operator=(const TRectScope&) = delete;
+
+private:
+    TRectD& fRect;
+    TRectD fOld;
+};
+}  // namespace
+
+void TSvgElement::DrawOnImage(TRaster32* Image, TDrawData D) {
+    if (!fParent) return DrawChildren(Image, D);
+    MergeDrawData(D, this);
+    const TRectD Viewport = NestedViewport(D.bounds);
+    if (Viewport.IsEmpty()) return;
+    const TPathsD Clip = ApplyMatrixToPaths({PathFromRectD(Viewport)}, D.matrix);
+    TMatrixD M = UnitMatrixD;
+    if (viewboxWH.IsEmpty()) {
+        TranslateMatrix(M, Viewport.Left, Viewport.Top);
+        D.bounds = {0, 0, Viewport.Width(), Viewport.Height()};
+    } else {
+        M = ViewboxMatrix(viewboxWH, Viewport, aspectRatio);
+        D.bounds = viewboxWH.RectD();
     }
-    DrawChildren(Image, DrawDat);
+    PrependMatrix(M, D.matrix);
+    const TRectScope Bounds(fReader->userSpaceBounds, D.bounds);
+    DrawChildrenClipped(Image, D, Clip, frNonZero);
 }
 
 // ---- Drawing state -----------------------------------------------------------------
@@ -156,7 +205,7 @@ void MergeDrawData(TDrawData& D, const TBaseElement* Element) {
     if (E.strokeJoin != jsMiter) D.strokeJoin = E.strokeJoin;
     if (E.strokeMitLim > 0) D.strokeMitLim = E.strokeMitLim;
     if (!E.dashArray.empty()) D.dashArray = E.dashArray;
-    if (E.dashOffset != 0) D.dashOffset = E.dashOffset;
+    if (E.dashOffset.IsValid()) D.dashOffset = E.dashOffset;
     if (!E.strokeEl.empty()) D.strokeEl = E.strokeEl;
     if (E.opacity < OpacityNotSet) D.opacity = E.opacity;
     if (!E.clipElRef.empty()) D.clipElRef = E.clipElRef;
@@ -188,9 +237,9 @@ bool HasStroke(const TDrawData& D) {
 }
 
 TColor32 ColorWithOpacity(TColor32 Color, double Opacity) {
-    if (Opacity < 0 || Opacity >= 1) return Color | 0xFF000000;
     if (Opacity == 0) return 0;
-    return (Color & 0x00FFFFFF) | (TColor32(std::lround(Opacity * 255)) << 24);
+    const double Factor = Opacity < 0 || Opacity >= 1 ? 1 : Opacity;
+    return (Color & 0x00FFFFFF) | (TColor32(std::lround((Color >> 24) * Factor)) << 24);
 }
 
 TPathsD ApplyMatrixToPaths(const TPathsD& Paths, const TMatrixD& Matrix) {
@@ -276,26 +325,30 @@ void TSvgReader::DrawImage(TRaster32* Img, bool ScaleToImage) {
     if (!fRootElement || !Img) return;
     const TRectWH Vb = fRootElement->GetViewbox();
     if (Vb.IsEmpty() || !std::isfinite(Vb.Width) || !std::isfinite(Vb.Height)) return;
+    const TPointD Vp = fRootElement->ViewportSize();
+    if (!(Vp.X > 0 && Vp.Y > 0) || !std::isfinite(Vp.X) || !std::isfinite(Vp.Y)) return;
     fBackgndImage = Img;
     TDrawData DrawDat = fRootElement->fDrawData;
-    if (DrawDat.currentColor == clNoneSet) DrawDat.currentColor = currentColor;
-    TranslateMatrix(DrawDat.matrix, -Vb.Left, -Vb.Top);
+    // Each draw starts from the same current colour: the root's, else black.
+    currentColor = DrawDat.currentColor == clNoneSet ? 0xFF000000 : DrawDat.currentColor;
+    DrawDat.currentColor = currentColor;
+    AppendMatrix(DrawDat.matrix, ViewboxMatrix(Vb, {0, 0, Vp.X, Vp.Y}, fRootElement->aspectRatio));
     DrawDat.bounds = Vb.RectD();
-    userSpaceBounds = fRootElement->fDrawData.bounds;
+    userSpaceBounds = DrawDat.bounds;
     double Sx = 1, Sy = 1;
     if (ScaleToImage && !Img->IsEmpty()) {
         if (fUsePropScale) {
-            Sx = Sy = GetProportionalScale(Vb.Width, Vb.Height, Img->Width(), Img->Height());
+            Sx = Sy = GetProportionalScale(Vp.X, Vp.Y, Img->Width(), Img->Height());
         } else {
-            Sx = GetScaleRatio(Vb.Width, Img->Width());
-            Sy = GetScaleRatio(Vb.Height, Img->Height());
+            Sx = GetScaleRatio(Vp.X, Img->Width());
+            Sy = GetScaleRatio(Vp.Y, Img->Height());
         }
     }
-    // A view box too large for an image is drawn at the largest size there is.
-    const double Fit = FitScale(Vb.Width * Sx, Vb.Height * Sy);
+    // A viewport too large for an image is drawn at the largest size there is.
+    const double Fit = FitScale(Vp.X * Sx, Vp.Y * Sy);
     Sx *= Fit, Sy *= Fit;
     if (Sx != 1 || Sy != 1) ScaleMatrix(DrawDat.matrix, Sx, Sy);
-    Img->SetSize(int32_t(std::lround(Vb.Width * Sx)), int32_t(std::lround(Vb.Height * Sy)));
+    Img->SetSize(int32_t(std::lround(Vp.X * Sx)), int32_t(std::lround(Vp.Y * Sy)));
     if (fBkgndColor != 0) Img->Clear(fBkgndColor);
     Img->BeginUpdate();
     fTempImageWidth = Img->Width();

@@ -31,7 +31,7 @@ struct TDrawData {
     double strokeMitLim = 0;
     UTF8String strokeEl;
     TArrayOfDouble dashArray;
-    double dashOffset = 0;
+    TValue dashOffset;
     TSVGFontInfo fontInfo = {tfUnknown, {}, 0, 0, 0, sfsUndefined, -1, staUndefined, fdUndefined, {}};
     UTF8String markerStart, markerMiddle, markerEnd;
     UTF8String filterElRef, maskElRef, clipElRef;
@@ -104,16 +104,43 @@ public:
     UTF8String fId;
     TDrawData fDrawData = DefaultDrawData;
     TValueRecWH elRectWH;
+
+protected:
+    // Draws the children clipped to Clip (device units) by Rule; nothing
+    // when the clip has no area.
+    void DrawChildrenClipped(TRaster32* Image, TDrawData DrawDat, TPathsD Clip, TFillRule Rule);
 };
+
+// How a view box fits its viewport: aligned at the min, mid or max of each
+// axis (0, 1, 2), scaled uniformly to meet or slice it, or stretched (none).
+struct TAspectRatio {
+    Byte alignX = 1, alignY = 1;
+    bool slice = false;
+    bool none = false;
+};
+
+// The matrix that fits Viewbox into Viewport.
+TMatrixD ViewboxMatrix(const TRectWH& Viewbox, const TRectD& Viewport, const TAspectRatio& Aspect);
 
 class TSvgElement : public TBaseElement {
 public:
     using TBaseElement::TBaseElement;
+    // A nested element draws in its own viewport, to which it clips.
     void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
     // The viewBox, or one of the width and height attributes when it is empty.
     const TRectWH& GetViewbox();
+    // The root's width and height in pixels: those given (the one missing
+    // from the view box's proportions), else the view box's; after
+    // GetViewbox.
+    TPointD ViewportSize() const;
 
     TRectWH viewboxWH = {0, 0, 0, 0};
+    TAspectRatio aspectRatio;
+
+private:
+    // The nested viewport in the parent's user space: x, y, width and
+    // height (each 100% when not given).
+    TRectD NestedViewport(const TRectD& ParentBounds) const;
 };
 
 // A drawable element: geometry built into open, closed and fill paths in
@@ -145,6 +172,9 @@ private:
     TCustomRenderer* GradientRenderer(const UTF8String& Ref, const TDrawData& DrawDat);
     void DrawFilled(TRaster32* Img, const TDrawData& DrawDat);
     void DrawStroke(TRaster32* Img, const TDrawData& DrawDat, bool Closed);
+    // A length of the stroke (width, dash offset) in user units: em and ex
+    // against the font size, else against the viewport's diagonal.
+    double StrokeLength(const TValue& Length, const TDrawData& DrawDat) const;
     double StrokeWidth(const TDrawData& DrawDat) const;
 };
 
@@ -177,10 +207,12 @@ class TLineElement : public TShapeElement {
 public:
     TLineElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
     TRectD GetShapeBounds() override { return PathBoundsD(path); }
+    // The ends resolved against the reference rectangle, once.
     void BuildDrawPaths(const TDrawData& DrawDat) override;
     TPathsD GetSimplePaths(const TDrawData&) override { return {path}; }
 
     TPathD path;
+    TValuePt ends[2];  // x1, y1 and x2, y2 as written
 };
 
 class TCircleElement : public TShapeElement {
@@ -203,9 +235,10 @@ public:
     TValuePt radius;
 };
 
+// Draws nothing without a width and a height.
 class TRectElement : public TShapeElement {
 public:
-    TRectElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    using TShapeElement::TShapeElement;
     TRectD GetShapeBounds() override { return elRectWH.GetRectD(ZeroRectD, AssumeRelValBelow()); }
     void BuildDrawPaths(const TDrawData& DrawDat) override;
     TPathsD GetSimplePaths(const TDrawData& DrawDat) override;
@@ -364,6 +397,8 @@ public:
 // The image of a base64 data URI; nullptr for any other text, another
 // format than BMP, corrupt data or an image above the size budget.
 std::unique_ptr<TRaster32> DecodeDataUriImage(const UTF8String& Text);
+// No entry of M is infinite or NaN.
+bool MatrixIsFinite(const TMatrixD& M);
 // False when Use is already being drawn along the chain of use elements
 // that begins at CallerUse.
 bool IsUseChainFree(const TBaseElement* Use, const TBaseElement* CallerUse);
@@ -442,6 +477,7 @@ private:
 void MergeDrawData(TDrawData& DrawDat, const TBaseElement* Element);
 bool HasFill(const TDrawData& DrawDat);
 bool HasStroke(const TDrawData& DrawDat);
+// The colour's own alpha times the opacity (unset: fully opaque).
 TColor32 ColorWithOpacity(TColor32 Color, double Opacity);
 TPathsD ApplyMatrixToPaths(const TPathsD& Paths, const TMatrixD& Matrix);
 

@@ -89,8 +89,8 @@ void SetViewBox(std::string_view Value, TRectWH& Box) {
 void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) {
     const uint32_t Name = El->fXmlEl->hash;
     if (Name == H("line")) {
-        TPointD& Pt = static_cast<TLineElement*>(El)->path[size_t(PointIdx)];
-        (IsX ? Pt.X : Pt.Y) = LengthOf(Value).IsValid() ? LengthOf(Value).rawVal : 0;
+        TValuePt& Pt = static_cast<TLineElement*>(El)->ends[size_t(PointIdx)];
+        (IsX ? Pt.X : Pt.Y) = LengthOf(Value);
     } else if (Name == H("lineargradient")) {
         auto* Gradient = static_cast<TLinGradElement*>(El);
         TValuePt& Pt = PointIdx == 0 ? Gradient->startPt : Gradient->endPt;
@@ -146,6 +146,31 @@ void SetSpreadMethod(TGradientElement* Gradient, std::string_view Value) {
     }
 }
 
+// The alignment and meet or slice of a view box in its viewport; defaults
+// for anything unknown.
+TAspectRatio ParseAspectRatio(std::string_view Value) {
+    TAspectRatio Result;
+    const char *C, *End;
+    ReadAll(Value, C, End);
+    uint32_t Hash;
+    if (!ReadHashedWord(C, End, Hash)) return Result;
+    if (Hash == H("none")) {
+        Result.none = true;
+        return Result;
+    }
+    constexpr std::string_view Positions[3] = {"min", "mid", "max"};
+    bool Known = false;
+    for (Byte X = 0; X < 3; ++X)
+        for (Byte Y = 0; Y < 3; ++Y)
+            if (Hash == LowerNameHash("x" + std::string(Positions[X]) + "y" + std::string(Positions[Y]))) {
+                Result.alignX = X, Result.alignY = Y;
+                Known = true;
+            }
+    if (!Known) return TAspectRatio();
+    Result.slice = ReadHashedWord(C, End, Hash) && Hash == H("slice");
+    return Result;
+}
+
 bool IsFloodElement(const TBaseElement* El) {
     return El->fXmlEl->hash == H("feflood") || El->fXmlEl->hash == H("fedropshadow");
 }
@@ -193,7 +218,7 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         El->fReader->fIdList.AddOrIgnore(El->fId, El);
         break;
     case H("color"):
-        D.currentColor = ParsedColor(Value, D.currentColor);
+        D.currentColor = ParsedColor(Value, clNoneSet);
         El->fReader->currentColor = D.currentColor;
         break;
     case H("fill"):
@@ -202,7 +227,7 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         if (IsUrl(Value))
             D.fillEl = ExtractUrlId(Value);
         else
-            D.fillColor = ParsedColor(Value, D.fillColor);
+            D.fillColor = ParsedColor(Value, clNoneSet);
         break;
     case H("fill-opacity"):
     case H("flood-opacity"):
@@ -215,7 +240,7 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         else if (MatchesLowerPrefix(Value.data(), Value.data() + Value.size(), "currentcolor"))
             D.strokeColor = clCurrentColor;
         else
-            D.strokeColor = ParsedColor(Value, D.strokeColor);
+            D.strokeColor = ParsedColor(Value, clNoneSet);
         break;
     case H("stroke-opacity"): D.strokeOpacity = ClampValue(NumberOrZero(Value), 0, 1); break;
     case H("stroke-width"): D.strokeWidth = LengthOf(Value); break;
@@ -243,7 +268,7 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) D.dashArray.push_back(Number);
         break;
     }
-    case H("stroke-dashoffset"): D.dashOffset = NumberOrZero(Value); break;
+    case H("stroke-dashoffset"): D.dashOffset = LengthOf(Value); break;
     case H("opacity"): {
         double Opacity;
         if (ParseNumberText(Value, Opacity)) D.opacity = int32_t(std::lround(ClampValue(Opacity, 0, 1) * 255));
@@ -333,6 +358,9 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("fy"):
         if (auto* Radial = dynamic_cast<TRadGradElement*>(El))
             (Attrib.hash == H("fx") ? Radial->F.X : Radial->F.Y) = LengthOf(Value);
+        break;
+    case H("preserveaspectratio"):
+        if (El->fXmlEl->hash == H("svg")) static_cast<TSvgElement*>(El)->aspectRatio = ParseAspectRatio(Value);
         break;
     case H("viewbox"):
         if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);

@@ -72,6 +72,18 @@ TSymbolElement::TSymbolElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeE
 
 // ---- Groups and switches -------------------------------------------------------------
 
+void TBaseElement::DrawChildrenClipped(TRaster32* Image, TDrawData D, TPathsD Clip, TFillRule Rule) {
+    TRect Rect = PathsBoundsRect(Clip);
+    if (RectIsEmpty(Rect)) return;
+    const TRect DstRect = Rect;
+    const TPoint Delta = MoveToOrigin(Rect, D.matrix);
+    Clip = ShiftPaths(Clip, Delta.x, Delta.y);
+    TRaster32 Offscreen = OffscreenFor(Image, Rect);
+    DrawChildren(&Offscreen, D);
+    EraseOutsidePathsMasked(&Offscreen, Clip, Rule, Rect, fReader->fCustomRendererCache.get());
+    Image->CopyBlendCore(&Offscreen, Rect, DstRect, nullptr, BlendRowOver);
+}
+
 void TGroupElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     if (fChilds.empty()) return;
     MergeDrawData(D, this);
@@ -83,17 +95,8 @@ void TGroupElement::DrawOnImage(TRaster32* Image, TDrawData D) {
         D.clipElRef.clear();
         D.maskElRef.clear();
         ClipEl->BuildDrawPaths(D);
-        TPathsD Clip = ApplyMatrixToPaths(ClipEl->drawPathsF, D.matrix);
-        TRect Rect = PathsBoundsRect(Clip);
-        if (RectIsEmpty(Rect)) return;
-        const TRect DstRect = Rect;
-        const TPoint Delta = MoveToOrigin(Rect, D.matrix);
-        Clip = ShiftPaths(Clip, Delta.x, Delta.y);
-        TRaster32 Offscreen = OffscreenFor(Image, Rect);
-        DrawChildren(&Offscreen, D);
         const TFillRule Rule = ClipEl->fDrawData.fillRule == frNegative ? frNonZero : ClipEl->fDrawData.fillRule;
-        EraseOutsidePathsMasked(&Offscreen, Clip, Rule, Rect, fReader->fCustomRendererCache.get());
-        Image->CopyBlendCore(&Offscreen, Rect, DstRect, nullptr, BlendRowOver);
+        DrawChildrenClipped(Image, D, ApplyMatrixToPaths(ClipEl->drawPathsF, D.matrix), Rule);
     } else if (MaskEl) {
         D.maskElRef.clear();
         MaskEl->BuildDrawPaths(D);
@@ -253,18 +256,18 @@ bool BitmapWithinBudget(TMemoryStream& Data) {
     return Width <= MaxDataImageSide && Height <= MaxDataImageSide;
 }
 
+TRect IntersectRects(const TRect& A, const TRect& B) {
+    return {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
+}
+
+}  // namespace
+
 bool MatrixIsFinite(const TMatrixD& M) {
     for (const auto& Row : M)
         for (double V : Row)
             if (!std::isfinite(V)) return false;
     return true;
 }
-
-TRect IntersectRects(const TRect& A, const TRect& B) {
-    return {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
-}
-
-}  // namespace
 
 std::unique_ptr<TRaster32> DecodeDataUriImage(const UTF8String& Text) {
     UTF8String Uri;

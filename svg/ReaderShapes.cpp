@@ -67,6 +67,8 @@ TMaskElement* TShapeElement::FindMask(const UTF8String& Ref) const {
 
 void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     MergeDrawData(D, this);
+    // Scaled beyond the doubles (a use stretched that far), it has no place.
+    if (!MatrixIsFinite(D.matrix)) return;
     const bool DoFill = HasFill(D), DoStroke = HasStroke(D);
     BuildDrawPaths(D);
     if ((!DoFill && !DoStroke) || !hasPaths) return;
@@ -103,9 +105,8 @@ void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
         Rec = MaskEl->maskRec;
     } else {
         TRectD R = B;
-        if (DoStroke && D.strokeWidth.IsValid()) {
-            const double W = D.strokeWidth.HasFontUnits() ? D.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow())
-                                                           : D.strokeWidth.GetValueXY(R, AssumeRelValBelow());
+        if (DoStroke) {
+            const double W = StrokeWidth(D);
             ExpandRectD(R, W / 2, W / 2);
         }
         TransformRectD(D.matrix, R);
@@ -161,36 +162,54 @@ void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     FillPathsWithColorCache(Img, FillPaths, Rule, Color, fReader->fCustomRendererCache.get());
 }
 
-double TShapeElement::StrokeWidth(const TDrawData& D) const {
-    if (!D.strokeWidth.IsValid()) return 1.0;
-    if (D.strokeWidth.HasFontUnits()) return D.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow());
-    return D.strokeWidth.GetValueXY(fReader->userSpaceBounds, 0);
+double TShapeElement::StrokeLength(const TValue& Length, const TDrawData& D) const {
+    if (Length.HasFontUnits()) return Length.GetValue(D.fontInfo.size, AssumeRelValBelow());
+    return Length.GetValueXY(fReader->userSpaceBounds, 0);
 }
+
+double TShapeElement::StrokeWidth(const TDrawData& D) const {
+    return D.strokeWidth.IsValid() ? StrokeLength(D.strokeWidth, D) : 1.0;
+}
+
+namespace {
+// The dash pattern to draw with: empty (a solid stroke) for a negative
+// value, a pattern that sums to 0 or one without a gap.
+TArrayOfDouble ValidDashes(const TArrayOfDouble& DashArray) {
+    const TArrayOfDouble Pattern = ScaleDashArray(DashArray, 1.0);
+    double Sum = 0, Gaps = 0;
+    for (size_t I = 0; I < Pattern.size(); ++I) {
+        if (!(Pattern[I] >= 0) || !std::isfinite(Pattern[I])) return {};
+        Sum += Pattern[I];
+        if (I % 2 == 1) Gaps += Pattern[I];
+    }
+    return Sum > 0 && Gaps > 0 ? Pattern : TArrayOfDouble();
+}
+}  // namespace
 
 void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) {
     const TPathsD& Paths = Closed ? drawPathsC : drawPathsO;
     if (Paths.empty()) return;
     const double Scale = AvgScaleOfMatrix(D.matrix);
     const TJoinStyle Join = fDrawData.strokeJoin;
-    const TLineEndStyle OpenEnds = fDrawData.strokeCap == 0 ? lesButt : TLineEndStyle(fDrawData.strokeCap);
+    const TLineEndStyle Ends = fDrawData.strokeCap == 0 ? lesButt : TLineEndStyle(fDrawData.strokeCap);
     const double Width = StrokeWidth(D);
     const TColor32 Color = ColorWithOpacity(D.strokeColor == clCurrentColor ? fReader->currentColor : D.strokeColor,
                                             D.strokeOpacity);
-    const TArrayOfDouble Dashes = D.dashArray.empty() ? TArrayOfDouble() : ScaleDashArray(D.dashArray, Scale);
-    double DashOffset = D.dashOffset;
+    const TArrayOfDouble Pattern = ValidDashes(D.dashArray);
+    double DashOffset = D.dashOffset.IsValid() ? StrokeLength(D.dashOffset, D) : 0;
     TPathsD Outline;
-    if (Closed && !Dashes.empty()) {
-        const TArrayOfDouble Pattern = ScaleDashArray(D.dashArray, 1.0);
+    if (Closed && !Pattern.empty()) {
         TPathsD AllDashes;
         for (const TPathD& Path : Paths) AddPathsToPaths(AllDashes, DashPath(Path, true, Pattern, &DashOffset));
-        Outline = OutlinePaths(AllDashes, Width, Join, Join == jsRound ? lesRound : lesButt, D.strokeMitLim, Scale);
-    } else if (!Closed && !Dashes.empty()) {
+        Outline = OutlinePaths(AllDashes, Width, Join, Ends, D.strokeMitLim, Scale);
+    } else if (!Closed && !Pattern.empty()) {
         // Open dashed strokes are drawn in device units, always in the colour.
-        StrokeDashedPathsWithColor(Img, ApplyMatrixToPaths(Paths, D.matrix), Dashes, &DashOffset, Width * Scale, Color,
-                                   OpenEnds, jsAuto, fReader->fCustomRendererCache.get());
+        DashOffset *= Scale;
+        StrokeDashedPathsWithColor(Img, ApplyMatrixToPaths(Paths, D.matrix), ScaleDashArray(Pattern, Scale), &DashOffset,
+                                   Width * Scale, Color, Ends, jsAuto, fReader->fCustomRendererCache.get());
         return;
     } else {
-        Outline = OutlinePaths(Paths, Width, Join, Closed ? lesClosedPolygon : OpenEnds, D.strokeMitLim, Scale);
+        Outline = OutlinePaths(Paths, Width, Join, Closed ? lesClosedPolygon : Ends, D.strokeMitLim, Scale);
     }
     Outline = ApplyMatrixToPaths(Outline, D.matrix);
     if (!D.strokeEl.empty()) {
@@ -260,8 +279,9 @@ TLineElement::TLineElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeEleme
     path = TPathD{{0, 0}, {0, 0}};
 }
 
-void TLineElement::BuildDrawPaths(const TDrawData&) {
+void TLineElement::BuildDrawPaths(const TDrawData& D) {
     if (!drawPathsO.empty()) return;
+    for (size_t I = 0; I < 2; ++I) path[I] = ends[I].GetPoint(D.bounds, AssumeRelValBelow());
     drawPathsO = TPathsD{path};
     drawPathsF = drawPathsO;
 }
@@ -298,27 +318,19 @@ void TEllipseElement::BuildDrawPaths(const TDrawData& D) {
     drawPathsF = drawPathsC;
 }
 
-TRectElement::TRectElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeElement(Parent, SvgEl) {
-    elRectWH.width.SetValue(100, utPercent);
-    elRectWH.height.SetValue(100, utPercent);
-}
-
 void TRectElement::BuildDrawPaths(const TDrawData& D) {
     if (!drawPathsC.empty()) return;
     const double Arb = AssumeRelValBelow();
     const TRectD Rc = elRectWH.width.HasFontUnits() ? elRectWH.GetRectD(D.fontInfo.size, Arb)
                                                     : elRectWH.GetRectD(D.bounds, Arb);
     if (Rc.IsEmpty()) return;
+    // A radius not given (or negative) takes the other's; a radius of 0
+    // squares the corners.
     TPointD R = radius.GetPoint(Rc, Arb);
-    TPathD Path;
-    if (R.X > 0 || R.Y > 0) {
-        if (R.X <= 0) R.X = R.Y;
-        if (R.Y <= 0) R.Y = R.X;
-        Path = RoundedRectPath(Rc, R);
-    } else {
-        Path = PathFromRectD(Rc);
-    }
-    drawPathsC = TPathsD{Path};
+    const bool XGiven = radius.X.IsValid() && R.X >= 0, YGiven = radius.Y.IsValid() && R.Y >= 0;
+    if (!XGiven) R.X = YGiven ? R.Y : 0;
+    if (!YGiven) R.Y = XGiven ? R.X : 0;
+    drawPathsC = TPathsD{R.X > 0 && R.Y > 0 ? RoundedRectPath(Rc, R) : PathFromRectD(Rc)};
     drawPathsF = drawPathsC;
 }
 

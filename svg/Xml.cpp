@@ -30,6 +30,21 @@ const char* FindText(const char* C, const char* End, std::string_view Pattern) {
 
 const char* FindByte(const char* C, const char* End, char B) { return std::find(C, End, B); }
 
+// The text with every /* ... */ comment (an open one runs to the end)
+// replaced by a blank; the text itself when it has none.
+UTF8String WithoutComments(std::string_view Text) {
+    if (Text.find("/*") == std::string_view::npos) return UTF8String(Text);
+    UTF8String Result;
+    for (;;) {
+        const size_t Open = Text.find("/*");
+        if (Open == std::string_view::npos) return Result.append(Text);
+        Result.append(Text.substr(0, Open)).push_back(' ');
+        const size_t Close = Text.find("*/", Open + 2);
+        if (Close == std::string_view::npos) return Result;
+        Text.remove_prefix(Close + 2);
+    }
+}
+
 }  // namespace
 
 // ---- Nodes ------------------------------------------------------------------
@@ -54,8 +69,6 @@ bool TXmlEl::ParseHeader(const char*& C, const char* End) {
     const char* NameStart = C;
     C = GetNameEnd(C, End);
     name = CopyRangeLower(NameStart, C);
-    const UTF8String TypeRule = owner->classStyles->GetStyle(name);
-    ApplyRule(TypeRule);
     return ParseAttributes(C, End);
 }
 
@@ -79,7 +92,7 @@ bool TXmlEl::ParseAttribValue(const char*& C, const char* End, PSvgAttrib Attrib
     if (ReadNextChar(P, End) == '=' && SkipBlanks(P, End) && (*P == '"' || *P == '\'')) {
         const char* Close = FindByte(P + 1, End, *P);
         if (Close < End) {
-            Attrib->value = CopyTrimmed(P + 1, Close);
+            Attrib->value = owner->DecodeAttribValue(CopyTrimmed(P + 1, Close));
             C = Close + 1;
             return true;
         }
@@ -93,9 +106,6 @@ bool TXmlEl::ParseAttribNameAndValue(const char*& C, const char* End, PSvgAttrib
 }
 
 bool TXmlEl::ParseAttributes(const char*& C, const char* End) {
-    const TSvgAttrib* Style = nullptr;
-    const TSvgAttrib* Class = nullptr;
-    const TSvgAttrib* Id = nullptr;
     bool Closed = false;
     while (!Closed && SkipBlanks(C, End)) {
         if (*C == '/' || *C == '?') {
@@ -110,23 +120,29 @@ bool TXmlEl::ParseAttributes(const char*& C, const char* End) {
             if (*C == 'x' && MatchesLowerPrefix(C, End, "xml:")) C += 4;
             auto Attrib = std::make_unique<TSvgAttrib>();
             if (!ParseAttribNameAndValue(C, End, Attrib.get())) return false;
-            if (Attrib->hash == hStyle) Style = Attrib.get();
-            if (Attrib->hash == hClass) Class = Attrib.get();
-            if (Attrib->hash == hId) Id = Attrib.get();
             attribs.push_back(std::move(Attrib));
         }
     }
-    ApplyStyleRules(Style, Class, Id);
     return Closed;
 }
 
-// Class rules, the style attribute, then the id rule, each later entry
-// overriding the earlier ones.
-void TXmlEl::ApplyStyleRules(const TSvgAttrib* Style, const TSvgAttrib* Class, const TSvgAttrib* Id) {
-    if (Class)
-        for (const UTF8String& Word : SplitOnBlanks(Class->value)) ApplyRule(owner->classStyles->GetStyle("." + Word));
-    if (Style) ParseStyleAttribute(Style->value);
-    if (Id) ApplyRule(owner->classStyles->GetStyle("#" + Id->value));
+void TXmlEl::ApplyStyles() {
+    UTF8String Style, Class, Id;
+    bool HasStyle = false;
+    for (const auto& Attrib : attribs) {
+        if (Attrib->hash == hStyle) Style = Attrib->value, HasStyle = true;
+        if (Attrib->hash == hClass) Class = Attrib->value;
+        if (Attrib->hash == hId) Id = Attrib->value;
+    }
+    TClassStylesList& Rules = *owner->classStyles;
+    if (!Rules.IsEmpty()) {
+        ApplyRule(Rules.GetStyle(name));
+        for (const UTF8String& Word : SplitOnBlanks(Class)) ApplyRule(Rules.GetStyle("." + Word));
+        if (!Id.empty()) ApplyRule(Rules.GetStyle("#" + Id));
+    }
+    if (HasStyle) ParseStyleAttribute(Style);
+    for (const auto& Child : childs)
+        if (Child->hash != 0) Child->ApplyStyles();
 }
 
 void TXmlEl::ApplyRule(const UTF8String& Rule) {
@@ -136,6 +152,9 @@ void TXmlEl::ApplyRule(const UTF8String& Rule) {
 }
 
 void TXmlEl::ParseStyleAttribute(std::string_view Style) {
+    // Comments count as blanks, in values too.
+    const UTF8String Uncommented = WithoutComments(Style);
+    if (Uncommented.size() != Style.size()) Style = Uncommented;
     const char* C = Style.data();
     const char* End = C + Style.size();
     for (;;) {
@@ -316,7 +335,6 @@ void TClassStylesList::Clear() {
 }
 
 void ParseCssText(std::string_view Text, TClassStylesList& List) {
-    List.Clear();
     const char* C = Text.data();
     const char* End = C + Text.size();
     SkipBlanks(C, End);
@@ -378,6 +396,8 @@ constexpr TNamedReference NamedReferences[] = {
     {"diams", 9830}};
 
 constexpr uint32_t MaxCodePoint = 0x10FFFF;
+// No character reference is longer between its "&" and ";".
+constexpr std::ptrdiff_t MaxReferenceLength = 10;
 
 // Digits of Base (10 or 16) as a code point; false for another byte or a
 // code point beyond Unicode. No digits give 0.
@@ -575,7 +595,43 @@ void TSvgParser::Parse() {
     if (C >= End) return;
     ++C;
     svgTree = std::make_unique<TSvgXmlEl>(this);
-    if (!svgTree->ParseHeader(C, End) || svgTree->selfClosed) return;
-    EnterElement();
-    svgTree->ParseContent(C, End);
+    if (svgTree->ParseHeader(C, End) && !svgTree->selfClosed) {
+        EnterElement();
+        svgTree->ParseContent(C, End);
+    }
+    // The style sheets reach every element, wherever they stand.
+    svgTree->ApplyStyles();
+}
+
+UTF8String TSvgParser::DecodeAttribValue(const UTF8String& Text) {
+    if (Text.find('&') == UTF8String::npos) return Text;
+    UTF8String Out;
+    AppendDecoded(Text, Out);
+    return Out;
+}
+
+void TSvgParser::AppendDecoded(std::string_view Text, UTF8String& Out) {
+    const char* C = Text.data();
+    const char* End = C + Text.size();
+    while (C < End) {
+        const char* Amp = FindByte(C, End, '&');
+        Out.append(C, Amp);
+        C = Amp;
+        if (C >= End) return;
+        PSvgAttrib Entity = nullptr;
+        if (ReadEntityRef(C, End, Entity)) {
+            EnterEntity(*Entity);
+            AppendDecoded(Entity->value, Out);
+            LeaveEntity();
+            continue;
+        }
+        const char* Semicolon = FindByte(C + 1, std::min(End, C + 1 + MaxReferenceLength), ';');
+        uint32_t CodePoint;
+        if (Semicolon < End && *Semicolon == ';' && DecodeReference({C + 1, size_t(Semicolon - C - 1)}, CodePoint)) {
+            AppendUtf8(Out, CodePoint);
+            C = Semicolon + 1;
+        } else {
+            Out.push_back(*C++);
+        }
+    }
 }

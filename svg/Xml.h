@@ -46,6 +46,10 @@ public:
     bool ParseAttribNameAndValue(const char*& C, const char* End, PSvgAttrib Attrib);
     // Appends one record per declaration of a style attribute or rule.
     void ParseStyleAttribute(std::string_view Style);
+    // After the whole document is read: appends to the attributes the
+    // declarations of the rules that match (type, then class, then id) and
+    // then those of the style attribute, here and in every child element.
+    void ApplyStyles();
     // Raises EListError for an index out of range.
     PSvgAttrib GetAttrib(int32_t Index) const;
     int32_t AttribCount() const { return int32_t(attribs.size()); }
@@ -65,7 +69,6 @@ protected:
 private:
     bool ParseEndTag(const char*& C, const char* End);
     void ReadText(const char* ContentStart, const char*& C, const char* End);
-    void ApplyStyleRules(const TSvgAttrib* Style, const TSvgAttrib* Class, const TSvgAttrib* Id);
     void ApplyRule(const UTF8String& Rule);
 };
 
@@ -104,6 +107,7 @@ public:
     UTF8String GetStyle(std::string_view Name);
     void Preallocate(int32_t AdditionalItemCount);
     void Clear();
+    bool IsEmpty() const { return FCount == 0; }
 
 private:
     int32_t FindItemIndex(std::string_view Name);
@@ -118,7 +122,7 @@ private:
     uint32_t FNameHash = 0;  // of the last name looked up
 };
 
-// Reads a style element's text into List, replacing every rule it held.
+// Reads a style element's text into List, adding to the rules it holds.
 void ParseCssText(std::string_view Text, TClassStylesList& List);
 
 // Character references and the named ones of SVG texts decoded to UTF-8;
@@ -139,6 +143,10 @@ public:
     PSvgAttrib FindEntity(uint32_t Hash) const;
     // "&name;" of a declared entity at C: steps over it.
     bool ReadEntityRef(const char*& C, const char* End, PSvgAttrib& Entity) const;
+    // An attribute value with its references decoded: declared entities
+    // (their own references decoded in turn), character references and the
+    // named ones of DecodeXmlEntities; anything else stays as written.
+    UTF8String DecodeAttribValue(const UTF8String& Text);
 
     std::unique_ptr<TMemoryStream> svgStream;  // UTF-8 (converted from UTF-16)
     std::unique_ptr<TClassStylesList> classStyles;
@@ -157,6 +165,7 @@ private:
     void EnterEntity(const TSvgAttrib& Entity);
     void LeaveEntity() { --FEntityDepth; }
     void CountAppliedRule(const UTF8String& Rule);
+    void AppendDecoded(std::string_view Text, UTF8String& Out);
 
     int32_t FElementDepth = 0;
     int32_t FEntityDepth = 0;

@@ -28,11 +28,11 @@ const fs::path Fixtures = "/usr/libexec/installed-tests/RSVG/fixtures/reftests/s
 constexpr int32_t Width = 480, Height = 360;
 
 const std::set<std::string> ListedMatches = {
-    "masking-filter-01-f", "masking-mask-02-f", "masking-path-01-b", "masking-path-04-b", "masking-path-05-f",
+    "masking-filter-01-f", "masking-mask-02-f", "masking-path-01-b", "masking-path-03-b", "masking-path-04-b", "masking-path-05-f",
     "pservers-grad-01-b", "pservers-grad-02-b", "pservers-grad-07-b", "pservers-grad-08-b",
     "pservers-grad-09-b", "pservers-grad-10-b", "pservers-grad-11-b", "pservers-grad-12-b",
     "pservers-grad-14-b", "pservers-grad-15-b", "pservers-grad-16-b", "pservers-grad-24-f",
-    "pservers-grad-stops-01-f", "struct-group-03-t", "struct-use-01-t", "struct-use-03-t", "struct-use-04-b",
+    "pservers-grad-stops-01-f", "struct-group-03-t", "struct-svg-03-f", "struct-use-01-t", "struct-use-03-t", "struct-use-04-b",
     "struct-use-09-b",
 };
 

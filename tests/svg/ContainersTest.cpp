@@ -93,10 +93,10 @@ TEST(SvgContainers, ElementClassesAndVisibility) {
 // ---- Groups ---------------------------------------------------------------------------
 
 TEST(SvgGroups, FillReachesTheChildrenAndAClipPathCutsThem) {
-    auto Plain = Draw(Doc10("<g fill='red'><rect/></g>"), 10, 10);
+    auto Plain = Draw(Doc10("<g fill='red'><rect width='100%' height='100%'/></g>"), 10, 10);
     EXPECT_EQ(PixelAt(*Plain, 1, 1), 0xFFFF0000u);
     auto Clipped = Draw(Doc10("<clipPath id='c'><circle cx='5' cy='5' r='3'/></clipPath>"
-                              "<g fill='red' clip-path='url(#c)'><rect/></g>"),
+                              "<g fill='red' clip-path='url(#c)'><rect width='100%' height='100%'/></g>"),
                         10, 10);
     EXPECT_EQ(PixelAt(*Clipped, 5, 5), 0xFFFF0000u);
     EXPECT_EQ(AlphaAt(*Clipped, 1, 1), 0);
@@ -118,14 +118,14 @@ TEST(SvgGroups, ClipPathsAnywhereAroundTheOrigin) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Clip);
         auto Img = Draw(Doc10(std::string("<clipPath id='c'>") + C.Clip +
-                              "</clipPath><g clip-path='url(#c)'><rect fill='red'/></g>"),
+                              "</clipPath><g clip-path='url(#c)'><rect width='100%' height='100%' fill='red'/></g>"),
                         10, 10);
         EXPECT_EQ(PixelAt(*Img, C.InX, C.InY), 0xFFFF0000u);
         EXPECT_EQ(AlphaAt(*Img, C.OutX, C.OutY), 0);
     }
     // A clip path without area hides the whole group.
     auto Hidden = Draw(Doc10("<clipPath id='c'><rect width='0' height='5'/></clipPath>"
-                             "<g clip-path='url(#c)'><rect fill='red'/></g>"),
+                             "<g clip-path='url(#c)'><rect width='100%' height='100%' fill='red'/></g>"),
                        10, 10);
     EXPECT_EQ(Coverage(*Hidden), 0);
 }
@@ -134,8 +134,8 @@ TEST(SvgGroups, AClipPathWinsOverAMaskOnGroupsAndShapes) {
     const std::string Defs =
         "<clipPath id='c'><rect width='5' height='10'/></clipPath>"
         "<mask id='m'><rect width='10' height='10' fill='black'/></mask>";
-    for (const char* Body : {"<g clip-path='url(#c)' mask='url(#m)'><rect fill='red'/></g>",
-                             "<rect fill='red' clip-path='url(#c)' mask='url(#m)'/>"}) {
+    for (const char* Body : {"<g clip-path='url(#c)' mask='url(#m)'><rect width='100%' height='100%' fill='red'/></g>",
+                             "<rect width='100%' height='100%' fill='red' clip-path='url(#c)' mask='url(#m)'/>"}) {
         SCOPED_TRACE(Body);
         auto Img = Draw(Doc10(Defs + Body), 10, 10);
         EXPECT_EQ(PixelAt(*Img, 2, 5), 0xFFFF0000u);
@@ -150,7 +150,7 @@ TEST(SvgMasks, TheBlueChannelKeepsWhatIsMasked) {
         const char* MaskFill;
         int32_t Alpha;
     } Cases[] = {{"white", 255}, {"blue", 255}, {"red", 0}, {"black", 0}, {"#000080", 128}};
-    for (const char* Masked : {"<g mask='url(#m)'><rect fill='red'/></g>", "<rect fill='red' mask='url(#m)'/>"}) {
+    for (const char* Masked : {"<g mask='url(#m)'><rect width='100%' height='100%' fill='red'/></g>", "<rect width='100%' height='100%' fill='red' mask='url(#m)'/>"}) {
         for (const Case& C : Cases) {
             SCOPED_TRACE(std::string(Masked) + " " + C.MaskFill);
             auto Img = Draw(Doc10(std::string("<mask id='m'><rect width='10' height='5' fill='") + C.MaskFill +
@@ -167,14 +167,14 @@ TEST(SvgMasks, ContentDrawnThroughItsOwnScratchImage) {
     // The mask's rect has an opacity, so it is drawn through a scratch
     // image while the masked rect waits in one: each needs its own.
     auto Img = Draw(Doc10("<mask id='m'><rect width='10' height='5' fill='white' opacity='0.5'/></mask>"
-                          "<rect fill='red' mask='url(#m)'/>"),
+                          "<rect width='100%' height='100%' fill='red' mask='url(#m)'/>"),
                     10, 10);
     EXPECT_EQ(PixelAt(*Img, 5, 2), 0xFFFF0000u);
     EXPECT_EQ(AlphaAt(*Img, 5, 7), 0);
 }
 
 TEST(SvgMasks, AMaskNamedInItsOwnContentCountsAbsentThere) {
-    for (const char* Masked : {"<rect fill='red' mask='url(#m)'/>", "<g mask='url(#m)'><rect fill='red'/></g>"}) {
+    for (const char* Masked : {"<rect width='100%' height='100%' fill='red' mask='url(#m)'/>", "<g mask='url(#m)'><rect width='100%' height='100%' fill='red'/></g>"}) {
         SCOPED_TRACE(Masked);
         auto Img = Draw(Doc10(std::string("<mask id='m'><rect width='10' height='5' fill='white' mask='url(#m)'/>"
                                           "<rect y='5' width='10' height='5' fill='black'/>"
@@ -191,8 +191,8 @@ TEST(SvgMasks, AMaskNamedInItsOwnContentCountsAbsentThere) {
 // ---- Switches -------------------------------------------------------------------------
 
 TEST(SvgSwitch, TheFirstVisibleShapeDraws) {
-    auto Img = Draw(Doc10("<switch><rect fill='blue' display='none'/><blink/>"
-                          "<rect width='5' fill='red' systemLanguage='xx'/><rect x='5' width='5' fill='lime'/>"
+    auto Img = Draw(Doc10("<switch><rect width='100%' height='100%' fill='blue' display='none'/><blink/>"
+                          "<rect width='5' height='10' fill='red' systemLanguage='xx'/><rect x='5' width='5' height='10' fill='lime'/>"
                           "</switch>"),
                     10, 10);
     EXPECT_EQ(PixelAt(*Img, 2, 2), 0xFFFF0000u);
@@ -285,7 +285,7 @@ TEST(SvgUse, PathsThroughUsesInClipPaths) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Clip);
         auto Img = Draw(Doc10(std::string("<defs><rect id='r' width='5' height='10'/></defs>") + C.Clip +
-                              "<rect fill='red' clip-path='url(#c)'/>"),
+                              "<rect width='100%' height='100%' fill='red' clip-path='url(#c)'/>"),
                         10, 10);
         if (C.InX >= 0) {
             EXPECT_EQ(PixelAt(*Img, C.InX, 5), 0xFFFF0000u);
@@ -297,7 +297,7 @@ TEST(SvgUse, PathsThroughUsesInClipPaths) {
 TEST(SvgUse, ADrawStopsDrawingReferencesPastItsBudget) {
     // Each level uses the one below ten times: a million elements drawn
     // through uses, where the budget allows a tenth of that.
-    std::string Levels = "<g id='l0'><rect fill='none'/></g>";
+    std::string Levels = "<g id='l0'><rect width='100%' height='100%' fill='none'/></g>";
     for (int32_t Level = 1; Level <= 6; ++Level) {
         Levels += "<g id='l" + std::to_string(Level) + "'>";
         for (int32_t I = 0; I < 10; ++I) Levels += "<use href='#l" + std::to_string(Level - 1) + "'/>";
@@ -372,7 +372,7 @@ TEST(SvgImages, StretchedIntoTheirRectangle) {
 
 TEST(SvgImages, ARefusedImageLeavesWhatLiesBelow) {
     const std::string Huge = InfoHeader(16000, 16000, 8, 1) + std::string(1024, '\0') + std::string("\0\1", 2);
-    auto Img = Draw(Doc10("<rect fill='red'/><image href='" + DataUri("png", Huge) + "' width='10' height='10'/>"), 10,
+    auto Img = Draw(Doc10("<rect width='100%' height='100%' fill='red'/><image href='" + DataUri("png", Huge) + "' width='10' height='10'/>"), 10,
                     10);
     EXPECT_EQ(PixelAt(*Img, 5, 5), 0xFFFF0000u);
 }

@@ -150,7 +150,7 @@ TEST(SvgGradients, FlatWhereThereIsNoAxisOrOnlyOneStop) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Gradient);
-        auto Img = Draw(Doc10(std::string("<defs>") + C.Gradient + "</defs><rect fill='url(#g)'/>"), 10, 10);
+        auto Img = Draw(Doc10(std::string("<defs>") + C.Gradient + "</defs><rect width='100%' height='100%' fill='url(#g)'/>"), 10, 10);
         for (int32_t X : {0, 5, 9}) EXPECT_EQ(PixelAt(*Img, X, 5), C.Color);
     }
 }

@@ -78,6 +78,22 @@ TEST(Raster32Svg, PaintsCentredAtItsProportionsOrStretched) {
     EXPECT_EQ(PixelOf(*Stretched, 30, 10), 0xFFFFFFu);
 }
 
+TEST(Raster32Svg, AnOpacityOutsideZeroToOneIsHeldThere) {
+    struct Case {
+        float Opacity;
+        uint32_t Pixel;  // a black square painted on white
+    } Cases[] = {{1.5f, 0u}, {-0.5f, 0xFFFFFFu}, {0.0f, 0xFFFFFFu}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Opacity);
+        ISVGPtr Svg = SharedSvgFactory()->NewSvg();
+        Svg->SetSource(SquareDoc);
+        Svg->SetOpacity(C.Opacity);
+        auto Bitmap = Filled(24, 24, clWhite);
+        Svg->PaintToDc(Bitmap->Canvas()->Handle(), {0, 0, 24, 24}, true);
+        EXPECT_EQ(PixelOf(*Bitmap, 12, 12), C.Pixel);
+    }
+}
+
 TEST(Raster32Svg, AFailedTextRaisesOnceUntilItChanges) {
     ISVGPtr Svg = SharedSvgFactory()->NewSvg();
     Svg->SetSource(SquareDoc);
@@ -261,6 +277,13 @@ TEST_F(SvgIconCollection, ASettingTellsTheImageListsOnce) {
     EXPECT_EQ(Single, 1);
     EXPECT_EQ(Whole, 1);
     EXPECT_EQ(ItemUpdates, 2);
+}
+
+TEST_F(SvgIconCollection, AnItemRefusesNoDocument) {
+    const ISVGPtr Before = Item(0)->SVG();
+    EXPECT_EQ(ErrorOf([&] { Item(0)->SetSVG(nullptr); }), L"An SVG icon item needs a document");
+    EXPECT_EQ(Item(0)->SVG(), Before);
+    EXPECT_EQ(PixelOf(*Collection.GetBitmap(0, 20, 20), 10, 10), Dark);
 }
 
 TEST_F(SvgIconCollection, AParseErrorLeavesTheItemEmptyWithTheNewText) {

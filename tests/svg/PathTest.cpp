@@ -71,8 +71,11 @@ TEST(SvgPathParse, SubPathsStartAndClose) {
     ExpectPoint(Sub->GetSeg(0)->FirstPt(), {10, 20});
     ExpectPath(Sub->GetSeg(0)->CtrlPts(), {{10, 20}});
 
-    Path.Parse("L 5 5");
-    ExpectPoint(Path.GetPath(0)->GetFirstPt(), {0, 0});
+    // Path data must begin with a move-to.
+    for (const char* Text : {"L 5 5", " l 5 5 M 0 0 L 1 1", "Z", "5 5"}) {
+        Path.Parse(Text);
+        EXPECT_EQ(Path.Count(), 0) << Text;
+    }
     Path.Parse("m 3 4 l 1 0");
     ExpectPoint(Path.GetPath(0)->GetFirstPt(), {3, 4});
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/ErrorOf.h"
 #include "tests/svg/ReaderFixture.h"
@@ -36,7 +37,7 @@ TEST(SvgReaderLoad, ElementClassesByName) {
     EXPECT_NE(dynamic_cast<TCircleElement*>(Doc.Find("c")), nullptr);
     EXPECT_NE(dynamic_cast<TEllipseElement*>(Doc.Find("e")), nullptr);
     EXPECT_NE(dynamic_cast<TRectElement*>(Doc.Find("r")), nullptr);
-    EXPECT_NE(dynamic_cast<TClipPathElement*>(Doc.Find("cp")), nullptr);
+    ASSERT_NE(dynamic_cast<TClipPathElement*>(Doc.Find("cp")), nullptr);
     EXPECT_FALSE(Doc.Find("cp")->fDrawData.visible);
     EXPECT_NE(dynamic_cast<TSvgElement*>(Doc.Find("s")), nullptr);
     EXPECT_NE(dynamic_cast<TGroupElement*>(Doc.Find("g")), nullptr);
@@ -76,21 +77,25 @@ TEST(SvgReaderLoad, ReferencesFindTheFirstElementOfAnId) {
 // ---- Attributes ---------------------------------------------------------------------
 
 TEST(SvgAttributes, StyleSourcesInOrderOfPrecedence) {
-    const char* Style = "<style>.g{fill:#00ff00} #i{fill:#0000ff}</style>";
+    const char* Style = "<style>.g{fill:#00ff00} #i{fill:#0000ff} rect{fill:#ffff00}</style>";
     struct Case {
         const char* Rect;
         TColor32 Fill;
     } Cases[] = {
-        {"<rect id='x' fill='red'/>", 0xFFFF0000},
+        {"<rect id='x' fill='red'/>", 0xFFFFFF00},
         {"<rect id='x' fill='red' style='fill:#0000ff'/>", 0xFF0000FF},
         {"<rect id='x' class='g' fill='red'/>", 0xFF00FF00},
         {"<rect id='x' class='g' style='fill:#ff00ff'/>", 0xFFFF00FF},
-        {"<rect id='i' class='g' style='fill:#ff00ff'/>", 0xFF0000FF},
-        {"<rect id='x' FILL='red'/>", 0xFFFF0000},
+        {"<rect id='i' class='g' style='fill:#ff00ff'/>", 0xFFFF00FF},
+        {"<rect id='i' class='g' fill='red'/>", 0xFF0000FF},
+        {"<rect id='x' FILL='red'/>", 0xFFFFFF00},
+        {"<rect id='x'/>", 0xFFFFFF00},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Rect);
         TLoaded Doc(std::string("<svg>") + Style + C.Rect + "</svg>");
+        ASSERT_NE(Doc.Reader.RootElement(), nullptr);
+        ASSERT_NE(Doc.Reader.RootElement()->GetChild(1), nullptr);
         EXPECT_EQ(Doc.Reader.RootElement()->GetChild(1)->fDrawData.fillColor, C.Fill);
     }
 }
@@ -103,6 +108,7 @@ TEST(SvgAttributes, KeywordsNumbersAndLengths) {
         "<circle id='c' rx='5' opacity='x' font-family='Times New Roman' font-weight='800' "
         "transform='translate(10 0)' style='transform:scale(2)' visibility='hidden'/></svg>");
     auto* Rect = static_cast<TRectElement*>(Doc.Find("r"));
+    ASSERT_NE(Rect, nullptr);
     const TDrawData& R = Rect->fDrawData;
     EXPECT_EQ(Rect->radius.X.rawVal, 5);
     EXPECT_FALSE(Rect->radius.Y.IsValid());
@@ -118,6 +124,7 @@ TEST(SvgAttributes, KeywordsNumbersAndLengths) {
     EXPECT_FALSE(R.visible);
 
     auto* Circle = static_cast<TCircleElement*>(Doc.Find("c"));
+    ASSERT_NE(Circle, nullptr);
     const TDrawData& C = Circle->fDrawData;
     EXPECT_EQ(Circle->radius.rawVal, 5);
     EXPECT_EQ(C.opacity, OpacityNotSet);
@@ -199,7 +206,8 @@ TEST(SvgDrawState, FillAndStrokeTests) {
     EXPECT_FALSE(HasFill(D));
     D.fillEl = "g";
     EXPECT_TRUE(HasFill(D));
-    EXPECT_EQ(ColorWithOpacity(0x12345678, InvalidDoubleValue), 0xFF345678u);
+    EXPECT_EQ(ColorWithOpacity(0x12345678, InvalidDoubleValue), 0x12345678u);
+    EXPECT_EQ(ColorWithOpacity(0x80345678, 0.5), 0x40345678u);
     EXPECT_EQ(ColorWithOpacity(0x12345678, 0), 0u);
     EXPECT_EQ(ColorWithOpacity(0xFF345678, 0.5), 0x80345678u);
 }
@@ -232,8 +240,8 @@ TEST(SvgDrawImage, SizesTheImageFromTheViewBox) {
 }
 
 TEST(SvgDrawImage, HugeSizesStayWithinTheImageCap) {
-    for (const char* Svg : {"<svg width='1e9' height='10'><rect fill='red'/></svg>",
-                            "<svg viewBox='0 0 1 1'><rect fill='red'/></svg>"}) {
+    for (const char* Svg : {"<svg width='1e9' height='10'><rect width='100%' height='100%' fill='red'/></svg>",
+                            "<svg viewBox='0 0 1 1'><rect width='100%' height='100%' fill='red'/></svg>"}) {
         SCOPED_TRACE(Svg);
         TLoaded Doc(Svg);
         TRaster32 Img(1, 1);
@@ -243,7 +251,7 @@ TEST(SvgDrawImage, HugeSizesStayWithinTheImageCap) {
         EXPECT_LE(Big.Width(), TRaster32::MaxSide);
         EXPECT_LE(Big.Height(), TRaster32::MaxSide);
     }
-    TLoaded Wide("<svg width='1e9' height='1e5'><rect fill='red'/></svg>");
+    TLoaded Wide("<svg width='1e9' height='1e5'><rect width='100%' height='100%' fill='red'/></svg>");
     TRaster32 Img;
     Wide.Reader.DrawImage(&Img, false);
     ASSERT_EQ(Img.Width(), TRaster32::MaxSide);
@@ -266,7 +274,6 @@ TEST(SvgShapes, FilledShapes) {
         int32_t InX, InY, OutX, OutY;
     } Cases[] = {
         {"<rect x='2' y='2' width='6' height='6'/>", 5, 5, 1, 1},
-        {"<rect/>", 9, 9, -1, -1},  // no size: the whole reference rectangle
         {"<circle cx='5' cy='5' r='3'/>", 5, 5, 1, 1},
         {"<ellipse cx='5' cy='5' rx='4' ry='3'/>", 5, 5, 5, 1},
         {"<polygon points='0,0 10,0 10,10 5'/>", 8, 2, 2, 8},
@@ -407,6 +414,113 @@ TEST(SvgShapes, IconsCoverTheirArea) {
         ASSERT_EQ(Img->Width(), 20);
         // Edge pixels come out a little fuller than their exact share.
         EXPECT_NEAR(Coverage(*Img), C.Area * Scale * Scale, C.Area * Scale * Scale * 0.07);
+    }
+}
+
+// ---- Plain documents drawn right ----------------------------------------------------
+
+struct TProbe {
+    int32_t X, Y;
+    TColor32 Color;
+};
+
+TEST(SvgPlainDocuments, PixelsAtProbePoints) {
+    const std::string Red = "<rect width='10' height='10' fill='red'/>";
+    const std::string Line = "<line x1='0' y1='5' x2='10' y2='5' stroke='black' stroke-width='2' ";
+    struct Case {
+        const char* Name;
+        std::string Svg;
+        int32_t Width, Height;
+        std::vector<TProbe> Probes;
+    } Cases[] = {
+        {"transparent paints nothing", Doc10(Red + "<rect width='10' height='10' fill='transparent'/>"), 10, 10,
+         {{5, 5, 0xFFFF0000}}},
+        {"a colour's alpha times the opacity",
+         Doc10("<rect width='10' height='10' fill='rgba(0,0,255,0.5)' fill-opacity='0.5'/>"), 10, 10,
+         {{5, 5, 0x400000FF}}},
+        {"#RGBA", Doc10("<rect width='10' height='10' fill='#F008'/>"), 10, 10, {{5, 5, 0x88FF0000}}},
+        {"hsl", Doc10("<rect width='10' height='10' fill='hsl(120, 100%, 25%)'/>"), 10, 10, {{5, 5, 0xFF008000}}},
+        {"a stroke's own alpha", Doc10(Line + "stroke-opacity='0.5' stroke='#00000080'/>"), 10, 10,
+         {{5, 5, 0x40000000}}},
+        {"dashes without gaps are solid",
+         Doc10("<rect x='2' y='2' width='6' height='6' fill='none' stroke='black' stroke-width='2' "
+               "stroke-dasharray='40 0'/>"),
+         10, 10, {{2, 5, 0xFF000000}, {7, 2, 0xFF000000}}},
+        {"negative dashes are solid",
+         Doc10("<rect x='2' y='2' width='6' height='6' fill='none' stroke='black' stroke-width='2' "
+               "stroke-dasharray='2 -1'/>"),
+         10, 10, {{2, 5, 0xFF000000}, {7, 2, 0xFF000000}}},
+        {"dashes that sum to 0 are solid",
+         Doc10("<rect x='2' y='2' width='6' height='6' fill='none' stroke='black' stroke-width='2' "
+               "stroke-dasharray='0 0'/>"),
+         10, 10, {{2, 5, 0xFF000000}, {7, 2, 0xFF000000}}},
+        {"closed dashes take the line cap",
+         Doc10("<polygon points='1,5 9,5' fill='none' stroke='black' stroke-width='2' stroke-dasharray='2 6' "
+               "stroke-linecap='square'/>"),
+         10, 10, {{0, 5, 0xFF000000}, {2, 5, 0xFF000000}, {5, 5, 0}}},
+        {"a stroke width in percent of the viewport",
+         Doc10("<line x1='0' y1='5' x2='10' y2='5' stroke='black' stroke-width='40%'/>"), 10, 10,
+         {{5, 3, 0xFF000000}, {5, 2, 0}}},
+        {"line ends in percent", Doc10("<line x1='0' y1='50%' x2='100%' y2='50%' stroke='black' stroke-width='2'/>"),
+         10, 10, {{5, 4, 0xFF000000}, {9, 5, 0xFF000000}}},
+        {"a dash offset in percent", Doc10(Line + "stroke-dasharray='5' stroke-dashoffset='50%'/>"), 10, 10,
+         {{2, 5, 0}, {7, 5, 0xFF000000}}},
+        {"a dash offset drawn larger", "<svg viewBox='0 0 5 5'><line x1='0' y1='2.5' x2='5' y2='2.5' stroke='black' "
+                                       "stroke-dasharray='2.5' stroke-dashoffset='2.5'/></svg>",
+         10, 10, {{2, 5, 0}, {7, 5, 0xFF000000}}},
+        {"an entity of the DOCTYPE in a value",
+         "<!DOCTYPE svg [<!ENTITY c \"red\">]><svg viewBox='0 0 10 10'>"
+         "<rect width='10' height='10' fill='&c;'/></svg>",
+         10, 10, {{5, 5, 0xFFFF0000}}},
+        {"a character reference in a value", Doc10("<rect width='10' height='10' fill='&#x72;ed'/>"), 10, 10,
+         {{5, 5, 0xFFFF0000}}},
+        {"a rule beats the attribute, from a style element after it",
+         Doc10("<rect width='10' height='10' class='a' fill='blue'/><style>.a{fill:red}</style>"), 10, 10,
+         {{5, 5, 0xFFFF0000}}},
+        {"the style attribute beats an id rule",
+         Doc10("<style>#r{fill:blue}</style><rect id='r' width='10' height='10' style='fill:red'/>"), 10, 10,
+         {{5, 5, 0xFFFF0000}}},
+        {"a nested viewport places, scales and clips",
+         Doc10("<svg x='5' width='5' height='5' viewBox='0 0 1 1'><rect width='2' height='2' fill='red'/></svg>"),
+         10, 10, {{7, 2, 0xFFFF0000}, {7, 7, 0}, {2, 2, 0}}},
+        {"a nested viewport in percent", Doc10("<svg y='50%' height='50%'>" + Red + "</svg>"), 10, 10,
+         {{5, 7, 0xFFFF0000}, {5, 2, 0}}},
+        {"the root's size centres its view box", "<svg width='20' height='10' viewBox='0 0 10 10'>" + Red + "</svg>",
+         20, 10, {{2, 5, 0}, {10, 5, 0xFFFF0000}, {17, 5, 0}}},
+        {"the root's alignment",
+         "<svg width='20' height='10' viewBox='0 0 10 10' preserveAspectRatio='xMinYMin'>" + Red + "</svg>", 20, 10,
+         {{2, 5, 0xFFFF0000}, {17, 5, 0}}},
+        {"the root stretched", "<svg width='20' height='10' viewBox='0 0 10 10' preserveAspectRatio='none'>" + Red +
+                                   "</svg>",
+         20, 10, {{1, 5, 0xFFFF0000}, {18, 5, 0xFFFF0000}}},
+        {"the root sliced",
+         "<svg width='20' height='10' viewBox='0 0 10 10' preserveAspectRatio='xMidYMin slice'>"
+         "<rect width='10' height='2.5' fill='red'/></svg>",
+         20, 10, {{2, 2, 0xFFFF0000}, {10, 7, 0}}},
+        {"rx 0 squares the corners", Doc10("<rect width='10' height='10' rx='0' ry='5'/>"), 10, 10,
+         {{0, 0, 0xFF000000}}},
+        {"a rect without a height", Doc10("<rect width='10' fill='red'/>"), 10, 10, {{5, 5, 0}}},
+        {"an arc flag of 2 ends the path", Doc10("<path d='M0 0 L10 0 A 5 5 0 0 2 10 10 L0 10Z'/>"), 10, 10,
+         {{5, 5, 0}}},
+        {"a path without a move-to", Doc10("<path d='L10 0 L10 10 L0 10Z'/>"), 10, 10, {{5, 5, 0}}},
+        {"each draw starts from black",
+         Doc10("<rect width='10' height='10' fill='currentColor'/><g color='red'><rect width='1' height='1'/></g>"),
+         10, 10, {{5, 5, 0xFF000000}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TLoaded Doc(C.Svg);
+        // Drawn twice: the second drawing is the first one again.
+        for (int32_t Pass = 0; Pass < 2; ++Pass) {
+            TRaster32 Img(C.Width, C.Height);
+            Doc.Reader.DrawImage(&Img, true);
+            EXPECT_EQ(Img.Width(), C.Width);
+            EXPECT_EQ(Img.Height(), C.Height);
+            if (Img.Width() != C.Width || Img.Height() != C.Height) break;
+            for (const TProbe& P : C.Probes)
+                EXPECT_EQ(PixelAt(Img, P.X, P.Y), P.Color)
+                    << "pass " << Pass << " at " << P.X << ", " << P.Y << std::hex << " got " << PixelAt(Img, P.X, P.Y);
+        }
     }
 }
 

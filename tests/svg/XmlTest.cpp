@@ -33,16 +33,22 @@ TEST(SvgXml, TreesOfSmallDocuments) {
          "    <>\n      \" world\"\n"},
         {"textPath keeps its run as text", "<svg><textPath> on path</textPath></svg>",
          "<svg>\n  <textpath>\n    \" on path\"\n"},
-        {"type, class, style attribute and id in that order",
+        {"attributes, then type, class and id rules, then the style attribute",
          "<svg><style>rect{opacity:.5} .c { fill: red } #i { fill: blue } .c { stroke: black; }</style>"
          R"(<rect class="c" style="fill:green" id="i"/></svg>)",
          "<svg>\n  <style>\n    \"rect{opacity:.5} .c { fill: red } #i { fill: blue } .c { stroke: black; }\"\n"
-         "  <rect/>\n    opacity=.5\n    class=c\n    style=fill:green\n    id=i\n    fill=red\n    stroke=black\n"
-         "    fill=green\n    fill=blue\n"},
-        {"a second style element replaces the rules",
+         "  <rect/>\n    class=c\n    style=fill:green\n    id=i\n    opacity=.5\n    fill=red\n    stroke=black\n"
+         "    fill=blue\n    fill=green\n"},
+        {"every style element reaches every element",
          R"(<svg><style>.a{fill:red}</style><g class="a"/><style>.b{fill:blue}</style><g class="A b"/></svg>)",
          "<svg>\n  <style>\n    \".a{fill:red}\"\n  <g/>\n    class=a\n    fill=red\n"
-         "  <style>\n    \".b{fill:blue}\"\n  <g/>\n    class=A b\n    fill=blue\n"},
+         "  <style>\n    \".b{fill:blue}\"\n  <g/>\n    class=A b\n    fill=red\n    fill=blue\n"},
+        {"references in attribute values",
+         "<!DOCTYPE svg [<!ENTITY c \"re&#100;\"><!ENTITY w \"&c;&amp;\">]>"
+         R"(<svg fill="&c;" id="&#x41;&#66;&lt;&w;&bogus;&#xZZ;&"/>)",
+         "<svg/>\n  fill=red\n  id=AB<red&&bogus;&#xZZ;&\n"},
+        {"comments in style values", R"(<svg style="fill: /* x; y */ red; stroke:blue /*z*/"/>)",
+         "<svg/>\n  style=fill: /* x; y */ red; stroke:blue /*z*/\n  fill=red\n  stroke=blue\n"},
         {"a type joined to a class ends the style text",
          R"(<svg><style>.x{fill:red} rect.y{fill:blue} .z{fill:green}</style><g class="x y z"/></svg>)",
          "<svg>\n  <style>\n    \".x{fill:red} rect.y{fill:blue} .z{fill:green}\"\n  <g/>\n    class=x y z\n"

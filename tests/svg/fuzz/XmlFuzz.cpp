@@ -40,14 +40,15 @@ String CheckValueParsers(const UTF8String& Value) {
     return String();
 }
 
-// The document read and drawn into a small image, with and without keeping
-// its aspect: the image never grows beyond the size asked for.
+// The document read and drawn into a small image, keeping its aspect or
+// not as the input's length says (drawing costs the most of an input, so
+// each is drawn once): the image never grows beyond the size asked for.
 String CheckDrawing(TStream& Stream) {
     TSvgReader Reader;
     Stream.SetPosition(0);
     if (!Reader.LoadFromStream(&Stream)) return Reader.IsEmpty() ? String() : L"a failed load left a tree";
-    for (bool KeepAspect : {true, false}) {
-        Reader.SetKeepAspectRatio(KeepAspect);
+    {
+        Reader.SetKeepAspectRatio(Stream.Size() % 2 == 0);
         TRaster32 Img(32, 24);
         try {
             Reader.DrawImage(&Img, true);
