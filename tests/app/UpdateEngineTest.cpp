@@ -208,6 +208,7 @@ TEST_F(UpdateEngine, StripsLieOnTheWorkAreaAndTheTaskbar) {
 TEST_F(UpdateEngine, StripsShowWithoutTakingTheActivation) {
     Pass();
     ASSERT_FALSE(IsWindowVisible(WorkareaBorders[0]->Handle()));
+    const HWND Prior = GetForegroundWindow();
     TForm Work(nullptr);
     Work.Show();
     SetForegroundWindow(Work.Handle());
@@ -217,6 +218,9 @@ TEST_F(UpdateEngine, StripsShowWithoutTakingTheActivation) {
     for (TfDesktopBorder* Strip : WorkareaBorders) EXPECT_TRUE(IsWindowVisible(Strip->Handle()));
     EXPECT_EQ(GetForegroundWindow(), Work.Handle());
     EXPECT_EQ(GetActiveWindow(), Work.Handle());
+    // The foreground goes back, so that later programs start as before.
+    Work.Hide();
+    if (Prior) SetForegroundWindow(Prior);
 }
 
 // Whether Upper stands above Lower in the z-order.
