@@ -25,6 +25,10 @@ protected:
     void SetUp() override {
         Overlays::SetUp();
         SettingsFile = Folder.Path(L"settings.json");
+        // The passes read the layout of the window in the foreground; a
+        // session may start without one.
+        UsersWindow.Show();
+        SetForegroundWindow(UsersWindow.Handle());
         Main = new TfMain(nullptr);
         Main->AfterConstruction();
     }
@@ -38,5 +42,6 @@ protected:
     bool Detached() const { return !Application->OnIdle && !MouseHook && !Main->TrayIcon->Visible(); }
 
     TTempFolder Folder;
+    TForm UsersWindow{nullptr};  // the window the user types into
     TfMain* Main = nullptr;
 };
