@@ -417,15 +417,11 @@ String TApplication::ExeName() const { return ModulePath(); }
 
 TApplication::~TApplication() {
     UnhookHintHooks();
-    if (FHintTimerWindow) DeallocateHWnd(FHintTimerWindow);
     if (FHandle) DeallocateHWnd(FHandle);
 }
 
 HWND TApplication::Handle() {
-    if (!FHandle)
-        FHandle = AllocateHWnd([this](TMessage& Message) {
-            Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
-        });
+    if (!FHandle) FHandle = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
     return FHandle;
 }
 

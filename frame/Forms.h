@@ -282,7 +282,7 @@ public:
     // The full path of the program's executable file.
     String ExeName() const;
     // The application's own hidden window, made on first use: it owns the
-    // windows that belong to no form.
+    // windows that belong to no form and runs the hint timers.
     HWND Handle();
 
     // Makes an InstanceClass owned by the application, sets Reference before
@@ -349,10 +349,8 @@ private:
     void HintMessageTaken(const MSG& Msg);
     // At rest: Hint follows the control under the mouse.
     void MouseIdle();
-    // The window of the hint timers, made on first use; it also learns of
-    // the program's deactivation.
-    HWND HintTimerWindow();
-    void HintWndProc(TMessage& Message);
+    // The method of the application's window (Handle).
+    void WndProc(TMessage& Message);
 
     bool FMainFormOnTaskBar = false;
     bool FShowMainForm = true;
@@ -368,7 +366,6 @@ private:
     TRect FHintCursorRect = {0, 0, 0, 0};  // screen coordinates
     THintWindow* FHintWindow = nullptr;
     THintWindowClass FHintWindowClass = nullptr;
-    HWND FHintTimerWindow = nullptr;
     THintTimerKind FHintTimerKind = htHintShow;
     HHOOK FHintHook = nullptr;
     HWND FHandle = nullptr;

@@ -151,22 +151,19 @@ void TApplication::ActivateHint(const TPoint& CursorPos) {
         StartHintTimer(Info.HideTimeout, htHintHide);
 }
 
-HWND TApplication::HintTimerWindow() {
-    if (!FHintTimerWindow) FHintTimerWindow = AllocateHWnd([this](TMessage& Message) { HintWndProc(Message); });
-    return FHintTimerWindow;
-}
-
 void TApplication::StartHintTimer(int32_t Delay, THintTimerKind Kind) {
     StopHintTimer();
     FHintTimerKind = Kind;
-    if (!SetTimer(HintTimerWindow(), HintTimerId, static_cast<UINT>(std::max(Delay, 0)), nullptr)) CancelHint();
+    if (!SetTimer(Handle(), HintTimerId, static_cast<UINT>(std::max(Delay, 0)), nullptr)) CancelHint();
 }
 
 void TApplication::StopHintTimer() {
-    if (FHintTimerWindow) KillTimer(FHintTimerWindow, HintTimerId);
+    if (FHandle) KillTimer(FHandle, HintTimerId);
 }
 
-void TApplication::HintWndProc(TMessage& Message) {
+// The application's window runs the hint timers and hears the program lose
+// the activation.
+void TApplication::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_TIMER:
         if (Message.WParam == HintMouseTimerId) {
@@ -188,7 +185,7 @@ void TApplication::HintWndProc(TMessage& Message) {
         if (!Message.WParam) CancelHint();
         break;
     }
-    Message.Result = DefWindowProcW(FHintTimerWindow, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TApplication::HookHintHooks() {
@@ -197,12 +194,12 @@ void TApplication::HookHintHooks() {
         FHintWindowClass = CreateHintWindowOf<THintWindow>;
     }
     if (!FHintHook) FHintHook = SetWindowsHookExW(WH_GETMESSAGE, HintGetMessageHook, nullptr, GetCurrentThreadId());
-    SetTimer(HintTimerWindow(), HintMouseTimerId, HintMouseInterval, nullptr);
+    SetTimer(Handle(), HintMouseTimerId, HintMouseInterval, nullptr);
 }
 
 void TApplication::UnhookHintHooks() {
     if (FHintHook) UnhookWindowsHookEx(std::exchange(FHintHook, nullptr));
-    if (FHintTimerWindow) KillTimer(FHintTimerWindow, HintMouseTimerId);
+    if (FHandle) KillTimer(FHandle, HintMouseTimerId);
 }
 
 // A shown hint goes, but its control and area stay: it comes again only once

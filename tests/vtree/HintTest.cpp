@@ -235,8 +235,8 @@ TEST_F(TreeHoverTest, ANarrowHeaderColumnShowsItsCaptionBelowTheHeader) {
 }
 
 // Once shown, the hint goes on a key, a click, the mouse leaving the tree or
-// the program's windows, the tree losing the focus, and by itself after the
-// hide pause.
+// the program's windows, the tree losing the focus, the program losing the
+// activation, and by itself after the hide pause.
 TEST_F(TreeHoverTest, TheHintGoesOnAKeyAClickLeavingAndItsHidePause) {
     const struct {
         const char* Name;
@@ -248,6 +248,8 @@ TEST_F(TreeHoverTest, TheHintGoesOnAKeyAClickLeavingAndItsHidePause) {
         {"onto the form", [](THintTree& Tree) { SendMouseMove(Tree.Form.ClientToScreen({350, 250})); }, 60000},
         {"off the program's windows", [](THintTree&) { SendMouseMove(AwayFromWindows); }, 60000},
         {"the focus leaving the tree", [](THintTree& Tree) { ::SetFocus(Tree.Form.Handle()); }, 60000},
+        {"the program losing the activation",
+         [](THintTree&) { SendMessageW(Application->Handle(), WM_ACTIVATEAPP, FALSE, 0); }, 60000},
         {"the hide pause", [](THintTree&) {}, 300},
     };
     for (const auto& Way : Ways) {
