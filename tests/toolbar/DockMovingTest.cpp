@@ -42,6 +42,7 @@ const TRowCase RowCases[] = {
     {"FullSizeRowIsNeverJoined", {{20, true}, {20, false}}, false, 10, 1, true},
     {"FullSizeWindowJoinsNoRow", ThreeRows, true, 12, 1, true},
     {"RowsOfSizeZeroAreSkipped", {{0, false}, {20, false}}, false, 0, 1, true},
+    {"RowOfSizeZeroOpensNoRowBeforeTheStart", {{0, false}, {20, false}}, false, -5, 1, true},
     {"RowOfSizeZeroInTheMiddle", {{20, false}, {0, false}, {20, false}}, false, 30, 2, false},
     {"NoRows", {}, false, 0, 0, false},
 };
@@ -145,12 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CursorNearDockTest, testing::ValuesIn(NearCases)
                          [](const auto& Info) { return Info.param.Name; });
 
 // ---- Scripted drags ---------------------------------------------------------------------
-
-TRect ScreenRectOf(TWinControl* Control) {
-    TRect R;
-    GetWindowRect(Control->Handle(), &R);
-    return R;
-}
 
 // A point on the window's grip, halfway down.
 TPoint GripOf(TWinControl* Bar) {

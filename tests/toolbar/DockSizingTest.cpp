@@ -43,12 +43,6 @@ protected:
     void SizeLoopEnded() override { ++Ended; }
 };
 
-TRect ScreenRectOf(TWinControl* Control) {
-    TRect R;
-    GetWindowRect(Control->Handle(), &R);
-    return R;
-}
-
 std::string Text(const TRect& R) {
     return std::to_string(R.left) + "," + std::to_string(R.top) + " - " + std::to_string(R.right) + "," +
            std::to_string(R.bottom);

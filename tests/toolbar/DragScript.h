@@ -33,6 +33,12 @@ inline TStep Then(std::function<void()> Check) {
     };
 }
 
+inline TRect ScreenRectOf(TWinControl* Control) {
+    TRect R;
+    GetWindowRect(Control->Handle(), &R);
+    return R;
+}
+
 // Whether SetCursorPos moves the cursor here, which the scripts need.
 inline bool CursorFollows() {
     SetCursorPos(321, 234);
