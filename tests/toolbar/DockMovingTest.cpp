@@ -371,6 +371,15 @@ TEST_F(SplitTest, DragAlongACrowdedRowShrinksTheWindowsBeforeIt) {
     EXPECT_LT(A->Width() + B->Width(), BeforeWidths) << "the windows before it shrink";
 }
 
+TEST_F(SplitTest, LeavingTheRowFirstEndsTheChanceToSplit) {
+    const TPoint Grip = GripOf(C);
+    bool Splitting = true;
+    Drag(C, Grip,
+         {MoveTo({Grip.x - 5, Grip.y + 22}), MoveTo({Grip.x - 5, Grip.y}), MoveTo({Grip.x - 40, Grip.y}),
+          Then([&] { Splitting = C->DragSplitting(); }), Release()});
+    EXPECT_FALSE(Splitting);
+}
+
 TEST_F(SplitTest, RoomyRowDoesNotSplit) {
     F.Form->SetBounds(0, 0, 600, 200);
     const TPoint Grip = GripOf(C);
@@ -429,6 +438,12 @@ TEST_P(CancelTest, OutlineDragLeavesWindowAndScreenAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelTest, testing::ValuesIn(CancelCases),
                          [](const auto& Info) { return Info.param.Name; });
+
+TEST_F(DragTest, CancelledSmoothDragStaysWhereTheLastStepPutIt) {
+    Drag(A, GripOf(A), {MoveTo({150, 120}), PostToCapture(WM_KEYDOWN, VK_ESCAPE)});
+    EXPECT_EQ(PlaceOf(A, F.Dock), "floating");
+    EXPECT_TRUE(Contains(ScreenRectOf(A->FloatParent()), {150, 120}));
+}
 
 TEST_F(DragTest, ExceptionFromARequestUndoesTheLoop) {
     A->SetSmoothDrag(false);
