@@ -290,8 +290,9 @@ void TDockMoving::DragMouseMoved() {
     TPoint Cursor;
     GetCursorPos(&Cursor);
     Target = W->FDragSplitting ? W->FCurrentDock : DockUnderCursor(Cursor);
-    const TRect WorkArea = PointMonitorRect(Cursor, true);
+    TRect WorkArea{0, 0, 0, 0};
     if (!Target) {
+        WorkArea = PointMonitorRect(Cursor, true);
         Cursor.x = std::max(std::min(Cursor.x, WorkArea.right - 1), WorkArea.left);
         Cursor.y = std::max(std::min(Cursor.y, WorkArea.bottom - 1), WorkArea.top);
     }
