@@ -231,9 +231,9 @@ const THookCase HookCases[] = {
     {"ApplyThrowsOnRelease", false, false, true},
 };
 
-class HookTest : public SizingTest, public testing::WithParamInterface<THookCase> {};
+class SizeHookTest : public SizingTest, public testing::WithParamInterface<THookCase> {};
 
-TEST_P(HookTest, ThrowingHookStillEndsTheLoopOnce) {
+TEST_P(SizeHookTest, ThrowingHookStillEndsTheLoopOnce) {
     const THookCase& Case = GetParam();
     Bar->SetSmoothDrag(Case.Smooth);
     Bar->SetDockableWindowStyles({tbdsResizeClipCursor});
@@ -246,7 +246,7 @@ TEST_P(HookTest, ThrowingHookStillEndsTheLoopOnce) {
     CheckLetGo();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HookTest, testing::ValuesIn(HookCases),
+INSTANTIATE_TEST_SUITE_P(Cases, SizeHookTest, testing::ValuesIn(HookCases),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(SizingTest, BorderZoneOfTheFormStartsTheLoop) {
