@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "frame/Forms.h"
 #include "toolbar/Common.h"
@@ -15,6 +16,8 @@
 class TTBDock;
 class TTBCustomDockableWindow;
 class TTBFloatingWindowParent;
+class TDockMoving;
+class TDockSizing;
 
 // ---- Vocabulary ----------------------------------------------------------------------
 
@@ -312,6 +315,12 @@ public:
 protected:
     friend class TTBDock;
     friend class TTBFloatingWindowParent;
+    friend class TDockMoving;
+    friend class TDockSizing;
+
+    // Moves a drag's inverted outline from OldRect to NewRect: one pixel
+    // wide for a docked place, the floating border for a floating one.
+    void DrawDraggingOutline(HDC DC, const TRect& NewRect, const TRect& OldRect, bool NewDocking, bool OldDocking);
 
     virtual TPoint DockedFrameSize();
     virtual void PointTakesClick(const TPoint& P, bool& Result);
@@ -472,6 +481,62 @@ constexpr int FloatingFrameCaption = 2;
 constexpr int FloatingFrameCloseButton = 4;
 constexpr int FloatingFrameAll = 7;
 
+// ---- Moving and sizing loops --------------------------------------------------------------
+
+// A row of a dock as a drag sees it: its thickness, and whether it holds a
+// full-size window.
+struct TRowSize {
+    int32_t Size = 0;
+    bool FullSizeRow = false;
+};
+
+// A place a drag may put the window: a dock (nil for floating), the dock's
+// client rectangle on the screen (empty for floating), the window's outer
+// size there and the dock's rows.
+struct TDockedSize {
+    TTBDock* Dock = nullptr;
+    TRect BoundsRect{0, 0, 0, 0};
+    TPoint Size{0, 0};
+    std::vector<TRowSize> RowSizes;
+};
+
+// The point the window was taken by, from the top left of the rectangle
+// that moves, and that rectangle's extent (its width - 1, height - 1).
+struct TDragGrab {
+    TPoint Point{0, 0};
+    TPoint Extent{0, 0};
+};
+
+// The row a drag at Offset across the rows goes to: the first quarter of a
+// row (half of a full-size row) asks for a new row before it (InsertBefore),
+// the middle half joins it; past the last row, a new row at the end.
+int32_t RowAtOffset(const std::vector<TRowSize>& RowSizes, int32_t Offset, bool FullSize, bool& InsertBefore);
+// The rectangle of Size under the cursor, with the grab point at the same
+// proportional place inside it.
+TRect DragRectFor(const TPoint& Size, const TPoint& Cursor, const TDragGrab& Grab);
+// Whether the cursor is near enough a dock (DockRect on the screen, at PPI
+// pixels per inch) for the window, SizeAtDock big there, to go into it.
+bool CursorNearDock(const TRect& DockRect, bool LeftRight, int PPI, const TPoint& SizeAtDock, const TPoint& Cursor,
+                    const TDragGrab& Grab);
+
+// The desktop locked against updates and a DC on it that outlines are drawn
+// on while a loop runs; nothing when not Active.
+class TOutlineScreen {
+public:
+    explicit TOutlineScreen(bool Active);
+    ~TOutlineScreen() { Release(); }
+    TOutlineScreen(const TOutlineScreen&) = delete;
+    TOutlineScreen& operator=(const TOutlineScreen&) = delete;
+
+    HDC DC() const { return FDC; }
+    // Gives the DC back and unlocks the desktop.
+    void Release();
+
+private:
+    HDC FDC = nullptr;
+    bool FLocked = false;
+};
+
 // ---- Unit functions ---------------------------------------------------------------------
 
 // The DC a frame painter draws on: the one it was given, or the window's
@@ -509,6 +574,12 @@ HWND FindNextActiveWindow(HWND Wnd);
 bool WindowChainContains(HWND Wnd, HWND Start);
 void RecalcNCArea(TWinControl* Control);
 void RedrawFrameAndClient(TWinControl* Control);
+// Pumps the thread's messages while Wnd keeps the capture, for the modal
+// mouse loops: the left button's release ends it with true; another left
+// press or a double click, a key OnKey answers true to, or WM_QUIT (posted
+// again) ends it with false. The other buttons are dropped, and so are the
+// keys; OnMouseMove sees the moves.
+bool RunCaptureLoop(HWND Wnd, const std::function<bool(const MSG&)>& OnKey, const std::function<void()>& OnMouseMove);
 // Tracks a pressed non-client button modally; true when the button was
 // released over Rect (screen coordinates).
 bool TrackNCButton(TWinControl* Control, const TRect& Rect, const std::function<void(bool)>& SetDown);

@@ -411,9 +411,6 @@ void TTBCustomDockableWindow::ToggleDocking() {
     }
 }
 
-void TTBCustomDockableWindow::BeginMoving(int32_t, int32_t) {}
-void TTBCustomDockableWindow::BeginSizing(TTBSizeHandle) {}
-
 void TTBCustomDockableWindow::MoveOnScreen(bool OnlyIfFullyOffscreen) {
     if (!FFloating || !FFloatParent) return;
     TRect R = FFloatParent->BoundsRect();

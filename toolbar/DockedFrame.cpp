@@ -22,20 +22,7 @@ constexpr DWORD DSPDxax = 0x00E20746;
 
 }  // namespace
 
-bool TrackNCButton(TWinControl* Control, const TRect& Rect, const std::function<void(bool)>& SetDown) {
-    auto CursorIn = [&Rect] {
-        TPoint P;
-        GetCursorPos(&P);
-        return PtInRect(&Rect, P) != FALSE;
-    };
-    HWND Wnd = Control->Handle();
-    bool Released = false;
-    SetDown(CursorIn());
-    SetCapture(Wnd);
-    TFinally Done([&] {
-        if (GetCapture() == Wnd) ReleaseCapture();
-        SetDown(false);
-    });
+bool RunCaptureLoop(HWND Wnd, const std::function<bool(const MSG&)>& OnKey, const std::function<void()>& OnMouseMove) {
     MSG Msg;
     while (GetCapture() == Wnd) {
         const BOOL Got = GetMessageW(&Msg, nullptr, 0, 0);
@@ -47,22 +34,38 @@ bool TrackNCButton(TWinControl* Control, const TRect& Rect, const std::function<
         switch (Msg.message) {
         case WM_KEYDOWN:
         case WM_KEYUP:
+            if (OnKey(Msg)) return false;
             continue;
         case WM_MOUSEMOVE:
-            SetDown(CursorIn());
+            OnMouseMove();
             continue;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             return false;
         case WM_LBUTTONUP:
-            Released = CursorIn();
-            return Released;
+            return true;
         }
         if (Msg.message >= WM_RBUTTONDOWN && Msg.message <= WM_MBUTTONDBLCLK) continue;
         TranslateMessage(&Msg);
         DispatchMessageW(&Msg);
     }
-    return Released;
+    return false;
+}
+
+bool TrackNCButton(TWinControl* Control, const TRect& Rect, const std::function<void(bool)>& SetDown) {
+    auto CursorIn = [&Rect] {
+        TPoint P;
+        GetCursorPos(&P);
+        return PtInRect(&Rect, P) != FALSE;
+    };
+    HWND Wnd = Control->Handle();
+    SetDown(CursorIn());
+    SetCapture(Wnd);
+    TFinally Done([&] {
+        if (GetCapture() == Wnd) ReleaseCapture();
+        SetDown(false);
+    });
+    return RunCaptureLoop(Wnd, [](const MSG&) { return false; }, [&] { SetDown(CursorIn()); }) && CursorIn();
 }
 
 TRect TTBCustomDockableWindow::DockedCloseButtonRect(bool LeftRight) {

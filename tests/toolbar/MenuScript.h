@@ -14,10 +14,12 @@
 using TStep = std::function<bool()>;
 
 // Runs steps from a thread timer while a modal loop runs. A script that has
-// not finished within its time closes every menu (Alt) so the test ends.
+// not finished within its time presses GiveUpKey, by default Alt, which
+// closes every menu, so the test ends.
 class TMenuScript {
 public:
-    explicit TMenuScript(std::vector<TStep> Steps) : FSteps(std::move(Steps)) {
+    explicit TMenuScript(std::vector<TStep> Steps, WORD GiveUpKey = VK_MENU)
+        : FSteps(std::move(Steps)), FGiveUpKey(GiveUpKey) {
         Current = this;
         FTimer = SetTimer(nullptr, 0, 20, Tick);
     }
@@ -32,7 +34,7 @@ private:
         TMenuScript* Script = Current;
         if (!Script) return;
         if (++Script->FTicks > 150) {
-            PostMessageW(GetCapture(), WM_KEYDOWN, VK_MENU, 0);
+            PostMessageW(GetCapture(), WM_KEYDOWN, Script->FGiveUpKey, 0);
             return;
         }
         if (!Script->Finished() && Script->FSteps[Script->FNext]()) ++Script->FNext;
@@ -40,6 +42,7 @@ private:
 
     static inline TMenuScript* Current = nullptr;
     std::vector<TStep> FSteps;
+    WORD FGiveUpKey;
     size_t FNext = 0;
     int FTicks = 0;
     UINT_PTR FTimer = 0;
