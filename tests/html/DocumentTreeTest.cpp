@@ -412,3 +412,47 @@ TEST_F(DocumentTree, AWrapperWithoutCaptionGivesTheIdBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Print copies find their parts again in the copied cells.
+TEST_F(DocumentTree, CopiesFindTheirPartsInTheCopiedCells) {
+    auto* Rule = new THRBlock(&Document, nullptr, nullptr);
+    Rule->MyCell->Add(new TPage(Rule->MyCell.get(), nullptr, nullptr), 0);
+    Rule->MyHRule = new THorzLine(Rule->MyCell.get(), nullptr, nullptr);
+    Rule->MyCell->Add(Rule->MyHRule, 0);
+    Rule->Align = Right;
+    Document.Add(Rule, 0);
+    auto* Fieldset = new TFieldsetBlock(&Document, nullptr, nullptr);
+    Fieldset->FLegend->Add(new TPage(Fieldset->FLegend.get(), nullptr, nullptr), 0);
+    Document.Add(Fieldset, 0);
+    auto* Table = new TTableBlock(&Document, nullptr, nullptr);
+    Table->MyCell->Add(Table->Table, 0);
+    auto* Wrapper = new TTableAndCaptionBlock(&Document, nullptr, nullptr, Table);
+    Wrapper->TopCaption = false;
+    Wrapper->MyCell->Add(Table, 0);
+    Wrapper->MyCell->Add(new TBlock(Wrapper->MyCell.get(), nullptr, nullptr), 0);
+    Wrapper->SetCaptionBlock(static_cast<TBlock*>((*Wrapper->MyCell)[1]));
+    EXPECT_TRUE(Table->HasCaption);
+    Document.Add(Wrapper, 0);
+
+    TCell Copy(nullptr, Document);
+    ASSERT_EQ(Copy.Count(), 3);
+    auto* RuleCopy = dynamic_cast<THRBlock*>(Copy[0]);
+    ASSERT_NE(RuleCopy, nullptr);
+    EXPECT_EQ(RuleCopy->MyHRule, (*RuleCopy->MyCell)[1]);
+    EXPECT_NE(dynamic_cast<THorzLine*>(RuleCopy->MyHRule), nullptr);
+    EXPECT_EQ(RuleCopy->Align, Right);
+    auto* FieldsetCopy = dynamic_cast<TFieldsetBlock*>(Copy[1]);
+    ASSERT_NE(FieldsetCopy, nullptr);
+    EXPECT_EQ(FieldsetCopy->FLegend->Count(), 1);
+    auto* WrapperCopy = dynamic_cast<TTableAndCaptionBlock*>(Copy[2]);
+    ASSERT_NE(WrapperCopy, nullptr);
+    EXPECT_EQ(WrapperCopy->TableBlock, (*WrapperCopy->MyCell)[0]);
+    EXPECT_EQ(WrapperCopy->CaptionBlock(), (*WrapperCopy->MyCell)[1]);
+    ASSERT_NE(WrapperCopy->TableBlock, nullptr);
+    EXPECT_EQ(WrapperCopy->TableBlock->Table, (*WrapperCopy->TableBlock->MyCell)[0]);
+    EXPECT_TRUE(WrapperCopy->TableBlock->HasCaption);
+}
+
+}  // namespace
