@@ -75,8 +75,11 @@ double FontSizeToPoints(const String& S, double ParentSize, double Default, int3
 // when S is no colour. "#" forms carry PaletteRelativeFlag.
 bool ParseColorValue(const String& S, bool NeedPound, TColor& Color);
 
-// The viewer's palette flag, or-ed into colours written in "#" form: set
-// once at start-up by the viewer (0x02000000 on a screen of 8 bits per
-// pixel or fewer), 0 until then.
+// The display's palette bit, or-ed into colours so that a palette display
+// matches them against its realized palette: set once at start-up by the
+// viewer (0x02000000 on a screen of 8 bits per pixel or fewer), 0 until
+// then. The text layer's flag, or-ed into colours written in "#" form, is
+// this value.
+extern int32_t PaletteRelativeBit;
 int32_t PaletteRelativeFlag();
 void SetPaletteRelativeFlag(int32_t Flag);

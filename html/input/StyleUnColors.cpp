@@ -210,8 +210,6 @@ bool FindColorName(const String& Name, TColor& Color) {
     return true;
 }
 
-int32_t PaletteFlag = 0;
-
 // The last colour text parsed (trimmed and lower-cased) and its colour.
 struct TColorMemo {
     bool Valid = false;
@@ -281,15 +279,17 @@ bool ParseHexColor(const String& Text, bool NeedPound, TColor& Color) {
     }
     int32_t V;
     if (!TryStrToInt(L"$" + Digits, V)) return false;
-    Color = ((V >> 16) & 0xFF) | (V & 0xFF00) | (V & 0xFF) << 16 | PaletteFlag;
+    Color = ((V >> 16) & 0xFF) | (V & 0xFF00) | (V & 0xFF) << 16 | PaletteRelativeBit;
     return true;
 }
 
 }  // namespace
 
-int32_t PaletteRelativeFlag() { return PaletteFlag; }
+int32_t PaletteRelativeBit = 0;
 
-void SetPaletteRelativeFlag(int32_t Flag) { PaletteFlag = Flag; }
+int32_t PaletteRelativeFlag() { return PaletteRelativeBit; }
+
+void SetPaletteRelativeFlag(int32_t Flag) { PaletteRelativeBit = Flag; }
 
 bool ParseColorValue(const String& S, bool NeedPound, TColor& Color) {
     if (S.empty()) return false;

@@ -146,8 +146,7 @@ void TUrlTarget::Clear() {
 
 void TUrlTarget::SetLast(const TFontObjBaseList& List, int32_t ALast) {
     utText.Last = ALast;
-    for (auto It = List.rbegin(); It != List.rend() && (*It)->UrlTarget.ID == ID; ++It)
-        (*It)->UrlTarget.utText.Last = ALast;
+    for (int32_t I = List.Count() - 1; I >= 0 && List[I]->UrlTarget.ID == ID; --I) List[I]->UrlTarget.utText.Last = ALast;
 }
 
 // ---- Selection collectors ------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "frame/Classes.h"
 #include "html/input/HtmlSymb.h"
+#include "html/layout/HtmlLists.h"
 
 // ---- Attributes ----------------------------------------------------------------
 
@@ -109,7 +110,7 @@ struct TutText {
 };
 
 class TFontObjBase;
-using TFontObjBaseList = std::vector<std::unique_ptr<TFontObjBase>>;
+using TFontObjBaseList = THtmlObjectList<TFontObjBase>;
 
 // Link numbers, unique within the run of the program.
 extern int32_t LinkIDCounter;

@@ -15,3 +15,38 @@ THtmlStyleList::THtmlStyleList(ThtDocument* ADocument) : Document(ADocument) {
 }
 
 void THtmlStyleList::NoteHoverRule(bool Value) { Document->LinksActive = Value; }
+
+void ThtDocument::ClearLists() {
+    PanelList.Clear();
+    FormControlList.Clear();
+}
+
+void ThtDocument::SetBackground(TColor ABackground) {
+    BackGround = ABackground;
+    if (OnBackgroundChange) OnBackgroundChange(this);
+}
+
+void ThtDocument::SetBackgroundImage(const String& Name, const PtPositionRec& APrec) {
+    BackgroundImageName = Name;
+    BackgroundImageLoaded = false;
+    BackgroundImagePosition = APrec;
+}
+
+void ThtDocument::SetFonts(const String& Name, const String& PreName, int32_t ASize, TColor AColor,
+                           TColor AHotSpot, TColor AVisitedColor, TColor AActiveColor, TColor ABackground,
+                           bool LnksActive, bool LinkUnderLine, int32_t ACodePage, TFontCharset ACharSet,
+                           int32_t MarginHeight, int32_t MarginWidth) {
+    Styles->SetPixelsPerInch(FPixelsPerInch);
+    Styles->Initialize(Name, PreName, ASize, AColor, AHotSpot, AVisitedColor, AActiveColor, LinkUnderLine,
+                       ACodePage, ACharSet, MarginHeight, MarginWidth);
+    for (size_t I = 1; I < FontConv.size(); ++I) {
+        FontConv[I] = FontConvBase[I] * ASize / 12;
+        PreFontConv[I] = PreFontConvBase[I] * ASize / 12;
+    }
+    PreFontName = PreName;
+    HotSpotColor = AHotSpot;
+    LinkVisitedColor = AVisitedColor;
+    LinkActiveColor = AActiveColor;
+    LinksActive = LnksActive;
+    SetBackground(ABackground);
+}

@@ -59,7 +59,9 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
       FClearing(Source.FClearing),
       FIndent(Source.FIndent) {}
 
-THtmlNode::~THtmlNode() {
+THtmlNode::~THtmlNode() { UnregisterID(); }
+
+void THtmlNode::UnregisterID() {
     TIDObjectList* IDs = FDocument && !Id().empty() ? FDocument->IDNameList() : nullptr;
     if (!IDs) return;
     for (int32_t I = 0; I < IDs->Count(); ++I)
@@ -240,29 +242,6 @@ String DumpSections(const TSectionBaseList& Sections, int32_t Depth) {
 }
 
 // ---- TSectionBaseList ----------------------------------------------------------------
-
-TSectionBase* TSectionBaseList::Items(int32_t Index) const {
-    if (Index < 0 || Index >= Count()) ListIndexError(Index);
-    return FItems[static_cast<size_t>(Index)];
-}
-
-int32_t TSectionBaseList::Add(TSectionBase* Item) {
-    FItems.push_back(Item);
-    return Count() - 1;
-}
-
-void TSectionBaseList::Delete(int32_t Index) {
-    TSectionBase* Item = Items(Index);
-    FItems.erase(FItems.begin() + Index);
-    if (FOwnsObjects) delete Item;
-}
-
-void TSectionBaseList::Clear() {
-    std::vector<TSectionBase*> Items;
-    Items.swap(FItems);
-    if (FOwnsObjects)
-        for (TSectionBase* Item : Items) delete Item;
-}
 
 bool TSectionBaseList::CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const {
     for (const TSectionBase* Section : FItems)

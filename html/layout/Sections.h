@@ -11,6 +11,7 @@
 #include "frame/Types.h"
 #include "html/css/Properties.h"
 #include "html/layout/Attributes.h"
+#include "html/layout/HtmlLists.h"
 
 class TCanvas;               // drawing passes, in the platform's files
 class ThtMeasuringCanvas;    // layout passes: text measuring only
@@ -23,6 +24,8 @@ class TIndentManager;
 using ThtRectIntegers = std::array<int32_t, 4>;  // indexed by ThtRectEdge
 
 enum ThtguResult { guUrl, guControl, guTitle };
+
+enum ThtJustify : uint8_t { NoJustify, Left, Centered, Right, FullJustify };
 using ThtguResultType = TSet<ThtguResult>;
 
 // Left and top of DrawRect before the first layout, and ContentTop.
@@ -67,6 +70,9 @@ public:
     ThtClearStyle Clearing() const { return FClearing; }
 
 protected:
+    // Takes the node's entry out of the document's id table.
+    void UnregisterID();
+
     ThtDocument* FDocument = nullptr;
     TBlock* FOwnerBlock = nullptr;
     TCellBasic* FOwnerCell = nullptr;
@@ -143,28 +149,13 @@ protected:
 };
 
 // An ordered list of sections; frees them unless made as not owning.
-class TSectionBaseList : public TObject {
+class TSectionBaseList : public THtmlObjectList<TSectionBase> {
 public:
-    explicit TSectionBaseList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
-    ~TSectionBaseList() override { Clear(); }
-    TSectionBaseList(const TSectionBaseList&) = delete;
-    TSectionBaseList& operator=(const TSectionBaseList&) = delete;
-
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    TSectionBase* Items(int32_t Index) const;
-    TSectionBase* operator[](int32_t Index) const { return Items(Index); }
-    int32_t Add(TSectionBase* Item);
-    void Delete(int32_t Index);
-    void Clear();
-    bool OwnsObjects() const { return FOwnsObjects; }
+    using THtmlObjectList::THtmlObjectList;
 
     virtual bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const;
     virtual int32_t FindDocPos(int32_t SourcePos, bool Prev) const;
     bool PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) const;
-
-private:
-    std::vector<TSectionBase*> FItems;
-    bool FOwnsObjects;
 };
 
 class TBlockBase : public TSectionBase {

@@ -124,8 +124,9 @@ TEST(HtmlUrlTargets, AssignNumbersLinksAndSetLastMarksTheLinksRuns) {
 
     TFontObjBaseList Runs;
     for (int32_t Id : {B.ID, A.ID, B.ID, B.ID}) {
-        Runs.push_back(std::make_unique<TFontObjBase>());
-        Runs.back()->UrlTarget.ID = Id;
+        auto* Run = new TFontObjBase;
+        Run->UrlTarget.ID = Id;
+        Runs.Add(Run);
     }
     B.SetLast(Runs, 40);
     EXPECT_EQ(B.Last(), 40);

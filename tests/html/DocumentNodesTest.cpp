@@ -303,7 +303,8 @@ TEST_F(DocumentNodes, AHoverRuleMakesLinksActive) {
 // A picture that queues another one the first time it is drawn.
 class TQueueingImage : public TImageObj {
 public:
-    TQueueingImage(TDrawList& AList, std::vector<int32_t>& ADrawn) : List(AList), Drawn(ADrawn) {}
+    TQueueingImage(TDrawList& AList, std::vector<int32_t>& ADrawn)
+        : TImageObj(nullptr, 0, nullptr, nullptr), List(AList), Drawn(ADrawn) {}
     void DrawInline(TCanvas* Canvas, int32_t X, int32_t, int32_t, TFontObj* FO) override {
         Drawn.push_back(X);
         if (X == 1) List.AddImage(this, Canvas, 2, 0, 0, FO);

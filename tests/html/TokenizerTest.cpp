@@ -7,6 +7,7 @@
 #include "html/input/PlatformText.h"
 #include "html/input/ReadHTML.h"
 #include "tests/html/Documents.h"
+#include "tests/html/RecordingViewer.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::unique_ptr<TBuffer> AsciiBuffer(const String& Html) {
 // A TEXTAREA's control that records its calls.
 class TRecordingTextArea : public TTextAreaFormControlObj {
 public:
+    TRecordingTextArea() : TTextAreaFormControlObj(nullptr, 0, nullptr, nullptr) {}
     void AddStr(const String& S) override { Calls += L"[" + S + L"]"; }
     void ResetToValue() override { Calls += L"reset"; }
     String Calls;
@@ -170,21 +172,6 @@ TEST(HtmlTokenizer, C1ReferencesGoThroughTheCodePage) {
     EXPECT_EQ(DecodeEntitiesInString(L"a&#150;&lt", 1252), L"a\x2013<");
     EXPECT_EQ(DecodeEntitiesInString(String(L"&amp;x\0&lt;", 10), 1252), L"&x");
 }
-
-// A viewer is a TObject as well, the sender of the parser's events.
-class TRecordingViewer : public TObject, public IHtmlViewer {
-public:
-    void htProgress(int32_t Percent) override { Reports.push_back(Percent); }
-    void htStreamRequest(String&, TStream*& Stream, String& PathOfUrl) override {
-        Stream = nullptr;
-        PathOfUrl.clear();
-    }
-    void htStreamRequested(const String&, TStream*) override {}
-    void SetCodePage(int32_t) override {}
-    int32_t MarginWidth() const override { return 0; }
-    int32_t MarginHeight() const override { return 0; }
-    std::vector<int32_t> Reports;
-};
 
 class TRecordingDocument : public ThtDocument {
 public:

@@ -12,6 +12,7 @@ namespace {
 // not empty, then one reset.
 class TCheckingTextArea : public TTextAreaFormControlObj {
 public:
+    TCheckingTextArea() : TTextAreaFormControlObj(nullptr, 0, nullptr, nullptr) {}
     void AddStr(const String& S) override {
         if (S.empty() || Reset) Failed = L"a TEXTAREA line empty or after the reset";
     }

@@ -1,0 +1,66 @@
+// A viewer for the document's and the parser's tests: it records what
+// they ask of it and answers as a viewer without a visual style would.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "html/layout/Document.h"
+
+// A viewer is a TObject as well, the sender of the parser's events.
+class TRecordingViewer : public TObject, public IHtmlViewer {
+public:
+    class TTimer : public IHtmlTimer {
+    public:
+        bool Enabled() const override { return FEnabled; }
+        void SetEnabled(bool Value) override { FEnabled = Value; }
+        uint32_t Interval() const override { return FInterval; }
+        void SetInterval(uint32_t Value) override { FInterval = Value; }
+
+        bool FEnabled = false;
+        uint32_t FInterval = 0;
+        TNotifyEvent OnTimer;
+    };
+    class TTabControl : public IHtmlTabControl {
+    public:
+        void SetTabOrder(int32_t Value) override { TabOrder = Value; }
+        TFontObj* Link = nullptr;
+        int32_t TabOrder = -1;
+    };
+
+    void htProgress(int32_t Percent) override { Reports.push_back(Percent); }
+    void htStreamRequest(String&, TStream*& Stream, String& PathOfUrl) override {
+        Stream = nullptr;
+        PathOfUrl.clear();
+    }
+    void htStreamRequested(const String&, TStream*) override {}
+    void SetCodePage(int32_t) override {}
+    int32_t MarginWidth() const override { return 0; }
+    int32_t MarginHeight() const override { return 0; }
+    void ObjectTag(ThvPanel*, const TAttributeList&, const TStringList&, bool&) override {}
+    TColor ThemedColor(TColor AColor, ThtStyleElement) const override { return AColor; }
+    TColor ThemedColorToRGB(TColor AColor, ThtStyleElement) const override { return AColor; }
+    TTablePartRec* TablePartRec() const override { return FTablePartRec; }
+    void SetTablePartRec(TTablePartRec* Value) override { FTablePartRec = Value; }
+    void InvalidatePaintPanel() override { ++Invalidations; }
+    bool ShowFocusRect() const override { return true; }
+    std::unique_ptr<IHtmlTimer> CreateTimer(uint32_t Interval, TNotifyEvent OnTimer) override {
+        auto Timer = std::make_unique<TTimer>();
+        Timer->FInterval = Interval;
+        Timer->OnTimer = std::move(OnTimer);
+        Timers.push_back(Timer.get());
+        return Timer;
+    }
+    std::unique_ptr<IHtmlTabControl> CreateTabControl(TFontObj* Link) override {
+        auto Control = std::make_unique<TTabControl>();
+        Control->Link = Link;
+        TabControls.push_back(Control.get());
+        return Control;
+    }
+
+    std::vector<int32_t> Reports;
+    int32_t Invalidations = 0;
+    TTablePartRec* FTablePartRec = nullptr;
+    std::vector<TTimer*> Timers;             // owned by the document
+    std::vector<TTabControl*> TabControls;  // owned by the link runs
+};
