@@ -12,6 +12,21 @@ function(norvane_library target)
   norvane_warnings(${target})
 endfunction()
 
+# A Windows executable keeps its debug information in a file beside it
+# (NAME.exe.debug, named in the image's .gnu_debuglink), as a release does.
+# Wine reads every section of an image when it loads it: a 40 MB test
+# program with its DWARF sections took about 1 s to start, the stripped one
+# 0.4 s, and the debug sections were half of the idle program's working set.
+function(norvane_split_debug target)
+  if(WIN32)
+    set(exe $<TARGET_FILE:${target}>)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${exe} ${exe}.debug
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${exe}.debug ${exe}
+      VERBATIM)
+  endif()
+endfunction()
+
 if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 else()

@@ -105,13 +105,17 @@ TResult DecodeWithBuffer(const std::string& Bytes, int32_t CodePage) {
     Stream.SetPosition(0);
     TBuffer Buffer(&Stream, L"bench");
     Buffer.SetCodePage(CodePage);
-    std::u16string Text;
-    Text.reserve(Bytes.size());
+    // As iconv's output, a buffer made beforehand that the loop only stores
+    // into: no byte yields more than one UTF-16 unit.
+    std::u16string Text(Bytes.size(), u'\0');
+    size_t Written = 0;
     const double Seconds = BestSeconds([&] {
-        Text.clear();
         Buffer.SetPosition(0);
-        for (TBuffChar Ch; (Ch = Buffer.NextChar()) != 0;) Text += Ch;
+        char16_t* To = Text.data();
+        for (TBuffChar Ch; (Ch = Buffer.NextChar()) != 0;) *To++ = Ch;
+        Written = static_cast<size_t>(To - Text.data());
     });
+    Text.resize(Written);
     return {Seconds, Text};
 }
 

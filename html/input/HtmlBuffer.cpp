@@ -36,17 +36,10 @@ void TBuffConverter::AssignState(const TBuffConverter& Source) {
     Prepare();
 }
 
-TBuffChar TBuffConverter::ReadRawUnit() {
-    if (FPos >= FEnd) return 0;
-    switch (FInitalCodePage) {
-    case 1200:
-        FPos += 2;
-        return static_cast<TBuffChar>(FPos[-2] | FPos[-1] << 8);
-    case 1201:
-        FPos += 2;
-        return static_cast<TBuffChar>(FPos[-2] << 8 | FPos[-1]);
-    }
-    return *FPos++;
+TBuffChar TBuffConverter::ReadWideUnit() {
+    FPos += 2;
+    return FInitalCodePage == 1200 ? static_cast<TBuffChar>(FPos[-2] | FPos[-1] << 8)
+                                   : static_cast<TBuffChar>(FPos[-2] << 8 | FPos[-1]);
 }
 
 void TBuffConverter::RestoreState(const TReadState& State) {

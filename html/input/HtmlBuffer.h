@@ -51,7 +51,13 @@ protected:
         uint32_t Shift;
     };
 
-    TBuffChar ReadRawUnit();
+    // The next raw unit (a byte, or a UTF-16 unit for code pages 1200 and
+    // 1201); 0 at the end. Inline: the converters call it for every byte.
+    TBuffChar ReadRawUnit() {
+        if (FPos >= FEnd) return 0;
+        return RawUnitSize() == 1 ? *FPos++ : ReadWideUnit();
+    }
+    TBuffChar ReadWideUnit();
     // Prepares the decoder or table for FCodePage: after construction and
     // after every AssignState.
     virtual void Prepare() {}
