@@ -47,6 +47,18 @@ extern const TDrawData DefaultDrawData;
 class TSvgReader;
 class TMaskElement;
 
+// Sets a flag for its lifetime.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& Flag) : fFlag(Flag) { fFlag = true; }
+    ~TFlagScope() { fFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& fFlag;
+};
+
 // Element id -> element; the first element that declares an id keeps it.
 class TSvgIdNameHashMap {
 public:
@@ -176,6 +188,19 @@ private:
     // against the font size, else against the viewport's diagonal.
     double StrokeLength(const TValue& Length, const TDrawData& DrawDat) const;
     double StrokeWidth(const TDrawData& DrawDat) const;
+    // The renderer of the gradient or pattern Ref names, set up to paint
+    // the Painted paths (device units) into Img; nullptr when it paints
+    // nothing.
+    TCustomRenderer* PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& DrawDat,
+                                         const TPathsD& Painted);
+    // The pattern Ref names set up for this shape, tiling from Origin over
+    // Painted (device pixels); nullptr when it paints nothing.
+    TImageRenderer* PatternRenderer(const UTF8String& Ref, const TDrawData& DrawDat, const TPoint& Origin,
+                                    const TRect& Painted);
+    // The element's own stroke names a marker.
+    bool HasMarkers() const;
+    // The markers at the vertices of the shape drawn with DrawDat.
+    void DrawMarkers(TRaster32* Img, const TDrawData& DrawDat);
 };
 
 class TPathElement : public TShapeElement {
@@ -334,6 +359,30 @@ public:
     TRectWH viewboxWH = {0, 0, 0, 0};
 };
 
+// Drawn only at the vertices of shapes that name it, turned along the path
+// and scaled by their stroke width; its content is in stroke-width units.
+class TMarkerElement : public TShapeElement {
+public:
+    TMarkerElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    // One vertex (a start or end placement) pointing in Angle.
+    void SetEndPoint(const TPointD& Pt, double Angle);
+    // The middle vertices of Points; false for fewer than three points.
+    bool SetMiddlePoints(const TPathD& Points);
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // While its content draws, a reference to it from inside counts as absent.
+    bool IsDrawing() const { return fDrawing; }
+
+    TPathD fPoints;
+    TValuePt refPt;
+    double angle = 0;
+    double angle2 = 0;
+    TRectWH markerBoxWH = {0, 0, 0, 0};
+    bool autoStartReverse = false;
+
+private:
+    bool fDrawing = false;
+};
+
 // A paint server: gradients (and patterns) that shapes fill or stroke with.
 class TFillElement : public TBaseElement {
 public:
@@ -392,6 +441,25 @@ public:
 
     double offset = 0;
     TColor32 color = 0xFF000000;
+};
+
+// A tile of its content that shapes are filled or stroked with, repeated
+// from the painted area's top-left pixel.
+class TPatternElement : public TFillElement {
+public:
+    TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    // Draws the tile into the renderer's image for the shape drawn with
+    // DrawDat and places it to repeat from Origin; false (nothing to paint)
+    // without a usable size or while the tile is being drawn. Of a tile
+    // larger than Painted (device pixels) only the part over it is drawn.
+    virtual bool SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& DrawDat, const TPoint& Origin,
+                                    const TRect& Painted);
+
+    std::unique_ptr<TImageRenderer> ImgRenderer;
+    TRectWH pattBoxWH;
+
+private:
+    bool fSettingUp = false;
 };
 
 // The image of a base64 data URI; nullptr for any other text, another

@@ -120,6 +120,10 @@ void SetRadius(TBaseElement* El, std::string_view Value, bool IsX) {
     }
 }
 
+void SetMarkerRef(TBaseElement* El, std::string_view Value, bool IsX) {
+    if (auto* Marker = dynamic_cast<TMarkerElement*>(El)) (IsX ? Marker->refPt.X : Marker->refPt.Y) = LengthOf(Value);
+}
+
 void SetCentre(TBaseElement* El, std::string_view Value, bool IsX) {
     TValuePt* Centre = nullptr;
     if (El->fXmlEl->hash == H("circle")) Centre = &static_cast<TCircleElement*>(El)->centerPt;
@@ -350,10 +354,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("cx"): SetCentre(El, Value, true); break;
     case H("cy"): SetCentre(El, Value, false); break;
     case H("r"):
-    case H("rx"):
-    case H("refx"): SetRadius(El, Value, true); break;
-    case H("ry"):
-    case H("refy"): SetRadius(El, Value, false); break;
+    case H("rx"): SetRadius(El, Value, true); break;
+    case H("ry"): SetRadius(El, Value, false); break;
+    case H("refx"): SetMarkerRef(El, Value, true); break;
+    case H("refy"): SetMarkerRef(El, Value, false); break;
     case H("fx"):
     case H("fy"):
         if (auto* Radial = dynamic_cast<TRadGradElement*>(El))
@@ -365,6 +369,8 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("viewbox"):
         if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);
         if (El->fXmlEl->hash == H("symbol")) SetViewBox(Value, static_cast<TSymbolElement*>(El)->viewboxWH);
+        if (auto* Marker = dynamic_cast<TMarkerElement*>(El)) SetViewBox(Value, Marker->markerBoxWH);
+        if (auto* Pattern = dynamic_cast<TPatternElement*>(El)) SetViewBox(Value, Pattern->pattBoxWH);
         break;
     case H("href"):
     case H("xlink:href"): SetHref(El, Value); break;
@@ -389,6 +395,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stop-opacity"):
         if (Stop) ApplyOpacityText(Value, Stop->color);
+        break;
+    case H("orient"):
+        if (auto* Marker = dynamic_cast<TMarkerElement*>(El))
+            if (LowerNameHash(Value) == H("auto-start-reverse")) Marker->autoStartReverse = true;
         break;
     case H("d"):
         if (auto* Path = dynamic_cast<TPathElement*>(El)) Path->fSvgPaths.Parse(Value);

@@ -28,6 +28,8 @@ std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* 
     case LowerNameHash("lineargradient"): return std::make_unique<TLinGradElement>(Parent, SvgEl);
     case LowerNameHash("radialgradient"): return std::make_unique<TRadGradElement>(Parent, SvgEl);
     case LowerNameHash("stop"): return std::make_unique<TGradStopElement>(Parent, SvgEl);
+    case LowerNameHash("marker"): return std::make_unique<TMarkerElement>(Parent, SvgEl);
+    case LowerNameHash("pattern"): return std::make_unique<TPatternElement>(Parent, SvgEl);
     default: return std::make_unique<TBaseElement>(Parent, SvgEl);
     }
 }
@@ -82,6 +84,7 @@ void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     const bool UseScratch = ClipEl || MaskEl || D.opacity < 255;
     if (!UseScratch) {
         DrawPainted(Image, D);
+        if (HasMarkers()) DrawMarkers(Image, D);
         return;
     }
     TRaster32* Img = fReader->TempImage();
@@ -124,6 +127,8 @@ void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     else if (ClipEl)
         EraseOutsidePathsMasked(Img, ClipPaths, ClipRule, Rec, fReader->fCustomRendererCache.get());
     Image->CopyBlendCore(Img, Rec, Rec, nullptr, BlendRowOver);
+    // The markers go onto the target, not the scratch image just composited.
+    if (HasMarkers()) DrawMarkers(Image, D);
 }
 
 void TShapeElement::DrawPainted(TRaster32* Img, const TDrawData& D) {
@@ -147,6 +152,17 @@ TCustomRenderer* TShapeElement::GradientRenderer(const UTF8String& Ref, const TD
     return Gradient->SetupGradientRenderer(Renderer, ShapeD) ? Renderer : nullptr;
 }
 
+TCustomRenderer* TShapeElement::PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& D,
+                                                    const TPathsD& Painted) {
+    if (TCustomRenderer* Renderer = GradientRenderer(Ref, D)) return Renderer;
+    // A pattern repeats from the top-left pixel of the shape's filled area.
+    const TRect Origin = PathsBoundsRect(ApplyMatrixToPaths(drawPathsF, D.matrix));
+    const TRect Area = PathsBoundsRect(Painted), Bounds = Img->Bounds();
+    const TRect Visible = {std::max(Area.left, Bounds.left), std::max(Area.top, Bounds.top),
+                           std::min(Area.right, Bounds.right), std::min(Area.bottom, Bounds.bottom)};
+    return PatternRenderer(Ref, D, {Origin.left, Origin.top}, Visible);
+}
+
 void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     if (drawPathsF.empty()) return;
     const TColor32 FillColor = D.fillColor == clCurrentColor ? fReader->currentColor : D.fillColor;
@@ -154,7 +170,7 @@ void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     const TPathsD FillPaths = ApplyMatrixToPaths(drawPathsF, D.matrix);
     // A paint server that is missing fills nothing: the colour is no fallback.
     if (!D.fillEl.empty()) {
-        if (TCustomRenderer* Renderer = GradientRenderer(D.fillEl, D))
+        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.fillEl, D, FillPaths))
             FillPathsWithRenderer(Img, FillPaths, Rule, Renderer);
         return;
     }
@@ -213,8 +229,11 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
     }
     Outline = ApplyMatrixToPaths(Outline, D.matrix);
     if (!D.strokeEl.empty()) {
-        if (TCustomRenderer* Renderer = GradientRenderer(D.strokeEl, D))
+        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.strokeEl, D, Outline)) {
+            if (dynamic_cast<TImageRenderer*>(Renderer))
+                StrokePathsWithRenderer(Img, Outline, 1.0, Renderer, lesClosedPolygon, Join, Scale);
             FillPathsWithRenderer(Img, Outline, frNonZero, Renderer);
+        }
         return;
     }
     FillPathsWithColorCache(Img, Outline, frNonZero, Color, fReader->fCustomRendererCache.get());
