@@ -87,7 +87,7 @@ TEST(SvgMarkers, MendedFaults) {
                "stroke-width='2' marker-end='url(#m)'/></marker>"
                "<line x1='10' y1='10' x2='30' y2='10' stroke='blue' marker-start='url(#m)'/>"),
          {{14, 9}},
-         {}},
+         {{24, 8}}},
         // markerWidth 0 with a viewBox shows nothing instead of failing
         // the drawing; the line itself is drawn.
         {"zero marker",
