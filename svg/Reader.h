@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/Draw.h"
+#include "graphics/Text.h"
 #include "graphics/Transform.h"
 #include "svg/Path.h"
 #include "svg/Xml.h"
@@ -359,6 +360,69 @@ public:
     TRectWH viewboxWH = {0, 0, 0, 0};
 };
 
+// A text container (text, tspan): its runs are placed one after the other
+// from a pen that the outermost text element carries, then drawn as glyph
+// outlines. The whole text is placed and anchored at its first drawing, so
+// that every drawing gives the same pixels.
+class TTextElement : public TShapeElement {
+public:
+    TTextElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    // Child elements and the runs of character data between them.
+    bool BuildChildElements() override;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // Places the runs from the pen on.
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    // The outermost text element of the nesting this one belongs to.
+    TTextElement* TopTextElement();
+    void ResetPen();
+    // Moves every run of this container and its tspans by Dx.
+    void ShiftRuns(double Dx);
+
+    TValuePt offset;
+    double startX = 0;
+    TPointD currentPt = InvalidPointDValue;
+
+private:
+    bool fPlaced = false;
+};
+
+class TTSpanElement : public TTextElement {
+public:
+    TTSpanElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+};
+
+// One run of character data, drawn as the outlines of its glyphs.
+class TSubtextElement : public TShapeElement {
+public:
+    TSubtextElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    TRectD GetShapeBounds() override;
+    // Places the run at the pen and advances it; once.
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    UTF8String text;
+
+protected:
+    bool fPlaced = false;
+};
+
+// Text laid along a path element.
+class TTextPathElement : public TSubtextElement {
+public:
+    using TSubtextElement::TSubtextElement;
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    UTF8String pathEl;
+
+private:
+    // The text element it belongs to when it and its ancestors up to it are
+    // first children; nullptr otherwise.
+    TTextElement* OwningText() const;
+};
+
+// The run's text as drawn: entities decoded, every character of value 32
+// or less a space, no space after another.
+String CollapsedRunText(const UTF8String& Text);
+
 // Drawn only at the vertices of shapes that name it, turned along the path
 // and scaled by their stroke width; its content is in stroke-width units.
 class TMarkerElement : public TShapeElement {
@@ -517,7 +581,12 @@ public:
     TSvgElement* RootElement() const { return fRootElement.get(); }
     const std::vector<std::unique_ptr<TSimpleDrawData>>& SimpleDrawList() const { return fSimpleDrawList; }
 
+    // Points the font cache at the loaded font that best matches FontInfo;
+    // the cache keeps its font when none matches.
+    void SelectFont(const TSVGFontInfo& FontInfo);
+
     TSvgIdNameHashMap fIdList;
+    std::unique_ptr<TFontCache> fFontCache;
     std::unique_ptr<TLinearGradientRenderer> fLinGradRenderer;
     std::unique_ptr<TSvgRadialGradientRenderer> fRadGradRenderer;
     std::unique_ptr<TCustomRendererCache> fCustomRendererCache;

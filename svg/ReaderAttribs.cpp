@@ -137,6 +137,8 @@ void SetHref(TBaseElement* El, std::string_view Value) {
         Image->fRefEl = ExtractUrlId(Value);
     else if (auto* Use = dynamic_cast<TUseElement*>(El))
         Use->fRefEl = ExtractUrlId(Value);
+    else if (auto* TextPath = dynamic_cast<TTextPathElement*>(El))
+        TextPath->pathEl = ExtractUrlId(Value);
     else if (auto* Fill = dynamic_cast<TFillElement*>(El))
         Fill->refEl = ExtractUrlId(Value);
 }
@@ -395,6 +397,11 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stop-opacity"):
         if (Stop) ApplyOpacityText(Value, Stop->color);
+        break;
+    case H("dx"):
+    case H("dy"):
+        if (auto* Text = dynamic_cast<TTextElement*>(El))
+            (Attrib.hash == H("dx") ? Text->offset.X : Text->offset.Y) = LengthOf(Value);
         break;
     case H("orient"):
         if (auto* Marker = dynamic_cast<TMarkerElement*>(El))

@@ -28,6 +28,9 @@ std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* 
     case LowerNameHash("lineargradient"): return std::make_unique<TLinGradElement>(Parent, SvgEl);
     case LowerNameHash("radialgradient"): return std::make_unique<TRadGradElement>(Parent, SvgEl);
     case LowerNameHash("stop"): return std::make_unique<TGradStopElement>(Parent, SvgEl);
+    case LowerNameHash("text"): return std::make_unique<TTextElement>(Parent, SvgEl);
+    case LowerNameHash("tspan"): return std::make_unique<TTSpanElement>(Parent, SvgEl);
+    case LowerNameHash("textpath"): return std::make_unique<TTextPathElement>(Parent, SvgEl);
     case LowerNameHash("marker"): return std::make_unique<TMarkerElement>(Parent, SvgEl);
     case LowerNameHash("pattern"): return std::make_unique<TPatternElement>(Parent, SvgEl);
     default: return std::make_unique<TBaseElement>(Parent, SvgEl);
