@@ -129,9 +129,9 @@ TEST_F(SvgText, DrawnTwiceGivesTheSamePixels) {
 }
 
 // The text-length box of a font without ascent and descent is left out
-// instead of becoming 0 / 0.
+// instead of becoming 0 / 0 (the first text gives the reader its font).
 TEST_F(SvgText, BrokenFontMetricsGiveNoTextLengthBox) {
-    TLoaded Doc(Doc100("<text id='t' x='10' y='30' textLength='40' opacity='0.5'>&#160;</text>"));
+    TLoaded Doc(Doc100("<text>A</text><text id='t' x='10' y='30' textLength='40' opacity='0.5'>&#160;</text>"));
     TRaster32 Img(100, 40);
     Doc.Reader.DrawImage(&Img, true);
     const TRectD B = Doc.Find("t")->fDrawData.bounds;
