@@ -5,6 +5,7 @@
 // inherited from its parent.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -524,6 +525,206 @@ public:
 
 private:
     bool fSettingUp = false;
+};
+
+// Processes a rectangle of a shape's offscreen image in place through the
+// chain of its primitive children, each reading one or two named working
+// images and writing one.
+class TFilterElement : public TBaseElement {
+public:
+    TFilterElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    ~TFilterElement() override { ClearImages(); }
+    double AssumeRelValBelow() const override { return 2.5; }
+    // The rectangle the filter needs around ObjectBounds (user units): its
+    // region, else the bounds grown by what blurs and offsets reach.
+    TRectD GetFilterBounds(const TRectD& ObjectBounds);
+    // Runs the chain over FilterRect of Image and puts its result there.
+    void Apply(TRaster32* Image, const TRect& FilterRect, const TMatrixD& Matrix);
+    // The working image of that name, made (and filled when it names a
+    // source) when missing, refilled when Refresh; nullptr once the run's
+    // pixel budget is spent.
+    TRaster32* GetNamedImage(const UTF8String& Name, bool Refresh);
+    TRaster32* FindNamedImage(const UTF8String& Name) const;
+    TRaster32* AddNamedImage(const UTF8String& Name);
+    void ClearImages();
+    // The working images of one run hold no more pixels than this.
+    static constexpr int64_t MaxApplyPixels = 16 * 1024 * 1024;
+
+    TRaster32* fSrcImg = nullptr;
+    TRaster32* fLastImg = nullptr;
+    double fScale = 1;
+    TRect fFilterBounds = {0, 0, 0, 0};
+    TRect fObjectBounds = {0, 0, 0, 0};
+    std::vector<std::unique_ptr<TRaster32>> fImages;
+    std::vector<UTF8String> fNames;
+
+private:
+    void FillNamedImage(TRaster32* Img, const UTF8String& Name);
+    int64_t fPixels = 0;
+};
+
+// A filter primitive: reads in (and in2), writes result.
+class TFeBaseElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    virtual void Apply() = 0;
+    TFilterElement* GetParentFilter() const;
+    TRect GetBoundsInFilter(TRaster32* Img) const;
+    // Picks the source and destination images; false when one is missing.
+    bool GetSrcAndDst();
+
+    UTF8String in1, in2, res;
+    TRaster32* srcImg = nullptr;
+    TRaster32* dstImg = nullptr;
+    TRect srcRec = {0, 0, 0, 0};
+    TRect dstRec = {0, 0, 0, 0};
+
+protected:
+    // A dx, dy offset in whole pixels of the drawing.
+    TPoint PixelOffset(const TValuePt& Offset) const;
+    // A deviation times Factor and the drawing scale, in whole pixels.
+    int32_t BlurRadius(double StdDev, double Factor) const;
+};
+
+class TFeBlendElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+enum TCompositeOp : Byte { coOver, coIn, coOut, coAtop, coXor, coArithmetic };
+
+class TFeCompositeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    std::array<double, 4> fourKs = {InvalidDoubleValue, InvalidDoubleValue, InvalidDoubleValue, InvalidDoubleValue};
+    TCompositeOp compositeOp = coOver;
+
+private:
+    void ArithmeticBlend(TRaster32* A, TRaster32* B, TRaster32* W);
+};
+
+class TFeColorMatrixElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    TArrayOfDouble values;
+};
+
+class TFeComponentTransferElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+enum TFuncType : Byte { ftIdentity, ftTable, ftDiscrete, ftLinear, ftGamma };
+
+// The transfer function of one channel.
+class TFeComponentTransferChild : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    // The 256-entry table of the function; false when it leaves the channel
+    // as it is.
+    bool BuildTable();
+
+    std::array<Byte, 256> bytes = {};
+    TFuncType funcType = ftIdentity;
+    double intercept = 0;
+    double slope = 0;
+    TArrayOfDouble tableValues;
+};
+
+class TFeFuncRElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+class TFeFuncGElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+class TFeFuncBElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+class TFeFuncAElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+
+// Lighting is not computed: the input passes through.
+class TFeDefuseLightElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+class TFeSpecLightElement : public TFeDefuseLightElement {
+public:
+    using TFeDefuseLightElement::TFeDefuseLightElement;
+
+    double exponent = 0;
+};
+
+class TFePointLightElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+
+    double z = 0;
+};
+
+class TFeDropShadowElement : public TFeBaseElement {
+public:
+    TFeDropShadowElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void Apply() override;
+
+    double stdDev = InvalidDoubleValue;
+    TValuePt offset;
+    TColor32 floodColor = clNoneSet;
+};
+
+class TFeFloodElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    TColor32 floodColor = clNoneSet;
+};
+
+class TFeGaussElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    double stdDev = InvalidDoubleValue;
+};
+
+// Reads embedded data: URIs only, never files.
+class TFeImageElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    UTF8String refEl;
+    std::unique_ptr<TRaster32> fImage;
+};
+
+class TFeMergeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+class TFeMergeNodeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override {}
+};
+
+class TFeOffsetElement : public TFeBaseElement {
+public:
+    TFeOffsetElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void Apply() override;
+
+    TValuePt offset;
 };
 
 // The image of a base64 data URI; nullptr for any other text, another
