@@ -85,7 +85,8 @@ bool TTextElement::BuildChildElements() {
             continue;
         }
         std::unique_ptr<TBaseElement> Child = CreateElementForHash(XmlNode->hash, this, XmlNode);
-        if (typeid(*Child) == typeid(TBaseElement)) continue;  // an unknown name
+        const TBaseElement& Made = *Child;
+        if (typeid(Made) == typeid(TBaseElement)) continue;  // an unknown name
         fChilds.push_back(std::move(Child));
         TBaseElement* El = fChilds.back().get();
         El->LoadAttributes();
