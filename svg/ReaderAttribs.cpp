@@ -381,10 +381,8 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stroke-miterlimit"): D.strokeMitLim = NumberOrZero(Value); break;
     case H("stroke-dasharray"): {
-        const char *C, *End;
-        ReadAll(Value, C, End);
-        double Number;
-        while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) D.dashArray.push_back(Number);
+        const TArrayOfDouble Dashes = NumbersOf(Value);
+        D.dashArray.insert(D.dashArray.end(), Dashes.begin(), Dashes.end());
         break;
     }
     case H("stroke-dashoffset"): D.dashOffset = LengthOf(Value); break;
