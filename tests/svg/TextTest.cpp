@@ -17,6 +17,9 @@ class SvgText : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static const bool Loaded = [] {
+            // The manager holds these two alone, whatever the system's
+            // start-up loaded, so that the match of a family is known.
+            GlobalFontManager()->Clear();
             auto Add = [](const std::string& Bytes) {
                 auto* Reader = new TFontReader();
                 if (!LoadFontBytes(*Reader, Bytes)) {
