@@ -8,15 +8,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/graphics/BestTime.h"
 #include "frame/SysUtils.h"
 #include "svg/Reader.h"
+#include "tests/support/FontLoading.h"
 
 namespace {
 
@@ -142,20 +141,8 @@ std::string BlurredIllustration() {
 // fontconfig.
 bool LoadLiberationSans() {
     bool Loaded = false;
-    for (const char* Name : {"Regular", "Bold", "Italic", "BoldItalic"}) {
-        std::ifstream File(std::string("/usr/share/fonts/truetype/liberation/LiberationSans-") + Name + ".ttf",
-                           std::ios::binary);
-        const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-        if (Bytes.empty()) continue;
-        TMemoryStream Stream;
-        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
-        Stream.SetPosition(0);
-        auto* Reader = new TFontReader();
-        if (Reader->LoadFromStream(&Stream) && GlobalFontManager()->ValidateAndAdd(Reader))
-            Loaded = true;
-        else
-            delete Reader;
-    }
+    for (const char* Name : {"Regular", "Bold", "Italic", "BoldItalic"})
+        Loaded |= AddFontFile(std::string("/usr/share/fonts/truetype/liberation/LiberationSans-") + Name + ".ttf");
     return Loaded;
 }
 

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "frame/PngCodec.h"
-#include "graphics/Text.h"
 #include "svg/Reader.h"
+#include "tests/support/FontLoading.h"
 
 namespace {
 
@@ -144,18 +144,8 @@ bool UsesSkippedPrimitive(const std::string& Svg) {
 bool LoadLiberationFonts() {
     bool Loaded = false;
     for (const char* Name : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-                             "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationMono-Regular.ttf"}) {
-        const std::string Bytes = ReadFile(fs::path("/usr/share/fonts/truetype/liberation") / Name);
-        if (Bytes.empty()) continue;
-        TMemoryStream Stream;
-        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
-        Stream.SetPosition(0);
-        auto* Reader = new TFontReader();
-        if (Reader->LoadFromStream(&Stream) && GlobalFontManager()->ValidateAndAdd(Reader))
-            Loaded = true;
-        else
-            delete Reader;
-    }
+                             "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationMono-Regular.ttf"})
+        Loaded |= AddFontFile(std::string("/usr/share/fonts/truetype/liberation/") + Name);
     return Loaded;
 }
 

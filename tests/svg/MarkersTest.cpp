@@ -21,6 +21,7 @@ struct TPixelCase {
     const char* name;
     std::string svg;
     std::vector<std::pair<int32_t, int32_t>> red, clear;  // pixels that are, and are not, red
+    int32_t scale = 1;  // of the 40 x 40 view box
 };
 
 void CheckPixels(const TPixelCase& Case, TRaster32& Img) {
@@ -118,7 +119,8 @@ TEST(SvgPatterns, TilesRepeatFromTheFilledAreasCorner) {
          Doc40("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'>" + Quarter +
                "</pattern><rect x='3' y='3' width='30' height='30' fill='url(#p)'/>"),
          {{7, 7}, {27, 7}, {27, 27}, {15, 15}},
-         {{17, 7}, {7, 17}, {5, 5}}},
+         {{17, 7}, {7, 17}, {5, 5}},
+         2},
         // A viewBox alone sets an 8 x 4 tile.
         {"viewBox only",
          Doc40("<pattern id='p' viewBox='0 0 8 4'><rect width='4' height='4' fill='red'/></pattern>"
@@ -136,8 +138,8 @@ TEST(SvgPatterns, TilesRepeatFromTheFilledAreasCorner) {
          {{20, 13}}},
     };
     for (const TPixelCase& Case : Cases) {
-        auto Img = Draw(Case.svg, Case.name == std::string("user space at scale 2") ? 80 : 40,
-                        Case.name == std::string("user space at scale 2") ? 80 : 40);
+        const int32_t Size = Case.scale * 40;
+        auto Img = Draw(Case.svg, Size, Size);
         CheckPixels(Case, *Img);
     }
 }

@@ -1,15 +1,11 @@
 #include "XmlFuzz.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "svg/Reader.h"
 #include "svg/Xml.h"
+#include "tests/support/FontLoading.h"
 #include "tests/svg/XmlDump.h"
-#ifdef _WIN32
-#include "tests/support/WinePath.h"
-#endif
 
 namespace {
 
@@ -101,21 +97,6 @@ String FuzzSvgXml(const uint8_t* Data, size_t Size) {
 }
 
 bool LoadFuzzFont() {
-    for (const char* Path : {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                             "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"}) {
-#ifdef _WIN32
-        std::ifstream File(WinePath(Path).c_str(), std::ios::binary);
-#else
-        std::ifstream File(Path, std::ios::binary);
-#endif
-        const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-        if (Bytes.empty()) continue;
-        TMemoryStream Stream;
-        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
-        Stream.SetPosition(0);
-        auto* Reader = new TFontReader();
-        if (Reader->LoadFromStream(&Stream) && GlobalFontManager()->ValidateAndAdd(Reader)) return true;
-        delete Reader;
-    }
-    return false;
+    return AddFontFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf") ||
+           AddFontFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
 }
