@@ -5,10 +5,12 @@
 // inherited from its parent.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "graphics/Draw.h"
+#include "graphics/Text.h"
 #include "graphics/Transform.h"
 #include "svg/Path.h"
 #include "svg/Xml.h"
@@ -46,6 +48,18 @@ extern const TDrawData DefaultDrawData;
 
 class TSvgReader;
 class TMaskElement;
+
+// Sets a flag for its lifetime.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& Flag) : fFlag(Flag) { fFlag = true; }
+    ~TFlagScope() { fFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& fFlag;
+};
 
 // Element id -> element; the first element that declares an id keeps it.
 class TSvgIdNameHashMap {
@@ -176,6 +190,19 @@ private:
     // against the font size, else against the viewport's diagonal.
     double StrokeLength(const TValue& Length, const TDrawData& DrawDat) const;
     double StrokeWidth(const TDrawData& DrawDat) const;
+    // The renderer of the gradient or pattern Ref names, set up to paint
+    // the Painted paths (device units) into Img; nullptr when it paints
+    // nothing.
+    TCustomRenderer* PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& DrawDat,
+                                         const TPathsD& Painted);
+    // The pattern Ref names set up for this shape, tiling from Origin over
+    // Painted (device pixels); nullptr when it paints nothing.
+    TImageRenderer* PatternRenderer(const UTF8String& Ref, const TDrawData& DrawDat, const TPoint& Origin,
+                                    const TRect& Painted);
+    // The element's own stroke names a marker.
+    bool HasMarkers() const;
+    // The markers at the vertices of the shape drawn with DrawDat.
+    void DrawMarkers(TRaster32* Img, const TDrawData& DrawDat);
 };
 
 class TPathElement : public TShapeElement {
@@ -334,6 +361,93 @@ public:
     TRectWH viewboxWH = {0, 0, 0, 0};
 };
 
+// A text container (text, tspan): its runs are placed one after the other
+// from a pen that the outermost text element carries, then drawn as glyph
+// outlines. The whole text is placed and anchored at its first drawing, so
+// that every drawing gives the same pixels.
+class TTextElement : public TShapeElement {
+public:
+    TTextElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    // Child elements and the runs of character data between them.
+    bool BuildChildElements() override;
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // Places the runs from the pen on.
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+    // The outermost text element of the nesting this one belongs to.
+    TTextElement* TopTextElement();
+    void ResetPen();
+    // Moves every run of this container and its tspans by Dx.
+    void ShiftRuns(double Dx);
+
+    TValuePt offset;
+    double startX = 0;
+    TPointD currentPt = InvalidPointDValue;
+
+private:
+    bool fPlaced = false;
+};
+
+class TTSpanElement : public TTextElement {
+public:
+    TTSpanElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+};
+
+// One run of character data, drawn as the outlines of its glyphs.
+class TSubtextElement : public TShapeElement {
+public:
+    TSubtextElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    TRectD GetShapeBounds() override;
+    // Places the run at the pen and advances it; once.
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    UTF8String text;
+
+protected:
+    bool fPlaced = false;
+};
+
+// Text laid along a path element.
+class TTextPathElement : public TSubtextElement {
+public:
+    using TSubtextElement::TSubtextElement;
+    void BuildDrawPaths(const TDrawData& DrawDat) override;
+
+    UTF8String pathEl;
+
+private:
+    // The text element it belongs to when it and its ancestors up to it are
+    // first children; nullptr otherwise.
+    TTextElement* OwningText() const;
+};
+
+// The run's text as drawn: entities decoded, every character of value 32
+// or less a space, no space after another.
+String CollapsedRunText(const UTF8String& Text);
+
+// Drawn only at the vertices of shapes that name it, turned along the path
+// and scaled by their stroke width; its content is in stroke-width units.
+class TMarkerElement : public TShapeElement {
+public:
+    TMarkerElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    // One vertex (a start or end placement) pointing in Angle.
+    void SetEndPoint(const TPointD& Pt, double Angle);
+    // The middle vertices of Points; false for fewer than three points.
+    bool SetMiddlePoints(const TPathD& Points);
+    void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // While its content draws, a reference to it from inside counts as absent.
+    bool IsDrawing() const { return fDrawing; }
+
+    TPathD fPoints;
+    TValuePt refPt;
+    double angle = 0;
+    double angle2 = 0;
+    TRectWH markerBoxWH = {0, 0, 0, 0};
+    bool autoStartReverse = false;
+
+private:
+    bool fDrawing = false;
+};
+
 // A paint server: gradients (and patterns) that shapes fill or stroke with.
 class TFillElement : public TBaseElement {
 public:
@@ -394,6 +508,225 @@ public:
     TColor32 color = 0xFF000000;
 };
 
+// A tile of its content that shapes are filled or stroked with, repeated
+// from the painted area's top-left pixel.
+class TPatternElement : public TFillElement {
+public:
+    TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    // Draws the tile into the renderer's image for the shape drawn with
+    // DrawDat and places it to repeat from Origin; false (nothing to paint)
+    // without a usable size or while the tile is being drawn. Of a tile
+    // larger than Painted (device pixels) only the part over it is drawn.
+    virtual bool SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& DrawDat, const TPoint& Origin,
+                                    const TRect& Painted);
+
+    std::unique_ptr<TImageRenderer> ImgRenderer;
+    TRectWH pattBoxWH;
+
+private:
+    bool fSettingUp = false;
+};
+
+// Processes a rectangle of a shape's offscreen image in place through the
+// chain of its primitive children, each reading one or two named working
+// images and writing one.
+class TFilterElement : public TBaseElement {
+public:
+    TFilterElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    ~TFilterElement() override { ClearImages(); }
+    double AssumeRelValBelow() const override { return 2.5; }
+    // The rectangle the filter needs around ObjectBounds (user units): its
+    // region, else the bounds grown by what blurs and offsets reach.
+    TRectD GetFilterBounds(const TRectD& ObjectBounds);
+    // Runs the chain over FilterRect of Image and puts its result there.
+    void Apply(TRaster32* Image, const TRect& FilterRect, const TMatrixD& Matrix);
+    // The working image of that name, made (and filled when it names a
+    // source) when missing, refilled when Refresh; nullptr once the run's
+    // pixel budget is spent.
+    TRaster32* GetNamedImage(const UTF8String& Name, bool Refresh);
+    TRaster32* FindNamedImage(const UTF8String& Name) const;
+    TRaster32* AddNamedImage(const UTF8String& Name);
+    void ClearImages();
+    // The working images of one run hold no more pixels than this.
+    static constexpr int64_t MaxApplyPixels = 16 * 1024 * 1024;
+
+    TRaster32* fSrcImg = nullptr;
+    TRaster32* fLastImg = nullptr;
+    double fScale = 1;
+    TRect fFilterBounds = {0, 0, 0, 0};
+    TRect fObjectBounds = {0, 0, 0, 0};
+    std::vector<std::unique_ptr<TRaster32>> fImages;
+    std::vector<UTF8String> fNames;
+
+private:
+    void FillNamedImage(TRaster32* Img, const UTF8String& Name);
+    int64_t fPixels = 0;
+};
+
+// A filter primitive: reads in (and in2), writes result.
+class TFeBaseElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    virtual void Apply() = 0;
+    TFilterElement* GetParentFilter() const;
+    TRect GetBoundsInFilter(TRaster32* Img) const;
+    // Picks the source and destination images; false when one is missing.
+    bool GetSrcAndDst();
+
+    UTF8String in1, in2, res;
+    TRaster32* srcImg = nullptr;
+    TRaster32* dstImg = nullptr;
+    TRect srcRec = {0, 0, 0, 0};
+    TRect dstRec = {0, 0, 0, 0};
+
+protected:
+    // A dx, dy offset in whole pixels of the drawing.
+    TPoint PixelOffset(const TValuePt& Offset) const;
+    // A deviation times Factor and the drawing scale, in whole pixels.
+    int32_t BlurRadius(double StdDev, double Factor) const;
+};
+
+class TFeBlendElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+enum TCompositeOp : Byte { coOver, coIn, coOut, coAtop, coXor, coArithmetic };
+
+class TFeCompositeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    std::array<double, 4> fourKs = {InvalidDoubleValue, InvalidDoubleValue, InvalidDoubleValue, InvalidDoubleValue};
+    TCompositeOp compositeOp = coOver;
+
+private:
+    void ArithmeticBlend(TRaster32* A, TRaster32* B, TRaster32* W);
+};
+
+class TFeColorMatrixElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    TArrayOfDouble values;
+};
+
+class TFeComponentTransferElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+enum TFuncType : Byte { ftIdentity, ftTable, ftDiscrete, ftLinear, ftGamma };
+
+// The transfer function of one channel.
+class TFeComponentTransferChild : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+    // The 256-entry table of the function; false when it leaves the channel
+    // as it is.
+    bool BuildTable();
+
+    std::array<Byte, 256> bytes = {};
+    TFuncType funcType = ftIdentity;
+    double intercept = 0;
+    double slope = 0;
+    TArrayOfDouble tableValues;
+};
+
+class TFeFuncRElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+class TFeFuncGElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+class TFeFuncBElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+class TFeFuncAElement : public TFeComponentTransferChild {
+    using TFeComponentTransferChild::TFeComponentTransferChild;
+};
+
+// Lighting is not computed: the input passes through.
+class TFeDefuseLightElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+class TFeSpecLightElement : public TFeDefuseLightElement {
+public:
+    using TFeDefuseLightElement::TFeDefuseLightElement;
+
+    double exponent = 0;
+};
+
+class TFePointLightElement : public TBaseElement {
+public:
+    using TBaseElement::TBaseElement;
+
+    double z = 0;
+};
+
+class TFeDropShadowElement : public TFeBaseElement {
+public:
+    TFeDropShadowElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void Apply() override;
+
+    double stdDev = InvalidDoubleValue;
+    TValuePt offset;
+    TColor32 floodColor = clNoneSet;
+};
+
+class TFeFloodElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    TColor32 floodColor = clNoneSet;
+};
+
+class TFeGaussElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    double stdDev = InvalidDoubleValue;
+};
+
+// Reads embedded data: URIs only, never files.
+class TFeImageElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+
+    UTF8String refEl;
+    std::unique_ptr<TRaster32> fImage;
+};
+
+class TFeMergeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override;
+};
+
+class TFeMergeNodeElement : public TFeBaseElement {
+public:
+    using TFeBaseElement::TFeBaseElement;
+    void Apply() override {}
+};
+
+class TFeOffsetElement : public TFeBaseElement {
+public:
+    TFeOffsetElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
+    void Apply() override;
+
+    TValuePt offset;
+};
+
 // The image of a base64 data URI; nullptr for any other text, another
 // format than BMP, corrupt data or an image above the size budget.
 std::unique_ptr<TRaster32> DecodeDataUriImage(const UTF8String& Text);
@@ -449,7 +782,12 @@ public:
     TSvgElement* RootElement() const { return fRootElement.get(); }
     const std::vector<std::unique_ptr<TSimpleDrawData>>& SimpleDrawList() const { return fSimpleDrawList; }
 
+    // Points the font cache at the loaded font that best matches FontInfo;
+    // the cache keeps its font when none matches.
+    void SelectFont(const TSVGFontInfo& FontInfo);
+
     TSvgIdNameHashMap fIdList;
+    std::unique_ptr<TFontCache> fFontCache;
     std::unique_ptr<TLinearGradientRenderer> fLinGradRenderer;
     std::unique_ptr<TSvgRadialGradientRenderer> fRadGradRenderer;
     std::unique_ptr<TCustomRendererCache> fCustomRendererCache;

@@ -120,6 +120,10 @@ void SetRadius(TBaseElement* El, std::string_view Value, bool IsX) {
     }
 }
 
+void SetMarkerRef(TBaseElement* El, std::string_view Value, bool IsX) {
+    if (auto* Marker = dynamic_cast<TMarkerElement*>(El)) (IsX ? Marker->refPt.X : Marker->refPt.Y) = LengthOf(Value);
+}
+
 void SetCentre(TBaseElement* El, std::string_view Value, bool IsX) {
     TValuePt* Centre = nullptr;
     if (El->fXmlEl->hash == H("circle")) Centre = &static_cast<TCircleElement*>(El)->centerPt;
@@ -129,10 +133,14 @@ void SetCentre(TBaseElement* El, std::string_view Value, bool IsX) {
 }
 
 void SetHref(TBaseElement* El, std::string_view Value) {
-    if (auto* Image = dynamic_cast<TImageElement*>(El))
+    if (auto* FeImage = dynamic_cast<TFeImageElement*>(El))
+        FeImage->refEl = ExtractUrlId(Value);
+    else if (auto* Image = dynamic_cast<TImageElement*>(El))
         Image->fRefEl = ExtractUrlId(Value);
     else if (auto* Use = dynamic_cast<TUseElement*>(El))
         Use->fRefEl = ExtractUrlId(Value);
+    else if (auto* TextPath = dynamic_cast<TTextPathElement*>(El))
+        TextPath->pathEl = ExtractUrlId(Value);
     else if (auto* Fill = dynamic_cast<TFillElement*>(El))
         Fill->refEl = ExtractUrlId(Value);
 }
@@ -171,8 +179,113 @@ TAspectRatio ParseAspectRatio(std::string_view Value) {
     return Result;
 }
 
-bool IsFloodElement(const TBaseElement* El) {
-    return El->fXmlEl->hash == H("feflood") || El->fXmlEl->hash == H("fedropshadow");
+TColor32* FloodColorOf(TBaseElement* El) {
+    if (auto* Flood = dynamic_cast<TFeFloodElement*>(El)) return &Flood->floodColor;
+    if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) return &Shadow->floodColor;
+    return nullptr;
+}
+
+// Every number of the value, in order.
+TArrayOfDouble NumbersOf(std::string_view Value) {
+    const char *C, *End;
+    ReadAll(Value, C, End);
+    TArrayOfDouble Result;
+    double Number;
+    while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) Result.push_back(Number);
+    return Result;
+}
+
+// The first number of the value, Default when none is read.
+double FirstNumberOr(std::string_view Value, double Default) {
+    const TArrayOfDouble Numbers = NumbersOf(Value);
+    return Numbers.empty() ? Default : Numbers[0];
+}
+
+void SetOffsetPart(TBaseElement* El, std::string_view Value, bool IsX) {
+    TValuePt* Offset = nullptr;
+    if (auto* Text = dynamic_cast<TTextElement*>(El)) Offset = &Text->offset;
+    if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) Offset = &Shadow->offset;
+    if (auto* Move = dynamic_cast<TFeOffsetElement*>(El)) Offset = &Move->offset;
+    if (Offset) (IsX ? Offset->X : Offset->Y) = LengthOf(Value);
+}
+
+void SetFilterAttribute(TBaseElement* El, uint32_t Name, std::string_view Value) {
+    auto* Primitive = dynamic_cast<TFeBaseElement*>(El);
+    auto* Func = dynamic_cast<TFeComponentTransferChild*>(El);
+    switch (Name) {
+    case H("in"):
+        if (Primitive) Primitive->in1 = UTF8String(Value);
+        break;
+    case H("in2"):
+        if (Primitive) Primitive->in2 = UTF8String(Value);
+        break;
+    case H("result"):
+        if (Primitive) Primitive->res = ExtractUrlId(Value);
+        break;
+    case H("stddeviation"): {
+        double Number = NumberOrZero(Value);
+        if (Number < 0 || Number > 100) break;
+        if (auto* Blur = dynamic_cast<TFeGaussElement*>(El)) Blur->stdDev = Number;
+        if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) Shadow->stdDev = Number;
+        break;
+    }
+    case H("operator"):
+        if (auto* Composite = dynamic_cast<TFeCompositeElement*>(El)) {
+            switch (FirstWordHash(Value)) {
+            case H("over"): Composite->compositeOp = coOver; break;
+            case H("in"): Composite->compositeOp = coIn; break;
+            case H("out"): Composite->compositeOp = coOut; break;
+            case H("atop"): Composite->compositeOp = coAtop; break;
+            case H("xor"): Composite->compositeOp = coXor; break;
+            case H("arithmetic"): Composite->compositeOp = coArithmetic; break;
+            default: break;
+            }
+        }
+        break;
+    case H("k1"):
+    case H("k2"):
+    case H("k3"):
+    case H("k4"):
+        if (auto* Composite = dynamic_cast<TFeCompositeElement*>(El))
+            Composite->fourKs[Name == H("k1") ? 0 : Name == H("k2") ? 1 : Name == H("k3") ? 2 : 3] = NumberOrZero(Value);
+        break;
+    case H("values"):
+        if (auto* Matrix = dynamic_cast<TFeColorMatrixElement*>(El)) {
+            Matrix->values = NumbersOf(Value);
+            if (Matrix->values.size() < 20) Matrix->values.clear();
+            Matrix->values.resize(std::min<size_t>(Matrix->values.size(), 20));
+        }
+        break;
+    case H("specularexponent"):
+        if (auto* Light = dynamic_cast<TFeSpecLightElement*>(El)) {
+            const double Number = NumberOrZero(Value);
+            if (Number > 0 && Number < 100) Light->exponent = Number;
+        }
+        break;
+    case H("z"):
+        if (auto* Light = dynamic_cast<TFePointLightElement*>(El)) Light->z = NumberOrZero(Value);
+        break;
+    case H("type"):
+        if (Func) {
+            const char First = Value.empty() ? ' ' : char(Value[0] | 0x20);
+            Func->funcType = First == 't'   ? ftTable
+                             : First == 'd' ? ftDiscrete
+                             : First == 'l' ? ftLinear
+                             : First == 'g' ? ftGamma
+                                            : ftIdentity;
+        }
+        break;
+    case H("tablevalues"):
+        if (Func) Func->tableValues = NumbersOf(Value);
+        break;
+    case H("intercept"):
+        if (Func) Func->intercept = FirstNumberOr(Value, 1);
+        break;
+    case H("slope"):
+        if (Func) Func->slope = FirstNumberOr(Value, 1);
+        break;
+    default: break;
+    }
 }
 
 }  // namespace
@@ -223,7 +336,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("fill"):
     case H("flood-color"):
-        if (IsFloodElement(El)) break;
+        if (TColor32* Flood = FloodColorOf(El)) {
+            *Flood = ParsedColor(Value, clNoneSet);
+            break;
+        }
         if (IsUrl(Value))
             D.fillEl = ExtractUrlId(Value);
         else
@@ -231,7 +347,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("fill-opacity"):
     case H("flood-opacity"):
-        if (!IsFloodElement(El)) D.fillOpacity = ClampValue(NumberOrZero(Value), 0, 1);
+        if (TColor32* Flood = FloodColorOf(El))
+            ApplyOpacityText(Value, *Flood);
+        else
+            D.fillOpacity = ClampValue(NumberOrZero(Value), 0, 1);
         break;
     case H("fill-rule"): D.fillRule = !Value.empty() && (Value[0] == 'e' || Value[0] == 'E') ? frEvenOdd : frNonZero; break;
     case H("stroke"):
@@ -262,10 +381,8 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stroke-miterlimit"): D.strokeMitLim = NumberOrZero(Value); break;
     case H("stroke-dasharray"): {
-        const char *C, *End;
-        ReadAll(Value, C, End);
-        double Number;
-        while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) D.dashArray.push_back(Number);
+        const TArrayOfDouble Dashes = NumbersOf(Value);
+        D.dashArray.insert(D.dashArray.end(), Dashes.begin(), Dashes.end());
         break;
     }
     case H("stroke-dashoffset"): D.dashOffset = LengthOf(Value); break;
@@ -350,10 +467,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("cx"): SetCentre(El, Value, true); break;
     case H("cy"): SetCentre(El, Value, false); break;
     case H("r"):
-    case H("rx"):
-    case H("refx"): SetRadius(El, Value, true); break;
-    case H("ry"):
-    case H("refy"): SetRadius(El, Value, false); break;
+    case H("rx"): SetRadius(El, Value, true); break;
+    case H("ry"): SetRadius(El, Value, false); break;
+    case H("refx"): SetMarkerRef(El, Value, true); break;
+    case H("refy"): SetMarkerRef(El, Value, false); break;
     case H("fx"):
     case H("fy"):
         if (auto* Radial = dynamic_cast<TRadGradElement*>(El))
@@ -365,6 +482,8 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("viewbox"):
         if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);
         if (El->fXmlEl->hash == H("symbol")) SetViewBox(Value, static_cast<TSymbolElement*>(El)->viewboxWH);
+        if (auto* Marker = dynamic_cast<TMarkerElement*>(El)) SetViewBox(Value, Marker->markerBoxWH);
+        if (auto* Pattern = dynamic_cast<TPatternElement*>(El)) SetViewBox(Value, Pattern->pattBoxWH);
         break;
     case H("href"):
     case H("xlink:href"): SetHref(El, Value); break;
@@ -389,6 +508,28 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stop-opacity"):
         if (Stop) ApplyOpacityText(Value, Stop->color);
+        break;
+    case H("dx"):
+    case H("dy"): SetOffsetPart(El, Value, Attrib.hash == H("dx")); break;
+    case H("in"):
+    case H("in2"):
+    case H("result"):
+    case H("stddeviation"):
+    case H("operator"):
+    case H("k1"):
+    case H("k2"):
+    case H("k3"):
+    case H("k4"):
+    case H("values"):
+    case H("specularexponent"):
+    case H("z"):
+    case H("type"):
+    case H("tablevalues"):
+    case H("intercept"):
+    case H("slope"): SetFilterAttribute(El, Attrib.hash, Value); break;
+    case H("orient"):
+        if (auto* Marker = dynamic_cast<TMarkerElement*>(El))
+            if (LowerNameHash(Value) == H("auto-start-reverse")) Marker->autoStartReverse = true;
         break;
     case H("d"):
         if (auto* Path = dynamic_cast<TPathElement*>(El)) Path->fSvgPaths.Parse(Value);

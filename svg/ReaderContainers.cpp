@@ -11,18 +11,6 @@
 
 namespace {
 
-// Sets a flag for its lifetime.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : fFlag(Flag) { fFlag = true; }
-    ~TFlagScope() { fFlag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& fFlag;
-};
-
 // A raw x or y attribute, 0 when unset.
 double RawOrZero(const TValue& Value) { return Value.IsValid() ? Value.rawVal : 0; }
 

@@ -28,6 +28,30 @@ std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* 
     case LowerNameHash("lineargradient"): return std::make_unique<TLinGradElement>(Parent, SvgEl);
     case LowerNameHash("radialgradient"): return std::make_unique<TRadGradElement>(Parent, SvgEl);
     case LowerNameHash("stop"): return std::make_unique<TGradStopElement>(Parent, SvgEl);
+    case LowerNameHash("text"): return std::make_unique<TTextElement>(Parent, SvgEl);
+    case LowerNameHash("tspan"): return std::make_unique<TTSpanElement>(Parent, SvgEl);
+    case LowerNameHash("textpath"): return std::make_unique<TTextPathElement>(Parent, SvgEl);
+    case LowerNameHash("filter"): return std::make_unique<TFilterElement>(Parent, SvgEl);
+    case LowerNameHash("feBlend"): return std::make_unique<TFeBlendElement>(Parent, SvgEl);
+    case LowerNameHash("feColorMatrix"): return std::make_unique<TFeColorMatrixElement>(Parent, SvgEl);
+    case LowerNameHash("feComponentTransfer"): return std::make_unique<TFeComponentTransferElement>(Parent, SvgEl);
+    case LowerNameHash("feComposite"): return std::make_unique<TFeCompositeElement>(Parent, SvgEl);
+    case LowerNameHash("feDiffuseLighting"): return std::make_unique<TFeDefuseLightElement>(Parent, SvgEl);
+    case LowerNameHash("feDropShadow"): return std::make_unique<TFeDropShadowElement>(Parent, SvgEl);
+    case LowerNameHash("feFlood"): return std::make_unique<TFeFloodElement>(Parent, SvgEl);
+    case LowerNameHash("feFuncR"): return std::make_unique<TFeFuncRElement>(Parent, SvgEl);
+    case LowerNameHash("feFuncG"): return std::make_unique<TFeFuncGElement>(Parent, SvgEl);
+    case LowerNameHash("feFuncB"): return std::make_unique<TFeFuncBElement>(Parent, SvgEl);
+    case LowerNameHash("feFuncA"): return std::make_unique<TFeFuncAElement>(Parent, SvgEl);
+    case LowerNameHash("feGaussianBlur"): return std::make_unique<TFeGaussElement>(Parent, SvgEl);
+    case LowerNameHash("feImage"): return std::make_unique<TFeImageElement>(Parent, SvgEl);
+    case LowerNameHash("feMerge"): return std::make_unique<TFeMergeElement>(Parent, SvgEl);
+    case LowerNameHash("feMergeNode"): return std::make_unique<TFeMergeNodeElement>(Parent, SvgEl);
+    case LowerNameHash("feOffset"): return std::make_unique<TFeOffsetElement>(Parent, SvgEl);
+    case LowerNameHash("fePointLight"): return std::make_unique<TFePointLightElement>(Parent, SvgEl);
+    case LowerNameHash("feSpecularLighting"): return std::make_unique<TFeSpecLightElement>(Parent, SvgEl);
+    case LowerNameHash("marker"): return std::make_unique<TMarkerElement>(Parent, SvgEl);
+    case LowerNameHash("pattern"): return std::make_unique<TPatternElement>(Parent, SvgEl);
     default: return std::make_unique<TBaseElement>(Parent, SvgEl);
     }
 }
@@ -77,11 +101,13 @@ void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     auto* ClipEl = dynamic_cast<TShapeElement*>(FindRefElement(D.clipElRef));
     // With both, the clip path alone applies, as it does for groups.
     TMaskElement* MaskEl = ClipEl ? nullptr : FindMask(D.maskElRef);
+    auto* FilterEl = dynamic_cast<TFilterElement*>(FindRefElement(D.filterElRef));
     if (!D.fillEl.empty() && D.fillOpacity > 0 && D.fillOpacity < 1) D.opacity = int32_t(std::lround(D.fillOpacity * 255));
 
-    const bool UseScratch = ClipEl || MaskEl || D.opacity < 255;
+    const bool UseScratch = ClipEl || MaskEl || FilterEl || D.opacity < 255;
     if (!UseScratch) {
         DrawPainted(Image, D);
+        if (HasMarkers()) DrawMarkers(Image, D);
         return;
     }
     TRaster32* Img = fReader->TempImage();
@@ -105,9 +131,19 @@ void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
         Rec = MaskEl->maskRec;
     } else {
         TRectD R = B;
+        if (R.IsEmpty() && D.fontInfo.textLength > 0 && dynamic_cast<TSubtextElement*>(this)) {
+            // A run without outlines: its text's position, size and length.
+            const TValueRecWH& Text = fParent->elRectWH;
+            const double X = Text.left.IsValid() ? Text.left.rawVal : 0, Y = Text.top.IsValid() ? Text.top.rawVal : 0;
+            R = {X, Y - D.fontInfo.size, X + D.fontInfo.textLength, Y};
+        }
         if (DoStroke) {
             const double W = StrokeWidth(D);
             ExpandRectD(R, W / 2, W / 2);
+        }
+        if (FilterEl) {
+            FilterEl->fScale = AvgScaleOfMatrix(FilterEl->fDrawData.matrix);
+            R = FilterEl->GetFilterBounds(R);
         }
         TransformRectD(D.matrix, R);
         Rec = RectDToRect(R);
@@ -117,13 +153,17 @@ void TShapeElement::DrawOnImage(TRaster32* Image, TDrawData D) {
            std::min(Rec.bottom, Bounds.bottom)};
     if (Rec.right <= Rec.left || Rec.bottom <= Rec.top) return;
     Img->Clear(Rec, 0);
+    D.filterElRef.clear();
     DrawPainted(Img, D);
+    if (FilterEl) FilterEl->Apply(Img, Rec, D.matrix);
     if (D.opacity < 255) Img->ReduceOpacity(Byte(std::max(D.opacity, 0)), Rec);
     if (MaskEl)
         MaskEl->ApplyMask(Img, D);
     else if (ClipEl)
         EraseOutsidePathsMasked(Img, ClipPaths, ClipRule, Rec, fReader->fCustomRendererCache.get());
     Image->CopyBlendCore(Img, Rec, Rec, nullptr, BlendRowOver);
+    // The markers go onto the target, not the scratch image just composited.
+    if (HasMarkers()) DrawMarkers(Image, D);
 }
 
 void TShapeElement::DrawPainted(TRaster32* Img, const TDrawData& D) {
@@ -147,6 +187,17 @@ TCustomRenderer* TShapeElement::GradientRenderer(const UTF8String& Ref, const TD
     return Gradient->SetupGradientRenderer(Renderer, ShapeD) ? Renderer : nullptr;
 }
 
+TCustomRenderer* TShapeElement::PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& D,
+                                                    const TPathsD& Painted) {
+    if (TCustomRenderer* Renderer = GradientRenderer(Ref, D)) return Renderer;
+    // A pattern repeats from the top-left pixel of the shape's filled area.
+    const TRect Origin = PathsBoundsRect(ApplyMatrixToPaths(drawPathsF, D.matrix));
+    const TRect Area = PathsBoundsRect(Painted), Bounds = Img->Bounds();
+    const TRect Visible = {std::max(Area.left, Bounds.left), std::max(Area.top, Bounds.top),
+                           std::min(Area.right, Bounds.right), std::min(Area.bottom, Bounds.bottom)};
+    return PatternRenderer(Ref, D, {Origin.left, Origin.top}, Visible);
+}
+
 void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     if (drawPathsF.empty()) return;
     const TColor32 FillColor = D.fillColor == clCurrentColor ? fReader->currentColor : D.fillColor;
@@ -154,7 +205,7 @@ void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     const TPathsD FillPaths = ApplyMatrixToPaths(drawPathsF, D.matrix);
     // A paint server that is missing fills nothing: the colour is no fallback.
     if (!D.fillEl.empty()) {
-        if (TCustomRenderer* Renderer = GradientRenderer(D.fillEl, D))
+        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.fillEl, D, FillPaths))
             FillPathsWithRenderer(Img, FillPaths, Rule, Renderer);
         return;
     }
@@ -213,8 +264,11 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
     }
     Outline = ApplyMatrixToPaths(Outline, D.matrix);
     if (!D.strokeEl.empty()) {
-        if (TCustomRenderer* Renderer = GradientRenderer(D.strokeEl, D))
+        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.strokeEl, D, Outline)) {
+            if (dynamic_cast<TImageRenderer*>(Renderer))
+                StrokePathsWithRenderer(Img, Outline, 1.0, Renderer, lesClosedPolygon, Join, Scale);
             FillPathsWithRenderer(Img, Outline, frNonZero, Renderer);
+        }
         return;
     }
     FillPathsWithColorCache(Img, Outline, frNonZero, Color, fReader->fCustomRendererCache.get());

@@ -1,18 +1,21 @@
-// Draws a set of icon documents at 16, 24, 32, 48 and 256 pixels, and one
-// large illustration, with the SVG reader and with librsvg into a cairo
-// image surface of the same size, and prints the time of each and their
-// ratio (above 1: the reader is faster), with the ratio of the areas the two
-// covered (near 1 when both drew the same).
+// Draws sets of icon documents at 16, 24, 32, 48 and 256 pixels, and large
+// illustrations, with the SVG reader and with librsvg into a cairo image
+// surface of the same size, and prints the time of each and their ratio
+// (above 1: the reader is faster), with the ratio of the areas the two
+// covered (near 1 when both drew the same). Text is drawn in Liberation
+// Sans, which both take from the machine.
 #include <librsvg/rsvg.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/graphics/BestTime.h"
 #include "frame/SysUtils.h"
 #include "svg/Reader.h"
+#include "tests/support/FontLoading.h"
 
 namespace {
 
@@ -57,6 +60,91 @@ const char* const ContainerIcons[] = {
     "href='#l' x='12' width='12' height='12'/><use href='#l' y='12' width='12' height='12'/><use href='#l' "
     "x='12' y='12' width='12' height='12'/></svg>",
 };
+
+const char* const EffectIcons[] = {
+    // A letter icon: text in a rounded square.
+    "<svg viewBox='0 0 24 24'><rect x='1' y='1' width='22' height='22' rx='4' fill='#1971c2'/><text x='12' y='17' "
+    "font-family='Liberation Sans' font-size='14' font-weight='bold' fill='white' text-anchor='middle'>Ab</text></svg>",
+    // A card with a drop shadow.
+    "<svg viewBox='0 0 24 24'><filter id='d'><feDropShadow dx='1' dy='1.5' stdDeviation='1' flood-color='#000' "
+    "flood-opacity='0.5'/></filter><rect x='3' y='3' width='16' height='16' rx='2' fill='#f8f9fa' stroke='#adb5bd' "
+    "filter='url(#d)'/></svg>",
+};
+
+// Forty lines of text, each of a few tspans.
+std::string TextPage() {
+    std::string Svg = "<svg viewBox='0 0 1000 800' font-family='Liberation Sans' font-size='16'>";
+    char Buf[400];
+    for (int I = 0; I < 40; ++I) {
+        std::snprintf(Buf, sizeof Buf,
+                      "<text x='20' y='%d'>Line %d of the page, <tspan font-weight='bold'>set in bold</tspan>, "
+                      "<tspan fill='#c92a2a' font-style='italic'>then in red</tspan> and plain again to the end.</text>",
+                      20 + I * 19, I + 1);
+        Svg += Buf;
+    }
+    return Svg + "</svg>";
+}
+
+// Two hundred polylines with arrow markers at their ends and dots between.
+std::string MarkerIllustration() {
+    std::string Svg =
+        "<svg viewBox='0 0 1000 800'><marker id='a' markerWidth='6' markerHeight='6' viewBox='0 0 10 10' refX='5' "
+        "refY='5'><path d='M0 0L10 5L0 10z' fill='#e03131'/></marker><marker id='d'><circle r='1.5' "
+        "fill='#1c7ed6'/></marker>";
+    char Buf[320];
+    for (int I = 0; I < 200; ++I) {
+        const double X = std::fmod(I * 97.0, 900), Y = std::fmod(I * 53.0, 740);
+        std::snprintf(Buf, sizeof Buf,
+                      "<polyline points='%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f' fill='none' stroke='#343a40' "
+                      "stroke-width='%d' marker-start='url(#d)' marker-mid='url(#d)' marker-end='url(#a)'/>",
+                      X, Y, X + 30, Y + 20, X + 60, Y, X + 90, Y + 30, 1 + I % 3);
+        Svg += Buf;
+    }
+    return Svg + "</svg>";
+}
+
+// Shapes filled and stroked with three patterns.
+std::string PatternIllustration() {
+    std::string Svg =
+        "<svg viewBox='0 0 1000 800'><pattern id='p0' patternUnits='userSpaceOnUse' width='20' height='20'><rect "
+        "width='10' height='10' fill='#ffa94d'/><circle cx='15' cy='15' r='4' fill='#5c7cfa'/></pattern><pattern "
+        "id='p1' viewBox='0 0 8 8' width='16' height='16' patternUnits='userSpaceOnUse'><path d='M0 8L8 0' "
+        "stroke='#2b8a3e' stroke-width='1.5'/></pattern><pattern id='p2' patternUnits='userSpaceOnUse' width='12' "
+        "height='12'><circle cx='6' cy='6' r='3' fill='#ae3ec9'/></pattern>";
+    char Buf[256];
+    for (int I = 0; I < 60; ++I) {
+        const double X = std::fmod(I * 97.0, 880), Y = std::fmod(I * 53.0, 680);
+        std::snprintf(Buf, sizeof Buf,
+                      "<rect x='%.1f' y='%.1f' width='120' height='100' rx='12' fill='url(#p%d)' stroke='url(#p%d)' "
+                      "stroke-width='6'/>",
+                      X, Y, I % 3, (I + 1) % 3);
+        Svg += Buf;
+    }
+    return Svg + "</svg>";
+}
+
+// Forty shapes, each blurred.
+std::string BlurredIllustration() {
+    std::string Svg =
+        "<svg viewBox='0 0 1000 800'><filter id='b'><feGaussianBlur stdDeviation='6'/></filter>";
+    char Buf[256];
+    for (int I = 0; I < 40; ++I) {
+        const double X = std::fmod(I * 97.0, 850), Y = std::fmod(I * 53.0, 650);
+        std::snprintf(Buf, sizeof Buf, "<ellipse cx='%.1f' cy='%.1f' rx='70' ry='50' fill='#%06x' filter='url(#b)'/>",
+                      X + 75, Y + 75, (I * 2654435761u) & 0xFFFFFF);
+        Svg += Buf;
+    }
+    return Svg + "</svg>";
+}
+
+// Liberation Sans joins the reader's font manager; librsvg finds it through
+// fontconfig.
+bool LoadLiberationSans() {
+    bool Loaded = false;
+    for (const char* Name : {"Regular", "Bold", "Italic", "BoldItalic"})
+        Loaded |= AddFontFile(std::string("/usr/share/fonts/truetype/liberation/LiberationSans-") + Name + ".ttf");
+    return Loaded;
+}
 
 // Groups with opacity, gradients and clip paths over a 1000 x 800 view box.
 std::string GroupIllustration() {
@@ -106,28 +194,42 @@ double AlphaSum(const uint32_t* Pixels, size_t Count) {
 // compare the same work.
 double ReaderCoverage = 0, RsvgCoverage = 0;
 
-double TimeReader(const std::string& Svg, int32_t Size, int Runs) {
-    TSvgReader Reader;
-    if (!Reader.LoadFromString(UTF8Decode(Svg))) std::fprintf(stderr, "reader: load failed\n");
+// Cold: every run loads the document afresh (for the reader, a new reader
+// with an empty glyph cache); warm: one loaded document drawn again.
+double TimeReader(const std::string& Svg, int32_t Size, int Runs, bool Cold) {
+    const String Text = UTF8Decode(Svg);
+    auto Reader = std::make_unique<TSvgReader>();
+    if (!Reader->LoadFromString(Text)) std::fprintf(stderr, "reader: load failed\n");
     TRaster32 Img;
     const double Best = BestTimeOfRuns(Runs, [&] {
+        if (Cold) {
+            Reader = std::make_unique<TSvgReader>();
+            Reader->LoadFromString(Text);
+        }
         Img.SetSize(Size, Size);
-        Reader.DrawImage(&Img, true);
+        Reader->DrawImage(&Img, true);
     });
     ReaderCoverage += AlphaSum(Img.Pixels().data(), Img.Pixels().size());
     return Best;
 }
 
-double TimeRsvg(const std::string& Svg, int32_t Size, int Runs) {
+RsvgHandle* LoadRsvg(const std::string& Svg) {
     GError* Error = nullptr;
     RsvgHandle* Handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Svg.data()), Svg.size(), &Error);
-    if (!Handle) {
-        std::fprintf(stderr, "librsvg: %s\n", Error ? Error->message : "load failed");
-        return 0;
-    }
+    if (!Handle) std::fprintf(stderr, "librsvg: %s\n", Error ? Error->message : "load failed");
+    return Handle;
+}
+
+double TimeRsvg(const std::string& Svg, int32_t Size, int Runs, bool Cold) {
+    RsvgHandle* Handle = LoadRsvg(Svg);
+    if (!Handle) return 0;
     const RsvgRectangle Viewport = {0, 0, double(Size), double(Size)};
     double Coverage = 0;
     const double Best = BestTimeOfRuns(Runs, [&] {
+        if (Cold) {
+            g_object_unref(Handle);
+            Handle = LoadRsvg(Svg);
+        }
         cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size);
         cairo_t* Cr = cairo_create(Surface);
         rsvg_handle_render_document(Handle, Cr, &Viewport, nullptr);
@@ -143,12 +245,12 @@ double TimeRsvg(const std::string& Svg, int32_t Size, int Runs) {
 }
 
 // Per size: both totals over the icons, or the one illustration.
-void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size, int Runs) {
+void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size, int Runs, bool Cold = false) {
     double Reader = 0, Rsvg = 0;
     ReaderCoverage = RsvgCoverage = 0;
     for (const std::string& Doc : Docs) {
-        Reader += TimeReader(Doc, Size, Runs);
-        Rsvg += TimeRsvg(Doc, Size, Runs);
+        Reader += TimeReader(Doc, Size, Runs, Cold);
+        Rsvg += TimeRsvg(Doc, Size, Runs, Cold);
     }
     std::printf("%-14s %4d px  reader %9.1f us  librsvg %9.1f us  ratio %5.2f  coverage %5.3f\n", Name, Size,
                 Reader * 1e6, Rsvg * 1e6, Rsvg / Reader, ReaderCoverage / RsvgCoverage);
@@ -163,5 +265,13 @@ int main() {
     for (int32_t Size : {16, 24, 32, 48, 256}) Report("containers (3)", ContainerDocs, Size, 200);
     Report("illustration", {Illustration()}, 1000, 10);
     Report("groups", {GroupIllustration()}, 1000, 10);
+    if (!LoadLiberationSans()) std::fprintf(stderr, "no Liberation Sans (fonts-liberation): texts draw nothing\n");
+    const std::vector<std::string> EffectDocs(std::begin(EffectIcons), std::end(EffectIcons));
+    for (int32_t Size : {16, 24, 32, 48, 256}) Report("text+shadow (2)", EffectDocs, Size, 200);
+    Report("text page cold", {TextPage()}, 1000, 10, true);
+    Report("text page warm", {TextPage()}, 1000, 10);
+    Report("markers", {MarkerIllustration()}, 1000, 10);
+    Report("patterns", {PatternIllustration()}, 1000, 10);
+    Report("blurred", {BlurredIllustration()}, 1000, 10);
     return 0;
 }

@@ -1,9 +1,12 @@
-// The reader against librsvg over the W3C SVG 1.1 tests of gradients,
-// structure and masking that Debian's librsvg2-tests installs: each test,
-// its text removed, drawn on white by the reader and by rsvg-convert at
-// 480 x 360. A test matches when at most 1% of the pixels differ by more
-// than 32 in a channel; the tests listed below matched when this test was
-// written, and one that stops matching fails it.
+// The reader against librsvg over the W3C SVG 1.1 tests that Debian's
+// librsvg2-tests installs: gradients, patterns, structure, masking, markers
+// and filters with their text removed, and the text tests with their text,
+// each drawn on white by the reader and by rsvg-convert at 480 x 360. A test
+// matches when at most 1% of the pixels differ by more than 32 in a channel
+// (5% for the text tests: glyphs are rasterised differently); the tests
+// listed below matched when this test was written, and one that stops
+// matching fails it. Filter tests that use a primitive the reader skips are
+// printed apart.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,6 +22,7 @@
 
 #include "frame/PngCodec.h"
 #include "svg/Reader.h"
+#include "tests/support/FontLoading.h"
 
 namespace {
 
@@ -33,7 +37,11 @@ const std::set<std::string> ListedMatches = {
     "pservers-grad-09-b", "pservers-grad-10-b", "pservers-grad-11-b", "pservers-grad-12-b",
     "pservers-grad-14-b", "pservers-grad-15-b", "pservers-grad-16-b", "pservers-grad-24-f",
     "pservers-grad-stops-01-f", "struct-group-03-t", "struct-svg-03-f", "struct-use-01-t", "struct-use-03-t", "struct-use-04-b",
-    "struct-use-09-b",
+    "struct-use-09-b", "pservers-pattern-05-f", "pservers-pattern-06-f", "pservers-pattern-07-f", "pservers-pattern-08-f",
+    "painting-marker-01-f", "painting-marker-06-f", "filters-color-02-b", "filters-composite-04-f",
+    "filters-composite-05-f", "filters-gauss-03-f", "filters-conv-01-f", "filters-conv-02-f", "filters-conv-03-f",
+    "filters-diffuse-01-f", "filters-specular-01-f", "text-fonts-02-t", "text-tref-01-b", "text-tref-02-b",
+    "text-tref-03-b",
 };
 
 std::string ReadFile(const fs::path& Path) {
@@ -110,36 +118,82 @@ double ShareOff(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) 
     return double(Off) / double(A.size());
 }
 
-TEST(SvgConformance, W3cGradientStructureAndMaskingTests) {
+// The groups compared, whether their text stays, and the share of pixels
+// that may differ.
+struct TGroup {
+    const char* prefix;
+    bool keepText;
+    double tolerance;
+};
+const TGroup Groups[] = {
+    {"pservers-grad", false, 0.01}, {"pservers-pattern", false, 0.01}, {"struct-", false, 0.01},
+    {"masking-", false, 0.01},      {"painting-marker", false, 0.01},  {"filters-", false, 0.01},
+    {"text-", true, 0.05},
+};
+
+// A filter test naming a primitive the chain skips (or passes through).
+bool UsesSkippedPrimitive(const std::string& Svg) {
+    for (const char* Name : {"<feTile", "<feTurbulence", "<feMorphology", "<feConvolveMatrix", "<feDisplacementMap",
+                             "<feDiffuseLighting", "<feSpecularLighting"})
+        if (Svg.find(Name) != std::string::npos) return true;
+    return false;
+}
+
+// The Liberation fonts join the font manager, as fontconfig gives them to
+// librsvg for the tests' Arial, Helvetica and Times; false when missing.
+bool LoadLiberationFonts() {
+    bool Loaded = false;
+    for (const char* Name : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+                             "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationMono-Regular.ttf"})
+        Loaded |= AddFontFile(std::string("/usr/share/fonts/truetype/liberation/") + Name);
+    return Loaded;
+}
+
+TEST(SvgConformance, W3cTests) {
     if (!fs::is_directory(Fixtures)) GTEST_SKIP() << "no " << Fixtures << " (Debian's librsvg2-tests)";
     if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no rsvg-convert (Debian's librsvg2-bin)";
+    const bool Fonts = LoadLiberationFonts();
     const fs::path Work = fs::temp_directory_path() / ("norvane-svg-conformance-" + std::to_string(getpid()));
     fs::create_directories(Work);
     std::map<std::string, std::set<std::string>> Files;  // group -> test names
     for (const auto& Entry : fs::directory_iterator(Fixtures)) {
         const std::string Name = Entry.path().stem().string();
         if (Entry.path().extension() != ".svg") continue;
-        for (const char* Group : {"pservers-grad", "struct-", "masking-"})
-            if (Name.rfind(Group, 0) == 0) Files[Group].insert(Name);
+        for (const TGroup& Group : Groups)
+            if (Name.rfind(Group.prefix, 0) == 0) Files[Group.prefix].insert(Name);
     }
     ASSERT_FALSE(Files.empty());
-    for (const auto& [Group, Names] : Files) {
-        int32_t Matches = 0;
-        for (const std::string& Name : Names) {
-            const std::string Svg = WithoutText(ReadFile(Fixtures / (Name + ".svg")));
-            const fs::path Stripped = Work / (Name + ".svg");
-            std::ofstream(Stripped, std::ios::binary) << Svg;
-            const double Share = ShareOff(DrawnByReader(Svg), DrawnByRsvg(Stripped, Work / (Name + ".png")));
-            const bool Match = Share <= 0.01;
-            Matches += Match;
-            std::printf("  %-28s %6.2f%% off  %s%s\n", Name.c_str(), Share * 100, Match ? "match" : "-",
-                        ListedMatches.count(Name) ? " (listed)" : "");
+    for (const TGroup& Group : Groups) {
+        if (Group.keepText && !Fonts) {
+            std::printf("%s: skipped, no Liberation fonts (fonts-liberation)\n", Group.prefix);
+            continue;
+        }
+        int32_t Matches = 0, Compared = 0;
+        std::string Skipped;
+        for (const std::string& Name : Files[Group.prefix]) {
+            const std::string Original = ReadFile(Fixtures / (Name + ".svg"));
+            const std::string Svg = Group.keepText ? Original : WithoutText(Original);
+            const fs::path Drawn = Work / (Name + ".svg");
+            std::ofstream(Drawn, std::ios::binary) << Svg;
+            const double Share = ShareOff(DrawnByReader(Svg), DrawnByRsvg(Drawn, Work / (Name + ".png")));
+            const bool Match = Share <= Group.tolerance;
+            char Line[128];
+            std::snprintf(Line, sizeof Line, "  %-30s %6.2f%% off  %s%s\n", Name.c_str(), Share * 100,
+                          Match ? "match" : "-", ListedMatches.count(Name) ? " (listed)" : "");
             if (ListedMatches.count(Name)) {
                 EXPECT_TRUE(Match) << Name << " no longer matches librsvg";
             }
+            if (Group.prefix == std::string("filters-") && UsesSkippedPrimitive(Svg)) {
+                Skipped += Line;
+                continue;
+            }
+            std::fputs(Line, stdout);
+            Matches += Match;
+            ++Compared;
         }
-        std::printf("%s: %d of %zu match\n", Group.c_str(), Matches, Names.size());
+        std::printf("%s: %d of %d match\n", Group.prefix, Matches, Compared);
+        if (!Skipped.empty()) std::printf("%s with a skipped primitive:\n%s", Group.prefix, Skipped.c_str());
     }
     fs::remove_all(Work);
 }

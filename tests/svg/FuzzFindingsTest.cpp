@@ -7,6 +7,8 @@
 namespace {
 
 TEST(SvgXmlFuzz, SeedsAndKeptFindings) {
+    // As the fuzz target does, so that the text seeds draw glyphs.
+    LoadFuzzFont();
     const size_t Inputs =
         ReplayFuzzInputs(NORVANE_SVG_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
             EXPECT_EQ(FuzzSvgXml(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;

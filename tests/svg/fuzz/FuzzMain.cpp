@@ -5,6 +5,11 @@
 #include "XmlFuzz.h"
 #include "frame/SysUtils.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!LoadFuzzFont()) std::fprintf(stderr, "no Liberation Sans: texts draw nothing\n");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const String Failed = FuzzSvgXml(Data, Size);
     if (!Failed.empty()) {

@@ -4,6 +4,7 @@
 
 #include "svg/Reader.h"
 #include "svg/Xml.h"
+#include "tests/support/FontLoading.h"
 #include "tests/svg/XmlDump.h"
 
 namespace {
@@ -93,4 +94,9 @@ String FuzzSvgXml(const uint8_t* Data, size_t Size) {
     if (!Parser.LoadFromStream(&Stream) || DumpSvgTree(Parser) != First)
         return L"a second load of the document differs";
     return CheckDrawing(Stream);
+}
+
+bool LoadFuzzFont() {
+    return AddFontFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf") ||
+           AddFontFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
 }

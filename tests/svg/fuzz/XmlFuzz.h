@@ -10,3 +10,8 @@
 
 // Empty when every property held; else what failed.
 String FuzzSvgXml(const uint8_t* Data, size_t Size);
+
+// Liberation Sans from the machine (fonts-liberation2 or fonts-liberation)
+// joins the font manager, so that texts are drawn as glyph outlines; false
+// when neither has it.
+bool LoadFuzzFont();

@@ -1,0 +1,202 @@
+// Elements drawn only where others refer to them: markers at the vertices of
+// stroked shapes, and patterns whose tile fills or strokes a shape.
+#include <algorithm>
+#include <cmath>
+
+#include "svg/Reader.h"
+
+namespace {
+
+constexpr uint32_t UserSpaceOnUseHash = LowerNameHash("userSpaceOnUse");
+
+bool IsPositiveFinite(double Value) { return Value > 0 && std::isfinite(Value); }
+
+}  // namespace
+
+// ---- Markers -----------------------------------------------------------------------
+
+TMarkerElement::TMarkerElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeElement(Parent, SvgEl) {
+    fDrawData.visible = false;
+    refPt.Init();
+}
+
+void TMarkerElement::SetEndPoint(const TPointD& Pt, double Angle) {
+    fPoints = {Pt};
+    angle = Angle;
+}
+
+bool TMarkerElement::SetMiddlePoints(const TPathD& Points) {
+    if (Points.size() < 3) return false;
+    angle = AngleBetweenPoints(Points[0], Points[1]);
+    angle2 = AngleBetweenPoints(Points[Points.size() - 2], Points.back());
+    fPoints.assign(Points.begin() + 1, Points.end() - 1);
+    return true;
+}
+
+void TMarkerElement::DrawOnImage(TRaster32* Image, TDrawData D) {
+    MergeDrawData(D, this);
+    TMatrixD M = D.matrix;
+    if (elRectWH.IsValid() && !markerBoxWH.IsEmpty()) {
+        const double S =
+            std::min(elRectWH.width.rawVal / markerBoxWH.Width, elRectWH.height.rawVal / markerBoxWH.Height);
+        // A marker of no size shows nothing.
+        if (!IsPositiveFinite(S)) return;
+        ScaleMatrixUniform(M, S);
+    }
+    if (refPt.IsValid()) {
+        const double K = AvgScaleOfMatrix(M);
+        TranslateMatrix(M, -refPt.X.rawVal * K, -refPt.Y.rawVal * K);
+    }
+    if (fPoints.empty()) return;
+    // Each vertex but a lone one takes the mean of its incoming and
+    // outgoing directions.
+    std::vector<double> Angles(fPoints.size(), angle);
+    if (fPoints.size() > 1) {
+        double Previous = angle;
+        for (size_t I = 0; I + 1 < fPoints.size(); ++I) {
+            const double Next = AngleBetweenPoints(fPoints[I], fPoints[I + 1]);
+            Angles[I] = (Previous + Next) / 2;
+            Previous = Next;
+        }
+        Angles.back() = (Previous + angle2) / 2;
+    }
+    const TFlagScope Drawing(fDrawing);
+    for (size_t I = 0; I < fPoints.size(); ++I) {
+        if (!fReader->CountRefDraw()) return;
+        D.matrix = M;
+        RotateMatrix(D.matrix, Angles[I]);
+        TranslateMatrix(D.matrix, fPoints[I].X, fPoints[I].Y);
+        DrawChildren(Image, D);
+    }
+}
+
+bool TShapeElement::HasMarkers() const {
+    return HasStroke(fDrawData) &&
+           (!fDrawData.markerStart.empty() || !fDrawData.markerMiddle.empty() || !fDrawData.markerEnd.empty());
+}
+
+void TShapeElement::DrawMarkers(TRaster32* Img, const TDrawData& D) {
+    TPathsD Paths = RemoveNearDuplicatesPaths(GetSimplePaths(D), 0.01, false);
+    if (Paths.empty()) return;
+    Paths = ApplyMatrixToPaths(Paths, D.matrix);
+    TDrawData M = DefaultDrawData;
+    // Markers drawn inside a use stay on its chain and under the draw's cap.
+    M.useEl = D.useEl;
+    double Sw = 1.0;
+    if (fDrawData.strokeWidth.IsValid())
+        Sw = fDrawData.strokeWidth.HasFontUnits()
+                 ? fDrawData.strokeWidth.GetValue(D.fontInfo.size, AssumeRelValBelow())
+                 : fDrawData.strokeWidth.GetValueXY(D.bounds, AssumeRelValBelow());
+    const double Scale = Sw * AvgScaleOfMatrix(D.matrix);
+    if (!IsPositiveFinite(Scale)) return;
+    ScaleMatrixUniform(M.matrix, Scale);
+    auto Marker = [this](const UTF8String& Ref) {
+        auto* Result = dynamic_cast<TMarkerElement*>(FindRefElement(Ref));
+        return Result && !Result->IsDrawing() ? Result : nullptr;
+    };
+    if (TMarkerElement* Start = Marker(fDrawData.markerStart))
+        for (const TPathD& Path : Paths) {
+            if (Path.size() < 2) continue;
+            Start->SetEndPoint(Path[0], Start->autoStartReverse ? AngleBetweenPoints(Path[1], Path[0])
+                                                                : AngleBetweenPoints(Path[0], Path[1]));
+            Start->DrawOnImage(Img, M);
+        }
+    if (TMarkerElement* Middle = Marker(fDrawData.markerMiddle))
+        for (const TPathD& Path : Paths)
+            if (Middle->SetMiddlePoints(Path)) Middle->DrawOnImage(Img, M);
+    if (TMarkerElement* End = Marker(fDrawData.markerEnd))
+        for (const TPathD& Path : Paths) {
+            if (Path.size() < 2) continue;
+            End->SetEndPoint(Path.back(), AngleBetweenPoints(Path[Path.size() - 2], Path.back()));
+            End->DrawOnImage(Img, M);
+        }
+}
+
+// ---- Patterns ----------------------------------------------------------------------
+
+TPatternElement::TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl)
+    : TFillElement(Parent, SvgEl),
+      ImgRenderer(std::make_unique<TImageRenderer>(tfsRepeat, nullptr)),
+      pattBoxWH{0, 0, InvalidDoubleValue, InvalidDoubleValue} {
+    fDrawData.visible = false;
+}
+
+namespace {
+
+// Where a tile of Size pixels repeating from Origin is drawn on one axis
+// when only Painted's span of it shows: the image's size, the tile's
+// pixel at the image's start, and the renderer's offset.
+struct TTileSpan {
+    int32_t size, start, offset;
+};
+
+TTileSpan SpanOfTile(int32_t Size, int32_t Origin, int32_t PaintedFrom, int32_t PaintedTo) {
+    const int32_t Painted = PaintedTo - PaintedFrom;
+    if (Size <= Painted) return {Size, 0, Origin};
+    const int64_t Start = ((int64_t(PaintedFrom) - Origin) % Size + Size) % Size;
+    return {Painted, int32_t(Start), PaintedFrom};
+}
+
+}  // namespace
+
+bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& D, const TPoint& Origin,
+                                         const TRect& Painted) {
+    // A pattern painted while its own tile is drawn (by its content or the
+    // shape it refers to) counts as absent there.
+    if (fSettingUp || RectIsEmpty(Painted) || !fReader->CountRefDraw()) return false;
+    double Sx, Sy;
+    ScaleFactorsOfMatrix(D.matrix, Sx, Sy);
+    const TRectD Ref = units == UserSpaceOnUseHash ? fReader->userSpaceBounds : D.bounds;
+    double Fx = 1, Fy = 1;
+    TRectWH Tile;
+    if (elRectWH.IsValid()) {
+        Tile = elRectWH.GetRectWH(Ref, AssumeRelValBelow());
+        if (!(Tile.Width > 0 && Tile.Height > 0)) return false;
+        if (!pattBoxWH.IsEmpty()) {
+            Fx = Tile.Width / pattBoxWH.Width;
+            Fy = Tile.Height / pattBoxWH.Height;
+        }
+    } else {
+        if (pattBoxWH.IsEmpty()) return false;
+        Tile = {0, 0, pattBoxWH.Width, pattBoxWH.Height};
+    }
+    const double PixelsX = Tile.Width * Sx, PixelsY = Tile.Height * Sy;
+    // A tile scaled to nothing (or beyond the doubles) paints nothing.
+    if (!IsPositiveFinite(Sx * Fx) || !IsPositiveFinite(Sy * Fy) || !(PixelsX >= 0.5 && PixelsY >= 0.5) ||
+        PixelsX > INT32_MAX || PixelsY > INT32_MAX)
+        return false;
+    const TTileSpan X = SpanOfTile(int32_t(std::lround(PixelsX)), Origin.x, Painted.left, Painted.right);
+    const TTileSpan Y = SpanOfTile(int32_t(std::lround(PixelsY)), Origin.y, Painted.top, Painted.bottom);
+    TRaster32* Img = Renderer->Image();
+    Img->SetSize(X.size, Y.size, 0);
+    Renderer->SetOffset({X.offset, Y.offset});
+
+    TMatrixD T = UnitMatrixD;
+    ScaleMatrix(T, Sx * Fx, Sy * Fy);
+    TranslateMatrix(T, -X.start, -Y.start);
+    const TFlagScope SettingUp(fSettingUp);
+    auto DrawIntoTile = [&](TBaseElement* El, const TRectD& Bounds) {
+        if (!fReader->CountRefDraw()) return;
+        TDrawData ElD = El->fDrawData;
+        ElD.matrix = T;
+        ElD.bounds = Bounds;
+        ElD.useEl = D.useEl;
+        El->DrawOnImage(Img, ElD);
+    };
+    if (auto* Shape = dynamic_cast<TShapeElement*>(FindRefElement(refEl)))
+        DrawIntoTile(Shape, {Tile.Left, Tile.Top, Tile.Left + Tile.Width, Tile.Top + Tile.Height});
+    for (auto& Child : fChilds)
+        if (dynamic_cast<TShapeElement*>(Child.get()) || dynamic_cast<TImageElement*>(Child.get()))
+            DrawIntoTile(Child.get(), Ref);
+    return true;
+}
+
+TImageRenderer* TShapeElement::PatternRenderer(const UTF8String& Ref, const TDrawData& D, const TPoint& Origin,
+                                               const TRect& Painted) {
+    auto* Pattern = dynamic_cast<TPatternElement*>(FindRefElement(Ref));
+    if (!Pattern) return nullptr;
+    TDrawData ShapeD = D;
+    ShapeD.bounds = ObjectBounds();
+    TImageRenderer* Renderer = Pattern->ImgRenderer.get();
+    return Pattern->SetupImageRenderer(Renderer, ShapeD, Origin, Painted) ? Renderer : nullptr;
+}
