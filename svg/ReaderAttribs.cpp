@@ -166,11 +166,14 @@ TAspectRatio ParseAspectRatio(std::string_view Value) {
         Result.none = true;
         return Result;
     }
-    constexpr std::string_view Positions[3] = {"min", "mid", "max"};
+    // [X][Y]: min, mid and max of each axis.
+    constexpr std::string_view Alignments[3][3] = {{"xminymin", "xminymid", "xminymax"},
+                                                   {"xmidymin", "xmidymid", "xmidymax"},
+                                                   {"xmaxymin", "xmaxymid", "xmaxymax"}};
     bool Known = false;
     for (Byte X = 0; X < 3; ++X)
         for (Byte Y = 0; Y < 3; ++Y)
-            if (Hash == LowerNameHash("x" + std::string(Positions[X]) + "y" + std::string(Positions[Y]))) {
+            if (Hash == LowerNameHash(Alignments[X][Y])) {
                 Result.alignX = X, Result.alignY = Y;
                 Known = true;
             }
