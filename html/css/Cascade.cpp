@@ -1,0 +1,402 @@
+// The cascade for one element: its rules are looked up in the style list by
+// key, in the order of precedence (later ones win), descendant rules are
+// matched against the property stack, and the style attribute comes last.
+#include <algorithm>
+#include <vector>
+
+#include "html/css/Fonts.h"
+#include "html/css/StyleList.h"
+#include "html/layout/Attributes.h"
+
+namespace {
+
+constexpr int32_t MaxSelectorParts = 20;
+
+// One compound of a descendant key.
+struct TSelectorPart {
+    String Tag, Class, ID, Pseudo;
+    bool DirectChild = false;  // the part is a direct child of the next one
+};
+
+// Text cut at the first Mark: what follows goes to Tail.
+void CutAt(String& Text, Char Mark, String& Tail) {
+    const size_t At = Text.find(Mark);
+    if (At == String::npos) return;
+    Tail = Text.substr(At + 1);
+    Text.erase(At);
+}
+
+// The compounds of a descendant key, the subject first; the ancestor count
+// and sequence number in front of the second are dropped, and so are the
+// empty parts the trailing blank leaves.
+std::vector<TSelectorPart> SplitDescendantKey(const String& Key) {
+    std::vector<String> Texts;
+    size_t Start = 0;
+    for (size_t Blank; static_cast<int32_t>(Texts.size()) < MaxSelectorParts - 1 &&
+                       (Blank = Key.find(L' ', Start)) != String::npos;
+         Start = Blank + 1)
+        Texts.push_back(Key.substr(Start, Blank - Start));
+    Texts.push_back(Key.substr(Start));
+    if (Texts.size() >= 2) Texts[1].erase(0, Texts[1].find_first_not_of(L"0123456789"));
+    std::vector<TSelectorPart> Parts;
+    for (String& Text : Texts) {
+        if (Text.empty()) continue;
+        TSelectorPart Part;
+        if (Text.find(L'>') != String::npos) {
+            std::erase(Text, L'>');
+            if (!Parts.empty()) Parts.back().DirectChild = true;
+        }
+        CutAt(Text, L':', Part.Pseudo);
+        CutAt(Text, L'#', Part.ID);
+        CutAt(Text, L'.', Part.Class);
+        Part.Tag = Text;
+        Parts.push_back(Part);
+    }
+    return Parts;
+}
+
+// The classes of a list joined by ".".
+std::vector<String> SplitClasses(const String& List) {
+    std::vector<String> Result;
+    for (size_t Start = 0; Start < List.size();) {
+        const size_t Dot = std::min(List.find(L'.', Start), List.size());
+        if (Dot > Start) Result.push_back(List.substr(Start, Dot - Start));
+        Start = Dot + 1;
+    }
+    return Result;
+}
+
+// Every class of the list Wanted ("a.b") is among those of Have.
+bool ClassesAmong(const String& Wanted, const String& Have) {
+    if (Wanted.empty() || Wanted == Have) return true;
+    const String Among = L"." + Have + L".";
+    for (const String& Class : SplitClasses(Wanted))
+        if (Among.find(L"." + Class + L".") == String::npos) return false;
+    return true;
+}
+
+bool EmptyOrEqual(const String& Part, const String& Value) { return Part.empty() || Part == Value; }
+
+bool PartMatches(const TSelectorPart& Part, const TProperties& Entry) {
+    return EmptyOrEqual(Part.Tag, Entry.PropTag) && EmptyOrEqual(Part.ID, Entry.PropID) &&
+           EmptyOrEqual(Part.Pseudo, Entry.PropPseudo) && ClassesAmong(Part.Class, Entry.PropClass);
+}
+
+bool StartsWithText(const String& S, const String& Prefix) {
+    return S.size() >= Prefix.size() && CompareText(S.substr(0, Prefix.size()), Prefix) == 0;
+}
+
+String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
+
+bool TakesCellAlign(TElemSymb Sym) {
+    switch (Sym) {
+    case PSy:
+    case DivSy:
+    case H1Sy:
+    case H2Sy:
+    case H3Sy:
+    case H4Sy:
+    case H5Sy:
+    case H6Sy:
+    case ColGroupSy:
+    case ColSy:
+    case THeadSy:
+    case TBodySy:
+    case TFootSy:
+    case TRSy:
+    case THSy:
+    case TDSy: return true;
+    default: return false;
+    }
+}
+
+// A compound the element answers to, with the class list it was made with.
+struct TCompound {
+    String Key;
+    String Class;
+};
+
+// The cascade of one Combine call.
+class TCascade {
+public:
+    TCascade(TProperties& AProp, TStyleList* AStyles, const String& ATag, const String& AnID, const String& APseudo,
+             int32_t AParentIndex)
+        : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
+          Plain(Pseudo != L"hover" && Pseudo != L"visited") {}
+
+    void Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
+
+private:
+    std::vector<TCompound> CompoundsOf(const std::vector<String>& Classes) const;
+    double BaseSize() const;
+    void ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes);
+    void ApplyRules(const String& Key);
+    void FillUnsetFromRules(const String& Key);
+    void ApplyDescendantRules(const TCompound& Subject);
+    bool AncestorsMatch(const std::vector<TSelectorPart>& Parts) const;
+    void MergeRule(const TProperties& E, bool OnlyUnset);
+    void FollowInLinkFonts(ThtPropertyIndex Index);
+
+    TProperties& Prop;
+    TStyleList* Styles;
+    const String& Tag;
+    const String& ID;
+    const String& Pseudo;
+    int32_t ParentIndex;
+    bool Plain;  // no hover or visited state
+};
+
+// The compounds in the order of precedence: tag, pseudo-class, classes,
+// tag with pseudo-class, then the id forms. Each class list of Classes is
+// taken in turn wherever a compound names one.
+std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes) const {
+    std::vector<TCompound> Result;
+    const auto Add = [&](const String& Key, const String& Class = String()) { Result.push_back({Key, Class}); };
+    const auto ForClasses = [&](auto Form) {
+        for (const String& C : Classes) Add(Form(L"." + C), C);
+    };
+    const String P = L":" + Pseudo, I = L"#" + ID;
+    if (Plain) Add(Tag);
+    if (!Pseudo.empty()) Add(P);
+    if (Plain) {
+        ForClasses([&](const String& C) { return C; });
+        ForClasses([&](const String& C) { return Tag + C; });
+    }
+    if (!Pseudo.empty()) {
+        Add(Tag + P);
+        ForClasses([&](const String& C) { return C + P; });
+        ForClasses([&](const String& C) { return Tag + C + P; });
+    }
+    if (!ID.empty()) {
+        Add(I);
+        Add(Tag + I);
+        ForClasses([&](const String& C) { return C + I; });
+        if (!Pseudo.empty()) {
+            Add(I + P);
+            Add(Tag + I + P);
+        }
+        ForClasses([&](const String& C) { return Tag + C + I; });
+        if (!Pseudo.empty()) {
+            ForClasses([&](const String& C) { return C + I + P; });
+            ForClasses([&](const String& C) { return Tag + C + I + P; });
+        }
+    }
+    return Result;
+}
+
+double TCascade::BaseSize() const {
+    double Size;
+    if (!(Prop.UseQuirksMode() && (Tag == L"td" || Tag == L"th")) && !VarIsText(Prop.Props[FontSize]) &&
+        SlotAsFloat(Prop.Props[FontSize], Size) && Size > 0)
+        return Size;
+    return Prop.DefPointSize();
+}
+
+// Each key is merged once: the tag's rules come before every class's, and
+// relative font sizes are converted once, against the inherited size.
+void TCascade::Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym,
+                   const TAttributeList* Attributes) {
+    const double Base = BaseSize();
+    if (Tag == L"a" && (Pseudo == L"link" || Pseudo == L"visited")) ApplyRules(L"::" + Pseudo);
+    const std::vector<TCompound> Compounds = CompoundsOf(Classes);
+    size_t Next = 0;
+    if (Plain) ApplyRules(Compounds[Next++].Key);
+    if (Attributes) ApplyAttributes(Sym, *Attributes);
+    for (; Next < Compounds.size(); ++Next) ApplyRules(Compounds[Next].Key);
+    for (const TCompound& Subject : Compounds) ApplyDescendantRules(Subject);
+    if (AProp) MergeRule(*AProp, false);
+    if (Tag == L"a" && Pseudo != L"hover" && Pseudo != L"active") FillUnsetFromRules(L"::" + Pseudo);
+    Variant& Size = Prop.Props[FontSize];
+    if (Size.VarType() == varEmpty || VarIsText(Size))
+        Size = FontSizeToPoints(TextOf(Size), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
+}
+
+void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) {
+    const auto Set = [&](std::initializer_list<ThtPropertyIndex> Slots, const String& Value) {
+        for (ThtPropertyIndex Slot : Slots) Prop.Props[Slot] = Value;
+    };
+    for (int32_t I = 0; I < Attributes.Count(); ++I) {
+        const TAttribute& A = *Attributes[I];
+        switch (A.Which) {
+        case AlignSy:
+            if (TakesCellAlign(Sym)) Set({TextAlign}, A.Name == L"char" ? String(L"right") : A.Name);
+            break;
+        case BorderSy: Set({BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth}, A.Name); break;
+        case BorderColorSy: Set({BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor}, A.Name); break;
+        case CellSpacingSy: Set({BorderSpacingHorz, BorderSpacingVert}, A.Name); break;
+        case VAlignSy: Set({VerticalAlign}, A.Name); break;
+        default: break;
+        }
+    }
+}
+
+void TCascade::ApplyRules(const String& Key) {
+    int32_t Index;
+    if (!Styles || !Styles->Find(Key, Index)) return;
+    const String& Found = (*Styles)[Index];
+    for (int32_t I = Index; I < Styles->Count() && (I == Index || (*Styles)[I] == Found); ++I)
+        MergeRule(*Styles->Properties(I), false);
+}
+
+void TCascade::FillUnsetFromRules(const String& Key) {
+    int32_t First;
+    if (!Styles || !Styles->Find(Key, First)) return;
+    const String& Found = (*Styles)[First];
+    int32_t Last = First;
+    while (Last + 1 < Styles->Count() && (*Styles)[Last + 1] == Found) ++Last;
+    for (int32_t I = Last; I >= First; --I) MergeRule(*Styles->Properties(I), true);
+}
+
+void TCascade::ApplyDescendantRules(const TCompound& Subject) {
+    if (!Styles) return;
+    const String Prefix = Subject.Key + L" ";
+    int32_t Index;
+    Styles->Find(Prefix, Index);
+    for (; Index < Styles->Count() && StartsWithText((*Styles)[Index], Prefix); ++Index) {
+        const std::vector<TSelectorPart> Parts = SplitDescendantKey((*Styles)[Index]);
+        const TSelectorPart& S = Parts.front();
+        // Every key with this prefix has this subject; a subject that is
+        // only an id qualifies by it.
+        if (S.Tag != Tag && S.Class != Subject.Class && S.Pseudo != Pseudo && S.ID != ID) break;
+        if (Parts.size() < 2 || !EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) ||
+            !EmptyOrEqual(S.ID, ID) || !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
+            continue;
+        if (AncestorsMatch(Parts)) MergeRule(*Styles->Properties(Index), false);
+    }
+}
+
+// The ancestor parts match entries of the stack going down from the parent;
+// a direct child's part must match the entry right below it.
+bool TCascade::AncestorsMatch(const std::vector<TSelectorPart>& Parts) const {
+    if (!Prop.PropStack) return false;
+    size_t Part = 1;
+    bool DirectChild = Parts.front().DirectChild;
+    for (int32_t I = ParentIndex; I >= 1; --I) {
+        if (PartMatches(Parts[Part], *Prop.PropStack->Items(I))) {
+            if (Part + 1 == Parts.size()) return true;
+            DirectChild = Parts[Part].DirectChild;
+            ++Part;
+        } else if (DirectChild) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
+    for (int32_t I = 0; I < PropIndicesCount; ++I) {
+        const auto Index = static_cast<ThtPropertyIndex>(I);
+        Variant& Slot = Prop.Props[Index];
+        const Variant& Value = E.Props[Index];
+        if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) continue;
+        if (Prop.Important[Index] && !E.Important[Index]) continue;
+        if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") continue;
+        if (Index >= MarginTop && Index <= BorderSpacingVert) {
+            if (!VarIsText(Value) && VarIsUnset(Value)) continue;
+            Slot = Value;
+        } else if (Index == TextDecoration) {
+            const String Now = TextOf(Slot), Given = TextOf(Value);
+            if (Now.empty() || Now == L"none" || Given == L"none")
+                Slot = Value;
+            else if (Now.find(Given) == String::npos)
+                Slot = Now + L" " + Given;
+            else
+                continue;
+        } else {
+            Slot = Value;
+        }
+        Prop.Originals[Index] = true;
+        Prop.Important[Index] = E.Important[Index];
+        if (Prop.InLink && Prop.FIArray) FollowInLinkFonts(Index);
+    }
+}
+
+// A value taken inside a link reaches the fonts of its four states.
+void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
+    const Variant& Value = Prop.Props[Index];
+    const String Text = TextOf(Value);
+    for (ThtFontInfo& Info : Prop.FIArray->Ar) {
+        switch (Index) {
+        case FontFamily:
+            if (String Name = ResolveFontFamily(Text); !Name.empty()) Info.iName = Name;
+            break;
+        case FontSize:
+            if (VarIsText(Value))
+                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
+                                              Prop.UseQuirksMode());
+            else
+                SlotAsFloat(Value, Info.iSize);
+            break;
+        case FontStyle:
+            if (Text == L"italic" || Text == L"oblique")
+                Info.iStyle.Include(fsItalic);
+            else if (Text == L"normal")
+                Info.iStyle.Exclude(fsItalic);
+            break;
+        case FontWeight:
+            if (Text.find(L"bold") != String::npos)
+                Info.iStyle.Include(fsBold);
+            else if (Text.find(L"normal") != String::npos)
+                Info.iStyle.Exclude(fsBold);
+            else if (StrToIntDef(Text, 0) >= 600)
+                Info.iStyle.Include(fsBold);
+            break;
+        case LetterSpacing: Info.iCharExtra = Value; break;
+        case Color:
+            if (VarIsInteger(Value)) Info.iColor = static_cast<TColor>(Value.AsInt64());
+            break;
+        case BackgroundColor:
+            if (VarIsInteger(Value)) Info.ibgColor = static_cast<TColor>(Value.AsInt64());
+            break;
+        case TextDecoration:
+            if (Text == L"none") {
+                Info.iStyle.Exclude(fsUnderline);
+                Info.iStyle.Exclude(fsStrikeOut);
+            } else {
+                if (Text.find(L"underline") != String::npos) Info.iStyle.Include(fsUnderline);
+                if (Text.find(L"line-through") != String::npos) Info.iStyle.Include(fsStrikeOut);
+            }
+            break;
+        default: return;
+        }
+    }
+}
+
+// The class lists an element is looked up by: its one class, or each of
+// several and then all of them together.
+std::vector<String> ClassListsOf(const String& AClass) {
+    const String Classes = Trim(AClass);
+    if (Classes.empty()) return {};
+    std::vector<String> Result;
+    if (Classes.find(L'.') != String::npos) Result = SplitClasses(Classes);
+    Result.push_back(Classes);
+    return Result;
+}
+
+}  // namespace
+
+void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo,
+                          TProperties* Properties, const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+    const String AClass = Attributes ? Attributes->TheClass() : String();
+    const String AnID = Attributes ? Attributes->TheID() : String();
+    const String ATitle = Attributes ? Attributes->TheTitle() : String();
+    Combine(Styles, Sym, Tag, AClass, AnID, Pseudo, ATitle, Properties, Attributes, ParentIndexInPropStack);
+}
+
+void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass,
+                          const String& AnID, const String& Pseudo, const String& ATitle, TProperties* AProp,
+                          const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+    TCascade(*this, Styles, Tag, AnID, Pseudo, ParentIndexInPropStack).Run(ClassListsOf(AClass), AProp, Sym, Attributes);
+    PropSym = Sym;
+    PropTag = Tag;
+    PropClass = AClass;
+    PropID = AnID;
+    PropPseudo = Pseudo;
+    PropStyle = AProp;
+    if (!ATitle.empty()) PropTitle = ATitle;
+    if (Pseudo == L"link") {
+        if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+        AssignLinkFontInfos(Styles, PropStack ? PropStack->Count() - 1 : -1);
+        InLink = true;
+    }
+}
