@@ -1,13 +1,26 @@
 #include "html/css/Fonts.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "html/css/PlatformFonts.h"
 #include "html/css/StyleList.h"
+
+namespace {
+
+// A font height of Pixels, held within the integer range on both sides
+// alike, so that the height of any font can be negated and scaled.
+int32_t FontHeightOf(double Pixels) {
+    return std::max(RoundInRange(Pixels), -std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace
 
 // ---- ThtFont --------------------------------------------------------------------------
 
 void ThtFont::Assign(const ThtFontInfo& Info, int32_t APixelsPerInch) {
     SetName(Info.iName);
-    SetHeight(RoundInRange(-Info.iSize * (APixelsPerInch / 72.0)));
+    SetHeight(FontHeightOf(-Info.iSize * (APixelsPerInch / 72.0)));
     SetStyle(Info.iStyle);
     bgColor = Info.ibgColor;
     SetColor(Info.iColor);
@@ -37,7 +50,7 @@ namespace {
 
 // The height GetFontLike looks a font up by (the font's own rounds the
 // factor first).
-int32_t CacheHeight(double Size, int32_t PixelsPerInch) { return RoundInRange(-(Size * PixelsPerInch / 72)); }
+int32_t CacheHeight(double Size, int32_t PixelsPerInch) { return FontHeightOf(-(Size * PixelsPerInch / 72)); }
 
 // Measures Font as its own character set, found with the default set: a
 // symbol font keeps the symbol set whatever was asked for.

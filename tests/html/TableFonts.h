@@ -30,12 +30,12 @@ public:
     bool MeasureFont(const ThtFont& Font, ThtTextMetrics& Metrics) override {
         Measured.push_back({Font.Name(), Font.Height(), Font.Charset()});
         if (Failing) return false;
-        const int32_t Height = static_cast<int32_t>(std::llabs(Font.Height()));
-        Metrics.tmHeight = Height + 4;
+        const int64_t Height = std::llabs(Font.Height());
+        Metrics.tmHeight = ClampToInt32(Height + 4);
         Metrics.tmInternalLeading = 4;
-        Metrics.tmDescent = Height / 4;
-        Metrics.tmAveCharWidth = Height / 2;
-        Metrics.tmMaxCharWidth = Height;
+        Metrics.tmDescent = ClampToInt32(Height / 4);
+        Metrics.tmAveCharWidth = ClampToInt32(Height / 2);
+        Metrics.tmMaxCharWidth = ClampToInt32(Height);
         Metrics.tmCharSet = SymbolFamilies.count(Font.Name()) ? htSymbolCharSet : Font.Charset();
         return true;
     }
