@@ -2,6 +2,8 @@
 // key, in the order of precedence (later ones win), descendant rules are
 // matched against the property stack, and the style attribute comes last.
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "html/css/Fonts.h"
@@ -10,49 +12,93 @@
 
 namespace {
 
-constexpr int32_t MaxSelectorParts = 20;
+constexpr size_t MaxSelectorParts = 20;
 
-// One compound of a descendant key.
+using TView = std::wstring_view;
+
+// One compound of a descendant key, as views into the key.
 struct TSelectorPart {
-    String Tag, Class, ID, Pseudo;
+    TView Tag, Class, ID, Pseudo;
     bool DirectChild = false;  // the part is a direct child of the next one
 };
 
+// The compounds of a descendant key, the subject first.
+struct TSelectorParts {
+    std::array<TSelectorPart, MaxSelectorParts> Items;
+    size_t Count = 0;
+};
+
 // Text cut at the first Mark: what follows goes to Tail.
-void CutAt(String& Text, Char Mark, String& Tail) {
+void CutAt(TView& Text, Char Mark, TView& Tail) {
     const size_t At = Text.find(Mark);
-    if (At == String::npos) return;
+    if (At == TView::npos) return;
     Tail = Text.substr(At + 1);
-    Text.erase(At);
+    Text = Text.substr(0, At);
 }
 
-// The compounds of a descendant key, the subject first; the ancestor count
-// and sequence number in front of the second are dropped, and so are the
-// empty parts the trailing blank leaves.
-std::vector<TSelectorPart> SplitDescendantKey(const String& Key) {
-    std::vector<String> Texts;
-    size_t Start = 0;
-    for (size_t Blank; static_cast<int32_t>(Texts.size()) < MaxSelectorParts - 1 &&
-                       (Blank = Key.find(L' ', Start)) != String::npos;
-         Start = Blank + 1)
-        Texts.push_back(Key.substr(Start, Blank - Start));
-    Texts.push_back(Key.substr(Start));
-    if (Texts.size() >= 2) Texts[1].erase(0, Texts[1].find_first_not_of(L"0123456789"));
-    std::vector<TSelectorPart> Parts;
-    for (String& Text : Texts) {
+// Splits Key at its blanks into at most MaxSelectorParts parts (the last
+// keeps the rest); the ancestor count and sequence number in front of the
+// second are dropped, and so are the empty parts the trailing blank leaves.
+// A part holding a ">" is copied without it into Scratch.
+void SplitDescendantKey(TView Key, TSelectorParts& Parts, std::array<String, MaxSelectorParts>& Scratch) {
+    Parts.Count = 0;
+    for (size_t Index = 0; !Key.empty() || Index == 0; ++Index) {
+        const size_t Blank = Index + 1 < MaxSelectorParts ? Key.find(L' ') : TView::npos;
+        TView Text = Key.substr(0, Blank);
+        Key = Blank == TView::npos ? TView() : Key.substr(Blank + 1);
+        if (Index == 1) Text.remove_prefix(std::min(Text.find_first_not_of(L"0123456789"), Text.size()));
         if (Text.empty()) continue;
-        TSelectorPart Part;
-        if (Text.find(L'>') != String::npos) {
-            std::erase(Text, L'>');
-            if (!Parts.empty()) Parts.back().DirectChild = true;
+        TSelectorPart& Part = Parts.Items[Parts.Count];
+        Part = TSelectorPart();
+        if (Text.find(L'>') != TView::npos) {
+            String& Copy = Scratch[Parts.Count];
+            Copy.assign(Text);
+            std::erase(Copy, L'>');
+            Text = Copy;
+            if (Parts.Count > 0) Parts.Items[Parts.Count - 1].DirectChild = true;
         }
         CutAt(Text, L':', Part.Pseudo);
         CutAt(Text, L'#', Part.ID);
         CutAt(Text, L'.', Part.Class);
         Part.Tag = Text;
-        Parts.push_back(Part);
+        ++Parts.Count;
     }
-    return Parts;
+}
+
+// Class is one of the classes of the list Have ("a.b").
+bool HasClass(const String& Have, TView Class) {
+    for (size_t At = Have.find(Class); At != String::npos; At = Have.find(Class, At + 1)) {
+        const size_t End = At + Class.size();
+        if ((At == 0 || Have[At - 1] == L'.') && (End == Have.size() || Have[End] == L'.')) return true;
+    }
+    return false;
+}
+
+// Every class of the list Wanted is among those of Have.
+bool ClassesAmong(TView Wanted, const String& Have) {
+    if (Wanted.empty() || Wanted == Have) return true;
+    while (!Wanted.empty()) {
+        const size_t Dot = Wanted.find(L'.');
+        const TView Class = Wanted.substr(0, Dot);
+        if (!Class.empty() && !HasClass(Have, Class)) return false;
+        Wanted = Dot == TView::npos ? TView() : Wanted.substr(Dot + 1);
+    }
+    return true;
+}
+
+bool EmptyOrEqual(TView Part, const String& Value) { return Part.empty() || Part == Value; }
+
+bool PartMatches(const TSelectorPart& Part, const TProperties& Entry) {
+    return EmptyOrEqual(Part.Tag, Entry.PropTag) && EmptyOrEqual(Part.ID, Entry.PropID) &&
+           EmptyOrEqual(Part.Pseudo, Entry.PropPseudo) && ClassesAmong(Part.Class, Entry.PropClass);
+}
+
+// S begins with Prefix, ignoring the case of ASCII letters (as the style
+// list sorts).
+bool StartsWithText(const String& S, const String& Prefix) {
+    const auto Folded = [](Char C) { return C >= L'a' && C <= L'z' ? static_cast<Char>(C - 32) : C; };
+    return S.size() >= Prefix.size() &&
+           std::equal(Prefix.begin(), Prefix.end(), S.begin(), [&](Char A, Char B) { return Folded(A) == Folded(B); });
 }
 
 // The classes of a list joined by ".".
@@ -64,26 +110,6 @@ std::vector<String> SplitClasses(const String& List) {
         Start = Dot + 1;
     }
     return Result;
-}
-
-// Every class of the list Wanted ("a.b") is among those of Have.
-bool ClassesAmong(const String& Wanted, const String& Have) {
-    if (Wanted.empty() || Wanted == Have) return true;
-    const String Among = L"." + Have + L".";
-    for (const String& Class : SplitClasses(Wanted))
-        if (Among.find(L"." + Class + L".") == String::npos) return false;
-    return true;
-}
-
-bool EmptyOrEqual(const String& Part, const String& Value) { return Part.empty() || Part == Value; }
-
-bool PartMatches(const TSelectorPart& Part, const TProperties& Entry) {
-    return EmptyOrEqual(Part.Tag, Entry.PropTag) && EmptyOrEqual(Part.ID, Entry.PropID) &&
-           EmptyOrEqual(Part.Pseudo, Entry.PropPseudo) && ClassesAmong(Part.Class, Entry.PropClass);
-}
-
-bool StartsWithText(const String& S, const String& Prefix) {
-    return S.size() >= Prefix.size() && CompareText(S.substr(0, Prefix.size()), Prefix) == 0;
 }
 
 String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
@@ -133,7 +159,7 @@ private:
     void ApplyRules(const String& Key);
     void FillUnsetFromRules(const String& Key);
     void ApplyDescendantRules(const TCompound& Subject);
-    bool AncestorsMatch(const std::vector<TSelectorPart>& Parts) const;
+    bool AncestorsMatch(const TSelectorParts& Parts) const;
     void MergeRule(const TProperties& E, bool OnlyUnset);
     void FollowInLinkFonts(ThtPropertyIndex Index);
 
@@ -144,6 +170,8 @@ private:
     const String& Pseudo;
     int32_t ParentIndex;
     bool Plain;  // no hover or visited state
+    TSelectorParts Parts;                            // of the descendant key at hand
+    std::array<String, MaxSelectorParts> Scratch;  // its parts that held a ">"
 };
 
 // The compounds in the order of precedence: tag, pseudo-class, classes,
@@ -233,17 +261,17 @@ void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) 
 void TCascade::ApplyRules(const String& Key) {
     int32_t Index;
     if (!Styles || !Styles->Find(Key, Index)) return;
-    const String& Found = (*Styles)[Index];
-    for (int32_t I = Index; I < Styles->Count() && (I == Index || (*Styles)[I] == Found); ++I)
+    const String& Found = Styles->Key(Index);
+    for (int32_t I = Index; I < Styles->Count() && (I == Index || Styles->Key(I) == Found); ++I)
         MergeRule(*Styles->Properties(I), false);
 }
 
 void TCascade::FillUnsetFromRules(const String& Key) {
     int32_t First;
     if (!Styles || !Styles->Find(Key, First)) return;
-    const String& Found = (*Styles)[First];
+    const String& Found = Styles->Key(First);
     int32_t Last = First;
-    while (Last + 1 < Styles->Count() && (*Styles)[Last + 1] == Found) ++Last;
+    while (Last + 1 < Styles->Count() && Styles->Key(Last + 1) == Found) ++Last;
     for (int32_t I = Last; I >= First; --I) MergeRule(*Styles->Properties(I), true);
 }
 
@@ -252,13 +280,13 @@ void TCascade::ApplyDescendantRules(const TCompound& Subject) {
     const String Prefix = Subject.Key + L" ";
     int32_t Index;
     Styles->Find(Prefix, Index);
-    for (; Index < Styles->Count() && StartsWithText((*Styles)[Index], Prefix); ++Index) {
-        const std::vector<TSelectorPart> Parts = SplitDescendantKey((*Styles)[Index]);
-        const TSelectorPart& S = Parts.front();
+    for (; Index < Styles->Count() && StartsWithText(Styles->Key(Index), Prefix); ++Index) {
+        SplitDescendantKey(Styles->Key(Index), Parts, Scratch);
+        const TSelectorPart& S = Parts.Items[0];
         // Every key with this prefix has this subject; a subject that is
         // only an id qualifies by it.
         if (S.Tag != Tag && S.Class != Subject.Class && S.Pseudo != Pseudo && S.ID != ID) break;
-        if (Parts.size() < 2 || !EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) ||
+        if (Parts.Count < 2 || !EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) ||
             !EmptyOrEqual(S.ID, ID) || !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
             continue;
         if (AncestorsMatch(Parts)) MergeRule(*Styles->Properties(Index), false);
@@ -267,14 +295,14 @@ void TCascade::ApplyDescendantRules(const TCompound& Subject) {
 
 // The ancestor parts match entries of the stack going down from the parent;
 // a direct child's part must match the entry right below it.
-bool TCascade::AncestorsMatch(const std::vector<TSelectorPart>& Parts) const {
+bool TCascade::AncestorsMatch(const TSelectorParts& Parts) const {
     if (!Prop.PropStack) return false;
     size_t Part = 1;
-    bool DirectChild = Parts.front().DirectChild;
+    bool DirectChild = Parts.Items[0].DirectChild;
     for (int32_t I = ParentIndex; I >= 1; --I) {
-        if (PartMatches(Parts[Part], *Prop.PropStack->Items(I))) {
-            if (Part + 1 == Parts.size()) return true;
-            DirectChild = Parts[Part].DirectChild;
+        if (PartMatches(Parts.Items[Part], *Prop.PropStack->Items(I))) {
+            if (Part + 1 == Parts.Count) return true;
+            DirectChild = Parts.Items[Part].DirectChild;
             ++Part;
         } else if (DirectChild) {
             return false;
