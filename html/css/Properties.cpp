@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "html/css/Fonts.h"
 #include "html/css/PlatformFonts.h"
 #include "html/input/HtmlBuffer.h"
 
@@ -68,18 +69,20 @@ TInheritance InheritanceOf(int32_t Index) {
     }
 }
 
-// Value rounded half to even, held within the integer range.
+// The slot's text; empty for anything that is not text.
+String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
+
+bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
+
+}  // namespace
+
 int32_t RoundInRange(double Value) {
     if (std::isnan(Value)) return 0;
     constexpr double Low = std::numeric_limits<int32_t>::min(), High = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(Round(std::clamp(Value, Low, High)));
 }
 
-// The slot's text; empty for anything that is not text.
-String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
-
-// A number Variant or number text as a floating-point value.
-bool NumberOf(const Variant& V, double& Value) {
+bool SlotAsFloat(const Variant& V, double& Value) {
     if (VarIsText(V)) return CssTextToFloat(V.AsString(), Value);
     switch (V.VarType()) {
     case varSingle:
@@ -92,10 +95,6 @@ bool NumberOf(const Variant& V, double& Value) {
     }
 }
 
-bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
-
-}  // namespace
-
 bool FindPropertyIndex(const String& Name, ThtPropertyIndex& Index) {
     const auto& Names = SortedPropertyNames();
     const auto Found = std::lower_bound(Names.begin(), Names.end(), Name,
@@ -105,10 +104,7 @@ bool FindPropertyIndex(const String& Name, ThtPropertyIndex& Index) {
     return true;
 }
 
-IPropertyFonts& PropertyFonts() {
-    if (!FontLayer) throw Exception(L"The properties have no font layer");
-    return *FontLayer;
-}
+IPropertyFonts& PropertyFonts() { return FontLayer ? *FontLayer : SystemPropertyFonts(); }
 
 IPropertyFonts* SetPropertyFonts(IPropertyFonts* Fonts) { return std::exchange(FontLayer, Fonts); }
 
@@ -152,7 +148,13 @@ TProperties::TProperties(const TProperties& ASource) : TProperties() {
         FIArray = std::make_unique<TFontInfoArray>();
         FIArray->Assign(*ASource.FIArray);
     }
+    if (ASource.TheFont) {
+        TheFont = std::make_unique<ThtFont>();
+        TheFont->Assign(ASource.TheFont.get());
+    }
 }
+
+TProperties::~TProperties() = default;
 
 std::unique_ptr<TProperties> TProperties::Clone() const {
     auto Result = std::make_unique<TProperties>(*this);
@@ -206,6 +208,7 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source) {
 void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t I) {
     for (size_t K = 0; K < Props.size(); ++K)
         if (!Originals[K]) Props[K] = Source.Props[K];
+    TheFont.reset();
     if (!FIArray) return;
     if (Source.InLink) {
         if (Source.FIArray) FIArray->Assign(*Source.FIArray);
@@ -235,7 +238,7 @@ void TProperties::Assign(const Variant& Item, ThtPropertyIndex Index) {
         break;
     case FontSize:
         // A size that is no number leaves the link fonts as they are.
-        if (NumberOf(Item, Size))
+        if (SlotAsFloat(Item, Size))
             for (ThtFontInfo& Info : FIArray->Ar) Info.iSize = Size;
         break;
     case Color:

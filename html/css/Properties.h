@@ -87,6 +87,8 @@ public:
 
 // ---- Properties -------------------------------------------------------------------
 
+class TAttributeList;
+class ThtFont;
 class TProperties;
 class TPropStack;
 class TStyleList;
@@ -103,10 +105,13 @@ public:
     virtual void AssignLinkFontInfos(TProperties& Prop, TStyleList* Styles, int32_t Index) = 0;
 };
 
-// The font layer in place; Exception when there is none.
+// The font layer in place: the font cache's, or the one a test put there.
 IPropertyFonts& PropertyFonts();
-// Puts Fonts in place (nullptr: none) and returns what was there.
+// Puts Fonts in place (nullptr: the font cache's again) and returns what
+// was there.
 IPropertyFonts* SetPropertyFonts(IPropertyFonts* Fonts);
+// The font cache's layer: metrics of TProperties::Font.
+IPropertyFonts& SystemPropertyFonts();
 
 class TProperties : public TObject {
 public:
@@ -117,6 +122,7 @@ public:
     // A copy of everything but the important flags, with the source's ID.
     explicit TProperties(const TProperties& ASource);
     TProperties& operator=(const TProperties&) = delete;
+    ~TProperties() override;
 
     // A copy that carries the important flags too.
     virtual std::unique_ptr<TProperties> Clone() const;
@@ -153,6 +159,24 @@ public:
 
     // Fills the link-state fonts through the font layer.
     void AssignLinkFontInfos(TStyleList* Styles, int32_t Index);
+
+    // ---- The cascade: the rules of Styles for this element, the top of its
+    // property stack, whose parent is the entry at ParentIndexInPropStack.
+    // Class, id and title come from Attributes; Properties holds the
+    // declarations of the element's style attribute. Both may be nullptr.
+    void Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo, TProperties* Properties,
+                 const TAttributeList* Attributes, int32_t ParentIndexInPropStack);
+    void Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass, const String& AnID,
+                 const String& Pseudo, const String& ATitle, TProperties* AProp, const TAttributeList* Attributes,
+                 int32_t ParentIndexInPropStack);
+
+    // ---- Fonts
+    // The element's font, made from its slots on the first request.
+    ThtFont* Font() const;
+    // AFI takes the link-state fonts, when there are any.
+    void GetFontInfo(TFontInfoArray& AFI) const;
+    // The font the element's slots describe.
+    void BuildFontInfo(ThtFontInfo& Info) const;
 
     // ---- Getters: a slot in a form a getter does not take is not given.
     ThtDisplayStyle GetDisplay() const;
@@ -216,6 +240,7 @@ public:
     int32_t ID;
 
 protected:
+    mutable std::unique_ptr<ThtFont> TheFont;  // made by Font()
     double FDefFontSizeInPt = 0;
     int32_t FPixelsPerInch = 0;
     bool FUseQuirksMode = false;
@@ -225,6 +250,11 @@ protected:
 private:
     int32_t SpacingOf(ThtPropertyIndex Index) const;
 };
+
+// Value rounded half to even, held within the integer range (0 for NaN).
+int32_t RoundInRange(double Value);
+// A number Variant or number text as a floating-point value.
+bool SlotAsFloat(const Variant& V, double& Value);
 
 // The first position from From to Count (counted from 1) of Chars that is
 // not LF, FF, CR or a blank; Count + 1 when there is none.

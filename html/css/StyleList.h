@@ -43,6 +43,11 @@ public:
                     int32_t ACodePage, TFontCharset ACharSet, int32_t MarginHeight, int32_t MarginWidth);
 
     TProperties* Properties(int32_t Index) const { return static_cast<TProperties*>(Objects(Index)); }
+    // The key at Index, not copied.
+    const String& Key(int32_t Index) const {
+        String Unused;
+        return TStringList::Line(Index, Unused);
+    }
     TProperties* DefProp() const { return FDefProp; }
     double DefPointSize() const { return FDefFontSizeInPt; }
     void SetDefPointSize(double Value) { FDefFontSizeInPt = Value; }

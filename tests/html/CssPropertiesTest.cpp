@@ -7,35 +7,15 @@
 #include <map>
 #include <vector>
 
-#include "html/css/PlatformFonts.h"
 #include "html/css/StyleList.h"
 #include "html/input/HtmlBuffer.h"
 #include "tests/html/FixedFonts.h"
+#include "tests/html/TableFonts.h"
 
 namespace {
 
 constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
-
-// Character sets answered from a table; a set not in it is given as asked.
-class TTableCharSets : public IPlatformFonts {
-public:
-    explicit TTableCharSets(std::map<TFontCharset, TFontCharset> ATable) : Table(std::move(ATable)) {
-        FSaved = SetPlatformFonts(this);
-    }
-    ~TTableCharSets() override { SetPlatformFonts(FSaved); }
-    TFontCharset RealCharSet(TFontCharset CharSet) override {
-        Asked.push_back(CharSet);
-        const auto Found = Table.find(CharSet);
-        return Found == Table.end() ? CharSet : Found->second;
-    }
-
-    std::map<TFontCharset, TFontCharset> Table;
-    std::vector<TFontCharset> Asked;
-
-private:
-    IPlatformFonts* FSaved;
-};
 
 using TSlots = std::vector<std::pair<ThtPropertyIndex, Variant>>;
 
@@ -223,7 +203,7 @@ TEST(CssProperties, GettersOfFreshAndFilledProperties) {
 }
 
 TEST(CssProperties, CharacterSetsComeFromTheFontsThePlatformGives) {
-    TTableCharSets CharSets(std::map<TFontCharset, TFontCharset>{{238, 204}});
+    TTableFonts CharSets(std::map<TFontCharset, TFontCharset>{{238, 204}});
     TProperties Prop(false, 96);
     Prop.AssignCharSetAndCodePage(31, 1250);
     EXPECT_EQ(Prop.CharSet(), 204);  // looked up as 238

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "html/css/BoxValues.h"
+#include "html/css/Fonts.h"
 #include "html/css/StyleList.h"
 #include "html/css/StyleSheets.h"
-#include "tests/html/FixedFonts.h"
+#include "html/layout/Attributes.h"
 
 namespace {
 
@@ -78,6 +80,9 @@ String AskGetters(const TProperties& Prop) {
     Prop.IsOverflowHidden();
     Prop.ShowEmptyCells();
     Prop.GetPageBreaks(Before, After, Intact);
+    TFontInfoArray Infos;
+    Prop.GetFontInfo(Infos);
+    if (!Prop.Font() || Prop.EmSize() < 0 || Prop.ExSize() < 0) return L"a font with a negative em size";
     if (Prop.GetDisplay() < pdUnassigned || Prop.GetDisplay() > pdNone) return L"a display outside the enumeration";
     if (Prop.GetPosition() > posFixed) return L"a position outside the enumeration";
     if (Prop.GetVisibility() == viInherit) return L"a visibility of inherit";
@@ -142,10 +147,44 @@ String ReadAsCss(const uint8_t* Data, size_t Size, TStyleList& List, TProperties
     return String();
 }
 
+// Three elements stacked on the list's defaults, each with a class list
+// taken from the declared selectors, the last a link with the style
+// attribute's declarations, and combined; every getter of each.
+String CombineThreeLevels(const std::vector<TDeclaration>& Declarations, TStyleList& List, TProperties& Style) {
+    TPropStack Stack;
+    auto Defaults = std::make_unique<TProperties>(&Stack, false, 96);
+    Defaults->CopyDefault(*List.DefProp());
+    Stack.Add(std::move(Defaults));
+    const struct {
+        TElemSymb Sym;
+        const wchar_t* Tag;
+        const wchar_t* Pseudo;
+    } Levels[] = {{DivSy, L"div", L""}, {TDSy, L"td", L""}, {ASy, L"a", L"link"}};
+    for (size_t Level = 0; Level < 3; ++Level) {
+        TAttributeList Attributes;
+        const String Class = Level < Declarations.size() ? Declarations[Level].Selector : String(L"a b");
+        Attributes.Add(std::make_unique<TAttribute>(ClassSy, 0, L"class", Class, 1252));
+        Attributes.Add(std::make_unique<TAttribute>(IDSy, 0, L"id", L"main", 1252));
+        Attributes.Add(std::make_unique<TAttribute>(AlignSy, 0, L"align", L"char", 1252));
+        Attributes.Add(std::make_unique<TAttribute>(BorderSy, 0, L"border", L"1", 1252));
+        auto Prop = std::make_unique<TProperties>(&Stack, false, 96);
+        TProperties& Element = *Prop;
+        Element.Inherit(Levels[Level].Tag, *Stack.Last());
+        Stack.Add(std::move(Prop));
+        Element.Combine(&List, Levels[Level].Sym, Levels[Level].Tag, Levels[Level].Pseudo,
+                        Level == 2 ? &Style : nullptr, &Attributes, Stack.Count() - 2);
+        if (Stack.Count() != static_cast<int32_t>(Level) + 2) return L"a link's states left on the stack";
+        if (double Size; VarIsText(Element.Props[FontSize]) || !SlotAsFloat(Element.Props[FontSize], Size))
+            return L"a combined font size that is no number";
+        if (Level == 2 && (!Element.InLink || !Element.FIArray)) return L"a link without its state fonts";
+        if (String Failed = AskGetters(Element); !Failed.empty()) return Failed;
+    }
+    return String();
+}
+
 }  // namespace
 
 String FuzzCss(const uint8_t* Data, size_t Size) {
-    TFixedPropertyFonts Fonts(16, 8);
     TFuzzStyleList List;
     List.SetPixelsPerInch(96);
     List.Initialize(L"Serif", L"Mono", 12, 0, 1, 2, 3, true, 1252, 1, 8, 10);
@@ -172,5 +211,8 @@ String FuzzCss(const uint8_t* Data, size_t Size) {
         for (int32_t Base : {400, -100, std::numeric_limits<int32_t>::max()})
             if (String Failed = ConvertBoxes(*P, Base); !Failed.empty()) return Failed;
     }
-    return String();
+    String Failed = CombineThreeLevels(Declarations, List, Prop);
+    // The cache would keep every font a run asked for.
+    FontCacheInstance().Clear();
+    return Failed;
 }

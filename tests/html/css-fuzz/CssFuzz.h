@@ -14,9 +14,13 @@
 // a style attribute into those properties, where only an open comment may
 // raise; then asks
 // every getter of those properties, of every entry of the list and of an
-// element inheriting from them, and converts their box values every way.
-// Checks what must hold for any input: the list stays sorted with every
-// entry tagged with its key and every declared key present, enumerations
-// stay within their values, and a replaced element's size lies within its
-// limits. Returns the first property that failed, empty when all held.
+// element inheriting from them, and converts their box values every way;
+// last combines three stacked elements (the third a link with those
+// properties as its style attribute) with the list and asks their getters
+// and fonts. Checks what must hold for any input: the list stays sorted
+// with every entry tagged with its key and every declared key present,
+// enumerations stay within their values, a replaced element's size lies
+// within its limits, a combined font size is a number and a link has its
+// state fonts with its states gone from the stack again. Returns the first
+// property that failed, empty when all held.
 String FuzzCss(const uint8_t* Data, size_t Size);

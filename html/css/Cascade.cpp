@@ -1,0 +1,430 @@
+// The cascade for one element: its rules are looked up in the style list by
+// key, in the order of precedence (later ones win), descendant rules are
+// matched against the property stack, and the style attribute comes last.
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "html/css/Fonts.h"
+#include "html/css/StyleList.h"
+#include "html/layout/Attributes.h"
+
+namespace {
+
+constexpr size_t MaxSelectorParts = 20;
+
+using TView = std::wstring_view;
+
+// One compound of a descendant key, as views into the key.
+struct TSelectorPart {
+    TView Tag, Class, ID, Pseudo;
+    bool DirectChild = false;  // the part is a direct child of the next one
+};
+
+// The compounds of a descendant key, the subject first.
+struct TSelectorParts {
+    std::array<TSelectorPart, MaxSelectorParts> Items;
+    size_t Count = 0;
+};
+
+// Text cut at the first Mark: what follows goes to Tail.
+void CutAt(TView& Text, Char Mark, TView& Tail) {
+    const size_t At = Text.find(Mark);
+    if (At == TView::npos) return;
+    Tail = Text.substr(At + 1);
+    Text = Text.substr(0, At);
+}
+
+// Splits Key at its blanks into at most MaxSelectorParts parts (the last
+// keeps the rest); the ancestor count and sequence number in front of the
+// second are dropped, and so are the empty parts the trailing blank leaves.
+// A part holding a ">" is copied without it into Scratch.
+void SplitDescendantKey(TView Key, TSelectorParts& Parts, std::array<String, MaxSelectorParts>& Scratch) {
+    Parts.Count = 0;
+    for (size_t Index = 0; !Key.empty() || Index == 0; ++Index) {
+        const size_t Blank = Index + 1 < MaxSelectorParts ? Key.find(L' ') : TView::npos;
+        TView Text = Key.substr(0, Blank);
+        Key = Blank == TView::npos ? TView() : Key.substr(Blank + 1);
+        if (Index == 1) Text.remove_prefix(std::min(Text.find_first_not_of(L"0123456789"), Text.size()));
+        if (Text.empty()) continue;
+        TSelectorPart& Part = Parts.Items[Parts.Count];
+        Part = TSelectorPart();
+        if (Text.find(L'>') != TView::npos) {
+            String& Copy = Scratch[Parts.Count];
+            Copy.assign(Text);
+            std::erase(Copy, L'>');
+            Text = Copy;
+            if (Parts.Count > 0) Parts.Items[Parts.Count - 1].DirectChild = true;
+        }
+        CutAt(Text, L':', Part.Pseudo);
+        CutAt(Text, L'#', Part.ID);
+        CutAt(Text, L'.', Part.Class);
+        Part.Tag = Text;
+        ++Parts.Count;
+    }
+}
+
+// Class is one of the classes of the list Have ("a.b").
+bool HasClass(const String& Have, TView Class) {
+    for (size_t At = Have.find(Class); At != String::npos; At = Have.find(Class, At + 1)) {
+        const size_t End = At + Class.size();
+        if ((At == 0 || Have[At - 1] == L'.') && (End == Have.size() || Have[End] == L'.')) return true;
+    }
+    return false;
+}
+
+// Every class of the list Wanted is among those of Have.
+bool ClassesAmong(TView Wanted, const String& Have) {
+    if (Wanted.empty() || Wanted == Have) return true;
+    while (!Wanted.empty()) {
+        const size_t Dot = Wanted.find(L'.');
+        const TView Class = Wanted.substr(0, Dot);
+        if (!Class.empty() && !HasClass(Have, Class)) return false;
+        Wanted = Dot == TView::npos ? TView() : Wanted.substr(Dot + 1);
+    }
+    return true;
+}
+
+bool EmptyOrEqual(TView Part, const String& Value) { return Part.empty() || Part == Value; }
+
+bool PartMatches(const TSelectorPart& Part, const TProperties& Entry) {
+    return EmptyOrEqual(Part.Tag, Entry.PropTag) && EmptyOrEqual(Part.ID, Entry.PropID) &&
+           EmptyOrEqual(Part.Pseudo, Entry.PropPseudo) && ClassesAmong(Part.Class, Entry.PropClass);
+}
+
+// S begins with Prefix, ignoring the case of ASCII letters (as the style
+// list sorts).
+bool StartsWithText(const String& S, const String& Prefix) {
+    const auto Folded = [](Char C) { return C >= L'a' && C <= L'z' ? static_cast<Char>(C - 32) : C; };
+    return S.size() >= Prefix.size() &&
+           std::equal(Prefix.begin(), Prefix.end(), S.begin(), [&](Char A, Char B) { return Folded(A) == Folded(B); });
+}
+
+// The classes of a list joined by ".".
+std::vector<String> SplitClasses(const String& List) {
+    std::vector<String> Result;
+    for (size_t Start = 0; Start < List.size();) {
+        const size_t Dot = std::min(List.find(L'.', Start), List.size());
+        if (Dot > Start) Result.push_back(List.substr(Start, Dot - Start));
+        Start = Dot + 1;
+    }
+    return Result;
+}
+
+String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
+
+bool TakesCellAlign(TElemSymb Sym) {
+    switch (Sym) {
+    case PSy:
+    case DivSy:
+    case H1Sy:
+    case H2Sy:
+    case H3Sy:
+    case H4Sy:
+    case H5Sy:
+    case H6Sy:
+    case ColGroupSy:
+    case ColSy:
+    case THeadSy:
+    case TBodySy:
+    case TFootSy:
+    case TRSy:
+    case THSy:
+    case TDSy: return true;
+    default: return false;
+    }
+}
+
+// A compound the element answers to, with the class list it was made with.
+struct TCompound {
+    String Key;
+    String Class;
+};
+
+// The cascade of one Combine call.
+class TCascade {
+public:
+    TCascade(TProperties& AProp, TStyleList* AStyles, const String& ATag, const String& AnID, const String& APseudo,
+             int32_t AParentIndex)
+        : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
+          Plain(Pseudo != L"hover" && Pseudo != L"visited") {}
+
+    void Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
+
+private:
+    std::vector<TCompound> CompoundsOf(const std::vector<String>& Classes) const;
+    double BaseSize() const;
+    void ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes);
+    void ApplyRules(const String& Key);
+    void FillUnsetFromRules(const String& Key);
+    void ApplyDescendantRules(const TCompound& Subject);
+    bool AncestorsMatch(const TSelectorParts& Parts) const;
+    void MergeRule(const TProperties& E, bool OnlyUnset);
+    void FollowInLinkFonts(ThtPropertyIndex Index);
+
+    TProperties& Prop;
+    TStyleList* Styles;
+    const String& Tag;
+    const String& ID;
+    const String& Pseudo;
+    int32_t ParentIndex;
+    bool Plain;  // no hover or visited state
+    TSelectorParts Parts;                            // of the descendant key at hand
+    std::array<String, MaxSelectorParts> Scratch;  // its parts that held a ">"
+};
+
+// The compounds in the order of precedence: tag, pseudo-class, classes,
+// tag with pseudo-class, then the id forms. Each class list of Classes is
+// taken in turn wherever a compound names one.
+std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes) const {
+    std::vector<TCompound> Result;
+    const auto Add = [&](const String& Key, const String& Class = String()) { Result.push_back({Key, Class}); };
+    const auto ForClasses = [&](auto Form) {
+        for (const String& C : Classes) Add(Form(L"." + C), C);
+    };
+    const String P = L":" + Pseudo, I = L"#" + ID;
+    if (Plain) Add(Tag);
+    if (!Pseudo.empty()) Add(P);
+    if (Plain) {
+        ForClasses([&](const String& C) { return C; });
+        ForClasses([&](const String& C) { return Tag + C; });
+    }
+    if (!Pseudo.empty()) {
+        Add(Tag + P);
+        ForClasses([&](const String& C) { return C + P; });
+        ForClasses([&](const String& C) { return Tag + C + P; });
+    }
+    if (!ID.empty()) {
+        Add(I);
+        Add(Tag + I);
+        ForClasses([&](const String& C) { return C + I; });
+        if (!Pseudo.empty()) {
+            Add(I + P);
+            Add(Tag + I + P);
+        }
+        ForClasses([&](const String& C) { return Tag + C + I; });
+        if (!Pseudo.empty()) {
+            ForClasses([&](const String& C) { return C + I + P; });
+            ForClasses([&](const String& C) { return Tag + C + I + P; });
+        }
+    }
+    return Result;
+}
+
+double TCascade::BaseSize() const {
+    double Size;
+    if (!(Prop.UseQuirksMode() && (Tag == L"td" || Tag == L"th")) && !VarIsText(Prop.Props[FontSize]) &&
+        SlotAsFloat(Prop.Props[FontSize], Size) && Size > 0)
+        return Size;
+    return Prop.DefPointSize();
+}
+
+// Each key is merged once: the tag's rules come before every class's, and
+// relative font sizes are converted once, against the inherited size.
+void TCascade::Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym,
+                   const TAttributeList* Attributes) {
+    const double Base = BaseSize();
+    if (Tag == L"a" && (Pseudo == L"link" || Pseudo == L"visited")) ApplyRules(L"::" + Pseudo);
+    const std::vector<TCompound> Compounds = CompoundsOf(Classes);
+    size_t Next = 0;
+    if (Plain) ApplyRules(Compounds[Next++].Key);
+    if (Attributes) ApplyAttributes(Sym, *Attributes);
+    for (; Next < Compounds.size(); ++Next) ApplyRules(Compounds[Next].Key);
+    for (const TCompound& Subject : Compounds) ApplyDescendantRules(Subject);
+    if (AProp) MergeRule(*AProp, false);
+    if (Tag == L"a" && Pseudo != L"hover" && Pseudo != L"active") FillUnsetFromRules(L"::" + Pseudo);
+    Variant& Size = Prop.Props[FontSize];
+    if (Size.VarType() == varEmpty || VarIsText(Size))
+        Size = FontSizeToPoints(TextOf(Size), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
+}
+
+void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) {
+    const auto Set = [&](std::initializer_list<ThtPropertyIndex> Slots, const String& Value) {
+        for (ThtPropertyIndex Slot : Slots) Prop.Props[Slot] = Value;
+    };
+    for (int32_t I = 0; I < Attributes.Count(); ++I) {
+        const TAttribute& A = *Attributes[I];
+        switch (A.Which) {
+        case AlignSy:
+            if (TakesCellAlign(Sym)) Set({TextAlign}, A.Name == L"char" ? String(L"right") : A.Name);
+            break;
+        case BorderSy: Set({BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth}, A.Name); break;
+        case BorderColorSy: Set({BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor}, A.Name); break;
+        case CellSpacingSy: Set({BorderSpacingHorz, BorderSpacingVert}, A.Name); break;
+        case VAlignSy: Set({VerticalAlign}, A.Name); break;
+        default: break;
+        }
+    }
+}
+
+void TCascade::ApplyRules(const String& Key) {
+    int32_t Index;
+    if (!Styles || !Styles->Find(Key, Index)) return;
+    const String& Found = Styles->Key(Index);
+    for (int32_t I = Index; I < Styles->Count() && (I == Index || Styles->Key(I) == Found); ++I)
+        MergeRule(*Styles->Properties(I), false);
+}
+
+void TCascade::FillUnsetFromRules(const String& Key) {
+    int32_t First;
+    if (!Styles || !Styles->Find(Key, First)) return;
+    const String& Found = Styles->Key(First);
+    int32_t Last = First;
+    while (Last + 1 < Styles->Count() && Styles->Key(Last + 1) == Found) ++Last;
+    for (int32_t I = Last; I >= First; --I) MergeRule(*Styles->Properties(I), true);
+}
+
+void TCascade::ApplyDescendantRules(const TCompound& Subject) {
+    if (!Styles) return;
+    const String Prefix = Subject.Key + L" ";
+    int32_t Index;
+    Styles->Find(Prefix, Index);
+    for (; Index < Styles->Count() && StartsWithText(Styles->Key(Index), Prefix); ++Index) {
+        SplitDescendantKey(Styles->Key(Index), Parts, Scratch);
+        const TSelectorPart& S = Parts.Items[0];
+        // Every key with this prefix has this subject; a subject that is
+        // only an id qualifies by it.
+        if (S.Tag != Tag && S.Class != Subject.Class && S.Pseudo != Pseudo && S.ID != ID) break;
+        if (Parts.Count < 2 || !EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) ||
+            !EmptyOrEqual(S.ID, ID) || !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
+            continue;
+        if (AncestorsMatch(Parts)) MergeRule(*Styles->Properties(Index), false);
+    }
+}
+
+// The ancestor parts match entries of the stack going down from the parent;
+// a direct child's part must match the entry right below it.
+bool TCascade::AncestorsMatch(const TSelectorParts& Parts) const {
+    if (!Prop.PropStack) return false;
+    size_t Part = 1;
+    bool DirectChild = Parts.Items[0].DirectChild;
+    for (int32_t I = ParentIndex; I >= 1; --I) {
+        if (PartMatches(Parts.Items[Part], *Prop.PropStack->Items(I))) {
+            if (Part + 1 == Parts.Count) return true;
+            DirectChild = Parts.Items[Part].DirectChild;
+            ++Part;
+        } else if (DirectChild) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
+    for (int32_t I = 0; I < PropIndicesCount; ++I) {
+        const auto Index = static_cast<ThtPropertyIndex>(I);
+        Variant& Slot = Prop.Props[Index];
+        const Variant& Value = E.Props[Index];
+        if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) continue;
+        if (Prop.Important[Index] && !E.Important[Index]) continue;
+        if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") continue;
+        if (Index >= MarginTop && Index <= BorderSpacingVert) {
+            if (!VarIsText(Value) && VarIsUnset(Value)) continue;
+            Slot = Value;
+        } else if (Index == TextDecoration) {
+            const String Now = TextOf(Slot), Given = TextOf(Value);
+            if (Now.empty() || Now == L"none" || Given == L"none")
+                Slot = Value;
+            else if (Now.find(Given) == String::npos)
+                Slot = Now + L" " + Given;
+            else
+                continue;
+        } else {
+            Slot = Value;
+        }
+        Prop.Originals[Index] = true;
+        Prop.Important[Index] = E.Important[Index];
+        if (Prop.InLink && Prop.FIArray) FollowInLinkFonts(Index);
+    }
+}
+
+// A value taken inside a link reaches the fonts of its four states.
+void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
+    const Variant& Value = Prop.Props[Index];
+    const String Text = TextOf(Value);
+    for (ThtFontInfo& Info : Prop.FIArray->Ar) {
+        switch (Index) {
+        case FontFamily:
+            if (String Name = ResolveFontFamily(Text); !Name.empty()) Info.iName = Name;
+            break;
+        case FontSize:
+            if (VarIsText(Value))
+                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
+                                              Prop.UseQuirksMode());
+            else
+                SlotAsFloat(Value, Info.iSize);
+            break;
+        case FontStyle:
+            if (Text == L"italic" || Text == L"oblique")
+                Info.iStyle.Include(fsItalic);
+            else if (Text == L"normal")
+                Info.iStyle.Exclude(fsItalic);
+            break;
+        case FontWeight:
+            if (Text.find(L"bold") != String::npos)
+                Info.iStyle.Include(fsBold);
+            else if (Text.find(L"normal") != String::npos)
+                Info.iStyle.Exclude(fsBold);
+            else if (StrToIntDef(Text, 0) >= 600)
+                Info.iStyle.Include(fsBold);
+            break;
+        case LetterSpacing: Info.iCharExtra = Value; break;
+        case Color:
+            if (VarIsInteger(Value)) Info.iColor = static_cast<TColor>(Value.AsInt64());
+            break;
+        case BackgroundColor:
+            if (VarIsInteger(Value)) Info.ibgColor = static_cast<TColor>(Value.AsInt64());
+            break;
+        case TextDecoration:
+            if (Text == L"none") {
+                Info.iStyle.Exclude(fsUnderline);
+                Info.iStyle.Exclude(fsStrikeOut);
+            } else {
+                if (Text.find(L"underline") != String::npos) Info.iStyle.Include(fsUnderline);
+                if (Text.find(L"line-through") != String::npos) Info.iStyle.Include(fsStrikeOut);
+            }
+            break;
+        default: return;
+        }
+    }
+}
+
+// The class lists an element is looked up by: its one class, or each of
+// several and then all of them together.
+std::vector<String> ClassListsOf(const String& AClass) {
+    const String Classes = Trim(AClass);
+    if (Classes.empty()) return {};
+    std::vector<String> Result;
+    if (Classes.find(L'.') != String::npos) Result = SplitClasses(Classes);
+    Result.push_back(Classes);
+    return Result;
+}
+
+}  // namespace
+
+void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo,
+                          TProperties* Properties, const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+    const String AClass = Attributes ? Attributes->TheClass() : String();
+    const String AnID = Attributes ? Attributes->TheID() : String();
+    const String ATitle = Attributes ? Attributes->TheTitle() : String();
+    Combine(Styles, Sym, Tag, AClass, AnID, Pseudo, ATitle, Properties, Attributes, ParentIndexInPropStack);
+}
+
+void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass,
+                          const String& AnID, const String& Pseudo, const String& ATitle, TProperties* AProp,
+                          const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+    TCascade(*this, Styles, Tag, AnID, Pseudo, ParentIndexInPropStack).Run(ClassListsOf(AClass), AProp, Sym, Attributes);
+    PropSym = Sym;
+    PropTag = Tag;
+    PropClass = AClass;
+    PropID = AnID;
+    PropPseudo = Pseudo;
+    PropStyle = AProp;
+    if (!ATitle.empty()) PropTitle = ATitle;
+    if (Pseudo == L"link") {
+        if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+        AssignLinkFontInfos(Styles, PropStack ? PropStack->Count() - 1 : -1);
+        InLink = true;
+    }
+}

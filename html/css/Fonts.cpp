@@ -1,0 +1,250 @@
+#include "html/css/Fonts.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "html/css/PlatformFonts.h"
+#include "html/css/StyleList.h"
+
+namespace {
+
+// A font height of Pixels, held within the integer range on both sides
+// alike, so that the height of any font can be negated and scaled.
+int32_t FontHeightOf(double Pixels) {
+    return std::max(RoundInRange(Pixels), -std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace
+
+// ---- ThtFont --------------------------------------------------------------------------
+
+void ThtFont::Assign(const ThtFontInfo& Info, int32_t APixelsPerInch) {
+    SetName(Info.iName);
+    SetHeight(FontHeightOf(-Info.iSize * (APixelsPerInch / 72.0)));
+    SetStyle(Info.iStyle);
+    bgColor = Info.ibgColor;
+    SetColor(Info.iColor);
+    SetCharset(Info.iCharSet);
+}
+
+void ThtFont::Assign(TPersistent* Source) {
+    if (auto* Other = dynamic_cast<ThtFont*>(Source)) {
+        SetPixelsPerInch(Other->PixelsPerInch());
+        bgColor = Other->bgColor;
+        tmHeight = Other->tmHeight;
+        tmDescent = Other->tmDescent;
+        tmExternalLeading = Other->tmExternalLeading;
+        tmAveCharWidth = Other->tmAveCharWidth;
+        tmMaxCharWidth = Other->tmMaxCharWidth;
+        tmCharset = Other->tmCharset;
+        CharExtra = Other->CharExtra;
+        EmSize = Other->EmSize;
+        ExSize = Other->ExSize;
+    }
+    ThtFontBase::Assign(Source);
+}
+
+// ---- The cache ----------------------------------------------------------------------------
+
+namespace {
+
+// The height GetFontLike looks a font up by (the font's own rounds the
+// factor first).
+int32_t CacheHeight(double Size, int32_t PixelsPerInch) { return FontHeightOf(-(Size * PixelsPerInch / 72)); }
+
+// Measures Font as its own character set, found with the default set: a
+// symbol font keeps the symbol set whatever was asked for.
+void Measure(ThtFont& Font) {
+    IPlatformFonts& Platform = PlatformFonts();
+    const TFontCharset Asked = Font.Charset();
+    Font.SetCharset(htDefaultCharSet);
+    ThtTextMetrics Metrics;
+    if (!Platform.MeasureFont(Font, Metrics)) {
+        Font.SetCharset(Asked);
+        return;
+    }
+    Font.SetCharset(Metrics.tmCharSet == htSymbolCharSet ? htSymbolCharSet : Asked);
+    if (Font.Charset() != htDefaultCharSet)
+        if (ThtTextMetrics Again; Platform.MeasureFont(Font, Again)) Metrics = Again;
+    Font.EmSize = Metrics.tmHeight - Metrics.tmInternalLeading;
+    Font.ExSize = Font.EmSize / 2;
+    Font.tmHeight = Metrics.tmHeight;
+    Font.tmDescent = Metrics.tmDescent;
+    Font.tmExternalLeading = Metrics.tmExternalLeading;
+    Font.tmAveCharWidth = Metrics.tmAveCharWidth;
+    Font.tmMaxCharWidth = Metrics.tmMaxCharWidth;
+    Font.tmCharset = Metrics.tmCharSet;
+}
+
+}  // namespace
+
+ThtFontCache::ThtFontCache() { FFontsByName.SetSorted(true); }
+
+ThtFontCache::~ThtFontCache() { Clear(); }
+
+void ThtFontCache::Clear() {
+    for (int32_t I = 0; I < FFontsByName.Count(); ++I) delete FFontsByName.Objects(I);
+    FFontsByName.Clear();
+}
+
+ThtFont* ThtFontCache::FindCachedFont(const ThtFontInfo& Font, int32_t PixelsPerInch) const {
+    int32_t Index;
+    if (!FFontsByName.Find(LowerCase(Font.iName), Index)) return nullptr;
+    const auto* List = static_cast<ThtFontList*>(FFontsByName.Objects(Index));
+    const int32_t Height = CacheHeight(Font.iSize, PixelsPerInch);
+    for (int32_t I = 0; I < List->Count(); ++I) {
+        ThtFont* Cached = List->Items(I);
+        if (Cached->Height() == Height && Cached->Style() == Font.iStyle && Cached->Charset() == Font.iCharSet)
+            return Cached;
+    }
+    return nullptr;
+}
+
+ThtFont* ThtFontCache::AddMeasuredFont(const ThtFontInfo& Font, int32_t PixelsPerInch) {
+    auto Owned = std::make_unique<ThtFont>();
+    ThtFont* Result = Owned.get();
+    Result->Assign(Font, PixelsPerInch);
+    const String Key = LowerCase(Font.iName);
+    int32_t Index;
+    if (!FFontsByName.Find(Key, Index)) {
+        auto List = std::make_unique<ThtFontList>();
+        Index = FFontsByName.AddObject(Key, List.get());
+        List.release();
+    }
+    static_cast<ThtFontList*>(FFontsByName.Objects(Index))->Add(std::move(Owned));
+    if (Result->Height() != 0) Measure(*Result);
+    return Result;
+}
+
+std::unique_ptr<ThtFont> ThtFontCache::GetFontLike(ThtFontInfo& Font, int32_t PixelsPerInch) {
+    ThtFont* Cached = FindCachedFont(Font, PixelsPerInch);
+    if (!Cached) Cached = AddMeasuredFont(Font, PixelsPerInch);
+    auto Result = std::make_unique<ThtFont>();
+    Result->Assign(Cached);
+    Result->bgColor = Font.ibgColor;
+    Result->SetColor(Font.iColor);
+    Result->CharExtra = 0;
+    if (VarIsInteger(Font.iCharExtra)) {
+        Result->CharExtra = ClampToInt32(Font.iCharExtra.AsInt64());
+    } else if (VarIsText(Font.iCharExtra) && Font.iCharExtra.AsString() != L"normal") {
+        const double Em = Result->EmSize;
+        Result->CharExtra = RoundInRange(
+            ConvertLengthValue(Font.iCharExtra.AsString(), false, Em, Em, 0, PixelsPerInch));
+        Font.iCharExtra = Result->CharExtra;
+    }
+    return Result;
+}
+
+ThtFontCache& FontCacheInstance() {
+    static ThtFontCache Cache;
+    return Cache;
+}
+
+// ---- Families -----------------------------------------------------------------------------
+
+String ResolveFontFamily(const String& Families) {
+    static const struct {
+        const wchar_t* Generic;
+        const wchar_t* Face;
+    } Generics[] = {{L"serif", L"Times New Roman"},
+                    {L"monospace", L"Courier New"},
+                    {L"sans-serif", L"Arial"},
+                    {L"cursive", L"Lucida Handwriting"},
+                    {L"helvetica", L"Arial"}};
+    String Rest = Families;
+    while (!Rest.empty()) {
+        const size_t Comma = Rest.find(L',');
+        String Entry = Trim(Rest.substr(0, Comma));
+        Rest = Comma == String::npos ? String() : Rest.substr(Comma + 1);
+        if (Entry.empty()) break;
+        for (const auto& G : Generics)
+            if (CompareText(Entry, G.Generic) == 0) Entry = G.Face;
+        if (Entry.size() >= 2 && (Entry.front() == L'"' || Entry.front() == L'\'') && Entry.back() == Entry.front())
+            Entry = Entry.substr(1, Entry.size() - 2);
+        if (PlatformFonts().FontInstalled(Entry)) return Entry;
+    }
+    return String();
+}
+
+// ---- The font side of the properties ----------------------------------------------------
+
+void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
+    Info.ibgColor = FontBG;
+    Info.iColor = VarIsInteger(Props[Color]) ? static_cast<TColor>(Props[Color].AsInt64()) : 0;
+    const String Weight = VarIsText(Props[FontWeight]) ? Props[FontWeight].AsString() : String();
+    const String Decoration = VarIsText(Props[TextDecoration]) ? Props[TextDecoration].AsString() : String();
+    const String Style = VarIsText(Props[FontStyle]) ? Props[FontStyle].AsString() : String();
+    Info.iStyle = TFontStyles();
+    if (Weight.find(L"bold") != String::npos || StrToIntDef(Weight, 0) >= 600) Info.iStyle.Include(fsBold);
+    if (Style == L"italic" || Style == L"oblique") Info.iStyle.Include(fsItalic);
+    if (Decoration.find(L"underline") != String::npos) Info.iStyle.Include(fsUnderline);
+    if (Decoration.find(L"line-through") != String::npos) Info.iStyle.Include(fsStrikeOut);
+    Info.iSize = 0;
+    SlotAsFloat(Props[FontSize], Info.iSize);
+    Info.iCharSet = FCharSet;
+    Info.iCharExtra = Props[LetterSpacing];
+    Info.iName = ResolveFontFamily(VarIsText(Props[FontFamily]) ? Props[FontFamily].AsString() : String());
+    if (Info.iName.empty()) Info.iName = DefFontname;
+}
+
+ThtFont* TProperties::Font() const {
+    if (!TheFont) {
+        ThtFontInfo Info;
+        BuildFontInfo(Info);
+        TheFont = FontCacheInstance().GetFontLike(Info, FPixelsPerInch);
+    }
+    return TheFont.get();
+}
+
+void TProperties::GetFontInfo(TFontInfoArray& AFI) const {
+    if (FIArray) AFI.Assign(*FIArray);
+}
+
+// ---- The fonts of a link's states -----------------------------------------------------------
+
+namespace {
+
+// The link at LinkIndex in pseudo-class Pseudo, as a new entry at At that
+// inherits from the entry below it; the stack owns it.
+TProperties& PushPseudoState(TPropStack& Stack, TStyleList* Styles, int32_t LinkIndex, int32_t At,
+                             const String& Pseudo) {
+    const TProperties& Link = *Stack.Items(LinkIndex);
+    auto Owned = std::make_unique<TProperties>(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch());
+    TProperties& State = *Owned;
+    Stack.Insert(At, std::move(Owned));
+    State.Inherit(Link.PropTag, *Stack.Items(At - 1));
+    // The state stands in the link's place: its ancestors are the link's.
+    State.Combine(Styles, Link.PropSym, Link.PropTag, Link.PropClass, Link.PropID, Pseudo, Link.PropTitle,
+                  Link.PropStyle, nullptr, LinkIndex - 1);
+    State.SetFontBG();
+    return State;
+}
+
+class TCachedPropertyFonts : public IPropertyFonts {
+public:
+    int32_t EmSize(const TProperties& Prop) override { return Prop.Font()->EmSize; }
+    int32_t ExSize(const TProperties& Prop) override { return Prop.Font()->ExSize; }
+
+    void AssignLinkFontInfos(TProperties& Prop, TStyleList* Styles, int32_t Index) override {
+        if (!Prop.PropStack) ListIndexError(Index);
+        TPropStack& Stack = *Prop.PropStack;
+        if (!Prop.FIArray) Prop.FIArray = std::make_unique<TFontInfoArray>();
+        auto& Infos = Prop.FIArray->Ar;
+        TProperties& Link = *Stack.Items(Index);
+        Link.SetFontBG();
+        Link.BuildFontInfo(Infos[0]);
+        PushPseudoState(Stack, Styles, Index, Index + 1, L"visited").BuildFontInfo(Infos[1]);
+        PushPseudoState(Stack, Styles, Index, Index + 2, L"hover").BuildFontInfo(Infos[3]);
+        Stack.Delete(Index + 2);
+        Stack.Delete(Index + 1);
+        PushPseudoState(Stack, Styles, Index, Index + 1, L"hover").BuildFontInfo(Infos[2]);
+        Stack.Delete(Index + 1);
+    }
+};
+
+}  // namespace
+
+IPropertyFonts& SystemPropertyFonts() {
+    static TCachedPropertyFonts Fonts;
+    return Fonts;
+}

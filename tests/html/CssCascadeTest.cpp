@@ -1,0 +1,231 @@
+// The cascade: elements stacked as the document stacks them, each combined
+// with the rules of a style sheet, and the slots it ends with; the fonts of
+// a link's four states.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "html/css/Fonts.h"
+#include "html/css/StyleSheets.h"
+#include "html/layout/Attributes.h"
+#include "tests/html/TableFonts.h"
+
+namespace {
+
+class TSheetList : public TStyleList {
+protected:
+    void NoteHoverRule(bool) override {}
+};
+
+// One element: its symbol, name, attributes ("class=a b;id=x;align=char"),
+// style attribute and pseudo-class.
+struct TElement {
+    TElemSymb Sym;
+    const wchar_t* Tag;
+    const wchar_t* Attributes = L"";
+    const wchar_t* Style = nullptr;
+    const wchar_t* Pseudo = L"";
+};
+
+std::unique_ptr<TAttributeList> AttributesOf(const String& Text) {
+    static const struct {
+        const wchar_t* Name;
+        TAttrSymb Sym;
+    } Names[] = {{L"class", ClassSy}, {L"id", IDSy}, {L"align", AlignSy}, {L"border", BorderSy},
+                 {L"title", TitleSy}, {L"cellspacing", CellSpacingSy}, {L"valign", VAlignSy}};
+    auto List = std::make_unique<TAttributeList>();
+    for (size_t Start = 0; Start < Text.size();) {
+        const size_t End = std::min(Text.find(L';', Start), Text.size());
+        const String Pair = Text.substr(Start, End - Start);
+        const size_t Equals = Pair.find(L'=');
+        for (const auto& N : Names)
+            if (Pair.substr(0, Equals) == N.Name)
+                List->Add(std::make_unique<TAttribute>(N.Sym, 0, N.Name, Pair.substr(Equals + 1), 1252));
+        Start = End + 1;
+    }
+    return List;
+}
+
+// A document's style list read from a sheet, and its property stack with
+// the defaults at the bottom; Push does what the document does for an
+// element it opens.
+class TCascadeFixture {
+public:
+    explicit TCascadeFixture(const String& Sheet, bool Quirks = false) {
+        Styles.SetPixelsPerInch(96);
+        Styles.SetUseQuirksMode(Quirks);
+        Styles.Initialize(L"Times New Roman", L"Courier New", 12, 0x000000, 0xFF0000, 0x800080, 0x0000FF, true, 1252,
+                          1, 8, 10);
+        TBuffer Buffer(Sheet, L"sheet.css", 1200);
+        THtmlStyleTagParser Parser(Quirks);
+        Char Stop;
+        Parser.DoStyle(&Styles, Stop, &Buffer, String(), String(), false);
+        auto Defaults = std::make_unique<TProperties>(&Stack, Quirks, 96);
+        Defaults->CopyDefault(*Styles.DefProp());
+        Stack.Add(std::move(Defaults));
+    }
+
+    TProperties& Push(const TElement& E) {
+        auto Prop = std::make_unique<TProperties>(&Stack, Styles.UseQuirksMode(), 96);
+        Prop->PropSym = E.Sym;
+        Prop->Inherit(E.Tag, *Stack.Last());
+        TProperties& Result = *Prop;
+        Stack.Add(std::move(Prop));
+        Attributes.push_back(AttributesOf(E.Attributes));
+        TProperties* Style = nullptr;
+        if (E.Style) {
+            StyleAttributes.push_back(std::make_unique<TProperties>(Styles.UseQuirksMode(), 96));
+            Style = StyleAttributes.back().get();
+            ParseStyleAttributeText(E.Style, Style);
+        }
+        Result.Combine(&Styles, E.Sym, E.Tag, E.Pseudo, Style, Attributes.back().get(), Stack.Count() - 2);
+        return Result;
+    }
+
+    // Every element pushed in turn; the last.
+    TProperties& PushAll(const std::vector<TElement>& Elements) {
+        TProperties* Last = nullptr;
+        for (const TElement& E : Elements) Last = &Push(E);
+        return *Last;
+    }
+
+    TTableFonts Fonts;
+    TSheetList Styles;
+    TPropStack Stack;
+    std::vector<std::unique_ptr<TAttributeList>> Attributes;
+    std::vector<std::unique_ptr<TProperties>> StyleAttributes;
+};
+
+String SlotText(const Variant& V) {
+    if (VarIsText(V)) return V.AsString();
+    if (VarIsInteger(V)) return IntToStr(V.AsInt64());
+    if (double D; SlotAsFloat(V, D)) return FloatToStr(D);
+    return L"-";
+}
+
+// The slots named, "name=value" each; "-" for a slot without a value.
+String Dump(const TProperties& Prop, std::initializer_list<ThtPropertyIndex> Slots) {
+    String Result;
+    for (ThtPropertyIndex Slot : Slots) {
+        if (!Result.empty()) Result += L" ";
+        Result += String(PropertyNames[Slot]) + L"=" + SlotText(Prop.Props[Slot]);
+    }
+    return Result;
+}
+
+const TElement Body{BodySy, L"body"};
+const TElement Div{DivSy, L"div"};
+const TElement Span{SpanSy, L"span"};
+
+TEST(CssCascade, ElementsGetTheirRulesInOrder) {
+    const struct {
+        const char* Name;
+        const wchar_t* Sheet;
+        std::vector<TElement> Elements;
+        std::initializer_list<ThtPropertyIndex> Slots;
+        const wchar_t* Expected;
+    } Cases[] = {
+        {"important beats later rules and the style attribute",
+         L"p {color: #ff0000 !important} .x {color: #0000ff}",
+         {Body, {PSy, L"p", L"class=x", L"color: #00ff00"}},
+         {Color},
+         L"color=255"},
+        {"inherit keeps the parent's colour", L"div {color: #ff0000} p {color: inherit}",
+         {Body, Div, {PSy, L"p"}}, {Color}, L"color=255"},
+        {"the style attribute beats the sheet", L"p.x#y {color: #0000ff; font-style: italic}",
+         {Body, {PSy, L"p", L"class=x;id=y", L"color: #00ff00"}},
+         {Color, FontStyle},
+         L"color=65280 font-style=italic"},
+        {"descendant and child rules: p in div", L"div p {margin-left: 1px} div > p {margin-right: 2px}",
+         {Body, Div, {PSy, L"p"}}, {MarginLeft, MarginRight}, L"margin-left=1px margin-right=2px"},
+        {"descendant and child rules: p in span in div", L"div p {margin-left: 1px} div > p {margin-right: 2px}",
+         {Body, Div, Span, {PSy, L"p"}}, {MarginLeft, MarginRight}, L"margin-left=1px margin-right=-12345678"},
+        {"an ancestor with several classes matches one of them", L".b p {margin-left: 1px} .c p {margin-right: 2px}",
+         {Body, {DivSy, L"div", L"class=a b"}, {PSy, L"p"}}, {MarginLeft, MarginRight},
+         L"margin-left=1px margin-right=-12345678"},
+        {"classes after the tag, each rule once, the size converted once",
+         L"p {font-size: 2em; color: #ff0000; font-weight: bold} .a {color: #0000ff} .b {font-weight: normal} "
+         L".a.b {font-style: italic}",
+         {Body, {PSy, L"p", L"class=b a"}},
+         {FontSize, Color, FontWeight, FontStyle},
+         L"font-size=24 color=16711680 font-weight=normal font-style=italic"},
+        {"relative sizes follow the parent's", L"div {font-size: 20pt} p {font-size: 50%}",
+         {Body, Div, {PSy, L"p"}}, {FontSize}, L"font-size=10"},
+        {"a text decoration adds to the inherited one", L"p {text-decoration: underline} span {text-decoration: line-through}",
+         {Body, {PSy, L"p"}, Span}, {TextDecoration}, L"text-decoration=underline line-through"},
+        {"ALIGN char on a paragraph", L"", {Body, {PSy, L"p", L"align=char"}}, {TextAlign}, L"text-align=right"},
+        {"ALIGN on a span is no alignment", L"", {Body, {SpanSy, L"span", L"align=center"}}, {TextAlign},
+         L"text-align=left"},
+        {"presentational attributes give way to class rules", L".t {border-top-width: 3px}",
+         {Body, {TableSy, L"table", L"class=t;border=1;cellspacing=4;valign=top"}},
+         {BorderTopWidth, BorderLeftWidth, BorderSpacingHorz, VerticalAlign},
+         L"border-top-width=3px border-left-width=1 thv-border-spacing-horz=4 vertical-align=top"},
+        {"an id subject below a link with a class", L"div #x {font-weight: bold}",
+         {Body, Div, {ASy, L"a", L"class=k;id=x", nullptr, L"link"}}, {FontWeight}, L"font-weight=bold"},
+    };
+    for (const auto& C : Cases) {
+        TCascadeFixture Fixture(C.Sheet);
+        EXPECT_EQ(Dump(Fixture.PushAll(C.Elements), C.Slots), C.Expected) << C.Name;
+    }
+}
+
+TEST(CssCascade, QuirksModeSizesCellsFromTheDefault) {
+    for (bool Quirks : {false, true}) {
+        TCascadeFixture Fixture(L"table {font-size: 20pt} td {font-size: 150%}", Quirks);
+        const TProperties& Cell = Fixture.PushAll({Body, {TableSy, L"table"}, {TRSy, L"tr"}, {TDSy, L"td"}});
+        EXPECT_EQ(Dump(Cell, {FontSize}), Quirks ? L"font-size=18" : L"font-size=30");
+    }
+}
+
+TEST(CssCascade, ElementsRecordTheirIdentityForTheirDescendants) {
+    TCascadeFixture Fixture(L"");
+    Fixture.Push(Body);
+    const TProperties& P = Fixture.Push({PSy, L"p", L"class=b a;id=Main;title=Tip", L"color: red"});
+    EXPECT_EQ(P.PropSym, PSy);
+    EXPECT_EQ(P.PropTag, L"p");
+    EXPECT_EQ(P.PropClass, L"a.b");
+    EXPECT_EQ(P.PropID, L"main");
+    EXPECT_EQ(P.PropTitle, L"Tip");
+    EXPECT_EQ(P.PropStyle, Fixture.StyleAttributes.back().get());
+    EXPECT_TRUE(P.Originals[Color]);
+    EXPECT_EQ(Fixture.Push(Span).PropTitle, L"Tip");  // inherited when the element has none
+}
+
+TEST(CssCascade, LinksGetTheDefaultsAndTheFontsOfTheirStates) {
+    TCascadeFixture Fixture(
+        L"a:link {font-family: Arial} a:visited {font-weight: bold} a:hover {color: #00ff00; "
+        L"text-decoration: none} div a {letter-spacing: 2px}");
+    Fixture.PushAll({Body, Div});
+    const TProperties& Link = Fixture.Push({ASy, L"a", L"", nullptr, L"link"});
+    EXPECT_EQ(Dump(Link, {Color, TextDecoration, FontFamily, LetterSpacing}),
+              L"color=16711680 text-decoration=underline font-family=arial letter-spacing=2px");
+    EXPECT_TRUE(Link.InLink);
+    EXPECT_EQ(Fixture.Stack.Count(), 4);  // the states are gone again
+    ASSERT_TRUE(Link.FIArray);
+    const auto& Ar = Link.FIArray->Ar;
+    const struct {
+        const char* State;
+        TColor Color;
+        bool Bold, Underline;
+    } States[] = {{"link", 0xFF0000, false, true},
+                  {"visited", 0x800080, true, true},
+                  {"hovered", 0x00FF00, false, false},
+                  {"visited and hovered", 0x00FF00, true, false}};
+    for (size_t I = 0; I < 4; ++I) {
+        EXPECT_EQ(Ar[I].iColor, States[I].Color) << States[I].State;
+        EXPECT_EQ(Ar[I].iStyle.Contains(fsBold), States[I].Bold) << States[I].State;
+        EXPECT_EQ(Ar[I].iStyle.Contains(fsUnderline), States[I].Underline) << States[I].State;
+        EXPECT_EQ(Ar[I].iName, L"arial") << States[I].State;
+        EXPECT_EQ(Ar[I].iSize, 12) << States[I].State;
+    }
+
+    // Inside the link the four fonts follow what the element is given.
+    const TProperties& Bold = Fixture.Push({BSy, L"b", L"", L"font-size: 200%; font-family: serif"});
+    ASSERT_TRUE(Bold.FIArray);
+    EXPECT_EQ(Bold.FIArray->Ar[2].iSize, 24);
+    EXPECT_EQ(Bold.FIArray->Ar[2].iName, L"Times New Roman");
+    EXPECT_EQ(Bold.FIArray->Ar[2].iColor, 0x00FF00);
+}
+
+}  // namespace

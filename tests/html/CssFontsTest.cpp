@@ -1,0 +1,256 @@
+// Fonts: the cache measuring each distinct font once and handing out
+// copies, letter spacing, symbol fonts, the choice of a family from a CSS
+// list, and an element's font; through the platform's fonts answered from
+// tables, and under Windows through GDI itself.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "html/css/Fonts.h"
+#include "html/css/StyleList.h"
+#include "tests/html/TableFonts.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
+
+ThtFontInfo InfoOf(const String& Name, double Size, TFontCharset CharSet = 1, const Variant& CharExtra = Variant()) {
+    ThtFontInfo Info;
+    Info.iName = Name;
+    Info.iSize = Size;
+    Info.iCharSet = CharSet;
+    Info.iCharExtra = CharExtra;
+    return Info;
+}
+
+TEST(CssFonts, EachDistinctFontIsMeasuredOnceAndCopied) {
+    TTableFonts Platform;
+    ThtFontCache Cache;
+    ThtFontInfo First = InfoOf(L"Arial", 12);
+    First.iColor = 0x0000FF;
+    ThtFontInfo Second = InfoOf(L"ARIAL", 12);
+    Second.iColor = 0x00FF00;
+    Second.ibgColor = 0x123456;
+    const auto A = Cache.GetFontLike(First, 96);
+    const auto B = Cache.GetFontLike(Second, 96);
+    ASSERT_EQ(Platform.Measured.size(), 1u);
+    EXPECT_EQ(Platform.Measured[0].Height, -16);
+    EXPECT_NE(A.get(), B.get());
+    EXPECT_EQ(A->Color(), 0x0000FF);
+    EXPECT_EQ(B->Color(), 0x00FF00);
+    EXPECT_EQ(B->bgColor, 0x123456);
+    for (const ThtFont* F : {A.get(), B.get()}) {
+        EXPECT_EQ(F->Height(), -16);
+        EXPECT_EQ(F->tmHeight, 20);
+        EXPECT_EQ(F->EmSize, 16);
+        EXPECT_EQ(F->ExSize, 8);
+        EXPECT_EQ(F->tmAveCharWidth, 8);
+    }
+
+    // Another size, style, character set or resolution is another font.
+    ThtFontInfo Bold = InfoOf(L"arial", 12);
+    Bold.iStyle.Include(fsBold);
+    ThtFontInfo Greek = InfoOf(L"arial", 12, 161);
+    ThtFontInfo Larger = InfoOf(L"arial", 13);
+    ThtFontInfo Same = InfoOf(L"arial", 12);
+    for (ThtFontInfo* Info : {&Bold, &Greek, &Larger}) Cache.GetFontLike(*Info, 96);
+    Cache.GetFontLike(Same, 120);
+    EXPECT_EQ(Platform.Measured.size(), 6u);  // the Greek font twice: as the default set, then as its own
+    Cache.Clear();
+    Cache.GetFontLike(Same, 96);
+    EXPECT_EQ(Platform.Measured.size(), 7u);
+}
+
+TEST(CssFonts, FontsThatAreNotMeasured) {
+    TTableFonts Platform;
+    ThtFontCache Cache;
+    ThtFontInfo Zero = InfoOf(L"Arial", 0.2);  // rounds to height 0
+    const auto Font = Cache.GetFontLike(Zero, 96);
+    EXPECT_TRUE(Platform.Measured.empty());
+    EXPECT_EQ(Font->Height(), 0);
+    EXPECT_EQ(Font->tmHeight, 0);
+    EXPECT_EQ(Font->EmSize, 0);
+    EXPECT_EQ(Font->ExSize, 0);
+
+    Platform.Failing = true;
+    ThtFontInfo Greek = InfoOf(L"Wingdings", 12, 161);
+    const auto Failed = Cache.GetFontLike(Greek, 96);
+    EXPECT_EQ(Failed->Charset(), 161);  // back to the set asked for
+    EXPECT_EQ(Failed->EmSize, 0);
+}
+
+TEST(CssFonts, SymbolFontsKeepTheSymbolSet) {
+    TTableFonts Platform;
+    ThtFontCache Cache;
+    ThtFontInfo Info = InfoOf(L"Wingdings", 12, 0);
+    const auto Font = Cache.GetFontLike(Info, 96);
+    EXPECT_EQ(Font->Charset(), htSymbolCharSet);
+    EXPECT_EQ(Font->tmCharset, htSymbolCharSet);
+    // Measured with the default set first, then once more as what it is.
+    ASSERT_EQ(Platform.Measured.size(), 2u);
+    EXPECT_EQ(Platform.Measured[0].CharSet, htDefaultCharSet);
+    EXPECT_EQ(Platform.Measured[1].CharSet, htSymbolCharSet);
+    ThtFontInfo Ansi = InfoOf(L"Arial", 12, 0);
+    EXPECT_EQ(Cache.GetFontLike(Ansi, 96)->Charset(), 0);
+}
+
+TEST(CssFonts, LetterSpacing) {
+    TTableFonts Platform;
+    ThtFontCache Cache;
+    const struct {
+        Variant Given;
+        int32_t CharExtra;
+        const wchar_t* StoredBack;  // the info's value after the request, as text
+    } Cases[] = {
+        {Variant(), 0, L""},
+        {Variant(L"normal"), 0, L"normal"},
+        {Variant(3), 3, L"3"},
+        {Variant(L"0.5em"), 8, L"8"},  // against the font's own em size of 16
+        {Variant(L"2px"), 2, L"2"},
+        {Variant(L"99999999999px"), IntMax, L"2147483647"},
+        {Variant(L"-99999999999px"), IntMin, L"-2147483648"},
+        {Variant(int64_t{1} << 40), IntMax, L"1099511627776"},
+    };
+    for (const auto& C : Cases) {
+        ThtFontInfo Info = InfoOf(L"Arial", 12, 1, C.Given);
+        EXPECT_EQ(Cache.GetFontLike(Info, 96)->CharExtra, C.CharExtra) << C.StoredBack;
+        const String Stored = Info.iCharExtra.VarType() == varEmpty ? String() : Info.iCharExtra.AsString();
+        EXPECT_EQ(Stored, C.StoredBack);
+    }
+    EXPECT_EQ(Platform.Measured.size(), 1u);
+}
+
+TEST(CssFonts, HeightsOfAnySizeStayInRange) {
+    TTableFonts Platform;
+    ThtFontCache Cache;
+    const struct {
+        double Size;
+        int32_t Height;
+    } Cases[] = {{1e300, -IntMax}, {-1e300, IntMax}, {std::numeric_limits<double>::quiet_NaN(), 0}, {10.5, -14}};
+    for (const auto& C : Cases) {
+        ThtFontInfo Info = InfoOf(L"Arial", C.Size);
+        const auto Font = Cache.GetFontLike(Info, 96);
+        EXPECT_EQ(Font->Height(), C.Height) << C.Size;
+        Cache.GetFontLike(Info, 96);
+    }
+    EXPECT_EQ(Platform.Measured.size(), 3u);  // each once; height 0 is not measured
+}
+
+TEST(CssFonts, FamilyListsResolveToAnInstalledFace) {
+    TTableFonts Platform;
+    const struct {
+        const wchar_t* List;
+        const wchar_t* Face;
+    } Cases[] = {
+        {L"Nowhere, Arial", L"Arial"},
+        {L"nowhere,arial ,Times New Roman", L"arial"},
+        {L"\"Courier New\", serif", L"Courier New"},
+        {L"'Nowhere', serif", L"Times New Roman"},
+        {L"Sans-Serif", L"Arial"},
+        {L"monospace", L"Courier New"},
+        {L"Helvetica", L"Arial"},
+        {L"cursive, serif", L"Times New Roman"},  // no handwriting face here
+        {L"'serif', monospace", L"Courier New"},  // a quoted generic name is a face name
+        {L"Nowhere, , Arial", L""},
+        {L"", L""},
+        {L"\"Arial'", L""},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(ResolveFontFamily(C.List), C.Face) << C.List;
+}
+
+TEST(CssFonts, AnElementsFontIsMadeOnceFromItsSlots) {
+    TTableFonts Platform;
+    FontCacheInstance().Clear();
+    TProperties Prop(false, 96);
+    Prop.DefFontname = L"Default Face";
+    Prop.Assign(L"Nowhere, , Arial", FontFamily);
+    Prop.Assign(15.0, FontSize);
+    Prop.Assign(L"oblique", FontStyle);
+    Prop.Assign(L"underline line-through", TextDecoration);
+    Prop.Assign(0x00FF00, Color);
+    Prop.Assign(L"1px", LetterSpacing);
+    Prop.Props[FontWeight] = L"700";  // inherited, not given
+    Prop.FontBG = 0x112233;
+    ThtFont* Font = Prop.Font();
+    EXPECT_EQ(Font->Name(), L"Default Face");
+    EXPECT_EQ(Font->Height(), -20);
+    EXPECT_TRUE(Font->Style().Contains(fsBold));
+    EXPECT_TRUE(Font->Style().Contains(fsItalic));
+    EXPECT_TRUE(Font->Style().Contains(fsUnderline));
+    EXPECT_TRUE(Font->Style().Contains(fsStrikeOut));
+    EXPECT_EQ(Font->Color(), 0x00FF00);
+    EXPECT_EQ(Font->bgColor, 0x112233);
+    EXPECT_EQ(Font->CharExtra, 1);
+    EXPECT_EQ(Prop.EmSize(), 20);
+    EXPECT_EQ(Prop.ExSize(), 10);
+    EXPECT_EQ(Prop.Font(), Font);
+
+    // A copy has a font of its own; Update drops the font for a new one.
+    TProperties Copy(Prop);
+    EXPECT_NE(Copy.Font(), Font);
+    EXPECT_EQ(Copy.Font()->EmSize, 20);
+    Prop.Props[FontWeight] = L"normal";
+    EXPECT_TRUE(Prop.Font()->Style().Contains(fsBold));  // not renewed by a change of its slots
+    Prop.Update(TProperties(false, 96), nullptr, 0);  // a parent with no weight
+    EXPECT_FALSE(Prop.Font()->Style().Contains(fsBold));
+    EXPECT_EQ(Platform.Measured.size(), 4u);  // each ANSI font twice: as the default set, then as ANSI
+    FontCacheInstance().Clear();
+}
+
+#ifdef _WIN32
+
+TEST(CssFontsUnderWindows, GdiMeasuresAFont) {
+    ThtFontCache Cache;
+    ThtFontInfo Info = InfoOf(L"Arial", 12);
+    const auto Font = Cache.GetFontLike(Info, 96);
+    // A negative height asks for characters of that height (Wine's
+    // replacement faces round it a pixel down).
+    EXPECT_NEAR(Font->EmSize, 16, 1);
+    EXPECT_GT(Font->tmHeight, 16);
+    EXPECT_GT(Font->tmAveCharWidth, 0);
+    EXPECT_GE(Font->tmMaxCharWidth, Font->tmAveCharWidth);
+    EXPECT_GT(Font->tmDescent, 0);
+    EXPECT_EQ(ResolveFontFamily(L"Nowhere Face, Arial"), L"Arial");
+}
+
+TEST(CssFontsUnderWindows, WingdingsKeepsTheSymbolSet) {
+    if (!SystemPlatformFonts().FontInstalled(L"Wingdings"))
+        GTEST_SKIP() << "EnumFontFamiliesExW lists no Wingdings: the prefix lacks the fonts-wine faces";
+    ThtFontCache Cache;
+    ThtFontInfo Info = InfoOf(L"Wingdings", 12, 0);  // asked for as ANSI_CHARSET
+    const auto Font = Cache.GetFontLike(Info, 96);
+    EXPECT_EQ(Font->Charset(), SYMBOL_CHARSET);
+    EXPECT_EQ(Font->tmCharset, SYMBOL_CHARSET);
+    EXPECT_NEAR(Font->EmSize, 16, 1);
+}
+
+TEST(CssFontsUnderWindows, TheCacheHoldsNoGdiFonts) {
+    const DWORD Before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (Before == 0) GTEST_SKIP() << "GetGuiResources(GR_GDIOBJECTS) counts no GDI objects here";
+    ThtFontCache Cache;
+    for (int32_t Size = 1; Size <= 200; ++Size) {
+        ThtFontInfo Info = InfoOf(L"Arial", Size);
+        Cache.GetFontLike(Info, 96);
+    }
+    EXPECT_LT(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), Before + 10);
+}
+
+TEST(CssFontsUnderWindows, ACanvasTakesTheFontAndItsLetterSpacing) {
+    ThtFontCache Cache;
+    ThtFontInfo Info = InfoOf(L"Arial", 12, 1, 3);
+    const auto Font = Cache.GetFontLike(Info, 96);
+    TBitmap Bitmap(10, 10);
+    Font->AssignToCanvas(Bitmap.Canvas());
+    EXPECT_EQ(Bitmap.Canvas()->Font()->Name(), L"Arial");
+    EXPECT_EQ(Bitmap.Canvas()->Font()->Height(), -16);
+    EXPECT_EQ(GetTextCharacterExtra(Bitmap.Canvas()->Handle()), 3);
+}
+
+#endif
+
+}  // namespace
