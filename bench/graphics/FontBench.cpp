@@ -92,8 +92,10 @@ TOutlineSum OurFlatOutlines(TFontReader& Reader, const std::vector<uint32_t>& Co
 
 // FreeType's outline handed to our flattener, contour by contour, as the
 // reader flattens its own: a line to a point equal to the last adds none.
+// Each glyph's polygons are made, as ours are, before they are summed.
 struct TFlattening {
     TPathD Path;
+    TPathsD Glyph;
     bool EndsInLine = false;
     TOutlineSum Sum;
 
@@ -105,8 +107,13 @@ struct TFlattening {
     // leaves implied (a closing curve ends at the start on both sides).
     void Close() {
         if (EndsInLine && Path.size() > 1 && PointsEqual(Path.back(), Path.front())) Path.pop_back();
-        if (!Path.empty()) Sum.Add(Path);
-        Path.clear();
+        if (!Path.empty()) Glyph.push_back(std::move(Path));
+        Path = TPathD();
+    }
+    void EndGlyph() {
+        Close();
+        for (const TPathD& Contour : Glyph) Sum.Add(Contour);
+        Glyph = TPathsD();
     }
 };
 
@@ -126,14 +133,15 @@ TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Code
     };
     Funcs.conic_to = [](const FT_Vector* Control, const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
-        JoinPathTo(F->Path, FlattenQuadBezierSegment(F->Path.back(), TFlattening::At(Control), TFlattening::At(To), 0));
+        const TPointD From = F->Path.back();  // a copy: the path grows
+        AppendFlatQuadBezier(F->Path, From, TFlattening::At(Control), TFlattening::At(To), 0);
         F->EndsInLine = false;
         return 0;
     };
     Funcs.cubic_to = [](const FT_Vector* C1, const FT_Vector* C2, const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
-        JoinPathTo(F->Path, FlattenCubicBezierSegment(F->Path.back(), TFlattening::At(C1), TFlattening::At(C2),
-                                                      TFlattening::At(To), 0));
+        const TPointD From = F->Path.back();
+        AppendFlatCubicBezier(F->Path, From, TFlattening::At(C1), TFlattening::At(C2), TFlattening::At(To), 0);
         F->EndsInLine = false;
         return 0;
     };
@@ -142,7 +150,7 @@ TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Code
     for (uint32_t Code : Codes) {
         if (FT_Load_Glyph(Face, FT_Get_Char_Index(Face, Code), FT_LOAD_NO_SCALE) != 0) continue;
         FT_Outline_Decompose(&Face->glyph->outline, &Funcs, &Flattening);
-        Flattening.Close();
+        Flattening.EndGlyph();
     }
     return Flattening.Sum;
 }
