@@ -210,10 +210,10 @@ void MeasureRotation() {
 
 int main() {
     std::printf(
-        "best of %d runs; Mpixel/s of the target; ratio = pixman's time / ours, when the largest channel "
-        "difference is at most %d\n",
-        Repetitions, ChannelTolerance);
-    std::printf("%-22s %-18s | %8s | %-9s %8s %6s | largest difference\n", "case", "our resampler", "ours", "pixman",
+        "best of %d runs; Mpixel/s of the target; ratio = pixman's time / ours, when at most %.0f %% of the "
+        "pixels inside differ by more than %d in a channel\n",
+        Repetitions, DifferentTolerance * 100, ChannelTolerance);
+    std::printf("%-22s %-18s | %8s | %-9s %8s %6s | pixels that differ\n", "case", "our resampler", "ours", "pixman",
                 "", "ratio");
     MeasureResize(256, 16);
     MeasureResize(16, 256);
