@@ -10,6 +10,9 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using String = std::wstring;  // UTF-16 on Windows, UTF-32 under the native build
 using Char = wchar_t;
@@ -21,7 +24,15 @@ using TDate = TDateTime;   // the date part alone
 using TTime = TDateTime;   // the time of day alone
 
 // The class library's Round: the nearest integer, a half to the even one.
-inline int64_t Round(double Value) { return std::llrint(Value); }
+// On x86-64 the conversion instruction itself (what llrint does in the
+// default rounding mode, without a call into the C library).
+inline int64_t Round(double Value) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    return _mm_cvtsd_si64(_mm_set_sd(Value));
+#else
+    return std::llrint(Value);
+#endif
+}
 
 // A set of the values of an unscoped enumeration whose values lie below N.
 // A set of at most 8, 16 or 32 values takes 1, 2 or 4 bytes, so that it can

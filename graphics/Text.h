@@ -192,6 +192,7 @@ public:
     // The raw contours of a glyph and its header, before implied points and
     // flattening; empty for a glyph without outline or an invalid index.
     TPathsEx ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header);
+    uint16_t NumGlyphs() const { return fTbl_maxp.numGlyphs; }
 
 protected:
     void* Supports(const TGUID& IID) override;
@@ -230,7 +231,6 @@ private:
     // MinLength long.
     bool TableCursor(int32_t Which, uint32_t MinLength, TFontCursor& Cursor) const;
     uint32_t GlyphOffset(uint16_t Glyph) const;
-    uint16_t NumGlyphs() const { return fTbl_maxp.numGlyphs; }
 
     TFontManager* fFontManager = nullptr;
     bool fDestroying = false;

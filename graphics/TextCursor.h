@@ -22,12 +22,47 @@ public:
     void Skip(uint64_t Count) { fPos = Count < Remaining() ? fPos + Count : fEnd; }
 
     // Count bytes in place, or False (and the position at the window's end).
-    bool Take(size_t Count, const Byte*& Bytes);
-    bool ReadUInt8(Byte& Value);
-    bool ReadInt8(int8_t& Value);
-    bool ReadUInt16BE(uint16_t& Value);
-    bool ReadInt16BE(int16_t& Value);
-    bool ReadUInt32BE(uint32_t& Value);
+    // The small reads are inline: a glyph's outline reads one or two bytes
+    // a coordinate.
+    bool Take(size_t Count, const Byte*& Bytes) {
+        if (fPos > fEnd || fEnd - fPos < Count) {
+            fPos = fEnd;
+            return false;
+        }
+        Bytes = fData + fPos;
+        fPos += Count;
+        return true;
+    }
+    bool ReadUInt8(Byte& Value) {
+        const Byte* P;
+        if (!Take(1, P)) return false;
+        Value = P[0];
+        return true;
+    }
+    bool ReadInt8(int8_t& Value) {
+        const Byte* P;
+        if (!Take(1, P)) return false;
+        Value = int8_t(P[0]);
+        return true;
+    }
+    bool ReadUInt16BE(uint16_t& Value) {
+        const Byte* P;
+        if (!Take(2, P)) return false;
+        Value = uint16_t(P[0] << 8 | P[1]);
+        return true;
+    }
+    bool ReadInt16BE(int16_t& Value) {
+        uint16_t U;
+        if (!ReadUInt16BE(U)) return false;
+        Value = int16_t(U);
+        return true;
+    }
+    bool ReadUInt32BE(uint32_t& Value) {
+        const Byte* P;
+        if (!Take(4, P)) return false;
+        Value = uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3];
+        return true;
+    }
     bool ReadUInt64BE(uint64_t& Value);
     bool ReadF2Dot14(double& Value);
     bool ReadFixed(float& Value);

@@ -4,6 +4,8 @@
 #include "Draw.h"
 #include "TextCursor.h"
 
+#include <span>
+
 namespace {
 
 enum { tblLoca = 5, tblGlyf = 6 };  // indexes into fTblIdxes
@@ -53,51 +55,51 @@ TPointEx ImpliedPoint(const TPointEx& A, const TPointEx& B) {
 }
 
 // Inserts the on-curve midpoint between two off-curve points in a row, and
-// starts each contour on the curve: at its first point when that is on it,
-// else at its last point when that is, else midway between the two.
-TPathsEx AddImpliedPoints(const TPathsEx& Paths) {
-    TPathsEx Result;
-    Result.reserve(Paths.size());
-    for (const TPathEx& Path : Paths) {
-        if (Path.empty()) continue;
-        TPathEx Out;
-        Out.reserve(Path.size() * 3 / 2 + 1);
-        size_t First = 0, End = Path.size();
-        if (Path[0].flag & OnCurve)
-            Out.push_back(Path[First++]);
-        else if (Path.back().flag & OnCurve)
-            Out.push_back(Path[--End]);
+// starts the contour on the curve: at its first point when that is on it,
+// else at its last point when that is, else midway between the two. Out is
+// cleared first (a buffer reused from contour to contour).
+void AddImpliedPoints(const TPathEx& Path, TPathEx& Out) {
+    Out.clear();
+    size_t First = 0, End = Path.size();
+    if (Path[0].flag & OnCurve)
+        Out.push_back(Path[First++]);
+    else if (Path.back().flag & OnCurve)
+        Out.push_back(Path[--End]);
+    else
+        Out.push_back(ImpliedPoint(Path.back(), Path[0]));
+    bool LastOnCurve = true;
+    for (size_t K = First; K < End; ++K) {
+        if (Path[K].flag & OnCurve)
+            LastOnCurve = true;
+        else if (LastOnCurve)
+            LastOnCurve = false;
         else
-            Out.push_back(ImpliedPoint(Path.back(), Path[0]));
-        bool LastOnCurve = true;
-        for (size_t K = First; K < End; ++K) {
-            if (Path[K].flag & OnCurve)
-                LastOnCurve = true;
-            else if (LastOnCurve)
-                LastOnCurve = false;
-            else
-                Out.push_back(ImpliedPoint(Path[K - 1], Path[K]));
-            Out.push_back(Path[K]);
-        }
-        Result.push_back(std::move(Out));
+            Out.push_back(ImpliedPoint(Path[K - 1], Path[K]));
+        Out.push_back(Path[K]);
     }
-    return Result;
 }
 
-// Each off-curve point is the control point of a curve between its
-// neighbours (the last one's curve ends at the contour's first point).
-TPathsD FlattenGlyphPaths(const TPathsEx& Paths) {
+// The raw contours as polygons, their implied points added: each off-curve
+// point is the control point of a curve between its neighbours (the last
+// one's curve ends at the contour's first point).
+TPathsD FlattenGlyphPaths(const TPathsEx& Contours) {
     TPathsD Result;
-    Result.reserve(Paths.size());
-    for (const TPathEx& Path : Paths) {
-        TPathD Out{Path[0].pt};
+    Result.reserve(Contours.size());
+    TPathEx Path;
+    for (const TPathEx& Contour : Contours) {
+        if (Contour.empty()) continue;
+        AddImpliedPoints(Contour, Path);
+        TPathD Out;
+        // Room for a few points a curve, so that the path seldom grows.
+        Out.reserve(Path.size() * 4);
+        Out.push_back(Path[0].pt);
         for (size_t J = 1; J < Path.size(); ++J) {
             if (Path[J].flag & OnCurve) {
                 if (!PointsEqual(Out.back(), Path[J].pt)) AddPointToPath(Out, Path[J].pt);
                 continue;
             }
             const TPointD& End = J + 1 < Path.size() ? Path[J + 1].pt : Path[0].pt;
-            JoinPathTo(Out, FlattenQuadBezierSegment(Path[J - 1].pt, Path[J].pt, End, 0));
+            AppendFlatQuadBezier(Out, Path[J - 1].pt, Path[J].pt, End, 0);
         }
         Result.push_back(std::move(Out));
     }
@@ -130,8 +132,8 @@ TPathsEx TFontReader::ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header) {
     return Paths;
 }
 
-bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths,
-                                std::vector<uint16_t>& Chain, int32_t& Budget) {
+bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, std::vector<uint16_t>& Chain,
+                                int32_t& Budget) {
     if (std::find(Chain.begin(), Chain.end(), Glyph) != Chain.end()) return false;
     TFontCursor Cursor(*fStream);
     if (int32_t(Chain.size()) > MaxComponentDepth || --Budget < 0 || !GlyphCursor(Glyph, Cursor)) return true;
@@ -151,52 +153,54 @@ bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsE
 
 int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths) {
     if (NumContours == 0) return 0;
-    std::vector<uint16_t> EndPts(static_cast<size_t>(NumContours));
-    for (size_t I = 0; I < EndPts.size(); ++I)
+    // The contours are sized from their end points and filled in place, flags
+    // first, then x, then y; a read that fails takes them back out.
+    const size_t FirstContour = Paths.size();
+    const auto Fail = [&Paths, FirstContour] {
+        Paths.resize(FirstContour);
+        return 0;
+    };
+    size_t PointCount = 0;
+    for (int16_t C = 0; C < NumContours; ++C) {
+        uint16_t EndPt;
         // Each contour ends after the one before it.
-        if (!Cursor.ReadUInt16BE(EndPts[I]) || (I > 0 && EndPts[I] <= EndPts[I - 1])) return 0;
-    uint16_t InstructionLength = 0;
-    if (!Cursor.ReadUInt16BE(InstructionLength)) return 0;
-    Cursor.Skip(InstructionLength);
-    const size_t PointCount = size_t(EndPts.back()) + 1;
-    std::vector<Byte> Flags(PointCount);
-    Byte Repeat = 0;
-    for (size_t I = 0; I < PointCount; ++I) {
-        if (Repeat > 0) {
-            --Repeat;
-            Flags[I] = Flags[I - 1];
-            continue;
-        }
-        if (!Cursor.ReadUInt8(Flags[I])) return 0;
-        if ((Flags[I] & 0x08) && !Cursor.ReadUInt8(Repeat)) return 0;
+        if (!Cursor.ReadUInt16BE(EndPt) || (C > 0 && EndPt < PointCount)) return Fail();
+        Paths.emplace_back(size_t(EndPt) + 1 - PointCount);
+        PointCount = size_t(EndPt) + 1;
     }
-    std::vector<TPointD> Points(PointCount);
+    uint16_t InstructionLength = 0;
+    if (!Cursor.ReadUInt16BE(InstructionLength)) return Fail();
+    Cursor.Skip(InstructionLength);
+    const auto Contours = std::span(Paths).subspan(FirstContour);
+    Byte Flag = 0, Repeat = 0;
+    for (TPathEx& Contour : Contours)
+        for (TPointEx& Point : Contour) {
+            if (Repeat > 0) {
+                --Repeat;
+            } else if (!Cursor.ReadUInt8(Flag) || ((Flag & 0x08) && !Cursor.ReadUInt8(Repeat))) {
+                return Fail();
+            }
+            Point.flag = Flag;
+        }
     // X then y: a byte with its sign in SameOrPositive, unchanged, or a word.
     const auto ReadCoords = [&](Byte ShortBit, Byte SameOrPositive, double TPointD::*Axis) {
         int32_t Value = 0;
-        for (size_t I = 0; I < PointCount; ++I) {
-            if (Flags[I] & ShortBit) {
-                Byte Delta;
-                if (!Cursor.ReadUInt8(Delta)) return false;
-                Value += (Flags[I] & SameOrPositive) ? Delta : -int32_t(Delta);
-            } else if (!(Flags[I] & SameOrPositive)) {
-                int16_t Delta;
-                if (!Cursor.ReadInt16BE(Delta)) return false;
-                Value += Delta;
+        for (TPathEx& Contour : Contours)
+            for (TPointEx& Point : Contour) {
+                if (Point.flag & ShortBit) {
+                    Byte Delta;
+                    if (!Cursor.ReadUInt8(Delta)) return false;
+                    Value += (Point.flag & SameOrPositive) ? Delta : -int32_t(Delta);
+                } else if (!(Point.flag & SameOrPositive)) {
+                    int16_t Delta;
+                    if (!Cursor.ReadInt16BE(Delta)) return false;
+                    Value += Delta;
+                }
+                Point.pt.*Axis = Value;
             }
-            Points[I].*Axis = Value;
-        }
         return true;
     };
-    if (!ReadCoords(0x02, 0x10, &TPointD::X) || !ReadCoords(0x04, 0x20, &TPointD::Y)) return 0;
-    size_t First = 0;
-    for (uint16_t Last : EndPts) {
-        TPathEx Contour;
-        Contour.reserve(Last + 1 - First);
-        for (size_t I = First; I <= Last; ++I) Contour.push_back({Points[I], Flags[I]});
-        Paths.push_back(std::move(Contour));
-        First = size_t(Last) + 1;
-    }
+    if (!ReadCoords(0x02, 0x10, &TPointD::X) || !ReadCoords(0x04, 0x20, &TPointD::Y)) return Fail();
     return int32_t(PointCount);
 }
 
@@ -249,7 +253,7 @@ TGlyphInfo TFontReader::GlyphInfoOfIndex(uint16_t Glyph) {
     Result.glyphIdx = Glyph;
     Result.unitsPerEm = fTbl_head.unitsPerEm;
     const TPathsEx Raw = ReadGlyph(Glyph, Result.glyf);
-    if (!Raw.empty()) Result.paths = FlattenGlyphPaths(AddImpliedPoints(Raw));
+    if (!Raw.empty()) Result.paths = FlattenGlyphPaths(Raw);
     Result.kernList = KernListOf(Glyph);
     return Result;
 }
@@ -284,8 +288,8 @@ int32_t TFontReader::Weight() {
     int64_t Sum = 0;
     // A 'G' without area has no ink to measure.
     if (Bounds.Width() > 0 && Bounds.Height() > 0) {
-        const TPathsD Fitted = ScalePathsXY(ShiftPaths(Glyph.paths, -Bounds.Left, -Bounds.Top), 16 / Bounds.Width(),
-                                            16 / Bounds.Height());
+        const TPathsD Fitted =
+            ScalePathsXY(ShiftPaths(Glyph.paths, -Bounds.Left, -Bounds.Top), 16 / Bounds.Width(), 16 / Bounds.Height());
         TRaster32 Image(16, 16);
         FillPathsWithColor(&Image, Fitted, frEvenOdd, 0xFF000000);
         for (TColor32 Pixel : Image.Pixels()) Sum += Pixel >> 24;

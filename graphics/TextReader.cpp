@@ -63,51 +63,6 @@ void TFontCursor::Restrict(uint64_t Start, uint64_t Length) {
     fEnd = std::min(Start + Length, fEnd);
 }
 
-bool TFontCursor::Take(size_t Count, const Byte*& Bytes) {
-    if (fPos > fEnd || fEnd - fPos < Count) {
-        fPos = fEnd;
-        return false;
-    }
-    Bytes = fData + fPos;
-    fPos += Count;
-    return true;
-}
-
-bool TFontCursor::ReadUInt8(Byte& Value) {
-    const Byte* P;
-    if (!Take(1, P)) return false;
-    Value = P[0];
-    return true;
-}
-
-bool TFontCursor::ReadInt8(int8_t& Value) {
-    const Byte* P;
-    if (!Take(1, P)) return false;
-    Value = int8_t(P[0]);
-    return true;
-}
-
-bool TFontCursor::ReadUInt16BE(uint16_t& Value) {
-    const Byte* P;
-    if (!Take(2, P)) return false;
-    Value = uint16_t(P[0] << 8 | P[1]);
-    return true;
-}
-
-bool TFontCursor::ReadInt16BE(int16_t& Value) {
-    uint16_t U;
-    if (!ReadUInt16BE(U)) return false;
-    Value = int16_t(U);
-    return true;
-}
-
-bool TFontCursor::ReadUInt32BE(uint32_t& Value) {
-    const Byte* P;
-    if (!Take(4, P)) return false;
-    Value = uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3];
-    return true;
-}
-
 bool TFontCursor::ReadUInt64BE(uint64_t& Value) {
     uint32_t High, Low;
     if (!ReadUInt32BE(High) || !ReadUInt32BE(Low)) return false;
@@ -307,11 +262,11 @@ bool TFontReader::ReadNameTable() {
                                        {8, &fFontInfo.manufacturer}}};
     for (uint32_t I = 0; I < fTbl_name.count; ++I) {
         uint16_t PlatformID, EncodingID, LanguageID, NameID, Length, Offset;
-        if (!Cursor.ReadUInt16BE(PlatformID) || !Cursor.ReadUInt16BE(EncodingID) ||
-            !Cursor.ReadUInt16BE(LanguageID) || !Cursor.ReadUInt16BE(NameID) || !Cursor.ReadUInt16BE(Length) ||
-            !Cursor.ReadUInt16BE(Offset))
+        if (!Cursor.ReadUInt16BE(PlatformID) || !Cursor.ReadUInt16BE(EncodingID) || !Cursor.ReadUInt16BE(LanguageID) ||
+            !Cursor.ReadUInt16BE(NameID) || !Cursor.ReadUInt16BE(Length) || !Cursor.ReadUInt16BE(Offset))
             break;
-        const auto Slot = std::find_if(Slots.begin(), Slots.end(), [&](const TNameSlot& S) { return S.NameID == NameID; });
+        const auto Slot =
+            std::find_if(Slots.begin(), Slots.end(), [&](const TNameSlot& S) { return S.NameID == NameID; });
         const int32_t Rank = NameRank(PlatformID, LanguageID);
         if (Slot == Slots.end() || Rank >= Slot->Rank) continue;
         TFontCursor Text = Cursor;
@@ -536,7 +491,8 @@ uint16_t TFontReader::GlyphIndexOf(uint32_t Code) {
     } else if (!fFormat12CodeMap.empty()) {
         for (const TFormat12Group& Group : fFormat12CodeMap) {
             if (Group.endCharCode < Code) continue;
-            if (Code >= Group.startCharCode) Glyph = uint16_t((Group.startGlyphCode & 0xFFFF) + Code - Group.startCharCode);
+            if (Code >= Group.startCharCode)
+                Glyph = uint16_t((Group.startGlyphCode & 0xFFFF) + Code - Group.startCharCode);
             break;
         }
     } else if (Code < 0xFFFF && !fFormat4CodeMap.empty()) {

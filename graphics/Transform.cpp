@@ -135,8 +135,8 @@ bool IsPureScaleMatrix(const TMatrixD& M, double Sx, double Sy) {
     const auto Same = [](double A, double B) {
         return std::abs(A - B) <= std::max(std::min(std::abs(A), std::abs(B)) * 1e-12, 1e-12);
     };
-    return Same(M[0][0], Sx) && Same(M[1][1], Sy) && M[0][1] == 0 && M[1][0] == 0 && M[2][0] == 0 &&
-           M[2][1] == 0 && M[2][2] == 1;
+    return Same(M[0][0], Sx) && Same(M[1][1], Sy) && M[0][1] == 0 && M[1][0] == 0 && M[2][0] == 0 && M[2][1] == 0 &&
+           M[2][2] == 1;
 }
 
 void TransformPath(const TMatrixD& Matrix, TPathD& Path) {
@@ -206,23 +206,4 @@ TPoint TransformImageAffine(TRaster32* Src, TRaster32* TargetImg, const TMatrixD
         }
     TargetImg->AssignPixelArray(std::move(Pixels), W, H);
     return Result;
-}
-
-void TColorAccumulator::Add(TColor32 Color, int32_t Weight) {
-    count += Weight;
-    const TARGB C = TARGB::Of(Color);
-    if (C.A == 0) return;
-    const int64_t Aw = int64_t(C.A) * Weight;
-    alphaSum += Aw;
-    redSum += Aw * C.R;
-    greenSum += Aw * C.G;
-    blueSum += Aw * C.B;
-}
-
-TColor32 TColorAccumulator::GetColor() const {
-    if (alphaSum <= 0 || count <= 0) return 0;
-    const int64_t Alpha = std::min<int64_t>((alphaSum + count / 2) / count, 255);
-    const double Inv = alphaSum < int64_t(ReciprocalTable.size()) ? ReciprocalTable[size_t(alphaSum)] : 1.0 / double(alphaSum);
-    const auto Channel = [Inv](int64_t Sum) { return Sum > 0 ? Byte(std::min<int64_t>(Round(double(Sum) * Inv), 255)) : Byte(0); };
-    return TARGB{Channel(blueSum), Channel(greenSum), Channel(redSum), Byte(Alpha)}.Color();
 }

@@ -60,10 +60,33 @@ struct TColorAccumulator {
 
     void Reset() { *this = {}; }
     void AddWeight(int32_t Weight) { count += Weight; }
-    void Add(TColor32 Color, int32_t Weight);
+    // Inline: a resampler adds a few samples a pixel.
+    void Add(TColor32 Color, int32_t Weight) {
+        count += Weight;
+        const TARGB C = TARGB::Of(Color);
+        if (C.A == 0) return;
+        const int64_t Aw = int64_t(C.A) * Weight;
+        alphaSum += Aw;
+        redSum += Aw * C.R;
+        greenSum += Aw * C.G;
+        blueSum += Aw * C.B;
+    }
     TColor32 GetColor() const;
 };
 
 // [0] = 0, [i] = 1 / i.
 extern std::array<double, 1024> ReciprocalTable;
 void BuildReciprocalTable();
+
+inline TColor32 TColorAccumulator::GetColor() const {
+    if (alphaSum <= 0 || count <= 0) return 0;
+    // Sums of a few samples fit 32 bits, whose division is the quicker.
+    const int64_t Rounded = alphaSum + count / 2;
+    const int64_t Alpha = std::min<int64_t>(Rounded <= INT32_MAX ? int32_t(Rounded) / count : Rounded / count, 255);
+    const double Inv =
+        alphaSum < int64_t(ReciprocalTable.size()) ? ReciprocalTable[size_t(alphaSum)] : 1.0 / double(alphaSum);
+    const auto Channel = [Inv](int64_t Sum) {
+        return Sum > 0 ? Byte(std::min<int64_t>(Round(double(Sum) * Inv), 255)) : Byte(0);
+    };
+    return TARGB{Channel(blueSum), Channel(greenSum), Channel(redSum), Byte(Alpha)}.Color();
+}

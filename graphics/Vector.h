@@ -162,12 +162,17 @@ constexpr int32_t MaxFlattenDepth = 16;
 TPathD FlattenQuadBezier(const TPathD& Pts, double Tolerance);
 TPathD FlattenQuadBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, double Tolerance);
 TPathD FlattenQuadBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, double Tolerance);
+// The segment's polygon joined to Path in place, as JoinPathTo would join
+// FlattenQuadBezierSegment's result (P1 left out when Path ends there).
+void AppendFlatQuadBezier(TPathD& Path, const TPointD& P1, const TPointD& P2, const TPointD& P3, double Tolerance);
 // Raises Exception "Invalid number of control points for a CBezier" when the
 // count does not fit.
 TPathD FlattenCubicBezier(const TPathD& Pts, double Tolerance);
 TPathD FlattenCubicBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, double Tolerance);
 TPathD FlattenCubicBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, const TPointD& P4,
                                  double Tolerance);
+void AppendFlatCubicBezier(TPathD& Path, const TPointD& P1, const TPointD& P2, const TPointD& P3, const TPointD& P4,
+                           double Tolerance);
 TPointD MirrorPointAbout(const TPointD& Pt, const TPointD& Centre);
 // Smooth cubic continuations: p0, first control, then (control, end) pairs,
 // each next first control the mirror of the previous second control.

@@ -181,13 +181,18 @@ private:
 
 // ---- Bezier curves -----------------------------------------------------------------------
 
+void AppendFlatQuadBezier(TPathD& Path, const TPointD& P1, const TPointD& P2, const TPointD& P3, double Tolerance) {
+    const size_t Start = Path.size();
+    if (Path.empty() || !PointsEqual(Path.back(), P1)) Path.push_back(P1);
+    if (PointsEqual(P1, P2) || PointsEqual(P2, P3))
+        Path.push_back(P3);
+    else if (!TCurveFlattener(Path, Tolerance).Quad(P1, P2, P3))
+        Path.resize(Start);
+}
+
 TPathD FlattenQuadBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, double Tolerance) {
-    TPathD Result{P1};
-    if (PointsEqual(P1, P2) || PointsEqual(P2, P3)) {
-        Result.push_back(P3);
-        return Result;
-    }
-    if (!TCurveFlattener(Result, Tolerance).Quad(P1, P2, P3)) return {};
+    TPathD Result;
+    AppendFlatQuadBezier(Result, P1, P2, P3, Tolerance);
     return Result;
 }
 
@@ -210,14 +215,20 @@ TPathD FlattenQuadBezierFrom(const TPointD& FirstPt, const TPathD& CtrlPts, doub
     return FlattenQuadBezier(PrependPointToPath(FirstPt, CtrlPts), Tolerance);
 }
 
+void AppendFlatCubicBezier(TPathD& Path, const TPointD& P1, const TPointD& P2, const TPointD& P3, const TPointD& P4,
+                           double Tolerance) {
+    const size_t Start = Path.size();
+    if (Path.empty() || !PointsEqual(Path.back(), P1)) Path.push_back(P1);
+    if (NearlyEqual(P1, P2) && NearlyEqual(P3, P4))
+        Path.push_back(P4);
+    else if (!TCurveFlattener(Path, Tolerance).Cubic(P1, P2, P3, P4, cfEachBelow))
+        Path.resize(Start);
+}
+
 TPathD FlattenCubicBezierSegment(const TPointD& P1, const TPointD& P2, const TPointD& P3, const TPointD& P4,
                                  double Tolerance) {
-    TPathD Result{P1};
-    if (NearlyEqual(P1, P2) && NearlyEqual(P3, P4)) {
-        Result.push_back(P4);
-        return Result;
-    }
-    if (!TCurveFlattener(Result, Tolerance).Cubic(P1, P2, P3, P4, cfEachBelow)) return {};
+    TPathD Result;
+    AppendFlatCubicBezier(Result, P1, P2, P3, P4, Tolerance);
     return Result;
 }
 

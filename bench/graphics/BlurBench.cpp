@@ -1,7 +1,10 @@
-// BlurGaussianFastUniform (three box passes each way, alpha-weighted)
-// against a plain separable Gaussian written here as the floor: a kernel
-// of radius 3 x deviation, alpha-weighted the same way, edges held. One
-// thread, in one run, on the same random pixels.
+// BlurGaussianFastUniform (three box passes each way, alpha-weighted) and a
+// plain separable Gaussian written here: a kernel of radius 3 x deviation,
+// alpha-weighted the same way, edges held. The plain Gaussian is a floor, not
+// a peer: no library's blur is measured, and three box passes only
+// approximate a Gaussian, so the two results are not the same (the mean
+// channel difference is printed to show how far apart). One thread, in one
+// run, on the same random pixels.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -81,15 +84,22 @@ void Measure(int32_t Side, int32_t StdDev) {
     const double Plain = BestTimeOfRuns(
         StdDev * Side > 20000 ? 1 : Repetitions, [&] { SeparableGaussian(Floor, Side, StdDev); },
         [&] { Floor = Pixels; });
-    std::printf("%4d x %-4d deviation %-3d | %9.2f | %9.2f | %7.2f\n", Side, Side, StdDev, Ours * 1e3, Plain * 1e3,
-                Plain / Ours);
+    TRaster32 Once(Side, Side);
+    Once.AssignPixelArray(TArrayOfColor32(Pixels), Side, Side);
+    BlurGaussianFastUniform(&Once, Once.Bounds(), StdDev, 2);
+    double Difference = 0;
+    for (size_t I = 0; I < Floor.size(); ++I)
+        for (int Shift = 0; Shift < 32; Shift += 8)
+            Difference += std::abs(int(Byte(Once.Pixels()[I] >> Shift)) - int(Byte(Floor[I] >> Shift)));
+    std::printf("%4d x %-4d deviation %-3d | %9.2f | %9.2f | %7.2f | %6.2f\n", Side, Side, StdDev, Ours * 1e3,
+                Plain * 1e3, Plain / Ours, Difference / (Floor.size() * 4.0));
 }
 
 }  // namespace
 
 int main() {
-    std::printf("ratio = separable Gaussian's time / ours (above 1: ours is faster)\n");
-    std::printf("%-27s | ours ms   | plain ms  | ratio\n", "image");
+    std::printf("a floor, not a peer: the plain separable Gaussian's time / ours, and the mean channel difference\n");
+    std::printf("%-27s | ours ms   | plain ms  | floor x | mean difference\n", "image");
     for (int32_t Side : {512, 2048})
         for (int32_t StdDev : {1, 4, 16, 64}) Measure(Side, StdDev);
 }

@@ -1,12 +1,16 @@
 // The font reader against FreeType (Debian's libfreetype-dev) on the same
-// files, one thread, in one run: loading each font whole from memory, the
-// first outline of 1000 characters, and a repeated outline of them (ours
-// from the glyph cache, FreeType loading and decomposing again, as it keeps
-// no outlines).
+// files, one thread, in one run: loading each font from a stream prepared
+// beforehand; every glyph's raw outline (ours ReadGlyph, FreeType's
+// FT_Load_Glyph unscaled and FT_Outline_Decompose); and every character's
+// flattened outline (ours GetGlyphInfo: decoding, implied points and
+// flattening; FreeType loading and decomposing, its curves flattened by the
+// same flattener into the same polygons). Both sides' results are compared
+// before a ratio is printed.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +20,7 @@
 
 #include "BestTime.h"
 #include "graphics/Text.h"
+#include "graphics/Vector.h"
 
 namespace {
 
@@ -24,101 +29,194 @@ std::string FileBytes(const std::string& Path) {
     return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
 }
 
-bool LoadOurs(TFontReader& Reader, const std::string& Bytes) {
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
-    Stream.SetPosition(0);
-    return Reader.LoadFromStream(&Stream);
-}
-
-// The first 1000 characters the font maps.
+// Every character the font maps.
 std::vector<uint32_t> MappedCodes(FT_Face Face) {
     std::vector<uint32_t> Codes;
     FT_UInt Glyph;
-    for (FT_ULong Code = FT_Get_First_Char(Face, &Glyph); Glyph != 0 && Codes.size() < 1000;
-         Code = FT_Get_Next_Char(Face, Code, &Glyph))
+    for (FT_ULong Code = FT_Get_First_Char(Face, &Glyph); Glyph != 0; Code = FT_Get_Next_Char(Face, Code, &Glyph))
         Codes.push_back(uint32_t(Code));
     return Codes;
 }
 
-// The characters as UTF-16 text.
-String TextOf(const std::vector<uint32_t>& Codes) {
-    String Text;
-    for (uint32_t Code : Codes) {
-        if (Code < 0x10000) {
-            Text += Char(Code);
-        } else {
-            Text += Char(0xD800 + ((Code - 0x10000) >> 10));
-            Text += Char(0xDC00 + (Code & 0x3FF));
-        }
+// What both sides' outlines come to: the number of points and the sum of
+// the contours' absolute areas (FreeType's y axis points up, ours down).
+struct TOutlineSum {
+    size_t Points = 0;
+    double Area = 0;
+
+    void Add(const TPathD& Path) {
+        Points += Path.size();
+        double Twice = 0;
+        for (size_t I = 0, J = Path.size() - 1; I < Path.size(); J = I++)
+            Twice += Path[J].X * Path[I].Y - Path[I].X * Path[J].Y;
+        Area += std::abs(Twice) / 2;
     }
-    return Text;
+    bool operator==(const TOutlineSum& Other) const {
+        return Points == Other.Points && std::abs(Area - Other.Area) <= 1e-9 * std::max(Area, 1.0);
+    }
+};
+
+// The raw outline of every glyph: the number of points.
+size_t OurRawPoints(TFontReader& Reader) {
+    size_t Points = 0;
+    TFontTable_Glyf Header;
+    for (uint32_t Glyph = 0; Glyph < Reader.NumGlyphs(); ++Glyph)
+        for (const TPathEx& Path : Reader.ReadGlyph(uint16_t(Glyph), Header)) Points += Path.size();
+    return Points;
 }
 
-size_t FreeTypeOutlines(FT_Face Face, const std::vector<uint32_t>& Codes) {
+size_t FreeTypeRawPoints(FT_Face Face) {
     FT_Outline_Funcs Funcs{};
-    Funcs.move_to = [](const FT_Vector*, void* User) { return ++*static_cast<size_t*>(User), 0; };
+    Funcs.move_to = [](const FT_Vector*, void*) { return 0; };
     Funcs.line_to = Funcs.move_to;
-    Funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* User) { return ++*static_cast<size_t*>(User), 0; };
-    Funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* User) {
-        return ++*static_cast<size_t*>(User), 0;
-    };
-    size_t Segments = 0;
-    for (uint32_t Code : Codes) {
-        FT_Load_Glyph(Face, FT_Get_Char_Index(Face, Code), FT_LOAD_NO_SCALE);
-        FT_Outline_Decompose(&Face->glyph->outline, &Funcs, &Segments);
+    Funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void*) { return 0; };
+    Funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) { return 0; };
+    size_t Points = 0;
+    for (FT_Long Glyph = 0; Glyph < Face->num_glyphs; ++Glyph)
+        if (FT_Load_Glyph(Face, FT_UInt(Glyph), FT_LOAD_NO_SCALE) == 0) {
+            FT_Outline_Decompose(&Face->glyph->outline, &Funcs, nullptr);
+            Points += size_t(Face->glyph->outline.n_points);
+        }
+    return Points;
+}
+
+TOutlineSum OurFlatOutlines(TFontReader& Reader, const std::vector<uint32_t>& Codes) {
+    TOutlineSum Sum;
+    TGlyphInfo Info;
+    int32_t NextX;
+    for (uint32_t Code : Codes)
+        if (Reader.GetGlyphInfo(Code, NextX, Info))
+            for (const TPathD& Path : Info.paths) Sum.Add(Path);
+    return Sum;
+}
+
+// FreeType's outline handed to our flattener, contour by contour, as the
+// reader flattens its own: a line to a point equal to the last adds none.
+// Each glyph's polygons are made, as ours are, before they are summed.
+struct TFlattening {
+    TPathD Path;
+    TPathsD Glyph;
+    bool EndsInLine = false;
+    TOutlineSum Sum;
+
+    // FreeType makes the implied point between two control points in whole
+    // units of its coordinates; doubled (the outline functions' shift of 1)
+    // they stay exact, as ours are.
+    static TPointD At(const FT_Vector* V) { return {V->x / 2.0, V->y / 2.0}; }
+    // FreeType ends a contour with a line back to its start, which ours
+    // leaves implied (a closing curve ends at the start on both sides).
+    void Close() {
+        if (EndsInLine && Path.size() > 1 && PointsEqual(Path.back(), Path.front())) Path.pop_back();
+        if (!Path.empty()) Glyph.push_back(std::move(Path));
+        Path = TPathD();
     }
-    return Segments;
+    void EndGlyph() {
+        Close();
+        for (const TPathD& Contour : Glyph) Sum.Add(Contour);
+        Glyph = TPathsD();
+    }
+};
+
+TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Codes) {
+    FT_Outline_Funcs Funcs{};
+    Funcs.move_to = [](const FT_Vector* To, void* User) {
+        auto* F = static_cast<TFlattening*>(User);
+        F->Close();
+        F->Path.push_back(TFlattening::At(To));
+        return 0;
+    };
+    Funcs.line_to = [](const FT_Vector* To, void* User) {
+        auto* F = static_cast<TFlattening*>(User);
+        if (!PointsEqual(F->Path.back(), TFlattening::At(To))) AddPointToPath(F->Path, TFlattening::At(To));
+        F->EndsInLine = true;
+        return 0;
+    };
+    Funcs.conic_to = [](const FT_Vector* Control, const FT_Vector* To, void* User) {
+        auto* F = static_cast<TFlattening*>(User);
+        const TPointD From = F->Path.back();  // a copy: the path grows
+        AppendFlatQuadBezier(F->Path, From, TFlattening::At(Control), TFlattening::At(To), 0);
+        F->EndsInLine = false;
+        return 0;
+    };
+    Funcs.cubic_to = [](const FT_Vector* C1, const FT_Vector* C2, const FT_Vector* To, void* User) {
+        auto* F = static_cast<TFlattening*>(User);
+        const TPointD From = F->Path.back();
+        AppendFlatCubicBezier(F->Path, From, TFlattening::At(C1), TFlattening::At(C2), TFlattening::At(To), 0);
+        F->EndsInLine = false;
+        return 0;
+    };
+    Funcs.shift = 1;
+    TFlattening Flattening;
+    for (uint32_t Code : Codes) {
+        if (FT_Load_Glyph(Face, FT_Get_Char_Index(Face, Code), FT_LOAD_NO_SCALE) != 0) continue;
+        FT_Outline_Decompose(&Face->glyph->outline, &Funcs, &Flattening);
+        Flattening.EndGlyph();
+    }
+    return Flattening.Sum;
+}
+
+void PrintRatio(double Ours, double Peer, bool Same) {
+    if (Same)
+        std::printf(" | %7.3f / %7.3f = %5.2f", Ours * 1e3, Peer * 1e3, Peer / Ours);
+    else
+        std::printf(" | %7.3f / %7.3f  differ", Ours * 1e3, Peer * 1e3);
 }
 
 }  // namespace
 
 int main() {
-    const char* const Files[] = {"liberation/LiberationSans-Regular.ttf", "liberation/LiberationSerif-Bold.ttf",
-                                 "liberation/LiberationMono-Regular.ttf", "dejavu/DejaVuSans.ttf",
-                                 "dejavu/DejaVuSerif.ttf"};
+    const char* const Files[] = {"liberation/LiberationSans-Regular.ttf",
+                                 "liberation/LiberationSerif-Bold.ttf",
+                                 "liberation/LiberationMono-Regular.ttf",
+                                 "dejavu/DejaVuSans.ttf",
+                                 "dejavu/DejaVuSerif.ttf",
+                                 "dejavu/DejaVuSansMono.ttf"};
     FT_Library Library;
     FT_Init_FreeType(&Library);
-    std::printf("%-28s | ms ours / FreeType = ratio: %-26s | %-26s | %s\n", "font", "load whole", "first 1000 outlines",
-                "repeated 1000 outlines");
+    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 10 or 20 runs\n");
+    std::printf("%-26s | %-25s | %-25s | %-25s\n", "font", "load", "raw outline, every glyph",
+                "flattened, every character");
     size_t Sink = 0;
     for (const char* File : Files) {
         const std::string Bytes = FileBytes(std::string("/usr/share/fonts/truetype/") + File);
         FT_Face Face;
-        if (Bytes.empty() ||
-            FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()), 0, &Face)) {
+        if (Bytes.empty() || FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()),
+                                                FT_Long(Bytes.size()), 0, &Face)) {
             std::printf("%s: missing\n", File);
             continue;
         }
-        const std::vector<uint32_t> Codes = MappedCodes(Face);
-        const double LoadOursTime = BestTimeOfRuns(20, [&] {
-            TFontReader Reader;
-            Sink += LoadOurs(Reader, Bytes);
-        });
+        TMemoryStream Stream;
+        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
+        TFontReader Reader;
+        Stream.SetPosition(0);
+        const bool Loaded = Reader.LoadFromStream(&Stream);
+        std::printf("%-26s", std::strrchr(File, '/') + 1);
+        const double LoadOurs = BestTimeOfRuns(
+            20,
+            [&] {
+                TFontReader Fresh;
+                Sink += Fresh.LoadFromStream(&Stream);
+            },
+            [&] { Stream.SetPosition(0); });
         const double LoadFreeType = BestTimeOfRuns(20, [&] {
-            FT_Face Loaded;
+            FT_Face Fresh;
             if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()), 0,
-                                   &Loaded) == 0) {
-                Sink += size_t(Loaded->num_glyphs);
-                FT_Done_Face(Loaded);
+                                   &Fresh) == 0) {
+                Sink += size_t(Fresh->num_glyphs);
+                FT_Done_Face(Fresh);
             }
         });
-        TFontReader Reader;
-        LoadOurs(Reader, Bytes);
-        const String Text = TextOf(Codes);
-        double NextX;
-        const double FirstOurs = BestTimeOfRuns(10, [&] {
-            TFontCache Cache(&Reader, 0);
-            Sink += Cache.GetTextOutline(0, 0, Text, NextX).size();
-        });
-        const double FreeTypeTime = BestTimeOfRuns(10, [&] { Sink += FreeTypeOutlines(Face, Codes); });
-        TFontCache Cache(&Reader, 0);
-        Cache.GetTextOutline(0, 0, Text, NextX);
-        const double RepeatedOurs = BestTimeOfRuns(10, [&] { Sink += Cache.GetTextOutline(0, 0, Text, NextX).size(); });
-        std::printf("%-28s | %7.3f / %7.3f = %6.2f | %7.3f / %7.3f = %6.2f | %7.3f / %7.3f = %6.2f\n",
-                    std::strrchr(File, '/') + 1, LoadOursTime * 1e3, LoadFreeType * 1e3, LoadFreeType / LoadOursTime,
-                    FirstOurs * 1e3, FreeTypeTime * 1e3, FreeTypeTime / FirstOurs, RepeatedOurs * 1e3,
-                    FreeTypeTime * 1e3, FreeTypeTime / RepeatedOurs);
+        PrintRatio(LoadOurs, LoadFreeType, Loaded && Reader.NumGlyphs() == Face->num_glyphs);
+
+        const double RawOurs = BestTimeOfRuns(10, [&] { Sink += OurRawPoints(Reader); });
+        const double RawFreeType = BestTimeOfRuns(10, [&] { Sink += FreeTypeRawPoints(Face); });
+        PrintRatio(RawOurs, RawFreeType, OurRawPoints(Reader) == FreeTypeRawPoints(Face));
+
+        const std::vector<uint32_t> Codes = MappedCodes(Face);
+        const double FlatOurs = BestTimeOfRuns(10, [&] { Sink += OurFlatOutlines(Reader, Codes).Points; });
+        const double FlatFreeType = BestTimeOfRuns(10, [&] { Sink += FreeTypeFlatOutlines(Face, Codes).Points; });
+        PrintRatio(FlatOurs, FlatFreeType, OurFlatOutlines(Reader, Codes) == FreeTypeFlatOutlines(Face, Codes));
+        std::printf("  (%zu glyphs, %zu characters)\n", size_t(Face->num_glyphs), Codes.size());
         FT_Done_Face(Face);
     }
     FT_Done_FreeType(Library);

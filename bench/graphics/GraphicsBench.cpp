@@ -19,6 +19,9 @@ namespace {
 constexpr int RowWidth = 1024;
 constexpr int RowCount = 256;  // 1 MiB a buffer: source and target stay in the cache
 constexpr int Repetitions = 40;
+// The largest channel difference that still counts as the same result: ours
+// rounds on straight colour, pixman on premultiplied.
+constexpr int ChannelTolerance = 2;
 
 // How the pixels of a row are drawn: the share of transparent and opaque
 // pixels, the rest translucent.
@@ -94,8 +97,13 @@ void Measure(const TMix& Mix) {
     pixman_image_unref(DstImage);
 
     const double Pixels = double(RowWidth) * RowCount / 1e6;
-    std::printf("%-22s | %8.1f / %8.1f = %.3f | %3d\n", Mix.Name, Pixels / Ours, Pixels / Peer, Peer / Ours,
-                LargestDifference(OursResult, PeerDst));
+    const int Difference = LargestDifference(OursResult, PeerDst);
+    if (Difference <= ChannelTolerance)
+        std::printf("%-22s | %8.1f / %8.1f = %.3f | %3d\n", Mix.Name, Pixels / Ours, Pixels / Peer, Peer / Ours,
+                    Difference);
+    else
+        std::printf("%-22s | %8.1f / %8.1f  differ | %3d: no ratio\n", Mix.Name, Pixels / Ours, Pixels / Peer,
+                    Difference);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Draws sets of icon documents at 16, 24, 32, 48 and 256 pixels, and large
 // illustrations, with the SVG reader and with librsvg into a cairo image
 // surface of the same size, and prints the time of each and their ratio
-// (above 1: the reader is faster), with the ratio of the areas the two
-// covered (near 1 when both drew the same). Text is drawn in Liberation
-// Sans, which both take from the machine.
+// (above 1: the reader is faster), once their pixels agree (see
+// AlphaTolerance). The illustrations are drawn at their view box's size,
+// 1000 x 800, on both sides. Text is drawn in Liberation Sans, which both
+// take from the machine.
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -184,33 +186,40 @@ std::string Illustration() {
     return Svg + "</svg>";
 }
 
-double AlphaSum(const uint32_t* Pixels, size_t Count) {
-    double Sum = 0;
-    for (size_t I = 0; I < Count; ++I) Sum += Pixels[I] >> 24;
-    return Sum;
-}
+// Two drawings count as the same when at most DifferentTolerance of the
+// pixels either covers differ in alpha by more than AlphaTolerance: our
+// rasteriser gives 318 of alpha per unit of covered area (full from 0.8 of
+// a pixel) where librsvg gives 255, so an edge pixel may differ by up to 51.
+constexpr int AlphaTolerance = 56;
+constexpr double DifferentTolerance = 0.02;
 
-// The covered area each drew, summed over the documents, so that the times
-// compare the same work.
-double ReaderCoverage = 0, RsvgCoverage = 0;
+// The pixels either drawing covers, and those among them whose alpha differs
+// by more than AlphaTolerance, summed over the documents.
+size_t CoveredPixels = 0, DifferentPixels = 0;
+
+void Compare(const uint32_t* Ours, const uint32_t* Peer, size_t Count) {
+    for (size_t I = 0; I < Count; ++I) {
+        const int A = int(Ours[I] >> 24), B = int(Peer[I] >> 24);
+        if (A == 0 && B == 0) continue;
+        ++CoveredPixels;
+        DifferentPixels += std::abs(A - B) > AlphaTolerance;
+    }
+}
 
 // Cold: every run loads the document afresh (for the reader, a new reader
 // with an empty glyph cache); warm: one loaded document drawn again.
-double TimeReader(const std::string& Svg, int32_t Size, int Runs, bool Cold) {
+double TimeReader(const std::string& Svg, int32_t Width, int32_t Height, int Runs, bool Cold, TRaster32& Img) {
     const String Text = UTF8Decode(Svg);
     auto Reader = std::make_unique<TSvgReader>();
     if (!Reader->LoadFromString(Text)) std::fprintf(stderr, "reader: load failed\n");
-    TRaster32 Img;
-    const double Best = BestTimeOfRuns(Runs, [&] {
+    return BestTimeOfRuns(Runs, [&] {
         if (Cold) {
             Reader = std::make_unique<TSvgReader>();
             Reader->LoadFromString(Text);
         }
-        Img.SetSize(Size, Size);
+        Img.SetSize(Width, Height);
         Reader->DrawImage(&Img, true);
     });
-    ReaderCoverage += AlphaSum(Img.Pixels().data(), Img.Pixels().size());
-    return Best;
 }
 
 RsvgHandle* LoadRsvg(const std::string& Svg) {
@@ -220,40 +229,50 @@ RsvgHandle* LoadRsvg(const std::string& Svg) {
     return Handle;
 }
 
-double TimeRsvg(const std::string& Svg, int32_t Size, int Runs, bool Cold) {
+// librsvg's time into a cairo surface made for each run, as the reader sizes
+// its image; the last run's surface is kept in Surface for the comparison.
+double TimeRsvg(const std::string& Svg, int32_t Width, int32_t Height, int Runs, bool Cold,
+                cairo_surface_t*& Surface) {
     RsvgHandle* Handle = LoadRsvg(Svg);
     if (!Handle) return 0;
-    const RsvgRectangle Viewport = {0, 0, double(Size), double(Size)};
-    double Coverage = 0;
+    const RsvgRectangle Viewport = {0, 0, double(Width), double(Height)};
     const double Best = BestTimeOfRuns(Runs, [&] {
         if (Cold) {
             g_object_unref(Handle);
             Handle = LoadRsvg(Svg);
         }
-        cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size);
+        if (Surface) cairo_surface_destroy(Surface);
+        Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
         cairo_t* Cr = cairo_create(Surface);
         rsvg_handle_render_document(Handle, Cr, &Viewport, nullptr);
         cairo_destroy(Cr);
         cairo_surface_flush(Surface);
-        Coverage = AlphaSum(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(Surface)),
-                            size_t(Size) * size_t(Size));
-        cairo_surface_destroy(Surface);
     });
-    RsvgCoverage += Coverage;
     g_object_unref(Handle);
     return Best;
 }
 
 // Per size: both totals over the icons, or the one illustration.
-void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size, int Runs, bool Cold = false) {
+void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Width, int32_t Height, int Runs,
+            bool Cold = false) {
     double Reader = 0, Rsvg = 0;
-    ReaderCoverage = RsvgCoverage = 0;
+    CoveredPixels = DifferentPixels = 0;
     for (const std::string& Doc : Docs) {
-        Reader += TimeReader(Doc, Size, Runs, Cold);
-        Rsvg += TimeRsvg(Doc, Size, Runs, Cold);
+        TRaster32 Img;
+        cairo_surface_t* Surface = nullptr;
+        Reader += TimeReader(Doc, Width, Height, Runs, Cold, Img);
+        Rsvg += TimeRsvg(Doc, Width, Height, Runs, Cold, Surface);
+        if (!Surface) return;
+        Compare(Img.Pixels().data(), reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(Surface)),
+                Img.Pixels().size());
+        cairo_surface_destroy(Surface);
     }
-    std::printf("%-14s %4d px  reader %9.1f us  librsvg %9.1f us  ratio %5.2f  coverage %5.3f\n", Name, Size,
-                Reader * 1e6, Rsvg * 1e6, Rsvg / Reader, ReaderCoverage / RsvgCoverage);
+    const double Different = double(DifferentPixels) / std::max<size_t>(CoveredPixels, 1);
+    std::printf("%-14s %4d x %-4d reader %9.1f us  librsvg %9.1f us  ", Name, Width, Height, Reader * 1e6, Rsvg * 1e6);
+    if (Different <= DifferentTolerance)
+        std::printf("ratio %5.2f  different %5.2f %%\n", Rsvg / Reader, Different * 100);
+    else
+        std::printf("different %5.2f %% of the pixels: no ratio\n", Different * 100);
 }
 
 }  // namespace
@@ -261,17 +280,17 @@ void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Size
 int main() {
     const std::vector<std::string> IconDocs(std::begin(Icons), std::end(Icons));
     const std::vector<std::string> ContainerDocs(std::begin(ContainerIcons), std::end(ContainerIcons));
-    for (int32_t Size : {16, 24, 32, 48, 256}) Report("icons (6)", IconDocs, Size, 200);
-    for (int32_t Size : {16, 24, 32, 48, 256}) Report("containers (3)", ContainerDocs, Size, 200);
-    Report("illustration", {Illustration()}, 1000, 10);
-    Report("groups", {GroupIllustration()}, 1000, 10);
+    for (int32_t Size : {16, 24, 32, 48, 256}) Report("icons (6)", IconDocs, Size, Size, 200);
+    for (int32_t Size : {16, 24, 32, 48, 256}) Report("containers (3)", ContainerDocs, Size, Size, 200);
+    Report("illustration", {Illustration()}, 1000, 800, 10);
+    Report("groups", {GroupIllustration()}, 1000, 800, 10);
     if (!LoadLiberationSans()) std::fprintf(stderr, "no Liberation Sans (fonts-liberation): texts draw nothing\n");
     const std::vector<std::string> EffectDocs(std::begin(EffectIcons), std::end(EffectIcons));
-    for (int32_t Size : {16, 24, 32, 48, 256}) Report("text+shadow (2)", EffectDocs, Size, 200);
-    Report("text page cold", {TextPage()}, 1000, 10, true);
-    Report("text page warm", {TextPage()}, 1000, 10);
-    Report("markers", {MarkerIllustration()}, 1000, 10);
-    Report("patterns", {PatternIllustration()}, 1000, 10);
-    Report("blurred", {BlurredIllustration()}, 1000, 10);
+    for (int32_t Size : {16, 24, 32, 48, 256}) Report("text+shadow (2)", EffectDocs, Size, Size, 200);
+    Report("text page cold", {TextPage()}, 1000, 800, 10, true);
+    Report("text page warm", {TextPage()}, 1000, 800, 10);
+    Report("markers", {MarkerIllustration()}, 1000, 800, 10);
+    Report("patterns", {PatternIllustration()}, 1000, 800, 10);
+    Report("blurred", {BlurredIllustration()}, 1000, 800, 10);
     return 0;
 }

@@ -64,6 +64,27 @@ TEST(SysUtilsNumbers, IntToText) {
     });
 }
 
+TEST(SysUtilsNumbers, RoundTakesHalvesToTheEvenInteger) {
+    const struct {
+        double Value;
+        int64_t Expected;
+    } Cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {0.49999999999999994, 0},
+                 {1e15 + 0.5, 1000000000000000},
+                 {-7.25, -7},
+                 {4503599627370497.0, 4503599627370497},
+                 {255.49, 255}};
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(Round(Case.Value), Case.Expected) << Case.Value;
+        EXPECT_EQ(Round(Case.Value), std::llrint(Case.Value)) << Case.Value;
+    }
+}
+
 TEST(SysUtilsNumbers, StrToIntTable) {
     struct {
         String Text;

@@ -31,7 +31,11 @@ TEST(Matrix, BuildersIgnoreNearIdentityChanges) {
         {"tiny rotation", [](TMatrixD& M) { RotateMatrix(M, 0.004); }, {10, 20}},
         {"quarter turn snapped", [](TMatrixD& M) { RotateMatrix(M, Pi / 2 + 0.004); }, {-20, 10}},
         {"half turn snapped", [](TMatrixD& M) { RotateMatrix(M, -Pi + 0.001); }, {-10, -20}},
-        {"quarter turn around (10, 10)", [](TMatrixD& M) { RotateMatrixAround(M, {10, 10}, Pi / 2); }, {0, 10}},
+        {"quarter turn around (10, 10)",
+         [](TMatrixD& M) {
+             RotateMatrixAround(M, {10, 10}, Pi / 2);
+         },
+         {0, 10}},
         {"skew x by 45 degrees", [](TMatrixD& M) { SkewMatrix(M, Pi / 4, 0); }, {30, 20}},
         {"scale then translate", [](TMatrixD& M) { ScaleMatrix(M, 2, 2), TranslateMatrix(M, 1, 0); }, {21, 40}},
         {"translate then scale",
@@ -205,6 +209,11 @@ TEST(ColorAccumulator, TransparentSamplesLowerAlphaButKeepTheColour) {
     Acc.Add(0xFF0000FF, 1);
     // Colour weighted by alpha: blue has twice red's share.
     EXPECT_EQ(Acc.GetColor(), 0xC05500AAu);
+    // Weights whose alpha sum passes 32 bits.
+    Acc.Reset();
+    Acc.Add(0xFF102030, 10000000);
+    Acc.AddWeight(10000000);
+    EXPECT_EQ(Acc.GetColor(), 0x80102030u);
 }
 
 }  // namespace
