@@ -156,7 +156,9 @@ enum TControlStyleEnum {
     csReplicatable,
     csParentBackground,
     // The control takes the system menu's keys (SC_KEYMENU) for its menus.
-    csMenuEvents
+    csMenuEvents,
+    // The control's items are updated from their actions (InitiateAction).
+    csActionClient
 };
 using TControlStyle = TSet<TControlStyleEnum>;
 

@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -621,6 +622,26 @@ void DrawInvertRect(HDC DC, const TRect* NewRect, const TRect* OldRect, const TS
 }
 
 HBITMAP CreateMonoBitmap(int Width, int Height, const void* Bits) { return CreateBitmap(Width, Height, 1, 1, Bits); }
+
+void DrawMonoGlyph(HDC DC, const TRect& R, const void* Bits, int SysColor) {
+    // Destination xor (Source and (Pattern xor Destination)): with white for
+    // set bits, they take the brush's colour; the rest stays.
+    constexpr DWORD DSPDxax = 0x00E20746;
+    HBITMAP Glyph = CreateMonoBitmap(8, 8, Bits);
+    HDC GlyphDC = CreateCompatibleDC(DC);
+    HGDIOBJ OldBitmap = SelectObject(GlyphDC, Glyph);
+    const COLORREF OldText = SetTextColor(DC, RGB(0, 0, 0));
+    const COLORREF OldBack = SetBkColor(DC, RGB(255, 255, 255));
+    HGDIOBJ OldBrush = SelectObject(DC, GetSysColorBrush(SysColor));
+    BitBlt(DC, R.left, R.top, std::min<int32_t>(RectWidth(R), 8), std::min<int32_t>(RectHeight(R), 8), GlyphDC, 0, 0,
+           DSPDxax);
+    SelectObject(DC, OldBrush);
+    SetBkColor(DC, OldBack);
+    SetTextColor(DC, OldText);
+    SelectObject(GlyphDC, OldBitmap);
+    DeleteDC(GlyphDC);
+    DeleteObject(Glyph);
+}
 
 HBRUSH CreateHalftoneBrush() {
     static const WORD Pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};

@@ -148,6 +148,10 @@ HRGN CreateFrameRegion(const TRect& R, const TSize& Size);
 void DrawInvertRect(HDC DC, const TRect* NewRect, const TRect* OldRect, const TSize& NewSize, const TSize& OldSize,
                     HBRUSH Brush);
 HBITMAP CreateMonoBitmap(int Width, int Height, const void* Bits);
+// Paints the set pixels of an 8 by 8 monochrome glyph (rows of two bytes,
+// the first holding the pixels, the most significant bit leftmost) in the
+// system colour SysColor into R's top left, as much as fits R.
+void DrawMonoGlyph(HDC DC, const TRect& R, const void* Bits, int SysColor);
 HBRUSH CreateHalftoneBrush();
 void DrawHalftoneInvertRect(HDC DC, const TRect* NewRect, const TRect* OldRect, const TSize& NewSize,
                             const TSize& OldSize);

@@ -358,8 +358,9 @@ protected:
     bool FInsertRowBefore = false;
     int32_t FLastRowSize = 0;
 
-private:
     bool AutoSizeApplies() const { return FAutoResize || FDocked || FFloating; }
+
+private:
     void UpdateFloatingWindowList();
     void LeaveListsAndHooks();
     void RedrawDockedFrame();
@@ -584,6 +585,8 @@ bool RunCaptureLoop(HWND Wnd, const std::function<bool(const MSG&)>& OnKey, cons
 // released over Rect (screen coordinates).
 bool TrackNCButton(TWinControl* Control, const TRect& Rect, const std::function<void(bool)>& SetDown);
 TTBDockKind DockKindOf(TTBDock* Dock, bool Floating);
+inline bool IsLoading(const TComponent* Component) { return Component->ComponentState().Contains(csLoading); }
+inline bool IsDesigning(const TComponent* Component) { return Component->ComponentState().Contains(csDesigning); }
 bool IsTopmostWindow(HWND Wnd);
 // The height of a small caption at the control's pixels per inch.
 int32_t SmallCaptionHeightOf(TControl* Control);

@@ -8,9 +8,6 @@ namespace {
 
 thread_local TList* FloatingWindows = nullptr;
 
-bool IsLoading(const TComponent* Component) { return Component->ComponentState().Contains(csLoading); }
-bool IsDesigning(const TComponent* Component) { return Component->ComponentState().Contains(csDesigning); }
-
 }  // namespace
 
 // ---- Unit functions ------------------------------------------------------------------------

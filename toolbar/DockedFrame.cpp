@@ -16,9 +16,6 @@ TPoint ClientOffset(HWND Wnd) {
 
 // The close button's cross: 8 rows of 2 bytes, the high bit leftmost.
 constexpr uint8_t CloseGlyph[16] = {0x00, 0, 0xCC, 0, 0x78, 0, 0x30, 0, 0x78, 0, 0xCC, 0, 0x00, 0, 0x00, 0};
-// Destination = Destination xor (Source and (Pattern xor Destination)): the
-// set bits of the glyph take the brush's colour.
-constexpr DWORD DSPDxax = 0x00E20746;
 
 }  // namespace
 
@@ -268,20 +265,7 @@ void TTBCustomDockableWindow::PaintDockedFrame(bool DrawToDC, HDC DC, HRGN Regio
     const int32_t Two = ScalePixels(this, 2);
     InflateRect(&Button, -Two, -Two);
     if (FCloseButtonDown) OffsetRect(&Button, ScalePixels(this, 1), ScalePixels(this, 1));
-    HBITMAP Glyph = CreateMonoBitmap(8, 8, CloseGlyph);
-    HDC GlyphDC = CreateCompatibleDC(PaintDC);
-    HGDIOBJ OldBitmap = SelectObject(GlyphDC, Glyph);
-    const COLORREF OldText = SetTextColor(PaintDC, RGB(0, 0, 0));
-    const COLORREF OldBack = SetBkColor(PaintDC, RGB(255, 255, 255));
-    HGDIOBJ OldBrush = SelectObject(PaintDC, GetSysColorBrush(COLOR_BTNTEXT));
-    BitBlt(PaintDC, Button.left, Button.top, std::min<int32_t>(RectWidth(Button), 8),
-           std::min<int32_t>(RectHeight(Button), 8), GlyphDC, 0, 0, DSPDxax);
-    SelectObject(PaintDC, OldBrush);
-    SetBkColor(PaintDC, OldBack);
-    SetTextColor(PaintDC, OldText);
-    SelectObject(GlyphDC, OldBitmap);
-    DeleteDC(GlyphDC);
-    DeleteObject(Glyph);
+    DrawMonoGlyph(PaintDC, Button, CloseGlyph, COLOR_BTNTEXT);
 }
 
 void TTBCustomDockableWindow::PaintDockedNonClient(HWND, HDC DC, LPARAM AppData) {

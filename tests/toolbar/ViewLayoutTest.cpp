@@ -8,28 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolbar/MenuItems.h"
 #include "toolbar/Item.h"
 
 namespace {
-
-// An item whose viewer measures a fixed size.
-class TSizedItem : public TTBCustomItem {
-public:
-    TSizedItem(int32_t Width, int32_t Height) : TTBCustomItem(nullptr), Size{Width, Height} {}
-    TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
-    TSize Size;
-};
-
-class TSizedViewer : public TTBItemViewer {
-public:
-    using TTBItemViewer::TTBItemViewer;
-    void MeasureSize(TCanvas*, int32_t& Width, int32_t& Height) override {
-        Width = static_cast<TSizedItem*>(Item())->Size.cx;
-        Height = static_cast<TSizedItem*>(Item())->Size.cy;
-    }
-};
-
-TTBItemViewerClass TSizedItem::GetItemViewerClass(TTBView*) { return CreateItemViewer<TSizedViewer>; }
 
 // A view with an optional chevron and a popup's height limit.
 class TLayoutView : public TTBView {
