@@ -1,5 +1,16 @@
 #include "html/layout/Document.h"
 
+void THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+                                 const String& APseudo) {
+    const String Tag = ElementNameOfSymbol(Sym);
+    auto Prop = std::make_unique<TProperties>(this, Document->FUseQuirksMode, Document->PixelsPerInch());
+    Prop->PropSym = Sym;
+    Prop->Inherit(Tag, *Last());
+    TProperties& Pushed = *Prop;
+    Add(std::move(Prop));
+    Pushed.Combine(Document->Styles.get(), Sym, Tag, APseudo, Properties, Attributes, Count() - 2);
+}
+
 void THtmlPropStack::PopAProp(TElemSymb Sym) {
     int32_t Found = Count() - 1;
     while (Found >= 1 && Items(Found)->PropSym != Sym) --Found;

@@ -95,6 +95,12 @@ class THtmlPropStack : public TPropStack {
 public:
     // The innermost element's code page; Windows-1252 before any element.
     int32_t CodePage() const { return Count() ? Last()->CodePage() : 1252; }
+    // Pushes the properties of an opening element Sym: inherited from the
+    // top entry, then the document's rules for it with Attributes (class,
+    // id, title) and Properties (its style attribute's declarations), both
+    // may be nullptr and stay the caller's.
+    void PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+                     const String& APseudo);
     // Removes the top entry, never the defaults.
     void PopProp() {
         if (Count() >= 2) Delete(Count() - 1);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "html/layout/Document.h"
@@ -293,6 +294,40 @@ TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {
     EXPECT_FALSE(Document.InlineMarks[0].Start);
     Stack.PopAProp(OtherChar);  // the defaults stay
     EXPECT_EQ(Stack.Count(), 2);
+}
+
+// An opening element inherits from the top entry, then takes the
+// document's rules for it and its style attribute's declarations, which
+// win; the style attribute stays the caller's.
+TEST_F(DocumentNodes, APushedElementInheritsThenTakesItsRulesAndItsStyleAttribute) {
+    THtmlPropStack& Stack = Document.FPropStack;
+    const auto Declared = [](const wchar_t* Name, const wchar_t* Value) {
+        auto Prop = std::make_unique<TProperties>(false, 96);
+        Prop->AddPropertyByName(Name, Value, false);
+        return Prop;
+    };
+    const Variant Red = Declared(L"color", L"red")->Props[Color];
+    const auto Style = Declared(L"color", L"green");
+    const Variant Green = Style->Props[Color];
+    auto Defaults = Declared(L"font-style", L"italic");
+    const Variant Italic = Defaults->Props[FontStyle];
+    Stack.Add(std::move(Defaults));
+    Document.Styles->AddModifyProp(L"p", L"color", L"red", false);
+    const struct {
+        const char* Name;
+        TProperties* Style;
+        Variant Color;
+    } Cases[] = {{"the rule", nullptr, Red}, {"the style attribute", Style.get(), Green}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Stack.PushNewProp(PSy, C.Style, nullptr, String());
+        ASSERT_EQ(Stack.Count(), 2);
+        EXPECT_EQ(Stack.Last()->PropSym, PSy);
+        EXPECT_EQ(Stack.Last()->Props[Color], C.Color);
+        EXPECT_EQ(Stack.Last()->Props[FontStyle], Italic);
+        Stack.PopProp();
+    }
+    EXPECT_EQ(Style->Props[Color], Green);
 }
 
 TEST_F(DocumentNodes, AHoverRuleMakesLinksActive) {
