@@ -16,7 +16,7 @@ TCellObjCell::TCellObjCell(TCellObj* AOwner, TTableBlock* Parent) : TCell(Parent
 
 namespace {
 
-// The cell's height after the row's: a stronger kind of specification
+// The cell's height after the row's: a stronger kind of height
 // replaces a weaker one, and of two alike the larger wins, except that a
 // row's percentage or weight leaves a cell's pixels alone.
 void MergeRowHeight(TSpecWidth& Cell, TSpecWidth Row) {

@@ -1,4 +1,4 @@
-// Tables as the parser builds them: width specifications, COL specs, rows
+// Tables as the parser builds them: widths as given, COL entries, rows
 // of grid slots, cells with their content, the table section, and the
 // blocks that wrap a table and its caption.
 #pragma once
@@ -9,7 +9,7 @@
 #include "html/layout/Cells.h"
 #include "html/layout/Document.h"
 
-// ---- Width specifications -------------------------------------------------------------
+// ---- Widths as given -------------------------------------------------------------------
 
 // In order of strength: wtAbsolute > wtPercent > wtRelative > wtNone.
 enum TWidthType { wtNone, wtAbsolute, wtPercent, wtRelative };
@@ -97,7 +97,7 @@ public:
     TCellList(const TAttributeList* Attr, const TProperties* Prop);
 
     // Appends a slot; a cell's page breaks join the row's, and the row's
-    // height specification the cell's.
+    // height as given the cell's.
     void Add(TCellObjBase* CellObjBase);
 
     TSpecWidth SpecRowHeight{0, wtNone};
@@ -120,7 +120,7 @@ enum TTableRules { trNone, trGroups, trRows, trCols, trAll };
 // Most columns a table takes from COL and COLGROUP spans.
 constexpr int32_t MaxColSpecs = 10000;
 
-// A TABLE: rows of slots and the column specifications.
+// A TABLE: rows of slots and the COL entries.
 class THtmlTable : public TSectionBase {
 public:
     THtmlTable(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop);
@@ -129,7 +129,7 @@ public:
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     void Dump(int32_t Depth, String& Out) const override;
 
-    // Appends min(Count, MaxColSpecs) column specifications.
+    // Appends min(Count, MaxColSpecs) COL entries.
     void DoColumns(int32_t Count, TSpecWidth SpecWidth, ThtAlignmentStyle VAlign, const String& Align);
     TColSpecList* ColSpecs() const { return FColSpecs.get(); }
 
