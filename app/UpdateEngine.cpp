@@ -191,13 +191,15 @@ void SpreadDesktopColors(TfLangInfo& Form) {
 }
 
 // The language label's height, the buttons' places and the form's width.
+// The room past the clock and the date (the gap before them and the right
+// frame, up to s(4) + s(3)) is 10 pixels scaled with the rest.
 void FitDesktopWidth(TfLangInfo& Form, const TSettings& S) {
     const int32_t Border = Form.PanelBorderT->Height();
     Form.L_Lang->SetBounds(Form.L_Lang->Left(), Border, Form.L_Lang->Width(), Form.Height() - 2 * Border);
     for (TPngSpeedButton* Button : {Form.btnDemo, Form.btnMenu})
         Button->SetTop(Form.PanelR->Height() / 2 - Button->Height() / 2);
     Form.SetWidth(RightEdge(Form.L_Lang) + (S.IsShowTime ? Form.Panel_Time->Width() : 0) +
-                  (S.IsShowDate ? Form.Panel_Date->Width() : 0) + (S.IsShowTime || S.IsShowDate ? 10 : 0) +
+                  (S.IsShowDate ? Form.Panel_Date->Width() : 0) + (S.IsShowTime || S.IsShowDate ? ScaleByDpi(10) : 0) +
                   Form.PanelR->Width());
 }
 

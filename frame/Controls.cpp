@@ -1211,7 +1211,10 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 }
 
 void TWinControl::WMKey(TMessage& Message) {
-    if (Message.Msg == WM_KEYDOWN && IsDialogKey(Message)) return;
+    if (Message.Msg == WM_KEYDOWN && IsDialogKey(Message)) {
+        DropDialogChar(Message.WParam);
+        return;
+    }
     TWinControl* Top = this;
     while (Top->FParent) Top = Top->FParent;
     if (Top != this && Top->KeyPreview() && Top->DoKey(Message)) return;
@@ -1246,6 +1249,15 @@ bool TWinControl::IsDialogKey(TMessage& Message) {
     if (!Form) return false;
     Message.Result = Form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam);
     return Message.Result != 0;
+}
+
+// The message loop translated the key before the window saw it: the
+// character of Tab, Enter or Esc waits in the queue, and is the form's too.
+void TWinControl::DropDialogChar(WPARAM Key) {
+    const WPARAM Char = Key == VK_TAB ? L'\t' : Key == VK_RETURN ? L'\r' : Key == VK_ESCAPE ? 0x1B : 0;
+    MSG Msg;
+    if (Char && PeekMessageW(&Msg, FHandle, WM_CHAR, WM_CHAR, PM_NOREMOVE) && Msg.wParam == Char)
+        PeekMessageW(&Msg, FHandle, WM_CHAR, WM_CHAR, PM_REMOVE);
 }
 
 bool TWinControl::DoKey(TMessage& Message) {

@@ -706,6 +706,8 @@ private:
     // this window) and hands the other drag messages to the target.
     void CMDrag(TMessage& Message);
     void WMKey(TMessage& Message);
+    // Takes the character of a dialog key the form took out of the queue.
+    void DropDialogChar(WPARAM Key);
     // Hands a notification of a child control of ours back to it (CN_...).
     bool ReflectNotification(TMessage& Message);
     // Runs the key event of Message; true when a handler ate the key.

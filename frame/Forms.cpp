@@ -330,6 +330,18 @@ void NotifyShell(DWORD Message, NOTIFYICONDATAW& Data) {
 
 }  // namespace
 
+HICON TTrayIcon::CopyShownIcon() const {
+    if (FIcons && FIconChosen)
+        return FIconIndex >= 0 && FIconIndex < FIcons->Count()
+                   ? ImageList_GetIcon(FIcons->Handle(), FIconIndex, ILD_NORMAL)
+                   : nullptr;
+    // The notification area shows small icons: the program's in that size.
+    if (HICON Own = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)))
+        return Own;
+    return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+}
+
 NOTIFYICONDATAW TTrayIcon::IconData(UINT Flags) const {
     NOTIFYICONDATAW Data = {};
     Data.cbSize = sizeof(Data);
@@ -337,12 +349,7 @@ NOTIFYICONDATAW TTrayIcon::IconData(UINT Flags) const {
     Data.uID = 1;
     Data.uFlags = Flags;
     Data.uCallbackMessage = WM_TRAYICONNOTIFY;
-    if (!(Flags & NIF_ICON))
-        Data.hIcon = nullptr;
-    else if (!FIcons)
-        Data.hIcon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
-    else if (FIconIndex >= 0 && FIconIndex < FIcons->Count())
-        Data.hIcon = ImageList_GetIcon(FIcons->Handle(), FIconIndex, ILD_NORMAL);
+    Data.hIcon = Flags & NIF_ICON ? CopyShownIcon() : nullptr;
     lstrcpynW(Data.szTip, FHint.c_str(), static_cast<int>(std::size(Data.szTip)));
     return Data;
 }
@@ -359,8 +366,9 @@ void TTrayIcon::SetIcons(TCustomImageList* Value) {
 }
 
 void TTrayIcon::SetIconIndex(int32_t Value) {
-    if (FIconIndex == Value) return;
+    if (FIconChosen && FIconIndex == Value) return;
     FIconIndex = Value;
+    FIconChosen = true;
     IconChanged();
 }
 

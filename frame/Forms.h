@@ -205,13 +205,18 @@ public:
     void SetVisible(bool Value);
     const String& Hint() const { return FHint; }
     void SetHint(const String& Value);
-    // The list the icon is drawn from; without one the icon is the
-    // application's.
+    // The list the icon is drawn from. Without one, and until an image of
+    // it is chosen, the icon is the application's: the program's own icon
+    // (MAINICON of its resources), else the system's.
     TCustomImageList* Icons() const { return FIcons; }
     void SetIcons(TCustomImageList* Value);
-    // The image of Icons shown; one that is no image shows an empty icon.
+    // The image of Icons shown, -1 until one is chosen; one chosen that is no
+    // image shows an empty icon.
     int32_t IconIndex() const { return FIconIndex; }
     void SetIconIndex(int32_t Value);
+    // A copy of the icon the shell is given now (none for an empty icon),
+    // for the caller to destroy.
+    HICON CopyShownIcon() const;
 
     // The menu a right click on the icon opens.
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
@@ -234,7 +239,8 @@ private:
     bool FVisible = false;
     String FHint;
     TCustomImageList* FIcons = nullptr;
-    int32_t FIconIndex = 0;
+    int32_t FIconIndex = -1;
+    bool FIconChosen = false;
     TPopupMenu* FPopupMenu = nullptr;
 };
 

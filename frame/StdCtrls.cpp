@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <algorithm>
+
 namespace {
 
 // Has a system control draw with Font.
@@ -187,13 +189,110 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     TWinControl::Dispatch(Message);
 }
 
-// ---- TCheckBox ------------------------------------------------------------------
+// ---- TButtonControl ---------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlStyle({csSetCaption, csDoubleClicks});
-    SetBounds(0, 0, 97, 17);
     SetTabStop(true);
 }
+
+void TButtonControl::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"BUTTON";
+}
+
+void TButtonControl::CreateWnd() {
+    TWinControl::CreateWnd();
+    SetWindowFont(FHandle, Font(), false);
+}
+
+void TButtonControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_COMMAND:
+        if (HIWORD(Message.WParam) == BN_CLICKED) ButtonClicked();
+        return;
+    case CM_FONTCHANGED:
+        SetWindowFont(FHandle, Font(), true);
+        break;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// ---- TButton --------------------------------------------------------------------
+
+namespace {
+
+// The push buttons of Control's window and of the windows inside it.
+void CollectButtons(TWinControl* Control, std::vector<TButton*>& Buttons) {
+    if (auto* Button = dynamic_cast<TButton*>(Control)) Buttons.push_back(Button);
+    for (int I = 0; I < Control->ControlCount(); ++I)
+        if (auto* Child = dynamic_cast<TWinControl*>(Control->Controls(I))) CollectButtons(Child, Buttons);
+}
+
+TButton* FocusedButton() { return dynamic_cast<TButton*>(FindControl(GetFocus())); }
+
+}  // namespace
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+void TButton::SetDefault(bool Value) {
+    if (FDefault == Value) return;
+    FDefault = Value;
+    UpdateDefaultFrames();
+}
+
+bool TButton::Active() const {
+    TButton* Focused = FocusedButton();
+    return Focused ? Focused == this : FDefault;
+}
+
+void TButton::UpdateDefaultFrames() {
+    TWinControl* Top = this;
+    while (Top->Parent()) Top = Top->Parent();
+    std::vector<TButton*> Buttons;
+    CollectButtons(Top, Buttons);
+    if (std::find(Buttons.begin(), Buttons.end(), this) == Buttons.end()) Buttons.push_back(this);
+    for (TButton* Button : Buttons)
+        if (Button->HandleAllocated())
+            SendMessageW(Button->Handle(), BM_SETSTYLE, Button->Active() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    Params.Style |= Active() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+// Enter or Esc that the focused control did not want, offered by the form
+// to each of its controls (TWinControl::IsDialogKey); with Shift, Ctrl or
+// Alt held it is not the button's.
+void TButton::CMDialogKey(TMessage& Message) {
+    const bool Mine = (Message.WParam == VK_RETURN && Active()) || (Message.WParam == VK_ESCAPE && FCancel);
+    if (Mine && KeyDataToShiftState(Message.LParam).Empty() && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::Dispatch(Message);
+}
+
+void TButton::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_DIALOGKEY:
+        CMDialogKey(Message);
+        return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        TButtonControl::Dispatch(Message);
+        // The button with the focus, or none, wears the default frame.
+        UpdateDefaultFrames();
+        return;
+    }
+    TButtonControl::Dispatch(Message);
+}
+
+// ---- TCheckBox ------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
 
 void TCheckBox::SetChecked(bool Value) {
     if (FChecked == Value) return;
@@ -204,27 +303,13 @@ void TCheckBox::SetChecked(bool Value) {
 
 // The box keeps no state of its own: a click asks this control to toggle.
 void TCheckBox::CreateParams(TCreateParams& Params) {
-    TWinControl::CreateParams(Params);
-    Params.BaseClassName = L"BUTTON";
+    TButtonControl::CreateParams(Params);
     Params.Style |= BS_CHECKBOX;
 }
 
 void TCheckBox::CreateWnd() {
-    TWinControl::CreateWnd();
-    SetWindowFont(FHandle, Font(), false);
+    TButtonControl::CreateWnd();
     SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void TCheckBox::Dispatch(TMessage& Message) {
-    switch (Message.Msg) {
-    case CN_COMMAND:
-        if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(!FChecked);
-        return;
-    case CM_FONTCHANGED:
-        SetWindowFont(FHandle, Font(), true);
-        break;
-    }
-    TWinControl::Dispatch(Message);
 }
 
 // ---- TComboBox ------------------------------------------------------------------

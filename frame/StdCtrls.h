@@ -1,5 +1,5 @@
-// Standard controls: the label, the edit box, the check box and the
-// drop-down list.
+// Standard controls: the label, the edit box, the push button, the check
+// box and the drop-down list.
 #pragma once
 
 #include "Controls.h"
@@ -84,9 +84,56 @@ public:
     using TCustomEdit::TCustomEdit;
 };
 
+// A control over the system's button class: the window drawn in the
+// control's font; a click of the window calls ButtonClicked.
+class TButtonControl : public TWinControl {
+public:
+    explicit TButtonControl(TComponent* AOwner);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+    // The user clicked the window (BN_CLICKED).
+    virtual void ButtonClicked() = 0;
+};
+
+// A push button. On a form Enter clicks the push button that has the focus,
+// else the Default button; Esc clicks the Cancel button; each only when the
+// focused control does not want the key itself (WM_GETDLGCODE). The button
+// that Enter would click wears the system's default frame.
+class TButton : public TButtonControl {
+public:
+    explicit TButton(TComponent* AOwner);
+
+    bool Default() const { return FDefault; }
+    void SetDefault(bool Value);
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool Value) { FCancel = Value; }
+    // Clicks as the user's click does.
+    using TButtonControl::Click;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+    void ButtonClicked() override { Click(); }
+
+private:
+    // Whether Enter clicks this button now: it has the focus, or it is the
+    // Default and no push button has the focus.
+    bool Active() const;
+    // Shows the default frame on the button Enter would click now, on the
+    // whole form of this button.
+    void UpdateDefaultFrames();
+    void CMDialogKey(TMessage& Message);
+
+    bool FDefault = false;
+    bool FCancel = false;
+};
+
 // A check box over the system's button. Checked set from code clicks as the
 // user's click does.
-class TCheckBox : public TWinControl {
+class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* AOwner);
 
@@ -96,7 +143,7 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
-    void Dispatch(TMessage& Message) override;
+    void ButtonClicked() override { SetChecked(!FChecked); }
 
 private:
     bool FChecked = false;

@@ -88,13 +88,14 @@ TRect TVirtualTreeHintWindow::CalcHintRect(int32_t MaxWidth, const String& AHint
         } else {
             UseHintFont();
         }
+        // Measured in the canvas's font: TextHandle puts it into the device.
         TEXTMETRICW Metrics{};
-        GetTextMetricsW(Canvas()->Handle(), &Metrics);
+        GetTextMetricsW(Canvas()->TextHandle(), &Metrics);
         FTextHeight = Metrics.tmHeight;
         if (AHint.empty()) return Result;
         if (IsTooltip()) return TooltipRect(MaxWidth, AHint);
         Result = {0, 0, MaxWidth, FTextHeight};
-        DrawTextW(Canvas()->Handle(), AHint.c_str(), static_cast<int>(AHint.size()), &Result,
+        DrawTextW(Canvas()->TextHandle(), AHint.c_str(), static_cast<int>(AHint.size()), &Result,
                   DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
         Result.bottom += Tree->ScaledPixels(6) - 4;
         Result.right += Tree->TextMargin() + Tree->Margin() + Tree->ScaledPixels(4);
@@ -108,7 +109,7 @@ TRect TVirtualTreeHintWindow::CalcHintRect(int32_t MaxWidth, const String& AHint
 // when the whole text fits the cell.
 TRect TVirtualTreeHintWindow::TooltipRect(int32_t MaxWidth, const String& AHint) {
     TBaseVirtualTree* Tree = FHintData.Tree;
-    const HDC DC = Canvas()->Handle();
+    const HDC DC = Canvas()->TextHandle();
     const int Length = static_cast<int>(AHint.size());
     if (FHintData.LineBreakStyle == hlbDefault)
         FHintData.LineBreakStyle =
@@ -214,6 +215,6 @@ void TVirtualTreeHintWindow::Paint() {
     R.left += 3;
     UINT Flags = DT_NOPREFIX;
     if (FHintData.Node && FHintData.LineBreakStyle == hlbForceMultiLine) Flags |= DT_WORDBREAK;
-    DrawTextW(Canvas()->Handle(), FHintData.HintText.c_str(), static_cast<int>(FHintData.HintText.size()), &R,
+    DrawTextW(Canvas()->TextHandle(), FHintData.HintText.c_str(), static_cast<int>(FHintData.HintText.size()), &R,
               Flags);
 }

@@ -2,6 +2,10 @@
 // deleting, clearing and moving, and the update bracket.
 #include <ole2.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "vtree/BaseTree.h"
 
 namespace {
@@ -434,13 +438,30 @@ void TBaseVirtualTree::EndUpdate() {
     FSelection.resize(static_cast<size_t>(FSelectionCount));
     InvalidateCache();
     ValidateCache();
-    if (HandleAllocated()) UpdateScrollBars(false);
+    // The bars are set while redrawing is still off: the window system draws
+    // neither them nor the frame a bar shown or hidden takes, so the frame
+    // is drawn again with the window once redrawing is back on.
+    bool BarsChanged = false;
+    if (HandleAllocated()) {
+        SCROLLINFO Info[2];
+        std::copy(std::begin(FScrollInfo), std::end(FScrollInfo), Info);
+        const bool Shown[2] = {FScrollBarShown[0], FScrollBarShown[1]};
+        UpdateScrollBars(false);
+        BarsChanged = std::memcmp(Info, FScrollInfo, sizeof(Info)) != 0 || Shown[0] != FScrollBarShown[0] ||
+                      Shown[1] != FScrollBarShown[1];
+    }
     if (FStates.Contains(tsStructureChangePending))
         DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
     {
-        TFinally Finish([this] {
+        TFinally Finish([this, BarsChanged] {
             SetUpdateState(false);
-            if (HandleAllocated()) Invalidate();
+            if (HandleAllocated()) {
+                Invalidate();
+                if (BarsChanged && !FFrameInvalid) {
+                    RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+                    FFrameInvalid = true;
+                }
+            }
             NotifyDesignerModified();
         });
         TFinally Sorted([this] {

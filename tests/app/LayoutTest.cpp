@@ -85,11 +85,20 @@ protected:
         ScreenPPI = USER_DEFAULT_SCREEN_DPI;
     }
 
-    // The settings window made anew on a screen of Dpi pixels per inch.
+    // The settings window made anew on a screen of Dpi pixels per inch. At
+    // 192 its design size, 1800 x 1300 or so, is more than the test's screen
+    // of 1280 x 1024, to which the system holds a window (its largest
+    // tracking size); a screen of 192 pixels per inch is larger than that
+    // (2560 x 1600 and up), so the window is let have its size as there.
     void MakeAt(int32_t Dpi) {
         FreeAndNil(Main);
         Platform.PixelsPerInch = ScreenPPI = Dpi;
         Main = new TfMain(nullptr);
+        if (Dpi > 144) {
+            TSizeConstraints Limits = Main->Constraints();
+            Limits.MaxWidth = Limits.MaxHeight = 4000;
+            Main->SetConstraints(Limits);
+        }
         Main->AfterConstruction();
         Main->TimerStart->SetEnabled(false);
     }
@@ -106,9 +115,7 @@ protected:
 
 }  // namespace
 
-// At 192 pixels per inch the window cannot keep its design size on the
-// test's screen of 1280 x 1024, to which the system holds top-level windows.
-const int32_t Densities[] = {96, 144};
+const int32_t Densities[] = {96, 144, 192};
 
 // Each page of the settings window at the window's own size.
 TEST_F(Layout, EveryPageOfTheSettingsWindowFits) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -49,7 +50,75 @@ void ClickRow(TVirtualStringTree& Tree, PVirtualNode Node) {
     SendMouse(Tree, WM_LBUTTONUP, X, Y);
 }
 
+// The relative luminance of a colour (WCAG 2).
+double Luminance(TColor Color) {
+    auto Channel = [](int Value) {
+        const double C = Value / 255.0;
+        return C <= 0.03928 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Channel(GetRValue(Color)) + 0.7152 * Channel(GetGValue(Color)) + 0.0722 * Channel(GetBValue(Color));
+}
+
+double Contrast(TColor A, TColor B) {
+    const double La = Luminance(A), Lb = Luminance(B);
+    return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+// The text of a row as the tree paints it, inside the row's text rectangle:
+// the row's background, how much of it the text covers (each pixel counted
+// by how far it is from the background towards the text's own colour) and
+// the text's colour, its pixel farthest from the background.
+struct TRowText {
+    TColor Background = clNone;
+    TColor Text = clNone;
+    double Coverage = 0;
+};
+
+TRowText TextOfRow(TVirtualStringTree& Tree, PVirtualNode Node) {
+    TBitmap Bitmap;
+    PaintClient(Tree, Bitmap);
+    // Clear of the selection's frame and a focus frame around the text.
+    TRect R = Tree.GetDisplayRect(Node, 0, true);
+    InflateRect(&R, -2, -3);
+    TRowText Row;
+    Row.Background = PixelColor(Bitmap, R.right - 1, R.top);
+    double Farthest = 0;
+    for (int32_t Y = R.top; Y < R.bottom; ++Y)
+        for (int32_t X = R.left; X < R.right; ++X)
+            if (const TColor Pixel = PixelColor(Bitmap, X, Y); Contrast(Pixel, Row.Background) > Farthest) {
+                Farthest = Contrast(Pixel, Row.Background);
+                Row.Text = Pixel;
+            }
+    const double Full = Luminance(Row.Background) - Luminance(Row.Text);
+    for (int32_t Y = R.top; Y < R.bottom; ++Y)
+        for (int32_t X = R.left; X < R.right; ++X)
+            Row.Coverage +=
+                std::clamp((Luminance(Row.Background) - Luminance(PixelColor(Bitmap, X, Y))) / Full, 0.0, 1.0);
+    return Row;
+}
+
 }  // namespace
+
+// The page shown is the row drawn in bold: its text covers a fifth more
+// than when another row is selected. It stands on the selection colour in
+// a text colour that stands out from it, by a contrast of 4.5 at least as
+// WCAG asks of text.
+TEST_F(SettingsWindow, TheSelectedEntryIsBoldAndReadable) {
+    fMain->Show();
+    TVirtualStringTree& Tree = *fMain->vstActions;
+    for (int32_t Page = 0; Page < 8; ++Page) {
+        SCOPED_TRACE(Page);
+        const int32_t Other = Page == 0 ? 1 : 0;
+        fMain->ShowSettingsPage(Other);
+        const TRowText Plain = TextOfRow(Tree, NodeOfPage(Page));
+        fMain->ShowSettingsPage(Page);
+        const TRowText Shown = TextOfRow(Tree, NodeOfPage(Page));
+        EXPECT_EQ(Shown.Background, TColor(0xEAC291));
+        EXPECT_EQ(Plain.Background, ColorToRGB(Tree.Color()));
+        EXPECT_GT(Shown.Coverage, 1.2 * Plain.Coverage) << "plain " << Plain.Coverage << ", shown " << Shown.Coverage;
+        EXPECT_GE(Contrast(Shown.Text, Shown.Background), 4.5) << std::hex << Shown.Text << " on " << Shown.Background;
+    }
+}
 
 // Seven pages at the root and the exclude list under the mouse indicator,
 // in the page control's order, all expanded; the first page shows.

@@ -2,6 +2,9 @@
 // the throttle, flags, colours, strips, lamps and the caret tag.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "app/UpdateEngine.h"
 #include "app/Startup.h"
 #include "tests/app/EngineFixture.h"
@@ -65,6 +68,42 @@ TEST_F(UpdateEngine, TheFlagChangesOnlyWhenTheCountryDoes) {
         EXPECT_EQ(fLangInfoMouse->L_Lang->Caption(), S.Mouse);
         EXPECT_EQ(fLangInfoMouse->L_Lang->ImageIndex(), S.MouseFlag);
     }
+}
+
+// The flag tray icon shows the program's own icon until a pass knows the
+// flag of the layout in use (a first layout without a flag item leaves it
+// so); then the flag, and for a country without a flag item no image. The
+// lamps show their list's images once shown.
+TEST_F(UpdateEngine, TheTrayShowsTheProgramsIconUntilAFlagIsKnown) {
+    const int Size = GetSystemMetrics(SM_CXSMICON);
+    const auto Shown = [Size](const TTrayIcon* Icon) { return TakeIconPixels(Icon->CopyShownIcon(), Size); };
+    const auto Own = TakeIconPixels(
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, Size, Size, 0)), Size);
+    ASSERT_FALSE(Own.empty()) << "the tests have the program's icon";
+    ASSERT_NE(Own, TakeIconPixels(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)), Size));
+    const auto Flag = [&](int32_t Index) {
+        return TakeIconPixels(ImageList_GetIcon(DM->IL_Flag16->Handle(), Index, ILD_NORMAL), Size);
+    };
+
+    EXPECT_EQ(Shown(Main->TrayIcon), Own) << "before the first pass";
+    UseLayout(0x04190419);  // no flag item for RU
+    Pass();
+    EXPECT_EQ(Shown(Main->TrayIcon), Own) << "no flag known yet";
+    UseLayout(0x04070407);
+    Pass();
+    EXPECT_EQ(Shown(Main->TrayIcon), Flag(1));
+    UseLayout(0x04190419);
+    Pass();
+    EXPECT_EQ(Shown(Main->TrayIcon), std::vector<uint32_t>{});
+    UseLayout(0x04090409);
+    Pass();
+    EXPECT_EQ(Shown(Main->TrayIcon), Flag(0)) << "the first item, which the list starts at";
+
+    Main->TrayIcon_CAPS->SetVisible(true);
+    Pass();
+    EXPECT_EQ(Shown(Main->TrayIcon_CAPS),
+              TakeIconPixels(ImageList_GetIcon(DM->IL_Tray_A->Handle(), 0, ILD_NORMAL), Size));
+    Main->TrayIcon_CAPS->SetVisible(false);
 }
 
 // A layout without a country ends the pass before the lamps and strips.
@@ -543,7 +582,7 @@ TEST_F(UpdateEngine, TheDesktopIndicatorFitsWhatItShows) {
                       C.Time ? F.Panel_Time->Left() + F.Panel_Time->Width() : LangRight + ScaleByDpi(4));
         }
         EXPECT_EQ(F.Width(), LangRight + (C.Time ? F.Panel_Time->Width() : 0) + (C.Date ? F.Panel_Date->Width() : 0) +
-                                 (C.Time || C.Date ? 10 : 0) + F.PanelR->Width());
+                                 (C.Time || C.Date ? ScaleByDpi(10) : 0) + F.PanelR->Width());
     }
 }
 

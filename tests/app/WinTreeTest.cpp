@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -380,4 +381,80 @@ TEST_F(WinTree, TheToolsMenuOpensOneBrowserThatEscHides) {
     EXPECT_TRUE(IsWindowVisible(First->Handle()));
     delete First;
     EXPECT_EQ(fWinTree, nullptr);
+}
+
+// The copy items show the whole text they copy, in bold at 90 per cent: the
+// ink of each caption in the menu is as wide as the same text written in the
+// same font without a bound. (A font whose letters are drawn wider than its
+// measure says, as fonts-wine's Tahoma Bold at small sizes, cut the last
+// letters off.)
+TEST_F(WinTree, TheCopyItemsShowTheirWholeText) {
+    HWND Own = NewWindow(TestClass, L"Copied Title", WS_VISIBLE);
+    Open();
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    FocusRow(Own, 1);
+    Browser->pmWinTreePopup(Browser->pmWinTree);
+    struct TDrawn {
+        LOGFONTW Font = {};
+        TRect Rect = {};
+    };
+    std::map<String, TDrawn> Drawn;
+    TSkItem* const Items[] = {Browser->pmm_CopyToClipboard, Browser->pmm_CopyToClipboard_Class,
+                              Browser->pmm_CopyToClipboard_Filename};
+    for (TSkItem* Item : Items)
+        Item->OnDrawCaption = [&Drawn](TObject*, TCanvas* Canvas, const TRect&, TSkSkinStatesType, String& Caption,
+                                       TRect& R, uint32_t&, bool, TSkPaintStage Stage, bool&) {
+            if (Stage != pstPrePaint) return;
+            GetObjectW(Canvas->Font()->Handle(), sizeof(LOGFONTW), &Drawn[Caption].Font);
+            Drawn[Caption].Rect = R;
+        };
+    TTBPopupWindow* Window =
+        Browser->pmWinTree->Items()->BuildPopupWindow(nullptr, nullptr, false, true, false, Point(100, 100), tbpaLeft);
+    TBitmap Menu(Window->Width(), Window->Height());
+    SendMessageW(Window->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Menu.Canvas()->Handle()),
+                 PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    // The columns in Within that hold a pixel other than Background.
+    const auto InkWidth = [](const TBitmap& Bitmap, const TRect& Within, TColor Background) {
+        int32_t Left = Within.right, Right = Within.left;
+        for (int32_t Y = Within.top; Y < Within.bottom; ++Y)
+            for (int32_t X = Within.left; X < Within.right; ++X)
+                if (!SameColor(PixelColor(Bitmap, X, Y), Background)) {
+                    Left = std::min(Left, X);
+                    Right = std::max(Right, X + 1);
+                }
+        return std::max(Right - Left, 0);
+    };
+    for (TSkItem* Item : Items) {
+        const String Caption = Item->Caption();
+        SCOPED_TRACE(UTF8Encode(Caption));
+        ASSERT_EQ(Drawn.count(Caption), 1u);
+        const TDrawn& D = Drawn[Caption];
+        EXPECT_GE(D.Font.lfWeight, FW_BOLD);
+        // In the menu: from the caption's start to the item's end, less the
+        // window's frame the printed bitmap holds.
+        TRect Bounds = Window->View()->Find(Item)->BoundsRect();
+        const TPoint Origin = Window->ClientToScreen(Point(0, 0));
+        RECT Frame;
+        GetWindowRect(Window->Handle(), &Frame);
+        OffsetRect(&Bounds, Origin.x - Frame.left, Origin.y - Frame.top);
+        const TRect Row =
+            Rect(Bounds.left + D.Rect.left - 1, Bounds.top + D.Rect.top, Bounds.right - 1, Bounds.top + D.Rect.bottom);
+        const TColor Background = PixelColor(Menu, Row.right - 1, Row.top);
+        // Written alone, unbounded, in the same font.
+        TBitmap Alone(RectWidth(Row) + 100, RectHeight(Row));
+        Alone.Canvas()->Brush()->SetColor(Background);
+        Alone.Canvas()->FillRect(Rect(0, 0, Alone.Width(), Alone.Height()));
+        HFONT Font = CreateFontIndirectW(&D.Font);
+        HDC DC = Alone.Canvas()->Handle();
+        HGDIOBJ Old = SelectObject(DC, Font);
+        SetBkMode(DC, TRANSPARENT);
+        SetTextColor(DC, RGB(0, 0, 0));
+        TextOutW(DC, 10, 0, Caption.c_str(), static_cast<int>(Caption.size()));
+        SelectObject(DC, Old);
+        DeleteObject(Font);
+        const int32_t Whole = InkWidth(Alone, Rect(0, 0, Alone.Width(), Alone.Height()), Background);
+        EXPECT_GT(Whole, 0);
+        EXPECT_NEAR(InkWidth(Menu, Row, Background), Whole, 1);
+    }
+    FreeAndNil(Window);
 }

@@ -7,7 +7,9 @@
 
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
+#include "frame/ImgList.h"
 #include "frame/StdCtrls.h"
+#include "tests/support/Gui.h"
 
 namespace {
 
@@ -150,6 +152,18 @@ TEST(Screen, ReportsTheDisplaysPixelsPerInch) {
 
 namespace {
 
+// An edit box of several lines, which keeps Enter and Esc for itself.
+class TMemoEdit : public TEdit {
+public:
+    using TEdit::TEdit;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TEdit::CreateParams(Params);
+        Params.Style |= ES_MULTILINE | ES_WANTRETURN;
+    }
+};
+
 // A shown form with an edit, a panel of two check boxes (one hidden, one
 // disabled beside them), a drop-down list and a check box that is no tab
 // stop; keys reach the focused window through the application's loop.
@@ -246,4 +260,142 @@ TEST_F(DialogKeys, TabFollowsTheTabOrder) {
     EXPECT_EQ(GetFocus(), Edit->Handle());
     Press(VK_TAB, true);
     EXPECT_EQ(GetFocus(), List->Handle());
+}
+
+// Enter clicks the push button that has the focus, else the default button;
+// Esc clicks the cancel button, also one inside a panel; a control that
+// wants the keys keeps them (the multi-line edit, which under Wine would
+// close its parent on Esc if it took itself for a dialog's); with Ctrl held,
+// without such a button, or with it hidden or disabled, nothing is clicked
+// and the key stays with the focused control. The character of a key a
+// button took never reaches the focused control.
+TEST_F(DialogKeys, EnterAndEscClickTheDefaultAndCancelButtons) {
+    auto* Memo = Place<TMemoEdit>(Form.get(), 230);
+    auto* Ok = Place<TButton>(Form.get(), 260);
+    Ok->SetWidth(75);
+    auto* Cancel = Place<TButton>(Panel, 95);
+    Cancel->SetWidth(75);
+    std::vector<const TButton*> Clicked;
+    for (TButton* Button : {Ok, Cancel})
+        Button->OnClick = [&Clicked](TObject* Sender) { Clicked.push_back(static_cast<TButton*>(Sender)); };
+    std::vector<Char> Typed;
+    for (TWinControl* Control : {Edit, static_cast<TWinControl*>(Memo)})
+        Control->OnKeyPress = [&Typed](TObject*, Char& Key) { Typed.push_back(Key); };
+    enum TButtons { None, Both, OkHidden, CancelDisabled };
+    const struct {
+        const char* Name;
+        TWinControl* From;
+        WORD Key;
+        bool Ctrl;
+        TButtons Buttons;
+        const TButton* Expected;
+        std::vector<Char> Typed;
+    } Cases[] = {
+        {"Enter in an edit", Edit, VK_RETURN, false, Both, Ok, {}},
+        {"Enter in a closed list", List, VK_RETURN, false, Both, Ok, {}},
+        {"Enter on a check box", First, VK_RETURN, false, Both, Ok, {}},
+        {"Esc in an edit", Edit, VK_ESCAPE, false, Both, Cancel, {}},
+        {"Esc on the default button", Ok, VK_ESCAPE, false, Both, Cancel, {}},
+        {"Enter on the default button", Ok, VK_RETURN, false, Both, Ok, {}},
+        {"Enter on another push button", Cancel, VK_RETURN, false, Both, Cancel, {}},
+        {"the multi-line edit keeps Enter", Memo, VK_RETURN, false, Both, nullptr, {L'\r'}},
+        {"the multi-line edit keeps Esc", Memo, VK_ESCAPE, false, Both, nullptr, {0x1B}},
+        {"Ctrl+Enter is not the button's", Edit, VK_RETURN, true, Both, nullptr, {L'\n'}},
+        {"Enter without a default button", Edit, VK_RETURN, false, None, nullptr, {L'\r'}},
+        {"Esc without a cancel button", Edit, VK_ESCAPE, false, None, nullptr, {0x1B}},
+        {"Enter with the default button hidden", Edit, VK_RETURN, false, OkHidden, nullptr, {L'\r'}},
+        {"Esc with the cancel button disabled", Edit, VK_ESCAPE, false, CancelDisabled, nullptr, {0x1B}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Ok->SetDefault(Case.Buttons != None);
+        Cancel->SetCancel(Case.Buttons != None);
+        Ok->SetVisible(Case.Buttons != OkHidden);
+        Cancel->SetEnabled(Case.Buttons != CancelDisabled);
+        Case.From->SetFocus();
+        ASSERT_EQ(GetFocus(), Case.From->Handle());
+        Clicked.clear();
+        Typed.clear();
+        Press(Case.Key, false, Case.Ctrl);
+        EXPECT_EQ(Clicked, Case.Expected ? std::vector<const TButton*>{Case.Expected} : std::vector<const TButton*>{});
+        EXPECT_EQ(Typed, Case.Typed);
+        EXPECT_EQ(GetFocus(), Case.From->Handle());
+        EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+    }
+}
+
+// The button Enter would click wears the system's default frame: the
+// default button, set before or after its window is made, and while a push
+// button has the focus that one alone.
+TEST_F(DialogKeys, TheButtonEnterWouldClickShowsAsTheDefault) {
+    auto* Ok = Place<TButton>(Form.get(), 230);
+    auto* Other = Place<TButton>(Form.get(), 260);
+    const auto Style = [](TButton* Button) { return GetWindowLongW(Button->Handle(), GWL_STYLE) & BS_TYPEMASK; };
+    EXPECT_EQ(Style(Ok), BS_PUSHBUTTON);
+    Ok->SetDefault(true);
+    EXPECT_EQ(Style(Ok), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(Style(Other), BS_PUSHBUTTON);
+    Other->SetFocus();
+    EXPECT_EQ(Style(Ok), BS_PUSHBUTTON);
+    EXPECT_EQ(Style(Other), BS_DEFPUSHBUTTON);
+    Edit->SetFocus();
+    EXPECT_EQ(Style(Ok), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(Style(Other), BS_PUSHBUTTON);
+    auto* Early = new TButton(Form.get());
+    Early->SetDefault(true);
+    Early->SetParent(Panel);
+    EXPECT_EQ(Style(Early), BS_DEFPUSHBUTTON);
+}
+
+// A click of the button's window clicks the control, as a check box's
+// toggles it: both over the one base of the system's buttons.
+TEST_F(DialogKeys, TheSystemButtonsClickTheirControls) {
+    auto* Ok = Place<TButton>(Form.get(), 230);
+    int Clicks = 0;
+    Ok->OnClick = [&Clicks](TObject*) { ++Clicks; };
+    SendMessageW(Ok->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(Clicks, 1);
+    auto* Box = static_cast<TCheckBox*>(First);
+    SendMessageW(Box->Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Box->Checked());
+    EXPECT_EQ(SendMessageW(Box->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// A tray icon shows the application's icon (here, in a program without an
+// icon of its own, the system's) until an image of its list is chosen;
+// then that image, and an empty icon for an index that is no image.
+TEST(TrayIcon, ShowsTheApplicationsIconUntilAnImageIsChosen) {
+    const int Size = GetSystemMetrics(SM_CXSMICON);
+    const auto Shown = [Size](const TTrayIcon& Icon) { return TakeIconPixels(Icon.CopyShownIcon(), Size); };
+    const auto System = TakeIconPixels(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)), Size);
+    TImageList Images(nullptr);
+    Images.SetWidth(Size);
+    Images.SetHeight(Size);
+    for (TColor Color : {clRed, clBlue}) {
+        TBitmap Square(Size, Size);
+        Square.Canvas()->Brush()->SetColor(Color);
+        Square.Canvas()->FillRect(Rect(0, 0, Size, Size));
+        Images.Add(&Square, nullptr);
+    }
+    const auto Image = [&](int32_t Index) {
+        return TakeIconPixels(ImageList_GetIcon(Images.Handle(), Index, ILD_NORMAL), Size);
+    };
+    ASSERT_NE(Image(0), Image(1));
+    ASSERT_NE(Image(0), System);
+
+    TTrayIcon Icon(nullptr);
+    EXPECT_EQ(Shown(Icon), System) << "without a list";
+    Icon.SetIcons(&Images);
+    EXPECT_EQ(Icon.IconIndex(), -1);
+    EXPECT_EQ(Shown(Icon), System) << "no image chosen yet";
+    Icon.SetIconIndex(0);
+    EXPECT_EQ(Shown(Icon), Image(0));
+    Icon.SetIconIndex(1);
+    EXPECT_EQ(Shown(Icon), Image(1));
+    Icon.SetIconIndex(-1);
+    EXPECT_EQ(Shown(Icon), std::vector<uint32_t>{}) << "an index that is no image";
+    Icon.SetIconIndex(2);
+    EXPECT_EQ(Shown(Icon), std::vector<uint32_t>{});
+    Icon.SetIcons(nullptr);
+    EXPECT_EQ(Shown(Icon), System) << "the list gone";
 }

@@ -215,6 +215,17 @@ protected:
                          std::max<LONG>(R.bottom, Y + 1)};
         return R;
     }
+    // The smallest rectangle inside Within holding every pixel other than
+    // Background.
+    TRect Inked(const TRect& Within, TColor Background) {
+        TRect R = {Within.right, Within.bottom, Within.left, Within.top};
+        for (int Y = Within.top; Y < Within.bottom; ++Y)
+            for (int X = Within.left; X < Within.right; ++X)
+                if (At(X, Y) != Background)
+                    R = {std::min<LONG>(R.left, X), std::min<LONG>(R.top, Y), std::max<LONG>(R.right, X + 1),
+                         std::max<LONG>(R.bottom, Y + 1)};
+        return R;
+    }
     void Print() {
         Bitmap = std::make_unique<TBitmap>(Window->Width(), Window->Height());
         SendMessageW(Window->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Bitmap->Canvas()->Handle()),
@@ -258,7 +269,9 @@ TEST_F(SkinnedPaintTest, GutterSelectionSeparatorAndHeading) {
     const TRect H = BoundsOf(Heading);
     const TRect Text = Drawn(H, Sys(COLOR_HIGHLIGHT));
     ASSERT_FALSE(IsRectEmpty(&Text)) << "the heading is written in the highlight colour";
-    EXPECT_NEAR((Text.left + Text.right) / 2, (H.left + H.right) / 2, 2) << "and centred";
+    // Centred: all of its ink, the smoothed edges of bold letters too.
+    const TRect Ink = Inked(H, At(H.right - 1, H.top));
+    EXPECT_NEAR((Ink.left + Ink.right) / 2, (H.left + H.right) / 2, 2) << "and centred";
 }
 
 // A disabled caption without images is embossed: written once a pixel down

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "frame/Controls.h"
 
@@ -93,4 +95,25 @@ inline int WindowsAwaitingPaint() {
     int Count = 0;
     EnumThreadWindows(GetCurrentThreadId(), CountWindowTreeAwaitingPaint, reinterpret_cast<LPARAM>(&Count));
     return Count;
+}
+
+// The pixels of Icon drawn Size pixels square on black, row by row; none for
+// no icon. Destroys the icon.
+inline std::vector<uint32_t> TakeIconPixels(HICON Icon, int Size) {
+    if (!Icon) return {};
+    BITMAPINFO Info = {};
+    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Size, -Size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* Bits = nullptr;
+    HBITMAP Bitmap = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HDC DC = CreateCompatibleDC(nullptr);
+    HGDIOBJ Old = SelectObject(DC, Bitmap);
+    DrawIconEx(DC, 0, 0, Icon, Size, Size, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    const auto* Pixels = static_cast<const uint32_t*>(Bits);
+    std::vector<uint32_t> Result(Pixels, Pixels + Size * Size);
+    SelectObject(DC, Old);
+    DeleteDC(DC);
+    DeleteObject(Bitmap);
+    DestroyIcon(Icon);
+    return Result;
 }

@@ -121,11 +121,12 @@ TEST(VTreeHints, TheHintWindowSizesItselfToTheHint) {
     const TRect Tooltip = Window.CalcHintRect(1000, Info.HintStr, Info.HintData);
     T.Tree.Canvas()->Font()->Assign(T.Tree.Font());
     const int32_t TextWidth = T.Tree.Canvas()->TextWidth(T.Text);
-    // The window stands one pixel out of the text's rectangle on each side.
+    // The window stands one pixel out of the text's rectangle on each side;
+    // the text is measured in the tree's font, not the device's own.
     EXPECT_EQ(Tooltip.left, -1);
     EXPECT_EQ(Tooltip.top, -1);
     EXPECT_GT(Tooltip.right - Tooltip.left, TextWidth);
-    EXPECT_LT(Tooltip.right - Tooltip.left, TextWidth + 50);
+    EXPECT_LT(Tooltip.right - Tooltip.left, TextWidth + 20);
     EXPECT_GE(Tooltip.bottom, T.Tree.NodeHeight(T.Node));
 
     TVTHintData Fitting = *static_cast<const TVTHintData*>(Info.HintData);

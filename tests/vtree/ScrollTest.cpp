@@ -241,6 +241,46 @@ TEST(VTreeScrollBars, FollowAResizeOfTheWindow) {
     }
 }
 
+// A bar that an update shows is drawn when the update ends, without a wheel
+// turn or anything else repainting the frame: Expand All switches redrawing
+// off while it opens the nodes, and the bar it brings is on the screen once
+// the tree has painted. The window's pixels where the bar lies are those a
+// full repaint of the frame draws.
+TEST(VTreeScrollBars, ABarShownByAnUpdateIsDrawnWhenItEnds) {
+    TScrolledTree Known(3);
+    for (uint32_t I = 0; I < 3; ++I)
+        for (int J = 0; J < 4; ++J) Known.Tree.AddChild(Known.Node(I * 5));
+    Known.Form.Show();
+    PumpUntil([] { return WindowsAwaitingPaint() == 0; });
+    ASSERT_FALSE(GetWindowLongW(Known.Handle(), GWL_STYLE) & WS_VSCROLL) << "three rows fit";
+    Known.Tree.FullExpand();
+    PumpUntil([] { return WindowsAwaitingPaint() == 0; });
+    SCROLLBARINFO Info{};
+    Info.cbSize = sizeof(Info);
+    ASSERT_TRUE(GetScrollBarInfo(Known.Handle(), OBJID_VSCROLL, &Info));
+    ASSERT_TRUE(GetWindowLongW(Known.Handle(), GWL_STYLE) & WS_VSCROLL) << "fifteen rows do not";
+    RECT Window;
+    GetWindowRect(Known.Handle(), &Window);
+    TRect Bar = Info.rcScrollBar;
+    OffsetRect(&Bar, -Window.left, -Window.top);
+    // The bar as the window shows it.
+    const auto Shown = [&](TBitmap& Bitmap) {
+        Bitmap.SetSize(RectWidth(Bar), RectHeight(Bar));
+        HDC DC = GetWindowDC(Known.Handle());
+        BitBlt(Bitmap.Canvas()->Handle(), 0, 0, RectWidth(Bar), RectHeight(Bar), DC, Bar.left, Bar.top, SRCCOPY);
+        ReleaseDC(Known.Handle(), DC);
+    };
+    TBitmap AfterExpand, Repainted;
+    Shown(AfterExpand);
+    RedrawWindow(Known.Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Shown(Repainted);
+    int Differing = 0;
+    for (int32_t Y = 0; Y < RectHeight(Bar); ++Y)
+        for (int32_t X = 0; X < RectWidth(Bar); ++X)
+            Differing += PixelColor(AfterExpand, X, Y) != PixelColor(Repainted, X, Y);
+    EXPECT_EQ(Differing, 0) << "of " << RectWidth(Bar) * RectHeight(Bar) << " pixels of the bar";
+}
+
 // Nodes added while the whole window awaits painting leave the bars to be
 // set once, at the paint or when the view is read first, whichever is first.
 TEST(VTreeScrollBars, NodesAddedBeforeAPaintReachTheBarsBeforeTheyAreRead) {
