@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -78,7 +79,9 @@ void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
     }
 }
 
-class Layout : public EngineFixture {
+// Parameter: the screen's pixels per inch; each density runs as a case of
+// its own.
+class Layout : public EngineFixture, public testing::WithParamInterface<int32_t> {
 protected:
     void TearDown() override {
         EngineFixture::TearDown();
@@ -115,41 +118,38 @@ protected:
 
 }  // namespace
 
-const int32_t Densities[] = {96, 144, 192};
-
 // Each page of the settings window at the window's own size.
-TEST_F(Layout, EveryPageOfTheSettingsWindowFits) {
-    for (int32_t Dpi : Densities) {
-        SCOPED_TRACE(Dpi);
-        MakeAt(Dpi);
-        Main->Show();
+TEST_P(Layout, EveryPageOfTheSettingsWindowFits) {
+    const int32_t Dpi = GetParam();
+    MakeAt(Dpi);
+    Main->Show();
+    Pass();
+    for (int32_t Page = 0; Page < 8; ++Page) {
+        Main->ShowSettingsPage(Page);
         Pass();
-        for (int32_t Page = 0; Page < 8; ++Page) {
-            Main->ShowSettingsPage(Page);
-            Pass();
-            Check(Main, L"layout-" + IntToStr(Dpi) + L"-page-" + IntToStr(Page));
-        }
+        Check(Main, L"layout-" + IntToStr(Dpi) + L"-page-" + IntToStr(Page));
     }
 }
 
 // The window tree and the three indicators with all they can show.
-TEST_F(Layout, TheWindowTreeAndTheIndicatorsFit) {
-    for (int32_t Dpi : Densities) {
-        SCOPED_TRACE(Dpi);
-        MakeAt(Dpi);
-        const String At = L"layout-" + IntToStr(Dpi);
-        ShowWinTree(Main);
-        Check(fWinTree, At + L"-window-tree");
-        Settings().MouseIndicator_IsWindowInfo = true;
-        Settings().MouseIndicator_IsShowTime = true;
-        Platform.Windows = {{Window(1), {L"Notepad", 1001, L"notepad.exe"}}};
-        Platform.Pointed = Window(1);
-        MSLLHOOKSTRUCT Event = {};
-        Event.pt = {400, 400};
-        LowLevelMouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&Event));
-        Pass();
-        Check(fLangInfo, At + L"-desktop-indicator");
-        Check(fLangInfoMouse, At + L"-mouse-indicator");
-        Check(fLangInfoCaret, At + L"-caret-tag");
-    }
+TEST_P(Layout, TheWindowTreeAndTheIndicatorsFit) {
+    const int32_t Dpi = GetParam();
+    MakeAt(Dpi);
+    const String At = L"layout-" + IntToStr(Dpi);
+    ShowWinTree(Main);
+    Check(fWinTree, At + L"-window-tree");
+    Settings().MouseIndicator_IsWindowInfo = true;
+    Settings().MouseIndicator_IsShowTime = true;
+    Platform.Windows = {{Window(1), {L"Notepad", 1001, L"notepad.exe"}}};
+    Platform.Pointed = Window(1);
+    MSLLHOOKSTRUCT Event = {};
+    Event.pt = {400, 400};
+    LowLevelMouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&Event));
+    Pass();
+    Check(fLangInfo, At + L"-desktop-indicator");
+    Check(fLangInfoMouse, At + L"-mouse-indicator");
+    Check(fLangInfoCaret, At + L"-caret-tag");
 }
+
+INSTANTIATE_TEST_SUITE_P(Densities, Layout, testing::Values(96, 144, 192),
+                         [](const testing::TestParamInfo<int32_t>& Info) { return "At" + std::to_string(Info.param); });

@@ -11,11 +11,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -149,53 +149,60 @@ bool LoadLiberationFonts() {
     return Loaded;
 }
 
-TEST(SvgConformance, W3cTests) {
+// A case's name in ctest's list: the group's prefix.
+void PrintTo(const TGroup& Group, std::ostream* Out) { *Out << Group.prefix; }
+
+// One case per group, so that each runs in its own process and time.
+class SvgConformance : public testing::TestWithParam<TGroup> {};
+
+TEST_P(SvgConformance, W3cTests) {
+    const TGroup& Group = GetParam();
     if (!fs::is_directory(Fixtures)) GTEST_SKIP() << "no " << Fixtures << " (Debian's librsvg2-tests)";
     if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no rsvg-convert (Debian's librsvg2-bin)";
-    const bool Fonts = LoadLiberationFonts();
+    if (Group.keepText && !LoadLiberationFonts()) GTEST_SKIP() << "no Liberation fonts (fonts-liberation)";
     const fs::path Work = fs::temp_directory_path() / ("norvane-svg-conformance-" + std::to_string(getpid()));
     fs::create_directories(Work);
-    std::map<std::string, std::set<std::string>> Files;  // group -> test names
+    std::set<std::string> Files;
     for (const auto& Entry : fs::directory_iterator(Fixtures)) {
         const std::string Name = Entry.path().stem().string();
-        if (Entry.path().extension() != ".svg") continue;
-        for (const TGroup& Group : Groups)
-            if (Name.rfind(Group.prefix, 0) == 0) Files[Group.prefix].insert(Name);
+        if (Entry.path().extension() == ".svg" && Name.rfind(Group.prefix, 0) == 0) Files.insert(Name);
     }
     ASSERT_FALSE(Files.empty());
-    for (const TGroup& Group : Groups) {
-        if (Group.keepText && !Fonts) {
-            std::printf("%s: skipped, no Liberation fonts (fonts-liberation)\n", Group.prefix);
+    int32_t Matches = 0, Compared = 0;
+    std::string Skipped;
+    for (const std::string& Name : Files) {
+        const std::string Original = ReadFile(Fixtures / (Name + ".svg"));
+        const std::string Svg = Group.keepText ? Original : WithoutText(Original);
+        const fs::path Drawn = Work / (Name + ".svg");
+        std::ofstream(Drawn, std::ios::binary) << Svg;
+        const double Share = ShareOff(DrawnByReader(Svg), DrawnByRsvg(Drawn, Work / (Name + ".png")));
+        const bool Match = Share <= Group.tolerance;
+        char Line[128];
+        std::snprintf(Line, sizeof Line, "  %-30s %6.2f%% off  %s%s\n", Name.c_str(), Share * 100,
+                      Match ? "match" : "-", ListedMatches.count(Name) ? " (listed)" : "");
+        if (ListedMatches.count(Name)) {
+            EXPECT_TRUE(Match) << Name << " no longer matches librsvg";
+        }
+        if (Group.prefix == std::string("filters-") && UsesSkippedPrimitive(Svg)) {
+            Skipped += Line;
             continue;
         }
-        int32_t Matches = 0, Compared = 0;
-        std::string Skipped;
-        for (const std::string& Name : Files[Group.prefix]) {
-            const std::string Original = ReadFile(Fixtures / (Name + ".svg"));
-            const std::string Svg = Group.keepText ? Original : WithoutText(Original);
-            const fs::path Drawn = Work / (Name + ".svg");
-            std::ofstream(Drawn, std::ios::binary) << Svg;
-            const double Share = ShareOff(DrawnByReader(Svg), DrawnByRsvg(Drawn, Work / (Name + ".png")));
-            const bool Match = Share <= Group.tolerance;
-            char Line[128];
-            std::snprintf(Line, sizeof Line, "  %-30s %6.2f%% off  %s%s\n", Name.c_str(), Share * 100,
-                          Match ? "match" : "-", ListedMatches.count(Name) ? " (listed)" : "");
-            if (ListedMatches.count(Name)) {
-                EXPECT_TRUE(Match) << Name << " no longer matches librsvg";
-            }
-            if (Group.prefix == std::string("filters-") && UsesSkippedPrimitive(Svg)) {
-                Skipped += Line;
-                continue;
-            }
-            std::fputs(Line, stdout);
-            Matches += Match;
-            ++Compared;
-        }
-        std::printf("%s: %d of %d match\n", Group.prefix, Matches, Compared);
-        if (!Skipped.empty()) std::printf("%s with a skipped primitive:\n%s", Group.prefix, Skipped.c_str());
+        std::fputs(Line, stdout);
+        Matches += Match;
+        ++Compared;
     }
+    std::printf("%s: %d of %d match\n", Group.prefix, Matches, Compared);
+    if (!Skipped.empty()) std::printf("%s with a skipped primitive:\n%s", Group.prefix, Skipped.c_str());
     fs::remove_all(Work);
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, SvgConformance, testing::ValuesIn(Groups),
+                         [](const testing::TestParamInfo<TGroup>& Info) {
+                             std::string Name;
+                             for (const char* C = Info.param.prefix; *C; ++C)
+                                 if (std::isalnum(static_cast<unsigned char>(*C))) Name += *C;
+                             return Name;
+                         });
 
 }  // namespace
