@@ -217,8 +217,9 @@ private:
     // composites being expanded) or to itself.
     bool ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, std::vector<uint16_t>& Chain,
                        int32_t& Budget);
-    // Returns the number of points read.
-    int32_t ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths);
+    // Returns the number of points the glyph declares, read or refused (a
+    // count beyond Budget is refused unread).
+    int32_t ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, int32_t Budget, TPathsEx& Paths);
     bool ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,
                             std::vector<uint16_t>& Chain, int32_t& Budget);
     // A cursor over the glyph's own bytes (its loca range within the glyf

@@ -142,7 +142,7 @@ bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsE
         if (!Cursor.ReadInt16BE(*Field)) return true;
     Header = Read;
     if (Header.numContours >= 0) {
-        Budget -= ReadSimpleGlyph(Cursor, Header.numContours, Paths);
+        Budget -= ReadSimpleGlyph(Cursor, Header.numContours, Budget, Paths);
         return true;
     }
     Chain.push_back(Glyph);
@@ -151,26 +151,30 @@ bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsE
     return Acyclic;
 }
 
-int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, TPathsEx& Paths) {
+int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, int32_t Budget, TPathsEx& Paths) {
     if (NumContours == 0) return 0;
-    // The contours are sized from their end points and filled in place, flags
-    // first, then x, then y; a read that fails takes them back out.
-    const size_t FirstContour = Paths.size();
-    const auto Fail = [&Paths, FirstContour] {
-        Paths.resize(FirstContour);
-        return 0;
-    };
-    size_t PointCount = 0;
-    for (int16_t C = 0; C < NumContours; ++C) {
-        uint16_t EndPt;
-        // Each contour ends after the one before it.
-        if (!Cursor.ReadUInt16BE(EndPt) || (C > 0 && EndPt < PointCount)) return Fail();
-        Paths.emplace_back(size_t(EndPt) + 1 - PointCount);
-        PointCount = size_t(EndPt) + 1;
-    }
+    // The end points are taken in place and checked before any contour is
+    // made: each contour ends after the one before it, and the count they
+    // declare (a damaged one asks for up to 65,536 points) fits both the
+    // budget and the glyph's bytes (a flag byte and its repeat count give at
+    // most 256 points). A glyph costs the points it declares, read or not.
+    const Byte* EndPts;
     uint16_t InstructionLength = 0;
-    if (!Cursor.ReadUInt16BE(InstructionLength)) return Fail();
+    if (!Cursor.Take(2 * size_t(NumContours), EndPts) || !Cursor.ReadUInt16BE(InstructionLength)) return 0;
     Cursor.Skip(InstructionLength);
+    const auto EndPt = [EndPts](int32_t C) { return size_t(EndPts[2 * C] << 8 | EndPts[2 * C + 1]); };
+    const size_t Declared = EndPt(NumContours - 1) + 1;
+    for (int32_t C = 1; C < NumContours; ++C)
+        if (EndPt(C) <= EndPt(C - 1)) return int32_t(Declared);
+    if (Declared > size_t(std::max(Budget, 0)) || Declared > 128 * Cursor.Remaining()) return int32_t(Declared);
+    // The contours are sized from their end points and filled in place,
+    // flags first, then x, then y; a read that fails takes them back out.
+    const size_t FirstContour = Paths.size();
+    const auto Fail = [&Paths, FirstContour, Declared] {
+        Paths.resize(FirstContour);
+        return int32_t(Declared);
+    };
+    for (int32_t C = 0; C < NumContours; ++C) Paths.emplace_back(EndPt(C) + 1 - (C > 0 ? EndPt(C - 1) + 1 : 0));
     const auto Contours = std::span(Paths).subspan(FirstContour);
     Byte Flag = 0, Repeat = 0;
     for (TPathEx& Contour : Contours)
@@ -201,7 +205,7 @@ int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, T
         return true;
     };
     if (!ReadCoords(0x02, 0x10, &TPointD::X) || !ReadCoords(0x04, 0x20, &TPointD::Y)) return Fail();
-    return int32_t(PointCount);
+    return int32_t(Declared);
 }
 
 bool TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,

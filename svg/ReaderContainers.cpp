@@ -301,7 +301,9 @@ void TImageElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     TRectD Seen = RectToRectD(fImage->Bounds());
     TransformRectD(M, Seen);
     AppendMatrix(M, TranslationMatrix(-Seen.Left, -Seen.Top));
-    AppendMatrix(M, ScalingMatrix((Dst.right - Dst.left) / Seen.Width(), (Dst.bottom - Dst.top) / Seen.Height()));
+    // The sides in doubles: a rectangle held at the integers' ends spans more than an integer.
+    AppendMatrix(M, ScalingMatrix((double(Dst.right) - Dst.left) / Seen.Width(),
+                                  (double(Dst.bottom) - Dst.top) / Seen.Height()));
     AppendMatrix(M, TranslationMatrix(Dst.left, Dst.top));
     DrawResampled(Image, Visible, M);
 }

@@ -5,6 +5,7 @@
 
 #include "FontFiles.h"
 #include "PathExpect.h"
+#include "tests/support/AllocatedBytes.h"
 
 namespace {
 
@@ -383,6 +384,47 @@ TEST(FontReader, GlyphsAreReadWithinTheirOwnBytes) {
     const TPathsD Neighbour = RawPoints(*Reader, 2);
     ASSERT_EQ(Neighbour.size(), 1u);
     EXPECT_EQ(Neighbour[0].size(), 20u);
+}
+
+// A one-contour glyph of Points points at the origin, all on the curve, its
+// flags repeated 256 at a time and no coordinate written.
+std::string PointsAtTheOrigin(uint32_t Points) {
+    TBigEndianBytes B;
+    B.U16(1).U16(0).U16(0).U16(0).U16(0).U16(Points - 1).U16(0);
+    for (uint32_t Left = Points; Left > 0; Left -= std::min<uint32_t>(Left, 256))
+        B.U8(0x39).U8(std::min<uint32_t>(Left, 256) - 1);  // on the curve, x and y unchanged, repeated
+    return B.Bytes();
+}
+
+TEST(FontReader, PointCountsAreCheckedBeforeTheContoursAreMade) {
+    struct TCase {
+        const char* Name;
+        std::vector<TTestGlyph> Glyphs;  // glyph 1 is read
+        size_t Points;
+        size_t MostBytes;  // allocated by the reading
+    };
+    // 65,536 points declared and 1,112 flags, one a point: bytes that could
+    // hold that many points, but do not.
+    const std::string Damaged = PointsAtTheOrigin(65536).substr(0, 14) + std::string(1112, '\x31');
+    const TCase Cases[] = {
+        {"many points in few bytes", {{PointsAtTheOrigin(1000)}}, 1000, 100 << 10},
+        {"more points than the glyph's bytes can hold", {{PointsAtTheOrigin(65536).substr(0, 100)}}, 0, 64 << 10},
+        // The budget of a glyph pays for three such readings.
+        {"a composite naming a damaged glyph again and again",
+         {{CompositeGlyph(std::vector<TTestComponent>(2000, {2, 0, 0}))}, {Damaged}},
+         0,
+         8 << 20},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestFont Font;
+        Font.Glyphs = C.Glyphs;
+        const auto Reader = LoadTestFont(Font);
+        const size_t Before = AllocatedBytes();
+        const TPathsD Points = RawPoints(*Reader, 1);
+        EXPECT_LT(AllocatedBytes() - Before, C.MostBytes);
+        EXPECT_EQ(Points.empty() ? 0 : Points[0].size(), C.Points);
+    }
 }
 
 TEST(FontReader, CompositesReferringBackToThemselvesAreRefused) {

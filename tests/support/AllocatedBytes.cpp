@@ -12,10 +12,16 @@ std::atomic<size_t> Allocated{0};
 
 size_t AllocatedBytes() { return Allocated.load(); }
 
-// The array forms and the nothrow forms of the library come through these.
-void* operator new(size_t Size) {
+// The array forms of the library come through these. The nothrow form is
+// replaced as well: the address sanitizer takes it over otherwise, and its
+// memory would come back through the free below.
+void* operator new(size_t Size, const std::nothrow_t&) noexcept {
     Allocated += Size;
-    if (void* P = std::malloc(Size ? Size : 1)) return P;
+    return std::malloc(Size ? Size : 1);
+}
+
+void* operator new(size_t Size) {
+    if (void* P = operator new(Size, std::nothrow)) return P;
     throw std::bad_alloc();
 }
 

@@ -135,6 +135,20 @@ TEST(SvgFilters, ScratchImageReusedUnderThePixelBudget) {
     EXPECT_EQ(PixelAt(*Img, 500, 500), 0xFFFF0000u);
 }
 
+// A thousand results, each named and blended in by the next primitive; the
+// first is still found at the end of the chain.
+TEST(SvgFilters, AThousandNamedResults) {
+    std::string Primitives = "<feFlood flood-color='blue' result='r0'/>";
+    for (int32_t I = 1; I < 1000; ++I) {
+        const std::string Name = "r" + std::to_string(I);
+        Primitives += "<feFlood flood-color='red' result='" + Name + "'/><feBlend in2='" + Name + "'/>";
+    }
+    Primitives += "<feComposite in='r0' in2='r999' operator='in'/>";
+    auto Img = Draw(Filtered(Primitives, "x='0' y='0' width='1' height='1'"), 40, 40);
+    EXPECT_EQ(PixelAt(*Img, 15, 15), 0xFF0000FFu);
+    EXPECT_EQ(AlphaAt(*Img, 5, 5), 0);
+}
+
 TEST(SvgFilters, WorkingImagesStopAtThePixelBudget) {
     TLoaded Doc(Doc40("<filter id='f'/>"));
     auto* Filter = dynamic_cast<TFilterElement*>(Doc.Find("f"));
