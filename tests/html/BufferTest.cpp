@@ -8,6 +8,7 @@
 
 #include "frame/SysUtils.h"
 #include "html/input/BuffConv.h"
+#include "html/input/PlatformText.h"
 #include "tests/html/Documents.h"
 #include "tests/support/AllocatedBytes.h"
 
@@ -285,7 +286,27 @@ std::string MixedBytes() {
     return Bytes + "\xE2\x82";
 }
 
+// The platform's conversion replaced by a rule of its own, the same for
+// both readings: one call per byte for every code page the platform
+// decodes is too slow under Wine, and the test is about the readings.
+class TRuleText : public IPlatformText {
+public:
+    TRuleText() : FSaved(SetPlatformText(this)) {}
+    ~TRuleText() override { SetPlatformText(FSaved); }
+
+    bool DecodeByte(int32_t CodePage, Byte B, char16_t& Ch) override {
+        Ch = static_cast<char16_t>(0x100 * (CodePage % 7) + B);
+        return B % 5 != 0;
+    }
+    int32_t CompareNames(const String& A, const String& B) override { return FSaved->CompareNames(A, B); }
+    String LowerName(const String& S) override { return FSaved->LowerName(S); }
+
+private:
+    IPlatformText* FSaved;
+};
+
 TEST(HtmlBuffer, ReadingAheadGivesWhatTheConverterGives) {
+    const TRuleText Rule;
     // Two letters and a zero byte: the detection leaves the code page open.
     const std::string Unfixed("ab\0", 3);
     const std::string Bytes = MixedBytes();
