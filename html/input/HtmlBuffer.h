@@ -133,9 +133,12 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
         return Count;
     }
     TByteUnits Units{FPos, FEnd};
-    while (Count < Max) {
+    // While sixteen characters fit and sixteen bytes are left, every
+    // character moves the position (no sequence is longer), and the bytes
+    // below 0x80 may be taken sixteen at a time.
+    while (Count <= Max - 16 && Units.End - Units.Pos >= 16) {
 #ifdef __SSE2__
-        if (AsciiPasses && Max - Count >= 16 && Units.End - Units.Pos >= 16 && *Units.Pos < 0x80) {
+        if (AsciiPasses && *Units.Pos < 0x80) {
             // Sixteen characters and ends are stored; those from the first
             // byte above 0x7F on are written over by what follows.
             const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units.Pos));
@@ -152,6 +155,10 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
             if (Ascii == 16) continue;
         }
 #endif
+        Chars[Count] = DecodeOne(Units);
+        Ends[++Count] = Offset(Units.Pos);
+    }
+    while (Count < Max) {
         const TBuffPointer Before = Units.Pos;
         Chars[Count] = DecodeOne(Units);
         Ends[++Count] = Offset(Units.Pos);
