@@ -134,8 +134,8 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
     }
     TByteUnits Units{FPos, FEnd};
     // While sixteen characters fit and sixteen bytes are left, every
-    // character moves the position (no sequence is longer), and the bytes
-    // below 0x80 may be taken sixteen at a time.
+    // character moves the position (none takes more than sixteen bytes),
+    // and the bytes below 0x80 may be taken sixteen at a time.
     while (Count <= Max - 16 && Units.End - Units.Pos >= 16) {
 #ifdef __SSE2__
         if (AsciiPasses && *Units.Pos < 0x80) {
