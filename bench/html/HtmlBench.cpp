@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "html/input/HtmlBuffer.h"
 
@@ -83,64 +85,85 @@ std::string Gb18030Text() {
     });
 }
 
-template <class Body>
-double BestSeconds(Body Run) {
-    double Best = 1e9;
-    for (int I = 0; I < 5; ++I) {
-        const auto Start = std::chrono::steady_clock::now();
-        Run();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+// The buffer's decoding of a document, read the way the tokenizer reads
+// it, each unit stored into a 16-bit buffer made beforehand, as iconv's
+// output is.
+class TBufferDecoding {
+public:
+    TBufferDecoding(const std::string& Bytes, int32_t CodePage)
+        : FBuffer(Filled(FStream, Bytes), L"bench"),
+          FText(Bytes.size(), u'\0') {  // no byte yields more than one UTF-16 unit
+        FBuffer.SetCodePage(CodePage);
     }
-    return Best;
-}
+    void Run() {
+        FBuffer.SetPosition(0);
+        char16_t* To = FText.data();
+        for (TBuffChar Ch; (Ch = FBuffer.NextChar()) != 0;) *To++ = Ch;
+        FWritten = static_cast<size_t>(To - FText.data());
+    }
+    std::u16string Text() const { return FText.substr(0, FWritten); }
 
-struct TResult {
-    double Seconds;
-    std::u16string Text;
+private:
+    static TMemoryStream* Filled(TMemoryStream& Stream, const std::string& Bytes) {
+        Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+        Stream.SetPosition(0);
+        return &Stream;
+    }
+
+    TMemoryStream FStream;
+    TBuffer FBuffer;
+    std::u16string FText;
+    size_t FWritten = 0;
 };
 
-TResult DecodeWithBuffer(const std::string& Bytes, int32_t CodePage) {
-    TMemoryStream Stream;
-    Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    Stream.SetPosition(0);
-    TBuffer Buffer(&Stream, L"bench");
-    Buffer.SetCodePage(CodePage);
-    // As iconv's output, a buffer made beforehand that the loop only stores
-    // into: no byte yields more than one UTF-16 unit.
-    std::u16string Text(Bytes.size(), u'\0');
-    size_t Written = 0;
-    const double Seconds = BestSeconds([&] {
-        Buffer.SetPosition(0);
-        char16_t* To = Text.data();
-        for (TBuffChar Ch; (Ch = Buffer.NextChar()) != 0;) *To++ = Ch;
-        Written = static_cast<size_t>(To - Text.data());
-    });
-    Text.resize(Written);
-    return {Seconds, Text};
-}
-
-TResult DecodeWithIconv(const std::string& Bytes, const char* Charset) {
-    const iconv_t Handle = iconv_open("UTF-16LE", Charset);
-    if (Handle == reinterpret_cast<iconv_t>(-1)) {
-        std::fprintf(stderr, "iconv has no %s\n", Charset);
-        std::exit(1);
+// iconv's conversion of the whole document to UTF-16 in one call.
+class TIconvDecoding {
+public:
+    TIconvDecoding(const std::string& Bytes, const char* Charset)
+        : FBytes(Bytes), FHandle(iconv_open("UTF-16LE", Charset)), FOut(Bytes.size() * 2 + 16, '\0') {
+        if (FHandle == reinterpret_cast<iconv_t>(-1)) {
+            std::fprintf(stderr, "iconv has no %s\n", Charset);
+            std::exit(1);
+        }
     }
-    std::string Out(Bytes.size() * 2 + 16, '\0');
-    size_t Written = 0;
+    ~TIconvDecoding() { iconv_close(FHandle); }
+    void Run() {
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        char* In = const_cast<char*>(FBytes.data());
+        char* To = FOut.data();
+        size_t InLeft = FBytes.size(), OutLeft = FOut.size();
+        iconv(FHandle, &In, &InLeft, &To, &OutLeft);
+        FWritten = FOut.size() - OutLeft;
+    }
+    std::u16string Text() const {
+        std::u16string Result(FWritten / 2, u'\0');
+        for (size_t I = 0; I < Result.size(); ++I)
+            Result[I] = static_cast<char16_t>(static_cast<uint8_t>(FOut[2 * I]) | static_cast<uint8_t>(FOut[2 * I + 1]) << 8);
+        return Result;
+    }
 
-    const double Seconds = BestSeconds([&] {
-        iconv(Handle, nullptr, nullptr, nullptr, nullptr);
-        char* In = const_cast<char*>(Bytes.data());
-        char* To = Out.data();
-        size_t InLeft = Bytes.size(), OutLeft = Out.size();
-        iconv(Handle, &In, &InLeft, &To, &OutLeft);
-        Written = Out.size() - OutLeft;
-    });
-    iconv_close(Handle);
-    std::u16string Text(Written / 2, u'\0');
-    for (size_t I = 0; I < Text.size(); ++I)
-        Text[I] = static_cast<char16_t>(static_cast<uint8_t>(Out[2 * I]) | static_cast<uint8_t>(Out[2 * I + 1]) << 8);
-    return {Seconds, Text};
+private:
+    const std::string& FBytes;
+    iconv_t FHandle;
+    std::string FOut;
+    size_t FWritten = 0;
+};
+
+// The best of seven rounds of each decoding, in seconds. The two take turns
+// within every round, so that a change in the machine's load (which is
+// shared with other work) reaches both alike.
+std::pair<double, double> BestOfRounds(TBufferDecoding& Ours, TIconvDecoding& Peer) {
+    const auto Seconds = [](auto& Decoding) {
+        const auto Start = std::chrono::steady_clock::now();
+        Decoding.Run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    };
+    double OursBest = 1e9, PeerBest = 1e9;
+    for (int Round = 0; Round < 7; ++Round) {
+        OursBest = std::min(OursBest, Seconds(Ours));
+        PeerBest = std::min(PeerBest, Seconds(Peer));
+    }
+    return {OursBest, PeerBest};
 }
 
 }  // namespace
@@ -158,13 +181,14 @@ int main() {
     std::printf("document        MB | MB/s buffer / iconv = ratio | characters that differ\n");
     for (const auto& D : Documents) {
         const std::string Bytes = D.Make();
-        const TResult Ours = DecodeWithBuffer(Bytes, D.CodePage);
-        const TResult Peer = DecodeWithIconv(Bytes, D.Charset);
+        TBufferDecoding Ours(Bytes, D.CodePage);
+        TIconvDecoding Peer(Bytes, D.Charset);
+        const auto [OursSeconds, PeerSeconds] = BestOfRounds(Ours, Peer);
+        const std::u16string OursText = Ours.Text(), PeerText = Peer.Text();
         const double MB = Bytes.size() / 1e6;
-        size_t Differ = std::max(Ours.Text.size(), Peer.Text.size()) - std::min(Ours.Text.size(), Peer.Text.size());
-        for (size_t I = 0; I < std::min(Ours.Text.size(), Peer.Text.size()); ++I)
-            Differ += Ours.Text[I] != Peer.Text[I];
-        std::printf("%-13s %4.1f | %7.1f / %7.1f = %5.3f | %zu\n", D.Name, MB, MB / Ours.Seconds, MB / Peer.Seconds,
-                    Peer.Seconds / Ours.Seconds, Differ);
+        size_t Differ = std::max(OursText.size(), PeerText.size()) - std::min(OursText.size(), PeerText.size());
+        for (size_t I = 0; I < std::min(OursText.size(), PeerText.size()); ++I) Differ += OursText[I] != PeerText[I];
+        std::printf("%-13s %4.1f | %7.1f / %7.1f = %5.3f | %zu\n", D.Name, MB, MB / OursSeconds, MB / PeerSeconds,
+                    PeerSeconds / OursSeconds, Differ);
     }
 }

@@ -165,15 +165,19 @@ std::string ApiAnswer(size_t Size) {
 
 // ---- Measuring -------------------------------------------------------------
 
-// The best of a few runs, in seconds.
-double Best(const std::function<void()>& Run) {
-    double Result = 1e9;
-    for (int I = 0; I < 5; ++I) {
-        const auto Start = std::chrono::steady_clock::now();
-        Run();
-        Result = std::min(Result, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Result;
+// The best of seven rounds of each run, in seconds. The runs take turns
+// within every round, so that a change in the machine's load (which is
+// shared with other work) reaches each of them alike.
+template <size_t N>
+void BestOfRounds(const std::function<void()> (&Runs)[N], double (&Seconds)[N]) {
+    std::fill(std::begin(Seconds), std::end(Seconds), 1e9);
+    for (int Round = 0; Round < 7; ++Round)
+        for (size_t I = 0; I < N; ++I) {
+            const auto Start = std::chrono::steady_clock::now();
+            Runs[I]();
+            Seconds[I] =
+                std::min(Seconds[I], std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+        }
 }
 
 volatile size_t Sink;  // keeps results alive
@@ -287,13 +291,19 @@ std::string Measure(const std::string& Text, TResult& R) {
     if (const std::string Failure = CrossRead(UTF8Encode(Facade->AsJSON()), Peers); !Failure.empty())
         return Failure;
 
-    R.Times.Parse[0] = Best([&] { Sink = CreateJsObject(UTF8Decode(Text))->DataType(); });
-    R.Times.Write[0] = Best([&] { Sink = UTF8Encode(Facade->AsJSON()).size(); });
+    // The parses, then the writes, the facade's first.
+    std::function<void()> Runs[2 * (PeerCount + 1)];
+    Runs[0] = [&] { Sink = CreateJsObject(UTF8Decode(Text))->DataType(); };
+    Runs[PeerCount + 1] = [&] { Sink = UTF8Encode(Facade->AsJSON()).size(); };
     for (size_t P = 0; P < PeerCount; ++P) {
         TPeer& Peer = *Peers[P];
-        R.Times.Parse[P + 1] = Best([&] { Sink = Peer.Read(Text); });
-        R.Times.Write[P + 1] = Best([&] { Sink = Peer.Written().size(); });
+        Runs[P + 1] = [&Peer, &Text] { Sink = Peer.Read(Text); };
+        Runs[PeerCount + 2 + P] = [&Peer] { Sink = Peer.Written().size(); };
     }
+    double Seconds[std::size(Runs)];
+    BestOfRounds(Runs, Seconds);
+    std::copy_n(Seconds, PeerCount + 1, R.Times.Parse);
+    std::copy_n(Seconds + PeerCount + 1, PeerCount + 1, R.Times.Write);
     return "";
 }
 

@@ -194,7 +194,7 @@ private:
 
 }  // namespace
 
-Char THtmlStyleParser::PeekCssChar() const { return Doc->Converter() ? Doc->Converter()->PeekChar() : 0; }
+Char THtmlStyleParser::PeekCssChar() const { return Doc->PeekChar(); }
 
 void THtmlStyleParser::SkipComment() {
     Doc->NextChar();  // the "*" of the opening pair

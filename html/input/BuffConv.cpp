@@ -10,6 +10,16 @@ constexpr TBuffChar Malformed = 0xFFFF;
 
 bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
 
+// Map[B]: what DecodeOne makes of the byte B alone.
+template <class TDecodeOne>
+void FillByteMap(ThtAnsiCharMap& Map, TDecodeOne DecodeOne) {
+    for (size_t I = 0; I < Map.size(); ++I) {
+        const auto B = static_cast<Byte>(I);
+        TBuffConverter::TByteUnits Units{&B, &B + 1};
+        Map[I] = DecodeOne(Units);
+    }
+}
+
 // ---- Decoder routines ---------------------------------------------------------
 
 TBuffChar Decode858(const TBuffConvSingleByte&, Byte B) {
@@ -178,7 +188,8 @@ TBuffChar TBuffConvSingleByte::DecodeByteViaSystem(const TBuffConvSingleByte& Se
     return PlatformText().DecodeByte(Self.FCodePage, B, Ch) ? Ch : Replacement;
 }
 
-TBuffChar TBuffConvSingleByte::NextChar() { return FDecoder(*this, static_cast<Byte>(ReadRawUnit())); }
+template <class TUnits>
+TBuffChar TBuffConvSingleByte::DecodeOne(TUnits& Units) { return FDecoder(*this, static_cast<Byte>(Units.Next())); }
 
 // ---- Tables ----------------------------------------------------------------------------
 
@@ -186,33 +197,78 @@ void TBuffConvSingleByteMap::Prepare() {
     if (FCodePage == 29001) FMap = Europa3Map;
 }
 
-TBuffChar TBuffConvSingleByteMap::NextChar() {
-    const TBuffChar Unit = ReadRawUnit();
+TBuffChar TBuffConvSingleByte::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvSingleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
+}
+
+template <class TUnits>
+TBuffChar TBuffConvSingleByteMap::DecodeOne(TUnits& Units) {
+    const TBuffChar Unit = Units.Next();
     return Unit < FMap.size() ? FMap[Unit] : Unit;
+}
+
+TBuffChar TBuffConvSingleByteMap::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvSingleByteMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    if (RawUnitSize() == 1) return DecodeBytesByTable(FMap.data(), Chars, Ends, Max, Base);
+    return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 void TBuffConvHighMap::LoadMap() {
     if (const ThtAnsiCharHighMap* Map = HighMapOfCodePage(FCodePage)) FMap = *Map;
+    FillByteMap(FByteMap, [this](auto& Units) { return DecodeOne(Units); });
+}
+
+template <class TUnits>
+TBuffChar TBuffConvHighMap::DecodeOne(TUnits& Units) {
+    const TBuffChar Unit = Units.Next();
+    return Within(Unit, 0x80, 0xFF) ? FMap[Unit - 0x80] : Unit;
 }
 
 TBuffChar TBuffConvHighMap::NextChar() {
-    const TBuffChar Unit = ReadRawUnit();
-    return Within(Unit, 0x80, 0xFF) ? FMap[Unit - 0x80] : Unit;
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvHighMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    if (RawUnitSize() == 1) return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 void TBuffConvIsoMap::LoadMap() {
     if (const ThtAnsiCharISOMap* Map = IsoMapOfCodePage(FCodePage)) FMap = *Map;
+    FillByteMap(FByteMap, [this](auto& Units) { return DecodeOne(Units); });
+}
+
+template <class TUnits>
+TBuffChar TBuffConvIsoMap::DecodeOne(TUnits& Units) {
+    const TBuffChar Unit = Units.Next();
+    return Within(Unit, 0xA0, 0xFF) ? FMap[Unit - 0xA0] : Unit;
 }
 
 TBuffChar TBuffConvIsoMap::NextChar() {
-    const TBuffChar Unit = ReadRawUnit();
-    return Within(Unit, 0xA0, 0xFF) ? FMap[Unit - 0xA0] : Unit;
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvIsoMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    if (RawUnitSize() == 1) return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 // ---- UTF-8 -------------------------------------------------------------------------------
 
-TBuffChar TBuffConvUTF8::NextChar() {
-    const TBuffChar Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvUTF8::DecodeOne(TUnits& Units) {
+    const TBuffChar Lead = Units.Next();
     if (Lead < 0x80) return Lead;
     if (Lead <= 0xBF || Lead >= 0xFE) return Malformed;
     // Continuation units and the lead's payload bits.
@@ -230,16 +286,25 @@ TBuffChar TBuffConvUTF8::NextChar() {
         Count = 5, Value = Lead & 0x01;
     }
     for (int32_t Read = 1; Read <= Count; ++Read) {
-        const TBuffChar Unit = ReadRawUnit();
+        const TBuffChar Unit = Units.Next();
         Value = Value << 6 | (Unit & 0x3F);
         if ((Unit & 0xC0) != 0x80) {
             // Read the failing unit again as the start of the next character;
             // at the end of the data that puts the position back on the lead.
-            FPos -= Read * RawUnitSize();
+            Units.Back(Read);
             return Unit == 0 ? 0 : Malformed;
         }
     }
     return Value > 0xFFFF ? Malformed : static_cast<TBuffChar>(Value);
+}
+
+TBuffChar TBuffConvUTF8::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvUTF8::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 // ---- UTF-7 -------------------------------------------------------------------------------

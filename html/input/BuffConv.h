@@ -17,11 +17,14 @@ class TBuffConvSingleByte : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvSingleByte>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 protected:
     void Prepare() override { SelectDecoder(); }
 
 private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
     void SelectDecoder();
     static TBuffChar DecodeByteViaSystem(const TBuffConvSingleByte& Self, Byte B);
 
@@ -33,11 +36,14 @@ class TBuffConvSingleByteMap : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvSingleByteMap>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 protected:
     void Prepare() override;
 
 private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
     ThtAnsiCharMap FMap{};
 };
 
@@ -46,14 +52,18 @@ class TBuffConvHighMap : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvHighMap>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 protected:
     void Prepare() override { LoadMap(); }
 
 private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
     void LoadMap();
 
     ThtAnsiCharHighMap FMap{};
+    ThtAnsiCharMap FByteMap{};  // every byte's character
 };
 
 // A table for bytes A0 to FF (an ISO 8859 part); the bytes below pass unchanged.
@@ -61,14 +71,18 @@ class TBuffConvIsoMap : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvIsoMap>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 protected:
     void Prepare() override { LoadMap(); }
 
 private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
     void LoadMap();
 
     ThtAnsiCharISOMap FMap{};
+    ThtAnsiCharMap FByteMap{};  // every byte's character
 };
 
 // Malformed input and code points beyond U+FFFF give U+FFFF.
@@ -76,12 +90,20 @@ class TBuffConvUTF8 : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvUTF8>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
+
+private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
 };
 
 class TBuffConvUTF7 : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvUTF7>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t, TBuffPointer Base) override {
+        return DecodeOneChar(Chars, Ends, Base);
+    }
 
     // 0: direct. In a base64 run the low two bits give the pending bits'
     // kind (1: none, 0: six in bits 2-7, 2: four in bits 4-7, 3: two in
@@ -119,11 +141,14 @@ class TBuffConvDoubleByte : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvDoubleByte>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 protected:
     void Prepare() override { SelectDecoder(); }
 
 private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
     void SelectDecoder();
 
     TBuffDoubleByteDecoder FDecoder = &DecodeGb2312Pair;
@@ -134,39 +159,68 @@ class TBuffConvShiftJis932 : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvShiftJis932>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
+
+private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
 };
 
 class TBuffConvIBM936 : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvIBM936>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
+
+private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
 };
 
 class TBuffConvHangeul949 : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvHangeul949>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
+
+private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
 };
 
 class TBuffConvBig5CP950 : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvBig5CP950>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
+
+private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
 };
 
 class TBuffConvEUC_JP : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvEUC_JP>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
+
+private:
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
 };
 
 class TBuffConvGB18030 : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvGB18030>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 private:
-    TBuffChar DecodeFourBytes(int32_t B1, int32_t B2);
+    template <class TUnits>
+    TBuffChar DecodeOne(TUnits& Units);
+    template <class TUnits>
+    static TBuffChar DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B2);
 };
 
 // The ISO-2022 converters keep their shift state and designations from
@@ -186,6 +240,9 @@ class TBuffConvISO2022JP : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022JP>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t, TBuffPointer Base) override {
+        return DecodeOneChar(Chars, Ends, Base);
+    }
 
     TJPState JPState = JPS_ASCII;
 
@@ -204,6 +261,9 @@ class TBuffConvISO2022KR : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022KR>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t, TBuffPointer Base) override {
+        return DecodeOneChar(Chars, Ends, Base);
+    }
 
     TKRState1 KRState1 = KRSTATE_ASCII;
     TKRState2 KRState2 = KRSTATE2_NONE;
@@ -221,6 +281,9 @@ class TBuffConvISO2022CN : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvISO2022CN>; }
     TBuffChar NextChar() override;
+    int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t, TBuffPointer Base) override {
+        return DecodeOneChar(Chars, Ends, Base);
+    }
 
     TCNState1 CNState1 = CNSTATE_ASCII;
     TCNState2 CNState2 = CNSTATE2_NONE;

@@ -1,12 +1,14 @@
 // Chinese, Japanese and Korean converters and their pair decoders.
 #include "html/input/BuffConv.h"
 
+#include <array>
+
 namespace {
 
 constexpr TBuffChar Replacement = 0xFFFD;
 constexpr Byte ESC = 0x1B, SO = 0x0E, SI = 0x0F;
 
-bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
+constexpr bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
 
 TBuffChar PairOf(const TBuffChar (&Table)[PairTableSize], int32_t Row, int32_t Cell) {
     if (!Within(Row, 0x21, 0x7E) || !Within(Cell, 0x21, 0x7E)) return Replacement;
@@ -44,6 +46,28 @@ int32_t TrailBig5(int32_t T) {
 }
 
 bool IsLineEnd(TBuffChar Ch) { return Ch == 10 || Ch == 13; }
+
+// What a Shift-JIS lead byte starts, by byte: looked up rather than
+// compared, as the leads of a text alternate between the kinds.
+enum TSjisLead : Byte { slSingle, slKana, slJis, slExtension, slUserDefined };
+constexpr auto SjisLeads = [] {
+    std::array<TSjisLead, 256> Kinds{};
+    for (int32_t B = 0; B < 256; ++B)
+        Kinds[B] = Within(B, 0xA1, 0xDF)                                                          ? slKana
+                   : Within(B, 0x81, 0x86) || Within(B, 0x88, 0x9F) || Within(B, 0xE0, 0xEA) ? slJis
+                   : B == 0x87 || B == 0xED || B == 0xEE || Within(B, 0xFA, 0xFC)              ? slExtension
+                   : Within(B, 0xF0, 0xF9)                                                    ? slUserDefined
+                                                                                              : slSingle;
+    return Kinds;
+}();
+
+// A Shift-JIS trail byte's index among 40..7E, 80..FC (188 trails); -1 for others.
+constexpr auto SjisTrails = [] {
+    std::array<int16_t, 256> Indices{};
+    for (int32_t B = 0; B < 256; ++B)
+        Indices[B] = static_cast<int16_t>(Within(B, 0x40, 0x7E) ? B - 0x40 : Within(B, 0x80, 0xFC) ? B - 0x41 : -1);
+    return Indices;
+}();
 
 }  // namespace
 
@@ -99,31 +123,42 @@ void TBuffConvDoubleByte::SelectDecoder() {
     if (FCodePage == 51949) FDecoder = &DecodeKsc5601Pair;
 }
 
-TBuffChar TBuffConvDoubleByte::NextChar() {
-    const int32_t Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvDoubleByte::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
     if (Lead <= 0x80) return static_cast<TBuffChar>(Lead);
     if (!Within(Lead, 0xA1, 0xFE)) return Replacement;
-    return FDecoder(Lead - 0x80, ReadRawUnit() - 0x80);
+    return FDecoder(Lead - 0x80, Units.Next() - 0x80);
+}
+
+TBuffChar TBuffConvDoubleByte::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvDoubleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 // ---- Shift-JIS --------------------------------------------------------------------------
 
-TBuffChar TBuffConvShiftJis932::NextChar() {
-    const int32_t Lead = ReadRawUnit();
-    const int32_t L = Lead < 0xE0 ? Lead - 0x81 : Lead - 0xC1;
-    const bool Jis = Within(Lead, 0x81, 0x86) || Within(Lead, 0x88, 0x9F) || Within(Lead, 0xE0, 0xEA);
-    const bool Extension = Lead == 0x87 || Lead == 0xED || Lead == 0xEE || Within(Lead, 0xFA, 0xFC);
-    const bool UserDefined = Within(Lead, 0xF0, 0xF9);
-    if (Within(Lead, 0xA1, 0xDF)) return static_cast<TBuffChar>(Lead + 0xFEC0);
-    if (!Jis && !Extension && !UserDefined) return static_cast<TBuffChar>(Lead);
+template <class TUnits>
+TBuffChar TBuffConvShiftJis932::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
+    const TSjisLead Kind = SjisLeads[Lead & 0xFF];
+    if (Kind == slSingle || Lead > 0xFF) return static_cast<TBuffChar>(Lead);
+    if (Kind == slKana) return static_cast<TBuffChar>(Lead + 0xFEC0);
 
-    const int32_t Trail = ReadRawUnit();
-    if (!Within(Trail, 0x40, 0x7E) && !Within(Trail, 0x80, 0xFC)) return static_cast<TBuffChar>(Lead);
-    const int32_t T = Trail < 0x80 ? Trail - 0x40 : Trail - 0x41;
-    TBuffChar Ch = Replacement;
-    if (Jis) {
-        Ch = T < 0x5E ? DecodeJisX0208Pair(2 * L + 0x21, T + 0x21) : DecodeJisX0208Pair(2 * L + 0x22, T - 0x3D);
-    } else if (Extension) {
+    const int32_t Trail = Units.Next();
+    const int32_t T = Trail <= 0xFF ? SjisTrails[Trail] : -1;
+    if (T < 0) return static_cast<TBuffChar>(Lead);
+    const int32_t L = Lead < 0xE0 ? Lead - 0x81 : Lead - 0xC1;
+    TBuffChar Ch;
+    if (Kind == slJis) {
+        // A lead stands for two rows of 94 cells, which the trail's 188
+        // values run through one after the other.
+        Ch = JisX0208Table[L * 188 + T];
+    } else if (Kind == slExtension) {
         const int32_t Index = L * 188 + T;
         Ch = Lead == 0x87   ? Entry(NecRow13Table, Index, 1128)
              : Lead <= 0xEE ? Entry(NecIbmTable, Index, 8272)
@@ -134,22 +169,42 @@ TBuffChar TBuffConvShiftJis932::NextChar() {
     return Ch == Replacement ? static_cast<TBuffChar>(Lead) : Ch;
 }
 
+TBuffChar TBuffConvShiftJis932::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvShiftJis932::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
+}
+
 // ---- GBK --------------------------------------------------------------------------------------
 
-TBuffChar TBuffConvIBM936::NextChar() {
-    const int32_t Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvIBM936::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
     if (Lead < 0x80) return static_cast<TBuffChar>(Lead);
     if (Lead == 0x80) return 0x20AC;
-    return DecodeGbkPair(Lead, ReadRawUnit());
+    return DecodeGbkPair(Lead, Units.Next());
+}
+
+TBuffChar TBuffConvIBM936::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvIBM936::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 // ---- Unified Hangul Code ---------------------------------------------------------------
 
-TBuffChar TBuffConvHangeul949::NextChar() {
-    const int32_t Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvHangeul949::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
     if (Lead < 0x80) return static_cast<TBuffChar>(Lead);
     if (Lead == 0x80 || Lead == 0xFF) return Replacement;
-    const int32_t Trail = ReadRawUnit();
+    const int32_t Trail = Units.Next();
     if (Lead <= 0xA0) {
         const int32_t T = TrailUhc(Trail);
         return T < 0 ? Replacement : Uhc1Table[(Lead - 0x81) * 178 + T];
@@ -163,13 +218,23 @@ TBuffChar TBuffConvHangeul949::NextChar() {
     return DecodeKsc5601Pair(Lead - 0x80, Trail - 0x80);
 }
 
+TBuffChar TBuffConvHangeul949::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvHangeul949::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
+}
+
 // ---- Big5 -------------------------------------------------------------------------------------
 
-TBuffChar TBuffConvBig5CP950::NextChar() {
-    const int32_t Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvBig5CP950::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
     if (Lead < 0x80) return static_cast<TBuffChar>(Lead);
     if (!Within(Lead, 0xA1, 0xF9)) return Replacement;
-    const int32_t Trail = ReadRawUnit();
+    const int32_t Trail = Units.Next();
     const int32_t Code = Lead << 8 | Trail;
     if (Lead >= 0xA3) {
         if (Within(Code, 0xC800, 0xC8FE) || Within(Code, 0xC6A1, 0xC6FE) || Code >= 0xF9FF) return Replacement;
@@ -180,37 +245,57 @@ TBuffChar TBuffConvBig5CP950::NextChar() {
     return T < 0 ? Replacement : Entry(Big5Table, (Lead - 0xA1) * 157 + T, 0);
 }
 
+TBuffChar TBuffConvBig5CP950::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvBig5CP950::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
+}
+
 // ---- EUC-JP ------------------------------------------------------------------------------------
 
-TBuffChar TBuffConvEUC_JP::NextChar() {
-    const int32_t Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvEUC_JP::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
     if (Lead < 0x80) return static_cast<TBuffChar>(Lead);
     if (Lead == 0x8E) {
-        const int32_t B = ReadRawUnit();
+        const int32_t B = Units.Next();
         return Within(B, 0xA1, 0xDF) ? DecodeJisX0201Kana(B) : Replacement;
     }
     if (Lead == 0x8F) {
-        const int32_t B = ReadRawUnit();
-        const int32_t C = ReadRawUnit();
+        const int32_t B = Units.Next();
+        const int32_t C = Units.Next();
         if (!Within(C, 0xA1, 0xFE)) return Replacement;
         if (Within(B, 0xA1, 0xF4)) return DecodeJisX0212Pair(B - 0x80, C - 0x80);
         if (Within(B, 0xF5, 0xFE)) return static_cast<TBuffChar>(0xE3AC + 94 * (B - 0xF5) + C - 0xA1);
         return Replacement;
     }
-    if (Within(Lead, 0xA1, 0xF4)) return DecodeJisX0208Pair(Lead - 0x80, ReadRawUnit() - 0x80);
+    if (Within(Lead, 0xA1, 0xF4)) return DecodeJisX0208Pair(Lead - 0x80, Units.Next() - 0x80);
     if (Within(Lead, 0xF5, 0xFE)) {
-        const int32_t B = ReadRawUnit();
+        const int32_t B = Units.Next();
         return Within(B, 0xA1, 0xFE) ? static_cast<TBuffChar>(0xE000 + 94 * (Lead - 0xF5) + B - 0xA1) : Replacement;
     }
     return Replacement;
 }
 
+TBuffChar TBuffConvEUC_JP::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvEUC_JP::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
+}
+
 // ---- GB 18030 -----------------------------------------------------------------------------
 
-TBuffChar TBuffConvGB18030::DecodeFourBytes(int32_t B1, int32_t B2) {
-    const int32_t B3 = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvGB18030::DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B2) {
+    const int32_t B3 = Units.Next();
     if (!Within(B3, 0x81, 0xFE)) return Replacement;
-    const int32_t B4 = ReadRawUnit();
+    const int32_t B4 = Units.Next();
     if (!Within(B4, 0x30, 0x39)) return Replacement;
     const int32_t Index = (B1 - 0x81) * 12600 + (B2 - 0x30) * 1260 + (B3 - 0x81) * 10 + (B4 - 0x30);
     if (Index >= 39420) return Replacement;
@@ -227,11 +312,14 @@ TBuffChar TBuffConvGB18030::DecodeFourBytes(int32_t B1, int32_t B2) {
     return static_cast<TBuffChar>(Index + Gb18030Ranges[Lo].Offset);
 }
 
-TBuffChar TBuffConvGB18030::NextChar() {
-    const int32_t Lead = ReadRawUnit();
+template <class TUnits>
+TBuffChar TBuffConvGB18030::DecodeOne(TUnits& Units) {
+    const int32_t Lead = Units.Next();
     if (Lead < 0x80) return DecodeAscii(Lead);
-    const int32_t Trail = ReadRawUnit();
-    if (Within(Lead, 0x81, 0x84) && Within(Trail, 0x30, 0x39)) return DecodeFourBytes(Lead, Trail);
+    const int32_t Trail = Units.Next();
+    // GB 2312's hanzi, which GBK and GB 18030 keep where they are.
+    if (Within(Lead, 0xB0, 0xF7) && Within(Trail, 0xA1, 0xFE)) return Gb2312Table[(Lead - 0xA1) * 94 + Trail - 0xA1];
+    if (Within(Lead, 0x81, 0x84) && Within(Trail, 0x30, 0x39)) return DecodeFourBytes(Units, Lead, Trail);
     if (Lead == 0xA2 || Lead == 0xA8 || Lead == 0xA9 || Lead == 0xFE) {
         const int32_t T = Trail190(Trail);
         if (T < 0) return Replacement;
@@ -242,6 +330,15 @@ TBuffChar TBuffConvGB18030::NextChar() {
         if (Within(Index, 23750, 23844)) return Entry(Gb18030FETable, Index, 23750);
     }
     return DecodeGbkPair(Lead, Trail);
+}
+
+TBuffChar TBuffConvGB18030::NextChar() {
+    TOwnUnits Units{*this};
+    return DecodeOne(Units);
+}
+
+int32_t TBuffConvGB18030::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 // ---- ISO-2022-JP --------------------------------------------------------------------------

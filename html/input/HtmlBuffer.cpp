@@ -42,6 +42,34 @@ TBuffChar TBuffConverter::ReadWideUnit() {
                                    : static_cast<TBuffChar>(FPos[-2] << 8 | FPos[-1]);
 }
 
+int32_t TBuffConverter::DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPointer Base) {
+    Ends[0] = static_cast<int32_t>(FPos - Base);
+    Chars[0] = NextChar();
+    Ends[1] = static_cast<int32_t>(FPos - Base);
+    return 1;
+}
+
+int32_t TBuffConverter::DecodeBytesByTable(const TBuffChar* Table, TBuffChar* Chars, int32_t* Ends, int32_t Max,
+                                           TBuffPointer Base) {
+    const ptrdiff_t Left = FEnd - FPos;
+    if (Left <= 0) return DecodeOneChar(Chars, Ends, Base);
+    const auto Count = static_cast<int32_t>(std::min<ptrdiff_t>(Max, Left));
+    const auto Start = static_cast<int32_t>(FPos - Base);
+    Ends[0] = Start;
+    for (int32_t I = 0; I < Count; ++I) {
+        Chars[I] = Table[FPos[I]];
+        Ends[I + 1] = Start + I + 1;
+    }
+    FPos += Count;
+    return Count;
+}
+
+int32_t TBuffConverter::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
+    // A class derived from this one may keep a shift state.
+    if (typeid(*this) != typeid(TBuffConverter)) return DecodeOneChar(Chars, Ends, Base);
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [](auto& Units) { return Units.Next(); });
+}
+
 void TBuffConverter::RestoreState(const TReadState& State) {
     FPos = State.Pos;
     SetShiftState(State.Shift);
@@ -168,22 +196,42 @@ void TBuffer::ReplaceConverter(int32_t CodePage, int32_t InitalCodePage) {
 
 void TBuffer::SetCodePage(int32_t Value) {
     if (FState.Contains(bsFixedCodePage)) return;
+    DropDecoded();
     ReplaceConverter(Value, FConverter ? FConverter->FInitalCodePage : Value);
 }
 
-int32_t TBuffer::Position() const { return FConverter ? static_cast<int32_t>(FConverter->FPos - FBuffer.data()) : 0; }
+TBuffChar TBuffer::DecodeAhead() {
+    if (!FConverter) return 0;
+    FCount = FConverter->DecodeRun(FChars, FEnds, DecodedCapacity, FBuffer.data());
+    FNext = 1;
+    return FChars[0];
+}
+
+TBuffChar TBuffer::PeekConverter() { return FConverter ? FConverter->PeekChar() : 0; }
+
+int32_t TBuffer::ConverterPosition() const {
+    return FConverter ? static_cast<int32_t>(FConverter->FPos - FBuffer.data()) : 0;
+}
+
+void TBuffer::DropDecoded() {
+    if (FNext < FCount) FConverter->FPos = FBuffer.data() + FEnds[FNext];
+    FNext = FCount = 0;
+}
 
 void TBuffer::SetPosition(int32_t Value) {
+    FNext = FCount = 0;
     if (FConverter) FConverter->FPos = FBuffer.data() + std::clamp(Value, 0, Size());
 }
 
 String TBuffer::GetString(int32_t FromIndex, int32_t UntilIndex) {
     String Result;
     if (UntilIndex <= FromIndex || !FConverter) return Result;
+    // The converter stands after the characters decoded ahead, and is put
+    // back there.
     const TBuffConverter::TReadState Saved = FConverter->SaveState();
-    SetPosition(FromIndex);
+    FConverter->FPos = FBuffer.data() + std::clamp(FromIndex, 0, Size());
     // A read that no longer moves (the end of the data) ends the string.
-    for (TBuffPointer Before = FConverter->FPos; Position() < UntilIndex; Before = FConverter->FPos) {
+    for (TBuffPointer Before = FConverter->FPos; ConverterPosition() < UntilIndex; Before = FConverter->FPos) {
         const TBuffChar Ch = FConverter->NextChar();
         if (FConverter->FPos <= Before) break;
         Result += static_cast<Char>(Ch);
@@ -197,6 +245,7 @@ void TBuffer::Assign(const TBuffer& Source) {
     SpanBuffer();
     FStart += Source.FStart - Source.FBuffer.data();
     FName = Source.FName;
+    FNext = FCount = 0;
     FConverter.reset();
     if (Source.FConverter)
         FConverter = TBuffConverter::Create(Source.FConverter->ClassType(), FStart, FEnd, Source.FConverter->FCodePage,

@@ -3,9 +3,13 @@
 // the code-page and charset-name lists that pick the converter.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "frame/Classes.h"
 
@@ -37,12 +41,34 @@ public:
     // converter of the same class; then prepares.
     virtual void AssignState(const TBuffConverter& Source);
     virtual TBuffChar NextChar() { return ReadRawUnit(); }
+    // Decodes up to Max characters (Max at least 16) from the position on:
+    // the characters into Chars, into Ends[0] the position's offset from
+    // Base and into Ends[I + 1] the offset after character I. Stops after a
+    // character that leaves the position where it was (the end of the
+    // data); returns how many, at least one. Converters with a shift state
+    // decode one, so that their state is that of the position after it.
+    virtual int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base);
     // The rest of the data, decoded; position and shift state stay.
     virtual String AsString();
     // The next character; position and shift state stay.
     TBuffChar PeekChar();
 
     int32_t CodePage() const { return FCodePage; }
+
+    // Raw units from the converter's own position, as ReadRawUnit reads them.
+    struct TOwnUnits {
+        TBuffConverter& Self;
+        TBuffChar Next() { return Self.ReadRawUnit(); }
+        // Steps back over Count units.
+        void Back(int32_t Count) { Self.FPos -= Count * Self.RawUnitSize(); }
+    };
+    // One-byte units from a cursor of their own.
+    struct TByteUnits {
+        TBuffPointer Pos;
+        TBuffPointer End;
+        TBuffChar Next() { return Pos < End ? *Pos++ : 0; }
+        void Back(int32_t Count) { Pos -= Count; }
+    };
 
 protected:
     // Where decoding stands: the position and the shift state.
@@ -58,6 +84,20 @@ protected:
         return RawUnitSize() == 1 ? *FPos++ : ReadWideUnit();
     }
     TBuffChar ReadWideUnit();
+
+    // DecodeRun for a converter without a shift state whose DecodeOne(Units)
+    // reads one character from either kind of units. Where AsciiPasses (the
+    // code page gives the bytes below 0x80 unchanged) one-byte units are
+    // taken sixteen at a time while they are below 0x80.
+    template <class TDecodeOne>
+    int32_t DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base, bool AsciiPasses,
+                        TDecodeOne DecodeOne);
+    // DecodeRun of one character, for the converters with a shift state.
+    int32_t DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPointer Base);
+    // DecodeRun for one-byte units that each give their entry of Table
+    // (256 characters); at the end of the data, NextChar's.
+    int32_t DecodeBytesByTable(const TBuffChar* Table, TBuffChar* Chars, int32_t* Ends, int32_t Max,
+                               TBuffPointer Base);
     // Prepares the decoder or table for FCodePage: after construction and
     // after every AssignState.
     virtual void Prepare() {}
@@ -75,6 +115,58 @@ protected:
 
     friend class TBuffer;
 };
+
+template <class TDecodeOne>
+int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base,
+                                    [[maybe_unused]] bool AsciiPasses, TDecodeOne DecodeOne) {
+    const auto Offset = [Base](TBuffPointer Pos) { return static_cast<int32_t>(Pos - Base); };
+    Ends[0] = Offset(FPos);
+    int32_t Count = 0;
+    if (RawUnitSize() != 1) {
+        TOwnUnits Units{*this};
+        while (Count < Max) {
+            const TBuffPointer Before = FPos;
+            Chars[Count] = DecodeOne(Units);
+            Ends[++Count] = Offset(FPos);
+            if (FPos <= Before) break;
+        }
+        return Count;
+    }
+    TByteUnits Units{FPos, FEnd};
+    // While sixteen characters fit and sixteen bytes are left, every
+    // character moves the position (none takes more than sixteen bytes),
+    // and the bytes below 0x80 may be taken sixteen at a time.
+    while (Count <= Max - 16 && Units.End - Units.Pos >= 16) {
+#ifdef __SSE2__
+        if (AsciiPasses && *Units.Pos < 0x80) {
+            // Sixteen characters and ends are stored; those from the first
+            // byte above 0x7F on are written over by what follows.
+            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units.Pos));
+            const __m128i Zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + Count), _mm_unpacklo_epi8(Bytes, Zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + Count + 8), _mm_unpackhi_epi8(Bytes, Zero));
+            __m128i After = _mm_add_epi32(_mm_set1_epi32(Ends[Count]), _mm_setr_epi32(1, 2, 3, 4));
+            for (int32_t I = 1; I <= 16; I += 4, After = _mm_add_epi32(After, _mm_set1_epi32(4)))
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Ends + Count + I), After);
+            const auto High = static_cast<uint32_t>(_mm_movemask_epi8(Bytes));
+            const int32_t Ascii = High ? std::countr_zero(High) : 16;
+            Count += Ascii;
+            Units.Pos += Ascii;
+            if (Ascii == 16) continue;
+        }
+#endif
+        Chars[Count] = DecodeOne(Units);
+        Ends[++Count] = Offset(Units.Pos);
+    }
+    while (Count < Max) {
+        const TBuffPointer Before = Units.Pos;
+        Chars[Count] = DecodeOne(Units);
+        Ends[++Count] = Offset(Units.Pos);
+        if (Units.Pos <= Before) break;
+    }
+    FPos = Units.Pos;
+    return Count;
+}
 
 // The base of the converters that decode through a decoder routine.
 class TBuffBaseConverter : public TBuffConverter {};
@@ -94,7 +186,9 @@ public:
     // memory stream; nothing for nil.
     virtual void AssignTo(TObject* Destin) const;
 
-    TBuffChar NextChar() { return FConverter ? FConverter->NextChar() : 0; }
+    TBuffChar NextChar() { return FNext < FCount ? FChars[FNext++] : DecodeAhead(); }
+    // The next character; position and shift state stay.
+    TBuffChar PeekChar() { return FNext < FCount ? FChars[FNext] : PeekConverter(); }
     // The characters decoded from byte FromIndex while the position stays
     // below UntilIndex; position and shift state stay.
     String GetString(int32_t FromIndex, int32_t UntilIndex);
@@ -102,13 +196,17 @@ public:
 
     const String& Name() const { return FName; }
     uint32_t BomLength() const { return FBomLength; }
-    TBuffConverter* Converter() const { return FConverter.get(); }
+    // The converter, standing where the buffer does.
+    TBuffConverter* Converter() {
+        DropDecoded();
+        return FConverter.get();
+    }
     int32_t CodePage() const { return FConverter ? FConverter->FCodePage : -1; }
     // Ignored once the code page is fixed; otherwise decoding goes on from
     // the same byte in Value.
     void SetCodePage(int32_t Value);
     // Byte offsets from the first byte, a byte-order mark included.
-    int32_t Position() const;
+    int32_t Position() const { return FNext < FCount ? FEnds[FNext] : ConverterPosition(); }
     // Kept within 0..Size.
     void SetPosition(int32_t Value);
 
@@ -119,6 +217,13 @@ private:
     void SetCodePageFixed(int32_t CodePage);
     // Points FStart and FEnd at the bytes of FBuffer.
     void SpanBuffer();
+    // Decodes the next characters ahead and hands out the first.
+    TBuffChar DecodeAhead();
+    TBuffChar PeekConverter();
+    int32_t ConverterPosition() const;
+    // Puts the converter back where the buffer stands, forgetting the
+    // characters decoded ahead.
+    void DropDecoded();
 
     TBuffArray FBuffer;  // the document and two zero bytes
     TBuffPointer FStart = nullptr;
@@ -127,6 +232,14 @@ private:
     std::unique_ptr<TBuffConverter> FConverter;
     TBufferState FState;
     uint32_t FBomLength = 0;
+    // Characters decoded ahead: FChars[FNext] to FChars[FCount - 1] are
+    // still to come; character I starts at byte FEnds[I] and ends at byte
+    // FEnds[I + 1], where the converter stands after the last.
+    static constexpr int32_t DecodedCapacity = 256;
+    TBuffChar FChars[DecodedCapacity];
+    int32_t FEnds[DecodedCapacity + 1];
+    int32_t FNext = 0;
+    int32_t FCount = 0;
 };
 
 // ---- Code pages and charset names -------------------------------------------

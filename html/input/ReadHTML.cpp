@@ -176,10 +176,10 @@ void THtmlParser::ReadNormalizedChar() {
 }
 
 Char THtmlParser::PeekParserChar() {
-    Char C = Doc->Converter() ? Doc->Converter()->PeekChar() : 0;
+    Char C = Doc->PeekChar();
     while (C == 0 && !DocStack.empty()) {
         PopDoc();
-        C = Doc->Converter() ? Doc->Converter()->PeekChar() : 0;
+        C = Doc->PeekChar();
     }
     return C;
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "frame/SysUtils.h"
 #include "html/input/BuffConv.h"
+#include "html/input/PlatformText.h"
 #include "tests/html/Documents.h"
 #include "tests/support/AllocatedBytes.h"
 
@@ -127,13 +130,16 @@ TEST(HtmlBuffer, RefusesAStreamBeyondItsPositions) {
     EXPECT_THROW(TBuffer(&Stream, L"huge"), EReadError);
 }
 
-// Every character of Buffer, peeking before each: the peek gives what the
-// read gives and moves nothing.
+// Every character of Buffer, peeking before each through the buffer and
+// through its converter: the peeks give what the read gives and move
+// nothing.
 std::u16string ReadPeeking(TBuffer& Buffer) {
     std::u16string Text;
     for (int I = 0; I <= Buffer.Size(); ++I) {
         const int32_t Position = Buffer.Position();
-        const TBuffChar Peeked = Buffer.Converter()->PeekChar();
+        const TBuffChar Peeked = Buffer.PeekChar();
+        EXPECT_EQ(Buffer.Position(), Position);
+        EXPECT_EQ(Buffer.Converter()->PeekChar(), Peeked) << "at byte " << Position;
         EXPECT_EQ(Buffer.Position(), Position);
         const TBuffChar Ch = Buffer.NextChar();
         EXPECT_EQ(Peeked, Ch) << "at byte " << Position;
@@ -230,6 +236,125 @@ TEST(HtmlBuffer, ASwitchKeepsTheShiftStateWithinItsConverterClass) {
     EXPECT_EQ(Buffer->NextChar(), 0xAC00);
     Buffer->SetCodePage(50220);
     EXPECT_EQ(Buffer->GetString(Buffer->Position() - 2, Buffer->Size()), L"0!");
+}
+
+// The characters of a reading and the position after each.
+struct TReading {
+    std::u16string Chars;
+    std::vector<int32_t> Positions;
+};
+
+// Reads Buffer to the end of its data, the way the parser does.
+TReading ReadThroughBuffer(TBuffer& Buffer) {
+    TReading Result;
+    for (int32_t Before = Buffer.Position();; Before = Buffer.Position()) {
+        Result.Chars += Buffer.NextChar();
+        Result.Positions.push_back(Buffer.Position());
+        if (Buffer.Position() <= Before) return Result;
+    }
+}
+
+// Reads Buffer to the end of its data one character at a time from its
+// converter, so that nothing is decoded ahead.
+TReading ReadThroughConverter(TBuffer& Buffer) {
+    TReading Result;
+    for (int32_t Before = Buffer.Position();; Before = Buffer.Position()) {
+        Result.Chars += Buffer.Converter()->NextChar();
+        Result.Positions.push_back(Buffer.Position());
+        if (Buffer.Position() <= Before) return Result;
+    }
+}
+
+// The index of the first character in which two readings differ, in the
+// character or the position after it; -1 where they are the same.
+ptrdiff_t FirstDifference(const TReading& A, const TReading& B) {
+    for (size_t I = 0; I < std::max(A.Chars.size(), B.Chars.size()); ++I)
+        if (I >= A.Chars.size() || I >= B.Chars.size() || A.Chars[I] != B.Chars[I] || A.Positions[I] != B.Positions[I])
+            return static_cast<ptrdiff_t>(I);
+    return -1;
+}
+
+// Printable ASCII in runs shorter and longer than sixteen between bytes of
+// any value, zero bytes among them; at the end half a UTF-8 sequence.
+std::string MixedBytes() {
+    std::mt19937 Random(90);
+    std::string Bytes;
+    while (Bytes.size() < 3000) {
+        for (auto Run = Random() % 40; Run > 0; --Run) Bytes += static_cast<char>(0x20 + Random() % 0x5F);
+        for (auto Run = Random() % 6; Run > 0; --Run) Bytes += static_cast<char>(Random() % 256);
+    }
+    return Bytes + "\xE2\x82";
+}
+
+// The platform's conversion replaced by a rule of its own, the same for
+// both readings: one call per byte for every code page the platform
+// decodes is too slow under Wine, and the test is about the readings.
+class TRuleText : public IPlatformText {
+public:
+    TRuleText() : FSaved(SetPlatformText(this)) {}
+    ~TRuleText() override { SetPlatformText(FSaved); }
+
+    bool DecodeByte(int32_t CodePage, Byte B, char16_t& Ch) override {
+        Ch = static_cast<char16_t>(0x100 * (CodePage % 7) + B);
+        return B % 5 != 0;
+    }
+    int32_t CompareNames(const String& A, const String& B) override { return FSaved->CompareNames(A, B); }
+    String LowerName(const String& S) override { return FSaved->LowerName(S); }
+
+private:
+    IPlatformText* FSaved;
+};
+
+TEST(HtmlBuffer, ReadingAheadGivesWhatTheConverterGives) {
+    const TRuleText Rule;
+    // Two letters and a zero byte: the detection leaves the code page open.
+    const std::string Unfixed("ab\0", 3);
+    const std::string Bytes = MixedBytes();
+    String Units;
+    for (size_t I = 0; I + 1 < Bytes.size(); I += 2)
+        Units += static_cast<Char>(static_cast<Byte>(Bytes[I]) | static_cast<Byte>(Bytes[I + 1]) << 8);
+    TBuffConvInfoList* List = CodePageList();
+    for (int32_t I = 0; I < List->Count(); ++I) {
+        const int32_t CodePage = List->GetItem(I).FCodePage;
+        SCOPED_TRACE(testing::Message() << "code page " << CodePage);
+        auto Ahead = BufferOf(Unfixed + Bytes);
+        auto OneByOne = BufferOf(Unfixed + Bytes);
+        for (TBuffer* Buffer : {Ahead.get(), OneByOne.get()}) {
+            Buffer->SetCodePage(CodePage);
+            Buffer->SetPosition(static_cast<int32_t>(Unfixed.size()));
+        }
+        EXPECT_EQ(FirstDifference(ReadThroughBuffer(*Ahead), ReadThroughConverter(*OneByOne)), -1) << "over bytes";
+        TBuffer UnitsAhead(Units, L"", CodePage);
+        TBuffer UnitsOneByOne(Units, L"", CodePage);
+        EXPECT_EQ(FirstDifference(ReadThroughBuffer(UnitsAhead), ReadThroughConverter(UnitsOneByOne)), -1)
+            << "over 16-bit units";
+    }
+}
+
+TEST(HtmlBuffer, CharactersReadAheadStayBehindThePosition) {
+    // 300 characters of one, two and three bytes: more than are read ahead.
+    std::string Bytes;
+    std::u16string Text;
+    for (int I = 0; I < 100; ++I) {
+        Bytes += "a\xC3\xA9\xE4\xB8\x80";
+        Text += u"a\u00E9\u4E00";
+    }
+    auto Buffer = BufferOf(Bytes);
+    Buffer->SetCodePage(65001);
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(Buffer->NextChar(), Text[I]);
+    EXPECT_EQ(Buffer->Position(), 7);
+    EXPECT_EQ(Buffer->PeekChar(), Text[4]);
+    EXPECT_EQ(Buffer->GetString(1, 6), L"\u00E9\u4E00");
+    EXPECT_EQ(Buffer->Position(), 7);
+    EXPECT_EQ(Buffer->Converter()->NextChar(), Text[4]);
+    EXPECT_EQ(Buffer->Position(), 9);
+    EXPECT_EQ(Buffer->NextChar(), Text[5]);
+    Buffer->SetPosition(1);
+    EXPECT_EQ(Buffer->NextChar(), Text[1]);
+    Buffer->SetCodePage(1252);
+    EXPECT_EQ(Buffer->Position(), 3);
+    EXPECT_EQ(Buffer->NextChar(), 0xE4);
+    EXPECT_EQ(Buffer->Converter()->AsString().size(), Bytes.size() - 4);
 }
 
 TEST(HtmlBuffer, AssignCopiesTheDocumentFromItsStart) {
