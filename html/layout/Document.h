@@ -376,10 +376,12 @@ public:
     // Detaches a section that is about to be freed from the document's
     // link list and id table.
     void CheckFree();
-    bool HoldsBuildingData() const { return !SIndexList.empty(); }
+    bool HoldsBuildingData() const { return !Building.empty(); }
     ThtWhiteSpaceStyle WhiteSpace() const { return FWhiteSpace; }
     void SetWhiteSpace(ThtWhiteSpaceStyle Value) { FWhiteSpace = Value; }
     const String& Text() const { return BuffS; }
+    // The source position of each character of Text.
+    const std::vector<int32_t>& SourceIndices() const { return SIndexList; }
 
     bool AnchorName = false;
     TFontList Fonts;                          // at least one run, the first at 0
@@ -393,7 +395,7 @@ protected:
              bool FirstItem, ThtWhiteSpaceStyle Initial);
 
     String BuffS;                       // the text
-    std::vector<int32_t> SIndexList;    // source positions of characters not yet processed
+    std::vector<int32_t> SIndexList;    // source positions: of BuffS, then of Building too
     String Building;                    // characters not yet processed
     ThtWhiteSpaceStyle FWhiteSpace = wsNormal;
 

@@ -148,6 +148,8 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
 void TSection::ProcessText(int32_t) {
     // Collapses white space outside preformatted text.
     const bool Pre = FWhiteSpace == wsPre || FWhiteSpace == wsPreWrap || FWhiteSpace == wsPreLine;
+    const std::vector<int32_t> Indices = std::move(SIndexList);
+    SIndexList.clear();
     std::vector<ThtTextWrap> Kept;
     for (size_t K = 0; K < Building.size(); ++K) {
         const Char C = Building[K];
@@ -159,14 +161,15 @@ void TSection::ProcessText(int32_t) {
             BuffS += C;
         }
         Kept.push_back(Brk[K]);
+        SIndexList.push_back(Indices[K]);
     }
     if (!Pre && !Trim(BuffS).size()) {
         BuffS.clear();
         Kept.clear();
+        SIndexList.clear();
     }
     Brk = std::move(Kept);
     Building.clear();
-    SIndexList.clear();
     Len = static_cast<int32_t>(BuffS.size());
 }
 

@@ -34,9 +34,9 @@ public:
         PathOfUrl.clear();
     }
     void htStreamRequested(const String&, TStream*) override {}
-    void SetCodePage(int32_t) override {}
-    int32_t MarginWidth() const override { return 0; }
-    int32_t MarginHeight() const override { return 0; }
+    void SetCodePage(int32_t Value) override { CodePages.push_back(Value); }
+    int32_t MarginWidth() const override { return FMarginWidth; }
+    int32_t MarginHeight() const override { return FMarginHeight; }
     void ObjectTag(ThvPanel*, const TAttributeList&, const TStringList&, bool&) override {}
     TColor ThemedColor(TColor AColor, ThtStyleElement) const override { return AColor; }
     TColor ThemedColorToRGB(TColor AColor, ThtStyleElement) const override { return AColor; }
@@ -59,6 +59,8 @@ public:
     }
 
     std::vector<int32_t> Reports;
+    std::vector<int32_t> CodePages;
+    int32_t FMarginWidth = 0, FMarginHeight = 0;
     int32_t Invalidations = 0;
     TTablePartRec* FTablePartRec = nullptr;
     std::vector<TTimer*> Timers;             // owned by the document
