@@ -287,6 +287,23 @@ TEST_F(HtmlParser, BlocksAndParagraphs) {
     for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
 }
 
+TEST_F(HtmlParser, AlignmentComesFromTheAlignAttributeAndACenteredHeading) {
+    const struct {
+        const wchar_t* Html;
+        const wchar_t* Align;  // of the first block
+    } Cases[] = {
+        {L"<div align=middle>x", L"center"},
+        {L"<fieldset align=Middle>x", L"center"},
+        {L"<h3 align=middle>x", L"center"},
+        {L"<h2><center>x</h2>", L"center"},
+    };
+    for (const auto& Case : Cases) {
+        Parse(Case.Html);
+        const TSectionBase& First = *Body().MyCell->Items(0);
+        EXPECT_EQ(First.Properties()->Props[TextAlign].AsString(), Case.Align) << Case.Html;
+    }
+}
+
 TEST_F(HtmlParser, FormsFollowEachOther) {
     EXPECT_EQ(Parse(L"<form>a<form>b</form>c"),
               L"TBodyBlock default\n"
@@ -325,6 +342,14 @@ TEST_F(HtmlParser, ListsAndTheirItems) {
          L"  TListBlock ul\n"
          L"    TBlockLI li ul #1 1 level 1 plain\n"
          L"      TSection li \"b\"@44\n"},
+        // Definition items are numbered like list items.
+        {L"<dl><dt>a<dd>b</dl>",
+         L"TBodyBlock default\n"
+         L"  TListBlock dl\n"
+         L"    TBlockLI dt dl #1 1 level 1\n"
+         L"      TSection dt \"a\"@8\n"
+         L"    TBlockLI dd dl #2 1 level 1\n"
+         L"      TSection dd \"b\"@13\n"},
         // An empty list changes no level; an empty item gets a no-break space.
         {L"<ul></ul><ul><li></ul>",
          L"TBodyBlock default\n"
