@@ -1,7 +1,8 @@
 #include "html/layout/Document.h"
 
-void THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                                  const String& APseudo) {
+    if (Full()) return false;
     const String Tag = ElementNameOfSymbol(Sym);
     auto Prop = std::make_unique<TProperties>(this, Document->FUseQuirksMode, Document->PixelsPerInch());
     Prop->PropSym = Sym;
@@ -9,6 +10,7 @@ void THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const T
     TProperties& Pushed = *Prop;
     Add(std::move(Prop));
     Pushed.Combine(Document->Styles.get(), Sym, Tag, APseudo, Properties, Attributes, Count() - 2);
+    return true;
 }
 
 void THtmlPropStack::PopAProp(TElemSymb Sym) {
@@ -17,6 +19,7 @@ void THtmlPropStack::PopAProp(TElemSymb Sym) {
     if (Found < 1) return;
     if (Document && Items(Found)->HasBorderStyle()) Document->ProcessInlines(SIndex, Items(Found), false);
     Delete(Found);
+    if (Found < 2) return;
     TStyleList* Styles = Document ? Document->Styles.get() : nullptr;
     for (int32_t I = Found; I < Count(); ++I) Items(I)->Update(*Items(I - 1), Styles, I);
 }

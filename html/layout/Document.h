@@ -90,16 +90,25 @@ public:
 };
 
 // The properties of the open elements while a document is parsed: index 0
-// holds the document's defaults, the last the innermost element.
+// holds the document's defaults, the last the innermost element. The
+// stack holds at most MaxDepth elements above the defaults, inline ones
+// included, so that closing one misnested element re-derives a bounded
+// number of entries.
 class THtmlPropStack : public TPropStack {
 public:
+    static constexpr int32_t MaxDepth = 256;
+
     // The innermost element's code page; Windows-1252 before any element.
     int32_t CodePage() const { return Count() ? Last()->CodePage() : 1252; }
+    // True when MaxDepth elements are open: an element opened now gets no
+    // entry of its own, and its content joins the enclosing element.
+    bool Full() const { return Count() > MaxDepth; }
     // Pushes the properties of an opening element Sym: inherited from the
     // top entry, then the document's rules for it with Attributes (class,
     // id, title) and Properties (its style attribute's declarations), both
-    // may be nullptr and stay the caller's.
-    void PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+    // may be nullptr and stay the caller's. False, nothing pushed, when the
+    // stack is Full.
+    bool PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                      const String& APseudo);
     // Removes the top entry, never the defaults.
     void PopProp() {
@@ -107,8 +116,10 @@ public:
     }
 
     // Removes the innermost entry of Sym above the defaults, closing its
-    // inline box when it has borders, and re-derives the entries that
-    // stood above it from the one now below them.
+    // inline box when it has borders. The entries that stood above it
+    // were opened inside it: they stay, and take again from the entry now
+    // below them what they inherit (not when the closed element was the
+    // outermost one).
     void PopAProp(TElemSymb Sym);
 
     ThtDocument* Document = nullptr;

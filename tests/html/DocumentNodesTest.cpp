@@ -285,10 +285,10 @@ TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {
     EXPECT_EQ(Stack.Count(), 4);
     Stack.PopAProp(BSy);  // the innermost B, without borders
     EXPECT_TRUE(Document.InlineMarks.empty());
-    Stack.PopAProp(BSy);
+    Stack.PopAProp(BSy);  // the outermost element: I keeps what it took from it
     ASSERT_EQ(Stack.Count(), 2);
     EXPECT_EQ(Stack.Last()->PropSym, ISy);
-    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0x0000FF}));
+    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0xFF0000}));
     ASSERT_EQ(Document.InlineMarks.size(), 1u);
     EXPECT_EQ(Document.InlineMarks[0].SIndex, 17);
     EXPECT_FALSE(Document.InlineMarks[0].Start);
