@@ -103,11 +103,6 @@ public:
     // Ends the open link, when there is one, and its properties.
     void CloseAnchor();
 
-    // No element opens once the property stack holds this many entries: its
-    // tag is stepped over and its content joins the enclosing element, so
-    // the handlers' recursion stays within the thread's stack.
-    static constexpr int32_t MaxPropStackDepth = 250;
-
     int32_t TitleStart = 0;  // the TITLE's text, set by its handler
     int32_t TitleEnd = 0;
 
@@ -159,8 +154,9 @@ private:
     void ReadDocTypeWord(String& Word);
     // Back to Position of the document itself, out of any included one.
     void RewindTo(int32_t Position, TLastChar ALastChar);
-    bool PropStackFull() const;
-    // True, with the tag stepped over, when the property stack is full.
+    // True, with the tag stepped over, when the property stack is full: no
+    // element opens then, its content joins the enclosing element, and so
+    // the handlers' recursion stays within the thread's stack.
     bool StepOverPastDepth();
 
     // ---- Block and list handlers

@@ -302,7 +302,7 @@ void THtmlParser::ParseHorizontalRule() {
 // ---- Lists -----------------------------------------------------------------------------
 
 void THtmlParser::ParseList(TElemSymb Sym, const TElemSymbSet& StopSet) {
-    if (PropStackFull()) return;  // every caller steps over the symbol left
+    if (FPropStack->Full()) return;  // every caller steps over the symbol left
     TElemSymb End = EndSymbolOf(Sym);
     if (End == CommandSy) End = HtmlSy;
     int32_t Number = 1;

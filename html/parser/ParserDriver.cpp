@@ -288,7 +288,7 @@ void THtmlParser::ParseOtherSymbol(const TElemSymbSet& StopSet, std::unique_ptr<
 
 void THtmlParser::PushHtmlElementProps(std::unique_ptr<TAttributeList>& SavedHtmlAttributes) {
     if (!SavedHtmlAttributes) return;
-    if (!PropStackFull()) PushElementProperties(HtmlSy, *SavedHtmlAttributes);
+    if (!FPropStack->Full()) PushElementProperties(HtmlSy, *SavedHtmlAttributes);
     SavedHtmlAttributes.reset();
     const TProperties& Top = *FPropStack->Last();
     ThtDocument& Document = *FPropStack->Document;
@@ -305,7 +305,7 @@ void THtmlParser::PushHtmlElementProps(std::unique_ptr<TAttributeList>& SavedHtm
 
 void THtmlParser::ParseBody() {
     // Only a BODY before any content makes the page's body.
-    if (BodyBlock->MyCell->Count() != 0 || TableLevel != 0 || PropStackFull()) return;
+    if (BodyBlock->MyCell->Count() != 0 || TableLevel != 0 || FPropStack->Full()) return;
     ThtDocument& Document = *FPropStack->Document;
     Document.ClearLists();
     if (Section) {
@@ -399,10 +399,8 @@ void THtmlParser::SetNoBreak(bool Value) {
     if (FPropStack->Document) FPropStack->Document->FNoBreak = Value;
 }
 
-bool THtmlParser::PropStackFull() const { return FPropStack->Count() >= MaxPropStackDepth; }
-
 bool THtmlParser::StepOverPastDepth() {
-    if (!PropStackFull()) return false;
+    if (!FPropStack->Full()) return false;
     NextSymbol();
     return true;
 }

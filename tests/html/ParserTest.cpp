@@ -435,7 +435,8 @@ TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
         for (int32_t I = 0; I < Case.Count; ++I) Html += Case.Open;
         Html += L"deep";
         Parse(Html);
-        EXPECT_LE(BlockDepth(Document), THtmlParser::MaxPropStackDepth) << Case.Open;
+        // The body's block holds the defaults' entry.
+        EXPECT_LE(BlockDepth(Document), THtmlPropStack::MaxDepth + 1) << Case.Open;
         // The innermost element holds the text.
         const TCellBasic* Cell = &Document;
         while (Cell->Count() > 0)

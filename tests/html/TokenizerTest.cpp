@@ -175,8 +175,9 @@ TEST(HtmlTokenizer, C1ReferencesGoThroughTheCodePage) {
 
 class TRecordingDocument : public ThtDocument {
 public:
-    void AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) override {
+    int32_t AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) override {
         Ids.push_back(ID + L"@" + IntToStr(SourceIndex));
+        return static_cast<int32_t>(Ids.size()) - 1;
     }
     std::vector<String> Ids;
 };

@@ -55,8 +55,9 @@ String CheckQuirksTest(const std::string& Bytes) {
 
 String CheckParsed(const THtmlParser& Parser, const ThtDocument& Document, const TDepthRecordingFonts& Fonts) {
     if (Parser.PropStack() || Document.FPropStack.Count() != 0) return L"the property stack outlived the parse";
-    if (Fonts.MaxDepth > THtmlParser::MaxPropStackDepth) return L"an element opened past the stack's depth";
-    if (BlockDepth(Document) > THtmlParser::MaxPropStackDepth) return L"blocks nested past the stack's depth";
+    // The defaults' entry and the body's block come first.
+    if (Fonts.MaxDepth > THtmlPropStack::MaxDepth + 1) return L"an element opened past the stack's depth";
+    if (BlockDepth(Document) > THtmlPropStack::MaxDepth + 1) return L"blocks nested past the stack's depth";
     return String();
 }
 
