@@ -52,7 +52,10 @@ constexpr int32_t DefaultParagraphMargin = 14;
 
 void THtmlParser::PushElementProperties(TElemSymb Sym, const TAttributeList& Attr) {
     TAttribute* Style;
-    if (!Attr.Find(StyleAttrSy, Style)) return FPropStack->PushNewProp(Sym, nullptr, &Attr, String());
+    if (!Attr.Find(StyleAttrSy, Style)) {
+        FPropStack->PushNewProp(Sym, nullptr, &Attr, String());
+        return;
+    }
     TProperties Declarations(FUseQuirksMode, FPixelsPerInch);
     ParseStyleAttributeText(Style->Name, &Declarations);
     FPropStack->PushNewProp(Sym, &Declarations, &Attr, String());

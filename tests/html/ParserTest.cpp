@@ -26,13 +26,19 @@ protected:
         Viewer.FMarginWidth = 10;
         Viewer.FMarginHeight = 8;
         Document.TheOwner = &Viewer;
+        NewPage();
+    }
+
+    // The document emptied and given its defaults, as the viewer does
+    // before each load.
+    void NewPage() {
+        Document.Clear();
         Document.SetFonts(L"Serif", L"Mono", 12, PageColor, 0xFF0000, 0x800080, 0x0000FF, PageBackground, false, true,
                           1252, 1, 8, 10);
     }
-
-    // Parses Html into the document, which starts empty, and dumps it.
+    // Parses Html into a new page and dumps it.
     String Parse(const String& Html) {
-        Document.Clear();
+        NewPage();
         Buffer = AsciiBuffer(Html);
         THtmlParser Parser(Buffer.get());
         Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
