@@ -145,6 +145,9 @@ private:
     // ---- The parser's driver
     void BeginDocument(ThtDocument* Document, TIncludeType AIncludeEvent);
     void EndDocument();
+    // What a parse starts from: no link, form, NOBR, comment, list or
+    // table open, base font size 3, no BASE.
+    void ResetReadingState();
     int32_t CountLinks();
     void ParsePlainText();
     void ParseOtherSymbol(const TElemSymbSet& StopSet, std::unique_ptr<TAttributeList>& SavedHtmlAttributes);

@@ -60,15 +60,18 @@ void THtmlParser::BeginDocument(ThtDocument* Document, TIncludeType AIncludeEven
     SectionList = BodyBlock->MyCell.get();
 
     CurrentURLTarget = std::make_unique<TUrlTarget>();
+    OpenSection(nullptr, true, false);
+    Attributes.Clear();
+    ResetReadingState();
+}
+
+void THtmlParser::ResetReadingState() {
     InHref = false;
     BaseFontSize = 3;
     FBase.clear();
     FBaseTarget.clear();
-    Document->FCurrentStyle = {};
-    Document->FCurrentForm = nullptr;
-
-    OpenSection(nullptr, true, false);
-    Attributes.Clear();
+    FPropStack->Document->FCurrentStyle = {};
+    FPropStack->Document->FCurrentForm = nullptr;
     InScript = false;
     SetNoBreak(false);
     InComment = false;
@@ -139,18 +142,7 @@ int32_t THtmlParser::CountLinks() {
     FPropStack->SIndex = SavedSIndex;
     RewindTo(SavedPosition, SavedLastChar);
     Sy = OtherChar;
-    InHref = false;
-    BaseFontSize = 3;
-    FBase.clear();
-    FBaseTarget.clear();
-    FPropStack->Document->FCurrentStyle = {};
-    FPropStack->Document->FCurrentForm = nullptr;
-    InScript = false;
-    SetNoBreak(false);
-    InComment = false;
-    ListLevel = 0;
-    TableLevel = 0;
-    LinkSearch = false;
+    ResetReadingState();
     return Count;
 }
 

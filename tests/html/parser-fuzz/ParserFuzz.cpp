@@ -61,36 +61,9 @@ String CheckParsed(const THtmlParser& Parser, const ThtDocument& Document, const
     return String();
 }
 
-String CheckHtml(const std::string& Bytes) {
-    TDepthRecordingFonts Fonts;
-    TFuzzDocument Page;
-    std::unique_ptr<TBuffer> Source = BufferOf(Bytes);
-    THtmlParser Parser(Source.get());
-    try {
-        Parser.ParseHtml(
-            &Page.Document,
-            [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>& Included) {
-                Included = BufferOf("<ul><li>in<p>cluded</ul>");
-            },
-            nullptr, nullptr, nullptr, nullptr);
-    } catch (const std::exception&) {
-        return L"an exception left ParseHtml";
-    }
-    return CheckParsed(Parser, Page.Document, Fonts);
-}
-
-String CheckText(const std::string& Bytes) {
-    TDepthRecordingFonts Fonts;
-    TFuzzDocument Page;
-    std::unique_ptr<TBuffer> Source = BufferOf(Bytes);
-    THtmlParser Parser(Source.get());
-    try {
-        Parser.ParseText(&Page.Document);
-    } catch (const std::exception&) {
-        return L"an exception left ParseText";
-    }
-    if (String Failed = CheckParsed(Parser, Page.Document, Fonts); !Failed.empty()) return Failed;
-    const auto* Body = Page.Document.Count() == 1 ? dynamic_cast<const TBodyBlock*>(Page.Document[0]) : nullptr;
+// Plain text is one block of preformatted sections.
+String CheckLines(const ThtDocument& Document) {
+    const auto* Body = Document.Count() == 1 ? dynamic_cast<const TBodyBlock*>(Document[0]) : nullptr;
     const auto* Block = Body && Body->MyCell->Count() == 1 ? dynamic_cast<const TBlock*>((*Body->MyCell)[0]) : nullptr;
     if (!Block || Block->MyCell->Count() == 0) return L"plain text is not one block";
     for (int32_t I = 0; I < Block->MyCell->Count(); ++I)
@@ -98,11 +71,33 @@ String CheckText(const std::string& Bytes) {
     return String();
 }
 
+String CheckParse(const std::string& Bytes, bool PlainText) {
+    TDepthRecordingFonts Fonts;
+    TFuzzDocument Page;
+    std::unique_ptr<TBuffer> Source = BufferOf(Bytes);
+    THtmlParser Parser(Source.get());
+    try {
+        if (PlainText)
+            Parser.ParseText(&Page.Document);
+        else
+            Parser.ParseHtml(
+                &Page.Document,
+                [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>& Included) {
+                    Included = BufferOf("<ul><li>in<p>cluded</ul>");
+                },
+                nullptr, nullptr, nullptr, nullptr);
+    } catch (const std::exception&) {
+        return L"an exception left the parse";
+    }
+    if (String Failed = CheckParsed(Parser, Page.Document, Fonts); !Failed.empty()) return Failed;
+    return PlainText ? CheckLines(Page.Document) : String();
+}
+
 }  // namespace
 
 String FuzzParser(const uint8_t* Data, size_t Size) {
     const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
-    for (String (*Check)(const std::string&) : {CheckQuirksTest, CheckHtml, CheckText})
-        if (String Failed = Check(Bytes); !Failed.empty()) return Failed;
-    return String();
+    if (String Failed = CheckQuirksTest(Bytes); !Failed.empty()) return Failed;
+    if (String Failed = CheckParse(Bytes, false); !Failed.empty()) return Failed;
+    return CheckParse(Bytes, true);
 }
