@@ -141,19 +141,19 @@ void THtmlParser::PopDoc() {
 void THtmlParser::ReportProgress() {
     if (CallingObject && Doc->Size() > 0)
         CallingObject->htProgress(
-            static_cast<int32_t>(int64_t{Doc->Position()} * FPropStack.Document->ProgressStart / Doc->Size()));
+            static_cast<int32_t>(int64_t{Doc->Position()} * FPropStack->Document->ProgressStart / Doc->Size()));
 }
 
 Char THtmlParser::ReadRawChar() {
     for (;;) {
         LastCharStart = Doc->Position();
-        if (DocStack.empty()) FPropStack.SIndex = LastCharStart;
+        if (DocStack.empty()) FPropStack->SIndex = LastCharStart;
         const Char C = Doc->NextChar();
         if (C == 0 && !DocStack.empty()) {
             PopDoc();
             continue;
         }
-        if (LinkSearch || !FPropStack.Document) return C;
+        if (LinkSearch || !FPropStack->Document) return C;
         ++CharCount;
         if (C == 0 || CharCount % 4096 == 0) ReportProgress();
         return C;
@@ -319,7 +319,7 @@ void THtmlParser::NextSymbol() {
 }
 
 void THtmlParser::ReadTag() {
-    TagIndex = FPropStack.SIndex;
+    TagIndex = FPropStack->SIndex;
     NextParserChar();
     const bool EndTag = LCh == L'/';
     if (!EndTag && LCh != L'!' && LCh != L'?' && !IsLetter(LCh)) {
@@ -342,7 +342,7 @@ void THtmlParser::ReadTag() {
     String AttrName, Value;
     int32_t Num;
     while (ReadAttribute(Sym, AttrName, Value, Num))
-        Attributes.Add(std::make_unique<TAttribute>(Sym, Num, AttrName, Value, FPropStack.CodePage()));
+        Attributes.Add(std::make_unique<TAttribute>(Sym, Num, AttrName, Value, FPropStack->CodePage()));
     while (LCh != L'>' && LCh != 0) {
         if (LCh == L'/') IsXhtmlEndSy = true;
         NextParserChar();
@@ -355,7 +355,7 @@ String THtmlParser::ReadQuoted(Char Quote, const std::function<void(String&)>& O
     NextParserChar();
     while (LCh != Quote && LCh != 0) {
         if (LCh == L'&') {
-            Value += DecodeEntity(FPropStack.CodePage());
+            Value += DecodeEntity(FPropStack->CodePage());
             continue;
         }
         if (LCh == 13)
@@ -395,7 +395,7 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 break;
             }
             if (LCh == L'&') {
-                Value += DecodeEntity(FPropStack.CodePage());
+                Value += DecodeEntity(FPropStack->CodePage());
                 continue;
             }
             Value += LCh;
@@ -403,8 +403,8 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
         }
     }
     if (!NumericAttributeValue(Value, Num) && Sym == BorderSy && LowerCase(Value) == L"none") Num = 0;
-    if (Sym == IDSy && !Value.empty() && FPropStack.Document && !LinkSearch)
-        FPropStack.Document->AddChPosObjectToIDNameList(Value, FPropStack.SIndex);
+    if (Sym == IDSy && !Value.empty() && FPropStack->Document && !LinkSearch)
+        FPropStack->Document->AddChPosObjectToIDNameList(Value, FPropStack->SIndex);
     return true;
 }
 
@@ -413,14 +413,14 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
     for (;;) {
         if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
         if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {
-            if (!LinkSearch) Run.Add(L' ', FPropStack.SIndex);
+            if (!LinkSearch) Run.Add(L' ', FPropStack->SIndex);
             while (IsBlank(LCh)) NextParserChar();
         } else if (LCh == L'&') {
-            const int32_t Index = FPropStack.SIndex;
-            const String Text = DecodeEntity(FPropStack.CodePage());
+            const int32_t Index = FPropStack->SIndex;
+            const String Text = DecodeEntity(FPropStack->CodePage());
             if (!LinkSearch) Run.Add(Text, Index);
         } else {
-            if (!LinkSearch) Run.Add(LCh, FPropStack.SIndex);
+            if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
             NextParserChar();
         }
     }
@@ -452,17 +452,17 @@ void THtmlParser::ReadTextAreaPiece() {
     }
     Sy = StringSy;
     if (LCh == L'&') {
-        const int32_t Index = FPropStack.SIndex;
-        for (Char C : DecodeEntity(FPropStack.CodePage())) LCToken->AddUnicodeChar(C, Index);
+        const int32_t Index = FPropStack->SIndex;
+        for (Char C : DecodeEntity(FPropStack->CodePage())) LCToken->AddUnicodeChar(C, Index);
     } else if (LCh == L'<') {
         do {
-            LCToken->AddUnicodeChar(LCh, FPropStack.SIndex);
+            LCToken->AddUnicodeChar(LCh, FPropStack->SIndex);
             NextParserChar();
         } while (LCh != 0 && LCh != 13 && LCh != L' ' && LCh != L'>');
         if (SameText(LCToken->S(), L"</textarea")) Sy = TextAreaEndSy;
     } else {
         do {
-            LCToken->AddUnicodeChar(LCh, FPropStack.SIndex);
+            LCToken->AddUnicodeChar(LCh, FPropStack->SIndex);
             NextParserChar();
         } while (LCToken->Count() < 100 && LCh != 0 && LCh != 13 && LCh != L'&' && LCh != L'<');
     }
@@ -507,13 +507,13 @@ void THtmlParser::ScanXmlPrologue() {
         int32_t Position;
         TLastChar LastChar;
         ~TRestore() {
-            P.FPropStack.Document = Document;
-            P.FPropStack.SIndex = SIndex;
+            P.FPropStack->Document = Document;
+            P.FPropStack->SIndex = SIndex;
             P.IncludeEvent = std::move(IncludeEvent);
             P.Doc->SetPosition(Position);
             P.LastChar = LastChar;
         }
-    } Restore{*this, std::exchange(FPropStack.Document, nullptr), std::exchange(FPropStack.SIndex, -1),
+    } Restore{*this, std::exchange(FPropStack->Document, nullptr), std::exchange(FPropStack->SIndex, -1),
               std::exchange(IncludeEvent, nullptr),
               Doc->Position(), LastChar};
     String Encoding;

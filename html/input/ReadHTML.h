@@ -1,7 +1,9 @@
-// The HTML tokenizer: reads a document buffer character by character,
-// normalises line ends, removes comments, declarations and server blocks,
-// splices in included documents, and groups the characters into symbols
-// (end of input, a tag with its attributes, a run of text).
+// The HTML tokenizer and parser: the tokenizer reads a document buffer
+// character by character, normalises line ends, removes comments,
+// declarations and server blocks, splices in included documents, and groups
+// the characters into symbols (end of input, a tag with its attributes, a
+// run of text); the parser (html/parser) hands each symbol to the handler
+// of its element, which builds the document's sections and blocks.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,24 @@
 // read in place of the directive and freed when exhausted.
 using TIncludeType = std::function<void(TObject* Sender, const String& Command, TStrings* Params,
                                         std::unique_ptr<TBuffer>& IncludedDocument)>;
+
+// The host's handlers of BGSOUND, META and LINK elements.
+using TSoundType = std::function<void(TObject* Sender, const String& SRC, int32_t Loop, bool Terminate)>;
+using TMetaType = std::function<void(TObject* Sender, const String& HttpEq, const String& Name, const String& Content)>;
+using TLinkType = std::function<void(TObject* Sender, const String& Rel, const String& Rev, const String& Href)>;
+
+// A set of symbols; as a stop set, a symbol in it ends every element opened
+// inside and is left for the element that waits for it.
+using TElemSymbSet = TSet<TElemSymb, ElemSymbCount>;
+
+// The symbols from First to Last, both included.
+constexpr TElemSymbSet SymbolRange(TElemSymb First, TElemSymb Last) {
+    TElemSymbSet Result;
+    for (int32_t S = First; S <= Last; ++S) Result.Include(static_cast<TElemSymb>(S));
+    return Result;
+}
+// The lists whose items the list handler numbers.
+inline constexpr TElemSymbSet ListElementSymbols{OLSy, ULSy, DirSy, MenuSy, DLSy};
 
 enum TLastChar { lcOther, lcCR, lcLF };
 
@@ -47,6 +67,42 @@ public:
     // The source between TitleStart and TitleEnd with its references decoded.
     String Title() const;
 
+    // ---- The parser
+    // True when the document asks for quirks mode (no DOCTYPE, or one of
+    // an old HTML); the read position is unchanged afterwards.
+    bool ShouldUseQuirksMode();
+    // Parses the whole buffer into ASectionList; an unterminated comment or
+    // a handler's error ends the parse with what was built so far.
+    void ParseHtml(ThtDocument* ASectionList, TIncludeType AIncludeEvent, TSoundType ASoundEvent, TMetaType AMetaEvent,
+                   TLinkType ALinkEvent, ThtMediaQueryEvent AMatchMediaQuery);
+    // Puts the whole buffer into ASectionList as preformatted text, one
+    // section per line.
+    void ParseText(ThtDocument* ASectionList);
+
+    const String& Base() const { return FBase; }
+    const String& BaseTarget() const { return FBaseTarget; }
+    bool UseQuirksMode() const { return FUseQuirksMode; }
+    int32_t PixelsPerInch() const { return FPixelsPerInch; }
+    // The document's property stack while a parse runs, else nullptr.
+    THtmlPropStack* PropStack() const { return FPropStack == &FOwnPropStack ? nullptr : FPropStack; }
+    bool NoBreak() const { return FNoBreak; }
+    void SetNoBreak(bool Value);
+    bool IsXHTML() const { return FIsXHTML; }
+    void SetIsXHTML(bool Value) { FIsXHTML = Value; }
+
+    // For the element handlers: hands each symbol to its handler until one
+    // of StopSet or the end of the input.
+    void ParseElementsUntil(const TElemSymbSet& StopSet);
+    int32_t PropStackIndex() const { return FPropStack->Count() - 1; }
+    void PopProp() { FPropStack->PopProp(); }
+    // The ALIGN attribute of the tag in lower case when it is an alignment
+    // ("middle" gives "center"), else empty.
+    String AlignAttributeValue() const;
+    // The ALIGN attribute becomes the text-align of the top properties.
+    void ApplyAlignAttribute();
+    // Ends the open link, when there is one, and its properties.
+    void CloseAnchor();
+
     int32_t TitleStart = 0;  // the TITLE's text, set by its handler
     int32_t TitleEnd = 0;
 
@@ -62,7 +118,9 @@ public:
     bool LinkSearch = false;
     TIncludeType IncludeEvent;
     IHtmlViewer* CallingObject = nullptr;
-    THtmlPropStack FPropStack;
+    // The tokenizer reads its source indices and code page from here: the
+    // document's stack during a parse, the parser's own otherwise.
+    THtmlPropStack* FPropStack = &FOwnPropStack;
 
 private:
     Char ReadRawChar();
@@ -84,6 +142,80 @@ private:
     bool FindXmlEncoding(String& Encoding);
     bool ReadPrologueEncoding(String& Encoding);
 
+    // ---- The parser's driver
+    void BeginDocument(ThtDocument* Document, TIncludeType AIncludeEvent);
+    void EndDocument();
+    // What a parse starts from: no link, form, NOBR, comment, list or
+    // table open, base font size 3, no BASE.
+    void ResetReadingState();
+    int32_t CountLinks();
+    void ParsePlainText();
+    void ParseOtherSymbol(const TElemSymbSet& StopSet, std::unique_ptr<TAttributeList>& SavedHtmlAttributes);
+    void PushHtmlElementProps(std::unique_ptr<TAttributeList>& SavedHtmlAttributes);
+    void ParseBody();
+    bool DocTypeGivesStandardsMode();
+    void ReadDocTypeWord(String& Word);
+    // Back to Position of the document itself, out of any included one.
+    void RewindTo(int32_t Position, TLastChar ALastChar);
+    // True, with the tag stepped over, when the property stack is full: no
+    // element opens then, its content joins the enclosing element, and so
+    // the handlers' recursion stays within the thread's stack.
+    bool StepOverPastDepth();
+
+    // ---- Block and list handlers
+    void ParseBlockElement(TElemSymb Sym, const TElemSymbSet& StopSet);
+    void ParseGenericBlock(TElemSymb Sym, const TElemSymbSet& StopSet);
+    void ParseCenter(const TElemSymbSet& StopSet);
+    void ParseForm(const TElemSymbSet& StopSet);
+    void ParseFieldset(const TElemSymbSet& StopSet);
+    void ParseLegend(const TElemSymbSet& StopSet);
+    void ParseParagraph(const TElemSymbSet& StopSet);
+    void ParseLineBreak(const TElemSymbSet& StopSet);
+    void ParseList(TElemSymb Sym, const TElemSymbSet& StopSet);
+    void ParseListItem(TElemSymb ListSym, TElemSymb Sym, int32_t Number, Char IndexType, bool Plain,
+                       const TElemSymbSet& StopSet);
+    void ParseHeading();
+    void ParseHorizontalRule();
+    // Pushes Sym's properties with Attr and the declarations of its STYLE.
+    void PushElementProperties(TElemSymb Sym, const TAttributeList& Attr);
+    void FinishSection();
+    // A new open section in SectionList, in the open link unless WithLink
+    // is false.
+    void OpenSection(const TAttributeList* Attr, bool FirstItem, bool WithLink = true);
+    // Adds Block to SectionList and makes its cell the SectionList.
+    void OpenBlock(TBlock* Block);
+    void CloseBlockCollapsingMargins(TBlock* Block);
+    void SkipWhiteSpaceChars();
+
+    // ---- Handlers of other elements
+    void ParseInlineElement();
+    void ParseTable();
+    void ParseTitle();
+    void ParseBaseElement();
+    void ParseLinkElement();
+    void ParseMetaElement();
+    void ParseBackgroundSound();
+
+    String FBase, FBaseTarget;
+    int32_t BaseFontSize = 3;
+    TBodyBlock* BodyBlock = nullptr;
+    TSection* Section = nullptr;
+    int32_t SectionsOpened = 0;  // tells a list item whether its first section is still open
+    TCellBasic* SectionList = nullptr;
+    std::unique_ptr<TUrlTarget> CurrentURLTarget;
+    int32_t TableLevel = 0;
+    int32_t ListLevel = 0;
+    bool InHref = false;
+    TSoundType SoundEvent;
+    TMetaType MetaEvent;
+    TLinkType LinkEvent;
+    ThtMediaQueryEvent MatchMediaQuery;
+    int32_t FPixelsPerInch = 0;
+    bool FUseQuirksMode = false;
+    bool FNoBreak = false;
+    bool FIsXHTML = false;
+
+    THtmlPropStack FOwnPropStack;
     TBuffer* Doc;
     std::vector<TBuffer*> DocStack;                  // the buffers an include interrupted
     std::vector<std::unique_ptr<TBuffer>> Included;  // the included buffers, innermost last

@@ -1,7 +1,15 @@
 #include "html/layout/Document.h"
 
-void THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+#include <algorithm>
+
+#include "html/css/BoxValues.h"
+#include "html/layout/Lengths.h"
+#include "html/viewer/HtmlGlobals.h"
+#include "html/viewer/ImageCache.h"
+
+bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                                  const String& APseudo) {
+    if (Full()) return false;
     const String Tag = ElementNameOfSymbol(Sym);
     auto Prop = std::make_unique<TProperties>(this, Document->FUseQuirksMode, Document->PixelsPerInch());
     Prop->PropSym = Sym;
@@ -9,6 +17,7 @@ void THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const T
     TProperties& Pushed = *Prop;
     Add(std::move(Prop));
     Pushed.Combine(Document->Styles.get(), Sym, Tag, APseudo, Properties, Attributes, Count() - 2);
+    return true;
 }
 
 void THtmlPropStack::PopAProp(TElemSymb Sym) {
@@ -17,6 +26,7 @@ void THtmlPropStack::PopAProp(TElemSymb Sym) {
     if (Found < 1) return;
     if (Document && Items(Found)->HasBorderStyle()) Document->ProcessInlines(SIndex, Items(Found), false);
     Delete(Found);
+    if (Found < 2) return;
     TStyleList* Styles = Document ? Document->Styles.get() : nullptr;
     for (int32_t I = Found; I < Count(); ++I) Items(I)->Update(*Items(I - 1), Styles, I);
 }
@@ -60,4 +70,305 @@ void ThtDocument::SetFonts(const String& Name, const String& PreName, int32_t AS
     LinkActiveColor = AActiveColor;
     LinksActive = LnksActive;
     SetBackground(ABackground);
+}
+
+// ---- TTabOrderList -----------------------------------------------------------------
+
+void TTabOrderList::Insert(const TEntry& Entry) {
+    const auto After = std::upper_bound(FEntries.begin(), FEntries.end(), Entry, [](const TEntry& A, const TEntry& B) {
+        return A.TabIndex != B.TabIndex ? A.TabIndex < B.TabIndex : A.Arrival < B.Arrival;
+    });
+    FEntries.insert(After, Entry);
+}
+
+void TTabOrderList::Remove(const void* Control) {
+    std::erase_if(FEntries, [Control](const TEntry& E) { return E.FormControl == Control || E.TabControl == Control; });
+}
+
+void TTabOrderList::AssignTabOrders() {
+    int32_t Order = 0;
+    for (const TEntry& E : FEntries) {
+        if (E.FormControl) E.FormControl->SetTabOrder(Order);
+        if (E.TabControl) E.TabControl->SetTabOrder(Order);
+        ++Order;
+    }
+    FEntries.clear();
+}
+
+// ---- TInlineList -------------------------------------------------------------------
+
+int32_t TInlineList::GetStartB(int32_t I) {
+    if (NeedsConverting) ConvertPositions();
+    return I >= 0 && I < Count() ? Items(I)->StartB : 99999999;
+}
+
+int32_t TInlineList::GetEndB(int32_t I) {
+    if (NeedsConverting) ConvertPositions();
+    return I >= 0 && I < Count() ? Items(I)->EndB : 99999999;
+}
+
+void TInlineList::ConvertPositions() {
+    for (int32_t I = 0; I < Count(); ++I) {
+        ThtInlineRec& Rec = *Items(I);
+        Rec.StartB = Owner->FindDocPos(Rec.StartBDoc, false);
+        Rec.EndB = Owner->FindDocPos(Rec.EndBDoc, false);
+        if (Rec.StartB == Rec.EndB) --Rec.StartB;
+    }
+    NeedsConverting = false;
+}
+
+// ---- ThtDocument -------------------------------------------------------------------
+
+ThtDocument::ThtDocument(IHtmlViewer* Owner)
+    : TCell(nullptr), TheOwner(Owner), Styles(std::make_unique<THtmlStyleList>(this)) {
+    FDocument = this;
+    FPropStack.Document = this;
+}
+
+ThtDocument::~ThtDocument() {
+    // A member's destructor runs before the base's: without this the id
+    // table would go before the sections that unregister from it.
+    TSectionBaseList::Clear();
+    HtmlFormList.Clear();
+    MapList.Clear();
+}
+
+void ThtDocument::Clear() {
+    if (!FIsCopy) {
+        FIDNameList->Clear();
+        PositionList.Clear();
+        InlineList.Clear();
+    }
+    BackgroundImage = nullptr;
+    if (BackgroundImageLoaded && !BackgroundImageName.empty() && ImageCache)
+        ImageCache->DecUsage(BackgroundImageName);
+    BackgroundImageName.clear();
+    BackgroundImageLoaded = false;
+    AniList.clear();
+    Timer.reset();
+    SelB = 0;
+    SelE = 0;
+    MapList.Clear();
+    MissingImages.Clear();
+    LinkList.Clear();
+    ActiveLink = nullptr;
+    ActiveImage = nullptr;
+    PanelList.Clear();
+    if (!FIsCopy) {
+        Styles->Clear();
+        Styles->SetUseQuirksMode(FUseQuirksMode);
+    }
+    TabOrderList.Clear();
+    TSectionBaseList::Clear();
+    HtmlFormList.Clear();
+    FormControlList.Clear();
+}
+
+int32_t ThtDocument::AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) {
+    return FIDNameList ? FIDNameList->AddObject(ID, new TChPosObj(this, SourceIndex)) : -1;
+}
+
+void ThtDocument::ProcessInlines(int32_t SIndex, const TProperties* Prop, bool Start) {
+    if (!Prop) return;
+    if (Start) {
+        auto Rec = std::make_unique<ThtInlineRec>();
+        Rec->StartBDoc = SIndex;
+        Rec->IDB = Prop->ID;
+        Rec->EndB = 999999;
+        ThtVMarginArray Values;
+        Prop->GetVMarginArray(Values);
+        int32_t AutoCount = 0;
+        ConvertBoxArray(Values, 200, 200, Prop->EmSize(), Prop->ExSize(), 0, AutoCount, Rec->MargArray, FPixelsPerInch);
+        InlineList.Add(Rec.release());
+        return;
+    }
+    for (int32_t I = InlineList.Count() - 1; I >= 0; --I)
+        if (InlineList[I]->IDB == Prop->ID) {
+            InlineList[I]->EndBDoc = SIndex;
+            return;
+        }
+}
+
+TSectionBase* ThtDocument::FindSectionAtPosition(int32_t Pos, int32_t& TopPos, int32_t& Index) const {
+    for (int32_t I = PositionList.Count() - 1; I >= 0; --I) {
+        TSectionBase* Section = PositionList[I];
+        if (Section->YPosition() <= Pos) {
+            TopPos = Section->YPosition();
+            Index = I;
+            return Section;
+        }
+    }
+    return nullptr;
+}
+
+int32_t ThtDocument::FindDocPos(int32_t SourcePos, bool Prev) const {
+    const int32_t Result = TSectionBaseList::FindDocPos(SourcePos, Prev);
+    return Result < 0 ? Len : Result;
+}
+
+bool ThtDocument::CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const {
+    const bool Result = TSectionBaseList::CursorToXY(Canvas, std::min(Cursor, Len - 1), X, Y);
+    if (Cursor >= Len) X += 15;
+    return Result;
+}
+
+void ThtDocument::SetYOffset(int32_t Y) {
+    YOff = Y;
+    YOffChange = true;
+    HideControls();
+}
+
+void ThtDocument::HideControls() {
+    for (int32_t F = 0; F < HtmlFormList.Count(); ++F) {
+        const TFormControlObjList& Controls = HtmlFormList[F]->ControlList;
+        for (int32_t I = 0; I < Controls.Count(); ++I) Controls[I]->ShowIt = false;
+    }
+    for (int32_t I = 0; I < PanelList.Count(); ++I) PanelList[I]->ShowIt = false;
+}
+
+TRect ThtDocument::ViewPort() const {
+    if (Printing) return FPageArea;
+    return TheOwner ? TheOwner->PaintPanelClientRect() : TRect{0, 0, 0, 0};
+}
+
+// Without a viewer there is no visual style: colours stay as given.
+TColor ThtDocument::ThemedColor(TColor AColor, ThtStyleElement AStyleElement) const {
+    return TheOwner ? TheOwner->ThemedColor(AColor, AStyleElement) : AColor;
+}
+
+TColor ThtDocument::ThemedColorToRGB(TColor AColor, ThtStyleElement AStyleElement) const {
+    return TheOwner ? TheOwner->ThemedColorToRGB(AColor, AStyleElement) : AColor;
+}
+
+ThtguResultType ThtDocument::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                                    TIDObject*& FormControl, String& ATitle) const {
+    ATitle.clear();
+    TFontObj* const OldLink = ActiveLink;
+    TImageObj* const OldImage = ActiveImage;
+    ActiveLink = nullptr;
+    ActiveImage = nullptr;
+    const ThtguResultType Result = TCellBasic::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+    auto& Links = const_cast<TLinkList&>(LinkList);
+    if (LinksActive && ActiveLink != OldLink) {
+        if (OldLink) OldLink->SetAllHovers(Links, false);
+        if (ActiveLink) ActiveLink->SetAllHovers(Links, true);
+        if (TheOwner) TheOwner->InvalidatePaintPanel();
+    }
+    if (ActiveImage != OldImage && OldImage) OldImage->Hover = hvOff;
+    if (ActiveImage) ActiveImage->Hover = TheOwner && TheOwner->LeftButtonDown() ? hvOverDown : hvOverUp;
+    return Result;
+}
+
+void ThtDocument::LButtonDown(bool Down) {
+    if (!ActiveImage) return;
+    ActiveImage->Hover = Down ? hvOverDown : hvOverUp;
+    if (TheOwner) TheOwner->InvalidatePaintPanel();
+}
+
+void ThtDocument::CancelActives() {
+    if ((ActiveLink || ActiveImage) && TheOwner) TheOwner->InvalidatePaintPanel();
+    if (ActiveLink) {
+        ActiveLink->SetAllHovers(LinkList, false);
+        ActiveLink = nullptr;
+    }
+    if (ActiveImage) {
+        ActiveImage->Hover = hvOff;
+        ActiveImage = nullptr;
+    }
+}
+
+int32_t ThtDocument::CollectSelectedText(TSelTextCount* Collector) {
+    std::unique_ptr<TSelTextCount> Owned(Collector);
+    CB = Collector;
+    struct TForget {
+        TSelTextCount*& CB;
+        ~TForget() { CB = nullptr; }
+    } Forget{CB};
+    for (int32_t I = 0; I < Count(); ++I) {
+        TSectionBase& Section = *Items(I);
+        if (Section.StartCurs >= SelE) break;
+        if (SelB < SatAdd(Section.StartCurs, Section.Len)) Section.CopySelectedText();
+    }
+    return CB->Terminate();
+}
+
+int32_t ThtDocument::GetSelLength() {
+    return SelB < SelE ? CollectSelectedText(new TSelTextCount) : 0;
+}
+
+int32_t ThtDocument::GetSelTextBuf(Char* Buffer, int32_t BufSize) {
+    if (BufSize < 1) return 0;
+    if (SelB < SelE) return CollectSelectedText(new TSelTextBuf(Buffer, BufSize));
+    Buffer[0] = 0;
+    return 1;
+}
+
+void ThtDocument::EnableTimer() {
+    if (Timer) Timer->SetEnabled(!AniList.empty());
+}
+
+int32_t ThtDocument::DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Width, int32_t AHeight, int32_t BlHt,
+                             int32_t& ScrollWidth, int32_t& Curs) {
+    ++CycleNumber;
+    TableNestLevel = 0;
+    InLogic2 = false;
+    if (Timer) Timer->SetEnabled(false);
+    for (int32_t I = 0; I < HtmlFormList.Count(); ++I) HtmlFormList[I]->SetSizes(Canvas);
+    InlineList.NeedsConverting = true;
+    TabOrderList.AssignTabOrders();
+    const int32_t Result = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
+    if (!FIsCopy && !Timer && TheOwner)
+        Timer = TheOwner->CreateTimer(50, [this](TObject* Sender) { CheckGIFList(Sender); });
+    EnableTimer();
+    ActivateTabbingWhenShowing();
+    if (!FIsCopy && PositionList.Count() == 0) AddSectionsToList();
+    return Result;
+}
+
+void ThtDocument::ActivateTabbingWhenShowing() {
+    if (!FIsCopy && FormControlList.Count() > 0 && TheOwner && TheOwner->ShowingOnScreen())
+        FormControlList.ActivateTabbing();
+}
+
+int32_t ThtDocument::Draw(TCanvas* Canvas, const TRect& ARect, int32_t ClipWidth, int32_t X, int32_t Y, int32_t XRef,
+                          int32_t YRef) {
+    PageBottom = SatAdd(ARect.bottom, YOff);
+    PageShortened = false;
+    FirstPageItem = true;
+    TableNestLevel = 0;
+    SkipDraw = false;
+    if (Timer) Timer->SetEnabled(false);
+    int32_t Result;
+    {
+        // On a palette display the pictures are drawn through its palette;
+        // it is put back however the painting ends.
+        struct TPaletteScope {
+            IHtmlViewer* Viewer;
+            TCanvas* Canvas;
+            void* Old;
+            ~TPaletteScope() {
+                if (Viewer) Viewer->SelectCanvasPalette(Canvas, Old);
+            }
+        } Palette{nullptr, Canvas, nullptr};
+        if (ScreenColorBits <= 8 && TheOwner) {
+            Palette.Old = TheOwner->SelectCanvasPalette(Canvas, nullptr);
+            Palette.Viewer = TheOwner;
+        }
+        DrawList.Clear();
+        Result = TCell::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);
+        if (DrawList.Count() > 0) {
+            DrawList.DrawImages();
+            DrawList.Clear();
+            FPrinted = true;
+        }
+    }
+    if (YOffChange) {
+        ActivateTabbingWhenShowing();
+        for (int32_t I = 0; I < PanelList.Count(); ++I)
+            if (!PanelList[I]->ShowIt) PanelList[I]->Hide();
+    }
+    YOffChange = false;
+    XOffChange = false;
+    EnableTimer();
+    return Result;
 }

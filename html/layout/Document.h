@@ -13,6 +13,7 @@
 #include "html/css/StyleList.h"
 #include "html/layout/Attributes.h"
 #include "html/layout/Cells.h"
+#include "html/layout/FontRuns.h"
 #include "html/layout/Objects.h"
 
 constexpr int32_t DefaultPixelsPerInch = 96;
@@ -39,14 +40,6 @@ public:
     virtual void SetEnabled(bool Value) = 0;
     virtual uint32_t Interval() const = 0;  // milliseconds
     virtual void SetInterval(uint32_t Value) = 0;
-};
-
-// The place of a link in the tab order: a control the viewer keeps off
-// screen on its paint panel.
-class IHtmlTabControl {
-public:
-    virtual ~IHtmlTabControl() = default;
-    virtual void SetTabOrder(int32_t Value) = 0;
 };
 
 class ThvPanel;
@@ -87,19 +80,39 @@ public:
     virtual std::unique_ptr<IHtmlTimer> CreateTimer(uint32_t Interval, TNotifyEvent OnTimer) = 0;
     // A tab stop whose focus and keys go to the link run Link.
     virtual std::unique_ptr<IHtmlTabControl> CreateTabControl(TFontObj* Link) = 0;
+    // Follows Link as if it had been clicked (Enter on its tab stop).
+    virtual void ActivateLink(const TUrlTarget& Link) = 0;
+    // The left mouse button is down.
+    virtual bool LeftButtonDown() const = 0;
+    // The paint panel's client rectangle.
+    virtual TRect PaintPanelClientRect() const = 0;
+    // The viewer and each of its parents are visible.
+    virtual bool ShowingOnScreen() const = 0;
+    // Selects Palette (nullptr: the display palette) into Canvas as a
+    // background palette and realizes it; answers the palette it replaced.
+    virtual void* SelectCanvasPalette(TCanvas* Canvas, void* Palette) = 0;
 };
 
 // The properties of the open elements while a document is parsed: index 0
-// holds the document's defaults, the last the innermost element.
+// holds the document's defaults, the last the innermost element. The
+// stack holds at most MaxDepth elements above the defaults, inline ones
+// included, so that closing one misnested element re-derives a bounded
+// number of entries.
 class THtmlPropStack : public TPropStack {
 public:
+    static constexpr int32_t MaxDepth = 256;
+
     // The innermost element's code page; Windows-1252 before any element.
     int32_t CodePage() const { return Count() ? Last()->CodePage() : 1252; }
+    // True when MaxDepth elements are open: an element opened now gets no
+    // entry of its own, and its content joins the enclosing element.
+    bool Full() const { return Count() > MaxDepth; }
     // Pushes the properties of an opening element Sym: inherited from the
     // top entry, then the document's rules for it with Attributes (class,
     // id, title) and Properties (its style attribute's declarations), both
-    // may be nullptr and stay the caller's.
-    void PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+    // may be nullptr and stay the caller's. False, nothing pushed, when the
+    // stack is Full.
+    bool PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                      const String& APseudo);
     // Removes the top entry, never the defaults.
     void PopProp() {
@@ -107,8 +120,10 @@ public:
     }
 
     // Removes the innermost entry of Sym above the defaults, closing its
-    // inline box when it has borders, and re-derives the entries that
-    // stood above it from the one now below them.
+    // inline box when it has borders. The entries that stood above it
+    // were opened inside it: they stay, and take again from the entry now
+    // below them what they inherit (not when the closed element was the
+    // outermost one).
     void PopAProp(TElemSymb Sym);
 
     ThtDocument* Document = nullptr;
@@ -130,38 +145,90 @@ protected:
 using TScriptEvent = std::function<void(TObject* Sender, const String& Name, const String& ContentType,
                                         const String& Src, const String& Script)>;
 
-class TFontObj : public TFontObjBase {
+// The form controls and link tab stops waiting for their tab order.
+class TTabOrderList {
 public:
-    int32_t Pos = 0;  // the first character of the run in its section
-    String Title;
+    void Add(int32_t TabIndex, TFormControlObj* Control) { Insert({TabIndex, FArrivals++, Control, nullptr}); }
+    void Add(int32_t TabIndex, IHtmlTabControl* Control) { Insert({TabIndex, FArrivals++, nullptr, Control}); }
+    // Takes out the entry of Control (a form control or a tab stop).
+    void Remove(const void* Control);
+    int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+    void Clear() { FEntries.clear(); }
+    // Gives the waiting controls their tab orders from 0, by tab index and
+    // among equal ones by arrival, and empties the list.
+    void AssignTabOrders();
+
+private:
+    struct TEntry {
+        int32_t TabIndex;
+        uint64_t Arrival;
+        TFormControlObj* FormControl;
+        IHtmlTabControl* TabControl;
+    };
+    void Insert(const TEntry& Entry);
+
+    std::vector<TEntry> FEntries;  // in tab order
+    uint64_t FArrivals = 0;
 };
 
-// The font runs of one section, in text order; owns them.
-class TFontList : public TFontObjBaseList {
+// One inline element with a border style: where it starts and ends in the
+// source and, once converted, in the document's characters.
+class ThtInlineRec : public TObject {
 public:
-    using TFontObjBaseList::TFontObjBaseList;
+    int32_t StartB = 0, EndB = 0;
+    int32_t IDB = 0;  // the ID of the element's properties
+    int32_t StartBDoc = 0, EndBDoc = 0;
+    ThtMarginArray MargArray{};
 };
 
-// Every run of the document that belongs to a link, in document order;
-// the sections own them.
-class TLinkList : public TFontList {
+// The document's inline boxes with borders or backgrounds.
+class TInlineList : public THtmlObjectList<ThtInlineRec> {
 public:
-    TLinkList() : TFontList(false) {}
+    explicit TInlineList(ThtDocument* AnOwner) : Owner(AnOwner) {}
+    void Clear() {
+        THtmlObjectList::Clear();
+        NeedsConverting = true;
+    }
+    // The start or end character position of record I, converted from the
+    // source indices when needed; 99999999 for an index outside the list.
+    int32_t GetStartB(int32_t I);
+    int32_t GetEndB(int32_t I);
+
+    bool NeedsConverting = true;
+    ThtDocument* Owner;
+
+private:
+    void ConvertPositions();
 };
 
-// The document: the top cell, its id table and its selection.
+class ThtImage;  // a displayable picture
+class ThtImageCache;
+class TSelTextCount;
+
+// The document: the top cell and every list shared across the page.
 class ThtDocument : public TCell {
 public:
-    ThtDocument();
+    explicit ThtDocument(IHtmlViewer* Owner = nullptr);
+    // The sections go first, while the id table they leave still stands.
     ~ThtDocument() override;
 
-    // Makes ID a jump target at SourceIndex: an anchor the id table owns.
-    virtual void AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex);
+    // Prepares the document for a new page.
+    virtual void Clear();
+    // Makes ID a jump target at SourceIndex: an anchor the id table owns;
+    // answers its index there.
+    virtual int32_t AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex);
     // Records the start or the end of an inline box with borders or a
     // background at source index SIndex.
     void ProcessInlines(int32_t SIndex, const TProperties* Prop, bool Start);
     // Called by each section's AddSectionsToList, in document order.
     void AddToPositionList(TSectionBase* Section) { PositionList.Add(Section); }
+    // The last section of the position list that starts at or above Pos;
+    // nullptr, TopPos and Index untouched, when none does.
+    TSectionBase* FindSectionAtPosition(int32_t Pos, int32_t& TopPos, int32_t& Index) const;
+    // The document position of SourcePos; past the end, the document's Len.
+    int32_t FindDocPos(int32_t SourcePos, bool Prev) const override;
+    // The caret after the last character stands 15 pixels right of it.
+    bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const override;
     // Forgets the panels and form controls made so far (a BODY start tag
     // arrived while the body was still empty).
     void ClearLists();
@@ -175,16 +242,54 @@ public:
                   TColor AVisitedColor, TColor AActiveColor, TColor ABackground, bool LnksActive,
                   bool LinkUnderLine, int32_t ACodePage, TFontCharset ACharSet, int32_t MarginHeight,
                   int32_t MarginWidth);
+    // Scrolls to Y; the controls show again where they are painted.
+    void SetYOffset(int32_t Y);
+    void HideControls();
+    // AColor as the viewer's visual style shows it.
+    TColor ThemedColor(TColor AColor, ThtStyleElement AStyleElement) const;
+    TColor ThemedColorToRGB(TColor AColor, ThtStyleElement AStyleElement) const;
+
+    // The link or picture under the mouse: a link changes its look while
+    // it is there (when links are active), a picture its state.
+    ThtguResultType GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                           TIDObject*& FormControl, String& ATitle) const override;
+    void LButtonDown(bool Down);
+    // The mouse left the viewer.
+    void CancelActives();
+
+    // Hands the selected text of the sections to Collector, which is freed;
+    // answers what its Terminate answers.
+    int32_t CollectSelectedText(TSelTextCount* Collector);
+    int32_t GetSelLength();
+    // The selection into Buffer of BufSize characters with a terminator;
+    // answers the characters written with it.
+    int32_t GetSelTextBuf(Char* Buffer, int32_t BufSize);
+
+    // Lays the page out for Width: tab orders, the cell, the animation
+    // timer, the position list; answers the page's height.
+    int32_t DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Width, int32_t AHeight, int32_t BlHt,
+                    int32_t& ScrollWidth, int32_t& Curs) override;
+    // Paints the page's part in ARect, the pictures last; answers the y
+    // below the last section.
+    int32_t Draw(TCanvas* Canvas, const TRect& ARect, int32_t ClipWidth, int32_t X, int32_t Y, int32_t XRef,
+                 int32_t YRef) override;
+    // Form controls take part in tabbing once the viewer shows.
+    void ActivateTabbingWhenShowing();
+    // The animation timer's tick.
+    void CheckGIFList(TObject* Sender);
 
     TIDObjectList* IDNameList() const { return FIDNameList.get(); }
     bool IsCopy() const { return FIsCopy; }
     int32_t PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
-    TRect ViewPort() const { return FViewPort; }
-    void SetViewPort(const TRect& Value) { FViewPort = Value; }
+    // The page area while printing, else the paint panel.
+    TRect ViewPort() const;
+    void SetPageArea(const TRect& Value) { FPageArea = Value; }
+    void SetPrinted(bool Value) { FPrinted = Value; }
 
     int32_t SelB = 0;  // the selection, as character positions
     int32_t SelE = 0;
+    TSelTextCount* CB = nullptr;  // while the selection is collected
     int32_t ProgressStart = 100;  // the percentage that the end of parsing stands for
     IHtmlViewer* TheOwner = nullptr;
     THtmlPropStack FPropStack;  // lent to the parser for a parse
@@ -192,14 +297,25 @@ public:
     std::unique_ptr<THtmlStyleList> Styles;
     bool StopTab = false;      // too many links for the tab order
     bool LinksActive = false;  // links react to the mouse
-    struct TInlineMark {
-        int32_t SIndex;
-        const TProperties* Prop;
-        bool Start;
-    };
-    std::vector<TInlineMark> InlineMarks;  // kept by ProcessInlines until inline boxes are built
+    TInlineList InlineList{this};
     TSectionBaseList PositionList{false};
     TDrawList DrawList;
+    TTabOrderList TabOrderList;
+
+    bool ShowImages = false;
+    bool Printing = false;
+    int32_t YOff = 0;
+    bool YOffChange = false, XOffChange = false;
+    bool NoPartialLine = false;
+    bool PrintTableBackground = false, PrintBackground = false, PrintMonoBlack = false;
+    int32_t PageBottom = 0;
+    bool PageShortened = false;
+    bool FirstPageItem = false;
+    bool SkipDraw = false;
+    bool NoOutput = false;
+    int32_t TableNestLevel = 0;
+    bool InLogic2 = false;
+    int32_t CycleNumber = 0;
 
     // What the parser keeps in the document while it reads.
     TFontStyles FCurrentStyle;
@@ -209,6 +325,7 @@ public:
 
     TColor BackGround = 0;
     TNotifyEvent OnBackgroundChange;
+    ThtImage* BackgroundImage = nullptr;  // the image cache's
     String BackgroundImageName;
     PtPositionRec BackgroundImagePosition{};
     bool BackgroundImageLoaded = false;
@@ -217,17 +334,29 @@ public:
     TColor LinkVisitedColor = 0;
     TColor LinkActiveColor = 0;  // the link under the mouse
 
+    ThtImageCache* ImageCache = nullptr;  // the viewer's
+    std::vector<ThtImage*> AniList;       // the animated pictures shown
+    std::unique_ptr<IHtmlTimer> Timer;    // made by the first layout
+    TStringList MissingImages;            // names with the objects waiting for them
     THtmlFormList HtmlFormList;
     TFormControlObjList FormControlList{false};  // of every form
     TPanelObjList PanelList;
     ThtMap MapList;
     TLinkList LinkList;
+    mutable TFontObj* ActiveLink = nullptr;    // the link under the mouse
+    mutable TImageObj* ActiveImage = nullptr;  // the picture under the mouse that reacts to it
+    TNotifyEvent ControlEnterEvent;            // a form control or link took the focus
 
 protected:
     std::unique_ptr<TIDObjectList> FIDNameList = std::make_unique<TIDObjectList>();
     bool FIsCopy = false;
     int32_t FPixelsPerInch = DefaultPixelsPerInch;
-    TRect FViewPort{0, 0, 0, 0};
+    TRect FPageArea{0, 0, 0, 0};
+    bool FPrinted = false;
+
+private:
+    // The timer runs exactly while animated pictures are shown.
+    void EnableTimer();
 };
 
 // A CSS block box; its content is MyCell.
@@ -376,10 +505,12 @@ public:
     // Detaches a section that is about to be freed from the document's
     // link list and id table.
     void CheckFree();
-    bool HoldsBuildingData() const { return !SIndexList.empty(); }
+    bool HoldsBuildingData() const { return !Building.empty(); }
     ThtWhiteSpaceStyle WhiteSpace() const { return FWhiteSpace; }
     void SetWhiteSpace(ThtWhiteSpaceStyle Value) { FWhiteSpace = Value; }
     const String& Text() const { return BuffS; }
+    // The source position of each character of Text.
+    const std::vector<int32_t>& SourceIndices() const { return SIndexList; }
 
     bool AnchorName = false;
     TFontList Fonts;                          // at least one run, the first at 0
@@ -393,7 +524,7 @@ protected:
              bool FirstItem, ThtWhiteSpaceStyle Initial);
 
     String BuffS;                       // the text
-    std::vector<int32_t> SIndexList;    // source positions of characters not yet processed
+    std::vector<int32_t> SIndexList;    // source positions: of BuffS, then of Building too
     String Building;                    // characters not yet processed
     ThtWhiteSpaceStyle FWhiteSpace = wsNormal;
 

@@ -53,11 +53,16 @@ public:
 // A section's objects in text order; owns them.
 class TSizeableObjList : public TFloatingObjList {};
 
+// The state of a picture that reacts to the mouse.
+enum ThtHoverType { hvOff, hvOverUp, hvOverDown };
+
 // A picture element.
 class TImageObj : public TSizeableObj {
 public:
     using TSizeableObj::TSizeableObj;
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+    ThtHoverType Hover = hvOff;
 };
 
 // An object that hosts a windowed control on the viewer's paint panel.
@@ -81,6 +86,9 @@ public:
     TPanelObj(TCellBasic* Parent, const TPanelObj& Source) : TControlObj(Parent, Source) {}
     ~TPanelObj() override;
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+    // Hides the panel's windowed control.
+    void Hide();
 
     ThvPanel* Panel = nullptr;
 };
@@ -147,8 +155,10 @@ public:
     virtual void ResetToValue();
     // A hidden field has no windowed control and is not counted as shown.
     virtual bool Hidden() const { return false; }
+    virtual void SetTabOrder(int32_t Value);
 
     THtmlForm* MyForm = nullptr;
+    bool ShowIt = false;  // set when drawn
 };
 
 // Form controls in creation order; a form's list owns them, the document's
@@ -156,6 +166,8 @@ public:
 class TFormControlObjList : public THtmlObjectList<TFormControlObj> {
 public:
     using THtmlObjectList::THtmlObjectList;
+    // The controls take part in tabbing.
+    void ActivateTabbing();
 };
 
 // A SELECT's list box or combo box.
@@ -202,6 +214,8 @@ public:
 
     // Takes Ctrl into the form's controls.
     void InsertControl(TFormControlObj* Ctrl);
+    // Measures the controls on Canvas.
+    void SetSizes(ThtMeasuringCanvas* Canvas);
 
     ThtDocument* Document;
     String Method = L"Get";

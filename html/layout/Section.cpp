@@ -8,17 +8,10 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
 TSection::TSection(TCellBasic* Parent, const TSection& Source)
     : TSectionBase(Parent, Source),
       AnchorName(Source.AnchorName),
+      Fonts(this, Source.Fonts),
       Brk(Source.Brk),
       BuffS(Source.BuffS),
       FWhiteSpace(Source.FWhiteSpace) {
-    for (int32_t I = 0; I < Source.Fonts.Count(); ++I) {
-        const auto& Run = static_cast<const TFontObj&>(*Source.Fonts[I]);
-        auto* Copy = new TFontObj;
-        Copy->Pos = Run.Pos;
-        Copy->Title = Run.Title;
-        Copy->UrlTarget.Assign(Run.UrlTarget);
-        Fonts.Add(Copy);
-    }
     for (int32_t I = 0; I < Source.Images.Count(); ++I)
         Images.Add(static_cast<TSizeableObj*>(Source.Images[I]->CreateCopy(Parent).release()));
 }

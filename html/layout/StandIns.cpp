@@ -5,28 +5,9 @@
 #include "html/layout/Document.h"
 #include "html/layout/Tables.h"
 
-// ---- ThtDocument -------------------------------------------------------------
+// ---- ThtDocument -------------------------------------------------------------------
 
-ThtDocument::ThtDocument() : TCell(nullptr), Styles(std::make_unique<THtmlStyleList>(this)) {
-    FDocument = this;
-    FPropStack.Document = this;
-}
-
-void ThtDocument::ProcessInlines(int32_t SIndex, const TProperties* Prop, bool Start) {
-    InlineMarks.push_back({SIndex, Prop, Start});
-}
-
-ThtDocument::~ThtDocument() {
-    // Sections, then form controls, leave the id table and the document's
-    // lists while these are still there.
-    Clear();
-    HtmlFormList.Clear();
-    MapList.Clear();
-}
-
-void ThtDocument::AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) {
-    if (FIDNameList) FIDNameList->AddObject(ID, new TChPosObj(this, SourceIndex));
-}
+void ThtDocument::CheckGIFList(TObject*) {}
 
 // ---- Blocks ----------------------------------------------------------------------
 
@@ -62,7 +43,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
     if (FDisplay == pdUnassigned) FDisplay = pdInline;
     FWhiteSpace = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
     if (Prop) ParseWhiteSpaceStyle(Prop->Props[piWhiteSpace].AsString(), FWhiteSpace);
-    auto* First = new TFontObj;
+    auto* First = new TFontObj(this, Prop ? Prop->Font() : nullptr, 0);
     Fonts.Add(First);
     if (Prop) First->Title = Prop->PropTitle;
     if (AnURL && !AnURL->URL.empty()) {
@@ -148,6 +129,8 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
 void TSection::ProcessText(int32_t) {
     // Collapses white space outside preformatted text.
     const bool Pre = FWhiteSpace == wsPre || FWhiteSpace == wsPreWrap || FWhiteSpace == wsPreLine;
+    const std::vector<int32_t> Indices = std::move(SIndexList);
+    SIndexList.clear();
     std::vector<ThtTextWrap> Kept;
     for (size_t K = 0; K < Building.size(); ++K) {
         const Char C = Building[K];
@@ -159,14 +142,15 @@ void TSection::ProcessText(int32_t) {
             BuffS += C;
         }
         Kept.push_back(Brk[K]);
+        SIndexList.push_back(Indices[K]);
     }
     if (!Pre && !Trim(BuffS).size()) {
         BuffS.clear();
         Kept.clear();
+        SIndexList.clear();
     }
     Brk = std::move(Kept);
     Building.clear();
-    SIndexList.clear();
     Len = static_cast<int32_t>(BuffS.size());
 }
 
@@ -212,6 +196,14 @@ void TFormControlObj::ProcessProperties(const TProperties* Prop) {
 }
 
 void TFormControlObj::DrawInline(TCanvas*, int32_t, int32_t, int32_t, TFontObj*) {}
+
+void TFormControlObj::SetTabOrder(int32_t) {}
+
+void TFormControlObjList::ActivateTabbing() {}
+
+void THtmlForm::SetSizes(ThtMeasuringCanvas*) {}
+
+void TPanelObj::Hide() {}
 
 void TTextAreaFormControlObj::AddStr(const String& S) { Text += S; }
 
@@ -265,10 +257,9 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
 }
 
 TFontObj* TSection::RunAtEnd() {
-    TFontObj* Last = Fonts.Count() ? static_cast<TFontObj*>(Fonts[Fonts.Count() - 1]) : nullptr;
+    TFontObj* Last = Fonts.Count() ? Fonts.GetFont(Fonts.Count() - 1) : nullptr;
     if (Last && Last->Pos == Len) return Last;
-    auto* F = new TFontObj;
-    F->Pos = Len;
+    auto* F = new TFontObj(this, Last ? Last->TheFont.get() : nullptr, Len);
     if (Last) F->UrlTarget.Assign(Last->UrlTarget);
     Fonts.Add(F);
     return F;

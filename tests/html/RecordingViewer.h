@@ -24,6 +24,7 @@ public:
     class TTabControl : public IHtmlTabControl {
     public:
         void SetTabOrder(int32_t Value) override { TabOrder = Value; }
+        void SetLink(TFontObj* Value) override { Link = Value; }
         TFontObj* Link = nullptr;
         int32_t TabOrder = -1;
     };
@@ -34,9 +35,9 @@ public:
         PathOfUrl.clear();
     }
     void htStreamRequested(const String&, TStream*) override {}
-    void SetCodePage(int32_t) override {}
-    int32_t MarginWidth() const override { return 0; }
-    int32_t MarginHeight() const override { return 0; }
+    void SetCodePage(int32_t Value) override { CodePages.push_back(Value); }
+    int32_t MarginWidth() const override { return FMarginWidth; }
+    int32_t MarginHeight() const override { return FMarginHeight; }
     void ObjectTag(ThvPanel*, const TAttributeList&, const TStringList&, bool&) override {}
     TColor ThemedColor(TColor AColor, ThtStyleElement) const override { return AColor; }
     TColor ThemedColorToRGB(TColor AColor, ThtStyleElement) const override { return AColor; }
@@ -58,7 +59,21 @@ public:
         return Control;
     }
 
+    void ActivateLink(const TUrlTarget& Link) override { ActivatedLinks.push_back(Link.URL); }
+    bool LeftButtonDown() const override { return ButtonDown; }
+    TRect PaintPanelClientRect() const override { return {0, 0, 640, 480}; }
+    bool ShowingOnScreen() const override { return true; }
+    void* SelectCanvasPalette(TCanvas*, void* Palette) override {
+        SelectedPalettes.push_back(Palette);
+        return Palette ? nullptr : this;  // "this" stands for the canvas's own palette
+    }
+
     std::vector<int32_t> Reports;
+    std::vector<int32_t> CodePages;
+    int32_t FMarginWidth = 0, FMarginHeight = 0;
+    std::vector<String> ActivatedLinks;
+    std::vector<void*> SelectedPalettes;
+    bool ButtonDown = false;
     int32_t Invalidations = 0;
     TTablePartRec* FTablePartRec = nullptr;
     std::vector<TTimer*> Timers;             // owned by the document

@@ -175,8 +175,9 @@ TEST(HtmlTokenizer, C1ReferencesGoThroughTheCodePage) {
 
 class TRecordingDocument : public ThtDocument {
 public:
-    void AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) override {
+    int32_t AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) override {
         Ids.push_back(ID + L"@" + IntToStr(SourceIndex));
+        return static_cast<int32_t>(Ids.size()) - 1;
     }
     std::vector<String> Ids;
 };
@@ -189,7 +190,7 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
     Document.ProgressStart = 1000000;  // position times it passes 32 bits
     THtmlParser P(Buffer.get());
     P.CallingObject = &Viewer;
-    P.FPropStack.Document = &Document;
+    P.FPropStack->Document = &Document;
     P.NextParserChar();
     for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
     EXPECT_EQ(Document.Ids, std::vector<String>{L"Top@9"});
@@ -220,8 +221,8 @@ String TitleOf(TBuffer& Buffer) {
     THtmlParser P(&Buffer);
     P.NextParserChar();
     for (P.NextSymbol(); P.Sy != EofSy && P.Sy != TitleElemSy; P.NextSymbol()) {}
-    P.TitleStart = P.TitleEnd = P.FPropStack.SIndex;
-    for (P.NextSymbol(); P.Sy == StringSy; P.NextSymbol()) P.TitleEnd = P.FPropStack.SIndex;
+    P.TitleStart = P.TitleEnd = P.FPropStack->SIndex;
+    for (P.NextSymbol(); P.Sy == StringSy; P.NextSymbol()) P.TitleEnd = P.FPropStack->SIndex;
     return P.Title();
 }
 
@@ -335,7 +336,7 @@ String Trace(const std::string& Html, bool ScanFirst) {
     TIncluder Includer({{L"x", "in"}}, &Viewer);
     THtmlParser P(Buffer.get());
     P.CallingObject = &Viewer;
-    P.FPropStack.Document = &Document;
+    P.FPropStack->Document = &Document;
     P.IncludeEvent = Includer.Event();
     if (ScanFirst) P.ScanXmlPrologue();
     String Result = ReadSymbols(P) + L" calls " + Includer.Calls + L" ids";

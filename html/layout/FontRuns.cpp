@@ -1,0 +1,190 @@
+#include "html/layout/FontRuns.h"
+
+#include "html/layout/Document.h"
+
+// ---- TFontObj ----------------------------------------------------------------------
+
+TFontObj::TFontObj(TSection* ASection, ThtFont* F, int32_t Position)
+    : Pos(Position), TheFont(std::make_unique<ThtFont>()), FSection(ASection) {
+    if (F) TheFont->Assign(F);
+    FontChanged();
+}
+
+TFontObj::TFontObj(TSection* ASection, const TFontObj& T)
+    : Pos(T.Pos), TheFont(std::make_unique<ThtFont>()), SScript(T.SScript), FSection(ASection) {
+    TheFont->Assign(T.TheFont.get());
+    if (T.FIArray) ConvertFont(T.FIArray->Ar[0]);
+    UrlTarget.Assign(T.UrlTarget);
+    FontChanged();
+}
+
+TFontObj::~TFontObj() {
+    if (!TabControl) return;
+    if (ThtDocument* Doc = Document()) Doc->TabOrderList.Remove(TabControl.get());
+}
+
+ThtDocument* TFontObj::Document() const { return FSection ? FSection->Document() : nullptr; }
+
+void TFontObj::ReplaceFont(ThtFont* F) {
+    TheFont->Assign(F);
+    FontChanged();
+}
+
+void TFontObj::ConvertFont(const ThtFontInfo& FI) {
+    ThtDocument* Doc = Document();
+    TheFont->Assign(FI, Doc ? Doc->PixelsPerInch() : DefaultPixelsPerInch);
+    FontChanged();
+}
+
+void TFontObj::FontChanged() {
+    tmHeight = TheFont->tmHeight;
+    tmMaxCharWidth = TheFont->tmMaxCharWidth;
+    FontHeight = TheFont->tmHeight + TheFont->tmExternalLeading;
+    Overhang = TheFont->Style().Contains(fsItalic) ? tmHeight / 10 : 0;
+    Descent = TheFont->tmDescent;
+    TheFont->SetCharset(static_cast<TFontCharset>(TheFont->tmCharset));
+}
+
+int32_t TFontObj::FontInfoIndex() const {
+    if (FVisited) return FHover ? 3 : 1;
+    return FHover ? 2 : 0;
+}
+
+void TFontObj::SetVisited(bool Value) {
+    if (Value == FVisited) return;
+    FVisited = Value;
+    if (FIArray) ConvertFont(FIArray->Ar[FontInfoIndex()]);
+}
+
+void TFontObj::SetHover(bool Value) {
+    if (Value == FHover) return;
+    FHover = Value;
+    if (FIArray) ConvertFont(FIArray->Ar[FontInfoIndex()]);
+}
+
+void TFontObj::CreateFIArray() {
+    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+}
+
+void TFontObj::SetAllHovers(TLinkList& List, bool Value) {
+    SetHover(Value);
+    const int32_t I = List.IndexOf(this);
+    if (I < 0) return;
+    for (int32_t J = I + 1; J < List.Count() && List.GetFont(J)->UrlTarget.ID == UrlTarget.ID; ++J)
+        List.GetFont(J)->SetHover(Value);
+    for (int32_t J = I - 1; J >= 0 && List.GetFont(J)->UrlTarget.ID == UrlTarget.ID; --J)
+        List.GetFont(J)->SetHover(Value);
+}
+
+void TFontObj::CreateTabControl(int32_t TabIndex) {
+    ThtDocument* Doc = Document();
+    if (TabControl || !Doc || !Doc->TheOwner) return;
+    const int32_t I = Doc->LinkList.IndexOf(this);
+    for (int32_t J = 0; J < I; ++J) {
+        const TFontObj* Earlier = Doc->LinkList.GetFont(J);
+        if (Earlier->UrlTarget.ID == UrlTarget.ID && Earlier->TabControl) return;
+    }
+    TabControl = Doc->TheOwner->CreateTabControl(this);
+    if (TabIndex > 0) Doc->TabOrderList.Add(TabIndex, TabControl.get());
+}
+
+void TFontObj::SetYValue(int32_t Value) {
+    if (UrlTarget.URL.empty()) return;
+    if (TabControl) {
+        FYValue = Value;
+        return;
+    }
+    ThtDocument* Doc = Document();
+    if (!Doc) return;
+    for (int32_t J = Doc->LinkList.IndexOf(this) - 1; J >= 0; --J) {
+        TFontObj* Earlier = Doc->LinkList.GetFont(J);
+        if (Earlier->UrlTarget.ID != UrlTarget.ID) return;
+        if (Earlier->TabControl) {
+            Earlier->FYValue = Value;
+            return;
+        }
+    }
+}
+
+void TFontObj::SetActive(bool Value) {
+    Active = Value;
+    ThtDocument* Doc = Document();
+    if (!Doc) return;
+    const int32_t I = Doc->LinkList.IndexOf(this);
+    if (I < 0) return;
+    for (int32_t J = I + 1; J < Doc->LinkList.Count() && Doc->LinkList.GetFont(J)->UrlTarget.ID == UrlTarget.ID; ++J)
+        Doc->LinkList.GetFont(J)->Active = Value;
+}
+
+void TFontObj::EnterEvent(TObject*) {
+    SetActive(true);
+    ThtDocument* Doc = Document();
+    if (Doc && Doc->ControlEnterEvent) Doc->ControlEnterEvent(this);
+}
+
+void TFontObj::ExitEvent(TObject*) {
+    SetActive(false);
+    ThtDocument* Doc = Document();
+    if (Doc && Doc->TheOwner) Doc->TheOwner->InvalidatePaintPanel();
+}
+
+bool TFontObj::KeyDownEvent(TObject*, uint16_t& Key) {
+    constexpr uint16_t Return = 13;
+    ThtDocument* Doc = Document();
+    if (Key != Return || !Doc || !Doc->TheOwner) return false;
+    Doc->TheOwner->ActivateLink(UrlTarget);
+    Key = 0;
+    return true;
+}
+
+// ---- TFontList ---------------------------------------------------------------------
+
+TFontList::TFontList(TSection* ASection, const TFontList& T) {
+    for (int32_t I = 0; I < T.Count(); ++I) Add(new TFontObj(ASection, *T.GetFont(I)));
+}
+
+ThtFont* TFontList::GetFontAt(int32_t Posn, int32_t& OHang) const {
+    int32_t I = Count() - 1;
+    while (I > 0 && GetFont(I)->Pos > Posn) --I;
+    TFontObj* Run = GetFont(I);
+    OHang = Run->Overhang;
+    return Run->TheFont.get();
+}
+
+TFontObj* TFontList::GetFontObjAt(int32_t Posn) const {
+    for (int32_t I = Count() - 1; I >= 0; --I)
+        if (GetFont(I)->Pos <= Posn) return GetFont(I);
+    return nullptr;
+}
+
+int32_t TFontList::GetFontObjAt(int32_t Posn, int32_t Leng, TFontObj*& Obj) const {
+    for (int32_t I = Count() - 1; I >= 0; --I)
+        if (GetFont(I)->Pos <= Posn) {
+            Obj = GetFont(I);
+            return (I + 1 < Count() ? GetFont(I + 1)->Pos : Leng) - Posn;
+        }
+    Obj = nullptr;
+    return (Count() ? GetFont(0)->Pos : Leng) - Posn;
+}
+
+void TFontList::Decrement(int32_t N, ThtDocument* Document) {
+    int32_t I = 0;
+    while (I < Count()) {
+        TFontObj* Run = GetFont(I);
+        if (N < Run->Pos) --Run->Pos;
+        TFontObj* Previous = I >= 1 ? GetFont(I - 1) : nullptr;
+        if (!Previous || Previous->Pos != Run->Pos) {
+            ++I;
+            continue;
+        }
+        // The previous run is empty now. Its tab stop moves on within its
+        // link; freeing the run takes a stop of another link out of the
+        // tab order.
+        if (Document) Document->LinkList.Remove(Previous);
+        if (Previous->TabControl && Previous->UrlTarget.ID == Run->UrlTarget.ID && !Run->TabControl) {
+            Run->TabControl = std::move(Previous->TabControl);
+            Run->TabControl->SetLink(Run);
+        }
+        Delete(I - 1);
+    }
+}

@@ -1,0 +1,121 @@
+// The fonts of text runs: from a character of a section on, its text is
+// drawn in a run's font until the next run begins. A run also carries the
+// link it belongs to, with the fonts of the link's states and the tab stop
+// that gives the link its place in the tab order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "html/css/Fonts.h"
+#include "html/layout/Attributes.h"
+
+class TSection;
+class ThtDocument;
+class TFontObj;
+class TLinkList;
+
+// The place of a link in the tab order: a control the viewer keeps off
+// screen on its paint panel, whose focus and keys go to one run of the link.
+class IHtmlTabControl {
+public:
+    virtual ~IHtmlTabControl() = default;
+    virtual void SetTabOrder(int32_t Value) = 0;
+    // The run that the control's focus and keys go to from now on.
+    virtual void SetLink(TFontObj* Link) = 0;
+};
+
+class TFontObj : public TFontObjBase {
+public:
+    // A run of ASection from Position on in a copy of F (the default font
+    // for nullptr).
+    TFontObj(TSection* ASection, ThtFont* F, int32_t Position);
+    // A print copy of T: links are drawn in their plain link font.
+    TFontObj(TSection* ASection, const TFontObj& T);
+    // Takes the tab stop out of the document's tab order.
+    ~TFontObj() override;
+
+    void ReplaceFont(ThtFont* F);
+    void ConvertFont(const ThtFontInfo& FI);
+    // Takes the metrics of TheFont again.
+    void FontChanged();
+    int32_t GetHeight(int32_t& Desc) const {
+        Desc = Descent;
+        return FontHeight;
+    }
+
+    bool Visited() const { return FVisited; }
+    void SetVisited(bool Value);
+    bool Hover() const { return FHover; }
+    void SetHover(bool Value);
+    // The font of FIArray the link's state selects.
+    int32_t FontInfoIndex() const;
+    void CreateFIArray();
+    // Hover on this run and the neighbouring runs of List of the same link.
+    void SetAllHovers(TLinkList& List, bool Value);
+    // Gives the link a tab stop, unless an earlier run of it has one; a
+    // positive TabIndex files it in the document's tab order.
+    void CreateTabControl(int32_t TabIndex);
+    // Line layout tells each run the y of its line; a link's tab stop keeps it.
+    void SetYValue(int32_t Value);
+    // The tab stop took or lost the focus.
+    void EnterEvent(TObject* Sender);
+    void ExitEvent(TObject* Sender);
+    // Enter follows the link and answers true (Key becomes 0); other keys
+    // are the viewer's.
+    bool KeyDownEvent(TObject* Sender, uint16_t& Key);
+
+    int32_t DrawYY() const { return FYValue; }
+    const String& URL() const { return UrlTarget.URL; }
+    TSection* Section() const { return FSection; }
+
+    String Title;
+    bool Active = false;  // the link has the keyboard focus
+    int32_t Pos = 0;      // the first character of the run in its section
+    std::unique_ptr<ThtFont> TheFont;
+    std::unique_ptr<TFontInfoArray> FIArray;  // links only: plain, visited, hovered, both
+    int32_t FontHeight = 0;
+    int32_t tmHeight = 0;
+    int32_t tmMaxCharWidth = 0;
+    int32_t Overhang = 0;
+    int32_t Descent = 0;
+    ThtAlignmentStyle SScript = aNone;
+    std::unique_ptr<IHtmlTabControl> TabControl;
+
+private:
+    ThtDocument* Document() const;
+    // Active on this run and the following runs of the same link.
+    void SetActive(bool Value);
+
+    TSection* FSection;
+    bool FVisited = false;
+    bool FHover = false;
+    int32_t FYValue = 0;
+};
+
+// The runs of one section, ordered by Pos, the first at 0; owns them.
+class TFontList : public TFontObjBaseList {
+public:
+    using TFontObjBaseList::TFontObjBaseList;
+    // Print copies of T's runs for ASection.
+    TFontList(TSection* ASection, const TFontList& T);
+
+    TFontObj* GetFont(int32_t Index) const { return static_cast<TFontObj*>(Items(Index)); }
+    // The font of the run that holds Posn; OHang its italic overhang.
+    ThtFont* GetFontAt(int32_t Posn, int32_t& OHang) const;
+    // The run that holds Posn; nullptr before the first.
+    TFontObj* GetFontObjAt(int32_t Posn) const;
+    // The same, answering how many characters from Posn the run still
+    // covers in a text of Leng characters.
+    int32_t GetFontObjAt(int32_t Posn, int32_t Leng, TFontObj*& Obj) const;
+    // The character at N was removed: later runs move back by one, and a
+    // run left empty goes (its tab stop moves to the next run of its link).
+    void Decrement(int32_t N, ThtDocument* Document);
+};
+
+// Every run of the document that belongs to a link, in document order; the
+// sections own them.
+class TLinkList : public TFontList {
+public:
+    TLinkList() : TFontList(false) {}
+};

@@ -1,0 +1,234 @@
+// The fonts of text runs: finding the run of a character, merging runs
+// after a deletion, the fonts of a link's states, and the one tab stop of
+// each link with its place in the tab order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "html/layout/Document.h"
+#include "tests/html/FixedFonts.h"
+#include "tests/html/RecordingViewer.h"
+
+namespace {
+
+class FontRuns : public testing::Test {
+protected:
+    FontRuns() {
+        Section = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+        Section->AnchorName = true;  // kept without text
+        Document.Add(Section, 0);
+    }
+
+    // Runs at Positions, titled "0", "1"... in a section of the document.
+    TFontList& RunsAt(const std::vector<int32_t>& Positions) {
+        Section->Fonts.Clear();
+        for (size_t K = 0; K < Positions.size(); ++K) {
+            auto* Run = new TFontObj(Section, nullptr, Positions[K]);
+            Run->Title = IntToStr(static_cast<int32_t>(K));
+            Section->Fonts.Add(Run);
+        }
+        return Section->Fonts;
+    }
+    // A run of the link numbered ID, in the document's link list.
+    TFontObj* LinkRun(int32_t ID, const String& Url = L"u.htm") {
+        auto* Run = new TFontObj(Section, nullptr, Section->Fonts.Count());
+        Run->UrlTarget.URL = Url;
+        Run->UrlTarget.ID = ID;
+        Section->Fonts.Add(Run);
+        Document.LinkList.Add(Run);
+        return Run;
+    }
+    static String Titles(const TFontList& Runs) {
+        String Result;
+        for (int32_t I = 0; I < Runs.Count(); ++I)
+            Result += Runs.GetFont(I)->Title + L"@" + IntToStr(Runs.GetFont(I)->Pos) + L" ";
+        return Result;
+    }
+
+    TFixedPropertyFonts Fonts{16, 8};
+    TRecordingViewer Viewer;
+    ThtDocument Document{&Viewer};
+    TSection* Section;
+    int32_t NextLinkID = 1000;
+};
+
+TEST_F(FontRuns, DecrementMovesLaterRunsBackAndDropsEmptiedOnes) {
+    const struct {
+        std::vector<int32_t> Positions;
+        int32_t N;
+        const wchar_t* Left;
+    } Cases[] = {
+        {{0, 5}, 3, L"0@0 1@4 "},
+        {{0, 5}, 5, L"0@0 1@5 "},
+        {{0, 4, 5}, 4, L"0@0 2@4 "},      // the run at 4 held only the character removed
+        {{0, 1, 2, 3}, 0, L"1@0 2@1 3@2 "},
+        {{0, 1}, 0, L"1@0 "},
+        {{0, 2, 9}, 5, L"0@0 1@2 2@8 "},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "N " << C.N << ", run " << C.Positions.size());
+        TFontList& Runs = RunsAt(C.Positions);
+        Runs.Decrement(C.N, &Document);
+        EXPECT_EQ(Titles(Runs), C.Left);
+    }
+}
+
+TEST_F(FontRuns, GetFontObjAtFindsTheRunAndWhatItStillCovers) {
+    const struct {
+        std::vector<int32_t> Positions;
+        int32_t Posn;
+        const wchar_t* Run;  // its title; nullptr for none
+        int32_t Covered;
+    } Cases[] = {
+        {{0, 5}, 7, L"1", 13}, {{0, 10}, 7, L"0", 3}, {{0, 10}, 10, L"1", 10},
+        {{3}, 1, nullptr, 2},  {{}, 4, nullptr, 16},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Posn);
+        const TFontList& Runs = RunsAt(C.Positions);
+        TFontObj* Obj = nullptr;
+        EXPECT_EQ(Runs.GetFontObjAt(C.Posn, 20, Obj), C.Covered);
+        EXPECT_EQ(Obj, Runs.GetFontObjAt(C.Posn));
+        if (C.Run) {
+            ASSERT_NE(Obj, nullptr);
+            EXPECT_EQ(Obj->Title, C.Run);
+        } else {
+            EXPECT_EQ(Obj, nullptr);
+        }
+    }
+}
+
+TEST_F(FontRuns, TheLinksStateChoosesItsFont) {
+    TFontObj* Run = LinkRun(1);
+    Run->CreateFIArray();
+    const wchar_t* Names[] = {L"Plain", L"Visited", L"Hovered", L"Both"};
+    for (int K = 0; K < 4; ++K) Run->FIArray->Ar[K].iName = Names[K];
+    const struct {
+        bool Visited, Hover;
+        int32_t Index;
+    } Cases[] = {{true, false, 1}, {true, true, 3}, {false, true, 2}, {false, false, 0}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Index);
+        Run->SetVisited(C.Visited);
+        Run->SetHover(C.Hover);
+        EXPECT_EQ(Run->FontInfoIndex(), C.Index);
+        EXPECT_EQ(Run->TheFont->Name(), Names[C.Index]);
+    }
+    // Setting the same state again converts nothing.
+    Run->TheFont->SetName(L"Changed");
+    Run->SetHover(false);
+    EXPECT_EQ(Run->TheFont->Name(), L"Changed");
+    // A print copy of a visited link draws in the plain link font.
+    Run->SetVisited(true);
+    TFontObj Copy(Section, *Run);
+    EXPECT_EQ(Copy.TheFont->Name(), L"Plain");
+    EXPECT_EQ(Copy.FIArray, nullptr);
+    EXPECT_EQ(Copy.URL(), L"u.htm");
+}
+
+TEST_F(FontRuns, HoverReachesEveryRunOfTheLinkAndNoOther) {
+    TFontObj* Before = LinkRun(1);
+    TFontObj* First = LinkRun(2);
+    TFontObj* Second = LinkRun(2);
+    TFontObj* Third = LinkRun(2);
+    TFontObj* After = LinkRun(3);
+    Second->SetAllHovers(Document.LinkList, true);
+    EXPECT_TRUE(First->Hover() && Second->Hover() && Third->Hover());
+    EXPECT_FALSE(Before->Hover() || After->Hover());
+}
+
+TEST_F(FontRuns, ALinkGetsOneTabStopOnItsFirstRunAndFocusMarksAllItsRuns) {
+    TFontObj* Runs[] = {LinkRun(7), LinkRun(7), LinkRun(7)};
+    TFontObj* Other = LinkRun(8);
+    for (TFontObj* Run : Runs) Run->CreateTabControl(0);
+    ASSERT_EQ(Viewer.TabControls.size(), 1u);
+    EXPECT_EQ(Viewer.TabControls[0]->Link, Runs[0]);
+    EXPECT_EQ(Runs[1]->TabControl, nullptr);
+    EXPECT_EQ(Document.TabOrderList.Count(), 0);  // no tab index: no place in the order
+
+    TObject* Entered = nullptr;
+    Document.ControlEnterEvent = [&](TObject* Sender) { Entered = Sender; };
+    Runs[0]->EnterEvent(nullptr);
+    for (TFontObj* Run : Runs) EXPECT_TRUE(Run->Active);
+    EXPECT_FALSE(Other->Active);
+    EXPECT_EQ(Entered, Runs[0]);
+    Runs[0]->ExitEvent(nullptr);
+    for (TFontObj* Run : Runs) EXPECT_FALSE(Run->Active);
+    EXPECT_EQ(Viewer.Invalidations, 1);
+
+    Runs[2]->SetYValue(40);  // the line of a later run moves the stop's y
+    EXPECT_EQ(Runs[0]->DrawYY(), 40);
+}
+
+TEST_F(FontRuns, EnterOnAStopFollowsItsLink) {
+    TFontObj* Run = LinkRun(4, L"next.htm");
+    Run->CreateTabControl(0);
+    uint16_t Key = 65;
+    EXPECT_FALSE(Run->KeyDownEvent(nullptr, Key));
+    EXPECT_EQ(Key, 65);
+    Key = 13;
+    EXPECT_TRUE(Run->KeyDownEvent(nullptr, Key));
+    EXPECT_EQ(Key, 0);
+    EXPECT_EQ(Viewer.ActivatedLinks, std::vector<String>{L"next.htm"});
+}
+
+// The stops are ordered by tab index, then by arrival, as numbers.
+TEST_F(FontRuns, TabOrdersFollowTheTabIndexThenTheArrival) {
+    const struct {
+        const char* Name;
+        std::vector<int32_t> TabIndexes;
+        std::vector<int32_t> Orders;
+    } Cases[] = {
+        {"by index", {3, 1, 2}, {2, 0, 1}},
+        {"equal indexes by arrival", {2, 1, 2, 1}, {2, 0, 3, 1}},
+        {"an index of six digits", {100000, 99999}, {1, 0}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Viewer.TabControls.clear();
+        for (int32_t TabIndex : C.TabIndexes) LinkRun(NextLinkID++)->CreateTabControl(TabIndex);
+        Document.TabOrderList.AssignTabOrders();
+        std::vector<int32_t> Orders;
+        for (const auto* Control : Viewer.TabControls) Orders.push_back(Control->TabOrder);
+        EXPECT_EQ(Orders, C.Orders);
+        EXPECT_EQ(Document.TabOrderList.Count(), 0);
+    }
+}
+
+TEST_F(FontRuns, AThousandWaitingStopsKeepTheirArrivalOrder) {
+    for (int32_t K = 0; K < 1001; ++K) LinkRun(K)->CreateTabControl(5);
+    LinkRun(2000)->CreateTabControl(4);
+    Document.TabOrderList.AssignTabOrders();
+    ASSERT_EQ(Viewer.TabControls.size(), 1002u);
+    EXPECT_EQ(Viewer.TabControls[1001]->TabOrder, 0);
+    for (int32_t K = 0; K < 1001; ++K) ASSERT_EQ(Viewer.TabControls[static_cast<size_t>(K)]->TabOrder, K + 1) << K;
+}
+
+TEST_F(FontRuns, AnEmptiedRunsStopMovesWithinItsLinkOrLeavesTheOrder) {
+    const struct {
+        const char* Name;
+        int32_t NextID;
+        bool Moved;
+    } Cases[] = {{"the same link", 5, true}, {"another link", 6, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Section->Fonts.Clear();
+        Document.LinkList.Clear();
+        Viewer.TabControls.clear();
+        TFontObj* Emptied = LinkRun(5);  // at 0
+        TFontObj* Next = LinkRun(C.NextID);  // at 1
+        Emptied->CreateTabControl(2);
+        ASSERT_EQ(Document.TabOrderList.Count(), 1);
+        Section->Fonts.Decrement(0, &Document);
+        ASSERT_EQ(Section->Fonts.Count(), 1);
+        EXPECT_EQ(Document.LinkList.IndexOf(Emptied), -1);
+        EXPECT_EQ(Next->TabControl != nullptr, C.Moved);
+        EXPECT_EQ(Document.TabOrderList.Count(), C.Moved ? 1 : 0);
+        if (C.Moved) {
+            EXPECT_EQ(Viewer.TabControls[0]->Link, Next);
+        }
+    }
+}
+
+}  // namespace

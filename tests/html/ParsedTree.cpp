@@ -1,0 +1,60 @@
+#include "tests/html/ParsedTree.h"
+
+#include <algorithm>
+
+#include "frame/SysUtils.h"
+
+namespace {
+
+String Indent(int32_t Depth) { return String(static_cast<size_t>(2 * Depth), L' '); }
+
+String QuotedText(const TSection& Section) {
+    String Out = L"\"";
+    for (Char C : Section.Text()) Out += C < 32 || C == 160 ? L"<" + IntToStr(C) + L">" : String(1, C);
+    Out += L"\"@";
+    const std::vector<int32_t>& Indices = Section.SourceIndices();
+    for (size_t K = 0; K < Indices.size(); ++K) Out += (K ? L"," : L"") + IntToStr(Indices[K]);
+    return Out;
+}
+
+void DumpCell(const TCellBasic& Cell, int32_t Depth, String& Out);
+
+void DumpNode(const TSectionBase& Node, int32_t Depth, String& Out) {
+    Out += Indent(Depth) + Node.ClassName();
+    if (const TProperties* Prop = Node.Properties()) Out += L" " + Prop->PropTag;
+    if (const auto* Section = dynamic_cast<const TSection*>(&Node)) Out += L" " + QuotedText(*Section);
+    if (const auto* Item = dynamic_cast<const TBlockLI*>(&Node))
+        Out += L" " + (Item->FListSym == liAloneSy ? String(L"lone") : ElementNameOfSymbol(Item->FListSym)) + L" #" +
+               IntToStr(Item->FListNumb) + L" " + Item->FIndexType + L" level " + IntToStr(Item->FListLevel) +
+               (Item->FPlain ? L" plain" : L"");
+    Out += L"\n";
+    if (const auto* Fieldset = dynamic_cast<const TFieldsetBlock*>(&Node)) {
+        Out += Indent(Depth + 1) + L"legend\n";
+        DumpCell(*Fieldset->FLegend, Depth + 2, Out);
+    }
+    if (const auto* Block = dynamic_cast<const TBlock*>(&Node)) DumpCell(*Block->MyCell, Depth + 1, Out);
+}
+
+void DumpCell(const TCellBasic& Cell, int32_t Depth, String& Out) {
+    for (int32_t I = 0; I < Cell.Count(); ++I) DumpNode(*Cell[I], Depth, Out);
+}
+
+}  // namespace
+
+String DumpTree(const TCellBasic& Cell) {
+    String Out;
+    DumpCell(Cell, 0, Out);
+    return Out;
+}
+
+int32_t BlockDepth(const TCellBasic& Cell) {
+    int32_t Depth = 0;
+    for (int32_t I = 0; I < Cell.Count(); ++I)
+        if (const auto* Block = dynamic_cast<const TBlock*>(Cell[I])) {
+            int32_t Inner = BlockDepth(*Block->MyCell);
+            if (const auto* Fieldset = dynamic_cast<const TFieldsetBlock*>(Block))
+                Inner = std::max(Inner, BlockDepth(*Fieldset->FLegend));
+            Depth = std::max(Depth, 1 + Inner);
+        }
+    return Depth;
+}

@@ -1,0 +1,125 @@
+// The parser's property stack: misnested end tags close the innermost open
+// element of their kind, the elements opened inside it take again what
+// they inherit, and the stack stays bounded however deep a page nests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "html/layout/Document.h"
+#include "tests/html/FixedFonts.h"
+
+namespace {
+
+class PropStack : public testing::Test {
+protected:
+    PropStack() {
+        Stack.Add(Declared(L"black"));  // the defaults, as the parser pushes them
+    }
+
+    static std::unique_ptr<TProperties> Declared(const wchar_t* Text) {
+        auto Prop = std::make_unique<TProperties>(false, 96);
+        if (Text) Prop->AddPropertyByName(L"color", Text, false);
+        return Prop;
+    }
+    static Variant ColorOf(const wchar_t* Text) { return Declared(Text)->Props[Color]; }
+
+    // Opens Sym with a style attribute giving the colour Text (none for nullptr).
+    void Open(TElemSymb Sym, const wchar_t* Text) {
+        const auto Style = Declared(Text);
+        Stack.PushNewProp(Sym, Text ? Style.get() : nullptr, nullptr, String());
+    }
+
+    TFixedPropertyFonts Fonts{16, 8};
+    ThtDocument Document;
+    THtmlPropStack& Stack = Document.FPropStack;
+};
+
+TEST_F(PropStack, AnEndTagClosesTheInnermostElementOfItsKind) {
+    struct TEntry {
+        TElemSymb Sym;
+        const wchar_t* Color;  // given to the element; nullptr: inherited
+    };
+    const struct {
+        const char* Name;
+        std::vector<TEntry> Opened;
+        std::vector<TElemSymb> Closed;
+        std::vector<TEntry> Left;  // above the defaults, with the colour each has
+    } Cases[] = {
+        {"B closed across I: I inherits from BODY again",
+         {{BodySy, L"red"}, {BSy, L"blue"}, {ISy, nullptr}},
+         {BSy},
+         {{BodySy, L"red"}, {ISy, L"red"}}},
+        {"then I's own end tag", {{BodySy, L"red"}, {BSy, L"blue"}, {ISy, nullptr}}, {BSy, ISy}, {{BodySy, L"red"}}},
+        {"the outermost element closed: what it held stays as it was",
+         {{BSy, L"blue"}, {ISy, nullptr}},
+         {BSy},
+         {{ISy, L"blue"}}},
+        {"the innermost of two B", {{BSy, L"blue"}, {ISy, nullptr}, {BSy, L"green"}, {USy, nullptr}},
+         {BSy},
+         {{BSy, L"blue"}, {ISy, L"blue"}, {USy, L"blue"}}},
+        {"an element never opened", {{BSy, L"blue"}, {ISy, nullptr}}, {SpanSy}, {{BSy, L"blue"}, {ISy, L"blue"}}},
+        {"the defaults are never closed", {}, {OtherChar}, {}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        while (Stack.Count() > 1) Stack.PopProp();
+        for (const TEntry& E : C.Opened) Open(E.Sym, E.Color);
+        for (TElemSymb Sym : C.Closed) Stack.PopAProp(Sym);
+        ASSERT_EQ(Stack.Count(), static_cast<int32_t>(C.Left.size()) + 1);
+        EXPECT_EQ(Stack[0]->Props[Color], ColorOf(L"black"));
+        for (size_t K = 0; K < C.Left.size(); ++K) {
+            EXPECT_EQ(Stack[static_cast<int32_t>(K) + 1]->PropSym, C.Left[K].Sym) << K;
+            EXPECT_EQ(Stack[static_cast<int32_t>(K) + 1]->Props[Color], ColorOf(C.Left[K].Color)) << K;
+        }
+    }
+}
+
+TEST_F(PropStack, PopPropKeepsTheDefaults) {
+    Stack.PopProp();
+    ASSERT_EQ(Stack.Count(), 1);
+    EXPECT_EQ(Stack.Last()->Props[Color], ColorOf(L"black"));
+}
+
+// "<body>", then n B and n I opened, then n B and n I closed: without a
+// bound every B end tag would re-derive all the I entries above it.
+TEST_F(PropStack, DeepMisnestingCostsLinearTime) {
+    const auto Run = [&](int32_t N) {
+        while (Stack.Count() > 1) Stack.PopProp();
+        const auto Start = std::chrono::steady_clock::now();
+        Open(BodySy, L"red");
+        for (int32_t K = 0; K < N; ++K) Open(BSy, nullptr);
+        for (int32_t K = 0; K < N; ++K) Open(ISy, nullptr);
+        EXPECT_TRUE(Stack.Full());
+        EXPECT_EQ(Stack.Count(), THtmlPropStack::MaxDepth + 1);
+        for (int32_t K = 0; K < N; ++K) Stack.PopAProp(BSy);
+        for (int32_t K = 0; K < N; ++K) Stack.PopAProp(ISy);
+        Stack.PopAProp(BodySy);
+        EXPECT_EQ(Stack.Count(), 1);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    };
+    // The best of three runs of each size, against the machine's noise.
+    double Small = 1e9, Large = 1e9;
+    for (int K = 0; K < 3; ++K) {
+        Small = std::min(Small, Run(10000));
+        Large = std::min(Large, Run(20000));
+    }
+    EXPECT_LT(Large, 3 * Small) << Small << " s for 10,000, " << Large << " s for 20,000";
+}
+
+TEST_F(PropStack, AFullStackOpensNothingAndItsEndTagClosesTheEnclosingElement) {
+    for (int32_t K = 0; K < THtmlPropStack::MaxDepth; ++K) Open(BSy, nullptr);
+    ASSERT_TRUE(Stack.Full());
+    Open(ISy, L"green");
+    EXPECT_EQ(Stack.Count(), THtmlPropStack::MaxDepth + 1);
+    EXPECT_EQ(Stack.Last()->PropSym, BSy);
+    Stack.PopAProp(ISy);  // never opened
+    EXPECT_EQ(Stack.Count(), THtmlPropStack::MaxDepth + 1);
+    Stack.PopAProp(BSy);
+    EXPECT_FALSE(Stack.Full());
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "ParserFuzz.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "html/input/ReadHTML.h"
+#include "tests/html/Documents.h"
+#include "tests/html/ParsedTree.h"
+#include "tests/html/RecordingViewer.h"
+
+namespace {
+
+// Fixed font metrics; notes the depth of the property stack whenever a node
+// takes its properties.
+class TDepthRecordingFonts : public IPropertyFonts {
+public:
+    TDepthRecordingFonts() : FSaved(SetPropertyFonts(this)) {}
+    ~TDepthRecordingFonts() override { SetPropertyFonts(FSaved); }
+
+    int32_t EmSize(const TProperties& Prop) override {
+        if (Prop.PropStack) MaxDepth = std::max(MaxDepth, Prop.PropStack->Count());
+        return 16;
+    }
+    int32_t ExSize(const TProperties&) override { return 8; }
+    void AssignLinkFontInfos(TProperties&, TStyleList*, int32_t) override {}
+
+    int32_t MaxDepth = 0;
+
+private:
+    IPropertyFonts* FSaved;
+};
+
+struct TFuzzDocument {
+    TFuzzDocument() {
+        Document.TheOwner = &Viewer;
+        Document.SetFonts(L"Serif", L"Mono", 12, 0, 0xFF0000, 0x800080, 0x0000FF, 0xFFFFFF, false, true, 1252, 1, 8,
+                          10);
+    }
+    TRecordingViewer Viewer;
+    ThtDocument Document;
+};
+
+String CheckQuirksTest(const std::string& Bytes) {
+    std::unique_ptr<TBuffer> Source = BufferOf(Bytes);
+    const int32_t Position = Source->Position();
+    THtmlParser Parser(Source.get());
+    try {
+        Parser.ShouldUseQuirksMode();
+    } catch (const EParseError&) {
+        // a comment open at the end of the input
+    }
+    return Source->Position() == Position ? String() : L"the quirks test moved the read position";
+}
+
+String CheckParsed(const THtmlParser& Parser, const ThtDocument& Document, const TDepthRecordingFonts& Fonts) {
+    if (Parser.PropStack() || Document.FPropStack.Count() != 0) return L"the property stack outlived the parse";
+    // The defaults' entry and the body's block come first.
+    if (Fonts.MaxDepth > THtmlPropStack::MaxDepth + 1) return L"an element opened past the stack's depth";
+    if (BlockDepth(Document) > THtmlPropStack::MaxDepth + 1) return L"blocks nested past the stack's depth";
+    return String();
+}
+
+// Plain text is one block of preformatted sections.
+String CheckLines(const ThtDocument& Document) {
+    const auto* Body = Document.Count() == 1 ? dynamic_cast<const TBodyBlock*>(Document[0]) : nullptr;
+    const auto* Block = Body && Body->MyCell->Count() == 1 ? dynamic_cast<const TBlock*>((*Body->MyCell)[0]) : nullptr;
+    if (!Block || Block->MyCell->Count() == 0) return L"plain text is not one block";
+    for (int32_t I = 0; I < Block->MyCell->Count(); ++I)
+        if (!dynamic_cast<const TPreFormated*>((*Block->MyCell)[I])) return L"plain text holds more than lines";
+    return String();
+}
+
+String CheckParse(const std::string& Bytes, bool PlainText) {
+    TDepthRecordingFonts Fonts;
+    TFuzzDocument Page;
+    std::unique_ptr<TBuffer> Source = BufferOf(Bytes);
+    THtmlParser Parser(Source.get());
+    try {
+        if (PlainText)
+            Parser.ParseText(&Page.Document);
+        else
+            Parser.ParseHtml(
+                &Page.Document,
+                [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>& Included) {
+                    Included = BufferOf("<ul><li>in<p>cluded</ul>");
+                },
+                nullptr, nullptr, nullptr, nullptr);
+    } catch (const std::exception&) {
+        return L"an exception left the parse";
+    }
+    if (String Failed = CheckParsed(Parser, Page.Document, Fonts); !Failed.empty()) return Failed;
+    return PlainText ? CheckLines(Page.Document) : String();
+}
+
+}  // namespace
+
+String FuzzParser(const uint8_t* Data, size_t Size) {
+    const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
+    if (String Failed = CheckQuirksTest(Bytes); !Failed.empty()) return Failed;
+    if (String Failed = CheckParse(Bytes, false); !Failed.empty()) return Failed;
+    return CheckParse(Bytes, true);
+}

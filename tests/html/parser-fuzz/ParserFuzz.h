@@ -1,0 +1,18 @@
+// The parser's fuzz body, shared by the libFuzzer target and the
+// regression test that replays the seeds and every kept finding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/System.h"
+
+// Runs Data, as a detected document, through the quirks test, through
+// ParseHtml (every include directive answered by a small document) and
+// through ParseText, each into a document of its own, and checks what must
+// hold for any input: the quirks test leaves the read position where it
+// was; no exception leaves a parse; no element opens past the depth of the
+// property stack, and no block lies deeper; the stack is emptied when a
+// parse ends; plain text is one block of preformatted sections. Returns the
+// first property that failed, empty when all held.
+String FuzzParser(const uint8_t* Data, size_t Size);
