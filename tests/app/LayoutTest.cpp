@@ -81,7 +81,7 @@ void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
 
 // Parameter: the screen's pixels per inch; each density runs as a case of
 // its own.
-class Layout : public EngineFixture, public testing::WithParamInterface<int32_t> {
+class ScreenLayout : public EngineFixture, public testing::WithParamInterface<int32_t> {
 protected:
     void TearDown() override {
         EngineFixture::TearDown();
@@ -119,7 +119,7 @@ protected:
 }  // namespace
 
 // Each page of the settings window at the window's own size.
-TEST_P(Layout, EveryPageOfTheSettingsWindowFits) {
+TEST_P(ScreenLayout, EveryPageOfTheSettingsWindowFits) {
     const int32_t Dpi = GetParam();
     MakeAt(Dpi);
     Main->Show();
@@ -132,7 +132,7 @@ TEST_P(Layout, EveryPageOfTheSettingsWindowFits) {
 }
 
 // The window tree and the three indicators with all they can show.
-TEST_P(Layout, TheWindowTreeAndTheIndicatorsFit) {
+TEST_P(ScreenLayout, TheWindowTreeAndTheIndicatorsFit) {
     const int32_t Dpi = GetParam();
     MakeAt(Dpi);
     const String At = L"layout-" + IntToStr(Dpi);
@@ -151,5 +151,5 @@ TEST_P(Layout, TheWindowTreeAndTheIndicatorsFit) {
     Check(fLangInfoCaret, At + L"-caret-tag");
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, Layout, testing::Values(96, 144, 192),
+INSTANTIATE_TEST_SUITE_P(Densities, ScreenLayout, testing::Values(96, 144, 192),
                          [](const testing::TestParamInfo<int32_t>& Info) { return "At" + std::to_string(Info.param); });
