@@ -1,6 +1,7 @@
 #include "Resamplers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 
 #include "Transform.h"
@@ -111,6 +112,187 @@ TColor32 ResampleBilinear(TRaster32* Img, double X, double Y) {
 TColor32 ResampleWeightedBilinear(TRaster32* Img, double X, double Y) {
     // Far outside the image a weight can pass 255.
     return Bilinear(Img, X, Y, [](int32_t W) { return SineWeights[size_t(std::clamp(W, 0, 255))]; });
+}
+
+namespace {
+TColor32 SampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRectD& Bounds,
+                      int32_t X, int32_t Y) {
+    const TPointD P = MapPoint(Inverse, {double(X), double(Y)});
+    if (P.X <= Bounds.Left || P.X >= Bounds.Right || P.Y <= Bounds.Top || P.Y >= Bounds.Bottom) return 0;
+    return Resample(Src, P.X - 0.5, P.Y - 0.5);
+}
+
+// Bilinear sampling of eight target pixels at once whose four samples all lie
+// inside the source, with the arithmetic of Bilinear lane by lane: each
+// weight rounded from the same double products, the colour sums weighted by
+// alpha x weight, the alpha rounded from the sum over the weights, each
+// channel rounded from the sum times the reciprocal of the alpha sum. A byte
+// times a byte times a weight, and the sums of four (the weights add up to
+// at most 257), stay below 2^24, so float lanes hold them exactly.
+#if defined(__GNUC__) && !defined(__clang__)
+// The vectors pass between functions of this file only, all inlined: their
+// calling convention does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+namespace bilinear8 {
+constexpr int Lanes = 8;
+using VD = double __attribute__((vector_size(8 * Lanes)));
+using VF = float __attribute__((vector_size(4 * Lanes)));
+using VI = int32_t __attribute__((vector_size(4 * Lanes)));
+using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
+
+// The nearest integer, a half to the even one, as Round (exact below 2^51 in
+// the default rounding mode).
+inline VD RoundHalfEven(VD V) {
+    constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
+    return (V + Shift) - Shift;
+}
+
+inline VF Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF); }
+
+inline VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
+
+// The lanes' positions: the index of the top-left sample and the weights of
+// the left column and of the top row.
+struct TGroup {
+    VI Index;
+    VD Hw, Vw;
+};
+
+inline void SampleGroup(const TColor32* Pixels, int32_t Stride, const TGroup& G, TColor32* Out) {
+    const VD Hw1 = 1.0 - G.Hw, Vw1 = 1.0 - G.Vw;
+    const VF Weights[4] = {Weight(G.Hw * G.Vw), Weight(Hw1 * G.Vw), Weight(G.Hw * Vw1), Weight(Hw1 * Vw1)};
+    const int32_t Offsets[4] = {0, 1, Stride, Stride + 1};
+    VF SumA{}, SumR{}, SumG{}, SumB{};
+    for (int K = 0; K < 4; ++K) {
+        VU P;
+        for (int L = 0; L < Lanes; ++L) P[L] = Pixels[G.Index[L] + Offsets[K]];
+        const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
+        SumA += Aw;
+        SumR += Aw * Channel(P, 16);
+        SumG += Aw * Channel(P, 8);
+        SumB += Aw * Channel(P, 0);
+    }
+    const VI AlphaSum = __builtin_convertvector(SumA, VI);
+    const VI Count = __builtin_convertvector(Weights[0] + Weights[1] + Weights[2] + Weights[3], VI);
+    // (alpha sum + count / 2) / count, truncated: a float quotient below 256
+    // of integers below 2^24 never rounds across an integer.
+    const VI Alpha = __builtin_convertvector(
+        __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
+    const VD Inv = 1.0 / __builtin_convertvector(SumA, VD);
+    const auto Byte = [Inv](VF Sum) {
+        return VU(__builtin_convertvector(RoundHalfEven(__builtin_convertvector(Sum, VD) * Inv), VI));
+    };
+    const VU Color = VU(Alpha) << 24 | Byte(SumR) << 16 | Byte(SumG) << 8 | Byte(SumB);
+    const VU Result = AlphaSum > 0 ? Color : VU{};
+    std::memcpy(Out, &Result, sizeof Result);
+}
+
+// Whether bilinear sampling at U along a side of Size pixels reads two
+// pixels inside it (not the last one, which stands alone).
+inline bool Interior(double U, int32_t Size) { return U >= 0 && U < Size - 1; }
+
+// Where the target pixel (X, Y) samples, as SampleAffine computes it.
+inline TPointD SamplePosition(const TMatrixD& M, double X, double Y) {
+    const TPointD P = MapPoint(M, {X, Y});
+    return {P.X - 0.5, P.Y - 0.5};
+}
+
+// A matrix that only scales and moves: each column of the target samples
+// the same source columns with the same weights in every row, and each row
+// the same source rows, so both are worked out once.
+void BilinearScaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
+    const TColor32* Pixels = Src->Pixels().data();
+    const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
+    const int32_t Groups = Columns / Lanes;
+    TArrayOfInteger Ix(size_t(Groups) * Lanes);
+    TArrayOfDouble Hw(Ix.size());
+    std::vector<bool> GroupInside(size_t(Groups), false);
+    for (int32_t G = 0; G < Groups; ++G) {
+        bool Inside = true;
+        for (int32_t I = G * Lanes; I < (G + 1) * Lanes; ++I) {
+            const double U = SamplePosition(Inverse, Rect.left + I, 0).X;
+            Inside = Inside && Interior(U, Width);
+            Ix[I] = Inside ? int32_t(U) : 0;
+            Hw[I] = 1 - (U - Ix[I]);
+        }
+        GroupInside[G] = Inside;
+    }
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
+        const double V = SamplePosition(Inverse, 0, Y).Y;
+        const bool RowInside = Interior(V, Height);
+        TGroup G;
+        G.Vw = VD{} + (1 - (V - std::trunc(V)));
+        const int32_t RowStart = RowInside ? int32_t(V) * Width : 0;
+        for (int32_t I = 0; I < Columns; ++I, ++Out) {
+            if (RowInside && I % Lanes == 0 && I / Lanes < Groups && GroupInside[I / Lanes]) {
+                std::memcpy(&G.Index, &Ix[I], sizeof G.Index);
+                G.Index += RowStart;
+                std::memcpy(&G.Hw, &Hw[I], sizeof G.Hw);
+                SampleGroup(Pixels, Width, G, Out);
+                I += Lanes - 1, Out += Lanes - 1;
+                continue;
+            }
+            *Out = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
+        }
+    }
+}
+
+// Any other matrix: each group of eight target pixels is mapped lane by lane
+// as SampleAffine maps a pixel. The positions grow (or shrink) steadily
+// along a row, so a group whose end pixels sample inside lies inside.
+void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
+    if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return BilinearScaled(Src, Inverse, Rect, Bounds, Out);
+    const TColor32* Pixels = Src->Pixels().data();
+    const int32_t Width = Src->Width(), Height = Src->Height();
+    VD Steps;
+    for (int L = 0; L < Lanes; ++L) Steps[L] = L;
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
+        int32_t X = Rect.left;
+        for (; X + Lanes <= Rect.right; X += Lanes, Out += Lanes) {
+            const TPointD First = SamplePosition(Inverse, X, Y), Last = SamplePosition(Inverse, X + Lanes - 1, Y);
+            if (!Interior(First.X, Width) || !Interior(First.Y, Height) || !Interior(Last.X, Width) ||
+                !Interior(Last.Y, Height)) {
+                for (int L = 0; L < Lanes; ++L)
+                    Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X + L, Y);
+                continue;
+            }
+            const VD Xd = Steps + double(X);
+            const double Yd = Y;
+            const VD U = (Xd * Inverse[0][0] + Yd * Inverse[1][0]) + Inverse[2][0] - 0.5;
+            const VD V = (Xd * Inverse[0][1] + Yd * Inverse[1][1]) + Inverse[2][1] - 0.5;
+            const VI Ix = __builtin_convertvector(U, VI), Iy = __builtin_convertvector(V, VI);
+            const TGroup G{Iy * Width + Ix, 1.0 - (U - __builtin_convertvector(Ix, VD)),
+                           1.0 - (V - __builtin_convertvector(Iy, VD))};
+            SampleGroup(Pixels, Width, G, Out);
+        }
+        for (; X < Rect.right; ++X) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X, Y);
+    }
+}
+
+#if defined(__x86_64__) && !defined(_WIN32)
+// The same compiled for AVX2, taken when the processor has it. Not on
+// Windows: GCC there cannot align 32-byte values spilled to the stack.
+__attribute__((target("avx2"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
+                                                                  const TRect& Rect, const TRectD& Bounds,
+                                                                  PColor32 Out) {
+    BilinearAffine(Src, Inverse, Rect, Bounds, Out);
+}
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+}  // namespace bilinear8
+}  // namespace
+
+void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
+                    const TRectD& Bounds, PColor32 Out) {
+    if (Resample == ResampleBilinear) {
+#if defined(__x86_64__) && !defined(_WIN32)
+        if (bilinear8::HasAvx2) return bilinear8::BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+#endif
+        return bilinear8::BilinearAffine(Src, Inverse, Rect, Bounds, Out);
+    }
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
+        for (int32_t X = Rect.left; X < Rect.right; ++X) *Out++ = SampleAffine(Src, Resample, Inverse, Bounds, X, Y);
 }
 
 namespace {
