@@ -136,10 +136,16 @@ TColor32 SampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrix
 #endif
 namespace bilinear8 {
 constexpr int Lanes = 8;
-using VD = double __attribute__((vector_size(8 * Lanes)));
+// Doubles in halves of four, which the compilers keep in registers.
+using VD = double __attribute__((vector_size(4 * Lanes)));
 using VF = float __attribute__((vector_size(4 * Lanes)));
+using VF4 = float __attribute__((vector_size(2 * Lanes)));
 using VI = int32_t __attribute__((vector_size(4 * Lanes)));
 using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
+using VI4 = int32_t __attribute__((vector_size(2 * Lanes)));
+// Four doubles read from memory of any alignment.
+using VDLoad = double __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
+using VILoad = int32_t __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
 
 // The nearest integer, a half to the even one, as Round (exact below 2^51 in
 // the default rounding mode).
@@ -148,25 +154,41 @@ inline VD RoundHalfEven(VD V) {
     return (V + Shift) - Shift;
 }
 
-inline VF Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF); }
+inline VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
+
+inline VF Join(VF4 Low, VF4 High) { return __builtin_shufflevector(Low, High, 0, 1, 2, 3, 4, 5, 6, 7); }
 
 inline VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
 
-// The lanes' positions: the index of the top-left sample and the weights of
-// the left column and of the top row.
+// The lanes' positions: the four samples' rows (top left, top right,
+// bottom left, bottom right), each lane's index in them, left and right,
+// and the weights of the left column and of the top row, of lanes 0-3 and
+// 4-7. A sample outside the image (its mask 0) counts its weight but no
+// colour; a lane whose Keep is 0 gives 0.
 struct TGroup {
-    VI Index;
-    VD Hw, Vw;
+    const TColor32* Planes[4];
+    const ptrdiff_t* Index[2];
+    VD Hw[2], Vw[2];
+    VI Masks[4];
+    VI Keep;
 };
 
-inline void SampleGroup(const TColor32* Pixels, int32_t Stride, const TGroup& G, TColor32* Out) {
-    const VD Hw1 = 1.0 - G.Hw, Vw1 = 1.0 - G.Vw;
-    const VF Weights[4] = {Weight(G.Hw * G.Vw), Weight(Hw1 * G.Vw), Weight(G.Hw * Vw1), Weight(Hw1 * Vw1)};
-    const int32_t Offsets[4] = {0, 1, Stride, Stride + 1};
+inline void SampleGroup(const TGroup& G, TColor32* Out) {
+    VF4 Halves[4][2];
+    for (int H = 0; H < 2; ++H) {
+        const VD Hw = G.Hw[H], Vw = G.Vw[H], Hw1 = 1.0 - Hw, Vw1 = 1.0 - Vw;
+        Halves[0][H] = Weight(Hw * Vw);
+        Halves[1][H] = Weight(Hw1 * Vw);
+        Halves[2][H] = Weight(Hw * Vw1);
+        Halves[3][H] = Weight(Hw1 * Vw1);
+    }
+    VF Weights[4];
+    for (int K = 0; K < 4; ++K) Weights[K] = Join(Halves[K][0], Halves[K][1]);
     VF SumA{}, SumR{}, SumG{}, SumB{};
     for (int K = 0; K < 4; ++K) {
         VU P;
-        for (int L = 0; L < Lanes; ++L) P[L] = Pixels[G.Index[L] + Offsets[K]];
+        for (int L = 0; L < Lanes; ++L) P[L] = G.Planes[K][G.Index[K & 1][L]];
+        P &= VU(G.Masks[K]);
         const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
         SumA += Aw;
         SumR += Aw * Channel(P, 16);
@@ -179,12 +201,20 @@ inline void SampleGroup(const TColor32* Pixels, int32_t Stride, const TGroup& G,
     // of integers below 2^24 never rounds across an integer.
     const VI Alpha = __builtin_convertvector(
         __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
-    const VD Inv = 1.0 / __builtin_convertvector(SumA, VD);
-    const auto Byte = [Inv](VF Sum) {
-        return VU(__builtin_convertvector(RoundHalfEven(__builtin_convertvector(Sum, VD) * Inv), VI));
+    const VF4 SumAHalves[2] = {__builtin_shufflevector(SumA, SumA, 0, 1, 2, 3),
+                               __builtin_shufflevector(SumA, SumA, 4, 5, 6, 7)};
+    const VD Inv[2] = {1.0 / __builtin_convertvector(SumAHalves[0], VD),
+                       1.0 / __builtin_convertvector(SumAHalves[1], VD)};
+    const auto Byte = [&Inv](VF Sum) {
+        const auto Half = [&Inv](VF4 Part, int H) {
+            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
+        };
+        return VU(__builtin_convertvector(
+            Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0), Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1)),
+            VI));
     };
     const VU Color = VU(Alpha) << 24 | Byte(SumR) << 16 | Byte(SumG) << 8 | Byte(SumB);
-    const VU Result = AlphaSum > 0 ? Color : VU{};
+    const VU Result = (AlphaSum > 0) & G.Keep ? Color : VU{};
     std::memcpy(Out, &Result, sizeof Result);
 }
 
@@ -198,43 +228,69 @@ inline TPointD SamplePosition(const TMatrixD& M, double X, double Y) {
     return {P.X - 0.5, P.Y - 0.5};
 }
 
+// One column (or row) of a matrix that only scales and moves, set up as
+// Bilinear sets up the axis: the two pixels sampled, the weight of the
+// first, whether each lies outside, and whether the target pixel lies
+// inside the bounds. Regular when the weights lie within 0..1, as the
+// group arithmetic needs (a strong shrink along one side passes 1).
+struct TScaledAxis {
+    TBilinearAxis Axis;
+    int32_t FirstMask, SecondMask, Keep;
+    bool Regular;
+};
+
+TScaledAxis ScaledAxis(double P, double Low, double High, int32_t Size) {
+    double Pos = P - 0.5;
+    const TBilinearAxis Axis = BilinearAxis(Pos, Size);
+    return {Axis, Pos < 0 ? 0 : -1, Pos > Size - 0.5 ? 0 : -1, P <= Low || P >= High ? 0 : -1,
+            Axis.W >= 0 && Axis.W <= 1};
+}
+
 // A matrix that only scales and moves: each column of the target samples
 // the same source columns with the same weights in every row, and each row
 // the same source rows, so both are worked out once.
 void BilinearScaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
     const TColor32* Pixels = Src->Pixels().data();
-    const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
-    const int32_t Groups = Columns / Lanes;
-    TArrayOfInteger Ix(size_t(Groups) * Lanes);
-    TArrayOfDouble Hw(Ix.size());
-    std::vector<bool> GroupInside(size_t(Groups), false);
-    for (int32_t G = 0; G < Groups; ++G) {
-        bool Inside = true;
-        for (int32_t I = G * Lanes; I < (G + 1) * Lanes; ++I) {
-            const double U = SamplePosition(Inverse, Rect.left + I, 0).X;
-            Inside = Inside && Interior(U, Width);
-            Ix[I] = Inside ? int32_t(U) : 0;
-            Hw[I] = 1 - (U - Ix[I]);
-        }
-        GroupInside[G] = Inside;
+    const int32_t Width = Src->Width(), Columns = Rect.right - Rect.left, Groups = Columns / Lanes;
+    const size_t Count = size_t(Groups) * Lanes;
+    std::vector<ptrdiff_t> Left(Count), Right(Count);
+    TArrayOfDouble Hw(Count);
+    TArrayOfInteger LeftMask(Count), RightMask(Count), Keep(Count);
+    std::vector<bool> Regular(size_t(Groups), true);
+    for (size_t I = 0; I < Count; ++I) {
+        const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
+                                         Bounds.Right, Width);
+        Left[I] = A.Axis.I1, Right[I] = A.Axis.I2, Hw[I] = A.Axis.W;
+        LeftMask[I] = A.FirstMask, RightMask[I] = A.SecondMask, Keep[I] = A.Keep;
+        if (!A.Regular) Regular[I / Lanes] = false;
     }
+    TGroup G;
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
-        const double V = SamplePosition(Inverse, 0, Y).Y;
-        const bool RowInside = Interior(V, Height);
-        TGroup G;
-        G.Vw = VD{} + (1 - (V - std::trunc(V)));
-        const int32_t RowStart = RowInside ? int32_t(V) * Width : 0;
-        for (int32_t I = 0; I < Columns; ++I, ++Out) {
-            if (RowInside && I % Lanes == 0 && I / Lanes < Groups && GroupInside[I / Lanes]) {
-                std::memcpy(&G.Index, &Ix[I], sizeof G.Index);
-                G.Index += RowStart;
-                std::memcpy(&G.Hw, &Hw[I], sizeof G.Hw);
-                SampleGroup(Pixels, Width, G, Out);
-                I += Lanes - 1, Out += Lanes - 1;
-                continue;
+        const TScaledAxis V =
+            ScaledAxis(MapPoint(Inverse, {0, double(Y)}).Y, Bounds.Top, Bounds.Bottom, Src->Height());
+        int32_t I = 0;
+        if (V.Regular) {
+            const TColor32 *Top = Pixels + ptrdiff_t(V.Axis.I1) * Width, *Bottom = Pixels + ptrdiff_t(V.Axis.I2) * Width;
+            G.Planes[0] = G.Planes[1] = Top, G.Planes[2] = G.Planes[3] = Bottom;
+            G.Vw[0] = G.Vw[1] = VD{} + V.Axis.W;
+            for (; I < Groups * Lanes; I += Lanes, Out += Lanes) {
+                if (!Regular[I / Lanes]) {
+                    for (int L = 0; L < Lanes; ++L)
+                        Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
+                    continue;
+                }
+                G.Index[0] = &Left[I], G.Index[1] = &Right[I];
+                G.Hw[0] = *reinterpret_cast<const VDLoad*>(&Hw[I]);
+                G.Hw[1] = *reinterpret_cast<const VDLoad*>(&Hw[I + Lanes / 2]);
+                const VI L = *reinterpret_cast<const VILoad*>(&LeftMask[I]);
+                const VI R = *reinterpret_cast<const VILoad*>(&RightMask[I]);
+                G.Masks[0] = L & V.FirstMask, G.Masks[1] = R & V.FirstMask;
+                G.Masks[2] = L & V.SecondMask, G.Masks[3] = R & V.SecondMask;
+                G.Keep = *reinterpret_cast<const VILoad*>(&Keep[I]) & V.Keep;
+                SampleGroup(G, Out);
             }
-            *Out = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
         }
+        for (; I < Columns; ++I) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
     }
 }
 
@@ -245,8 +301,11 @@ void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, 
     if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return BilinearScaled(Src, Inverse, Rect, Bounds, Out);
     const TColor32* Pixels = Src->Pixels().data();
     const int32_t Width = Src->Width(), Height = Src->Height();
-    VD Steps;
-    for (int L = 0; L < Lanes; ++L) Steps[L] = L;
+    const VD Steps[2] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+    ptrdiff_t Index[Lanes];
+    TGroup G{{Pixels, Pixels + 1, Pixels + Width, Pixels + Width + 1}, {Index, Index}, {}, {}, {}, {}};
+    for (VI& Mask : G.Masks) Mask = VI{} - 1;
+    G.Keep = VI{} - 1;
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
         int32_t X = Rect.left;
         for (; X + Lanes <= Rect.right; X += Lanes, Out += Lanes) {
@@ -257,14 +316,18 @@ void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, 
                     Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X + L, Y);
                 continue;
             }
-            const VD Xd = Steps + double(X);
-            const double Yd = Y;
-            const VD U = (Xd * Inverse[0][0] + Yd * Inverse[1][0]) + Inverse[2][0] - 0.5;
-            const VD V = (Xd * Inverse[0][1] + Yd * Inverse[1][1]) + Inverse[2][1] - 0.5;
-            const VI Ix = __builtin_convertvector(U, VI), Iy = __builtin_convertvector(V, VI);
-            const TGroup G{Iy * Width + Ix, 1.0 - (U - __builtin_convertvector(Ix, VD)),
-                           1.0 - (V - __builtin_convertvector(Iy, VD))};
-            SampleGroup(Pixels, Width, G, Out);
+            for (int H = 0; H < 2; ++H) {
+                const VD Xd = Steps[H] + double(X);
+                const double Yd = Y;
+                const VD U = (Xd * Inverse[0][0] + Yd * Inverse[1][0]) + Inverse[2][0] - 0.5;
+                const VD V = (Xd * Inverse[0][1] + Yd * Inverse[1][1]) + Inverse[2][1] - 0.5;
+                const VI4 Ix = __builtin_convertvector(U, VI4), Iy = __builtin_convertvector(V, VI4);
+                const VI4 Lane = Iy * Width + Ix;
+                for (int L = 0; L < Lanes / 2; ++L) Index[H * Lanes / 2 + L] = Lane[L];
+                G.Hw[H] = 1.0 - (U - __builtin_convertvector(Ix, VD));
+                G.Vw[H] = 1.0 - (V - __builtin_convertvector(Iy, VD));
+            }
+            SampleGroup(G, Out);
         }
         for (; X < Rect.right; ++X) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X, Y);
     }
