@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+
 // ---- Points, rectangles and angles ------------------------------------------------
 
 void RectSize(const TRect& Rect, int32_t& Width, int32_t& Height) {
@@ -112,72 +113,114 @@ TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
     return BlendTranslucent(BgColor, FgColor);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// The vectors below pass between functions of this file only, all inlined:
+// their calling convention does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 namespace {
+// Eight pixels of BlendRowOver at once, with the arithmetic of
+// BlendTranslucent, which gives BlendPixelOver's result for every pair of
+// alphas once a result alpha of 0 divides as 1: a clear source gets weight
+// 0 and leaves the target as it was, an opaque source or one over a clear
+// target weight 255 and comes through whole. The products are computed rather than looked up: for
+// bytes a and b, Round(a * b / 255) is exactly (t + (t >> 8)) >> 8 with
+// t = a * b + 128 (a * b / 255 never ends in one half), and the weight
+// Round(fa * 255 / ra) is a single-precision quotient rounded half to even
+// (ra >= fa, so the table's 255 for b <= a comes out the same). Blue and
+// red, then green and alpha, are worked on as the two 16-bit halves of each
+// pixel's lane.
+namespace blend8 {
+constexpr int Lanes = 8;
+using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
+using VI = int32_t __attribute__((vector_size(4 * Lanes)));
+using VF = float __attribute__((vector_size(4 * Lanes)));
+using VH = uint16_t __attribute__((vector_size(4 * Lanes)));  // the halves
+using VULoad = uint32_t __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
+
+// Round(a * b / 255) of each 16-bit product.
+inline VH DivideBy255(VH Products) {
+    const VH T = Products + 128;
+    return (T + (T >> 8)) >> 8;
+}
+
+// Both halves of each lane weighted by W and 255 - W (W in both halves).
+inline VU Mix(VU Fg, VU Bg, VU W) {
+    const VU Inverse = 0x00FF00FF - W;
+    return VU(DivideBy255(VH(Fg) * VH(W)) + DivideBy255(VH(Bg) * VH(Inverse)));
+}
+
+inline VU Blend(VU Bg, VU Fg) {
+    const VU Fa = Fg >> 24, Ba = Bg >> 24;
+    // Bytes in the low halves: the 16-bit product is the whole product.
+    const VU Ra = 255 - VU(DivideBy255(VH(255 - Fa) * VH(255 - Ba)));
+    const VU Divisor = Ra > 1 ? Ra : 1;
+    const VF Quotient = __builtin_convertvector(VI(Fa), VF) * 255.0f / __builtin_convertvector(VI(Divisor), VF);
+    // Adding 1.5 x 2^23 rounds a quotient below 2^22 half to even into the
+    // low bits of the float.
+    VU W;
+    const VF Shifted = Quotient + 12582912.0f;
+    std::memcpy(&W, &Shifted, sizeof W);
+    W = (W & 0x1FF) * 0x10001;
+    const VU BlueRed = Mix(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
+    const VU Green = Mix(Fg >> 8 & 0x00FF00FF, Bg >> 8 & 0x00FF00FF, W);
+    return ((BlueRed | Green << 8) & RgbMask) | Ra << 24;
+}
+
+inline bool AllZero(VU V) {
 #ifdef __SSE2__
-// Four pixels of BlendRowOver at once. The products are computed rather than
-// looked up: for bytes a and b, Round(a * b / 255) is exactly (t + (t >> 8))
-// >> 8 with t = a * b + 128 (a * b / 255 never ends in one half), and the
-// weight Round(fa * 255 / ra) is a single-precision quotient rounded half to
-// even (ra >= fa, so the table's 255 for b <= a comes out the same). The
-// results equal BlendPixelOver's.
-__m128i DivideBy255(__m128i Products16) {
-    const __m128i T = _mm_add_epi16(Products16, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
+    __m128i Halves[2];
+    std::memcpy(Halves, &V, sizeof Halves);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(Halves[0], Halves[1]), _mm_setzero_si128())) == 0xFFFF;
+#else
+    uint32_t Any = 0;
+    for (int L = 0; L < Lanes; ++L) Any |= V[L];
+    return Any == 0;
+#endif
 }
 
-// Channels of two pixels (16-bit lanes) weighted by W and 255 - W per pixel.
-__m128i MixChannels(__m128i Fg16, __m128i Bg16, __m128i W16) {
-    const __m128i Inverse = _mm_sub_epi16(_mm_set1_epi16(255), W16);
-    return _mm_add_epi16(DivideBy255(_mm_mullo_epi16(Fg16, W16)), DivideBy255(_mm_mullo_epi16(Bg16, Inverse)));
-}
-
-__m128i BlendTranslucent4(__m128i Bg, __m128i Fg) {
-    const __m128i Zero = _mm_setzero_si128(), Max = _mm_set1_epi32(255);
-    const __m128i Fa = _mm_srli_epi32(Fg, 24), Ba = _mm_srli_epi32(Bg, 24);
-    const __m128i T =
-        _mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(Max, Fa), _mm_sub_epi32(Max, Ba)), _mm_set1_epi32(128));
-    const __m128i Ra = _mm_sub_epi32(Max, _mm_srli_epi32(_mm_add_epi32(T, _mm_srli_epi32(T, 8)), 8));
-    const __m128i W =
-        _mm_cvtps_epi32(_mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(Fa), _mm_set1_ps(255)), _mm_cvtepi32_ps(Ra)));
-    const __m128i W16 = _mm_unpacklo_epi16(_mm_packs_epi32(W, W), _mm_packs_epi32(W, W));  // w0 w0 w1 w1 ...
-    const __m128i Low =
-        MixChannels(_mm_unpacklo_epi8(Fg, Zero), _mm_unpacklo_epi8(Bg, Zero), _mm_unpacklo_epi32(W16, W16));
-    const __m128i High =
-        MixChannels(_mm_unpackhi_epi8(Fg, Zero), _mm_unpackhi_epi8(Bg, Zero), _mm_unpackhi_epi32(W16, W16));
-    const __m128i Rgb = _mm_and_si128(_mm_packus_epi16(Low, High), _mm_set1_epi32(RgbMask));
-    return _mm_or_si128(Rgb, _mm_slli_epi32(Ra, 24));
-}
-
-// Where Mask is set A, else B.
-__m128i Select(__m128i Mask, __m128i A, __m128i B) {
-    return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B));
-}
-
-// The pixels of Src blended over Dst, four at a time; returns how many.
-int32_t BlendRowOver4(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    const __m128i Zero = _mm_setzero_si128(), Opaque = _mm_set1_epi32(255);
+// The pixels of Src blended over Dst, eight at a time; returns how many. A
+// group of sources all clear leaves the target unread, one all opaque is
+// copied without reading it.
+inline int32_t BlendRowOver8(PColor32 Dst, const TColor32* Src, int32_t Count) {
     int32_t I = 0;
-    for (; I + 4 <= Count; I += 4) {
-        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
-        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + I));
-        const __m128i Sa = _mm_srli_epi32(S, 24), Da = _mm_srli_epi32(D, 24);
-        const __m128i KeepDst = _mm_cmpeq_epi32(Sa, Zero);
-        const __m128i TakeSrc =
-            _mm_andnot_si128(KeepDst, _mm_or_si128(_mm_cmpeq_epi32(Sa, Opaque), _mm_cmpeq_epi32(Da, Zero)));
-        const __m128i Settled = _mm_or_si128(KeepDst, TakeSrc);
-        __m128i Result = Select(TakeSrc, S, D);
-        if (_mm_movemask_epi8(Settled) != 0xFFFF) Result = Select(Settled, Result, BlendTranslucent4(D, S));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I), Result);
+    for (; I + Lanes <= Count; I += Lanes) {
+        const VU S = *reinterpret_cast<const VULoad*>(Src + I);
+        const VU Sa = S >> 24;
+        // 0 for an alpha of 0 or 255.
+        if (AllZero((Sa + 1) & 0xFE)) {
+            if (AllZero(Sa)) continue;
+            if (AllZero(~S >> 24)) {
+                *reinterpret_cast<VULoad*>(Dst + I) = S;
+                continue;
+            }
+        }
+        VULoad& D = *reinterpret_cast<VULoad*>(Dst + I);
+        D = Blend(D, S);
     }
     return I;
 }
-#else
-int32_t BlendRowOver4(PColor32, const TColor32*, int32_t) { return 0; }
+
+#if defined(__x86_64__) && !defined(_WIN32)
+// The same compiled for AVX2, taken when the processor has it. Not on
+// Windows: GCC there cannot align 32-byte values spilled to the stack.
+__attribute__((target("avx2"), flatten)) int32_t BlendRowOver8Avx2(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    return BlendRowOver8(Dst, Src, Count);
+}
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
 #endif
+
+int32_t BlendRowGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
+#if defined(__x86_64__) && !defined(_WIN32)
+    if (HasAvx2) return BlendRowOver8Avx2(Dst, Src, Count);
+#endif
+    return BlendRowOver8(Dst, Src, Count);
+}
+}  // namespace blend8
 }  // namespace
 
 void BlendRowOver(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    for (int32_t I = BlendRowOver4(Dst, Src, Count); I < Count; ++I) {
+    for (int32_t I = blend8::BlendRowGroups(Dst, Src, Count); I < Count; ++I) {
         const TColor32 S = Src[I];
         if (IsTransparent(S)) continue;
         if (IsOpaque(S) || IsTransparent(Dst[I]))
