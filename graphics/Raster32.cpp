@@ -10,7 +10,7 @@
 #include <numbers>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 
@@ -45,6 +45,11 @@ void NormalizeAndSnapAngle(double& Angle, double Tolerance) {
 }
 
 // ---- Colours and blending ------------------------------------------------------------
+
+#if GRAPHICS_AVX2
+// Read while the program starts (a constructor must start the check itself).
+const bool ProcessorHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
 
 TByteTable ByteProductTable;
 TByteTable ByteRatioTable;
@@ -119,13 +124,14 @@ TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 namespace {
-// Eight pixels of BlendRowOver at once, with the arithmetic of
+// BlendRowOver eight pixels at a time (Wide: in AVX2), with the arithmetic of
 // BlendTranslucent, which gives BlendPixelOver's result for every pair of
 // alphas once a result alpha of 0 divides as 1: a clear source gets weight
 // 0 and leaves the target as it was, an opaque source or one over a clear
-// target weight 255 and comes through whole. The products are computed rather than looked up: for
-// bytes a and b, Round(a * b / 255) is exactly (t + (t >> 8)) >> 8 with
-// t = a * b + 128 (a * b / 255 never ends in one half), and the weight
+// target weight 255 and comes through whole. The products are computed
+// rather than looked up: for bytes a and b, Round(a * b / 255) is exactly
+// (t + (t >> 8)) >> 8 with t = a * b + 128 (a * b / 255 never ends in one
+// half), which is also the high half of t * 257, and the weight
 // Round(fa * 255 / ra) is a single-precision quotient rounded half to even
 // (ra >= fa, so the table's 255 for b <= a comes out the same). Blue and
 // red, then green and alpha, are worked on as the two 16-bit halves of each
@@ -139,21 +145,45 @@ using VH = uint16_t __attribute__((vector_size(4 * Lanes)));  // the halves
 using VULoad = uint32_t __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
 
 // Round(a * b / 255) of each 16-bit product.
+#if GRAPHICS_AVX2
+__attribute__((target("avx2"))) inline VH DivideBy255Avx2(VH Products) {
+    __m256i T;
+    std::memcpy(&T, &Products, sizeof T);
+    T = _mm256_mulhi_epu16(_mm256_add_epi16(T, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+    std::memcpy(&Products, &T, sizeof T);
+    return Products;
+}
+#endif
+
+template <bool Wide>
 inline VH DivideBy255(VH Products) {
+#if GRAPHICS_AVX2
+    if constexpr (Wide) return DivideBy255Avx2(Products);
+#endif
+#ifdef __SSE2__
+    __m128i Halves[2];
+    std::memcpy(Halves, &Products, sizeof Halves);
+    for (__m128i& T : Halves) T = _mm_mulhi_epu16(_mm_add_epi16(T, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+    std::memcpy(&Products, Halves, sizeof Halves);
+    return Products;
+#else
     const VH T = Products + 128;
     return (T + (T >> 8)) >> 8;
+#endif
 }
 
 // Both halves of each lane weighted by W and 255 - W (W in both halves).
+template <bool Wide>
 inline VU Mix(VU Fg, VU Bg, VU W) {
     const VU Inverse = 0x00FF00FF - W;
-    return VU(DivideBy255(VH(Fg) * VH(W)) + DivideBy255(VH(Bg) * VH(Inverse)));
+    return VU(DivideBy255<Wide>(VH(Fg) * VH(W)) + DivideBy255<Wide>(VH(Bg) * VH(Inverse)));
 }
 
+template <bool Wide>
 inline VU Blend(VU Bg, VU Fg) {
     const VU Fa = Fg >> 24, Ba = Bg >> 24;
     // Bytes in the low halves: the 16-bit product is the whole product.
-    const VU Ra = 255 - VU(DivideBy255(VH(255 - Fa) * VH(255 - Ba)));
+    const VU Ra = 255 - VU(DivideBy255<Wide>(VH(255 - Fa) * VH(255 - Ba)));
     const VU Divisor = Ra > 1 ? Ra : 1;
     const VF Quotient = __builtin_convertvector(VI(Fa), VF) * 255.0f / __builtin_convertvector(VI(Divisor), VF);
     // Adding 1.5 x 2^23 rounds a quotient below 2^22 half to even into the
@@ -162,12 +192,24 @@ inline VU Blend(VU Bg, VU Fg) {
     const VF Shifted = Quotient + 12582912.0f;
     std::memcpy(&W, &Shifted, sizeof W);
     W = (W & 0x1FF) * 0x10001;
-    const VU BlueRed = Mix(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
-    const VU Green = Mix(Fg >> 8 & 0x00FF00FF, Bg >> 8 & 0x00FF00FF, W);
-    return ((BlueRed | Green << 8) & RgbMask) | Ra << 24;
+    const VU BlueRed = Mix<Wide>(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
+    const VU Green = Mix<Wide>(Fg >> 8 & 0xFF, Bg >> 8 & 0xFF, W);
+    return BlueRed | Green << 8 | Ra << 24;
 }
 
+#if GRAPHICS_AVX2
+__attribute__((target("avx2"))) inline bool AllZeroAvx2(VU V) {
+    __m256i T;
+    std::memcpy(&T, &V, sizeof T);
+    return _mm256_testz_si256(T, T);
+}
+#endif
+
+template <bool Wide>
 inline bool AllZero(VU V) {
+#if GRAPHICS_AVX2
+    if constexpr (Wide) return AllZeroAvx2(V);
+#endif
 #ifdef __SSE2__
     __m128i Halves[2];
     std::memcpy(Halves, &V, sizeof Halves);
@@ -179,42 +221,54 @@ inline bool AllZero(VU V) {
 #endif
 }
 
-// The pixels of Src blended over Dst, eight at a time; returns how many. A
-// group of sources all clear leaves the target unread, one all opaque is
-// copied without reading it.
-inline int32_t BlendRowOver8(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    int32_t I = 0;
-    for (; I + Lanes <= Count; I += Lanes) {
-        const VU S = *reinterpret_cast<const VULoad*>(Src + I);
-        const VU Sa = S >> 24;
-        // 0 for an alpha of 0 or 255.
-        if (AllZero((Sa + 1) & 0xFE)) {
-            if (AllZero(Sa)) continue;
-            if (AllZero(~S >> 24)) {
-                *reinterpret_cast<VULoad*>(Dst + I) = S;
-                continue;
-            }
-        }
-        VULoad& D = *reinterpret_cast<VULoad*>(Dst + I);
-        D = Blend(D, S);
+// Blends the pixels of Src over Dst in groups of Groups x 8. A group whose
+// sources are all clear leaves the target unread, one all opaque is copied
+// without reading it.
+template <bool Wide, int Groups>
+inline void BlendGroups(PColor32 Dst, const TColor32* Src) {
+    VU S[Groups], Settled{};
+    for (int G = 0; G < Groups; ++G) {
+        S[G] = *reinterpret_cast<const VULoad*>(Src + G * Lanes);
+        Settled |= S[G] + 0x01000000;  // the top byte 0 for an alpha of 0 or 255
     }
+    if (AllZero<Wide>(Settled & 0xFE000000)) {
+        VU Clear{}, Opaque{};
+        for (int G = 0; G < Groups; ++G) Clear |= S[G] >> 24, Opaque |= ~S[G] >> 24;
+        if (AllZero<Wide>(Clear)) return;
+        if (AllZero<Wide>(Opaque)) {
+            for (int G = 0; G < Groups; ++G) *reinterpret_cast<VULoad*>(Dst + G * Lanes) = S[G];
+            return;
+        }
+    }
+    // All groups are worked out before any is stored, so that their
+    // arithmetic overlaps.
+    VU Result[Groups];
+    for (int G = 0; G < Groups; ++G) Result[G] = Blend<Wide>(*reinterpret_cast<const VULoad*>(Dst + G * Lanes), S[G]);
+    for (int G = 0; G < Groups; ++G) *reinterpret_cast<VULoad*>(Dst + G * Lanes) = Result[G];
+}
+
+// The pixels of Src blended over Dst, 32 and then eight at a time; returns
+// how many.
+template <bool Wide>
+inline int32_t BlendRowInGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    int32_t I = 0;
+    for (; I + 4 * Lanes <= Count; I += 4 * Lanes) BlendGroups<Wide, 4>(Dst + I, Src + I);
+    for (; I + Lanes <= Count; I += Lanes) BlendGroups<Wide, 1>(Dst + I, Src + I);
     return I;
 }
 
-#if defined(__x86_64__) && !defined(_WIN32)
-// The same compiled for AVX2, taken when the processor has it. Not on
-// Windows: GCC there cannot align 32-byte values spilled to the stack.
-__attribute__((target("avx2"), flatten)) int32_t BlendRowOver8Avx2(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    return BlendRowOver8(Dst, Src, Count);
+#if GRAPHICS_AVX2
+__attribute__((target("avx2"), flatten)) int32_t BlendRowInGroupsAvx2(PColor32 Dst, const TColor32* Src,
+                                                                      int32_t Count) {
+    return BlendRowInGroups<true>(Dst, Src, Count);
 }
-const bool HasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 int32_t BlendRowGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
-#if defined(__x86_64__) && !defined(_WIN32)
-    if (HasAvx2) return BlendRowOver8Avx2(Dst, Src, Count);
+#if GRAPHICS_AVX2
+    if (ProcessorHasAvx2) return BlendRowInGroupsAvx2(Dst, Src, Count);
 #endif
-    return BlendRowOver8(Dst, Src, Count);
+    return BlendRowInGroups<false>(Dst, Src, Count);
 }
 }  // namespace blend8
 }  // namespace

@@ -122,8 +122,8 @@ TColor32 SampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrix
     return Resample(Src, P.X - 0.5, P.Y - 0.5);
 }
 
-// Bilinear sampling of eight target pixels at once whose four samples all lie
-// inside the source, with the arithmetic of Bilinear lane by lane: each
+// Bilinear sampling of eight target pixels at once, with the arithmetic of
+// Bilinear lane by lane: each
 // weight rounded from the same double products, the colour sums weighted by
 // alpha x weight, the alpha rounded from the sum over the weights, each
 // channel rounded from the sum times the reciprocal of the alpha sum. A byte
@@ -209,9 +209,9 @@ inline void SampleGroup(const TGroup& G, TColor32* Out) {
         const auto Half = [&Inv](VF4 Part, int H) {
             return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
         };
-        return VU(__builtin_convertvector(
-            Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0), Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1)),
-            VI));
+        const VF Rounded = Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0),
+                                Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1));
+        return VU(__builtin_convertvector(Rounded, VI));
     };
     const VU Color = VU(Alpha) << 24 | Byte(SumR) << 16 | Byte(SumG) << 8 | Byte(SumB);
     const VU Result = (AlphaSum > 0) & G.Keep ? Color : VU{};
@@ -333,15 +333,12 @@ void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, 
     }
 }
 
-#if defined(__x86_64__) && !defined(_WIN32)
-// The same compiled for AVX2, taken when the processor has it. Not on
-// Windows: GCC there cannot align 32-byte values spilled to the stack.
+#if GRAPHICS_AVX2
 __attribute__((target("avx2"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
                                                                   const TRect& Rect, const TRectD& Bounds,
                                                                   PColor32 Out) {
     BilinearAffine(Src, Inverse, Rect, Bounds, Out);
 }
-const bool HasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 }  // namespace bilinear8
 }  // namespace
@@ -349,8 +346,8 @@ const bool HasAvx2 = __builtin_cpu_supports("avx2");
 void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
                     const TRectD& Bounds, PColor32 Out) {
     if (Resample == ResampleBilinear) {
-#if defined(__x86_64__) && !defined(_WIN32)
-        if (bilinear8::HasAvx2) return bilinear8::BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+#if GRAPHICS_AVX2
+        if (ProcessorHasAvx2) return bilinear8::BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
 #endif
         return bilinear8::BilinearAffine(Src, Inverse, Rect, Bounds, Out);
     }

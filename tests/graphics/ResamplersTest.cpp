@@ -138,7 +138,7 @@ TRaster32 RandomPixels(int32_t Width, int32_t Height) {
 // gives it alone: enlarged 16 times (positions exactly halfway between
 // pixels) and by 1.002, rotated, skewed, mirrored, shrunk along one side,
 // from sources down to a single pixel, with the target reaching beyond the
-// source on every side.
+// source and the bounds on every side.
 TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
     struct Case {
         const char* Name;
@@ -152,6 +152,7 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
         {"mirrored", 19, 11, [](TMatrixD& M) { ScaleMatrix(M, -2.5, 3); }},
         {"scaled and moved", 26, 12, [](TMatrixD& M) { ScaleMatrix(M, 3, 2), TranslateMatrix(M, 0.3, -0.7); }},
         {"shrunk along x", 50, 20, [](TMatrixD& M) { ScaleMatrix(M, 0.3, 2), RotateMatrix(M, 0.1); }},
+        {"shrunk along x only", 50, 8, [](TMatrixD& M) { ScaleMatrix(M, 0.3, 2); }},
         {"two columns", 2, 40, [](TMatrixD& M) { ScaleMatrix(M, 7.5, 1.25); }},
         {"one pixel", 1, 1, [](TMatrixD& M) { ScaleMatrix(M, 20, 20); }},
     };
@@ -164,7 +165,7 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
         TRect Rect = Src.Bounds();
         TransformRect(M, Rect);
         Rect = {Rect.left - 3, Rect.top - 2, Rect.right + 5, Rect.bottom + 2};
-        const TRectD Bounds = {-1.5, -1, C.W + 1.0, C.H + 1.5};
+        const TRectD Bounds = {-0.1, -0.2, C.W + 0.1, C.H + 0.3};
         const size_t Count = size_t(Rect.right - Rect.left) * (Rect.bottom - Rect.top);
         TArrayOfColor32 Rows(Count), Pixels(Count);
         ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
