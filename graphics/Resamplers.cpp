@@ -160,6 +160,16 @@ inline VF Join(VF4 Low, VF4 High) { return __builtin_shufflevector(Low, High, 0,
 
 inline VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
 
+// Round(Sum x Inv) lane by lane, in doubles.
+inline VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
+    const auto Half = [&Inv](VF4 Part, int H) {
+        return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
+    };
+    const VF Rounded =
+        Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0), Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1));
+    return VU(__builtin_convertvector(Rounded, VI));
+}
+
 // The lanes' positions: the four samples' rows (top left, top right,
 // bottom left, bottom right), each lane's index in them, left and right,
 // and the weights of the left column and of the top row, of lanes 0-3 and
@@ -205,15 +215,8 @@ inline void SampleGroup(const TGroup& G, TColor32* Out) {
                                __builtin_shufflevector(SumA, SumA, 4, 5, 6, 7)};
     const VD Inv[2] = {1.0 / __builtin_convertvector(SumAHalves[0], VD),
                        1.0 / __builtin_convertvector(SumAHalves[1], VD)};
-    const auto Byte = [&Inv](VF Sum) {
-        const auto Half = [&Inv](VF4 Part, int H) {
-            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
-        };
-        const VF Rounded = Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0),
-                                Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1));
-        return VU(__builtin_convertvector(Rounded, VI));
-    };
-    const VU Color = VU(Alpha) << 24 | Byte(SumR) << 16 | Byte(SumG) << 8 | Byte(SumB);
+    const VU Color = VU(Alpha) << 24 | RoundedQuotients(SumR, Inv) << 16 | RoundedQuotients(SumG, Inv) << 8 |
+                     RoundedQuotients(SumB, Inv);
     const VU Result = (AlphaSum > 0) & G.Keep ? Color : VU{};
     std::memcpy(Out, &Result, sizeof Result);
 }
