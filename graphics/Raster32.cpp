@@ -118,7 +118,7 @@ TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
     return BlendTranslucent(BgColor, FgColor);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The vectors below pass between functions of this file only, all inlined:
 // their calling convention does not matter.
 #pragma GCC diagnostic ignored "-Wpsabi"

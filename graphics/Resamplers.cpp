@@ -129,7 +129,7 @@ TColor32 SampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrix
 // channel rounded from the sum times the reciprocal of the alpha sum. A byte
 // times a byte times a weight, and the sums of four (the weights add up to
 // at most 257), stay below 2^24, so float lanes hold them exactly.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The vectors pass between functions of this file only, all inlined: their
 // calling convention does not matter.
 #pragma GCC diagnostic ignored "-Wpsabi"
