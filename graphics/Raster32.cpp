@@ -144,28 +144,37 @@ using VF = float __attribute__((vector_size(4 * Lanes)));
 using VH = uint16_t __attribute__((vector_size(4 * Lanes)));  // the halves
 using VULoad = uint32_t __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
 
-// Round(a * b / 255) of each 16-bit product.
 #if GRAPHICS_AVX2
 __attribute__((target("avx2"))) inline VH DivideBy255Avx2(VH Products) {
-    __m256i T;
-    std::memcpy(&T, &Products, sizeof T);
-    T = _mm256_mulhi_epu16(_mm256_add_epi16(T, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
-    std::memcpy(&Products, &T, sizeof T);
-    return Products;
+    const __m256i T = std::bit_cast<__m256i>(Products);
+    return std::bit_cast<VH>(_mm256_mulhi_epu16(_mm256_add_epi16(T, _mm256_set1_epi16(128)), _mm256_set1_epi16(257)));
+}
+
+__attribute__((target("avx2"))) inline bool AllZeroAvx2(VU V) {
+    const __m256i T = std::bit_cast<__m256i>(V);
+    return _mm256_testz_si256(T, T);
 }
 #endif
 
+#ifdef __SSE2__
+// A vector as the two SSE2 registers that hold it.
+struct TSse2Halves {
+    __m128i Low, High;
+};
+#endif
+
+// Round(a * b / 255) of each 16-bit product.
 template <bool Wide>
 inline VH DivideBy255(VH Products) {
 #if GRAPHICS_AVX2
     if constexpr (Wide) return DivideBy255Avx2(Products);
 #endif
 #ifdef __SSE2__
-    __m128i Halves[2];
-    std::memcpy(Halves, &Products, sizeof Halves);
-    for (__m128i& T : Halves) T = _mm_mulhi_epu16(_mm_add_epi16(T, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-    std::memcpy(&Products, Halves, sizeof Halves);
-    return Products;
+    const auto Divide = [](__m128i T) {
+        return _mm_mulhi_epu16(_mm_add_epi16(T, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+    };
+    const auto Halves = std::bit_cast<TSse2Halves>(Products);
+    return std::bit_cast<VH>(TSse2Halves{Divide(Halves.Low), Divide(Halves.High)});
 #else
     const VH T = Products + 128;
     return (T + (T >> 8)) >> 8;
@@ -188,22 +197,11 @@ inline VU Blend(VU Bg, VU Fg) {
     const VF Quotient = __builtin_convertvector(VI(Fa), VF) * 255.0f / __builtin_convertvector(VI(Divisor), VF);
     // Adding 1.5 x 2^23 rounds a quotient below 2^22 half to even into the
     // low bits of the float.
-    VU W;
-    const VF Shifted = Quotient + 12582912.0f;
-    std::memcpy(&W, &Shifted, sizeof W);
-    W = (W & 0x1FF) * 0x10001;
+    const VU W = (std::bit_cast<VU>(Quotient + 12582912.0f) & 0x1FF) * 0x10001;
     const VU BlueRed = Mix<Wide>(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
     const VU Green = Mix<Wide>(Fg >> 8 & 0xFF, Bg >> 8 & 0xFF, W);
     return BlueRed | Green << 8 | Ra << 24;
 }
-
-#if GRAPHICS_AVX2
-__attribute__((target("avx2"))) inline bool AllZeroAvx2(VU V) {
-    __m256i T;
-    std::memcpy(&T, &V, sizeof T);
-    return _mm256_testz_si256(T, T);
-}
-#endif
 
 template <bool Wide>
 inline bool AllZero(VU V) {
@@ -211,9 +209,8 @@ inline bool AllZero(VU V) {
     if constexpr (Wide) return AllZeroAvx2(V);
 #endif
 #ifdef __SSE2__
-    __m128i Halves[2];
-    std::memcpy(Halves, &V, sizeof Halves);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(Halves[0], Halves[1]), _mm_setzero_si128())) == 0xFFFF;
+    const auto Halves = std::bit_cast<TSse2Halves>(V);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(Halves.Low, Halves.High), _mm_setzero_si128())) == 0xFFFF;
 #else
     uint32_t Any = 0;
     for (int L = 0; L < Lanes; ++L) Any |= V[L];
