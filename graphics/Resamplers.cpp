@@ -306,7 +306,9 @@ void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, 
     const int32_t Width = Src->Width(), Height = Src->Height();
     const VD Steps[2] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
     ptrdiff_t Index[Lanes];
-    TGroup G{{Pixels, Pixels + 1, Pixels + Width, Pixels + Width + 1}, {Index, Index}, {}, {}, {}, {}};
+    // A single row has no interior group: its planes stay inside the pixels.
+    const TColor32* Below = Height > 1 ? Pixels + Width : Pixels;
+    TGroup G{{Pixels, Pixels + 1, Below, Below + 1}, {Index, Index}, {}, {}, {}, {}};
     for (VI& Mask : G.Masks) Mask = VI{} - 1;
     G.Keep = VI{} - 1;
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
