@@ -142,7 +142,14 @@ using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
 using VI = int32_t __attribute__((vector_size(4 * Lanes)));
 using VF = float __attribute__((vector_size(4 * Lanes)));
 using VH = uint16_t __attribute__((vector_size(4 * Lanes)));  // the halves
-using VULoad = uint32_t __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
+
+// Eight pixels read from or written to rows of any alignment.
+inline VU Load(const TColor32* Place) {
+    VU Pixels;
+    std::memcpy(&Pixels, Place, sizeof Pixels);
+    return Pixels;
+}
+inline void Store(PColor32 Place, VU Pixels) { std::memcpy(Place, &Pixels, sizeof Pixels); }
 
 #if GRAPHICS_AVX2
 __attribute__((target("avx2"))) inline VH DivideBy255Avx2(VH Products) {
@@ -225,7 +232,7 @@ template <bool Wide, int Groups>
 inline void BlendGroups(PColor32 Dst, const TColor32* Src) {
     VU S[Groups], Settled{};
     for (int G = 0; G < Groups; ++G) {
-        S[G] = *reinterpret_cast<const VULoad*>(Src + G * Lanes);
+        S[G] = Load(Src + G * Lanes);
         Settled |= S[G] + 0x01000000;  // the top byte 0 for an alpha of 0 or 255
     }
     if (AllZero<Wide>(Settled & 0xFE000000)) {
@@ -233,15 +240,15 @@ inline void BlendGroups(PColor32 Dst, const TColor32* Src) {
         for (int G = 0; G < Groups; ++G) Clear |= S[G] >> 24, Opaque |= ~S[G] >> 24;
         if (AllZero<Wide>(Clear)) return;
         if (AllZero<Wide>(Opaque)) {
-            for (int G = 0; G < Groups; ++G) *reinterpret_cast<VULoad*>(Dst + G * Lanes) = S[G];
+            for (int G = 0; G < Groups; ++G) Store(Dst + G * Lanes, S[G]);
             return;
         }
     }
     // All groups are worked out before any is stored, so that their
     // arithmetic overlaps.
     VU Result[Groups];
-    for (int G = 0; G < Groups; ++G) Result[G] = Blend<Wide>(*reinterpret_cast<const VULoad*>(Dst + G * Lanes), S[G]);
-    for (int G = 0; G < Groups; ++G) *reinterpret_cast<VULoad*>(Dst + G * Lanes) = Result[G];
+    for (int G = 0; G < Groups; ++G) Result[G] = Blend<Wide>(Load(Dst + G * Lanes), S[G]);
+    for (int G = 0; G < Groups; ++G) Store(Dst + G * Lanes, Result[G]);
 }
 
 // The pixels of Src blended over Dst, 32 and then eight at a time; returns

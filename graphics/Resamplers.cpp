@@ -143,9 +143,14 @@ using VF4 = float __attribute__((vector_size(2 * Lanes)));
 using VI = int32_t __attribute__((vector_size(4 * Lanes)));
 using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
 using VI4 = int32_t __attribute__((vector_size(2 * Lanes)));
-// Four doubles read from memory of any alignment.
-using VDLoad = double __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
-using VILoad = int32_t __attribute__((vector_size(4 * Lanes), aligned(1), may_alias));
+
+// A vector read from memory of any alignment.
+template <class V, class T>
+inline V Load(const T* Place) {
+    V Value;
+    std::memcpy(&Value, Place, sizeof Value);
+    return Value;
+}
 
 // The nearest integer, a half to the even one, as Round (exact below 2^51 in
 // the default rounding mode).
@@ -283,13 +288,13 @@ void BilinearScaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, 
                     continue;
                 }
                 G.Index[0] = &Left[I], G.Index[1] = &Right[I];
-                G.Hw[0] = *reinterpret_cast<const VDLoad*>(&Hw[I]);
-                G.Hw[1] = *reinterpret_cast<const VDLoad*>(&Hw[I + Lanes / 2]);
-                const VI L = *reinterpret_cast<const VILoad*>(&LeftMask[I]);
-                const VI R = *reinterpret_cast<const VILoad*>(&RightMask[I]);
+                G.Hw[0] = Load<VD>(&Hw[I]);
+                G.Hw[1] = Load<VD>(&Hw[I + Lanes / 2]);
+                const VI L = Load<VI>(&LeftMask[I]);
+                const VI R = Load<VI>(&RightMask[I]);
                 G.Masks[0] = L & V.FirstMask, G.Masks[1] = R & V.FirstMask;
                 G.Masks[2] = L & V.SecondMask, G.Masks[3] = R & V.SecondMask;
-                G.Keep = *reinterpret_cast<const VILoad*>(&Keep[I]) & V.Keep;
+                G.Keep = Load<VI>(&Keep[I]) & V.Keep;
                 SampleGroup(G, Out);
             }
         }
