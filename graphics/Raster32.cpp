@@ -10,8 +10,9 @@
 #include <numbers>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
+
 
 // ---- Points, rectangles and angles ------------------------------------------------
 
@@ -44,6 +45,11 @@ void NormalizeAndSnapAngle(double& Angle, double Tolerance) {
 }
 
 // ---- Colours and blending ------------------------------------------------------------
+
+#if GRAPHICS_AVX2
+// Read while the program starts (a constructor must start the check itself).
+const bool ProcessorHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
 
 TByteTable ByteProductTable;
 TByteTable ByteRatioTable;
@@ -112,72 +118,167 @@ TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
     return BlendTranslucent(BgColor, FgColor);
 }
 
+#if defined(__GNUC__)
+// The vectors below pass between functions of this file only, all inlined:
+// their calling convention does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 namespace {
+// BlendRowOver eight pixels at a time (Wide: in AVX2), with the arithmetic of
+// BlendTranslucent, which gives BlendPixelOver's result for every pair of
+// alphas once a result alpha of 0 divides as 1: a clear source gets weight
+// 0 and leaves the target as it was, an opaque source or one over a clear
+// target weight 255 and comes through whole. The products are computed
+// rather than looked up: for bytes a and b, Round(a * b / 255) is exactly
+// (t + (t >> 8)) >> 8 with t = a * b + 128 (a * b / 255 never ends in one
+// half), which is also the high half of t * 257, and the weight
+// Round(fa * 255 / ra) is a single-precision quotient rounded half to even
+// (ra >= fa, so the table's 255 for b <= a comes out the same). Blue and
+// red, then green and alpha, are worked on as the two 16-bit halves of each
+// pixel's lane.
+namespace blend8 {
+constexpr int Lanes = 8;
+using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
+using VI = int32_t __attribute__((vector_size(4 * Lanes)));
+using VF = float __attribute__((vector_size(4 * Lanes)));
+using VH = uint16_t __attribute__((vector_size(4 * Lanes)));  // the halves
+
+// Eight pixels read from or written to rows of any alignment.
+inline VU Load(const TColor32* Place) {
+    VU Pixels;
+    std::memcpy(&Pixels, Place, sizeof Pixels);
+    return Pixels;
+}
+inline void Store(PColor32 Place, VU Pixels) { std::memcpy(Place, &Pixels, sizeof Pixels); }
+
+#if GRAPHICS_AVX2
+__attribute__((target("avx2"))) inline VH DivideBy255Avx2(VH Products) {
+    const __m256i T = std::bit_cast<__m256i>(Products);
+    return std::bit_cast<VH>(_mm256_mulhi_epu16(_mm256_add_epi16(T, _mm256_set1_epi16(128)), _mm256_set1_epi16(257)));
+}
+
+__attribute__((target("avx2"))) inline bool AllZeroAvx2(VU V) {
+    const __m256i T = std::bit_cast<__m256i>(V);
+    return _mm256_testz_si256(T, T);
+}
+#endif
+
 #ifdef __SSE2__
-// Four pixels of BlendRowOver at once. The products are computed rather than
-// looked up: for bytes a and b, Round(a * b / 255) is exactly (t + (t >> 8))
-// >> 8 with t = a * b + 128 (a * b / 255 never ends in one half), and the
-// weight Round(fa * 255 / ra) is a single-precision quotient rounded half to
-// even (ra >= fa, so the table's 255 for b <= a comes out the same). The
-// results equal BlendPixelOver's.
-__m128i DivideBy255(__m128i Products16) {
-    const __m128i T = _mm_add_epi16(Products16, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
+// A vector as the two SSE2 registers that hold it.
+struct TSse2Halves {
+    __m128i Low, High;
+};
+#endif
+
+// Round(a * b / 255) of each 16-bit product.
+template <bool Wide>
+inline VH DivideBy255(VH Products) {
+#if GRAPHICS_AVX2
+    if constexpr (Wide) return DivideBy255Avx2(Products);
+#endif
+#ifdef __SSE2__
+    const auto Divide = [](__m128i T) {
+        return _mm_mulhi_epu16(_mm_add_epi16(T, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+    };
+    const auto Halves = std::bit_cast<TSse2Halves>(Products);
+    return std::bit_cast<VH>(TSse2Halves{Divide(Halves.Low), Divide(Halves.High)});
+#else
+    const VH T = Products + 128;
+    return (T + (T >> 8)) >> 8;
+#endif
 }
 
-// Channels of two pixels (16-bit lanes) weighted by W and 255 - W per pixel.
-__m128i MixChannels(__m128i Fg16, __m128i Bg16, __m128i W16) {
-    const __m128i Inverse = _mm_sub_epi16(_mm_set1_epi16(255), W16);
-    return _mm_add_epi16(DivideBy255(_mm_mullo_epi16(Fg16, W16)), DivideBy255(_mm_mullo_epi16(Bg16, Inverse)));
+// Both halves of each lane weighted by W and 255 - W (W in both halves).
+template <bool Wide>
+inline VU Mix(VU Fg, VU Bg, VU W) {
+    const VU Inverse = 0x00FF00FF - W;
+    return VU(DivideBy255<Wide>(VH(Fg) * VH(W)) + DivideBy255<Wide>(VH(Bg) * VH(Inverse)));
 }
 
-__m128i BlendTranslucent4(__m128i Bg, __m128i Fg) {
-    const __m128i Zero = _mm_setzero_si128(), Max = _mm_set1_epi32(255);
-    const __m128i Fa = _mm_srli_epi32(Fg, 24), Ba = _mm_srli_epi32(Bg, 24);
-    const __m128i T =
-        _mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(Max, Fa), _mm_sub_epi32(Max, Ba)), _mm_set1_epi32(128));
-    const __m128i Ra = _mm_sub_epi32(Max, _mm_srli_epi32(_mm_add_epi32(T, _mm_srli_epi32(T, 8)), 8));
-    const __m128i W =
-        _mm_cvtps_epi32(_mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(Fa), _mm_set1_ps(255)), _mm_cvtepi32_ps(Ra)));
-    const __m128i W16 = _mm_unpacklo_epi16(_mm_packs_epi32(W, W), _mm_packs_epi32(W, W));  // w0 w0 w1 w1 ...
-    const __m128i Low =
-        MixChannels(_mm_unpacklo_epi8(Fg, Zero), _mm_unpacklo_epi8(Bg, Zero), _mm_unpacklo_epi32(W16, W16));
-    const __m128i High =
-        MixChannels(_mm_unpackhi_epi8(Fg, Zero), _mm_unpackhi_epi8(Bg, Zero), _mm_unpackhi_epi32(W16, W16));
-    const __m128i Rgb = _mm_and_si128(_mm_packus_epi16(Low, High), _mm_set1_epi32(RgbMask));
-    return _mm_or_si128(Rgb, _mm_slli_epi32(Ra, 24));
+template <bool Wide>
+inline VU Blend(VU Bg, VU Fg) {
+    const VU Fa = Fg >> 24, Ba = Bg >> 24;
+    // Bytes in the low halves: the 16-bit product is the whole product.
+    const VU Ra = 255 - VU(DivideBy255<Wide>(VH(255 - Fa) * VH(255 - Ba)));
+    const VU Divisor = Ra > 1 ? Ra : 1;
+    const VF Quotient = __builtin_convertvector(VI(Fa), VF) * 255.0f / __builtin_convertvector(VI(Divisor), VF);
+    // Adding 1.5 x 2^23 rounds a quotient below 2^22 half to even into the
+    // low bits of the float.
+    const VU W = (std::bit_cast<VU>(Quotient + 12582912.0f) & 0x1FF) * 0x10001;
+    const VU BlueRed = Mix<Wide>(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
+    const VU Green = Mix<Wide>(Fg >> 8 & 0xFF, Bg >> 8 & 0xFF, W);
+    return BlueRed | Green << 8 | Ra << 24;
 }
 
-// Where Mask is set A, else B.
-__m128i Select(__m128i Mask, __m128i A, __m128i B) {
-    return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B));
+template <bool Wide>
+inline bool AllZero(VU V) {
+#if GRAPHICS_AVX2
+    if constexpr (Wide) return AllZeroAvx2(V);
+#endif
+#ifdef __SSE2__
+    const auto Halves = std::bit_cast<TSse2Halves>(V);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(Halves.Low, Halves.High), _mm_setzero_si128())) == 0xFFFF;
+#else
+    uint32_t Any = 0;
+    for (int L = 0; L < Lanes; ++L) Any |= V[L];
+    return Any == 0;
+#endif
 }
 
-// The pixels of Src blended over Dst, four at a time; returns how many.
-int32_t BlendRowOver4(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    const __m128i Zero = _mm_setzero_si128(), Opaque = _mm_set1_epi32(255);
-    int32_t I = 0;
-    for (; I + 4 <= Count; I += 4) {
-        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
-        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + I));
-        const __m128i Sa = _mm_srli_epi32(S, 24), Da = _mm_srli_epi32(D, 24);
-        const __m128i KeepDst = _mm_cmpeq_epi32(Sa, Zero);
-        const __m128i TakeSrc =
-            _mm_andnot_si128(KeepDst, _mm_or_si128(_mm_cmpeq_epi32(Sa, Opaque), _mm_cmpeq_epi32(Da, Zero)));
-        const __m128i Settled = _mm_or_si128(KeepDst, TakeSrc);
-        __m128i Result = Select(TakeSrc, S, D);
-        if (_mm_movemask_epi8(Settled) != 0xFFFF) Result = Select(Settled, Result, BlendTranslucent4(D, S));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I), Result);
+// Blends the pixels of Src over Dst in groups of Groups x 8. A group whose
+// sources are all clear leaves the target unread, one all opaque is copied
+// without reading it.
+template <bool Wide, int Groups>
+inline void BlendGroups(PColor32 Dst, const TColor32* Src) {
+    VU S[Groups], Settled{};
+    for (int G = 0; G < Groups; ++G) {
+        S[G] = Load(Src + G * Lanes);
+        Settled |= S[G] + 0x01000000;  // the top byte 0 for an alpha of 0 or 255
     }
+    if (AllZero<Wide>(Settled & 0xFE000000)) {
+        VU Clear{}, Opaque{};
+        for (int G = 0; G < Groups; ++G) Clear |= S[G] >> 24, Opaque |= ~S[G] >> 24;
+        if (AllZero<Wide>(Clear)) return;
+        if (AllZero<Wide>(Opaque)) {
+            for (int G = 0; G < Groups; ++G) Store(Dst + G * Lanes, S[G]);
+            return;
+        }
+    }
+    // All groups are worked out before any is stored, so that their
+    // arithmetic overlaps.
+    VU Result[Groups];
+    for (int G = 0; G < Groups; ++G) Result[G] = Blend<Wide>(Load(Dst + G * Lanes), S[G]);
+    for (int G = 0; G < Groups; ++G) Store(Dst + G * Lanes, Result[G]);
+}
+
+// The pixels of Src blended over Dst, 32 and then eight at a time; returns
+// how many.
+template <bool Wide>
+inline int32_t BlendRowInGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    int32_t I = 0;
+    for (; I + 4 * Lanes <= Count; I += 4 * Lanes) BlendGroups<Wide, 4>(Dst + I, Src + I);
+    for (; I + Lanes <= Count; I += Lanes) BlendGroups<Wide, 1>(Dst + I, Src + I);
     return I;
 }
-#else
-int32_t BlendRowOver4(PColor32, const TColor32*, int32_t) { return 0; }
+
+#if GRAPHICS_AVX2
+__attribute__((target("avx2"), flatten)) int32_t BlendRowInGroupsAvx2(PColor32 Dst, const TColor32* Src,
+                                                                      int32_t Count) {
+    return BlendRowInGroups<true>(Dst, Src, Count);
+}
 #endif
+
+int32_t BlendRowGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
+#if GRAPHICS_AVX2
+    if (ProcessorHasAvx2) return BlendRowInGroupsAvx2(Dst, Src, Count);
+#endif
+    return BlendRowInGroups<false>(Dst, Src, Count);
+}
+}  // namespace blend8
 }  // namespace
 
 void BlendRowOver(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    for (int32_t I = BlendRowOver4(Dst, Src, Count); I < Count; ++I) {
+    for (int32_t I = blend8::BlendRowGroups(Dst, Src, Count); I < Count; ++I) {
         const TColor32 S = Src[I];
         if (IsTransparent(S)) continue;
         if (IsOpaque(S) || IsTransparent(Dst[I]))

@@ -139,6 +139,16 @@ inline void ResizePathD(TPathD& Path, int32_t Count) { Path = ReallocDynArrayBlo
 
 // ---- Colours and blending --------------------------------------------------------
 
+// The hot loops are also compiled for AVX2 and take that version when the
+// processor has it: with GCC on x86-64, but not for Windows, where GCC
+// cannot align 32-byte values spilled to the stack.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
+#define GRAPHICS_AVX2 1
+extern const bool ProcessorHasAvx2;
+#else
+#define GRAPHICS_AVX2 0
+#endif
+
 // The bytes of a TColor32 by name, in memory order.
 struct TARGB {
     Byte B, G, R, A;

@@ -1,6 +1,7 @@
 #include "Resamplers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 
 #include "Transform.h"
@@ -111,6 +112,257 @@ TColor32 ResampleBilinear(TRaster32* Img, double X, double Y) {
 TColor32 ResampleWeightedBilinear(TRaster32* Img, double X, double Y) {
     // Far outside the image a weight can pass 255.
     return Bilinear(Img, X, Y, [](int32_t W) { return SineWeights[size_t(std::clamp(W, 0, 255))]; });
+}
+
+namespace {
+TColor32 SampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRectD& Bounds,
+                      int32_t X, int32_t Y) {
+    const TPointD P = MapPoint(Inverse, {double(X), double(Y)});
+    if (P.X <= Bounds.Left || P.X >= Bounds.Right || P.Y <= Bounds.Top || P.Y >= Bounds.Bottom) return 0;
+    return Resample(Src, P.X - 0.5, P.Y - 0.5);
+}
+
+// Bilinear sampling of eight target pixels at once, with the arithmetic of
+// Bilinear lane by lane: each
+// weight rounded from the same double products, the colour sums weighted by
+// alpha x weight, the alpha rounded from the sum over the weights, each
+// channel rounded from the sum times the reciprocal of the alpha sum. A byte
+// times a byte times a weight, and the sums of four (the weights add up to
+// at most 257), stay below 2^24, so float lanes hold them exactly.
+#if defined(__GNUC__)
+// The vectors pass between functions of this file only, all inlined: their
+// calling convention does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+namespace bilinear8 {
+constexpr int Lanes = 8;
+// Doubles in halves of four, which the compilers keep in registers.
+using VD = double __attribute__((vector_size(4 * Lanes)));
+using VF = float __attribute__((vector_size(4 * Lanes)));
+using VF4 = float __attribute__((vector_size(2 * Lanes)));
+using VI = int32_t __attribute__((vector_size(4 * Lanes)));
+using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
+using VI4 = int32_t __attribute__((vector_size(2 * Lanes)));
+
+// A vector read from memory of any alignment.
+template <class V, class T>
+inline V Load(const T* Place) {
+    V Value;
+    std::memcpy(&Value, Place, sizeof Value);
+    return Value;
+}
+
+// The nearest integer, a half to the even one, as Round (exact below 2^51 in
+// the default rounding mode).
+inline VD RoundHalfEven(VD V) {
+    constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
+    return (V + Shift) - Shift;
+}
+
+inline VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
+
+inline VF Join(VF4 Low, VF4 High) { return __builtin_shufflevector(Low, High, 0, 1, 2, 3, 4, 5, 6, 7); }
+
+inline VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
+
+// Round(Sum x Inv) lane by lane, in doubles.
+inline VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
+    const auto Half = [&Inv](VF4 Part, int H) {
+        return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
+    };
+    const VF Rounded =
+        Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0), Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1));
+    return VU(__builtin_convertvector(Rounded, VI));
+}
+
+// The lanes' positions: the four samples' rows (top left, top right,
+// bottom left, bottom right), each lane's index in them, left and right,
+// and the weights of the left column and of the top row, of lanes 0-3 and
+// 4-7. A sample outside the image (its mask 0) counts its weight but no
+// colour; a lane whose Keep is 0 gives 0.
+struct TGroup {
+    const TColor32* Planes[4];
+    const ptrdiff_t* Index[2];
+    VD Hw[2], Vw[2];
+    VI Masks[4];
+    VI Keep;
+};
+
+inline void SampleGroup(const TGroup& G, TColor32* Out) {
+    VF4 Halves[4][2];
+    for (int H = 0; H < 2; ++H) {
+        const VD Hw = G.Hw[H], Vw = G.Vw[H], Hw1 = 1.0 - Hw, Vw1 = 1.0 - Vw;
+        Halves[0][H] = Weight(Hw * Vw);
+        Halves[1][H] = Weight(Hw1 * Vw);
+        Halves[2][H] = Weight(Hw * Vw1);
+        Halves[3][H] = Weight(Hw1 * Vw1);
+    }
+    VF Weights[4];
+    for (int K = 0; K < 4; ++K) Weights[K] = Join(Halves[K][0], Halves[K][1]);
+    VF SumA{}, SumR{}, SumG{}, SumB{};
+    for (int K = 0; K < 4; ++K) {
+        VU P;
+        for (int L = 0; L < Lanes; ++L) P[L] = G.Planes[K][G.Index[K & 1][L]];
+        P &= VU(G.Masks[K]);
+        const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
+        SumA += Aw;
+        SumR += Aw * Channel(P, 16);
+        SumG += Aw * Channel(P, 8);
+        SumB += Aw * Channel(P, 0);
+    }
+    const VI AlphaSum = __builtin_convertvector(SumA, VI);
+    const VI Count = __builtin_convertvector(Weights[0] + Weights[1] + Weights[2] + Weights[3], VI);
+    // (alpha sum + count / 2) / count, truncated: a float quotient below 256
+    // of integers below 2^24 never rounds across an integer.
+    const VI Alpha = __builtin_convertvector(
+        __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
+    const VF4 SumAHalves[2] = {__builtin_shufflevector(SumA, SumA, 0, 1, 2, 3),
+                               __builtin_shufflevector(SumA, SumA, 4, 5, 6, 7)};
+    const VD Inv[2] = {1.0 / __builtin_convertvector(SumAHalves[0], VD),
+                       1.0 / __builtin_convertvector(SumAHalves[1], VD)};
+    const VU Color = VU(Alpha) << 24 | RoundedQuotients(SumR, Inv) << 16 | RoundedQuotients(SumG, Inv) << 8 |
+                     RoundedQuotients(SumB, Inv);
+    const VU Result = (AlphaSum > 0) & G.Keep ? Color : VU{};
+    std::memcpy(Out, &Result, sizeof Result);
+}
+
+// Whether bilinear sampling at U along a side of Size pixels reads two
+// pixels inside it (not the last one, which stands alone).
+inline bool Interior(double U, int32_t Size) { return U >= 0 && U < Size - 1; }
+
+// Where the target pixel (X, Y) samples, as SampleAffine computes it.
+inline TPointD SamplePosition(const TMatrixD& M, double X, double Y) {
+    const TPointD P = MapPoint(M, {X, Y});
+    return {P.X - 0.5, P.Y - 0.5};
+}
+
+// One column (or row) of a matrix that only scales and moves, set up as
+// Bilinear sets up the axis: the two pixels sampled, the weight of the
+// first, whether each lies outside, and whether the target pixel lies
+// inside the bounds. Regular when the weights lie within 0..1, as the
+// group arithmetic needs (a strong shrink along one side passes 1).
+struct TScaledAxis {
+    TBilinearAxis Axis;
+    int32_t FirstMask, SecondMask, Keep;
+    bool Regular;
+};
+
+TScaledAxis ScaledAxis(double P, double Low, double High, int32_t Size) {
+    double Pos = P - 0.5;
+    const TBilinearAxis Axis = BilinearAxis(Pos, Size);
+    return {Axis, Pos < 0 ? 0 : -1, Pos > Size - 0.5 ? 0 : -1, P <= Low || P >= High ? 0 : -1,
+            Axis.W >= 0 && Axis.W <= 1};
+}
+
+// A matrix that only scales and moves: each column of the target samples
+// the same source columns with the same weights in every row, and each row
+// the same source rows, so both are worked out once.
+void BilinearScaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
+    const TColor32* Pixels = Src->Pixels().data();
+    const int32_t Width = Src->Width(), Columns = Rect.right - Rect.left, Groups = Columns / Lanes;
+    const size_t Count = size_t(Groups) * Lanes;
+    std::vector<ptrdiff_t> Left(Count), Right(Count);
+    TArrayOfDouble Hw(Count);
+    TArrayOfInteger LeftMask(Count), RightMask(Count), Keep(Count);
+    std::vector<bool> Regular(size_t(Groups), true);
+    for (size_t I = 0; I < Count; ++I) {
+        const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
+                                         Bounds.Right, Width);
+        Left[I] = A.Axis.I1, Right[I] = A.Axis.I2, Hw[I] = A.Axis.W;
+        LeftMask[I] = A.FirstMask, RightMask[I] = A.SecondMask, Keep[I] = A.Keep;
+        if (!A.Regular) Regular[I / Lanes] = false;
+    }
+    TGroup G;
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
+        const TScaledAxis V =
+            ScaledAxis(MapPoint(Inverse, {0, double(Y)}).Y, Bounds.Top, Bounds.Bottom, Src->Height());
+        int32_t I = 0;
+        if (V.Regular) {
+            const TColor32 *Top = Pixels + ptrdiff_t(V.Axis.I1) * Width, *Bottom = Pixels + ptrdiff_t(V.Axis.I2) * Width;
+            G.Planes[0] = G.Planes[1] = Top, G.Planes[2] = G.Planes[3] = Bottom;
+            G.Vw[0] = G.Vw[1] = VD{} + V.Axis.W;
+            for (; I < Groups * Lanes; I += Lanes, Out += Lanes) {
+                if (!Regular[I / Lanes]) {
+                    for (int L = 0; L < Lanes; ++L)
+                        Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
+                    continue;
+                }
+                G.Index[0] = &Left[I], G.Index[1] = &Right[I];
+                G.Hw[0] = Load<VD>(&Hw[I]);
+                G.Hw[1] = Load<VD>(&Hw[I + Lanes / 2]);
+                const VI L = Load<VI>(&LeftMask[I]);
+                const VI R = Load<VI>(&RightMask[I]);
+                G.Masks[0] = L & V.FirstMask, G.Masks[1] = R & V.FirstMask;
+                G.Masks[2] = L & V.SecondMask, G.Masks[3] = R & V.SecondMask;
+                G.Keep = Load<VI>(&Keep[I]) & V.Keep;
+                SampleGroup(G, Out);
+            }
+        }
+        for (; I < Columns; ++I) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
+    }
+}
+
+// Any other matrix: each group of eight target pixels is mapped lane by lane
+// as SampleAffine maps a pixel. The positions grow (or shrink) steadily
+// along a row, so a group whose end pixels sample inside lies inside.
+void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
+    if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return BilinearScaled(Src, Inverse, Rect, Bounds, Out);
+    const TColor32* Pixels = Src->Pixels().data();
+    const int32_t Width = Src->Width(), Height = Src->Height();
+    const VD Steps[2] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+    ptrdiff_t Index[Lanes];
+    // A single row has no interior group: its planes stay inside the pixels.
+    const TColor32* Below = Height > 1 ? Pixels + Width : Pixels;
+    TGroup G{{Pixels, Pixels + 1, Below, Below + 1}, {Index, Index}, {}, {}, {}, {}};
+    for (VI& Mask : G.Masks) Mask = VI{} - 1;
+    G.Keep = VI{} - 1;
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
+        int32_t X = Rect.left;
+        for (; X + Lanes <= Rect.right; X += Lanes, Out += Lanes) {
+            const TPointD First = SamplePosition(Inverse, X, Y), Last = SamplePosition(Inverse, X + Lanes - 1, Y);
+            if (!Interior(First.X, Width) || !Interior(First.Y, Height) || !Interior(Last.X, Width) ||
+                !Interior(Last.Y, Height)) {
+                for (int L = 0; L < Lanes; ++L)
+                    Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X + L, Y);
+                continue;
+            }
+            for (int H = 0; H < 2; ++H) {
+                const VD Xd = Steps[H] + double(X);
+                const double Yd = Y;
+                const VD U = (Xd * Inverse[0][0] + Yd * Inverse[1][0]) + Inverse[2][0] - 0.5;
+                const VD V = (Xd * Inverse[0][1] + Yd * Inverse[1][1]) + Inverse[2][1] - 0.5;
+                const VI4 Ix = __builtin_convertvector(U, VI4), Iy = __builtin_convertvector(V, VI4);
+                const VI4 Lane = Iy * Width + Ix;
+                for (int L = 0; L < Lanes / 2; ++L) Index[H * Lanes / 2 + L] = Lane[L];
+                G.Hw[H] = 1.0 - (U - __builtin_convertvector(Ix, VD));
+                G.Vw[H] = 1.0 - (V - __builtin_convertvector(Iy, VD));
+            }
+            SampleGroup(G, Out);
+        }
+        for (; X < Rect.right; ++X) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X, Y);
+    }
+}
+
+#if GRAPHICS_AVX2
+__attribute__((target("avx2"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
+                                                                  const TRect& Rect, const TRectD& Bounds,
+                                                                  PColor32 Out) {
+    BilinearAffine(Src, Inverse, Rect, Bounds, Out);
+}
+#endif
+}  // namespace bilinear8
+}  // namespace
+
+void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
+                    const TRectD& Bounds, PColor32 Out) {
+    if (Resample == ResampleBilinear) {
+#if GRAPHICS_AVX2
+        if (ProcessorHasAvx2) return bilinear8::BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+#endif
+        return bilinear8::BilinearAffine(Src, Inverse, Rect, Bounds, Out);
+    }
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
+        for (int32_t X = Rect.left; X < Rect.right; ++X) *Out++ = SampleAffine(Src, Resample, Inverse, Bounds, X, Y);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Raster32.h"
+#include "Transform.h"
 
 // Premultiplies Count straight-alpha pixels of Src into Dst; Src and Dst may
 // be the same row.
@@ -30,6 +31,14 @@ TColor32 ResampleNearest(TRaster32* Img, double X, double Y);
 TColor32 ResampleBilinear(TRaster32* Img, double X, double Y);
 TColor32 ResampleWeightedBilinear(TRaster32* Img, double X, double Y);
 TColor32 ResampleHermiteBicubic(TRaster32* Img, double X, double Y);
+
+// Out, row by row, := the target pixels of Rect, each Resample at the source
+// position its top-left corner maps to through Inverse, less half a pixel
+// (the resamplers take pixel i's centre at i), and 0 where that position
+// lies on or beyond Bounds (Left, Top, Right, Bottom exclusive). The
+// bilinear resampler samples eight pixels at a time.
+void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
+                    const TRectD& Bounds, PColor32 Out);
 
 // The Catmull-Rom curve through four colours from the second (T = 0) to the
 // third (T = 255); Mode 1..5 handle the edges with fewer samples.

@@ -24,10 +24,6 @@ TMatrixD Multiply(const TMatrixD& A, const TMatrixD& B) {
     return R;
 }
 
-TPointD MapPoint(const TMatrixD& M, const TPointD& Pt) {
-    return {Pt.X * M[0][0] + Pt.Y * M[1][0] + M[2][0], Pt.X * M[0][1] + Pt.Y * M[1][1] + M[2][1]};
-}
-
 bool IsAffine(const TMatrixD& M) { return M[2][2] == 1; }
 
 // The identity with two entries set.
@@ -198,12 +194,8 @@ TPoint TransformImageAffine(TRaster32* Src, TRaster32* TargetImg, const TMatrixD
     TArrayOfColor32 Pixels = AllocDynArrayBlock<TColor32>(int32_t(Count), true);
     const double MinU = -0.5 / Sx, MaxU = Src->Width() + 0.5 / Sx;
     const double MinV = -0.5 / Sy, MaxV = Src->Height() + 0.5 / Sy;
-    TColor32* Out = Pixels.data();
-    for (int32_t Y = R.top; Y < R.top + H; ++Y)
-        for (int32_t X = R.left; X < R.left + W; ++X) {
-            const TPointD P = MapPoint(Inverse, {double(X), double(Y)});
-            *Out++ = P.X <= MinU || P.X >= MaxU || P.Y <= MinV || P.Y >= MaxV ? 0 : Resample(Src, P.X - 0.5, P.Y - 0.5);
-        }
+    ResampleAffine(Src, Resample, Inverse, {R.left, R.top, R.left + W, R.top + H}, {MinU, MinV, MaxU, MaxV},
+                   Pixels.data());
     TargetImg->AssignPixelArray(std::move(Pixels), W, H);
     return Result;
 }

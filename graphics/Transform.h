@@ -35,6 +35,10 @@ void ScaleFactorsOfMatrix(const TMatrixD& Matrix, double& Sx, double& Sy);
 double AvgScaleOfMatrix(const TMatrixD& Matrix);
 bool IsPureScaleMatrix(const TMatrixD& Matrix, double Sx, double Sy);
 
+inline TPointD MapPoint(const TMatrixD& M, const TPointD& Pt) {
+    return {Pt.X * M[0][0] + Pt.Y * M[1][0] + M[2][0], Pt.X * M[0][1] + Pt.Y * M[1][1] + M[2][1]};
+}
+
 // These leave their argument alone for a non-affine matrix (m22 not 1).
 void TransformPath(const TMatrixD& Matrix, TPathD& Path);
 void TransformPaths(const TMatrixD& Matrix, TPathsD& Paths);

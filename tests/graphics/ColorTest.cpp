@@ -64,13 +64,19 @@ TEST(BlendTest, BlendPixelOver) {
         EXPECT_EQ(BlendPixelOver(C.Bg, C.Fg), C.Expected) << std::hex << C.Bg << " under " << C.Fg;
 }
 
-// Every pair of alphas, with random colours and the extreme channels; in
-// rows of one pixel and of seven, so that pixels blended one by one and
-// those blended in groups are both checked.
+// Every pair of alphas, with random colours and the extreme channels, after
+// runs of clear and of opaque sources; in rows of one pixel and of seven
+// (blended one by one), of eight, of 45 (groups of 32 and of 8, and the
+// rest one by one) and as one row.
 TEST(BlendTest, RowBlendMatchesThePixelBlend) {
     std::mt19937 Random(7);
-    std::uniform_int_distribution<uint32_t> Rgb(0, 0xFFFFFF);
+    std::uniform_int_distribution<uint32_t> Rgb(0, 0xFFFFFF), Alpha(0, 255);
     TArrayOfColor32 Dst, Src;
+    for (uint32_t SourceAlpha : {0u, 255u})
+        for (int I = 0; I < 64; ++I) {
+            Dst.push_back(Alpha(Random) << 24 | Rgb(Random));
+            Src.push_back(SourceAlpha << 24 | Rgb(Random));
+        }
     for (uint32_t Da = 0; Da < 256; ++Da)
         for (uint32_t Sa = 0; Sa < 256; ++Sa) {
             Dst.push_back(Da << 24 | Rgb(Random));
@@ -78,7 +84,7 @@ TEST(BlendTest, RowBlendMatchesThePixelBlend) {
             Dst.push_back(Da << 24 | (Sa & 1 ? 0xFFFFFF : 0));
             Src.push_back(Sa << 24 | (Da & 1 ? 0 : 0xFFFFFF));
         }
-    for (size_t Length : {1, 7}) {
+    for (size_t Length : {size_t(1), size_t(7), size_t(8), size_t(45), Dst.size()}) {
         TArrayOfColor32 Row = Dst;
         for (size_t Start = 0; Start < Row.size(); Start += Length)
             BlendRowOver(Row.data() + Start, Src.data() + Start, int32_t(std::min(Length, Row.size() - Start)));

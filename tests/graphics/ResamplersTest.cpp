@@ -1,6 +1,8 @@
 // The resampler registry, the four resamplers, the box filter and resizing.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "graphics/Resamplers.h"
 #include "graphics/Transform.h"
 
@@ -111,6 +113,71 @@ TEST(Resamplers, HermiteAtTheRightAndBottomEdges) {
     const TColor32 Faded = ResampleHermiteBicubic(&Single, 0.75, 0);
     EXPECT_EQ(Faded & 0x00FFFFFF, Red & 0x00FFFFFF);
     EXPECT_LT(Faded >> 24, 255u);
+}
+
+// The bilinear sampler through another pointer, which ResampleAffine calls
+// pixel by pixel.
+TColor32 BilinearPixelByPixel(TRaster32* Img, double X, double Y) { return ResampleBilinear(Img, X, Y); }
+
+// Random pixels, a third of them clear or opaque.
+TRaster32 RandomPixels(int32_t Width, int32_t Height) {
+    std::mt19937 Random(11);
+    std::uniform_int_distribution<uint32_t> Color(0, 0xFFFFFFFF), Kind(0, 5);
+    TArrayOfColor32 Pixels(size_t(Width) * Height);
+    for (TColor32& P : Pixels) {
+        const uint32_t K = Kind(Random);
+        P = Color(Random);
+        if (K == 0) P &= 0x00FFFFFF;
+        if (K == 1) P |= 0xFF000000;
+    }
+    return TRaster32(std::move(Pixels), Width, Height);
+}
+
+// The bilinear resampler takes eight target pixels at a time where their
+// samples lie inside the source; every pixel must come out as the sampler
+// gives it alone: enlarged 16 times (positions exactly halfway between
+// pixels) and by 1.002, rotated, skewed, mirrored, shrunk along one side,
+// from sources down to a single pixel, with the target reaching beyond the
+// source and the bounds on every side.
+TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
+    struct Case {
+        const char* Name;
+        int32_t W, H;
+        void (*Apply)(TMatrixD&);
+    } Cases[] = {
+        {"16 times", 21, 13, [](TMatrixD& M) { ScaleMatrix(M, 16, 16); }},
+        {"by 1.002", 300, 9, [](TMatrixD& M) { ScaleMatrix(M, 1.002, 1.5); }},
+        {"rotated", 40, 30, [](TMatrixD& M) { RotateMatrixAround(M, {20, 15}, 0.5236); }},
+        {"skewed", 33, 17, [](TMatrixD& M) { SkewMatrix(M, 0.3, -0.2), TranslateMatrix(M, 0.25, 0.5); }},
+        {"mirrored", 19, 11, [](TMatrixD& M) { ScaleMatrix(M, -2.5, 3); }},
+        {"scaled and moved", 26, 12, [](TMatrixD& M) { ScaleMatrix(M, 3, 2), TranslateMatrix(M, 0.3, -0.7); }},
+        {"shrunk along x", 50, 20, [](TMatrixD& M) { ScaleMatrix(M, 0.3, 2), RotateMatrix(M, 0.1); }},
+        {"shrunk along x only", 50, 8, [](TMatrixD& M) { ScaleMatrix(M, 0.3, 2); }},
+        {"two columns", 2, 40, [](TMatrixD& M) { ScaleMatrix(M, 7.5, 1.25); }},
+        {"one pixel", 1, 1, [](TMatrixD& M) { ScaleMatrix(M, 20, 20); }},
+    };
+    for (const Case& C : Cases) {
+        TRaster32 Src = RandomPixels(C.W, C.H);
+        TMatrixD M = UnitMatrixD;
+        C.Apply(M);
+        TMatrixD Inverse = M;
+        ASSERT_TRUE(InvertMatrix(Inverse)) << C.Name;
+        TRect Rect = Src.Bounds();
+        TransformRect(M, Rect);
+        Rect = {Rect.left - 3, Rect.top - 2, Rect.right + 5, Rect.bottom + 2};
+        const TRectD Bounds = {-0.1, -0.2, C.W + 0.1, C.H + 0.3};
+        const size_t Count = size_t(Rect.right - Rect.left) * (Rect.bottom - Rect.top);
+        TArrayOfColor32 Rows(Count), Pixels(Count);
+        ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
+        ResampleAffine(&Src, BilinearPixelByPixel, Inverse, Rect, Bounds, Pixels.data());
+        size_t Different = 0, Coloured = 0;
+        for (size_t I = 0; I < Count; ++I) {
+            Different += Rows[I] != Pixels[I];
+            Coloured += Pixels[I] != 0;
+        }
+        EXPECT_EQ(Different, 0u) << C.Name;
+        EXPECT_GT(Coloured, Count / 4) << C.Name;
+    }
 }
 
 TEST(BoxFilter, AveragesBlocksWithTransparentSamplesLoweringAlpha) {
