@@ -1084,6 +1084,10 @@ void TWinControl::DoEnter() {
     if (OnEnter) OnEnter(this);
 }
 
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
 // ---- Painting ---------------------------------------------------------------------
 
 void TWinControl::WMPaint(TMessage& Message) {
@@ -1331,6 +1335,7 @@ void TWinControl::Dispatch(TMessage& Message) {
         Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
         break;
     case WM_KILLFOCUS:
+        DoExit();
         Perform(CM_EXIT, 0, 0);
         break;
     case WM_COMMAND:

@@ -644,6 +644,7 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
     TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -681,6 +682,8 @@ protected:
     virtual bool KeyPreview() const { return false; }
     // The window has received the input focus: fires OnEnter.
     virtual void DoEnter();
+    // The window has lost the input focus: fires OnExit.
+    virtual void DoExit();
 
     HWND FHandle = nullptr;
 

@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include <cstring>
+
 TColor ColorToRGB(TColor Color) { return Color < 0 ? static_cast<TColor>(GetSysColor(Color & 0xFF)) : Color; }
 
 TColor StringToColor(const String& S) {
@@ -342,7 +344,62 @@ private:
     HGDIOBJ FOldBitmap = nullptr;
 };
 
-TBitmap::~TBitmap() { FreeImage(); }
+namespace {
+
+int BitsOf(TPixelFormat Format) {
+    static constexpr int Bits[] = {32, 1, 4, 8, 16, 16, 24, 32};
+    return Bits[Format];
+}
+
+size_t RowBytes(TPixelFormat Format, int32_t Width) {
+    return (static_cast<size_t>(Width) * static_cast<size_t>(BitsOf(Format)) + 31) / 32 * 4;
+}
+
+struct TBitmapInfo256 {
+    BITMAPINFOHEADER Header;
+    RGBQUAD Colors[256];
+};
+
+// Palette entries as a colour table; N of them at most.
+UINT PaletteColors(HPALETTE Palette, UINT N, RGBQUAD* Colors) {
+    PALETTEENTRY Entries[256];
+    const UINT Count = GetPaletteEntries(Palette, 0, N, Entries);
+    for (UINT I = 0; I < Count; ++I) Colors[I] = {Entries[I].peBlue, Entries[I].peGreen, Entries[I].peRed, 0};
+    return Count;
+}
+
+HPALETTE PaletteOfColors(const RGBQUAD* Colors, UINT N) {
+    TBitmapInfo256 Buffer{};  // room for a LOGPALETTE of 256 entries
+    auto* Palette = reinterpret_cast<LOGPALETTE*>(&Buffer);
+    Palette->palVersion = 0x300;
+    Palette->palNumEntries = static_cast<WORD>(N);
+    for (UINT I = 0; I < N; ++I)
+        Palette->palPalEntry[I] = {Colors[I].rgbRed, Colors[I].rgbGreen, Colors[I].rgbBlue, 0};
+    return CreatePalette(Palette);
+}
+
+// A memory DC holding Bitmap for a scope.
+class TBitmapDC {
+public:
+    explicit TBitmapDC(HBITMAP Bitmap) : DC(CreateCompatibleDC(nullptr)), Old(SelectObject(DC, Bitmap)) {}
+    ~TBitmapDC() {
+        SelectObject(DC, Old);
+        DeleteDC(DC);
+    }
+    TBitmapDC(const TBitmapDC&) = delete;
+    TBitmapDC& operator=(const TBitmapDC&) = delete;
+    HDC DC;
+
+private:
+    HGDIOBJ Old;
+};
+
+}  // namespace
+
+TBitmap::~TBitmap() {
+    FreeImage();
+    if (FPalette) DeleteObject(FPalette);
+}
 
 void TBitmap::FreeImage() {
     if (FCanvas) static_cast<TBitmapCanvas*>(FCanvas.get())->FreeContext();
@@ -351,26 +408,47 @@ void TBitmap::FreeImage() {
     FBits = nullptr;
 }
 
+HBITMAP TBitmap::CreateImage(TPixelFormat Format, void*& Bits) const {
+    TBitmapInfo256 Info{};
+    Info.Header.biSize = sizeof(Info.Header);
+    Info.Header.biWidth = FWidth;
+    Info.Header.biHeight = -FHeight;  // top-down rows
+    Info.Header.biPlanes = 1;
+    Info.Header.biBitCount = static_cast<WORD>(BitsOf(Format));
+    Info.Header.biCompression = BI_RGB;
+    if (Format == pf16bit) {
+        Info.Header.biCompression = BI_BITFIELDS;
+        const DWORD Masks[3] = {0xF800, 0x07E0, 0x001F};
+        std::memcpy(Info.Colors, Masks, sizeof(Masks));
+    } else if (BitsOf(Format) <= 8) {
+        const UINT N = 1u << BitsOf(Format);
+        Info.Header.biClrUsed = N;
+        if (FPalette)
+            PaletteColors(FPalette, N, Info.Colors);
+        else if (Format == pf1bit)
+            Info.Colors[1] = {255, 255, 255, 0};
+        else
+            PaletteColors(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), N, Info.Colors);
+    }
+    HBITMAP Handle =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&Info), DIB_RGB_COLORS, &Bits, nullptr, 0);
+    if (!Handle) throw EOutOfResources(L"Out of system resources");
+    return Handle;
+}
+
 void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
     if (AWidth == FWidth && AHeight == FHeight && FHandle) return;
     FreeImage();
     FWidth = AWidth;
     FHeight = AHeight;
     if (AWidth <= 0 || AHeight <= 0) return;
-    BITMAPINFO Info = {};
-    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
-    Info.bmiHeader.biWidth = AWidth;
-    Info.bmiHeader.biHeight = -AHeight;  // top-down rows
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    Info.bmiHeader.biCompression = BI_RGB;
-    FHandle = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &FBits, nullptr, 0);
-    if (!FHandle) throw EOutOfResources(L"Out of system resources");
+    FHandle = CreateImage(FPixelFormat, FBits);
 }
 
 void* TBitmap::ScanLine(int32_t Row) const {
     if (!FBits || Row < 0 || Row >= FHeight) throw EInvalidGraphicOperation(L"Scan line index out of range");
-    return static_cast<uint32_t*>(FBits) + static_cast<size_t>(Row) * static_cast<size_t>(FWidth);
+    GdiFlush();
+    return static_cast<uint8_t*>(FBits) + static_cast<size_t>(Row) * RowBytes(FPixelFormat, FWidth);
 }
 
 TCanvas* TBitmap::Canvas() {
@@ -382,12 +460,101 @@ void TBitmap::Dormant() {
     if (FCanvas) static_cast<TBitmapCanvas*>(FCanvas.get())->FreeContext();
 }
 
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+    if (Value == FPixelFormat) return;
+    FPixelFormat = Value;
+    if (!FHandle) return;
+    void* Bits = nullptr;
+    HBITMAP Converted = CreateImage(Value, Bits);
+    Dormant();
+    {
+        TBitmapDC From(FHandle), To(Converted);
+        BitBlt(To.DC, 0, 0, FWidth, FHeight, From.DC, 0, 0, SRCCOPY);
+    }
+    DeleteObject(FHandle);
+    FHandle = Converted;
+    FBits = Bits;
+}
+
+HPALETTE TBitmap::Palette() {
+    if (FPalette || !FHandle || BitsOf(FPixelFormat) > 8) return FPalette;
+    RGBQUAD Colors[256];
+    const UINT N = GetDIBColorTable(Canvas()->Handle(), 0, 256, Colors);
+    if (N > 0) FPalette = PaletteOfColors(Colors, N);
+    return FPalette;
+}
+
+void TBitmap::SetPalette(HPALETTE Value) {
+    if (FPalette) DeleteObject(FPalette);
+    FPalette = nullptr;
+    if (!Value) return;
+    RGBQUAD Colors[256];
+    const UINT N = PaletteColors(Value, 256, Colors);
+    FPalette = PaletteOfColors(Colors, N);
+    if (FHandle && BitsOf(FPixelFormat) <= 8) SetDIBColorTable(Canvas()->Handle(), 0, N, Colors);
+}
+
+void TBitmap::Assign(TPersistent* Source) {
+    if (Source == this) return;
+    if (!Source) {
+        SetSize(0, 0);
+        return;
+    }
+    auto* Other = dynamic_cast<TBitmap*>(Source);
+    if (!Other) return TGraphic::Assign(Source);
+    FreeImage();
+    FWidth = FHeight = 0;
+    SetPalette(Other->FPalette);
+    FPixelFormat = Other->FPixelFormat;
+    SetSize(Other->FWidth, Other->FHeight);
+    if (FHandle && Other->FHandle) {
+        GdiFlush();
+        std::memcpy(FBits, Other->FBits, RowBytes(FPixelFormat, FWidth) * static_cast<size_t>(FHeight));
+        if (BitsOf(FPixelFormat) <= 8 && !FPalette) {
+            RGBQUAD Colors[256];
+            const UINT N = GetDIBColorTable(Other->Canvas()->Handle(), 0, 256, Colors);
+            SetDIBColorTable(Canvas()->Handle(), 0, N, Colors);
+        }
+    }
+    FAlphaFormat = Other->FAlphaFormat;
+    FTransparent = Other->FTransparent;
+    FTransparentMode = Other->FTransparentMode;
+    FTransparentColor = Other->FTransparentColor;
+}
+
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
     HDC DC = ACanvas->Handle();
+    if (FAlphaFormat != afIgnored && FPixelFormat == pf32bit) {
+        // Blending wants the colours multiplied by their opacity.
+        TBitmap Premultiplied;
+        const TBitmap* Source = this;
+        if (FAlphaFormat == afDefined) {
+            Premultiplied.Assign(this);
+            for (int32_t Y = 0; Y < FHeight; ++Y) {
+                auto* Pixel = static_cast<uint8_t*>(Premultiplied.ScanLine(Y));
+                for (int32_t X = 0; X < FWidth; ++X, Pixel += 4)
+                    for (int K = 0; K < 3; ++K) Pixel[K] = static_cast<uint8_t>(Pixel[K] * Pixel[3] / 255);
+            }
+            Source = &Premultiplied;
+        }
+        TBitmapDC From(Source->FHandle);
+        const BLENDFUNCTION Blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(DC, Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect), From.DC, 0, 0, FWidth, FHeight, Blend);
+        return;
+    }
     const int OldMode = SetStretchBltMode(DC, COLORONCOLOR);
     StretchBlt(DC, Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect), Canvas()->Handle(), 0, 0, FWidth, FHeight,
-               SRCCOPY);
+               ACanvas->CopyMode());
     SetStretchBltMode(DC, OldMode);
+}
+
+void TBitmap::DrawTransparent(TCanvas* ACanvas, const TRect& Rect) {
+    if (Empty()) return;
+    HDC Source = Canvas()->Handle();
+    const COLORREF Key = FTransparentMode == tmFixed ? static_cast<COLORREF>(ColorToRGB(FTransparentColor))
+                                                     : GetPixel(Source, 0, FHeight - 1);
+    TransparentBlt(ACanvas->Handle(), Rect.left, Rect.top, RectWidth(Rect), RectHeight(Rect), Source, 0, 0, FWidth,
+                   FHeight, Key);
 }
 
 // ---- TPicture ---------------------------------------------------------------

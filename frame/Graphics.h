@@ -271,6 +271,9 @@ public:
     // text background.
     int32_t TextFlags() const { return FTextFlags; }
     void SetTextFlags(int32_t Value) { FTextFlags = Value; }
+    // The raster operation with which pictures are copied onto the canvas.
+    DWORD CopyMode() const { return FCopyMode; }
+    void SetCopyMode(DWORD Value) { FCopyMode = Value; }
 
 protected:
     virtual void CreateHandle() {}
@@ -291,6 +294,7 @@ private:
     std::optional<TBrushStyle> FBkModeStyle;  // the style the DC's background mode was set for
     int32_t FLockCount = 0;
     int32_t FTextFlags = 0;
+    DWORD FCopyMode = SRCCOPY;
 };
 
 // Runs Paint with Canvas drawing on DC, then lets DC go again.
@@ -321,16 +325,28 @@ protected:
 };
 
 enum TTransparentMode { tmAuto, tmFixed };
+// pfDevice is a picture of the screen's format, made as 32 bits per pixel.
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
+// What the fourth byte of a 32-bit pixel holds: nothing, an opacity, or an
+// opacity by which the colour is already multiplied.
+enum TAlphaFormat { afIgnored, afDefined, afPremultiplied };
 
-// A 32-bit top-down DIB section with a canvas on a memory DC; rows are
-// ScanLine(Y), each pixel 0xAARRGGBB in memory order B, G, R, A. It draws
-// itself opaque; Transparent and its colour are read by the picture
-// conversions (with tmAuto the key is the bottom-left pixel).
+// A top-down DIB section of a pixel format (32 bits by default) with a
+// canvas on a memory DC; rows are ScanLine(Y), a 32-bit pixel 0xAARRGGBB
+// in memory order B, G, R, A. Pictures of 8 bits or fewer have a palette,
+// their colour table (black and white for a 1-bit one). It draws itself
+// opaque unless it has an alpha format; Transparent and its colour are
+// read by the picture conversions and by DrawTransparent (with tmAuto the
+// key is the bottom-left pixel).
 class TBitmap : public TGraphic {
 public:
     TBitmap() = default;
     TBitmap(int32_t AWidth, int32_t AHeight) { SetSize(AWidth, AHeight); }
     ~TBitmap() override;
+
+    // A copy of a TBitmap's picture, format, palette, alpha format and
+    // transparency; nullptr empties this one.
+    void Assign(TPersistent* Source) override;
 
     int32_t Width() const override { return FWidth; }
     int32_t Height() const override { return FHeight; }
@@ -342,6 +358,18 @@ public:
     // select the bitmap; the canvas takes a new one when next used.
     void Dormant();
 
+    TPixelFormat PixelFormat() const { return FPixelFormat; }
+    // Converts the picture to Value.
+    void SetPixelFormat(TPixelFormat Value);
+    bool Monochrome() const { return FPixelFormat == pf1bit; }
+    // The palette of a picture of 8 bits or fewer, made from its colour
+    // table when first asked for; nullptr for the others. The bitmap owns it.
+    HPALETTE Palette();
+    // A copy of Value becomes the palette and, up to 8 bits, the colour table.
+    void SetPalette(HPALETTE Value);
+    TAlphaFormat AlphaFormat() const { return FAlphaFormat; }
+    void SetAlphaFormat(TAlphaFormat Value) { FAlphaFormat = Value; }
+
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value) { FTransparent = Value; }
     TTransparentMode TransparentMode() const { return FTransparentMode; }
@@ -352,6 +380,8 @@ public:
         FTransparentColor = Value;
         FTransparentMode = tmFixed;
     }
+    // Draws the picture stretched to Rect, leaving out its transparent colour.
+    void DrawTransparent(TCanvas* ACanvas, const TRect& Rect);
 
 protected:
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
@@ -359,11 +389,16 @@ protected:
 private:
     class TBitmapCanvas;
     void FreeImage();
+    // A new DIB of Format at the present size, with the palette's colours.
+    HBITMAP CreateImage(TPixelFormat Format, void*& Bits) const;
 
     HBITMAP FHandle = nullptr;
     void* FBits = nullptr;
     int32_t FWidth = 0, FHeight = 0;
     std::unique_ptr<TCanvas> FCanvas;
+    TPixelFormat FPixelFormat = pf32bit;
+    HPALETTE FPalette = nullptr;
+    TAlphaFormat FAlphaFormat = afIgnored;
     bool FTransparent = false;
     TTransparentMode FTransparentMode = tmAuto;
     TColor FTransparentColor = clDefault;

@@ -12,7 +12,9 @@ TCellBasic::TCellBasic(TBlock* Parent) : FOwnerBlock(Parent) {
     if (Parent) FDocument = Parent->Document();
 }
 
-TCellBasic::TCellBasic(TBlock* Parent, const TCellBasic& T) : TCellBasic(Parent) {
+TCellBasic::TCellBasic(TBlock* Parent, const TCellBasic& T) : TCellBasic(Parent) { AddCopiesOf(T); }
+
+void TCellBasic::AddCopiesOf(const TCellBasic& T) {
     for (int32_t I = 0; I < T.Count(); ++I) {
         std::unique_ptr<THtmlNode> Copy = T[I]->CreateCopy(this);
         Add(static_cast<TSectionBase*>(Copy.release()), 0);

@@ -58,6 +58,9 @@ public:
     int32_t tcDrawTop = 0, tcContentBot = 0, tcDrawBot = 0;
 
 protected:
+    // Appends a copy of each of T's sections, made by its own class.
+    void AddCopiesOf(const TCellBasic& T);
+
     ThtDocument* FDocument = nullptr;
     TBlock* FOwnerBlock = nullptr;
 

@@ -120,9 +120,45 @@ void TInlineList::ConvertPositions() {
 // ---- ThtDocument -------------------------------------------------------------------
 
 ThtDocument::ThtDocument(IHtmlViewer* Owner)
-    : TCell(nullptr), TheOwner(Owner), Styles(std::make_unique<THtmlStyleList>(this)) {
+    : TCell(nullptr),
+      TheOwner(Owner),
+      Styles(std::make_unique<THtmlStyleList>(this)),
+      InlineList(std::make_shared<TInlineList>(this)) {
     FDocument = this;
     FPropStack.Document = this;
+}
+
+ThtDocument::ThtDocument(const ThtDocument& T, IHtmlViewer* Owner)
+    : TCell(nullptr),
+      SelB(T.SelB),
+      SelE(T.SelE),
+      TheOwner(Owner),
+      InlineList(T.InlineList),
+      ShowImages(T.ShowImages),
+      Printing(T.Printing),
+      YOff(T.YOff),
+      YOffChange(T.YOffChange),
+      XOffChange(T.XOffChange),
+      NoPartialLine(T.NoPartialLine),
+      PrintTableBackground(T.PrintTableBackground),
+      PrintBackground(T.PrintBackground),
+      PrintMonoBlack(T.PrintMonoBlack),
+      BackGround(T.BackGround),
+      PreFontName(T.PreFontName),
+      HotSpotColor(T.HotSpotColor),
+      LinkVisitedColor(T.LinkVisitedColor),
+      LinkActiveColor(T.LinkActiveColor),
+      ImageCache(T.ImageCache),
+      FIDNameList(nullptr),
+      FIsCopy(true),
+      FPixelsPerInch(T.FPixelsPerInch) {
+    FDocument = this;
+    FUseQuirksMode = T.FUseQuirksMode;
+    AddCopiesOf(T);
+}
+
+std::unique_ptr<ThtDocument> ThtDocument::CreateCopy(const ThtDocument& T) {
+    return std::unique_ptr<ThtDocument>(new ThtDocument(T, T.TheOwner));
 }
 
 ThtDocument::~ThtDocument() {
@@ -137,7 +173,7 @@ void ThtDocument::Clear() {
     if (!FIsCopy) {
         FIDNameList->Clear();
         PositionList.Clear();
-        InlineList.Clear();
+        InlineList->Clear();
     }
     BackgroundImage = nullptr;
     if (BackgroundImageLoaded && !BackgroundImageName.empty() && ImageCache)
@@ -179,12 +215,12 @@ void ThtDocument::ProcessInlines(int32_t SIndex, const TProperties* Prop, bool S
         Prop->GetVMarginArray(Values);
         int32_t AutoCount = 0;
         ConvertBoxArray(Values, 200, 200, Prop->EmSize(), Prop->ExSize(), 0, AutoCount, Rec->MargArray, FPixelsPerInch);
-        InlineList.Add(Rec.release());
+        InlineList->Add(Rec.release());
         return;
     }
-    for (int32_t I = InlineList.Count() - 1; I >= 0; --I)
-        if (InlineList[I]->IDB == Prop->ID) {
-            InlineList[I]->EndBDoc = SIndex;
+    for (int32_t I = InlineList->Count() - 1; I >= 0; --I)
+        if ((*InlineList)[I]->IDB == Prop->ID) {
+            (*InlineList)[I]->EndBDoc = SIndex;
             return;
         }
 }
@@ -314,7 +350,7 @@ int32_t ThtDocument::DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Widt
     InLogic2 = false;
     if (Timer) Timer->SetEnabled(false);
     for (int32_t I = 0; I < HtmlFormList.Count(); ++I) HtmlFormList[I]->SetSizes(Canvas);
-    InlineList.NeedsConverting = true;
+    InlineList->NeedsConverting = true;
     TabOrderList.AssignTabOrders();
     const int32_t Result = TCell::DoLogic(Canvas, Y, Width, AHeight, BlHt, ScrollWidth, Curs);
     if (!FIsCopy && !Timer && TheOwner)

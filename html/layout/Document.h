@@ -211,6 +211,9 @@ public:
     explicit ThtDocument(IHtmlViewer* Owner = nullptr);
     // The sections go first, while the id table they leave still stands.
     ~ThtDocument() override;
+    // A print copy of T's sections and settings. It shares T's image cache
+    // and inline boxes, and has no id table, style list or timer.
+    static std::unique_ptr<ThtDocument> CreateCopy(const ThtDocument& T);
 
     // Prepares the document for a new page.
     virtual void Clear();
@@ -297,7 +300,7 @@ public:
     std::unique_ptr<THtmlStyleList> Styles;
     bool StopTab = false;      // too many links for the tab order
     bool LinksActive = false;  // links react to the mouse
-    TInlineList InlineList{this};
+    std::shared_ptr<TInlineList> InlineList;  // shared with print copies
     TSectionBaseList PositionList{false};
     TDrawList DrawList;
     TTabOrderList TabOrderList;
@@ -355,6 +358,7 @@ protected:
     bool FPrinted = false;
 
 private:
+    ThtDocument(const ThtDocument& T, IHtmlViewer* Owner);
     // The timer runs exactly while animated pictures are shown.
     void EnableTimer();
 };

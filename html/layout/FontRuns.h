@@ -67,7 +67,6 @@ public:
 
     int32_t DrawYY() const { return FYValue; }
     const String& URL() const { return UrlTarget.URL; }
-    TSection* Section() const { return FSection; }
 
     String Title;
     bool Active = false;  // the link has the keyboard focus

@@ -68,6 +68,7 @@ void TSection::AddTokenObj(TTokenObj& T) {
 
 void TSection::ChangeFont(const TProperties* Prop) {
     TFontObj* F = RunAtEnd();
+    if (Prop) F->ReplaceFont(Prop->Font());
     F->Title = Prop ? Prop->PropTitle : String();
     if (!F->UrlTarget.URL.empty() && FDocument && FDocument->LinkList.IndexOf(F) < 0) FDocument->LinkList.Add(F);
 }

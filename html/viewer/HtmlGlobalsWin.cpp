@@ -126,3 +126,106 @@ void MaskedStretchBlit(HDC DestDC, int32_t DestX, int32_t DestY, int32_t DestWid
     SetBkColor(DestDC, OldBack);
     StretchBlt(DestDC, DestX, DestY, DestWidth, DestHeight, WorkDC.get(), 0, 0, SrcWidth, SrcHeight, SRCINVERT);
 }
+
+// ---- ThtBitmap ---------------------------------------------------------------------
+
+void ThtBitmap::CreateMask() {
+    FMask = std::make_unique<ThtBitmap>();
+    FMask->SetPixelFormat(pf1bit);
+    FMask->SetTransparentColor(clNone);
+    FMask->SetSize(Width(), Height());
+}
+
+void ThtBitmap::SetWithTransparentMask(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    if (!Value)
+        FMask.reset();
+    else if (!FMask)
+        CreateMask();
+}
+
+void ThtBitmap::SetBitmapMask(TBitmap* Value) {
+    if (!Value) {
+        FMask.reset();
+        return;
+    }
+    if (!FMask) CreateMask();
+    FMask->Assign(Value);
+}
+
+void ThtBitmap::Assign(TPersistent* Source) {
+    TBitmap::Assign(Source);
+    if (auto* Other = dynamic_cast<ThtBitmap*>(Source); Other && Other != this) {
+        FTransparent = Other->FTransparent;
+        SetBitmapMask(Other->FMask.get());
+    }
+}
+
+// The bitmap's palette in the canvas and the stretch mode for its format,
+// for one drawing; the palette goes back however the drawing ends.
+class ThtBitmap::TDrawingState {
+public:
+    TDrawingState(ThtBitmap& Bitmap, TCanvas* Canvas) : DC(Canvas->Handle()) {
+        if (HPALETTE Palette = Bitmap.Palette()) {
+            OldPalette = SelectPalette(DC, Palette, TRUE);
+            RealizePalette(DC);
+        }
+        const int DeviceBits = GetDeviceCaps(DC, BITSPIXEL) * GetDeviceCaps(DC, PLANES);
+        const TPixelFormat Format = Bitmap.PixelFormat();
+        if (DeviceBits <= 8 && (Format == pf15bit || Format == pf16bit || Format == pf24bit)) {
+            POINT Origin;
+            GetBrushOrgEx(DC, &Origin);
+            SetStretchBltMode(DC, HALFTONE);
+            SetBrushOrgEx(DC, Origin.x, Origin.y, nullptr);
+        } else if (!Bitmap.Monochrome()) {
+            SetStretchBltMode(DC, COLORONCOLOR);
+        }
+    }
+    ~TDrawingState() {
+        if (OldPalette) SelectPalette(DC, OldPalette, TRUE);
+    }
+    TDrawingState(const TDrawingState&) = delete;
+    TDrawingState& operator=(const TDrawingState&) = delete;
+
+private:
+    HDC DC;
+    HPALETTE OldPalette = nullptr;
+};
+
+void ThtBitmap::Draw(TCanvas* ACanvas, const TRect& DestRect) {
+    TDrawingState State(*this, ACanvas);
+    HDC DC = ACanvas->Handle();
+    if (FTransparent && FMask) {
+        if (TransparentMode() == tmFixed)
+            DrawTransparent(ACanvas, DestRect);
+        else
+            MaskedStretchBlit(DC, DestRect.left, DestRect.top, RectWidth(DestRect), RectHeight(DestRect),
+                              Canvas()->Handle(), 0, 0, Width(), Height(), FMask->Canvas()->Handle(), 0, 0);
+    } else if (AlphaFormat() == afDefined) {
+        TBitmap::Draw(ACanvas, DestRect);
+    } else {
+        StretchBlt(DC, DestRect.left, DestRect.top, RectWidth(DestRect), RectHeight(DestRect), Canvas()->Handle(), 0,
+                   0, Width(), Height(), ACanvas->CopyMode());
+    }
+}
+
+void ThtBitmap::StretchDraw(TCanvas* ACanvas, const TRect& DestRect, const TRect& SrcRect) {
+    TDrawingState State(*this, ACanvas);
+    HDC DC = ACanvas->Handle();
+    if (FTransparent && FMask)
+        MaskedStretchBlit(DC, DestRect.left, DestRect.top, RectWidth(DestRect), RectHeight(DestRect),
+                          Canvas()->Handle(), SrcRect.left, SrcRect.top, RectWidth(SrcRect), RectHeight(SrcRect),
+                          FMask->Canvas()->Handle(), SrcRect.left, SrcRect.top);
+    else if (AlphaFormat() != afDefined)
+        StretchBlt(DC, DestRect.left, DestRect.top, RectWidth(DestRect), RectHeight(DestRect), Canvas()->Handle(),
+                   SrcRect.left, SrcRect.top, RectWidth(SrcRect), RectHeight(SrcRect), ACanvas->CopyMode());
+}
+
+void CanvasTextRect(TCanvas* Canvas, const TRect& ARect, int32_t X, int32_t Y, const String& Text) {
+    HDC DC = Canvas->TextHandle();
+    UINT Options = static_cast<UINT>(Canvas->TextFlags()) | ETO_CLIPPED;
+    if (Canvas->Brush()->Style() != bsClear) Options |= ETO_OPAQUE;
+    const RECT Clip = ARect;
+    ExtTextOutW(DC, X, Y, Options, &Clip, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
+}

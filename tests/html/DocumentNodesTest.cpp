@@ -285,14 +285,14 @@ TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {
     Stack.PopAProp(SpanSy);  // not open: nothing happens
     EXPECT_EQ(Stack.Count(), 4);
     Stack.PopAProp(BSy);  // the innermost B, without borders
-    ASSERT_EQ(Document.InlineList.Count(), 1);
-    EXPECT_EQ(Document.InlineList[0]->EndBDoc, 0);
+    ASSERT_EQ(Document.InlineList->Count(), 1);
+    EXPECT_EQ((*Document.InlineList)[0]->EndBDoc, 0);
     Stack.PopAProp(BSy);  // the outermost element: I keeps what it took from it
     ASSERT_EQ(Stack.Count(), 2);
     EXPECT_EQ(Stack.Last()->PropSym, ISy);
     EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0xFF0000}));
-    EXPECT_EQ(Document.InlineList[0]->StartBDoc, 5);
-    EXPECT_EQ(Document.InlineList[0]->EndBDoc, 17);
+    EXPECT_EQ((*Document.InlineList)[0]->StartBDoc, 5);
+    EXPECT_EQ((*Document.InlineList)[0]->EndBDoc, 17);
     Stack.PopAProp(OtherChar);  // the defaults stay
     EXPECT_EQ(Stack.Count(), 2);
 }

@@ -255,7 +255,7 @@ TEST_F(DocumentRoot, ClearPreparesTheDocumentForANewPage) {
     EXPECT_EQ(Document.IDNameList()->Count(), 0);
     EXPECT_EQ(Document.LinkList.Count(), 0);
     EXPECT_EQ(Document.TabOrderList.Count(), 0);
-    EXPECT_EQ(Document.InlineList.Count(), 0);
+    EXPECT_EQ(Document.InlineList->Count(), 0);
     EXPECT_EQ(Document.PositionList.Count(), 0);
     EXPECT_EQ(Document.MissingImages.Count(), 0);
     EXPECT_EQ(Document.Styles->Count(), 0);
@@ -279,15 +279,15 @@ TEST_F(DocumentRoot, InlineBoxesAreRecordedFromStartToEnd) {
     Document.ProcessInlines(5, &Boxed, true);
     Document.ProcessInlines(8, &Other, false);  // never opened: nothing changes
     Document.ProcessInlines(9, &Boxed, false);
-    ASSERT_EQ(Document.InlineList.Count(), 1);
-    const ThtInlineRec& Rec = *Document.InlineList[0];
+    ASSERT_EQ(Document.InlineList->Count(), 1);
+    const ThtInlineRec& Rec = *(*Document.InlineList)[0];
     EXPECT_EQ(Rec.IDB, 42);
     EXPECT_EQ(Rec.StartBDoc, 5);
     EXPECT_EQ(Rec.EndBDoc, 9);
     EXPECT_EQ(Rec.EndB, 999999);
     EXPECT_EQ(Rec.MargArray[BorderTopWidth], 3);
     EXPECT_EQ(Rec.MargArray[PaddingLeft], 20);  // of a base width of 200
-    EXPECT_EQ(Document.InlineList.GetStartB(1), 99999999);
+    EXPECT_EQ(Document.InlineList->GetStartB(1), 99999999);
 }
 
 TEST_F(DocumentRoot, PositionsPastTheEndAnswerTheDocumentsLength) {
@@ -296,6 +296,39 @@ TEST_F(DocumentRoot, PositionsPastTheEndAnswerTheDocumentsLength) {
     int32_t X = 4, Y = 0;
     Document.CursorToXY(nullptr, 12, X, Y);
     EXPECT_EQ(X, 19);  // the caret after the last character
+}
+
+TEST_F(DocumentRoot, APrintCopySharesThePicturesAndInlineBoxesAndMakesNoTimer) {
+    ThtImageCache Cache;
+    Cache.AddObject(L"a.gif", new ThtImage);
+    Document.ImageCache = &Cache;
+    TAttributeList Attributes;
+    Attributes.Add(std::make_unique<TAttribute>(IDSy, 0, L"id", L"here", 1252));
+    Document.Add(CreateNode<TLineBreak>(&Document, &Attributes, nullptr).release(), 0);
+    TProperties Boxed(false, 96);
+    Document.ProcessInlines(1, &Boxed, true);
+    Document.PrintBackground = true;
+    Document.BackGround = 0x123456;
+    {
+        const std::unique_ptr<ThtDocument> Copy = ThtDocument::CreateCopy(Document);
+        EXPECT_TRUE(Copy->IsCopy());
+        ASSERT_EQ(Copy->Count(), 1);
+        EXPECT_NE((*Copy)[0], Document[0]);
+        EXPECT_EQ((*Copy)[0]->Document(), Copy.get());
+        EXPECT_EQ(Copy->IDNameList(), nullptr);
+        EXPECT_EQ(Copy->InlineList, Document.InlineList);
+        EXPECT_EQ(Copy->ImageCache, &Cache);
+        EXPECT_TRUE(Copy->PrintBackground);
+        EXPECT_EQ(Copy->BackGround, 0x123456);
+        int32_t ScrollWidth = 0, Curs = 0;
+        Copy->DoLogic(nullptr, 0, 300, 0, 0, ScrollWidth, Curs);
+        EXPECT_TRUE(Viewer.Timers.empty());
+        Copy->Clear();
+        EXPECT_EQ(Document.InlineList->Count(), 1);
+    }
+    EXPECT_EQ(Document.InlineList->Count(), 1);
+    EXPECT_EQ(Cache.Count(), 1);
+    EXPECT_EQ(Document.IDNameList()->IndexOf(L"here"), 0);
 }
 
 // A line break that notes, as it goes, whether the id table still lists it.
