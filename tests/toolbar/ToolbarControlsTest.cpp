@@ -9,6 +9,7 @@
 #include "tests/toolbar/DockFixtures.h"
 #include "tests/toolbar/DragScript.h"
 #include "tests/toolbar/MenuItems.h"
+#include "toolbar/Popup.h"
 #include "toolbar/Toolbar.h"
 
 namespace {
@@ -102,12 +103,23 @@ public:
 
 TTBItemViewerClass TCursorItem::GetItemViewerClass(TTBView*) { return CreateItemViewer<TCursorViewer>; }
 
+// A toolbar whose answer to a press the tests ask for.
+class TPressToolbar : public TTBCustomToolbar {
+public:
+    using TTBCustomToolbar::TTBCustomToolbar;
+    bool TakesClick(const TPoint& P) {
+        bool Result = false;
+        PointTakesClick(P, Result);
+        return Result;
+    }
+};
+
 class ToolbarMouse : public testing::Test {
 protected:
     void SetUp() override {
         if (!CursorFollows()) GTEST_SKIP() << "SetCursorPos did not move the cursor";
         F.Form->Show();
-        Bar = new TTBCustomToolbar(F.Form.get());
+        Bar = new TPressToolbar(F.Form.get());
         Plain = new TSizedItem(30, 20);
         Plain->SetHint(L"Plain|The plain item");
         Bar->Items()->Add(Plain);
@@ -127,7 +139,7 @@ protected:
     }
 
     TDockForm F{300, 100, dpTop};
-    TTBCustomToolbar* Bar = nullptr;
+    TPressToolbar* Bar = nullptr;
     TSizedItem* Plain = nullptr;
     TCursorItem* Pointer = new TCursorItem;
 };
@@ -158,6 +170,83 @@ TEST_F(ToolbarMouse, TheItemUnderTheMouseIsHotUntilItLeaves) {
     EXPECT_EQ(Bar->Hint(), L"");
     SendMessageW(Bar->Handle(), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(Bar->View()->Selected(), nullptr);
+}
+
+TEST_F(ToolbarMouse, OnlyItemsThatTakeClicksKeepThePressFromTheDrag) {
+    const auto ClientOf = [&](TTBCustomItem* Item) { return Bar->ScreenToClient(On(Item, {5, 5})); };
+    EXPECT_TRUE(Bar->TakesClick(ClientOf(Plain)));
+    Plain->SetItemStyle(Plain->ItemStyle() | tbisClicksTransparent);
+    EXPECT_FALSE(Bar->TakesClick(ClientOf(Plain)));
+}
+
+TEST_F(ToolbarMouse, APressRunsTheLoopAndTheReleaseClicksTheItem) {
+    int Clicks = 0;
+    Plain->OnClick = [&](TObject*) { ++Clicks; };
+    const TPoint P = On(Plain, {5, 5});
+    TTBCustomItem* SelectedInLoop = nullptr;
+    TMenuScript Script({[&] {
+        if (!Bar->View()->State().Contains(vsModal)) return false;
+        SelectedInLoop = Bar->View()->Selected() ? Bar->View()->Selected()->Item() : nullptr;
+        MouseAt(WM_LBUTTONUP, P, GetCapture());
+        return true;
+    }});
+    SetCursorPos(P.x, P.y);
+    const TPoint C = Bar->ScreenToClient(P);
+    SendMessageW(Bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(C.x, C.y));
+    EXPECT_EQ(SelectedInLoop, Plain);
+    EXPECT_TRUE(PumpUntil([&] { return Clicks == 1; }));
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+TEST(ToolbarMessages, TheViewFollowsTheColourAndTheHints) {
+    TTBCustomToolbar Bar(nullptr);
+    Bar.SetColor(clRed);
+    EXPECT_EQ(Bar.View()->BackgroundColor(), clRed);
+    Bar.SetShowHint(true);
+    EXPECT_TRUE(Bar.View()->Style().Contains(vsAlwaysShowHints));
+    Bar.SetShowHint(false);
+    EXPECT_FALSE(Bar.View()->Style().Contains(vsAlwaysShowHints));
+}
+
+// A change of the non-client metrics, which hold the menu font, renews the
+// shared menu font; other settings leave it.
+TEST(ToolbarMessages, NonClientMetricsRenewTheMenuFont) {
+    TDockForm F;
+    auto* Bar = new TTBCustomToolbar(F.Form.get());
+    Bar->SetCurrentDock(F.Dock);
+    const int32_t SystemSize = SharedMenuFont()->Size();
+    TFinally Restore([] { RefreshSharedMenuFont(); });
+    SharedMenuFont()->SetSize(SystemSize + 7);
+    SendMessageW(F.Form->Handle(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_EQ(SharedMenuFont()->Size(), SystemSize + 7);
+    SendMessageW(F.Form->Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    EXPECT_EQ(SharedMenuFont()->Size(), SystemSize);
+}
+
+// While the program idles, the items of a shown toolbar follow their actions.
+TEST(ToolbarMessages, IdleUpdatesTheItemsActions) {
+    std::unique_ptr<TForm> Form(new TForm(Application));
+    Form->SetBounds(0, 0, 200, 100);
+    auto* Bar = new TTBCustomToolbar(Form.get());
+    Bar->SetParent(Form.get());
+    auto* Action = new TAction(Form.get());
+    int Updates = 0;
+    Action->OnUpdate = [&](TObject*) { ++Updates; };
+    auto* Item = new TTBCustomItem(Form.get());
+    Item->SetAction(Action);
+    Bar->Items()->Add(Item);
+    Form->Show();
+    const auto Idle = [&] {
+        Updates = 0;
+        const UINT_PTR Timer = SetTimer(nullptr, 0, 10, nullptr);
+        for (int I = 0; I < 100 && Updates == 0; ++I) Application->HandleMessage();
+        KillTimer(nullptr, Timer);
+        return Updates;
+    };
+    EXPECT_GT(Idle(), 0);
+    Bar->SetUpdateActions(false);
+    EXPECT_EQ(Idle(), 0);
 }
 
 // ---- Construction and the tab order --------------------------------------------------------
