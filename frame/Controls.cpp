@@ -1216,6 +1216,21 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
     return true;
 }
 
+namespace {
+
+// Message, as Msg, to the form that holds Control; true when the form
+// answered non-zero (the answer goes to Message.Result).
+bool PerformOnForm(TWinControl* Control, UINT Msg, TMessage& Message) {
+    TWinControl* Form = nullptr;
+    for (TWinControl* Up = Control; Up; Up = Up->Parent())
+        if (dynamic_cast<TCustomForm*>(Up)) Form = Up;
+    if (!Form) return false;
+    Message.Result = Form->Perform(Msg, Message.WParam, Message.LParam);
+    return Message.Result != 0;
+}
+
+}  // namespace
+
 void TWinControl::WMKey(TMessage& Message) {
     const bool KeyDown = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN;
     if (KeyDown && IsAppKeyDown(Message)) return;
@@ -1237,14 +1252,7 @@ bool TWinControl::IsAppKeyDown(TMessage& Message) {
     return Message.Result != 0;
 }
 
-bool TWinControl::IsDialogChar(TMessage& Message) {
-    TWinControl* Form = nullptr;
-    for (TWinControl* Control = this; Control; Control = Control->FParent)
-        if (dynamic_cast<TCustomForm*>(Control)) Form = Control;
-    if (!Form) return false;
-    Message.Result = Form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam);
-    return Message.Result != 0;
-}
+bool TWinControl::IsDialogChar(TMessage& Message) { return PerformOnForm(this, CM_DIALOGCHAR, Message); }
 
 bool TWinControl::IsDialogKey(TMessage& Message) {
     UINT Wanted;
@@ -1268,12 +1276,7 @@ bool TWinControl::IsDialogKey(TMessage& Message) {
         return false;
     }
     if (Perform(WM_GETDLGCODE, 0, 0) & Wanted) return false;
-    TWinControl* Form = nullptr;
-    for (TWinControl* Control = this; Control; Control = Control->FParent)
-        if (dynamic_cast<TCustomForm*>(Control)) Form = Control;
-    if (!Form) return false;
-    Message.Result = Form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam);
-    return Message.Result != 0;
+    return PerformOnForm(this, CM_DIALOGKEY, Message);
 }
 
 // The message loop translated the key before the window saw it: the
