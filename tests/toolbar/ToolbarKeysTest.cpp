@@ -90,7 +90,7 @@ struct TSysKeyCase {
     wchar_t Key;
     LRESULT Handled;
     int LoopSelects;  // the index of the item the loop selects; -1 for no loop
-    int Clicks;       // File clicked at once
+    int Clicks;       // File clicked at once (1) or not (0)
     int Beeps;
 };
 
@@ -115,7 +115,7 @@ TEST_P(MenuBarKeys, AltAndAltLetter) {
     EXPECT_EQ(Handled, C.Handled);
     EXPECT_EQ(LoopSelected, C.LoopSelects < 0 ? nullptr : Item(C.LoopSelects));
     PumpUntil([&] { return static_cast<int>(Clicked.size()) >= C.Clicks && C.Clicks > 0; }, 500);
-    EXPECT_EQ(static_cast<int>(Clicked.size()), C.Clicks);
+    EXPECT_EQ(Clicked, C.Clicks ? std::vector<TTBCustomItem*>{Item(0)} : std::vector<TTBCustomItem*>{});
     EXPECT_EQ(Beeps, C.Beeps);
     EXPECT_FALSE(Bar->View()->State().Contains(vsModal));
 }
@@ -141,7 +141,7 @@ struct TDialogCharCase {
     bool MenuBar;
     wchar_t Key;
     LRESULT Handled;
-    int Clicks;
+    int Clicks;  // File clicked (1) or not (0)
 };
 
 const TDialogCharCase DialogCharCases[] = {
@@ -160,10 +160,7 @@ TEST_P(DialogChars, OpenTheOnlyItemWithTheAccelerator) {
     EXPECT_EQ(Handled, C.Handled);
     EXPECT_EQ(LoopSelected, nullptr);
     PumpUntil([&] { return static_cast<int>(Clicked.size()) >= C.Clicks && C.Clicks > 0; }, 500);
-    EXPECT_EQ(static_cast<int>(Clicked.size()), C.Clicks);
-    if (C.Clicks) {
-        EXPECT_EQ(Clicked.front(), Item(0));
-    }
+    EXPECT_EQ(Clicked, C.Clicks ? std::vector<TTBCustomItem*>{Item(0)} : std::vector<TTBCustomItem*>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Chars, DialogChars, testing::ValuesIn(DialogCharCases));
