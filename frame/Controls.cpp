@@ -490,6 +490,10 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
               MulDiv(FTop + FHeight, M, D) - MulDiv(FTop, M, D));
 }
 
+void TControl::InitiateAction() {
+    if (FActionLink) FActionLink->Update();
+}
+
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
@@ -854,6 +858,7 @@ void TWinControl::InsertControl(TControl* AControl) {
         AControl->Perform(Msg, 0, 0);
     if (!IsWindowed(AControl)) AControl->Invalidate();
     Realign();
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -863,6 +868,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
     if (FMouseControl == AControl) FMouseControl = nullptr;
     AControl->FParent = nullptr;
     Realign();
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -1214,7 +1220,24 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
     return true;
 }
 
+namespace {
+
+// Message, as Msg, to the form that holds Control; true when the form
+// answered non-zero (the answer goes to Message.Result).
+bool PerformOnForm(TWinControl* Control, UINT Msg, TMessage& Message) {
+    TWinControl* Form = nullptr;
+    for (TWinControl* Up = Control; Up; Up = Up->Parent())
+        if (dynamic_cast<TCustomForm*>(Up)) Form = Up;
+    if (!Form) return false;
+    Message.Result = Form->Perform(Msg, Message.WParam, Message.LParam);
+    return Message.Result != 0;
+}
+
+}  // namespace
+
 void TWinControl::WMKey(TMessage& Message) {
+    const bool KeyDown = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN;
+    if (KeyDown && IsAppKeyDown(Message)) return;
     if (Message.Msg == WM_KEYDOWN && IsDialogKey(Message)) {
         DropDialogChar(Message.WParam);
         return;
@@ -1222,8 +1245,18 @@ void TWinControl::WMKey(TMessage& Message) {
     TWinControl* Top = this;
     while (Top->FParent) Top = Top->FParent;
     if (Top != this && Top->KeyPreview() && Top->DoKey(Message)) return;
-    if (!DoKey(Message)) DefaultHandler(Message);
+    if (DoKey(Message)) return;
+    if (Message.Msg == WM_CHAR && !(Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) && IsDialogChar(Message)) return;
+    DefaultHandler(Message);
 }
+
+bool TWinControl::IsAppKeyDown(TMessage& Message) {
+    if (ComponentState().Contains(csDesigning)) return false;
+    Message.Result = SendMessageW(Application->Handle(), CM_APPKEYDOWN, Message.WParam, Message.LParam);
+    return Message.Result != 0;
+}
+
+bool TWinControl::IsDialogChar(TMessage& Message) { return PerformOnForm(this, CM_DIALOGCHAR, Message); }
 
 bool TWinControl::IsDialogKey(TMessage& Message) {
     UINT Wanted;
@@ -1247,12 +1280,7 @@ bool TWinControl::IsDialogKey(TMessage& Message) {
         return false;
     }
     if (Perform(WM_GETDLGCODE, 0, 0) & Wanted) return false;
-    TWinControl* Form = nullptr;
-    for (TWinControl* Control = this; Control; Control = Control->FParent)
-        if (dynamic_cast<TCustomForm*>(Control)) Form = Control;
-    if (!Form) return false;
-    Message.Result = Form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam);
-    return Message.Result != 0;
+    return PerformOnForm(this, CM_DIALOGKEY, Message);
 }
 
 // The message loop translated the key before the window saw it: the
@@ -1363,7 +1391,15 @@ void TWinControl::Dispatch(TMessage& Message) {
         ShowWindow(FHandle, !Message.WParam ? SW_HIDE : FParent ? SW_SHOWNA : SW_SHOW);
         return;
     case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
         Broadcast(Message);
+        return;
+    case WM_SYSCHAR:
+        if (!IsDialogChar(Message)) DefaultHandler(Message);
+        return;
+    case CM_WININICHANGE:
+        for (TControl* Control : std::vector<TControl*>(FControls))
+            Control->Perform(CM_WININICHANGE, Message.WParam, Message.LParam);
         return;
     case CM_ENABLEDCHANGED:
         if (FHandle) EnableWindow(FHandle, Enabled());

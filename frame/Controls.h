@@ -29,6 +29,12 @@ constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// Sent to the application's window, where its main-window hooks see it: a
+// key down no shortcut of the control's own took (WParam: the key, LParam:
+// the key data), and a form's SC_KEYMENU system command (LParam: the
+// TMessage of WM_SYSCOMMAND). A non-zero answer means a hook handled it.
+constexpr UINT CM_APPKEYDOWN = CM_BASE + 22;
+constexpr UINT CM_APPSYSCOMMAND = CM_BASE + 23;
 // Broadcast to a button's siblings when it goes down in its group (WParam:
 // the group, LParam: the button).
 constexpr UINT CM_BUTTONPRESSED = CM_BASE + 24;
@@ -40,10 +46,19 @@ constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
+// A system setting changed: a form's WM_SETTINGCHANGE, passed to every
+// control inside it with the same parameters.
+constexpr UINT CM_WININICHANGE = CM_BASE + 37;
+// Sent to a windowed control after a child control left it (WParam: the
+// child, LParam: 0, not inserting).
+constexpr UINT CM_CONTROLLISTCHANGE = CM_BASE + 44;
 // A drag of a control, to the window under the mouse (WParam: the
 // TDragMessage, LParam: the TDragRec).
 constexpr UINT CM_DRAG = CM_BASE + 47;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
+// Sent to a windowed control after a child control joined it (WParam: the
+// child, LParam: 1, inserting).
+constexpr UINT CM_CONTROLCHANGE = CM_BASE + 54;
 // A control tells its own handlers that its value changed (LParam: the control).
 constexpr UINT CM_CHANGED = CM_BASE + 55;
 // The control's border style changed.
@@ -430,6 +445,9 @@ public:
 
     TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
     void SetAction(TBasicAction* Value);
+    // Brings the control up to date with its action; controls with
+    // csActionClient are asked while the application idles.
+    virtual void InitiateAction();
 
     // Sends the message straight to WndProc.
     LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -609,7 +627,7 @@ public:
     void SetTabOrder(int Value);
     // Appends the windowed controls inside this one in the order Tab goes
     // through them, each before those inside it.
-    void GetTabOrderList(std::vector<TWinControl*>& List) const;
+    virtual void GetTabOrderList(std::vector<TWinControl*>& List) const;
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value);
     bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
@@ -711,6 +729,12 @@ private:
     void WMKey(TMessage& Message);
     // Takes the character of a dialog key the form took out of the queue.
     void DropDialogChar(WPARAM Key);
+    // Offers a character (WM_CHAR the control does not want, or WM_SYSCHAR)
+    // to its form as CM_DIALOGCHAR; true when a control took it.
+    bool IsDialogChar(TMessage& Message);
+    // Offers a key down to the application's main-window hooks as
+    // CM_APPKEYDOWN; true when one handled it.
+    bool IsAppKeyDown(TMessage& Message);
     // Hands a notification of a child control of ours back to it (CN_...).
     bool ReflectNotification(TMessage& Message);
     // Runs the key event of Message; true when a handler ate the key.

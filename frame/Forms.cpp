@@ -192,6 +192,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
         CMDialogKey(Message);
         return;
     case WM_SYSCOMMAND:
+        // Alt and Alt+letter: the menu bars of the program have their say.
+        if ((Message.WParam & 0xFFF0) == SC_KEYMENU && !GetCapture() &&
+            SendMessageW(Application->Handle(), CM_APPSYSCOMMAND, 0, reinterpret_cast<LPARAM>(&Message)) != 0)
+            return;
         if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
             Application->Minimize();
             return;
@@ -200,6 +204,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_QUERYENDSESSION:
         WMQueryEndSession(Message);
         return;
+    case WM_SETTINGCHANGE:
+        Perform(CM_WININICHANGE, Message.WParam, Message.LParam);
+        break;
     case WM_ENDSESSION:
         WMEndSession(Message);
         return;
@@ -428,6 +435,13 @@ TApplication::~TApplication() {
     if (FHandle) DeallocateHWnd(FHandle);
 }
 
+void TApplication::HookMainWindow(TWindowHook Hook) { FWindowHooks.push_back(Hook); }
+
+void TApplication::UnhookMainWindow(TWindowHook Hook) {
+    const auto Found = std::find(FWindowHooks.rbegin(), FWindowHooks.rend(), Hook);
+    if (Found != FWindowHooks.rend()) FWindowHooks.erase(std::next(Found).base());
+}
+
 HWND TApplication::Handle() {
     if (!FHandle) FHandle = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
     return FHandle;
@@ -547,12 +561,32 @@ void TApplication::Idle() {
     bool Done = true;
     try {
         MouseIdle();
+        UpdateActions();
         if (OnIdle) OnIdle(this, Done);
         if (CheckSynchronize()) Done = false;
     } catch (...) {
         HandleException(this);
     }
     if (Done && !FTerminated) WaitMessage();
+}
+
+namespace {
+
+void InitiateActionsInside(TWinControl* Parent) {
+    for (int I = 0; I < Parent->ControlCount(); ++I) {
+        TControl* Control = Parent->Controls(I);
+        if (!Control->Visible()) continue;
+        if (Control->ControlStyle().Contains(csActionClient)) Control->InitiateAction();
+        if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) InitiateActionsInside(Windowed);
+    }
+}
+
+}  // namespace
+
+void TApplication::UpdateActions() {
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TCustomForm*>(Components(I)); Form && Form->Visible())
+            InitiateActionsInside(Form);
 }
 
 void TApplication::HandleException(TObject* Sender) {

@@ -244,6 +244,10 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
 };
 
+// A procedure that sees the messages of the application's window before
+// it does; true when it handled the message.
+using TWindowHook = bool (*)(TMessage& Message);
+
 // The program: owns the forms made by CreateForm and runs the message loop.
 class TApplication : public TComponent {
 public:
@@ -283,6 +287,11 @@ public:
     // (as its window's IsHintMsg says), when the program is deactivated and
     // after its hide pause.
     void CancelHint();
+    // The hooks of the application's window, which sees what concerns the
+    // whole program (CM_APPKEYDOWN, CM_APPSYSCOMMAND); the last hooked is
+    // asked first.
+    void HookMainWindow(TWindowHook Hook);
+    void UnhookMainWindow(TWindowHook Hook);
     // Asks OnHelp for the help topic Context; false when nobody showed it.
     bool HelpContext(int32_t Context);
     // The full path of the program's executable file.
@@ -355,6 +364,8 @@ private:
     void HintMessageTaken(const MSG& Msg);
     // At rest: Hint follows the control under the mouse.
     void MouseIdle();
+    // At rest: the shown forms' controls with csActionClient follow their actions.
+    void UpdateActions();
     // The method of the application's window (Handle).
     void WndProc(TMessage& Message);
 
@@ -375,6 +386,7 @@ private:
     THintTimerKind FHintTimerKind = htHintShow;
     HHOOK FHintHook = nullptr;
     HWND FHandle = nullptr;
+    std::vector<TWindowHook> FWindowHooks;
 };
 
 extern TApplication* Application;

@@ -164,6 +164,8 @@ void TApplication::StopHintTimer() {
 // The application's window runs the hint timers and hears the program lose
 // the activation.
 void TApplication::WndProc(TMessage& Message) {
+    for (size_t I = FWindowHooks.size(); I-- > 0;)
+        if (FWindowHooks[I](Message)) return;
     switch (Message.Msg) {
     case WM_TIMER:
         if (Message.WParam == HintMouseTimerId) {

@@ -4,15 +4,25 @@
 // items can take.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "toolbar/Dock.h"
+#include "toolbar/Hook.h"
 #include "toolbar/Item.h"
 
 class TTBCustomToolbar;
 
 enum TTBChevronPriorityForNewItems { tbcpHighest, tbcpLowest };
+
+// Asked first whether a key message (WParam: the key, LParam: the key data)
+// is a shortcut of the toolbar; setting Handled answers yes.
+using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
+
+// The sound of Alt plus a letter no item of a menu bar answers; tests
+// replace it to hear it.
+extern std::function<void(UINT Type)> ToolbarMessageBeep;
 
 // The item at the end of a shrunk toolbar whose popup lists the toolbar's
 // own items; the view shows there only the ones it had to hide.
@@ -90,6 +100,7 @@ class TTBCustomToolbar : public TTBCustomDockableWindow, public ITBItems {
 public:
     explicit TTBCustomToolbar(TComponent* AOwner);
     ~TTBCustomToolbar() override;
+    void Loaded() override;
 
     TTBCustomItem* GetRootItem() override { return FItem; }
     TTBRootItem* Items() const { return FItem; }
@@ -110,6 +121,28 @@ public:
     void SetSystemFont(bool Value);
     bool UpdateActions() const { return FUpdateActions; }
     void SetUpdateActions(bool Value) { FUpdateActions = Value; }
+    // A menu bar: full size, wrapping, no close button, opened by Alt and
+    // Alt+letter, and answering its form's shortcuts.
+    bool MenuBar() const { return FMenuBar; }
+    void SetMenuBar(bool Value);
+    // The items answer the shortcuts of the toolbar's form.
+    bool ProcessShortCuts() const { return FProcessShortCuts; }
+    void SetProcessShortCuts(bool Value);
+
+    // ---- Keys and controls
+    // Selects an item from the keyboard and runs the modal loop: Key 0 the
+    // first selectable item, else the item whose accelerator Key is (run at
+    // once when it is the only one). False when nothing opened.
+    bool KeyboardOpen(Char Key, bool RequirePrimaryAccel);
+    // OnShortCut, then the items' shortcuts, for a key message.
+    bool IsShortCut(TMessage& Message);
+    // Wraps every child control that has no control item yet.
+    void CreateWrappersForAllControls();
+    void InitiateAction() override;
+    // Leaves out the controls of items hidden off the toolbar's edge.
+    void GetTabOrderList(std::vector<TWinControl*>& List) const override;
+
+    TShortCutEvent OnShortCut;
 
     // ---- Sizing
     // The view's orientation, chevron and wrap offset for where the toolbar is.
@@ -131,6 +164,15 @@ protected:
     friend class TTBToolbarView;
     friend class TTBChevronItem;
 
+    // A descendant that answers ChevronItemClassOf, RootItemClassOf or
+    // ViewClassOf itself constructs its base with TDeferParts and calls
+    // CreateParts in its own constructor, where its overrides are reached.
+    struct TDeferParts {};
+    TTBCustomToolbar(TComponent* AOwner, TDeferParts);
+    // Makes the root item, the chevron item and the view, and gives the
+    // toolbar its colours and first size.
+    void CreateParts();
+
     virtual TTBChevronItem* ChevronItemClassOf();
     virtual TTBRootItem* RootItemClassOf();
     virtual TTBToolbarView* ViewClassOf();
@@ -146,6 +188,10 @@ protected:
 
     void AlignControls(TRect& Rect) override;
     void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void PointTakesClick(const TPoint& P, bool& Result) override;
 
     TPoint FBaseSize{0, 0};
     int32_t FDisableAlignArrange = 0;
@@ -157,6 +203,34 @@ protected:
     TTBCustomItem* FMDISystemMenuItem = nullptr;
 
 private:
+    // ---- Control items
+    TTBControlItem* InsertControlWrapper(int32_t Index, TControl* Control);
+    TTBControlItem* FindControlWrapper(TControl* Control) const;
+    void CMControlChange(TMessage& Message);
+    void CMControlListChange(TMessage& Message);
+
+    // ---- Keys
+    void UpdateMainWindowHook();
+    void InstallMainWindowHook();
+    void UninstallMainWindowHook();
+    static bool MainWindowHookProc(TMessage& Message);
+    static bool ProcessShortCutsOfForm(TCustomForm* Form, TMessage& Message);
+    static bool SendKeyMenuToMenuBars(TWinControl* Control, const TMessage& SysCommand);
+    static void MDISysCharRedirect(THookProcCode Code, HWND Wnd, WPARAM WParam, LPARAM LParam);
+    void WMSysCommand(TMessage& Message);
+    void CMDialogKey(TMessage& Message);
+    void CMDialogChar(TMessage& Message);
+
+    // ---- The mouse
+    // Marks the item under the client point P; true when it takes a press
+    // itself rather than letting it reach the dragging of the toolbar.
+    bool SelectClickableAt(const TPoint& P);
+    // No item stays hot, unless the toolbar holds the mouse.
+    void ClearHotItem();
+    void WMSetCursor(TMessage& Message);
+
+    void CMWinIniChange(TMessage& Message);
+
     TTBChevronItem* FChevronItem = nullptr;
     bool FChevronMoveItems = true;
     TTBChevronPriorityForNewItems FChevronPriorityForNewItems = tbcpHighest;
@@ -164,6 +238,11 @@ private:
     bool FSystemFont = true;
     bool FUpdateActions = true;
     TTBToolbarView* FView = nullptr;
+    bool FMenuBar = false;
+    bool FProcessShortCuts = false;
+    bool FMainWindowHookInstalled = false;
+    // A press runs the modal loop, which takes the mouse from the window.
+    bool FIgnoreMouseLeave = false;
 };
 
 // The view orientation of a dock kind.

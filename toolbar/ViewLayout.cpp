@@ -308,14 +308,17 @@ int32_t TTBViewLayout::LowestPriorityCandidate() const {
     return -1;
 }
 
+// The chevron ends where the toolbar was cut off (ChevronOffset), right
+// after the room the items kept, so that it stays inside the toolbar.
 void TTBViewLayout::PlaceChevron() {
     if (FNewPositions) FChevron->SetEnabled(FNonControlOffEdge);
     TTBLayoutEntry& E = FEntries.back();
     E.Show = true;
+    const int32_t Start = FChevronOffset - FChevronSize;
     if (FVertical)
-        E.R = Bounds(0, IntegerMax(FChevronOffset, FContentSize.y), FContentSize.x, FChevronSize);
+        E.R = Bounds(0, IntegerMax(Start, FContentSize.y), FContentSize.x, FChevronSize);
     else
-        E.R = Bounds(IntegerMax(FChevronOffset, FContentSize.x), 0, FChevronSize, FContentSize.y);
+        E.R = Bounds(IntegerMax(Start, FContentSize.x), 0, FChevronSize, FContentSize.y);
 }
 
 // ---- Placing and wrapping ----------------------------------------------------------------

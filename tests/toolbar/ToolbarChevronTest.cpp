@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "tests/support/Gui.h"
 #include "tests/toolbar/DockFixtures.h"
 #include "tests/toolbar/MenuItems.h"
 #include "tests/toolbar/MenuScript.h"
@@ -135,5 +136,39 @@ TEST_P(ChevronGlyph, DoubleArrowInTheStateColour) {
 
 INSTANTIATE_TEST_SUITE_P(States, ChevronGlyph, ::testing::ValuesIn(GlyphCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The toolbar printed whole (WM_PRINT): the glyph sits in the chevron's
+// viewer, in the colour of its state.
+class PrintedChevron : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrintedChevron, GlyphAtTheChevronsPlace) {
+    const bool Enabled = GetParam();
+    TChevronForm F;
+    F.Narrow(70);
+    TTBItemViewer* Chevron = F.Chevron();
+    ASSERT_TRUE(Chevron->Show());
+    F.Bar->ChevronItem()->SetEnabled(Enabled);
+    const TRect Client = F.Bar->ClientRect();
+    TBitmap Bitmap;
+    Bitmap.SetSize(Client.right, Client.bottom);
+    SendMessageW(F.Bar->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Bitmap.Canvas()->Handle()),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+    const TRect R = Chevron->BoundsRect();
+    const TPoint P{R.left + 2, R.top + 4};
+    // The chevron ends at the end of the shrunk toolbar.
+    EXPECT_EQ(R.right, Client.right);
+    ASSERT_LE(R.bottom, Client.bottom);
+    const TColor Ink = SysColor(Enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+    EXPECT_EQ(PixelColor(Bitmap, P.x, P.y), Ink);
+    EXPECT_EQ(PixelColor(Bitmap, P.x + 4, P.y), Ink);
+    EXPECT_NE(PixelColor(Bitmap, P.x + 2, P.y), Ink);
+    EXPECT_EQ(PixelColor(Bitmap, P.x + 2, P.y + 2), Ink);
+    if (!Enabled) {
+        EXPECT_EQ(PixelColor(Bitmap, P.x, P.y + 5), SysColor(COLOR_BTNHIGHLIGHT));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PrintedChevron, ::testing::Bool(),
+                         [](const auto& Info) { return std::string(Info.param ? "Enabled" : "Disabled"); });
 
 }  // namespace

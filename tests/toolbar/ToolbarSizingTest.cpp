@@ -7,7 +7,9 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/Gui.h"
 #include "tests/toolbar/DockFixtures.h"
+#include "tests/toolbar/DragScript.h"
 #include "tests/toolbar/MenuItems.h"
 #include "toolbar/Toolbar.h"
 
@@ -296,6 +298,46 @@ TEST(ToolbarSizeLoop, DraggingTheRightEdgeSetsAndClearsTheFloatingWidth) {
     EXPECT_EQ(Bar->FloatingWidth(), 0);
     Bar->SizeLoopEnded();
     EXPECT_EQ(Bar->SizeData(), nullptr);
+}
+
+// The user drags the right edge of a floating toolbar inwards past the
+// dead zone: the sizing loop leaves the window at the two-row size, and the
+// width it stands for is saved as "FloatRightX".
+TEST(ToolbarSizeLoop, TheUsersDragSnapsToTwoRowsAndIsSaved) {
+    if (!CursorFollows()) GTEST_SKIP() << "SetCursorPos did not move the cursor";
+    TToolbarForm F;
+    TSizingToolbar* Bar = F.Bar;
+    Bar->SetCurrentDock(F.Dock);
+    Bar->SetFloating(true);
+    Bar->SetFloatingPosition({400, 300});
+    PumpUntil([] { return false; }, 50);
+    TControl* Window = Bar->FloatParent();
+    const TRect Start = ScreenRectOf(static_cast<TWinControl*>(Window));
+    const TPoint From{Start.right - 2, (Start.top + Start.bottom) / 2};
+    SetCursorPos(From.x, From.y);
+    TToolbarSizeData Seen;
+    TMenuScript Script({[&] {
+                            Seen = *Bar->SizeData();
+                            MouseAt(WM_MOUSEMOVE, {From.x - Seen.DistanceToSmallerSize - 1, From.y}, GetCapture());
+                            return true;
+                        },
+                        Release()},
+                       VK_ESCAPE);
+    Bar->BeginSizing(twshRight);
+    ASSERT_TRUE(Script.Finished());
+    ASSERT_EQ(Seen.NewSizes.size(), 3u);
+    EXPECT_EQ(Window->Width(), Seen.NewSizes[1].x);
+    EXPECT_EQ(Window->Height(), Seen.NewSizes[1].y);
+    EXPECT_EQ(Bar->FloatingWidth(), Seen.NewSizes[1].x - 2 * Seen.NCXDiff);
+    EXPECT_EQ(Bar->SizeData(), nullptr);
+
+    std::map<std::wstring, int32_t> Saved;
+    TTBWritePositionData Write;
+    Write.WriteIntProc = [&](const String& Name, const String& Value, int32_t Data, void*) {
+        Saved[Name + L"." + Value] = Data;
+    };
+    Bar->WritePositionData(Write);
+    EXPECT_EQ(Saved[L"Bar.FloatRightX"], Bar->FloatingWidth());
 }
 
 // ---- Saved positions -----------------------------------------------------------------------

@@ -149,12 +149,12 @@ const TLayoutCase LayoutCases[] = {
      .Content = {120, 20}},
     {.Name = "ChevronHidesTheLastItemThenTheTrailingSeparator",
      .Items = "30x20 30x20 | 30x20",
-     .Expected = "0,0,30,20 | 30,0,60,20 | - | off | 80,0,92,20",
+     .Expected = "0,0,30,20 | 30,0,60,20 | - | off | 68,0,80,20",
      .Content = {60, 20},
      .ChevronOffset = 80},
     {.Name = "ChevronRemovesATrailingSeparatorBeforeAnItem",
      .Items = "30x20 30x20 | 30x20",
-     .Expected = "0,0,30,20 | 30,0,60,20 | - | off | 72,0,84,20",
+     .Expected = "0,0,30,20 | 30,0,60,20 | - | off | 60,0,72,20",
      .Content = {60, 20},
      .ChevronOffset = 72},
     {.Name = "ChevronKeepsOneItem",
@@ -164,13 +164,13 @@ const TLayoutCase LayoutCases[] = {
      .ChevronOffset = 20},
     {.Name = "ChevronHidesInPriorityOrder",
      .Items = "30x20 30x20 | 30x20p",
-     .Expected = "0,0,30,20 | off | 30,0,36,20 | 36,0,66,20 | 80,0,92,20",
+     .Expected = "0,0,30,20 | off | 30,0,36,20 | 36,0,66,20 | 68,0,80,20",
      .Content = {66, 20},
      .ChevronOffset = 80,
      .UsePriorityList = true},
     {.Name = "ChevronDropsASeparatorLeftBesideAnother",
      .Items = "30x20 | 30x20 | 30x20p",
-     .Expected = "0,0,30,20 | 30,0,36,20 | off | - | 36,0,66,20 | 90,0,102,20",
+     .Expected = "0,0,30,20 | 30,0,36,20 | off | - | 36,0,66,20 | 78,0,90,20",
      .Content = {66, 20},
      .ChevronOffset = 90,
      .UsePriorityList = true},
@@ -246,7 +246,7 @@ TEST(ViewLayout, ChevronIsDisabledWhenOnlyControlsWentOffTheEdge) {
     View.SetChevronOffset(50);
     View.SetChevronSize(12);
     View.UpdatePositions();
-    EXPECT_EQ(Placement(View), "0,0,30,20 | off | off | 50,0,62,20");
+    EXPECT_EQ(Placement(View), "0,0,30,20 | off | off | 38,0,50,20");
     EXPECT_FALSE(Chevron.Enabled());
     auto* Hidden = static_cast<TTBControlItem*>(Root.Items(2))->Control();
     EXPECT_EQ(Hidden->Left(), 200) << "moved out of sight";
@@ -266,7 +266,7 @@ TEST(ViewLayout, ChevronHidesAControlOfAViewWithoutAWindow) {
     View.SetChevronOffset(50);
     View.SetChevronSize(12);
     View.UpdatePositions();
-    EXPECT_EQ(Placement(View), "0,0,30,20 | off | 50,0,62,20");
+    EXPECT_EQ(Placement(View), "0,0,30,20 | off | 38,0,50,20");
     EXPECT_EQ(Hosted->Left(), 5) << "no window to move it out of";
     EXPECT_EQ(Hosted->Top(), 6) << "no window to move it out of";
 }
