@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <cstdio>
 #include <cstring>
@@ -919,6 +920,26 @@ bool TStringList::Find(const String& S, int32_t& Index) const {
     }
     Index = L;
     return Found;
+}
+
+void TStringList::AddSortedObjects(std::vector<std::pair<String, TObject*>>& Items) {
+    if (!FSorted || FDuplicates != dupAccept) {
+        for (auto& [S, Object] : Items) TStringList::AddObject(S, Object);
+    } else if (!Items.empty()) {
+        Changing();
+        std::vector<TStringItem> Merged;
+        Merged.reserve(FList.size() + Items.size());
+        auto Old = FList.begin();
+        for (auto& [S, Object] : Items) {
+            // AddObject puts a string before those equal to it.
+            for (; Old != FList.end() && CompareStrings(Old->FString, S) < 0; ++Old) Merged.push_back(std::move(*Old));
+            Merged.push_back({std::move(S), Object});
+        }
+        std::move(Old, FList.end(), std::back_inserter(Merged));
+        FList = std::move(Merged);
+        Changed();
+    }
+    Items.clear();
 }
 
 void TStringList::Sort() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "SysUtils.h"
@@ -436,6 +437,11 @@ public:
     // Binary search of a sorted list: true when found; Index is where S is
     // (its first occurrence) or would be inserted.
     bool Find(const String& S, int32_t& Index) const;
+    // Adds many strings with their objects in one pass, each where AddObject
+    // would put it: on a sorted list that accepts duplicates Items must be
+    // sorted by the list's comparison, no two of them equal; other lists
+    // take them one by one. Items is left empty.
+    void AddSortedObjects(std::vector<std::pair<String, TObject*>>& Items);
     void Sort();
     void CustomSort(const TStringListSortCompare& Compare);
 
