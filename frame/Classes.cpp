@@ -640,19 +640,6 @@ void TFileStream::SetSize(int64_t NewSize) {
 
 namespace {
 
-// BeginUpdate .. EndUpdate around a block, also when it throws.
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
-    // EndUpdate may fire OnChange, whose handler may throw.
-    ~TUpdateGuard() noexcept(false) { FStrings.EndUpdate(); }
-    TUpdateGuard(const TUpdateGuard&) = delete;
-    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-    TStrings& FStrings;
-};
-
 constexpr char UTF8Bom[] = "\xEF\xBB\xBF";
 
 // UTF-16 code units as String holds them: unchanged where Char has 16 bits;

@@ -419,6 +419,19 @@ private:
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
+// BeginUpdate .. EndUpdate around a block, also when it throws.
+class TUpdateGuard {
+public:
+    explicit TUpdateGuard(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
+    // EndUpdate may fire OnChange, whose handler may throw.
+    ~TUpdateGuard() noexcept(false) { FStrings.EndUpdate(); }
+    TUpdateGuard(const TUpdateGuard&) = delete;
+    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+private:
+    TStrings& FStrings;
+};
+
 class TStringList;
 using TStringListSortCompare = std::function<int32_t(TStringList* List, int32_t Index1, int32_t Index2)>;
 

@@ -43,19 +43,6 @@ private:
     T*& FField;
 };
 
-// The entries a sheet makes join the style list in one merge, however the
-// parse ends.
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TStrings& AList) : FList(AList) { FList.BeginUpdate(); }
-    ~TUpdateScope() { FList.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-    TStrings& FList;
-};
-
 }  // namespace
 
 // ---- Style sheets ---------------------------------------------------------------------
@@ -65,7 +52,9 @@ void THtmlStyleTagParser::DoStyle(TStyleList* AStyles, Char& C, TBuffer* ADoc, c
     if (!AMedia.empty() && !MediaMatches(ReadMediaQueries(AMedia), OnMatchMediaQuery, this)) return;
     const TScopedField<TBuffer> DocInUse(Doc, ADoc);
     const TScopedField<TStyleList> StylesInUse(Styles, AStyles);
-    const TUpdateScope Update(*AStyles);
+    // The entries the sheet makes join the list in one merge, however the
+    // parse ends.
+    const TUpdateGuard Update(*AStyles);
     LinkPath = APath;
     SkipOpeningMarker();
     ReadRules(FromLink);
