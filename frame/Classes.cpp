@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <cstdio>
 #include <cstring>
@@ -639,19 +640,6 @@ void TFileStream::SetSize(int64_t NewSize) {
 
 namespace {
 
-// BeginUpdate .. EndUpdate around a block, also when it throws.
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
-    // EndUpdate may fire OnChange, whose handler may throw.
-    ~TUpdateGuard() noexcept(false) { FStrings.EndUpdate(); }
-    TUpdateGuard(const TUpdateGuard&) = delete;
-    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-    TStrings& FStrings;
-};
-
 constexpr char UTF8Bom[] = "\xEF\xBB\xBF";
 
 // UTF-16 code units as String holds them: unchanged where Char has 16 bits;
@@ -919,6 +907,26 @@ bool TStringList::Find(const String& S, int32_t& Index) const {
     }
     Index = L;
     return Found;
+}
+
+void TStringList::AddSortedObjects(std::vector<std::pair<String, TObject*>>& Items) {
+    if (!FSorted || FDuplicates != dupAccept) {
+        for (auto& [S, Object] : Items) TStringList::AddObject(S, Object);
+    } else if (!Items.empty()) {
+        Changing();
+        std::vector<TStringItem> Merged;
+        Merged.reserve(FList.size() + Items.size());
+        auto Old = FList.begin();
+        for (auto& [S, Object] : Items) {
+            // AddObject puts a string before those equal to it.
+            for (; Old != FList.end() && CompareStrings(Old->FString, S) < 0; ++Old) Merged.push_back(std::move(*Old));
+            Merged.push_back({std::move(S), Object});
+        }
+        std::move(Old, FList.end(), std::back_inserter(Merged));
+        FList = std::move(Merged);
+        Changed();
+    }
+    Items.clear();
 }
 
 void TStringList::Sort() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "SysUtils.h"
@@ -418,6 +419,19 @@ private:
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
+// BeginUpdate .. EndUpdate around a block, also when it throws.
+class TUpdateGuard {
+public:
+    explicit TUpdateGuard(TStrings& Strings) : FStrings(Strings) { FStrings.BeginUpdate(); }
+    // EndUpdate may fire OnChange, whose handler may throw.
+    ~TUpdateGuard() noexcept(false) { FStrings.EndUpdate(); }
+    TUpdateGuard(const TUpdateGuard&) = delete;
+    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+private:
+    TStrings& FStrings;
+};
+
 class TStringList;
 using TStringListSortCompare = std::function<int32_t(TStringList* List, int32_t Index1, int32_t Index2)>;
 
@@ -436,6 +450,11 @@ public:
     // Binary search of a sorted list: true when found; Index is where S is
     // (its first occurrence) or would be inserted.
     bool Find(const String& S, int32_t& Index) const;
+    // Adds many strings with their objects in one pass, each where AddObject
+    // would put it: on a sorted list that accepts duplicates Items must be
+    // sorted by the list's comparison, no two of them equal; other lists
+    // take them one by one. Items is left empty.
+    void AddSortedObjects(std::vector<std::pair<String, TObject*>>& Items);
     void Sort();
     void CustomSort(const TStringListSortCompare& Compare);
 

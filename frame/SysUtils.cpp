@@ -78,27 +78,39 @@ int32_t CompareFolded(const String& A, const String& B, Fold Fn) {
 
 }  // namespace
 
-String Trim(const String& S) { return TrimLeft(TrimRight(S)); }
+String Trim(const String& S) {
+    const auto First = std::find_if_not(S.begin(), S.end(), IsBlank);
+    return String(First, std::find_if_not(S.rbegin(), std::make_reverse_iterator(First), IsBlank).base());
+}
 
 String TrimLeft(const String& S) { return String(std::find_if_not(S.begin(), S.end(), IsBlank), S.end()); }
 
 String TrimRight(const String& S) { return String(S.begin(), std::find_if_not(S.rbegin(), S.rend(), IsBlank).base()); }
 
-String UpperCase(const String& S) {
-    String Result(S);
-    std::transform(Result.begin(), Result.end(), Result.begin(), UpCase);
-    return Result;
+String UpperCase(String S) {
+    std::transform(S.begin(), S.end(), S.begin(), UpCase);
+    return S;
 }
 
-String LowerCase(const String& S) {
-    String Result(S);
-    std::transform(Result.begin(), Result.end(), Result.begin(), LoCase);
-    return Result;
+String LowerCase(String S) {
+    std::transform(S.begin(), S.end(), S.begin(), LoCase);
+    return S;
 }
 
 int32_t CompareText(const String& A, const String& B) { return CompareFolded(A, B, UpCase); }
 
 bool SameText(const String& A, const String& B) { return A.size() == B.size() && CompareText(A, B) == 0; }
+
+size_t TTextHash::operator()(std::wstring_view S) const noexcept {
+    size_t Hash = 14695981039346656037u;  // FNV-1a
+    for (Char C : S) Hash = (Hash ^ static_cast<size_t>(UpCase(C))) * 1099511628211u;
+    return Hash;
+}
+
+bool TTextEqual::operator()(std::wstring_view A, std::wstring_view B) const noexcept {
+    return A == B ||
+           std::equal(A.begin(), A.end(), B.begin(), B.end(), [](Char X, Char Y) { return UpCase(X) == UpCase(Y); });
+}
 
 int32_t CompareStr(const String& A, const String& B) {
     return CompareFolded(A, B, [](Char C) { return C; });

@@ -67,10 +67,19 @@ String TrimLeft(const String& S);
 String TrimRight(const String& S);
 
 // Case mapping and case-insensitive comparison touch only 'a'..'z'/'A'..'Z'.
-String UpperCase(const String& S);
-String LowerCase(const String& S);
+// A temporary argument is converted in place.
+String UpperCase(String S);
+String LowerCase(String S);
 int32_t CompareText(const String& A, const String& B);  // <0, 0 or >0
 bool SameText(const String& A, const String& B);
+// Hash and equality without regard to case, as SameText, for unordered
+// containers keyed by text (or views of it).
+struct TTextHash {
+    size_t operator()(std::wstring_view S) const noexcept;
+};
+struct TTextEqual {
+    bool operator()(std::wstring_view A, std::wstring_view B) const noexcept;
+};
 int32_t CompareStr(const String& A, const String& B);  // by code unit
 bool SameStr(const String& A, const String& B);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "html/input/URLSubs.h"
@@ -48,8 +49,7 @@ bool IsColorWord(const String& S) {
 
 // ASCII capitals lowered where no quoted string and no parenthesis group
 // is open.
-String LowerOutsideQuotesAndGroups(const String& S) {
-    String Result = S;
+String LowerOutsideQuotesAndGroups(String Result) {
     Char Closer = 0;
     for (Char& C : Result) {
         if (Closer) {
@@ -83,7 +83,7 @@ String FoldBlanks(const String& S) {
 
 // The first "/" after Word's first character that stands outside quotes and
 // parentheses, so that a URL stays whole; npos when there is none.
-size_t SlashOutsideGroups(const String& Word) {
+size_t SlashOutsideGroups(std::wstring_view Word) {
     Char Closer = 0;
     for (size_t I = 0; I < Word.size(); ++I) {
         const Char C = Word[I];
@@ -95,7 +95,7 @@ size_t SlashOutsideGroups(const String& Word) {
             return I;
         }
     }
-    return String::npos;
+    return std::wstring_view::npos;
 }
 
 // The words of a value, at most MaxIndex + 1: quoted text stays in its
@@ -103,6 +103,7 @@ size_t SlashOutsideGroups(const String& Word) {
 std::vector<String> SplitValue(const String& Value, size_t MaxIndex) {
     const String S = FoldBlanks(Value);
     std::vector<String> Words;
+    Words.reserve(MaxIndex + 1);
     size_t I = 0;
     while (I < S.size() && Words.size() <= MaxIndex) {
         size_t End = I;
@@ -114,13 +115,13 @@ std::vector<String> SplitValue(const String& Value, size_t MaxIndex) {
                 ++End;
             }
         }
-        const String Word = S.substr(I, End - I);
+        const std::wstring_view Word(S.data() + I, End - I);
         const size_t Slash = SlashOutsideGroups(Word);
-        if (Slash != String::npos) {
-            Words.push_back(Word.substr(0, Slash));
-            if (Words.size() <= MaxIndex) Words.push_back(Word.substr(Slash));
+        if (Slash != std::wstring_view::npos) {
+            Words.emplace_back(Word.substr(0, Slash));
+            if (Words.size() <= MaxIndex) Words.emplace_back(Word.substr(Slash));
         } else {
-            Words.push_back(Word);
+            Words.emplace_back(Word);
         }
         I = End + 1;
     }
@@ -278,21 +279,22 @@ String THtmlStyleParser::ResolveCssUrl(const String& Value) const {
 
 void THtmlStyleParser::ReadDeclarations(const String& Terminators, const String& EndChars) {
     // 1: a terminator; 2: an end character or the end of the input.
+    const auto In = [](const String& Set, Char C) { return std::find(Set.begin(), Set.end(), C) != Set.end(); };
     const auto ClassOf = [&](Char C) {
-        if (C != 0 && Terminators.find(C) != String::npos) return 1;
-        return C == 0 || EndChars.find(C) != String::npos ? 2 : 0;
+        if (C != 0 && In(Terminators, C)) return 1;
+        return C == 0 || In(EndChars, C) ? 2 : 0;
     };
     TBracketStack Stack;
+    String Name, Value;  // reused from declaration to declaration
     NextCssChar(false);
     for (;;) {
         SkipWhiteSpace();
-        String Name;
         if (ReadIdentifier(Name)) {
             SkipWhiteSpace();
             if (LCh == L':' || LCh == L'=') {
                 NextCssChar(true);
                 SkipWhiteSpace();
-                String Value;
+                Value.clear();
                 bool IsImportant = false;
                 while (!(LCh == L';' && Stack.Empty()) && ClassOf(LCh) == 0) {
                     if (LCh == LF && Stack.InQuote()) {
@@ -347,136 +349,154 @@ void THtmlStyleParser::ReadDeclarations(const String& Terminators, const String&
 
 void THtmlStyleParser::ProcessDeclaration(const String& PropName, const String& PropValue, bool IsImportant) {
     const String V = LowerOutsideQuotesAndGroups(Trim(PropValue));
-    const String Q = StripOuterQuotes(V);
-    const String P = LowerCase(PropName);
     ThtPropertyIndex Index;
-    const bool Known = FindPropertyIndex(P, Index);
-    if (Known && Index >= MarginX) {
-        switch (Index) {
-        case MarginX: EmitSides(MarginTop, V, IsImportant); break;
-        case PaddingX: EmitSides(PaddingTop, V, IsImportant); break;
-        case BorderWidthX: EmitSides(BorderTopWidth, V, IsImportant); break;
-        case BorderColorX: EmitSides(BorderTopColor, V, IsImportant); break;
-        case BorderStyleX: EmitSides(BorderTopStyle, V, IsImportant); break;
-        case FontX: EmitFont(Q, IsImportant); break;
-        case BackgroundX: EmitBackground(V, IsImportant); break;
-        case ListStyleX: EmitListStyle(V, IsImportant); break;
-        case BorderSpacing: EmitBorderSpacing(V, IsImportant); break;
-        default: EmitBorder(P, V, IsImportant); break;  // "border" and its four sides
-        }
-    } else if (P == L"font-family") {
-        AddDeclaration(P, !LinkPath.empty() && Contains(Q, L"url(") ? ResolveCssUrl(Q) : Q, IsImportant);
-    } else {
-        AddDeclaration(P, V, IsImportant);
+    if (!FindPropertyIndex(PropName, Index)) {
+        AddDeclaration(LowerCase(PropName), V, IsImportant);
+        return;
+    }
+    // A known name in any case is the lower-case name of its id.
+    switch (Index) {
+    case MarginX: EmitSides(MarginTop, V, IsImportant); break;
+    case PaddingX: EmitSides(PaddingTop, V, IsImportant); break;
+    case BorderWidthX: EmitSides(BorderTopWidth, V, IsImportant); break;
+    case BorderColorX: EmitSides(BorderTopColor, V, IsImportant); break;
+    case BorderStyleX: EmitSides(BorderTopStyle, V, IsImportant); break;
+    case FontX: EmitFont(StripOuterQuotes(V), IsImportant); break;
+    case BackgroundX: EmitBackground(V, IsImportant); break;
+    case ListStyleX: EmitListStyle(V, IsImportant); break;
+    case BorderSpacing: EmitBorderSpacing(V, IsImportant); break;
+    case BorderX:
+    case BorderTX:
+    case BorderRX:
+    case BorderBX:
+    case BorderLX: EmitBorder(Index, V, IsImportant); break;
+    case FontFamily: {
+        const String Q = StripOuterQuotes(V);
+        AddDeclaration(PropertyName(Index), !LinkPath.empty() && Contains(Q, L"url(") ? ResolveCssUrl(Q) : Q,
+                       IsImportant);
+        break;
+    }
+    default: AddDeclaration(PropertyName(Index), V, IsImportant); break;
     }
 }
 
 void THtmlStyleParser::EmitSides(ThtPropertyIndex FirstSide, const String& Value, bool IsImportant) {
     const std::vector<String> W = SplitValue(Value, 3);
     if (W.empty()) return;
-    // Top, right, bottom, left.
-    std::array<String, 4> Sides = {W[0], W[0], W[0], W[0]};
-    switch (W.size()) {
-    case 1: break;
-    case 2: Sides = {W[0], W[1], W[0], W[1]}; break;
-    case 3: Sides = {W[0], W[1], W[2], W[1]}; break;
-    default: Sides = {W[0], W[1], W[2], W[3]}; break;
-    }
+    // The word of each side (top, right, bottom, left) for one to four words.
+    static constexpr uint8_t SideWords[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    const uint8_t* Words = SideWords[std::min<size_t>(W.size(), 4) - 1];
     for (int32_t Side = 0; Side < 4; ++Side)
-        AddDeclaration(PropertyNames[FirstSide + Side], Sides[static_cast<size_t>(Side)], IsImportant);
+        AddDeclaration(PropertyName(static_cast<ThtPropertyIndex>(FirstSide + Side)), W[Words[Side]], IsImportant);
 }
 
-void THtmlStyleParser::EmitBorder(const String& Shorthand, const String& Value, bool IsImportant) {
-    String Width = L"medium", Style = L"none", Color;
+void THtmlStyleParser::EmitBorder(ThtPropertyIndex Shorthand, const String& Value, bool IsImportant) {
+    static const String Medium = L"medium", NoStyle = L"none";
+    const String *Width = &Medium, *Style = &NoStyle, *Color = nullptr;
     String Rest = Value;
-    for (const String& Item : ExtractFunctions(Rest))
-        if (IsColorWord(Item)) Color = Item;
-    for (const String& Word : SplitValue(Rest, 6)) {
+    const std::vector<String> Items = ExtractFunctions(Rest);
+    for (const String& Item : Items)
+        if (IsColorWord(Item)) Color = &Item;
+    const std::vector<String> Words = SplitValue(Rest, 6);
+    for (const String& Word : Words) {
         if (IsColorWord(Word))
-            Color = Word;
+            Color = &Word;
         else if (IsBorderStyleName(Word))
-            Style = Word;
+            Style = &Word;
         else
-            Width = Word;
+            Width = &Word;
     }
-    const auto EmitSide = [&](const String& Side) {
-        if (!Color.empty()) AddDeclaration(Side + L"-color", Color, IsImportant);
-        AddDeclaration(Side + L"-width", Width, IsImportant);
-        AddDeclaration(Side + L"-style", Style, IsImportant);
+    const auto EmitSide = [&](int32_t Side) {
+        const auto Of = [Side](ThtPropertyIndex TopSide) { return static_cast<ThtPropertyIndex>(TopSide + Side); };
+        if (Color) AddDeclaration(PropertyName(Of(BorderTopColor)), *Color, IsImportant);
+        AddDeclaration(PropertyName(Of(BorderTopWidth)), *Width, IsImportant);
+        AddDeclaration(PropertyName(Of(BorderTopStyle)), *Style, IsImportant);
     };
-    if (Shorthand == L"border") {
-        for (const wchar_t* Side : {L"border-top", L"border-right", L"border-bottom", L"border-left"}) EmitSide(Side);
+    if (Shorthand == BorderX) {
+        for (int32_t Side = 0; Side < 4; ++Side) EmitSide(Side);
     } else {
-        EmitSide(Shorthand);
+        EmitSide(Shorthand - BorderTX);
     }
 }
 
 void THtmlStyleParser::EmitFont(const String& Value, bool IsImportant) {
-    String Style = L"normal", Variant = L"normal", Weight = L"normal";
-    String Size = FUseQuirksMode ? L"small" : L"medium";
-    String LineHeight = L"normal", Family;
-    for (const String& Word : SplitValue(Value, 6)) {
+    static const String Normal = L"normal", Small = L"small", Medium = L"medium";
+    const String *Style = &Normal, *Variant = &Normal, *Weight = &Normal, *Size = FUseQuirksMode ? &Small : &Medium;
+    const String *Height = &Normal, *Family = nullptr;
+    String HeightText;
+    const std::vector<String> Words = SplitValue(Value, 6);
+    for (const String& Word : Words) {
         if (Word.starts_with(L"/")) {
-            LineHeight = Word.substr(1);
+            HeightText = Word.substr(1);
+            Height = &HeightText;
         } else if (!Word.empty() && IsDigit(Word[0])) {
             int32_t Number;
-            if (!TryStrToInt(Word, Number) || Number < 100) Size = Word;
+            if (!TryStrToInt(Word, Number) || Number < 100) Size = &Word;
         } else {
             bool IsKeyword = false;
             for (const TFontKeyword& Keyword : FontKeywords) {
                 if (Word != Keyword.Name) continue;
                 IsKeyword = true;
                 switch (Keyword.Group) {
-                case fgStyle: Style = Word; break;
-                case fgWeight: Weight = Word; break;
-                case fgVariant: Variant = Word; break;
-                case fgSize: Size = Word; break;
+                case fgStyle: Style = &Word; break;
+                case fgWeight: Weight = &Word; break;
+                case fgVariant: Variant = &Word; break;
+                case fgSize: Size = &Word; break;
                 }
             }
-            if (!IsKeyword) Family = Word;
+            if (!IsKeyword) Family = &Word;
         }
     }
-    if (Family.empty()) return;
-    AddDeclaration(L"font-style", Style, IsImportant);
-    AddDeclaration(L"font-variant", Variant, IsImportant);
-    AddDeclaration(L"font-weight", Weight, IsImportant);
-    AddDeclaration(L"font-size", Size, IsImportant);
-    AddDeclaration(L"line-height", LineHeight, IsImportant);
-    AddDeclaration(L"font-family", Family, IsImportant);
+    if (!Family || Family->empty()) return;
+    AddDeclaration(PropertyName(FontStyle), *Style, IsImportant);
+    AddDeclaration(PropertyName(FontVariant), *Variant, IsImportant);
+    AddDeclaration(PropertyName(FontWeight), *Weight, IsImportant);
+    AddDeclaration(PropertyName(FontSize), *Size, IsImportant);
+    AddDeclaration(PropertyName(LineHeight), *Height, IsImportant);
+    AddDeclaration(PropertyName(FontFamily), *Family, IsImportant);
 }
 
 void THtmlStyleParser::EmitBackground(const String& Value, bool IsImportant) {
-    String Color = L"transparent", Image = L"none", Repeat = L"repeat", Attachment = L"scroll";
+    static const String Transparent = L"transparent", NoImage = L"none", Repeats = L"repeat", Scroll = L"scroll";
+    const String *Color = &Transparent, *Image = &NoImage, *Repeat = &Repeats, *Attachment = &Scroll;
+    String ResolvedImage;
     String Rest = Value;
-    for (const String& Item : ExtractFunctions(Rest)) {
-        if (IsColorFunction(Item))
-            Color = Item;
-        else if (Contains(Item, L"url("))
-            Image = LinkPath.empty() ? Item : ResolveCssUrl(Item);
+    const std::vector<String> Items = ExtractFunctions(Rest);
+    for (const String& Item : Items) {
+        if (IsColorFunction(Item)) {
+            Color = &Item;
+        } else if (Contains(Item, L"url(")) {
+            if (!LinkPath.empty()) ResolvedImage = ResolveCssUrl(Item);
+            Image = LinkPath.empty() ? &Item : &ResolvedImage;
+        }
     }
-    std::vector<String> Words;
-    for (const String& Word : SplitValue(Rest, 6)) {
+    const std::vector<String> AllWords = SplitValue(Rest, 6);
+    std::vector<const String*> Words;
+    for (const String& Word : AllWords) {
         if (Word == L"none")
-            Image = Word;
+            Image = &Word;
         else if (IsColorWord(Word))
-            Color = Word;
+            Color = &Word;
         else
-            Words.push_back(Word);
+            Words.push_back(&Word);
     }
-    AddDeclaration(L"background-color", Color, IsImportant);
-    AddDeclaration(L"background-image", Image, IsImportant);
-    std::erase_if(Words, [&](const String& Word) { return Contains(Word, L"repeat") && (Repeat = Word, true); });
-    AddDeclaration(L"background-repeat", Repeat, IsImportant);
-    std::erase_if(Words, [&](const String& Word) {
-        return (Word == L"fixed" || Word == L"scroll") && (Attachment = Word, true);
+    AddDeclaration(PropertyName(BackgroundColor), *Color, IsImportant);
+    AddDeclaration(PropertyName(BackgroundImage), *Image, IsImportant);
+    std::erase_if(Words, [&](const String* Word) { return Contains(*Word, L"repeat") && (Repeat = Word, true); });
+    AddDeclaration(PropertyName(BackgroundRepeat), *Repeat, IsImportant);
+    std::erase_if(Words, [&](const String* Word) {
+        return (*Word == L"fixed" || *Word == L"scroll") && (Attachment = Word, true);
     });
-    AddDeclaration(L"background-attachment", Attachment, IsImportant);
+    AddDeclaration(PropertyName(BackgroundAttachment), *Attachment, IsImportant);
     String Position = L"0% 0%";
     if (!Words.empty()) {
         Position.clear();
-        for (size_t I = Words.size() > 2 ? Words.size() - 2 : 0; I < Words.size(); ++I) Position += Words[I] + L" ";
+        for (size_t I = Words.size() > 2 ? Words.size() - 2 : 0; I < Words.size(); ++I) {
+            Position += *Words[I];
+            Position += L' ';
+        }
     }
-    AddDeclaration(L"background-position", Position, IsImportant);
+    AddDeclaration(PropertyName(BackgroundPosition), Position, IsImportant);
 }
 
 void THtmlStyleParser::EmitListStyle(const String& Value, bool IsImportant) {
@@ -489,13 +509,13 @@ void THtmlStyleParser::EmitListStyle(const String& Value, bool IsImportant) {
         else if (Word != L"inside" && Word != L"outside" && !Word.empty())
             Type = Word;
     }
-    AddDeclaration(L"list-style-type", Type, IsImportant);
-    AddDeclaration(L"list-style-image", Image, IsImportant);
+    AddDeclaration(PropertyName(ListStyleType), Type, IsImportant);
+    AddDeclaration(PropertyName(ListStyleImage), Image, IsImportant);
 }
 
 void THtmlStyleParser::EmitBorderSpacing(const String& Value, bool IsImportant) {
     const std::vector<String> W = SplitValue(Value, 1);
     if (W.empty()) return;
-    AddDeclaration(PropertyNames[BorderSpacingHorz], W[0], IsImportant);
-    AddDeclaration(PropertyNames[BorderSpacingVert], W.back(), IsImportant);
+    AddDeclaration(PropertyName(BorderSpacingHorz), W[0], IsImportant);
+    AddDeclaration(PropertyName(BorderSpacingVert), W.back(), IsImportant);
 }

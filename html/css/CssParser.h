@@ -47,7 +47,7 @@ protected:
 private:
     void SkipComment();
     void EmitSides(ThtPropertyIndex FirstSide, const String& Value, bool IsImportant);
-    void EmitBorder(const String& Shorthand, const String& Value, bool IsImportant);
+    void EmitBorder(ThtPropertyIndex Shorthand, const String& Value, bool IsImportant);
     void EmitFont(const String& Value, bool IsImportant);
     void EmitBackground(const String& Value, bool IsImportant);
     void EmitListStyle(const String& Value, bool IsImportant);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,17 +29,31 @@ const std::array<const wchar_t*, PropertyIndexCount> PropertyNames = {
 
 namespace {
 
-// The names sorted without regard to case, each with its id; made on first use.
-const std::vector<std::pair<String, ThtPropertyIndex>>& SortedPropertyNames() {
-    static const std::vector<std::pair<String, ThtPropertyIndex>> Names = [] {
-        std::vector<std::pair<String, ThtPropertyIndex>> List;
-        for (int32_t I = 0; I < PropertyIndexCount; ++I)
-            List.emplace_back(PropertyNames[static_cast<size_t>(I)], static_cast<ThtPropertyIndex>(I));
-        std::sort(List.begin(), List.end(),
-                  [](const auto& A, const auto& B) { return CompareText(A.first, B.first) < 0; });
-        return List;
-    }();
-    return Names;
+// The length and three letters tell the names well enough apart; those
+// with equal hashes are compared whole, without regard to case.
+struct TPropertyNameHash {
+    size_t operator()(std::wstring_view Name) const noexcept {
+        const auto Letter = [&](size_t I) { return static_cast<size_t>(Name[I] | 0x20); };
+        return Name.empty() ? 0 : Name.size() ^ Letter(0) << 8 ^ Letter(Name.size() / 2) << 16 ^ Letter(Name.size() - 1) << 24;
+    }
+};
+
+// The names as strings, in id order, and the ids by name; made on first use.
+struct TPropertyNameTable {
+    std::array<String, PropertyIndexCount> Names;
+    std::unordered_map<std::wstring_view, ThtPropertyIndex, TPropertyNameHash, TTextEqual> Ids;  // views of Names
+
+    TPropertyNameTable() {
+        for (int32_t I = 0; I < PropertyIndexCount; ++I) {
+            Names[static_cast<size_t>(I)] = PropertyNames[static_cast<size_t>(I)];
+            Ids.emplace(Names[static_cast<size_t>(I)], static_cast<ThtPropertyIndex>(I));
+        }
+    }
+};
+
+const TPropertyNameTable& PropertyNameTable() {
+    static const TPropertyNameTable Table;
+    return Table;
 }
 
 IPropertyFonts* FontLayer = nullptr;
@@ -95,11 +111,12 @@ bool SlotAsFloat(const Variant& V, double& Value) {
     }
 }
 
+const String& PropertyName(ThtPropertyIndex Index) { return PropertyNameTable().Names[static_cast<size_t>(Index)]; }
+
 bool FindPropertyIndex(const String& Name, ThtPropertyIndex& Index) {
-    const auto& Names = SortedPropertyNames();
-    const auto Found = std::lower_bound(Names.begin(), Names.end(), Name,
-                                        [](const auto& Entry, const String& N) { return CompareText(Entry.first, N) < 0; });
-    if (Found == Names.end() || CompareText(Found->first, Name) != 0) return false;
+    const auto& Ids = PropertyNameTable().Ids;
+    const auto Found = Ids.find(Name);
+    if (Found == Ids.end()) return false;
     Index = Found->second;
     return true;
 }

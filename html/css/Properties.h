@@ -40,6 +40,8 @@ using ThtPropIndexSet = TSet<ThtPropertyIndex, PropertyIndexCount>;
 
 // The CSS name of every id, in id order.
 extern const std::array<const wchar_t*, PropertyIndexCount> PropertyNames;
+// PropertyNames[Index] as a string.
+const String& PropertyName(ThtPropertyIndex Index);
 // The id of a CSS property name in any case; false for an unknown name.
 bool FindPropertyIndex(const String& Name, ThtPropertyIndex& Index);
 

@@ -1,6 +1,8 @@
 #include "html/css/StyleList.h"
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 TStyleList::TStyleList() {
     SetSorted(true);
@@ -11,33 +13,75 @@ TStyleList::~TStyleList() { Clear(); }
 
 void TStyleList::Clear() {
     for (int32_t I = 0; I < Count(); ++I) delete Objects(I);
+    for (auto& Pending : FPending) delete Pending.second;
+    FPending.clear();
+    FPendingByKey.clear();
     FDefProp = nullptr;
     SeqNo = 10;
     TStringList::Clear();
 }
 
+void TStyleList::PrepareEntry(TProperties& Entry, const String& Key) const {
+    Entry.PropTag = Key;
+    Entry.SetDefPointSize(FDefFontSizeInPt);
+}
+
 int32_t TStyleList::AddObject(const String& S, TObject* AObject) {
     std::unique_ptr<TObject> Owned(AObject);
-    if (auto* Prop = dynamic_cast<TProperties*>(AObject)) {
-        Prop->PropTag = S;
-        Prop->SetDefPointSize(FDefFontSizeInPt);
-    }
+    if (auto* Prop = dynamic_cast<TProperties*>(AObject)) PrepareEntry(*Prop, S);
     const int32_t Index = TStringList::AddObject(S, AObject);
     Owned.release();
     return Index;
 }
 
-String TStyleList::GetSeqNo() { return Format(L"%.5d", SeqNo++); }
+String TStyleList::GetSeqNo() {
+    // As "%.5d" formats it: at least five digits.
+    String Digits = IntToStr(SeqNo++);
+    if (Digits.size() < 5) Digits.insert(0, 5 - Digits.size(), L'0');
+    return Digits;
+}
 
 TProperties* TStyleList::AddEntry(const String& Key) {
-    auto* Entry = new TProperties(FUseQuirksMode, FPixelsPerInch);
-    AddObject(Key, Entry);
-    return Entry;
+    auto Entry = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
+    TProperties* Result = Entry.get();
+    if (UpdateCount() == 0) {
+        AddObject(Key, Entry.release());
+        return Result;
+    }
+    PrepareEntry(*Entry, Key);
+    FPending.emplace_back(Key, Entry.get());
+    Entry.release();
+    FPendingByKey.emplace(Result->PropTag, Result);
+    return Result;
 }
 
 TProperties* TStyleList::FindEntry(const String& Key) const {
-    int32_t Index;
-    return Find(Key, Index) ? Properties(Index) : nullptr;
+    if (int32_t Index; Find(Key, Index)) return Properties(Index);
+    const auto Pending = FPendingByKey.find(Key);
+    return Pending == FPendingByKey.end() ? nullptr : Pending->second;
+}
+
+void TStyleList::AddPendingEntries() {
+    // Sorted through their places, which move cheaper than their keys, by
+    // the keys in capitals: ordered as the list's comparison orders them, and
+    // compared faster.
+    std::vector<String> Capitals;
+    Capitals.reserve(FPending.size());
+    for (const auto& Pending : FPending) Capitals.push_back(UpperCase(Pending.first));
+    std::vector<size_t> Order(FPending.size());
+    std::iota(Order.begin(), Order.end(), size_t{0});
+    std::sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return Capitals[A] < Capitals[B]; });
+    std::vector<std::pair<String, TObject*>> Sorted;
+    Sorted.reserve(Order.size());
+    for (size_t Index : Order) Sorted.push_back(std::move(FPending[Index]));
+    FPending.clear();
+    FPendingByKey.clear();
+    AddSortedObjects(Sorted);
+}
+
+void TStyleList::SetUpdateState(bool Updating) {
+    if (!Updating) AddPendingEntries();
+    TStringList::SetUpdateState(Updating);
 }
 
 TProperties* TStyleList::AddDuplicate(const String& Tag, const TProperties& Prop) {
@@ -50,19 +94,26 @@ TProperties* TStyleList::AddDuplicate(const String& Tag, const TProperties& Prop
 void TStyleList::AddModifyProp(const String& Selector, const String& Prop, const String& Value, bool IsImportant) {
     ThtPropertyIndex Index;
     if (!FindPropertyIndex(Prop, Index) || Index >= PropIndicesCount) return;
-    TProperties* Entry = FindEntry(Selector);
+    TProperties* Entry = nullptr;
+    AddModifyProp(Selector, Entry, Index, Value, IsImportant);
+}
+
+void TStyleList::AddModifyProp(const String& Selector, TProperties*& Entry, ThtPropertyIndex Index, const String& Value,
+                               bool IsImportant) {
+    if (!Entry) Entry = FindEntry(Selector);
     if (!Entry) Entry = AddEntry(Selector);
-    if (TColor NewColor; Index == Color && ParseColorValue(Value, false, NewColor)) {
-        if (Selector == L":link") {
+    if (Index == Color && (Selector == L":link" || Selector == L":visited")) {
+        if (TColor NewColor; ParseColorValue(Value, false, NewColor)) {
             ModifyLinkColor(L"hover", NewColor);
-            ModifyLinkColor(L"visited", NewColor);
-        } else if (Selector == L":visited") {
-            ModifyLinkColor(L"hover", NewColor);
+            if (Selector == L":link") ModifyLinkColor(L"visited", NewColor);
         }
     }
     Entry->AddPropertyByIndex(Index, Value, IsImportant);
     if (Selector.find(L":hover") != String::npos) NoteHoverRule(true);
-    if (Selector == L"a") AddModifyProp(L"::link", Prop, Value, IsImportant);
+    if (Selector == L"a") {
+        TProperties* LinkEntry = nullptr;
+        AddModifyProp(String(L"::link"), LinkEntry, Index, Value, IsImportant);
+    }
     if (FUseQuirksMode && Selector == L"body" && Index == Color) FixupTableColor(*Entry);
 }
 

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "frame/Classes.h"
 #include "html/css/Properties.h"
@@ -16,7 +20,10 @@ public:
 };
 
 // Keys sorted without regard to case, equal keys side by side; the list
-// owns the TProperties of its entries.
+// owns the TProperties of its entries. Between BeginUpdate and EndUpdate
+// (a sheet being read) the entries AddModifyProp makes wait beside the
+// list, where it finds them by key, and join it in one merge at the
+// outermost EndUpdate.
 class TStyleList : public TStringList {
 public:
     TStyleList();
@@ -33,6 +40,11 @@ public:
     TProperties* AddDuplicate(const String& Tag, const TProperties& Prop);
     // Stores one declaration of Prop under the key Selector.
     void AddModifyProp(const String& Selector, const String& Prop, const String& Value, bool IsImportant);
+    // The same for the stored property Index, where Entry is Selector's
+    // entry once found: nullptr before the first declaration of a rule,
+    // so that its further declarations need no search.
+    void AddModifyProp(const String& Selector, TProperties*& Entry, ThtPropertyIndex Index, const String& Value,
+                       bool IsImportant);
     // Sets the colour of the link default "::" + Pseudo, when there is one.
     void ModifyLinkColor(const String& Pseudo, TColor AColor);
     // Copies the body's text colour and font into the table entries.
@@ -59,6 +71,7 @@ public:
 protected:
     // Told that a rule for ":hover" was stored.
     virtual void NoteHoverRule(bool Value) = 0;
+    void SetUpdateState(bool Updating) override;
 
     int32_t SeqNo = 10;
 
@@ -68,9 +81,17 @@ private:
     TProperties* AddEntry(const String& Key);
     // The first entry under Key, or nullptr.
     TProperties* FindEntry(const String& Key) const;
+    // Gives Entry the key and the list's point size, as every entry added.
+    void PrepareEntry(TProperties& Entry, const String& Key) const;
+    // Moves the waiting entries into the list.
+    void AddPendingEntries();
 
     TProperties* FDefProp = nullptr;
     double FDefFontSizeInPt = 0;
     int32_t FPixelsPerInch = 0;
     bool FUseQuirksMode = false;
+
+    // The waiting entries, owned until added, and the same by their PropTag.
+    std::vector<std::pair<String, TObject*>> FPending;
+    std::unordered_map<std::wstring_view, TProperties*, TTextHash, TTextEqual> FPendingByKey;
 };

@@ -1,5 +1,9 @@
 #include "html/css/StyleSheets.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <string_view>
+
 #include "html/css/MediaQueries.h"
 #include "html/input/StylePars.h"
 
@@ -7,14 +11,16 @@ namespace {
 
 bool IsSelectorChar(Char C) {
     return (C >= L'a' && C <= L'z') || (C >= L'A' && C <= L'Z') || (C >= L'0' && C <= L'9') ||
-           String(L"-_> .#:*+[]").find(C) != String::npos;
+           (C != 0 && std::wcschr(L"-_> .#:*+[]", C));
 }
 
 // The last compound of a selector's text, "*" kept.
-String SubjectOf(const String& Raw) {
-    const String S = Trim(Raw);
+std::wstring_view SubjectOf(std::wstring_view S) {
+    const auto Blank = [](Char C) { return C <= L' '; };
+    while (!S.empty() && Blank(S.back())) S.remove_suffix(1);
+    while (!S.empty() && Blank(S.front())) S.remove_prefix(1);
     const size_t Cut = S.find_last_of(L" >");
-    return Cut == String::npos ? S : S.substr(Cut + 1);
+    return Cut == std::wstring_view::npos ? S : S.substr(Cut + 1);
 }
 
 // A compound in canonical order; a child mark at its end stays there.
@@ -46,6 +52,9 @@ void THtmlStyleTagParser::DoStyle(TStyleList* AStyles, Char& C, TBuffer* ADoc, c
     if (!AMedia.empty() && !MediaMatches(ReadMediaQueries(AMedia), OnMatchMediaQuery, this)) return;
     const TScopedField<TBuffer> DocInUse(Doc, ADoc);
     const TScopedField<TStyleList> StylesInUse(Styles, AStyles);
+    // The entries the sheet makes join the list in one merge, however the
+    // parse ends.
+    const TUpdateGuard Update(*AStyles);
     LinkPath = APath;
     SkipOpeningMarker();
     ReadRules(FromLink);
@@ -96,7 +105,7 @@ void THtmlStyleTagParser::ReadRules(bool FromLink) {
 }
 
 void THtmlStyleTagParser::ReadRule() {
-    Selectors.Clear();
+    Selectors.clear();
     ReadRuleSet();
     if (LCh == L'{') {
         ReadDeclarations(L"}", L"<");
@@ -106,9 +115,11 @@ void THtmlStyleTagParser::ReadRule() {
 }
 
 void THtmlStyleTagParser::ReadRuleSet() {
+    String Text, Raw;  // reused from selector to selector
     for (;;) {
         SkipWhiteSpace();
-        String Text, Raw;
+        Text.clear();
+        Raw.clear();
         bool Sort = false, Dropped = false;
         int32_t Marks = 0;
         while (IsSelectorChar(LCh)) {
@@ -129,8 +140,10 @@ void THtmlStyleTagParser::ReadRuleSet() {
         // A "*" subject would leave its ancestor as the subject: such a
         // selector is dropped rather than styling every ancestor.
         if (!Dropped && SubjectOf(Raw) != L"*") {
-            const String Key = Trim(LowerCase(Text));
-            Selectors.Add(Key.empty() ? Key : NormaliseSelector(Key, Sort));
+            Text = LowerCase(std::move(Text));
+            String Key = Trim(Text);
+            if (!Key.empty()) Key = NormaliseSelector(std::move(Key), Sort);
+            Selectors.push_back({std::move(Key)});
         }
         if (LCh != L',') break;
         NextCssChar(false);
@@ -138,8 +151,7 @@ void THtmlStyleTagParser::ReadRuleSet() {
     while (LCh != 0 && LCh != L'{' && LCh != L'<') NextCssChar(false);
 }
 
-String THtmlStyleTagParser::NormaliseSelector(const String& Text, bool Sort) {
-    String T = Text;
+String THtmlStyleTagParser::NormaliseSelector(String T, bool Sort) {
     for (size_t I = 0; I < T.size(); ++I) {
         if (T[I] != L'>') continue;
         if (I == 0 || I + 1 == T.size()) {
@@ -154,23 +166,39 @@ String THtmlStyleTagParser::NormaliseSelector(const String& Text, bool Sort) {
         I = Blanks;
     }
     T = Trim(T);
-    const auto Transform = [Sort](const String& Compound) { return Sort ? SortCompound(Compound) : Compound; };
-    size_t Blank = T.find(L' ');
-    if (Blank == String::npos) return Transform(T);
-    String Ancestors;
-    int32_t Count = 0;
-    String Rest = T;
-    for (; Blank != String::npos; Blank = Rest.find(L' ')) {
-        Ancestors = Transform(Rest.substr(0, Blank)) + L" " + Ancestors;
-        ++Count;
-        Rest = Trim(Rest.substr(Blank + 1));
+    // The compounds between the blanks, the subject last.
+    std::vector<std::wstring_view> Compounds;
+    for (size_t Start = 0; Start < T.size();) {
+        const size_t End = std::min(T.find(L' ', Start), T.size());
+        if (End > Start) Compounds.emplace_back(T.data() + Start, End - Start);
+        Start = End + 1;
     }
-    return Transform(Rest) + L" " + IntToStr(Count) + Styles->GetSeqNo() + Ancestors;
+    String Key;
+    const auto Append = [&](std::wstring_view Compound) {
+        if (Sort)
+            Key += SortCompound(String(Compound));
+        else
+            Key += Compound;
+    };
+    if (Compounds.size() <= 1) {
+        if (!Sort) return T;
+        Append(T);
+        return Key;
+    }
+    Append(Compounds.back());
+    Key += L' ';
+    Key += IntToStr(static_cast<int32_t>(Compounds.size() - 1));
+    Key += Styles->GetSeqNo();
+    for (size_t I = Compounds.size() - 1; I-- > 0;) {
+        Append(Compounds[I]);
+        Key += L' ';
+    }
+    return Key;
 }
 
 String THtmlStyleTagParser::CollectUntil(const wchar_t* Stops) {
     String Text;
-    for (; LCh != 0 && String(Stops).find(LCh) == String::npos; NextCssChar(false)) Text += LCh;
+    for (; LCh != 0 && !std::wcschr(Stops, LCh); NextCssChar(false)) Text += LCh;
     return Text;
 }
 
@@ -257,7 +285,9 @@ void THtmlStyleTagParser::SkipBlock(int32_t Level) {
 }
 
 void THtmlStyleTagParser::AddDeclaration(const String& PropName, const String& PropValue, bool IsImportant) {
-    for (int32_t I = 0; I < Selectors.Count(); ++I) Styles->AddModifyProp(Selectors[I], PropName, PropValue, IsImportant);
+    ThtPropertyIndex Index;
+    if (!FindPropertyIndex(PropName, Index) || Index >= PropIndicesCount) return;
+    for (TRuleKey& Selector : Selectors) Styles->AddModifyProp(Selector.Key, Selector.Entry, Index, PropValue, IsImportant);
 }
 
 // ---- Style attributes -----------------------------------------------------------------

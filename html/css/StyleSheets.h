@@ -3,6 +3,8 @@
 // style attribute into an element's properties.
 #pragma once
 
+#include <vector>
+
 #include "html/css/CssParser.h"
 #include "html/css/StyleList.h"
 
@@ -34,9 +36,15 @@ private:
     // Characters up to 0 or one of Stops, collected.
     String CollectUntil(const wchar_t* Stops);
     // The style-list key of a trimmed, lower-cased selector.
-    String NormaliseSelector(const String& Text, bool Sort);
+    String NormaliseSelector(String Text, bool Sort);
 
-    TStringList Selectors;  // the keys of the rule being read
+    // A key of the rule being read, with its style-list entry once the
+    // rule's first declaration has found or made it.
+    struct TRuleKey {
+        String Key;
+        TProperties* Entry = nullptr;
+    };
+    std::vector<TRuleKey> Selectors;  // of the rule being read
     TStyleList* Styles = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // ParseColorValue: colour names, "#" hexadecimal and the functional forms.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "html/input/StyleUn.h"
@@ -266,19 +267,22 @@ bool ParseColorFunction(const String& Tail, bool Hsl, TColor& Color) {
 // "#" hexadecimal, three digits standing for six; bare digits only when
 // NeedPound is false.
 bool ParseHexColor(const String& Text, bool NeedPound, TColor& Color) {
-    String Digits = Text;
+    std::wstring_view Digits = Text;
     if (const size_t Pound = Digits.rfind(L'#'); Pound != String::npos)
-        Digits.erase(0, Pound + 1);
+        Digits.remove_prefix(Pound + 1);
     else if (NeedPound)
         return false;
-    Digits = Trim(Digits);
+    const auto Blank = [](Char C) { return C <= L' '; };
+    while (!Digits.empty() && Blank(Digits.front())) Digits.remove_prefix(1);
+    while (!Digits.empty() && Blank(Digits.back())) Digits.remove_suffix(1);
+    String Number = L"$";
     if (Digits.size() <= 3) {
-        String Doubled;
-        for (const Char C : Digits) Doubled += String(2, C);
-        Digits = Doubled;
+        for (const Char C : Digits) Number.append(2, C);
+    } else {
+        Number += Digits;
     }
     int32_t V;
-    if (!TryStrToInt(L"$" + Digits, V)) return false;
+    if (!TryStrToInt(Number, V)) return false;
     Color = ((V >> 16) & 0xFF) | (V & 0xFF00) | (V & 0xFF) << 16 | PaletteRelativeBit;
     return true;
 }
@@ -293,7 +297,7 @@ void SetPaletteRelativeFlag(int32_t Flag) { PaletteRelativeBit = Flag; }
 
 bool ParseColorValue(const String& S, bool NeedPound, TColor& Color) {
     if (S.empty()) return false;
-    const String Text = LowerCase(Trim(S));
+    String Text = LowerCase(Trim(S));
     if (Memo.Valid && Text == Memo.Text) {
         Color = Memo.Color;
         return true;
@@ -310,7 +314,9 @@ bool ParseColorValue(const String& S, bool NeedPound, TColor& Color) {
     else
         Found = ParseHexColor(Text, NeedPound, Parsed);
     if (!Found) return false;
-    Memo = {true, Text, Parsed};
+    Memo.Valid = true;
+    Memo.Text = std::move(Text);
+    Memo.Color = Parsed;
     Color = Parsed;
     return true;
 }

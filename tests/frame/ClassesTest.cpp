@@ -124,6 +124,39 @@ TEST(StringListTest, SortedWithDuplicates) {
     EXPECT_EQ(Lines(List), std::vector<String>{L"b"});
 }
 
+TEST(StringListTest, SortedObjectsLandWhereAddObjectPutsThem) {
+    // Strings with their objects, so that equal strings are told apart.
+    const auto Entries = [](const TStringList& List) {
+        std::vector<String> Result;
+        for (int32_t I = 0; I < List.Count(); ++I)
+            Result.push_back(List[I] + L"/" +
+                             IntToStr(static_cast<int32_t>(reinterpret_cast<intptr_t>(List.Objects(I)))));
+        return Result;
+    };
+    const auto Object = [](intptr_t N) { return reinterpret_cast<TObject*>(N); };
+    const std::pair<const wchar_t*, intptr_t> Held[] = {{L"b", 1}, {L"D", 2}, {L"f", 3}, {L"d", 4}};
+    // Sorted, none equal to another; "B" and "d" equal strings held.
+    const std::pair<const wchar_t*, intptr_t> Added[] = {{L"a", 5}, {L"B", 6}, {L"c", 7}, {L"d", 8}, {L"g", 9}};
+    for (const bool Sorted : {true, false}) {
+        for (const TDuplicates Duplicates : {dupAccept, dupIgnore}) {
+            TStringList OneByOne, AtOnce;
+            for (TStringList* List : {&OneByOne, &AtOnce}) {
+                List->SetSorted(Sorted);
+                List->SetDuplicates(Duplicates);
+                for (const auto& [S, N] : Held) List->AddObject(S, Object(N));
+            }
+            std::vector<std::pair<String, TObject*>> Items;
+            for (const auto& [S, N] : Added) {
+                OneByOne.AddObject(S, Object(N));
+                Items.emplace_back(S, Object(N));
+            }
+            AtOnce.AddSortedObjects(Items);
+            EXPECT_EQ(Entries(AtOnce), Entries(OneByOne)) << Sorted << Duplicates;
+            EXPECT_TRUE(Items.empty());
+        }
+    }
+}
+
 TEST(StringListTest, FindIndexOfAndCaseSensitivity) {
     TStringList List;
     List.SetText(L"pear\r\nApple\r\nfig\r\nbanana\r\n");

@@ -48,6 +48,10 @@ TEST(SysUtilsStrings, TrimCaseAndCompare) {
         EXPECT_EQ(Sign(CompareStr(C.A, C.B)), C.Str) << C.A << L" " << C.B;
         EXPECT_EQ(SameText(C.A, C.B), C.Text == 0) << C.A << L" " << C.B;
         EXPECT_EQ(SameStr(C.A, C.B), C.Str == 0) << C.A << L" " << C.B;
+        EXPECT_EQ(TTextEqual()(C.A, C.B), C.Text == 0) << C.A << L" " << C.B;
+        if (C.Text == 0) {
+            EXPECT_EQ(TTextHash()(C.A), TTextHash()(C.B)) << C.A << L" " << C.B;
+        }
     }
 }
 

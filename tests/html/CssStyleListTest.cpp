@@ -248,21 +248,35 @@ TEST(CssStyleList, DeclarationsStoredByName) {
           {L"q", piWidth, L"50%", false}},
          2, 0},
     };
+    // Inside an update (as while a sheet is read) the new entries join the
+    // list at its end, and must end up the same.
     for (const auto& C : Cases) {
-        TRecordingStyleList List;
-        List.SetUseQuirksMode(C.Quirks);
-        InitializeList(List);
-        const int32_t Entries = List.Count();
-        for (const TDeclaration& D : C.Declarations) List.AddModifyProp(D.Selector, D.Prop, D.Value, D.Important);
-        EXPECT_EQ(List.Count() - Entries, C.NewEntries) << C.Name;
-        EXPECT_EQ(List.HoverNotes, C.HoverNotes) << C.Name;
-        for (const TCheck& Check : C.Checks) {
-            int32_t Index;
-            ASSERT_TRUE(List.Find(Check.Key, Index)) << C.Name;
-            const TProperties& Entry = *List.Properties(Index);
-            EXPECT_EQ(Entry.Props[Check.Slot], Check.Value) << C.Name << ": " << PropertyNames[Check.Slot];
-            EXPECT_EQ(Entry.Important[Check.Slot], Check.Important) << C.Name << ": " << PropertyNames[Check.Slot];
+        std::vector<String> Dumps[2];
+        for (const bool InUpdate : {false, true}) {
+            TRecordingStyleList List;
+            List.SetUseQuirksMode(C.Quirks);
+            InitializeList(List);
+            const int32_t Entries = List.Count();
+            if (InUpdate) List.BeginUpdate();
+            for (const TDeclaration& D : C.Declarations) List.AddModifyProp(D.Selector, D.Prop, D.Value, D.Important);
+            if (InUpdate) {
+                EXPECT_EQ(List.Count(), Entries) << C.Name;
+                List.EndUpdate();
+            }
+            EXPECT_EQ(List.Count() - Entries, C.NewEntries) << C.Name << InUpdate;
+            EXPECT_EQ(List.HoverNotes, C.HoverNotes) << C.Name << InUpdate;
+            for (const TCheck& Check : C.Checks) {
+                int32_t Index;
+                ASSERT_TRUE(List.Find(Check.Key, Index)) << C.Name << InUpdate;
+                const TProperties& Entry = *List.Properties(Index);
+                EXPECT_EQ(Entry.Props[Check.Slot], Check.Value)
+                    << C.Name << InUpdate << ": " << PropertyNames[Check.Slot];
+                EXPECT_EQ(Entry.Important[Check.Slot], Check.Important)
+                    << C.Name << InUpdate << ": " << PropertyNames[Check.Slot];
+            }
+            Dumps[InUpdate] = Dump(List);
         }
+        EXPECT_EQ(Dumps[true], Dumps[false]) << C.Name;
     }
 }
 
@@ -276,6 +290,9 @@ TEST(CssStyleList, SequenceNumbersStartAgainAfterClear) {
     EXPECT_EQ(List.Count(), 0);
     EXPECT_EQ(List.DefProp(), nullptr);
     EXPECT_EQ(List.GetSeqNo(), L"00010");
+    List.SeqNo = 99999;
+    EXPECT_EQ(List.GetSeqNo(), L"99999");
+    EXPECT_EQ(List.GetSeqNo(), L"100000");
 }
 
 TEST(CssStyleList, PropertiesByNameAndTheirBoxSlots) {

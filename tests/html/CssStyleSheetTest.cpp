@@ -59,6 +59,11 @@ TEST(CssStyleSheets, SheetGivesTheseKeys) {
          L"[li 100010ul ]{float=left;}[li 100011ul ]{clear=both;}"},
         {L"p#main.b.a, .y.x {float: left}", L"[.x.y]{float=left;}[p.a.b#main]{float=left;}"},
         {L"a:hover {float: left}", L"[a:hover]{float=left;}"},
+        // A key met again, and a rule's declarations under each of its keys.
+        {L"p {float: left} q {float: right} P {clear: both}", L"[p]{float=left;clear=both;}[q]{float=right;}"},
+        {L"h2, h1 {margin: 1px 2px; float: left}",
+         L"[h1]{margin-top=1px;margin-right=2px;margin-bottom=1px;margin-left=2px;float=left;}"
+         L"[h2]{margin-top=1px;margin-right=2px;margin-bottom=1px;margin-left=2px;float=left;}"},
         // Selectors that are dropped.
         {L"div > p, h1 + p {float: left}", L"[p 100010div> ]{float=left;}"},
         {L"a[href=x], p {float: left} q {clear: both}", L"[q]{clear=both;}"},
@@ -101,6 +106,18 @@ TEST(CssStyleSheets, OpenCommentLeavesTheRulesReadBefore) {
     Char Stop = 0;
     EXPECT_THROW(Parser.DoStyle(&List, Stop, &Buffer, String(), String(), true), EParseError);
     EXPECT_EQ(DumpEntries(List), L"[p]{float=left;}");
+}
+
+TEST(CssStyleSheets, QuirksBodyColourReachesTheTableRulesOfItsSheet) {
+    TSheetList List;
+    List.SetUseQuirksMode(true);
+    TBuffer Buffer(L"td {float: left} body {color: red}", L"sheet.css", 1200);
+    THtmlStyleTagParser Parser(true);
+    Char Stop = 0;
+    Parser.DoStyle(&List, Stop, &Buffer, String(), String(), false);
+    int32_t Index;
+    ASSERT_TRUE(List.Find(L"td", Index));
+    EXPECT_EQ(List.Properties(Index)->Props[Color], Variant(int32_t{0x0000FF}));
 }
 
 // Each query as type, "!" when negated, and its expressions as
