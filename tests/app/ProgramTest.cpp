@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -308,10 +307,7 @@ constexpr auto PassPeriod = 200ms;
 }  // namespace
 
 // Caps Lock toggled by a key event lights or darkens the desktop
-// indicator's Caps Lock lamp within two passes. The lamp is switched a few
-// times and the fastest switch each way counts: a loaded machine delays
-// single switches by a second and more, a pass that runs too seldom delays
-// them all.
+// indicator's Caps Lock lamp within two passes.
 TEST(Program, CapsLockSwitchesTheLampWithinTwoPasses) {
     TTempFolder Folder;
     NorvaneProcess Norvane(PortableCopy(Folder, false));
@@ -324,16 +320,13 @@ TEST(Program, CapsLockSwitchesTheLampWithinTwoPasses) {
     const TColor Off = 0x808080, On = 0x00FF00;
     const bool WasOn = GetKeyState(VK_CAPITAL) & 1;
     ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (WasOn ? On : Off); })) << std::hex << ScreenPixel(X, Y);
-    std::chrono::steady_clock::duration Fastest[2] = {std::chrono::hours(1), std::chrono::hours(1)};
-    for (int Round = 0; Round < 3; ++Round)
-        for (bool Now : {!WasOn, WasOn}) {
-            ToggleCapsLock();
-            const auto Toggled = std::chrono::steady_clock::now();
-            ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (Now ? On : Off); }));
-            // Time to the switch on the screen, the repaint included.
-            Fastest[Now] = std::min(Fastest[Now], std::chrono::steady_clock::now() - Toggled);
-        }
-    // The margin is for timers that run late (seen up to about 270 ms
-    // beyond two periods).
-    for (bool Now : {false, true}) EXPECT_LE(Fastest[Now], 2 * PassPeriod + 500ms) << (Now ? "on" : "off");
+    for (bool Now : {!WasOn, WasOn}) {
+        ToggleCapsLock();
+        const auto Toggled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (Now ? On : Off); }));
+        // Time to the switch on the screen, the repaint included; the
+        // margin is for timers that run late on a loaded machine (seen up
+        // to about 270 ms beyond two periods).
+        EXPECT_LE(std::chrono::steady_clock::now() - Toggled, 2 * PassPeriod + 500ms);
+    }
 }
