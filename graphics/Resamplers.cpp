@@ -1,6 +1,7 @@
 #include "Resamplers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numbers>
 
@@ -175,6 +176,28 @@ inline VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
     return VU(__builtin_convertvector(Rounded, VI));
 }
 
+// The nearest integer of each quotient Sum x Inv in single precision (Inv
+// the rounded reciprocal of the alpha sum, Sum at most 255 times that sum),
+// which is Round's of the exact quotient except near a half: the single
+// quotient lies within 2^-23 of it relatively, 3.1e-5 below 256, where an
+// exact quotient that is not a whole number and a half lies at least
+// 1 / (2 x 65535) from one. Lanes within 2^-14 of a half are marked in Near,
+// for the caller to take the double quotients.
+inline VU NearestQuotients(VF Sum, VF Inv, VI& Near) {
+    constexpr float Shift = 12582912.0f;  // 1.5 x 2^23: the sum's low bits are the nearest integer
+    const VF Q = Sum * Inv, Shifted = Q + Shift;
+    const VU Distance = std::bit_cast<VU>(Q - (Shifted - Shift)) & 0x7FFFFFFF;
+    Near |= std::bit_cast<VF>(Distance) > 0.5f - 1.0f / 16384;
+    return std::bit_cast<VU>(Shifted) & 0xFF;
+}
+
+// Whether any lane is set.
+inline bool AnyLane(VI V) {
+    VI4 Halves = __builtin_shufflevector(V, V, 0, 1, 2, 3) | __builtin_shufflevector(V, V, 4, 5, 6, 7);
+    Halves |= __builtin_shufflevector(Halves, Halves, 2, 3, 0, 1);
+    return (Halves[0] | Halves[1]) != 0;
+}
+
 // The lanes' positions: the four samples' rows (top left, top right,
 // bottom left, bottom right), each lane's index in them, left and right,
 // and the weights of the left column and of the top row, of lanes 0-3 and
@@ -216,12 +239,18 @@ inline void SampleGroup(const TGroup& G, TColor32* Out) {
     // of integers below 2^24 never rounds across an integer.
     const VI Alpha = __builtin_convertvector(
         __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
-    const VF4 SumAHalves[2] = {__builtin_shufflevector(SumA, SumA, 0, 1, 2, 3),
-                               __builtin_shufflevector(SumA, SumA, 4, 5, 6, 7)};
-    const VD Inv[2] = {1.0 / __builtin_convertvector(SumAHalves[0], VD),
-                       1.0 / __builtin_convertvector(SumAHalves[1], VD)};
-    const VU Color = VU(Alpha) << 24 | RoundedQuotients(SumR, Inv) << 16 | RoundedQuotients(SumG, Inv) << 8 |
-                     RoundedQuotients(SumB, Inv);
+    const VF Inv = 1.0f / SumA;
+    VI Near{};
+    VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv, Near) << 16 | NearestQuotients(SumG, Inv, Near) << 8 |
+               NearestQuotients(SumB, Inv, Near);
+    if (AnyLane(Near)) {
+        const VF4 SumAHalves[2] = {__builtin_shufflevector(SumA, SumA, 0, 1, 2, 3),
+                                   __builtin_shufflevector(SumA, SumA, 4, 5, 6, 7)};
+        const VD InvD[2] = {1.0 / __builtin_convertvector(SumAHalves[0], VD),
+                            1.0 / __builtin_convertvector(SumAHalves[1], VD)};
+        Color = VU(Alpha) << 24 | RoundedQuotients(SumR, InvD) << 16 | RoundedQuotients(SumG, InvD) << 8 |
+                RoundedQuotients(SumB, InvD);
+    }
     const VU Result = (AlphaSum > 0) & G.Keep ? Color : VU{};
     std::memcpy(Out, &Result, sizeof Result);
 }

@@ -180,6 +180,35 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
     }
 }
 
+// Neighbours whose channels differ by one, with equal alphas, enlarged so
+// that samples fall halfway between them: many quotients are exactly a
+// whole number and a half, which the eight-pixel groups must round to the
+// even one as the sampler does (each alpha, each channel value).
+TEST(ResampleAffine, BilinearRoundsHalvesAsThePixelSampler) {
+    for (uint32_t Alpha : {255u, 128u, 3u}) {
+        TArrayOfColor32 Stripes;
+        for (uint32_t Y = 0; Y < 4; ++Y)
+            for (uint32_t Value = 0; Value < 255; ++Value) {
+                const uint32_t V = Value + (Y & 1);
+                Stripes.push_back(Alpha << 24 | V << 16 | (254 - Value) << 8 | V);
+            }
+        TRaster32 Src(std::move(Stripes), 255, 4);
+        for (double Scale : {2.0, 4.0}) {
+            TMatrixD Inverse = UnitMatrixD;
+            ScaleMatrix(Inverse, 1 / Scale, 1 / Scale);
+            const TRect Rect = {0, 0, int32_t(255 * Scale), int32_t(4 * Scale)};
+            const size_t Count = size_t(Rect.right) * Rect.bottom;
+            TArrayOfColor32 Rows(Count), Pixels(Count);
+            const TRectD Bounds = {-1, -1, 256, 5};
+            ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
+            ResampleAffine(&Src, BilinearPixelByPixel, Inverse, Rect, Bounds, Pixels.data());
+            size_t Different = 0;
+            for (size_t I = 0; I < Count; ++I) Different += Rows[I] != Pixels[I];
+            EXPECT_EQ(Different, 0u) << "alpha " << Alpha << ", enlarged " << Scale << " times";
+        }
+    }
+}
+
 TEST(BoxFilter, AveragesBlocksWithTransparentSamplesLoweringAlpha) {
     TArrayOfColor32 Pixels(16, 0);
     Pixels[0] = Red;                          // block (0, 0): one opaque of four
