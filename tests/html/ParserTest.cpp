@@ -457,4 +457,163 @@ TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
     }
 }
 
+// ---- Text and inline elements ---------------------------------------------------------
+
+// The font runs of a section: each as its first character, its size in
+// pixels, "b" and "i" for bold and italic, and the link it belongs to.
+String Runs(const TSection& Section) {
+    String Out;
+    for (int32_t I = 0; I < Section.Fonts.Count(); ++I) {
+        const TFontObj& Run = *Section.Fonts.GetFont(I);
+        Out += (I ? L" " : L"") + IntToStr(Run.Pos) + L":" + IntToStr(-Run.TheFont->Height());
+        if (Run.TheFont->Style().Contains(fsBold)) Out += L"b";
+        if (Run.TheFont->Style().Contains(fsItalic)) Out += L"i";
+        if (!Run.URL().empty()) Out += L"@" + Run.URL();
+    }
+    return Out;
+}
+
+// The last section of the body holds the text of the inline cases.
+const TSection& LastSection(const TCellBasic& Cell) {
+    for (int32_t I = Cell.Count() - 1; I >= 0; --I)
+        if (const auto* Section = dynamic_cast<const TSection*>(Cell[I])) return *Section;
+    throw Exception(L"no section");
+}
+
+TEST_F(HtmlParser, InlineMarkupSetsTheFontRuns) {
+    const struct {
+        const wchar_t* Html;
+        const wchar_t* Text;
+        const wchar_t* Runs;
+    } Cases[] = {
+        {L"<i>x<b>y</b>z</i>w", L"xyzw", L"0:16i 1:16bi 2:16i 3:16"},
+        {L"a<span>b</span>c</b>d", L"abcd", L"0:16 1:16 2:16 3:16"},
+        {L"<font size=+2>x</font>y", L"xy", L"0:24 1:16"},
+        {L"<font size=9>x", L"x", L"0:48"},
+        {L"<font size=-5>x", L"x", L"0:11"},
+        {L"<font size=+2147483647>x", L"x", L"0:48"},
+        {L"<font size=-2147483648>x", L"x", L"0:11"},
+        {L"<basefont size=5><font size=+1>x", L"x", L"0:32"},
+        {L"<basefont size=5>x</font>y", L"xy", L"0:24 1:16"},  // a FONT end closes BASEFONT
+        {L"<a href=one>x<a href=two>y</a>z", L"xyz", L"0:16@one 1:16@two 2:16"},
+        {L"<a href=\"one\"/>x", L"x", L"0:16"},
+        {L"x</h2>y", L"xy", L"0:16"},
+    };
+    for (const auto& Case : Cases) {
+        Parse(Case.Html);
+        const TSection& Section = LastSection(*Body().MyCell);
+        EXPECT_EQ(Section.Text(), Case.Text) << Case.Html;
+        EXPECT_EQ(Runs(Section), Case.Runs) << Case.Html;
+    }
+}
+
+TEST_F(HtmlParser, SpacesWordBreaksAndPages) {
+    EXPECT_EQ(Parse(L"<div>a</div> <div>b</div>"),
+              L"TBodyBlock default\n"
+              L"  TBlock div\n"
+              L"    TSection div \"a\"@5\n"
+              L"  TBlock div\n"
+              L"    TSection div \"b\"@18\n");
+    Parse(L"<div>a</div><wbr>b c<wbr>d");
+    const TSection& Section = LastSection(*Body().MyCell);
+    EXPECT_EQ(Section.Text(), L"b cd");
+    EXPECT_EQ(Section.Brk[2], twOptional);
+    EXPECT_NE(Section.Brk[0], twOptional);
+    EXPECT_EQ(Parse(L"a<page>b"),
+              L"TBodyBlock default\n"
+              L"  TSection default \"a\"@0\n"
+              L"  TPage default\n"
+              L"  TSection default \"b\"@7\n");
+}
+
+TEST_F(HtmlParser, ANamedAnchorRegistersItsName) {
+    Parse(L"x<a name=\"#top\">y");
+    ASSERT_NE(Document.IDNameList()->IndexOf(L"TOP"), -1);
+    EXPECT_TRUE(LastSection(*Body().MyCell).AnchorName);
+}
+
+TEST_F(HtmlParser, APreReadsAsFlowingTextUnderItsProperties) {
+    Parse(L"<pre wrap>a  b</pre>c");
+    const TSection& Section = LastSection(*Body().MyCell);
+    EXPECT_EQ(Section.Text(), L"a bc");
+}
+
+TEST_F(HtmlParser, DeepInlineNestingStaysWithinTheStack) {
+    for (const wchar_t* Open : {L"<b>", L"<font size=1>", L"<a name=n>", L"<span><i>"}) {
+        String Html;
+        for (int32_t I = 0; I < 100000; ++I) Html += Open;
+        Parse(Html + L"deep");
+        EXPECT_EQ(LastSection(*Body().MyCell).Text().substr(0, 4), L"deep") << Open;
+    }
+}
+
+// ---- Head elements ------------------------------------------------------------------
+
+TEST_F(HtmlParser, AMetaCharsetSwitchesTheDecodingOfTheRest) {
+    // C0 E1 are "Аб" in Windows-1251 and "Àá" in Windows-1252.
+    const struct {
+        const char* Html;
+        const wchar_t* Text;
+        size_t Metas;
+    } Cases[] = {
+        {"\xC0<meta charset=windows-1251>\n\xC0\xE1", L"\u00C0 \u0410\u0431", 1},
+        {"<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">\n\xC0", L"\u0410", 1},
+        {"<meta http-equiv=refresh content=\"text/html; charset=windows-1251\">\n\xC0", L"\u00C0", 1},
+        {"<meta charset=nonsense>\n\xC0", L"\u00C0", 1},
+        {"<font charset=windows-1251>\n\xC0", L"\u0410", 0},
+    };
+    for (const auto& Case : Cases) {
+        NewPage();
+        Buffer = BufferOf(Case.Html);
+        THtmlParser Parser(Buffer.get());
+        std::vector<String> Metas;
+        Parser.ParseHtml(
+            &Document, nullptr, nullptr,
+            [&](TObject* Sender, const String& HttpEq, const String& Name, const String& Content) {
+                EXPECT_EQ(Sender, static_cast<TObject*>(&Viewer));
+                Metas.push_back(HttpEq + L"|" + Name + L"|" + Content);
+            },
+            nullptr, nullptr);
+        EXPECT_EQ(LastSection(*Body().MyCell).Text(), Case.Text) << Case.Html;
+        EXPECT_EQ(Metas.size(), Case.Metas) << Case.Html;
+    }
+}
+
+TEST_F(HtmlParser, HeadElementsGoToTheParserAndTheHost) {
+    Buffer = AsciiBuffer(
+        L"<base href=a target=t1><base target=t2><title>The page</title>"
+        L"<meta name=author content=Me><bgsound src=s.wav loop=3><bgsound loop=2><bgsound src=t.wav>"
+        L"<link rel=next rev=prev href=n.html>"
+        L"<style>p { color: red }</style><style type=text/plain>q { color: red }</style>x");
+    THtmlParser Parser(Buffer.get());
+    std::vector<String> Events;
+    Parser.ParseHtml(
+        &Document, nullptr,
+        [&](TObject*, const String& Src, int32_t Loop, bool Terminate) {
+            Events.push_back(L"sound " + Src + L" " + IntToStr(Loop) + (Terminate ? L" end" : L""));
+        },
+        [&](TObject*, const String& HttpEq, const String& Name, const String& Content) {
+            Events.push_back(L"meta " + HttpEq + L"|" + Name + L"|" + Content);
+        },
+        [&](TObject*, const String& Rel, const String& Rev, const String& Href) {
+            Events.push_back(L"link " + Rel + L"|" + Rev + L"|" + Href);
+        },
+        nullptr);
+    EXPECT_EQ(Parser.Base(), L"a");
+    EXPECT_EQ(Parser.BaseTarget(), L"t2");
+    EXPECT_EQ(Parser.Title(), L"The page");
+    EXPECT_EQ(Events, (std::vector<String>{L"meta |author|Me", L"sound s.wav 3", L"sound t.wav 1", L"link next|prev|n.html"}));
+    EXPECT_NE(Document.Styles->IndexOf(L"p"), -1);
+    EXPECT_EQ(Document.Styles->IndexOf(L"q"), -1);
+    EXPECT_EQ(LastSection(*Body().MyCell).Text(), L"x");
+}
+
+TEST_F(HtmlParser, AnEmptyTitleHasNoText) {
+    Buffer = AsciiBuffer(L"<title></title>x");
+    THtmlParser Parser(Buffer.get());
+    Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Parser.TitleStart, Parser.TitleEnd);
+    EXPECT_EQ(Parser.Title(), L"");
+}
+
 }  // namespace
