@@ -204,6 +204,9 @@ private:
     // of the rest of the document; false, nothing changed, for an unknown name.
     bool ApplyCharsetName(const String& Name);
     void ParseAnchor();
+    // Decodes the rest of the document with CodePage (not where the code
+    // page is fixed), from the character read ahead of the current symbol on.
+    void SwitchDocumentCodePage(int32_t CodePage);
 
     // ---- Head elements
     void ParseTitle();
@@ -220,7 +223,8 @@ private:
     // The viewer as the sender of the host's events.
     TObject* EventSender() const;
 
-    // ---- Handlers of other elements
+    // ---- Tables
+    class TTableReader;
     void ParseTable();
 
     String FBase, FBaseTarget;

@@ -182,7 +182,7 @@ bool THtmlParser::ApplyCharsetName(const String& Name) {
     const int32_t CodePage = CodePageOfCharsetName(Name);
     if (CodePage == -1) return false;
     FPropStack->Last()->SetCodePage(CodePage);
-    Doc->SetCodePage(FPropStack->Last()->CodePage());  // ignored where the code page is fixed
+    SwitchDocumentCodePage(FPropStack->Last()->CodePage());
     return true;
 }
 
