@@ -14,9 +14,9 @@
 namespace {
 
 // The symbols that end whatever is parsed inside a table.
-const TElemSymbSet TableStructureSymbols{TableEndSy, ColGroupSy, ColSy,    CaptionSy,  CaptionEndSy, THeadSy,
-                                         TBodySy,    TFootSy,    THeadEndSy, TBodyEndSy, TFootEndSy, TRSy,
-                                         TREndSy,    THSy,       TDSy,     THEndSy,    TDEndSy};
+const TElemSymbSet TableStructureSymbols{TableEndSy, ColGroupSy, ColSy,      CaptionSy,  CaptionEndSy, THeadSy,
+                                         TBodySy,    TFootSy,    THeadEndSy, TBodyEndSy, TFootEndSy,   TRSy,
+                                         TREndSy,    THSy,       TDSy,       THEndSy,    TDEndSy};
 
 constexpr int32_t MaxTableLevel = 50;
 constexpr int32_t NoSectionPropIndex = 9999999;
@@ -272,7 +272,7 @@ void THtmlParser::TTableReader::ReadCaption() {
     RestoreCurrentStyle();
     P.SetNoBreak(false);
     EndCell();
-    if (TAttribute* Align; P.Attributes.Find(AlignSy, Align)) CaptionOnTop = LowerCase(Align->Name) != L"bottom";
+    if (TAttribute* Align = nullptr; P.Attributes.Find(AlignSy, Align)) CaptionOnTop = LowerCase(Align->Name) != L"bottom";
     P.PushElementProperties(CaptionSy, P.Attributes);
     if (!CaptionBlock) CaptionBlock = CreateNode<TBlock>(OuterCell, &P.Attributes, P.FPropStack->Last());
     P.SectionList = CaptionBlock->MyCell.get();

@@ -31,8 +31,8 @@ String CellAlign(const TCellBasic& Cell) {
 
 void DumpRows(const THtmlTable& Table, int32_t Depth, String& Out) {
     static const wchar_t* const RowTypes[] = {L"head", L"body", L"foot"};
-    static const wchar_t* const VAligns[] = {L"none",  L"top",   L"middle",  L"baseline", L"bottom",
-                                             L"left",  L"right", L"justify", L"sub",      L"super"};
+    static const wchar_t* const VAligns[] = {L"none", L"top",   L"middle",  L"baseline", L"bottom",
+                                             L"left", L"right", L"justify", L"sub",      L"super"};
     for (int32_t R = 0; R < Table.Rows.Count(); ++R) {
         const TCellList& Row = *Table.Rows[R];
         Out += Indent(Depth) + L"row " + RowTypes[Row.RowType] + L"\n";
