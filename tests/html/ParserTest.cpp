@@ -3,6 +3,9 @@
 // list handlers build, seen as a dump of the document tree.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "html/input/ReadHTML.h"
 #include "html/layout/Tables.h"
 #include "html/parser/CellManager.h"
@@ -13,6 +16,11 @@
 #include "tests/html/RecordingViewer.h"
 
 namespace {
+
+std::string FileBytes(const char* Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), {});
+}
 
 // An ASCII document as its bytes, so that source indices are byte offsets.
 std::unique_ptr<TBuffer> AsciiBuffer(const String& Html) {
@@ -807,6 +815,16 @@ TEST(CellManager, RowSpansEndAtHtmlsBoundAndNeverWrap) {
     EXPECT_EQ(Manager.FindColNum(2 + TCellManager::MaxRowSpan), 0);
     Manager.AddCell(INT32_MAX - 10, SpanningCell(1, 100).get());
     EXPECT_EQ(Manager.FindColNum(INT32_MAX), -1);
+}
+
+TEST_F(HtmlParser, ANewsPageParsesWhole) {
+    const std::string Page = FileBytes(NORVANE_HTML_DATA_DIR "/news-page.html");
+    ASSERT_FALSE(Page.empty());
+    Buffer = BufferOf(Page);
+    THtmlParser Parser(Buffer.get());
+    Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Parser.Title(), L"Harbour Gazette - Evening edition");
+    EXPECT_EQ(UTF8Encode(DumpTree(Document)), FileBytes(NORVANE_HTML_DATA_DIR "/news-page.dump"));
 }
 
 // ---- Head elements ------------------------------------------------------------------
