@@ -45,7 +45,15 @@ public:
         return Located;
     }
 
+    // A thread's key states follow the keyboard messages it takes from its
+    // queue, and this thread takes none while another program's window has
+    // the keyboard. Asking for one key brings the thread's states up to the
+    // keyboard's own first (a thread that is not taking keyboard input gets
+    // the system's states); GetKeyboardState alone would return the old
+    // ones. Attaching to the foreground thread's input is no way round: it
+    // resets the key states it shares, that thread's too.
     void KeyboardState(BYTE (&State)[256]) override {
+        GetKeyState(VK_CAPITAL);
         if (!GetKeyboardState(State)) std::fill(std::begin(State), std::end(State), BYTE(0));
     }
 

@@ -26,9 +26,11 @@ public:
     // when it has none or cannot give its place.
     virtual bool CaretObjectPos(HWND Focus, TPoint& Pos) = 0;
 
-    // As GetKeyboardState: the thread's key states, one byte per virtual key
-    // (0x80 held down, 0x01 toggled). All keys come in one request to the
-    // window system, where GetKeyState asks for each key in one.
+    // The keyboard's key states as they are now, also while another
+    // program's window has the keyboard: one byte per virtual key, as
+    // GetKeyboardState gives them (0x80 held down, 0x01 toggled). All keys
+    // come in two requests to the window system, where GetKeyState asks for
+    // each key in one.
     virtual void KeyboardState(BYTE (&State)[256]) = 0;
 
     // The screen's pixels per inch.

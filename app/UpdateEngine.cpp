@@ -370,6 +370,9 @@ void UpdateBorders(const TSettings& S, const String& Country) {
                {S.ShowWorkareaBorder_L, S.ShowWorkareaBorder_R, S.ShowWorkareaBorder_T, S.ShowWorkareaBorder_B});
     ShowStrips(TaskbarBorders, S.IsShowTaskbarBorder,
                {S.ShowTaskbarBorder_L, S.ShowTaskbarBorder_R, S.ShowTaskbarBorder_T, S.ShowTaskbarBorder_B});
+    // Hidden strips need no place, and the taskbar's rectangle is a request
+    // to the window system: it is read only while they show.
+    if (!S.IsShowTaskbarBorder) return;
     TRect Taskbar;
     if (Platform.TaskbarRect(Taskbar)) {
         LayStrips(TaskbarBorders, Taskbar, Thickness);

@@ -473,6 +473,9 @@ void TApplication::Terminate() {
 
 bool TApplication::ProcessMessage(MSG& Msg) {
     if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if ((Msg.message >= WM_MOUSEFIRST && Msg.message <= WM_MOUSELAST) ||
+        (Msg.message >= WM_NCMOUSEMOVE && Msg.message <= WM_NCXBUTTONDBLCLK))
+        FMouseMayBeOver = true;
     if (Msg.message == WM_QUIT) {
         FTerminated = true;
     } else if (!IsKeyMsg(Msg)) {

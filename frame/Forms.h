@@ -362,7 +362,10 @@ private:
     void UnhookHintHooks();
     friend LRESULT CALLBACK HintGetMessageHook(int Code, WPARAM WParam, LPARAM LParam);
     void HintMessageTaken(const MSG& Msg);
-    // At rest: Hint follows the control under the mouse.
+    // At rest: Hint follows the control under the mouse. The mouse is looked
+    // for (a few requests to the window system, on every idle) only while it
+    // may be over a window of the program: from a mouse message this thread
+    // takes until a look finds it over none.
     void MouseIdle();
     // At rest: the shown forms' controls with csActionClient follow their actions.
     void UpdateActions();
@@ -373,6 +376,7 @@ private:
     bool FShowMainForm = true;
     bool FHintShortCuts = true;
     bool FTerminated = false;
+    bool FMouseMayBeOver = true;  // MouseIdle looks for the mouse
     TCustomForm* FMainForm = nullptr;
     String FHint;
     int32_t FHintPause = 500;

@@ -215,12 +215,16 @@ void TApplication::HintMessageTaken(const MSG& Msg) {
 }
 
 // The hint follows the control under the mouse; over no window of the
-// program there is none.
+// program there is none, and the mouse is not looked for again before a mouse
+// message comes.
 void TApplication::MouseIdle() {
     TPoint P;
-    if (!GetCursorPos(&P)) return;
+    if (!FMouseMayBeOver || !GetCursorPos(&P)) return;
     TControl* Control = FindDragTarget(P, true);
-    if (!Control) CancelHint();
+    if (!Control) {
+        CancelHint();
+        FMouseMayBeOver = false;
+    }
     SetHint(GetLongHint(GetHint(Control)));
 }
 

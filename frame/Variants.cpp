@@ -48,8 +48,6 @@ String TypeName(TVarType Type) {
     return L"Unknown";
 }
 
-bool IsText(TVarType Type) { return Type == varString || Type == varUString || Type == varOleStr; }
-
 bool IsReal(TVarType Type) { return Type == varSingle || Type == varDouble || Type == varCurrency || Type == varDate; }
 
 // The range an integer type holds.
@@ -100,19 +98,26 @@ void Variant::RaiseCastError(TVarType Target) const {
         Format(L"Could not convert variant of type (%s) into type (%s)", TypeName(FType), TypeName(Target)));
 }
 
-double Variant::Real() const { return FType == varCurrency ? static_cast<double>(FInt) / 10000 : FDbl; }
+double Variant::Real() const { return FType == varCurrency ? static_cast<double>(FValue.Int) / 10000 : FValue.Dbl; }
+
+bool operator==(const Variant& A, const Variant& B) {
+    if (A.FType != B.FType) return false;
+    if (A.HoldsText()) return A.Text() == B.Text();
+    if (IsReal(A.FType) && A.FType != varCurrency) return A.FValue.Dbl == B.FValue.Dbl;
+    return A.FType == varEmpty || A.FType == varNull || A.FValue.Int == B.FValue.Int;
+}
 
 int64_t Variant::AsInt64(const TFormatSettings& Settings) const {
     double Value;
-    if (IsText(FType)) {
+    if (HoldsText()) {
         int64_t Int;
-        if (TryStrToInt64(FStr, Int)) return Int;
-        if (!TextToFloat(FStr, Value, Settings)) RaiseCastError(varInt64);
+        if (TryStrToInt64(Text(), Int)) return Int;
+        if (!TextToFloat(Text(), Value, Settings)) RaiseCastError(varInt64);
     } else if (IsReal(FType)) {
         Value = Real();
     } else {
         if (FType == varNull) RaiseCastError(varInt64);
-        return FType == varBoolean ? -FInt : FInt;
+        return FType == varBoolean ? -FValue.Int : FValue.Int;
     }
     // Whole numbers below 2^63 in magnitude fit.
     Value = std::nearbyint(Value);
@@ -122,31 +127,31 @@ int64_t Variant::AsInt64(const TFormatSettings& Settings) const {
 
 double Variant::AsDouble(const TFormatSettings& Settings) const {
     double Value = 0;
-    if (IsText(FType) && !TextToFloat(FStr, Value, Settings)) RaiseCastError(varDouble);
+    if (HoldsText() && !TextToFloat(Text(), Value, Settings)) RaiseCastError(varDouble);
     if (FType == varNull) RaiseCastError(varDouble);
     if (IsReal(FType)) return Real();
-    return IsText(FType) ? Value : static_cast<double>(AsInt64(Settings));
+    return HoldsText() ? Value : static_cast<double>(AsInt64(Settings));
 }
 
 bool Variant::AsBoolean(const TFormatSettings& Settings) const {
-    if (IsText(FType)) {
-        if (SameText(FStr, L"True")) return true;
-        if (SameText(FStr, L"False")) return false;
+    if (HoldsText()) {
+        if (SameText(Text(), L"True")) return true;
+        if (SameText(Text(), L"False")) return false;
         double Value;
-        if (!TextToFloat(FStr, Value, Settings)) RaiseCastError(varBoolean);
+        if (!TextToFloat(Text(), Value, Settings)) RaiseCastError(varBoolean);
         return Value != 0;
     }
     if (FType == varNull) RaiseCastError(varBoolean);
-    return IsReal(FType) ? Real() != 0 : FInt != 0;
+    return IsReal(FType) ? Real() != 0 : FValue.Int != 0;
 }
 
 TDateTime Variant::AsDateTime(const TFormatSettings& Settings) const {
-    if (!IsText(FType)) {
+    if (!HoldsText()) {
         if (FType == varNull) RaiseCastError(varDate);
         return AsDouble(Settings);
     }
     TDateTime Value;
-    if (!TryStrToDateTime(FStr, Value, Settings)) RaiseCastError(varDate);
+    if (!TryStrToDateTime(Text(), Value, Settings)) RaiseCastError(varDate);
     return Value;
 }
 
@@ -156,15 +161,15 @@ String Variant::AsString(const TFormatSettings& Settings) const {
     case varNull:
         return String();
     case varBoolean:
-        return FInt ? L"True" : L"False";
+        return FValue.Int ? L"True" : L"False";
     case varDate:
-        return DateTimeToStr(FDbl, Settings);
+        return DateTimeToStr(FValue.Dbl, Settings);
     case varSingle:
     case varDouble:
     case varCurrency:
         return FloatToStr(Real(), Settings);
     }
-    return IsText(FType) ? FStr : IntToStr(FInt);
+    return HoldsText() ? Text() : IntToStr(FValue.Int);
 }
 
 Variant Null() {
@@ -181,29 +186,29 @@ Variant VarFromDateTime(TDateTime DateTime) {
 
 Variant VarAsType(const Variant& V, TVarType Type) {
     Variant Result;
-    Result.FType = Type;
     int64_t Low, High;
     if (IntegerRange(Type, Low, High)) {
-        Result.FInt = V.AsInt64();
-        if (Result.FInt < Low || Result.FInt > High) RaiseOverflow(V.FType, Type);
-    } else if (IsText(Type)) {
-        Result.FStr = V.AsString();
+        Result.FValue.Int = V.AsInt64();
+        if (Result.FValue.Int < Low || Result.FValue.Int > High) RaiseOverflow(V.FType, Type);
+    } else if (Variant::IsText(Type)) {
+        Result.FValue.Text = new Variant::TText{{1}, V.AsString()};
     } else if (Type == varBoolean) {
-        Result.FInt = V.AsBoolean();
+        Result.FValue.Int = V.AsBoolean();
     } else if (Type == varDate) {
-        Result.FDbl = V.AsDateTime();
+        Result.FValue.Dbl = V.AsDateTime();
     } else if (Type == varSingle || Type == varDouble) {
-        Result.FDbl = V.AsDouble();
+        Result.FValue.Dbl = V.AsDouble();
         if (Type == varSingle) {
-            if (std::fabs(Result.FDbl) > FLT_MAX && std::isfinite(Result.FDbl)) RaiseOverflow(V.FType, Type);
-            Result.FDbl = static_cast<float>(Result.FDbl);
+            if (std::fabs(Result.FValue.Dbl) > FLT_MAX && std::isfinite(Result.FValue.Dbl)) RaiseOverflow(V.FType, Type);
+            Result.FValue.Dbl = static_cast<float>(Result.FValue.Dbl);
         }
     } else if (Type == varCurrency) {
         const double Units = std::nearbyint(V.AsDouble() * 10000);
         if (!(Units >= -0x1p63 && Units < 0x1p63)) RaiseOverflow(V.FType, Type);
-        Result.FInt = static_cast<int64_t>(Units);
+        Result.FValue.Int = static_cast<int64_t>(Units);
     } else if (Type != varEmpty && Type != varNull) {
         V.RaiseCastError(Type);
     }
+    Result.FType = Type;  // once the value is in place
     return Result;
 }

@@ -2,7 +2,9 @@
 // the conversions between them.
 #pragma once
 
+#include <atomic>
 #include <concepts>
+#include <utility>
 
 #include "SysUtils.h"
 
@@ -37,16 +39,29 @@ NORVANE_EXCEPTION(EVariantOverflowError, Exception);
 
 // Empty when made without a value. Integers of up to 32 bits are Integer,
 // wider ones Int64; text is UnicodeString. The other types come from
-// VarAsType, Null and VarFromDateTime.
+// VarAsType, Null and VarFromDateTime. A Variant takes 16 bytes: a number
+// in place, text in a block that copies share and the last one frees.
 class Variant {
 public:
     Variant() = default;
     template <std::signed_integral T>
-    Variant(T Value) : FType(sizeof(T) <= 4 ? varInteger : varInt64), FInt(Value) {}
-    Variant(double Value) : FType(varDouble), FDbl(Value) {}
-    Variant(bool Value) : FType(varBoolean), FInt(Value) {}
-    Variant(String Value) : FType(varUString), FStr(std::move(Value)) {}
+    Variant(T Value) : FType(sizeof(T) <= 4 ? varInteger : varInt64), FValue{.Int = Value} {}
+    Variant(double Value) : FType(varDouble), FValue{.Dbl = Value} {}
+    Variant(bool Value) : FType(varBoolean), FValue{.Int = Value} {}
+    Variant(String Value) : FType(varUString), FValue{.Text = new TText{{1}, std::move(Value)}} {}
     Variant(const wchar_t* Value) : Variant(String(Value)) {}
+    Variant(const Variant& Source) noexcept : FType(Source.FType), FValue(Source.FValue) {
+        if (HoldsText()) FValue.Text->Refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Variant(Variant&& Source) noexcept : FType(Source.FType), FValue(Source.FValue) { Source.FType = varEmpty; }
+    Variant& operator=(Variant Source) noexcept {
+        std::swap(FType, Source.FType);
+        std::swap(FValue, Source.FValue);
+        return *this;
+    }
+    ~Variant() {
+        if (HoldsText() && FValue.Text->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FValue.Text;
+    }
 
     TVarType VarType() const { return FType; }
 
@@ -65,16 +80,27 @@ public:
     friend Variant VarFromDateTime(TDateTime DateTime);
     friend Variant VarAsType(const Variant& V, TVarType Type);
     // The same type and value.
-    friend bool operator==(const Variant& A, const Variant& B) = default;
+    friend bool operator==(const Variant& A, const Variant& B);
 
 private:
+    struct TText {
+        std::atomic<int32_t> Refs;
+        const String Value;
+    };
+    union TValue {
+        int64_t Int;  // the integer types and Boolean; Currency in units of 1/10000
+        double Dbl;   // Single, Double, Date
+        TText* Text;  // the string types
+    };
+
+    static bool IsText(TVarType Type) { return Type == varUString || Type == varString || Type == varOleStr; }
+    bool HoldsText() const { return IsText(FType); }
+    const String& Text() const { return FValue.Text->Value; }
     [[noreturn]] void RaiseCastError(TVarType Target) const;
     double Real() const;  // the value of a Single, Double, Currency or Date
 
     TVarType FType = varEmpty;
-    int64_t FInt = 0;  // the integer types and Boolean; Currency in units of 1/10000
-    double FDbl = 0;   // Single, Double, Date
-    String FStr;       // the string types
+    TValue FValue{.Int = 0};
 };
 
 Variant Null();

@@ -3,15 +3,13 @@
 #include "FmtBMP.h"
 #include "Resamplers.h"
 #include "Transform.h"
+#include "VectorLanes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <numbers>
 
-#ifdef __SSE2__
-#include <immintrin.h>
-#endif
 
 
 // ---- Points, rectangles and angles ------------------------------------------------
@@ -46,10 +44,21 @@ void NormalizeAndSnapAngle(double& Angle, double Tolerance) {
 
 // ---- Colours and blending ------------------------------------------------------------
 
-#if GRAPHICS_AVX2
-// Read while the program starts (a constructor must start the check itself).
-const bool ProcessorHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+namespace {
+TVectorWidth ProcessorVectorWidth() {
+#if GRAPHICS_WIDE_VECTORS
+    // Read while the program starts (a constructor must start the check itself).
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+        return vw512;
+    if (__builtin_cpu_supports("avx2")) return vw256;
 #endif
+    return vw128;
+}
+}  // namespace
+
+TVectorWidth VectorWidth = ProcessorVectorWidth();
 
 TByteTable ByteProductTable;
 TByteTable ByteRatioTable;
@@ -118,13 +127,8 @@ TColor32 BlendPixelOver(TColor32 BgColor, TColor32 FgColor) {
     return BlendTranslucent(BgColor, FgColor);
 }
 
-#if defined(__GNUC__)
-// The vectors below pass between functions of this file only, all inlined:
-// their calling convention does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 namespace {
-// BlendRowOver eight pixels at a time (Wide: in AVX2), with the arithmetic of
+// BlendRowOver eight or sixteen pixels at a time, with the arithmetic of
 // BlendTranslucent, which gives BlendPixelOver's result for every pair of
 // alphas once a result alpha of 0 divides as 1: a clear source gets weight
 // 0 and leaves the target as it was, an opaque source or one over a clear
@@ -136,149 +140,132 @@ namespace {
 // (ra >= fa, so the table's 255 for b <= a comes out the same). Blue and
 // red, then green and alpha, are worked on as the two 16-bit halves of each
 // pixel's lane.
-namespace blend8 {
-constexpr int Lanes = 8;
-using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
-using VI = int32_t __attribute__((vector_size(4 * Lanes)));
-using VF = float __attribute__((vector_size(4 * Lanes)));
-using VH = uint16_t __attribute__((vector_size(4 * Lanes)));  // the halves
-
-// Eight pixels read from or written to rows of any alignment.
-inline VU Load(const TColor32* Place) {
-    VU Pixels;
-    std::memcpy(&Pixels, Place, sizeof Pixels);
-    return Pixels;
-}
-inline void Store(PColor32 Place, VU Pixels) { std::memcpy(Place, &Pixels, sizeof Pixels); }
-
-#if GRAPHICS_AVX2
-__attribute__((target("avx2"))) inline VH DivideBy255Avx2(VH Products) {
+namespace blendlanes {
+#if GRAPHICS_WIDE_VECTORS
+__attribute__((target("avx2"))) inline TLanes<8>::H DivideBy255Avx2(TLanes<8>::H Products) {
     const __m256i T = std::bit_cast<__m256i>(Products);
-    return std::bit_cast<VH>(_mm256_mulhi_epu16(_mm256_add_epi16(T, _mm256_set1_epi16(128)), _mm256_set1_epi16(257)));
+    return std::bit_cast<TLanes<8>::H>(
+        _mm256_mulhi_epu16(_mm256_add_epi16(T, _mm256_set1_epi16(128)), _mm256_set1_epi16(257)));
 }
-
-__attribute__((target("avx2"))) inline bool AllZeroAvx2(VU V) {
-    const __m256i T = std::bit_cast<__m256i>(V);
-    return _mm256_testz_si256(T, T);
+__attribute__((target("avx512bw"))) inline TLanes<16>::H DivideBy255Avx512(TLanes<16>::H Products) {
+    const __m512i T = std::bit_cast<__m512i>(Products);
+    return std::bit_cast<TLanes<16>::H>(
+        _mm512_mulhi_epu16(_mm512_add_epi16(T, _mm512_set1_epi16(128)), _mm512_set1_epi16(257)));
 }
-#endif
-
-#ifdef __SSE2__
-// A vector as the two SSE2 registers that hold it.
-struct TSse2Halves {
-    __m128i Low, High;
-};
 #endif
 
 // Round(a * b / 255) of each 16-bit product.
-template <bool Wide>
-inline VH DivideBy255(VH Products) {
-#if GRAPHICS_AVX2
-    if constexpr (Wide) return DivideBy255Avx2(Products);
+template <TVectorWidth Width>
+inline auto DivideBy255(typename TLanes<LanesOf<Width>>::H Products) {
+#if GRAPHICS_WIDE_VECTORS
+    if constexpr (Width == vw512) return DivideBy255Avx512(Products);
+    if constexpr (Width == vw256) return DivideBy255Avx2(Products);
 #endif
+    if constexpr (Width == vw128) {
 #ifdef __SSE2__
-    const auto Divide = [](__m128i T) {
-        return _mm_mulhi_epu16(_mm_add_epi16(T, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-    };
-    const auto Halves = std::bit_cast<TSse2Halves>(Products);
-    return std::bit_cast<VH>(TSse2Halves{Divide(Halves.Low), Divide(Halves.High)});
+        const auto Divide = [](__m128i T) {
+            return _mm_mulhi_epu16(_mm_add_epi16(T, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+        };
+        const auto Halves = std::bit_cast<TSse2Halves>(Products);
+        return std::bit_cast<TLanes<8>::H>(TSse2Halves{Divide(Halves.Low), Divide(Halves.High)});
 #else
-    const VH T = Products + 128;
-    return (T + (T >> 8)) >> 8;
+        const TLanes<8>::H T = Products + 128;
+        return (T + (T >> 8)) >> 8;
 #endif
-}
-
-// Both halves of each lane weighted by W and 255 - W (W in both halves).
-template <bool Wide>
-inline VU Mix(VU Fg, VU Bg, VU W) {
-    const VU Inverse = 0x00FF00FF - W;
-    return VU(DivideBy255<Wide>(VH(Fg) * VH(W)) + DivideBy255<Wide>(VH(Bg) * VH(Inverse)));
-}
-
-template <bool Wide>
-inline VU Blend(VU Bg, VU Fg) {
-    const VU Fa = Fg >> 24, Ba = Bg >> 24;
-    // Bytes in the low halves: the 16-bit product is the whole product.
-    const VU Ra = 255 - VU(DivideBy255<Wide>(VH(255 - Fa) * VH(255 - Ba)));
-    const VU Divisor = Ra > 1 ? Ra : 1;
-    const VF Quotient = __builtin_convertvector(VI(Fa), VF) * 255.0f / __builtin_convertvector(VI(Divisor), VF);
-    // Adding 1.5 x 2^23 rounds a quotient below 2^22 half to even into the
-    // low bits of the float.
-    const VU W = (std::bit_cast<VU>(Quotient + 12582912.0f) & 0x1FF) * 0x10001;
-    const VU BlueRed = Mix<Wide>(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
-    const VU Green = Mix<Wide>(Fg >> 8 & 0xFF, Bg >> 8 & 0xFF, W);
-    return BlueRed | Green << 8 | Ra << 24;
-}
-
-template <bool Wide>
-inline bool AllZero(VU V) {
-#if GRAPHICS_AVX2
-    if constexpr (Wide) return AllZeroAvx2(V);
-#endif
-#ifdef __SSE2__
-    const auto Halves = std::bit_cast<TSse2Halves>(V);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(Halves.Low, Halves.High), _mm_setzero_si128())) == 0xFFFF;
-#else
-    uint32_t Any = 0;
-    for (int L = 0; L < Lanes; ++L) Any |= V[L];
-    return Any == 0;
-#endif
-}
-
-// Blends the pixels of Src over Dst in groups of Groups x 8. A group whose
-// sources are all clear leaves the target unread, one all opaque is copied
-// without reading it.
-template <bool Wide, int Groups>
-inline void BlendGroups(PColor32 Dst, const TColor32* Src) {
-    VU S[Groups], Settled{};
-    for (int G = 0; G < Groups; ++G) {
-        S[G] = Load(Src + G * Lanes);
-        Settled |= S[G] + 0x01000000;  // the top byte 0 for an alpha of 0 or 255
     }
-    if (AllZero<Wide>(Settled & 0xFE000000)) {
-        VU Clear{}, Opaque{};
-        for (int G = 0; G < Groups; ++G) Clear |= S[G] >> 24, Opaque |= ~S[G] >> 24;
-        if (AllZero<Wide>(Clear)) return;
-        if (AllZero<Wide>(Opaque)) {
-            for (int G = 0; G < Groups; ++G) Store(Dst + G * Lanes, S[G]);
-            return;
+}
+
+template <TVectorWidth Width>
+struct TBlend {
+    static constexpr int Lanes = LanesOf<Width>;
+    using VU = typename TLanes<Lanes>::U;
+    using VI = typename TLanes<Lanes>::I;
+    using VF = typename TLanes<Lanes>::F;
+    using VH = typename TLanes<Lanes>::H;
+
+    // Both halves of each lane weighted by W and 255 - W (W in both halves).
+    static VU Mix(VU Fg, VU Bg, VU W) {
+        const VU Inverse = 0x00FF00FF - W;
+        return VU(DivideBy255<Width>(VH(Fg) * VH(W)) + DivideBy255<Width>(VH(Bg) * VH(Inverse)));
+    }
+
+    static VU Blend(VU Bg, VU Fg) {
+        const VU Fa = Fg >> 24, Ba = Bg >> 24;
+        // Bytes in the low halves: the 16-bit product is the whole product.
+        const VU Ra = 255 - VU(DivideBy255<Width>(VH(255 - Fa) * VH(255 - Ba)));
+        const VU Divisor = Ra > 1 ? Ra : 1;
+        const VF Quotient =
+            __builtin_convertvector(VI(Fa), VF) * 255.0f / __builtin_convertvector(VI(Divisor), VF);
+        // Adding 1.5 x 2^23 rounds a quotient below 2^22 half to even into the
+        // low bits of the float.
+        const VU W = (std::bit_cast<VU>(Quotient + 12582912.0f) & 0x1FF) * 0x10001;
+        const VU BlueRed = Mix(Fg & 0x00FF00FF, Bg & 0x00FF00FF, W);
+        const VU Green = Mix(Fg >> 8 & 0xFF, Bg >> 8 & 0xFF, W);
+        return BlueRed | Green << 8 | Ra << 24;
+    }
+
+    // Blends the pixels of Src over Dst in Groups groups of Lanes. A step
+    // whose sources are all clear leaves the target unread, one all opaque
+    // is copied without reading it.
+    template <int Groups>
+    static void BlendGroups(PColor32 Dst, const TColor32* Src) {
+        VU S[Groups], Settled{};
+        for (int G = 0; G < Groups; ++G) {
+            S[G] = LoadLanes<VU>(Src + G * Lanes);
+            Settled |= S[G] + 0x01000000;  // the top byte 0 for an alpha of 0 or 255
         }
+        if (AllZero<Width>(Settled & 0xFE000000)) {
+            VU Clear{}, Opaque{};
+            for (int G = 0; G < Groups; ++G) Clear |= S[G] >> 24, Opaque |= ~S[G] >> 24;
+            if (AllZero<Width>(Clear)) return;
+            if (AllZero<Width>(Opaque)) {
+                for (int G = 0; G < Groups; ++G) StoreLanes(Dst + G * Lanes, S[G]);
+                return;
+            }
+        }
+        // All groups are worked out before any is stored, so that their
+        // arithmetic overlaps.
+        VU Result[Groups];
+        for (int G = 0; G < Groups; ++G) Result[G] = Blend(LoadLanes<VU>(Dst + G * Lanes), S[G]);
+        for (int G = 0; G < Groups; ++G) StoreLanes(Dst + G * Lanes, Result[G]);
     }
-    // All groups are worked out before any is stored, so that their
-    // arithmetic overlaps.
-    VU Result[Groups];
-    for (int G = 0; G < Groups; ++G) Result[G] = Blend<Wide>(Load(Dst + G * Lanes), S[G]);
-    for (int G = 0; G < Groups; ++G) Store(Dst + G * Lanes, Result[G]);
-}
 
-// The pixels of Src blended over Dst, 32 and then eight at a time; returns
-// how many.
-template <bool Wide>
-inline int32_t BlendRowInGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    int32_t I = 0;
-    for (; I + 4 * Lanes <= Count; I += 4 * Lanes) BlendGroups<Wide, 4>(Dst + I, Src + I);
-    for (; I + Lanes <= Count; I += Lanes) BlendGroups<Wide, 1>(Dst + I, Src + I);
-    return I;
-}
+    // The pixels of Src blended over Dst, four groups and then one at a
+    // time; returns how many.
+    static int32_t Row(PColor32 Dst, const TColor32* Src, int32_t Count) {
+        int32_t I = 0;
+        for (; I + 4 * Lanes <= Count; I += 4 * Lanes) BlendGroups<4>(Dst + I, Src + I);
+        for (; I + Lanes <= Count; I += Lanes) BlendGroups<1>(Dst + I, Src + I);
+        return I;
+    }
+};
 
-#if GRAPHICS_AVX2
-__attribute__((target("avx2"), flatten)) int32_t BlendRowInGroupsAvx2(PColor32 Dst, const TColor32* Src,
-                                                                      int32_t Count) {
-    return BlendRowInGroups<true>(Dst, Src, Count);
+#if GRAPHICS_WIDE_VECTORS
+__attribute__((target("avx2"), flatten)) int32_t BlendRowAvx2(PColor32 Dst, const TColor32* Src, int32_t Count) {
+    return TBlend<vw256>::Row(Dst, Src, Count);
+}
+// Sixteen at a time, then eight for what is left.
+__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) int32_t BlendRowAvx512(PColor32 Dst,
+                                                                                               const TColor32* Src,
+                                                                                               int32_t Count) {
+    const int32_t I = TBlend<vw512>::Row(Dst, Src, Count);
+    return I + TBlend<vw256>::Row(Dst + I, Src + I, Count - I);
 }
 #endif
 
+// The pixels blended in groups, from the first; returns how many.
 int32_t BlendRowGroups(PColor32 Dst, const TColor32* Src, int32_t Count) {
-#if GRAPHICS_AVX2
-    if (ProcessorHasAvx2) return BlendRowInGroupsAvx2(Dst, Src, Count);
+#if GRAPHICS_WIDE_VECTORS
+    if (VectorWidth == vw512) return BlendRowAvx512(Dst, Src, Count);
+    if (VectorWidth == vw256) return BlendRowAvx2(Dst, Src, Count);
 #endif
-    return BlendRowInGroups<false>(Dst, Src, Count);
+    return TBlend<vw128>::Row(Dst, Src, Count);
 }
-}  // namespace blend8
+}  // namespace blendlanes
 }  // namespace
 
 void BlendRowOver(PColor32 Dst, const TColor32* Src, int32_t Count) {
-    for (int32_t I = blend8::BlendRowGroups(Dst, Src, Count); I < Count; ++I) {
+    for (int32_t I = blendlanes::BlendRowGroups(Dst, Src, Count); I < Count; ++I) {
         const TColor32 S = Src[I];
         if (IsTransparent(S)) continue;
         if (IsOpaque(S) || IsTransparent(Dst[I]))

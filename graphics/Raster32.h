@@ -139,15 +139,18 @@ inline void ResizePathD(TPathD& Path, int32_t Count) { Path = ReallocDynArrayBlo
 
 // ---- Colours and blending --------------------------------------------------------
 
-// The hot loops are also compiled for AVX2 and take that version when the
-// processor has it: with GCC on x86-64, but not for Windows, where GCC
-// cannot align 32-byte values spilled to the stack.
+// The hot loops are also compiled for AVX2 and AVX-512 and take the widest
+// version the processor has: with GCC on x86-64, but not for Windows, where
+// GCC cannot align 32- and 64-byte values spilled to the stack.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
-#define GRAPHICS_AVX2 1
-extern const bool ProcessorHasAvx2;
+#define GRAPHICS_WIDE_VECTORS 1
 #else
-#define GRAPHICS_AVX2 0
+#define GRAPHICS_WIDE_VECTORS 0
 #endif
+enum TVectorWidth { vw128, vw256, vw512 };
+// The widest vectors the hot loops use, found when the program starts (vw128
+// where they are not compiled); a test lowers it to run each version.
+extern TVectorWidth VectorWidth;
 
 // The bytes of a TColor32 by name, in memory order.
 struct TARGB {

@@ -1,10 +1,12 @@
 #include "Resamplers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numbers>
 
 #include "Transform.h"
+#include "VectorLanes.h"
 
 void PremultiplyPixelRow(const TColor32* Src, PColor32 Dst, int32_t Count) {
     for (int32_t I = 0; I < Count; ++I) {
@@ -122,110 +124,6 @@ TColor32 SampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrix
     return Resample(Src, P.X - 0.5, P.Y - 0.5);
 }
 
-// Bilinear sampling of eight target pixels at once, with the arithmetic of
-// Bilinear lane by lane: each
-// weight rounded from the same double products, the colour sums weighted by
-// alpha x weight, the alpha rounded from the sum over the weights, each
-// channel rounded from the sum times the reciprocal of the alpha sum. A byte
-// times a byte times a weight, and the sums of four (the weights add up to
-// at most 257), stay below 2^24, so float lanes hold them exactly.
-#if defined(__GNUC__)
-// The vectors pass between functions of this file only, all inlined: their
-// calling convention does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-namespace bilinear8 {
-constexpr int Lanes = 8;
-// Doubles in halves of four, which the compilers keep in registers.
-using VD = double __attribute__((vector_size(4 * Lanes)));
-using VF = float __attribute__((vector_size(4 * Lanes)));
-using VF4 = float __attribute__((vector_size(2 * Lanes)));
-using VI = int32_t __attribute__((vector_size(4 * Lanes)));
-using VU = uint32_t __attribute__((vector_size(4 * Lanes)));
-using VI4 = int32_t __attribute__((vector_size(2 * Lanes)));
-
-// A vector read from memory of any alignment.
-template <class V, class T>
-inline V Load(const T* Place) {
-    V Value;
-    std::memcpy(&Value, Place, sizeof Value);
-    return Value;
-}
-
-// The nearest integer, a half to the even one, as Round (exact below 2^51 in
-// the default rounding mode).
-inline VD RoundHalfEven(VD V) {
-    constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
-    return (V + Shift) - Shift;
-}
-
-inline VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
-
-inline VF Join(VF4 Low, VF4 High) { return __builtin_shufflevector(Low, High, 0, 1, 2, 3, 4, 5, 6, 7); }
-
-inline VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
-
-// Round(Sum x Inv) lane by lane, in doubles.
-inline VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
-    const auto Half = [&Inv](VF4 Part, int H) {
-        return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
-    };
-    const VF Rounded =
-        Join(Half(__builtin_shufflevector(Sum, Sum, 0, 1, 2, 3), 0), Half(__builtin_shufflevector(Sum, Sum, 4, 5, 6, 7), 1));
-    return VU(__builtin_convertvector(Rounded, VI));
-}
-
-// The lanes' positions: the four samples' rows (top left, top right,
-// bottom left, bottom right), each lane's index in them, left and right,
-// and the weights of the left column and of the top row, of lanes 0-3 and
-// 4-7. A sample outside the image (its mask 0) counts its weight but no
-// colour; a lane whose Keep is 0 gives 0.
-struct TGroup {
-    const TColor32* Planes[4];
-    const ptrdiff_t* Index[2];
-    VD Hw[2], Vw[2];
-    VI Masks[4];
-    VI Keep;
-};
-
-inline void SampleGroup(const TGroup& G, TColor32* Out) {
-    VF4 Halves[4][2];
-    for (int H = 0; H < 2; ++H) {
-        const VD Hw = G.Hw[H], Vw = G.Vw[H], Hw1 = 1.0 - Hw, Vw1 = 1.0 - Vw;
-        Halves[0][H] = Weight(Hw * Vw);
-        Halves[1][H] = Weight(Hw1 * Vw);
-        Halves[2][H] = Weight(Hw * Vw1);
-        Halves[3][H] = Weight(Hw1 * Vw1);
-    }
-    VF Weights[4];
-    for (int K = 0; K < 4; ++K) Weights[K] = Join(Halves[K][0], Halves[K][1]);
-    VF SumA{}, SumR{}, SumG{}, SumB{};
-    for (int K = 0; K < 4; ++K) {
-        VU P;
-        for (int L = 0; L < Lanes; ++L) P[L] = G.Planes[K][G.Index[K & 1][L]];
-        P &= VU(G.Masks[K]);
-        const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
-        SumA += Aw;
-        SumR += Aw * Channel(P, 16);
-        SumG += Aw * Channel(P, 8);
-        SumB += Aw * Channel(P, 0);
-    }
-    const VI AlphaSum = __builtin_convertvector(SumA, VI);
-    const VI Count = __builtin_convertvector(Weights[0] + Weights[1] + Weights[2] + Weights[3], VI);
-    // (alpha sum + count / 2) / count, truncated: a float quotient below 256
-    // of integers below 2^24 never rounds across an integer.
-    const VI Alpha = __builtin_convertvector(
-        __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
-    const VF4 SumAHalves[2] = {__builtin_shufflevector(SumA, SumA, 0, 1, 2, 3),
-                               __builtin_shufflevector(SumA, SumA, 4, 5, 6, 7)};
-    const VD Inv[2] = {1.0 / __builtin_convertvector(SumAHalves[0], VD),
-                       1.0 / __builtin_convertvector(SumAHalves[1], VD)};
-    const VU Color = VU(Alpha) << 24 | RoundedQuotients(SumR, Inv) << 16 | RoundedQuotients(SumG, Inv) << 8 |
-                     RoundedQuotients(SumB, Inv);
-    const VU Result = (AlphaSum > 0) & G.Keep ? Color : VU{};
-    std::memcpy(Out, &Result, sizeof Result);
-}
-
 // Whether bilinear sampling at U along a side of Size pixels reads two
 // pixels inside it (not the last one, which stands alone).
 inline bool Interior(double U, int32_t Size) { return U >= 0 && U < Size - 1; }
@@ -254,112 +152,337 @@ TScaledAxis ScaledAxis(double P, double Low, double High, int32_t Size) {
             Axis.W >= 0 && Axis.W <= 1};
 }
 
-// A matrix that only scales and moves: each column of the target samples
-// the same source columns with the same weights in every row, and each row
-// the same source rows, so both are worked out once.
-void BilinearScaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
-    const TColor32* Pixels = Src->Pixels().data();
-    const int32_t Width = Src->Width(), Columns = Rect.right - Rect.left, Groups = Columns / Lanes;
-    const size_t Count = size_t(Groups) * Lanes;
-    std::vector<ptrdiff_t> Left(Count), Right(Count);
-    TArrayOfDouble Hw(Count);
-    TArrayOfInteger LeftMask(Count), RightMask(Count), Keep(Count);
-    std::vector<bool> Regular(size_t(Groups), true);
-    for (size_t I = 0; I < Count; ++I) {
-        const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
-                                         Bounds.Right, Width);
-        Left[I] = A.Axis.I1, Right[I] = A.Axis.I2, Hw[I] = A.Axis.W;
-        LeftMask[I] = A.FirstMask, RightMask[I] = A.SecondMask, Keep[I] = A.Keep;
-        if (!A.Regular) Regular[I / Lanes] = false;
+#if GRAPHICS_WIDE_VECTORS
+// The lanes of V picked by Index.
+__attribute__((target("avx2"))) inline TLanes<8>::U PermuteAvx2(TLanes<8>::U V, TLanes<8>::I Index) {
+    return std::bit_cast<TLanes<8>::U>(
+        _mm256_permutevar8x32_epi32(std::bit_cast<__m256i>(V), std::bit_cast<__m256i>(Index)));
+}
+#endif
+
+// Bilinear sampling of eight target pixels at once, with the arithmetic of
+// Bilinear lane by lane: each weight rounded from the same double products
+// (single ones where that gives the same), the colour sums weighted by
+// alpha x weight, the alpha rounded from the sum over the weights, each
+// channel rounded from the sum over the alpha sum. A byte times a byte
+// times a weight, and the sums of four (the weights add up to at most 257),
+// stay below 2^24, so float lanes hold them exactly. A row of at least a
+// group ends with a group that overlaps the one before, rather than pixel
+// by pixel.
+template <TVectorWidth Vectors>
+struct TBilinearLanes {
+    static constexpr int Lanes = LanesOf<Vectors>, HalfLanes = Lanes / 2;
+    static_assert(Lanes == 8, "sixteen lanes (AVX-512) measured slower than eight here");
+    using VD = typename TLanes<Lanes>::D;
+    using VF = typename TLanes<Lanes>::F;
+    using VF4 = typename TLanes<Lanes>::FHalf;
+    using VI = typename TLanes<Lanes>::I;
+    using VU = typename TLanes<Lanes>::U;
+    using VI4 = typename TLanes<Lanes>::IHalf;
+
+    // The nearest integer, a half to the even one, as Round (exact below
+    // 2^51 in the default rounding mode).
+    static VD RoundHalfEven(VD V) {
+        constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
+        return (V + Shift) - Shift;
     }
-    TGroup G;
-    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
-        const TScaledAxis V =
-            ScaledAxis(MapPoint(Inverse, {0, double(Y)}).Y, Bounds.Top, Bounds.Bottom, Src->Height());
-        int32_t I = 0;
-        if (V.Regular) {
+
+    static VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
+
+    static VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
+
+    // Round(Sum x Inv) lane by lane, in doubles.
+    static VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
+        const auto Rounded = [&Inv](VF4 Part, int H) {
+            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
+        };
+        const VF Both = JoinHalves<Lanes>(Rounded(HalfOf<0, Lanes>(Sum), 0), Rounded(HalfOf<1, Lanes>(Sum), 1));
+        return VU(__builtin_convertvector(Both, VI));
+    }
+
+    // The nearest integer of each quotient Sum x Inv in single precision (Inv
+    // the rounded reciprocal of the alpha sum, Sum at most 255 times that
+    // sum), which is Round's of the exact quotient except near a half: the
+    // single quotient lies within 2^-23 of it relatively, 3.1e-5 below 256,
+    // where an exact quotient that is not a whole number and a half lies at
+    // least 1 / (2 x 65535) from one. Lanes within 2^-14 of a half are marked
+    // in Near, for the caller to take the double quotients.
+    static VU NearestQuotients(VF Sum, VF Inv, VI& Near) {
+        return VU(__builtin_convertvector(Nearest(Sum * Inv, 1.0f / 16384, Near), VI));
+    }
+
+    // The nearest integer of each lane of Q (below 2^22, a half to the even
+    // one), with Near set in the lanes within Margin of a half.
+    static VF Nearest(VF Q, float Margin, VI& Near) {
+        constexpr float Shift = 12582912.0f;  // 1.5 x 2^23
+        const VF Rounded = (Q + Shift) - Shift;
+        const VU Distance = std::bit_cast<VU>(Q - Rounded) & 0x7FFFFFFF;
+        Near |= std::bit_cast<VF>(Distance) > 0.5f - Margin;
+        return Rounded;
+    }
+
+    // The lanes' positions: the four samples' rows (top left, top right,
+    // bottom left, bottom right), each lane's index in them, left and right,
+    // and the weights of the left column and of the top row, of the first
+    // and the second half of the lanes. A sample outside the image (its mask
+    // 0) counts its weight but no colour; a lane whose Keep is 0 gives 0.
+    // Where the indices of a side (left or right) lie within eight pixels,
+    // Rel holds them less Base, and the samples are eight neighbours picked
+    // (null Rel: read lane by lane).
+    // Hf holds the left and the right column's weights times 255, Vf the
+    // top and the bottom row's, each rounded to single precision.
+    struct TGroup {
+        const TColor32* Planes[4];
+        const ptrdiff_t* Index[2];
+        const int32_t* Rel[2];
+        ptrdiff_t Base[2];
+        VD Hw[2], Vw[2];
+        VF Hf[2], Vf[2];
+        VI Masks[4];
+        VI Keep;
+    };
+
+    // Plane[Index[L]] in each lane L, read four lanes at a time (one chain
+    // of insertions per four), then joined.
+    static VU Gather(const TColor32* Plane, const ptrdiff_t* Index) {
+        using VQ = TLanes<4>::U;
+        const auto Quarter = [Plane, Index](int Q) {
+            return VQ{Plane[Index[4 * Q]], Plane[Index[4 * Q + 1]], Plane[Index[4 * Q + 2]], Plane[Index[4 * Q + 3]]};
+        };
+        return JoinHalves<8>(Quarter(0), Quarter(1));
+    }
+
+    // The samples of the group's K-th four.
+    static VU Samples(const TGroup& G, int K) {
+#if GRAPHICS_WIDE_VECTORS
+        if constexpr (Vectors == vw256)
+            if (const int32_t* Rel = G.Rel[K & 1])
+                return PermuteAvx2(LoadLanes<VU>(G.Planes[K] + G.Base[K & 1]), LoadLanes<VI>(Rel));
+#endif
+        return Gather(G.Planes[K], G.Index[K & 1]);
+    }
+
+    // The four weights (top left, top right, bottom left, bottom right) as
+    // Bilinear rounds them from double products.
+    static void DoubleWeights(const TGroup& G, VF (&Weights)[4]) {
+        VF4 Halves[4][2];
+        for (int H = 0; H < 2; ++H) {
+            const VD Hw = G.Hw[H], Vw = G.Vw[H], Hw1 = 1.0 - Hw, Vw1 = 1.0 - Vw;
+            Halves[0][H] = Weight(Hw * Vw);
+            Halves[1][H] = Weight(Hw1 * Vw);
+            Halves[2][H] = Weight(Hw * Vw1);
+            Halves[3][H] = Weight(Hw1 * Vw1);
+        }
+        for (int K = 0; K < 4; ++K) Weights[K] = JoinHalves<Lanes>(Halves[K][0], Halves[K][1]);
+    }
+
+    // The same weights from single-precision products of Hf and Vf, which
+    // lie within 4.6e-5 of the double products (below 256, three roundings
+    // of 2^-24 each): away from the halves by more than 2^-13 their nearest
+    // integers are Round's of those. False when a lane lies nearer a half.
+    static bool FloatWeights(const TGroup& G, VF (&Weights)[4]) {
+        VI Near{};
+        for (int K = 0; K < 4; ++K) Weights[K] = Nearest(G.Hf[K & 1] * G.Vf[K >> 1], 1.0f / 8192, Near);
+        return AllZero<Vectors>(VU(Near));
+    }
+
+    static void SampleGroup(const TGroup& G, TColor32* Out) {
+        VF Weights[4];
+        if (!FloatWeights(G, Weights)) DoubleWeights(G, Weights);
+        VF SumA{}, SumR{}, SumG{}, SumB{};
+        for (int K = 0; K < 4; ++K) {
+            const VU P = Samples(G, K) & VU(G.Masks[K]);
+            const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
+            SumA += Aw;
+            SumR += Aw * Channel(P, 16);
+            SumG += Aw * Channel(P, 8);
+            SumB += Aw * Channel(P, 0);
+        }
+        const VI AlphaSum = __builtin_convertvector(SumA, VI);
+        const VI Count = __builtin_convertvector(Weights[0] + Weights[1] + Weights[2] + Weights[3], VI);
+        // (alpha sum + count / 2) / count, truncated: a float quotient below 256
+        // of integers below 2^24 never rounds across an integer.
+        const VI Alpha = __builtin_convertvector(
+            __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
+        const VF Inv = 1.0f / SumA;
+        VI Near{};
+        VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv, Near) << 16 |
+                   NearestQuotients(SumG, Inv, Near) << 8 | NearestQuotients(SumB, Inv, Near);
+        if (!AllZero<Vectors>(VU(Near))) {
+            const VD InvD[2] = {1.0 / __builtin_convertvector(HalfOf<0, Lanes>(SumA), VD),
+                                1.0 / __builtin_convertvector(HalfOf<1, Lanes>(SumA), VD)};
+            Color = VU(Alpha) << 24 | RoundedQuotients(SumR, InvD) << 16 | RoundedQuotients(SumG, InvD) << 8 |
+                    RoundedQuotients(SumB, InvD);
+        }
+        StoreLanes(Out, (AlphaSum > 0) & G.Keep ? Color : VU{});
+    }
+
+    // The columns of one side of a group: whether they lie within eight
+    // pixels of Base, and how far from it each lies.
+    struct TSideSpan {
+        bool Fits = false;
+        ptrdiff_t Base = 0;
+        int32_t Rel[Lanes] = {};
+    };
+
+    // Columns[0 .. Lanes) of an image Width pixels wide (at least Lanes),
+    // with Base moved back so that its eight pixels stay in the row.
+    static TSideSpan SideSpan(const ptrdiff_t* Columns, int32_t Width) {
+        const auto [Low, High] = std::minmax_element(Columns, Columns + Lanes);
+        TSideSpan Span;
+        Span.Base = std::min<ptrdiff_t>(*Low, Width - Lanes);
+        Span.Fits = *High - Span.Base < Lanes;
+        for (int L = 0; L < Lanes; ++L) Span.Rel[L] = int32_t(Columns[L] - Span.Base);
+        return Span;
+    }
+
+    // Where each group of a row of Count pixels starts: every Lanes pixels,
+    // the last one moved back to end with the row.
+    static int32_t GroupStart(int32_t I, int32_t Count) { return std::min(I, Count - Lanes); }
+
+    // A matrix that only scales and moves: each column of the target samples
+    // the same source columns with the same weights in every row, and each
+    // row the same source rows, so both are worked out once.
+    static void Scaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
+                       PColor32 Out) {
+        const TColor32* Pixels = Src->Pixels().data();
+        const int32_t Width = Src->Width(), Columns = Rect.right - Rect.left;
+        const size_t Count = size_t(Columns);
+        std::vector<ptrdiff_t> Left(Count), Right(Count);
+        TArrayOfDouble Hw(Count);
+        TDynArray<float> Hf(Count), Hf1(Count);
+        TArrayOfInteger LeftMask(Count), RightMask(Count), Keep(Count), Irregular(Count);
+        for (size_t I = 0; I < Count; ++I) {
+            const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
+                                             Bounds.Right, Width);
+            Left[I] = A.Axis.I1, Right[I] = A.Axis.I2, Hw[I] = A.Axis.W;
+            Hf[I] = float(A.Axis.W * 255), Hf1[I] = float((1 - A.Axis.W) * 255);
+            LeftMask[I] = A.FirstMask, RightMask[I] = A.SecondMask, Keep[I] = A.Keep;
+            Irregular[I] = A.Regular ? 0 : -1;
+        }
+        // Per group, where each side's columns lie within eight pixels (as
+        // they do unless the target shrinks), their first and the others'
+        // distances from it; only AVX2 picks lanes by index.
+        const int32_t Groups = (Columns + Lanes - 1) / Lanes;
+        std::vector<TSideSpan> Spans(size_t(Groups) * 2);
+        if (Vectors == vw256 && Width >= Lanes)
+            for (int32_t Group = 0; Group < Groups && Columns >= Lanes; ++Group) {
+                const int32_t I = GroupStart(Group * Lanes, Columns);
+                Spans[2 * Group] = SideSpan(&Left[I], Width);
+                Spans[2 * Group + 1] = SideSpan(&Right[I], Width);
+            }
+        TGroup G;
+        for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y, Out += Columns) {
+            const TScaledAxis V =
+                ScaledAxis(MapPoint(Inverse, {0, double(Y)}).Y, Bounds.Top, Bounds.Bottom, Src->Height());
+            if (!V.Regular || Columns < Lanes) {
+                for (int32_t I = 0; I < Columns; ++I)
+                    Out[I] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
+                continue;
+            }
             const TColor32 *Top = Pixels + ptrdiff_t(V.Axis.I1) * Width, *Bottom = Pixels + ptrdiff_t(V.Axis.I2) * Width;
             G.Planes[0] = G.Planes[1] = Top, G.Planes[2] = G.Planes[3] = Bottom;
             G.Vw[0] = G.Vw[1] = VD{} + V.Axis.W;
-            for (; I < Groups * Lanes; I += Lanes, Out += Lanes) {
-                if (!Regular[I / Lanes]) {
+            G.Vf[0] = VF{} + float(V.Axis.W), G.Vf[1] = VF{} + float(1 - V.Axis.W);
+            for (int32_t Next = 0; Next < Columns; Next += Lanes) {
+                const int32_t I = GroupStart(Next, Columns);
+                if (!AllZero<Vectors>(LoadLanes<VU>(&Irregular[I]))) {
                     for (int L = 0; L < Lanes; ++L)
-                        Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
+                        Out[I + L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
                     continue;
                 }
                 G.Index[0] = &Left[I], G.Index[1] = &Right[I];
-                G.Hw[0] = Load<VD>(&Hw[I]);
-                G.Hw[1] = Load<VD>(&Hw[I + Lanes / 2]);
-                const VI L = Load<VI>(&LeftMask[I]);
-                const VI R = Load<VI>(&RightMask[I]);
+                for (int Side = 0; Side < 2; ++Side) {
+                    const TSideSpan& Span = Spans[2 * (Next / Lanes) + Side];
+                    G.Rel[Side] = Span.Fits ? Span.Rel : nullptr;
+                    G.Base[Side] = Span.Base;
+                }
+                G.Hw[0] = LoadLanes<VD>(&Hw[I]);
+                G.Hw[1] = LoadLanes<VD>(&Hw[I + HalfLanes]);
+                G.Hf[0] = LoadLanes<VF>(&Hf[I]), G.Hf[1] = LoadLanes<VF>(&Hf1[I]);
+                const VI L = LoadLanes<VI>(&LeftMask[I]), R = LoadLanes<VI>(&RightMask[I]);
                 G.Masks[0] = L & V.FirstMask, G.Masks[1] = R & V.FirstMask;
                 G.Masks[2] = L & V.SecondMask, G.Masks[3] = R & V.SecondMask;
-                G.Keep = Load<VI>(&Keep[I]) & V.Keep;
-                SampleGroup(G, Out);
+                G.Keep = LoadLanes<VI>(&Keep[I]) & V.Keep;
+                SampleGroup(G, Out + I);
             }
         }
-        for (; I < Columns; ++I) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
     }
-}
 
-// Any other matrix: each group of eight target pixels is mapped lane by lane
-// as SampleAffine maps a pixel. The positions grow (or shrink) steadily
-// along a row, so a group whose end pixels sample inside lies inside.
-void BilinearAffine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
-    if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return BilinearScaled(Src, Inverse, Rect, Bounds, Out);
-    const TColor32* Pixels = Src->Pixels().data();
-    const int32_t Width = Src->Width(), Height = Src->Height();
-    const VD Steps[2] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
-    ptrdiff_t Index[Lanes];
-    // A single row has no interior group: its planes stay inside the pixels.
-    const TColor32* Below = Height > 1 ? Pixels + Width : Pixels;
-    TGroup G{{Pixels, Pixels + 1, Below, Below + 1}, {Index, Index}, {}, {}, {}, {}};
-    for (VI& Mask : G.Masks) Mask = VI{} - 1;
-    G.Keep = VI{} - 1;
-    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y) {
-        int32_t X = Rect.left;
-        for (; X + Lanes <= Rect.right; X += Lanes, Out += Lanes) {
-            const TPointD First = SamplePosition(Inverse, X, Y), Last = SamplePosition(Inverse, X + Lanes - 1, Y);
-            if (!Interior(First.X, Width) || !Interior(First.Y, Height) || !Interior(Last.X, Width) ||
-                !Interior(Last.Y, Height)) {
-                for (int L = 0; L < Lanes; ++L)
-                    Out[L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X + L, Y);
+    // Any matrix: a matrix that only scales and moves goes to Scaled; for
+    // any other, each group of target pixels is mapped lane by lane as
+    // SampleAffine maps a pixel. The positions grow (or shrink) steadily
+    // along a row, so a group whose end pixels sample inside lies inside.
+    static void Affine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
+                       PColor32 Out) {
+        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return Scaled(Src, Inverse, Rect, Bounds, Out);
+        const TColor32* Pixels = Src->Pixels().data();
+        const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
+        const VD Steps[2] = {[]<int... L>(std::integer_sequence<int, L...>) { return VD{double(L)...}; }(
+                                 std::make_integer_sequence<int, HalfLanes>()),
+                             []<int... L>(std::integer_sequence<int, L...>) { return VD{double(L + HalfLanes)...}; }(
+                                 std::make_integer_sequence<int, HalfLanes>())};
+        ptrdiff_t Index[Lanes];
+        // A single row has no interior group: its planes stay inside the pixels.
+        const TColor32* Below = Height > 1 ? Pixels + Width : Pixels;
+        TGroup G{{Pixels, Pixels + 1, Below, Below + 1}, {Index, Index}, {}, {}, {}, {}, {}, {}, {}, {}};
+        for (VI& Mask : G.Masks) Mask = VI{} - 1;
+        G.Keep = VI{} - 1;
+        for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y, Out += Columns) {
+            if (Columns < Lanes) {
+                for (int32_t I = 0; I < Columns; ++I)
+                    Out[I] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
                 continue;
             }
-            for (int H = 0; H < 2; ++H) {
-                const VD Xd = Steps[H] + double(X);
-                const double Yd = Y;
-                const VD U = (Xd * Inverse[0][0] + Yd * Inverse[1][0]) + Inverse[2][0] - 0.5;
-                const VD V = (Xd * Inverse[0][1] + Yd * Inverse[1][1]) + Inverse[2][1] - 0.5;
-                const VI4 Ix = __builtin_convertvector(U, VI4), Iy = __builtin_convertvector(V, VI4);
-                const VI4 Lane = Iy * Width + Ix;
-                for (int L = 0; L < Lanes / 2; ++L) Index[H * Lanes / 2 + L] = Lane[L];
-                G.Hw[H] = 1.0 - (U - __builtin_convertvector(Ix, VD));
-                G.Vw[H] = 1.0 - (V - __builtin_convertvector(Iy, VD));
+            for (int32_t Next = 0; Next < Columns; Next += Lanes) {
+                const int32_t I = GroupStart(Next, Columns), X = Rect.left + I;
+                const TPointD First = SamplePosition(Inverse, X, Y), Last = SamplePosition(Inverse, X + Lanes - 1, Y);
+                if (!Interior(First.X, Width) || !Interior(First.Y, Height) || !Interior(Last.X, Width) ||
+                    !Interior(Last.Y, Height)) {
+                    for (int L = 0; L < Lanes; ++L)
+                        Out[I + L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X + L, Y);
+                    continue;
+                }
+                for (int H = 0; H < 2; ++H) {
+                    const VD Xd = Steps[H] + double(X);
+                    const double Yd = Y;
+                    const VD U = (Xd * Inverse[0][0] + Yd * Inverse[1][0]) + Inverse[2][0] - 0.5;
+                    const VD V = (Xd * Inverse[0][1] + Yd * Inverse[1][1]) + Inverse[2][1] - 0.5;
+                    const VI4 Ix = __builtin_convertvector(U, VI4), Iy = __builtin_convertvector(V, VI4);
+                    const VI4 Lane = Iy * Width + Ix;
+                    for (int L = 0; L < HalfLanes; ++L) Index[H * HalfLanes + L] = Lane[L];
+                    G.Hw[H] = 1.0 - (U - __builtin_convertvector(Ix, VD));
+                    G.Vw[H] = 1.0 - (V - __builtin_convertvector(Iy, VD));
+                }
+                const auto Joined = [](VD Low, VD High) {
+                    return JoinHalves<Lanes>(__builtin_convertvector(Low, VF4), __builtin_convertvector(High, VF4));
+                };
+                G.Hf[0] = Joined(G.Hw[0] * 255, G.Hw[1] * 255);
+                G.Hf[1] = Joined((1.0 - G.Hw[0]) * 255, (1.0 - G.Hw[1]) * 255);
+                G.Vf[0] = Joined(G.Vw[0], G.Vw[1]);
+                G.Vf[1] = Joined(1.0 - G.Vw[0], 1.0 - G.Vw[1]);
+                SampleGroup(G, Out + I);
             }
-            SampleGroup(G, Out);
         }
-        for (; X < Rect.right; ++X) *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X, Y);
     }
-}
+};
 
-#if GRAPHICS_AVX2
+#if GRAPHICS_WIDE_VECTORS
 __attribute__((target("avx2"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
                                                                   const TRect& Rect, const TRectD& Bounds,
                                                                   PColor32 Out) {
-    BilinearAffine(Src, Inverse, Rect, Bounds, Out);
+    TBilinearLanes<vw256>::Affine(Src, Inverse, Rect, Bounds, Out);
 }
 #endif
-}  // namespace bilinear8
 }  // namespace
 
 void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
                     const TRectD& Bounds, PColor32 Out) {
     if (Resample == ResampleBilinear) {
-#if GRAPHICS_AVX2
-        if (ProcessorHasAvx2) return bilinear8::BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+#if GRAPHICS_WIDE_VECTORS
+        if (VectorWidth >= vw256) return BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
 #endif
-        return bilinear8::BilinearAffine(Src, Inverse, Rect, Bounds, Out);
+        return TBilinearLanes<vw128>::Affine(Src, Inverse, Rect, Bounds, Out);
     }
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
         for (int32_t X = Rect.left; X < Rect.right; ++X) *Out++ = SampleAffine(Src, Resample, Inverse, Bounds, X, Y);

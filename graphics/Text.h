@@ -92,7 +92,6 @@ struct TFormat0KernRec {
     uint16_t left, right;
     int16_t value;
 };
-using TArrayOfKernRecs = std::vector<TFormat0KernRec>;
 
 struct TFontTable_Glyf {
     int16_t numContours, xMin, yMin, xMax, yMax;
@@ -102,9 +101,6 @@ struct TFontTable_Hmtx {
     uint16_t advanceWidth;
     int16_t leftSideBearing;
 };
-
-using TArrayOfWord = std::vector<uint16_t>;
-using TArrayOfCardinal = std::vector<uint32_t>;
 
 // ---- Font and glyph records ---------------------------------------------------------
 
@@ -153,9 +149,11 @@ using TPathsEx = std::vector<TPathEx>;
 
 // ---- The font reader ----------------------------------------------------------------
 
-// Holds one whole TrueType font in memory. Every read is checked against the
-// font's data and its tables, so malformed data gives a failed load or an
-// empty outline, never a read outside the data.
+// Reads one whole TrueType font held in memory: its own copy of a stream,
+// or the caller's bytes in place. Every read is checked against the font's
+// data and its tables, so malformed data gives a failed load or an empty
+// outline, never a read outside the data. Glyph locations and kerning pairs
+// are read from the data when they are asked for.
 class TFontReader : public TInterfacedObj, public INotifySender {
     friend class TFontManager;
     friend class TFontCache;
@@ -173,7 +171,11 @@ public:
     void AddRecipient(INotifyRecipient* Recipient) override;
     void DeleteRecipient(INotifyRecipient* Recipient) override;
     bool IsValidFontFormat() const { return fFontInfo.fontFormat == ffTrueType; }
+    // Copies the whole stream and reads the copy.
     bool LoadFromStream(TStream* Stream);
+    // Reads the Size bytes at Data in place: they must stay, unchanged,
+    // until the reader is cleared, loaded again or destroyed.
+    bool LoadFromMemory(const void* Data, size_t Size);
 #ifdef _WIN32
     bool Load(const LOGFONTW& LogFont);
     bool LoadUsingFontHdl(HFONT Hdl);
@@ -201,6 +203,11 @@ private:
     void BeginUpdate();
     void EndUpdate();
     void NotifyRecipients(TRaster32Notification Notify);
+    // Loads the font from Size bytes at Data, which Own holds when the
+    // reader keeps them (nil: the caller's bytes, read in place).
+    bool LoadData(std::unique_ptr<TMemoryStream> Own, const Byte* Data, uint64_t Size);
+    // A cursor over the whole of the font's data.
+    TFontCursor DataCursor() const;
     bool ReadTables();
     bool ReadNameTable();
     bool ReadHeadTable();
@@ -213,6 +220,8 @@ private:
     void ReadOS2Table();
     bool ReadCmapFormat4(TFontCursor& Cursor);
     bool ReadCmapFormat12(TFontCursor& Cursor);
+    // The kerning pair of that index, read from the data.
+    TFormat0KernRec KernPair(uint32_t Index) const;
     // False when the glyph's components lead back to a glyph of Chain (the
     // composites being expanded) or to itself.
     bool ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, std::vector<uint16_t>& Chain,
@@ -238,7 +247,9 @@ private:
     int32_t fUpdateCount = 0;
     TRecipients fRecipientList;
     TDateTime fLastUsedTime = 0;
-    std::unique_ptr<TMemoryStream> fStream;
+    std::unique_ptr<TMemoryStream> fStream;  // the reader's own copy of the font, when it keeps one
+    const Byte* fData = nullptr;              // the font: fStream's memory or the caller's
+    uint64_t fDataSize = 0;
     int32_t fFontWeight = 0;
     TFontInfo fFontInfo;
     TFontTableArray fTables;
@@ -250,9 +261,9 @@ private:
     TFontTable_Maxp fTbl_maxp{};
     TFontTable_Post fTbl_post{};
     TFontTable_OS2 fTbl_os2{};
-    TArrayOfWord fTbl_loca2;
-    TArrayOfCardinal fTbl_loca4;
-    TArrayOfKernRecs fKernTable;
+    uint64_t fLocaStart = 0;  // where the loca entries start in the data; NumGlyphs() + 1 of them fit
+    uint64_t fKernPairsStart = 0;  // where the kerning pairs start in the data
+    uint16_t fKernPairCount = 0;   // how many of them fit in the kern table
     std::vector<Byte> fFormat0CodeMap;
     std::vector<TFormat4Rec> fFormat4CodeMap;
     std::vector<TFormat12Group> fFormat12CodeMap;

@@ -9,7 +9,7 @@
 
 class TFontCursor {
 public:
-    explicit TFontCursor(TMemoryStream& Stream);
+    TFontCursor(const Byte* Data, uint64_t Size) : fData(Data), fEnd(Size) {}
 
     // Narrows the window to Length bytes from Start (both kept inside the
     // current window) and reads from its start.

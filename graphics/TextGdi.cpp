@@ -64,8 +64,12 @@ bool TFontReader::Load(const LOGFONTW& LogFont) {
 }
 
 bool TFontReader::LoadUsingFontHdl(HFONT Hdl) {
-    TMemoryStream Data;
-    return GetFontFileData(Hdl, &Data) && LoadFromStream(&Data);
+    // The file read for the reader is the reader's: it keeps it rather than a copy.
+    auto Data = std::make_unique<TMemoryStream>();
+    if (!GetFontFileData(Hdl, Data.get())) return false;
+    const auto* Bytes = static_cast<const Byte*>(Data->Memory());
+    const auto Size = uint64_t(Data->Size());
+    return LoadData(std::move(Data), Bytes, Size);
 }
 
 bool TFontManager::LoadFontReaderFamily(const String& FontFamily, TFontReaderFamily& FontReaderFamily) {

@@ -109,7 +109,18 @@ TPathsD FlattenGlyphPaths(const TPathsEx& Contours) {
 }  // namespace
 
 uint32_t TFontReader::GlyphOffset(uint16_t Glyph) const {
-    return fTbl_loca4.empty() ? 2 * uint32_t(fTbl_loca2[Glyph]) : fTbl_loca4[Glyph];
+    // Short entries are the offset halved.
+    const bool Long = fTbl_head.indexToLocFmt != 0;
+    TFontCursor Cursor = DataCursor();
+    Cursor.Restrict(fLocaStart + (Long ? 4 : 2) * uint64_t(Glyph), Long ? 4 : 2);
+    if (Long) {
+        uint32_t Offset = 0;
+        Cursor.ReadUInt32BE(Offset);
+        return Offset;
+    }
+    uint16_t Half = 0;
+    Cursor.ReadUInt16BE(Half);
+    return 2 * uint32_t(Half);
 }
 
 bool TFontReader::GlyphCursor(uint16_t Glyph, TFontCursor& Cursor) const {
@@ -135,7 +146,7 @@ TPathsEx TFontReader::ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header) {
 bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, std::vector<uint16_t>& Chain,
                                 int32_t& Budget) {
     if (std::find(Chain.begin(), Chain.end(), Glyph) != Chain.end()) return false;
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (int32_t(Chain.size()) > MaxComponentDepth || --Budget < 0 || !GlyphCursor(Glyph, Cursor)) return true;
     TFontTable_Glyf Read{};
     for (int16_t* Field : {&Read.numContours, &Read.xMin, &Read.yMin, &Read.xMax, &Read.yMax})
@@ -270,7 +281,7 @@ bool TFontReader::GetGlyphInfo(uint32_t Unicode, int32_t& NextX, TGlyphInfo& Gly
     GlyphInfo.hmtx = HorzMetricsOf(Glyph);
     // The outline stands where its left side bearing puts it, whatever the
     // box in the glyph's own header says.
-    TFontCursor Header(*fStream);
+    TFontCursor Header = DataCursor();
     int16_t XMin;
     if (!GlyphInfo.paths.empty() && GlyphCursor(Glyph, Header)) {
         Header.Skip(2);  // the contour count

@@ -55,9 +55,6 @@ TDateTime LongDateTimeToParts(uint64_t Value) {
 
 // ---- Reading ----------------------------------------------------------------------
 
-TFontCursor::TFontCursor(TMemoryStream& Stream)
-    : fData(static_cast<const Byte*>(Stream.Memory())), fEnd(uint64_t(Stream.Size())) {}
-
 void TFontCursor::Restrict(uint64_t Start, uint64_t Length) {
     fPos = std::min(Start, fEnd);
     fEnd = std::min(Start + Length, fEnd);
@@ -131,13 +128,15 @@ void TFontReader::Clear() {
     fFormat0CodeMap.clear();
     fFormat4CodeMap.clear();
     fFormat12CodeMap.clear();
-    fKernTable.clear();
+    fKernPairCount = 0;
     fTbl_post = {};
     fTbl_os2 = {};
     fFontInfo.fontFormat = ffInvalid;
     fFontInfo.family = tfUnknown;
     fFontWeight = 0;
     fStream->Clear();
+    fData = nullptr;
+    fDataSize = 0;
     NotifyRecipients(inStateChange);
 }
 
@@ -172,16 +171,30 @@ void TFontReader::NotifyRecipients(TRaster32Notification Notify) {
 // ---- Loading -------------------------------------------------------------------
 
 bool TFontReader::LoadFromStream(TStream* Stream) {
+    if (!Stream) return LoadData(nullptr, nullptr, 0);
+    // One allocation for the whole font.
+    auto Copy = std::make_unique<TMemoryStream>();
+    const int64_t Size = Stream->Size();
+    Copy->SetSize(Size);
+    Stream->SetPosition(0);
+    Copy->SetSize(Stream->Read(Copy->Memory(), int32_t(std::min<int64_t>(Size, INT32_MAX))));
+    const auto* Data = static_cast<const Byte*>(Copy->Memory());
+    const auto CopySize = uint64_t(Copy->Size());
+    return LoadData(std::move(Copy), Data, CopySize);
+}
+
+bool TFontReader::LoadFromMemory(const void* Data, size_t Size) {
+    return LoadData(nullptr, static_cast<const Byte*>(Data), Size);
+}
+
+bool TFontReader::LoadData(std::unique_ptr<TMemoryStream> Own, const Byte* Data, uint64_t Size) {
     BeginUpdate();
     Clear();
     bool Loaded = false;
-    if (Stream) {
-        // One allocation for the whole font.
-        const int64_t Size = Stream->Size();
-        fStream->SetSize(Size);
-        Stream->SetPosition(0);
-        fStream->SetSize(Stream->Read(fStream->Memory(), int32_t(std::min<int64_t>(Size, INT32_MAX))));
-        fStream->SetPosition(0);
+    if (Data) {
+        if (Own) fStream = std::move(Own);
+        fData = Data;
+        fDataSize = Size;
         Loaded = ReadTables();
         if (!Loaded) Clear();
     }
@@ -189,25 +202,27 @@ bool TFontReader::LoadFromStream(TStream* Stream) {
     return Loaded;
 }
 
+TFontCursor TFontReader::DataCursor() const { return TFontCursor(fData, fDataSize); }
+
 bool TFontReader::TableCursor(int32_t Which, uint32_t MinLength, TFontCursor& Cursor) const {
     if (fTblIdxes[size_t(Which)] < 0) return false;
     const TFontTable& Table = fTables[size_t(fTblIdxes[size_t(Which)])];
-    if (uint64_t(Table.offset) + Table.length > uint64_t(fStream->Size()) || Table.length < MinLength) return false;
+    if (uint64_t(Table.offset) + Table.length > fDataSize || Table.length < MinLength) return false;
     Cursor.Restrict(Table.offset, Table.length);
     return true;
 }
 
 bool TFontReader::ReadTables() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     uint32_t SfntVersion = 0;
     uint16_t NumTables = 0, SearchRange = 0, EntrySelector = 0, RangeShift = 0;
-    if (fStream->Size() <= 12) return false;
+    if (fDataSize <= 12) return false;
     Cursor.ReadUInt32BE(SfntVersion);
     Cursor.ReadUInt16BE(NumTables);
     Cursor.ReadUInt16BE(SearchRange);
     Cursor.ReadUInt16BE(EntrySelector);
     Cursor.ReadUInt16BE(RangeShift);
-    if (int64_t(Cursor.Position()) >= fStream->Size() - int64_t(NumTables) * 16) return false;
+    if (int64_t(Cursor.Position()) >= int64_t(fDataSize) - int64_t(NumTables) * 16) return false;
     fTables.resize(NumTables);
     for (size_t I = 0; I < NumTables; ++I) {
         TFontTable& Table = fTables[I];
@@ -226,7 +241,7 @@ bool TFontReader::ReadTables() {
         fFontInfo.fontFormat = ffTrueType;
     if (fFontInfo.fontFormat != ffTrueType) return false;
     // Outlines are read from the glyf table on request: it must lie within the data.
-    TFontCursor Hmtx(*fStream), Glyf(*fStream);
+    TFontCursor Hmtx = DataCursor(), Glyf = DataCursor();
     if (!ReadNameTable() || !ReadHeadTable() || !ReadHheaTable() || !ReadMaxpTable() || !ReadLocaTable() ||
         !ReadCmapTable() || !TableCursor(tblHmtx, 0, Hmtx) || !TableCursor(tblGlyf, 0, Glyf))
         return false;
@@ -238,7 +253,7 @@ bool TFontReader::ReadTables() {
 }
 
 bool TFontReader::ReadNameTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblName, 6, Cursor)) return false;
     const uint64_t TableStart = Cursor.Position();
     fFontInfo.faceName.clear();
@@ -285,7 +300,7 @@ bool TFontReader::ReadNameTable() {
 }
 
 bool TFontReader::ReadHeadTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblHead, 54, Cursor)) return false;
     TFontTable_Head& H = fTbl_head;
     Cursor.ReadUInt16BE(H.majorVersion);
@@ -311,7 +326,7 @@ bool TFontReader::ReadHeadTable() {
 }
 
 bool TFontReader::ReadHheaTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblHhea, 36, Cursor)) return false;
     TFontTable_Hhea& H = fTbl_hhea;
     Cursor.ReadFixed(H.version);
@@ -326,7 +341,7 @@ bool TFontReader::ReadHheaTable() {
 }
 
 bool TFontReader::ReadMaxpTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblMaxp, 6, Cursor)) return false;
     fTbl_maxp = {};
     Cursor.ReadFixed(fTbl_maxp.version);
@@ -341,22 +356,14 @@ bool TFontReader::ReadMaxpTable() {
 bool TFontReader::ReadLocaTable() {
     const bool Long = fTbl_head.indexToLocFmt != 0;
     const uint32_t Entries = uint32_t(NumGlyphs()) + 1;
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblLoca, Entries * (Long ? 4 : 2), Cursor)) return false;
-    fTbl_loca2.clear();
-    fTbl_loca4.clear();
-    if (Long) {
-        fTbl_loca4.resize(Entries);
-        for (uint32_t& Offset : fTbl_loca4) Cursor.ReadUInt32BE(Offset);
-    } else {
-        fTbl_loca2.resize(Entries);
-        for (uint16_t& Offset : fTbl_loca2) Cursor.ReadUInt16BE(Offset);
-    }
+    fLocaStart = Cursor.Position();
     return true;
 }
 
 bool TFontReader::ReadCmapTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblCmap, 4, Cursor)) return false;
     const uint64_t TableStart = Cursor.Position(), TableEnd = Cursor.End();
     Cursor.ReadUInt16BE(fTbl_cmap.version);
@@ -434,7 +441,7 @@ bool TFontReader::ReadCmapFormat12(TFontCursor& Cursor) {
 }
 
 void TFontReader::ReadKernTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblKern, 4, Cursor)) return;
     uint16_t Version, NTables = 0, SubVersion, SubLength, Coverage = 0, NPairs = 0, SearchRange, EntrySelector,
                       RangeShift;
@@ -449,19 +456,22 @@ void TFontReader::ReadKernTable() {
     Cursor.ReadUInt16BE(SearchRange);
     Cursor.ReadUInt16BE(EntrySelector);
     if (!Cursor.ReadUInt16BE(RangeShift) || Cursor.Remaining() / 6 < NPairs) return;
-    fKernTable.reserve(NPairs);
-    for (uint32_t I = 0; I < NPairs; ++I) {
-        TFormat0KernRec Rec;
-        Cursor.ReadUInt16BE(Rec.left);
-        Cursor.ReadUInt16BE(Rec.right);
-        Cursor.ReadInt16BE(Rec.value);
-        // Pairs naming glyphs the font does not have are of no use.
-        if (Rec.left < NumGlyphs() && Rec.right < NumGlyphs()) fKernTable.push_back(Rec);
-    }
+    fKernPairsStart = Cursor.Position();
+    fKernPairCount = NPairs;
+}
+
+TFormat0KernRec TFontReader::KernPair(uint32_t Index) const {
+    TFontCursor Cursor = DataCursor();
+    Cursor.Restrict(fKernPairsStart + 6 * uint64_t(Index), 6);
+    TFormat0KernRec Pair{};
+    Cursor.ReadUInt16BE(Pair.left);
+    Cursor.ReadUInt16BE(Pair.right);
+    Cursor.ReadInt16BE(Pair.value);
+    return Pair;
 }
 
 void TFontReader::ReadPostTable() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblPost, 16, Cursor)) return;
     Cursor.ReadUInt16BE(fTbl_post.majorVersion);
     Cursor.ReadUInt16BE(fTbl_post.minorVersion);
@@ -472,7 +482,7 @@ void TFontReader::ReadPostTable() {
 }
 
 void TFontReader::ReadOS2Table() {
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     if (!TableCursor(tblOS2, 74, Cursor)) return;
     Cursor.Skip(62);
     Cursor.ReadUInt16BE(fTbl_os2.fsSelection);
@@ -504,7 +514,7 @@ uint16_t TFontReader::GlyphIndexOf(uint32_t Code) {
                 Glyph = uint16_t(Code + Seg.idDelta);
                 break;
             }
-            TFontCursor Cursor(*fStream);
+            TFontCursor Cursor = DataCursor();
             const uint64_t At = uint64_t(fFormat4Offset) + Seg.rangeOffset + 2 * (I + Code - Seg.startCode);
             Cursor.Restrict(At, At < fFormat4End ? fFormat4End - At : 0);
             uint16_t Value = 0;
@@ -518,7 +528,7 @@ uint16_t TFontReader::GlyphIndexOf(uint32_t Code) {
 
 TFontTable_Hmtx TFontReader::HorzMetricsOf(uint16_t Glyph) {
     TFontTable_Hmtx Result{};
-    TFontCursor Cursor(*fStream);
+    TFontCursor Cursor = DataCursor();
     const uint64_t LongCount = fTbl_hhea.numLongHorMets;
     if (LongCount == 0 || !TableCursor(tblHmtx, 0, Cursor)) return Result;
     const uint64_t Start = Cursor.Position();
@@ -535,9 +545,25 @@ TFontTable_Hmtx TFontReader::HorzMetricsOf(uint16_t Glyph) {
 
 TArrayOfTKern TFontReader::KernListOf(uint16_t Glyph) const {
     TArrayOfTKern Result;
-    auto Pair = std::lower_bound(fKernTable.begin(), fKernTable.end(), Glyph,
-                                 [](const TFormat0KernRec& Rec, uint16_t Left) { return Rec.left < Left; });
-    for (; Pair != fKernTable.end() && Pair->left == Glyph; ++Pair) Result.push_back({Pair->right, Pair->value});
+    if (Glyph >= NumGlyphs()) return Result;
+    // The pairs are sorted by the left glyph, then the right: the first of
+    // Glyph's is found by halving.
+    uint32_t First = 0;
+    for (uint32_t Count = fKernPairCount; Count > 0;) {
+        const uint32_t Half = Count / 2;
+        if (KernPair(First + Half).left < Glyph) {
+            First += Half + 1;
+            Count -= Half + 1;
+        } else {
+            Count = Half;
+        }
+    }
+    for (uint32_t I = First; I < fKernPairCount; ++I) {
+        const TFormat0KernRec Pair = KernPair(I);
+        if (Pair.left != Glyph) break;
+        // A pair naming a glyph the font does not have is of no use.
+        if (Pair.right < NumGlyphs()) Result.push_back({Pair.right, Pair.value});
+    }
     return Result;
 }
 

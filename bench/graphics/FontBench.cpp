@@ -1,6 +1,6 @@
 // The font reader against FreeType (Debian's libfreetype-dev) on the same
-// files, one thread, in one run: loading each font from a stream prepared
-// beforehand; every glyph's raw outline (ours ReadGlyph, FreeType's
+// files, one thread, in one run: loading each font from bytes read in place
+// on both sides; every glyph's raw outline (ours ReadGlyph, FreeType's
 // FT_Load_Glyph unscaled and FT_Outline_Decompose); and every character's
 // flattened outline (ours GetGlyphInfo: decoding, implied points and
 // flattening; FreeType loading and decomposing, its curves flattened by the
@@ -185,19 +185,13 @@ int main() {
             std::printf("%s: missing\n", File);
             continue;
         }
-        TMemoryStream Stream;
-        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
         TFontReader Reader;
-        Stream.SetPosition(0);
-        const bool Loaded = Reader.LoadFromStream(&Stream);
+        const bool Loaded = Reader.LoadFromMemory(Bytes.data(), Bytes.size());
         std::printf("%-26s", std::strrchr(File, '/') + 1);
-        const double LoadOurs = BestTimeOfRuns(
-            20,
-            [&] {
-                TFontReader Fresh;
-                Sink += Fresh.LoadFromStream(&Stream);
-            },
-            [&] { Stream.SetPosition(0); });
+        const double LoadOurs = BestTimeOfRuns(20, [&] {
+            TFontReader Fresh;
+            Sink += Fresh.LoadFromMemory(Bytes.data(), Bytes.size());
+        });
         const double LoadFreeType = BestTimeOfRuns(20, [&] {
             FT_Face Fresh;
             if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()), 0,

@@ -15,7 +15,7 @@ void TStyleList::Clear() {
     for (int32_t I = 0; I < Count(); ++I) delete Objects(I);
     for (auto& Pending : FPending) delete Pending.second;
     FPending.clear();
-    FPendingByKey.clear();
+    FPendingSlots.clear();
     FDefProp = nullptr;
     SeqNo = 10;
     TStringList::Clear();
@@ -41,7 +41,7 @@ String TStyleList::GetSeqNo() {
     return Digits;
 }
 
-TProperties* TStyleList::AddEntry(const String& Key) {
+TProperties* TStyleList::AddEntry(const String& Key, size_t KeyHash) {
     auto Entry = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
     TProperties* Result = Entry.get();
     if (UpdateCount() == 0) {
@@ -49,16 +49,39 @@ TProperties* TStyleList::AddEntry(const String& Key) {
         return Result;
     }
     PrepareEntry(*Entry, Key);
-    FPending.emplace_back(Key, Entry.get());
-    Entry.release();
-    FPendingByKey.emplace(Result->PropTag, Result);
+    if (2 * (FPending.size() + 1) > FPendingSlots.size()) {
+        // Twice the slots, the entries placed again by their hashes.
+        std::vector<TPendingSlot> Old(std::max<size_t>(64, 2 * FPendingSlots.size()), {0, -1});
+        Old.swap(FPendingSlots);
+        const size_t Mask = FPendingSlots.size() - 1;
+        for (const TPendingSlot& Slot : Old) {
+            if (Slot.Place < 0) continue;
+            size_t At = Slot.Hash & Mask;
+            while (FPendingSlots[At].Place >= 0) At = (At + 1) & Mask;
+            FPendingSlots[At] = Slot;
+        }
+    }
+    FPendingSlots[PendingSlot(Key, KeyHash)] = {KeyHash, static_cast<int32_t>(FPending.size())};
+    FPending.emplace_back(Key, Entry.release());
     return Result;
 }
 
-TProperties* TStyleList::FindEntry(const String& Key) const {
+size_t TStyleList::PendingSlot(const String& Key, size_t KeyHash) const {
+    const size_t Mask = FPendingSlots.size() - 1;
+    size_t At = KeyHash & Mask;
+    for (;; At = (At + 1) & Mask) {
+        const TPendingSlot& Slot = FPendingSlots[At];
+        if (Slot.Place < 0 ||
+            (Slot.Hash == KeyHash && TTextEqual()(FPending[static_cast<size_t>(Slot.Place)].first, Key)))
+            return At;
+    }
+}
+
+TProperties* TStyleList::FindEntry(const String& Key, size_t KeyHash) const {
     if (int32_t Index; Find(Key, Index)) return Properties(Index);
-    const auto Pending = FPendingByKey.find(Key);
-    return Pending == FPendingByKey.end() ? nullptr : Pending->second;
+    if (FPending.empty()) return nullptr;
+    const int32_t Place = FPendingSlots[PendingSlot(Key, KeyHash)].Place;
+    return Place < 0 ? nullptr : static_cast<TProperties*>(FPending[static_cast<size_t>(Place)].second);
 }
 
 void TStyleList::AddPendingEntries() {
@@ -75,7 +98,7 @@ void TStyleList::AddPendingEntries() {
     Sorted.reserve(Order.size());
     for (size_t Index : Order) Sorted.push_back(std::move(FPending[Index]));
     FPending.clear();
-    FPendingByKey.clear();
+    FPendingSlots.clear();
     AddSortedObjects(Sorted);
 }
 
@@ -100,8 +123,11 @@ void TStyleList::AddModifyProp(const String& Selector, const String& Prop, const
 
 void TStyleList::AddModifyProp(const String& Selector, TProperties*& Entry, ThtPropertyIndex Index, const String& Value,
                                bool IsImportant) {
-    if (!Entry) Entry = FindEntry(Selector);
-    if (!Entry) Entry = AddEntry(Selector);
+    if (!Entry) {
+        const size_t Hash = TTextHash()(Selector);
+        Entry = FindEntry(Selector, Hash);
+        if (!Entry) Entry = AddEntry(Selector, Hash);
+    }
     if (Index == Color && (Selector == L":link" || Selector == L":visited")) {
         if (TColor NewColor; ParseColorValue(Value, false, NewColor)) {
             ModifyLinkColor(L"hover", NewColor);

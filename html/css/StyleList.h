@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,10 +75,15 @@ protected:
 
 private:
     // A new entry with the list's quirks mode and pixels per inch, added
-    // under Key.
-    TProperties* AddEntry(const String& Key);
-    // The first entry under Key, or nullptr.
-    TProperties* FindEntry(const String& Key) const;
+    // under Key, whose hash is KeyHash.
+    TProperties* AddEntry(const String& Key, size_t KeyHash);
+    TProperties* AddEntry(const String& Key) { return AddEntry(Key, TTextHash()(Key)); }
+    // The first entry under Key, or nullptr; KeyHash is Key's.
+    TProperties* FindEntry(const String& Key, size_t KeyHash) const;
+    TProperties* FindEntry(const String& Key) const { return FindEntry(Key, TTextHash()(Key)); }
+    // The slot of FPendingSlots for Key: the one holding its entry, or the
+    // empty one where it would go.
+    size_t PendingSlot(const String& Key, size_t KeyHash) const;
     // Gives Entry the key and the list's point size, as every entry added.
     void PrepareEntry(TProperties& Entry, const String& Key) const;
     // Moves the waiting entries into the list.
@@ -91,7 +94,13 @@ private:
     int32_t FPixelsPerInch = 0;
     bool FUseQuirksMode = false;
 
-    // The waiting entries, owned until added, and the same by their PropTag.
+    // A place in FPending with its key's hash; Place -1: an empty slot.
+    struct TPendingSlot {
+        size_t Hash;
+        int32_t Place;
+    };
+    // The waiting entries, owned until added, and the same by key: open
+    // addressing over a power of two of slots, at most half of them used.
     std::vector<std::pair<String, TObject*>> FPending;
-    std::unordered_map<std::wstring_view, TProperties*, TTextHash, TTextEqual> FPendingByKey;
+    std::vector<TPendingSlot> FPendingSlots;
 };

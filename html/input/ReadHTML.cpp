@@ -175,6 +175,17 @@ void THtmlParser::ReadNormalizedChar() {
     if (LCh == 0 && InComment) throw EParseError(OpenCommentMessage);
 }
 
+void THtmlParser::SwitchDocumentCodePage(int32_t CodePage) {
+    const int32_t Before = Doc->CodePage();
+    Doc->SetCodePage(CodePage);
+    // The character after the tag was read with the old code page: read it
+    // again. Line ends decode alike in every code page that can switch.
+    if (Doc->CodePage() == Before || LCh == 0 || LCh == 13) return;
+    Doc->SetPosition(LastCharStart);
+    LastChar = lcOther;
+    ReadNormalizedChar();
+}
+
 Char THtmlParser::PeekParserChar() {
     Char C = Doc->PeekChar();
     while (C == 0 && !DocStack.empty()) {

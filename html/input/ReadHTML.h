@@ -176,8 +176,9 @@ private:
                        const TElemSymbSet& StopSet);
     void ParseHeading();
     void ParseHorizontalRule();
-    // Pushes Sym's properties with Attr and the declarations of its STYLE.
-    void PushElementProperties(TElemSymb Sym, const TAttributeList& Attr);
+    // Pushes Sym's properties with Attr and the declarations of its STYLE,
+    // under the rules of the pseudo-class Pseudo too when it is given.
+    void PushElementProperties(TElemSymb Sym, const TAttributeList& Attr, const String& Pseudo = String());
     void FinishSection();
     // A new open section in SectionList, in the open link unless WithLink
     // is false.
@@ -187,14 +188,44 @@ private:
     void CloseBlockCollapsingMargins(TBlock* Block);
     void SkipWhiteSpaceChars();
 
-    // ---- Handlers of other elements
+    // ---- Text and inline elements
+    // Handles one text or text-level symbol; elements with content of
+    // their own go to their handlers.
     void ParseInlineElement();
-    void ParseTable();
+    void ParseTextSymbol();
+    void ParseInlineStart();
+    // The element just pushed gets its text background, and an inline box
+    // when it has borders.
+    void OpenInlineBox();
+    // Pushes the properties of a FONT or BASEFONT (Sym) with its colour,
+    // size, face and character set; Preformatted sizes on the PRE scale.
+    void ParseFontElement(TElemSymb Sym, bool Preformatted);
+    // Makes the code page of a charset name that of the top properties and
+    // of the rest of the document; false, nothing changed, for an unknown name.
+    bool ApplyCharsetName(const String& Name);
+    void ParseAnchor();
+    // Decodes the rest of the document with CodePage (not where the code
+    // page is fixed), from the character read ahead of the current symbol on.
+    void SwitchDocumentCodePage(int32_t CodePage);
+
+    // ---- Head elements
     void ParseTitle();
     void ParseBaseElement();
     void ParseLinkElement();
     void ParseMetaElement();
     void ParseBackgroundSound();
+    // Reads the sheet of Href, as the viewer hands it out, into the style
+    // list; Href may come back in its expanded form.
+    void ReadLinkedStyleSheet(String& Href, const String& Media);
+    // A style sheet from Sheet into the document's style list when the tag
+    // in Attributes is of CSS type; a STYLE of another type is stepped over.
+    void ParseStyleSheet(Char& C, TBuffer* Sheet, const String& APath, const String& AMedia, bool FromLink);
+    // The viewer as the sender of the host's events.
+    TObject* EventSender() const;
+
+    // ---- Tables
+    class TTableReader;
+    void ParseTable();
 
     String FBase, FBaseTarget;
     int32_t BaseFontSize = 3;

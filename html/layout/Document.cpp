@@ -26,7 +26,6 @@ void THtmlPropStack::PopAProp(TElemSymb Sym) {
     if (Found < 1) return;
     if (Document && Items(Found)->HasBorderStyle()) Document->ProcessInlines(SIndex, Items(Found), false);
     Delete(Found);
-    if (Found < 2) return;
     TStyleList* Styles = Document ? Document->Styles.get() : nullptr;
     for (int32_t I = Found; I < Count(); ++I) Items(I)->Update(*Items(I - 1), Styles, I);
 }

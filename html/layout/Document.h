@@ -124,8 +124,7 @@ public:
     // Removes the innermost entry of Sym above the defaults, closing its
     // inline box when it has borders. The entries that stood above it
     // were opened inside it: they stay, and take again from the entry now
-    // below them what they inherit (not when the closed element was the
-    // outermost one).
+    // below them what they inherit, the defaults included.
     void PopAProp(TElemSymb Sym);
 
     ThtDocument* Document = nullptr;

@@ -50,15 +50,15 @@ constexpr int32_t DefaultParagraphMargin = 14;
 
 // ---- Shared steps ----------------------------------------------------------------------
 
-void THtmlParser::PushElementProperties(TElemSymb Sym, const TAttributeList& Attr) {
+void THtmlParser::PushElementProperties(TElemSymb Sym, const TAttributeList& Attr, const String& Pseudo) {
     TAttribute* Style;
     if (!Attr.Find(StyleAttrSy, Style)) {
-        FPropStack->PushNewProp(Sym, nullptr, &Attr, String());
+        FPropStack->PushNewProp(Sym, nullptr, &Attr, Pseudo);
         return;
     }
     TProperties Declarations(FUseQuirksMode, FPixelsPerInch);
     ParseStyleAttributeText(Style->Name, &Declarations);
-    FPropStack->PushNewProp(Sym, &Declarations, &Attr, String());
+    FPropStack->PushNewProp(Sym, &Declarations, &Attr, Pseudo);
 }
 
 void THtmlParser::FinishSection() {

@@ -227,7 +227,7 @@ void THtmlParser::ParseOtherSymbol(const TElemSymbSet& StopSet, std::unique_ptr<
         for (int32_t I = 0; I < Attributes.Count(); ++I)
             if (Attributes[I]->Which == EncodingSy) {
                 const int32_t CodePage = CodePageOfCharsetName(Attributes[I]->Name);
-                if (CodePage != -1) Doc->SetCodePage(CodePage);  // ignored where the code page is fixed
+                if (CodePage != -1) SwitchDocumentCodePage(CodePage);
             }
         NextSymbol();
         break;

@@ -56,6 +56,7 @@ public:
     TRect PrimaryWorkArea() override { return WorkArea; }
     TRect WorkAreaAt(TPoint) override { return WorkArea; }
     bool TaskbarRect(TRect& Rect) override {
+        ++TaskbarAsked;
         if (HasTaskbar) Rect = Taskbar;
         return HasTaskbar;
     }
@@ -84,7 +85,7 @@ public:
     TRect Taskbar{};
     HWND Pointed = nullptr;
     std::map<HWND, TPointed> Windows;
-    int32_t GUIInfoAsked = 0, KeysAsked = 0;
+    int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0;
     DWORD GUIInfoThread = 0;  // the last asked for
 
 private:

@@ -304,6 +304,67 @@ void ToggleCapsLock() {
 // Passes run at least every 200 ms (the clocks' ticks end each idle wait).
 constexpr auto PassPeriod = 200ms;
 
+// Shows whether the desktop indicator's Caps Lock lamp follows Caps Lock.
+class CapsLockLamp {
+public:
+    explicit CapsLockLamp(HWND Desktop) {
+        // The lamp bar: 6, 17 and 29 x 4 in the lamp panel inside the 2-pixel frame.
+        RECT R;
+        GetWindowRect(Desktop, &R);
+        X = R.left + 2 + 6 + 14;
+        Y = R.top + 2 + 17 + 2;
+    }
+    // Whether the lamp shows On within the bound, while Pump runs.
+    template <class F>
+    bool Shows(bool On, F Pump) const {
+        return WaitUntil([&] {
+            Pump();
+            return ScreenPixel(X, Y) == (On ? OnColor : OffColor);
+        });
+    }
+    // Toggles Caps Lock twice, expecting the lamp to switch each time within
+    // two passes, the repaint included; the margin is for timers that run
+    // late on a loaded machine (seen up to about 270 ms beyond two periods).
+    template <class F>
+    void ExpectToFollowTwoToggles(F Pump) const {
+        const bool WasOn = GetKeyState(VK_CAPITAL) & 1;
+        ASSERT_TRUE(Shows(WasOn, Pump)) << std::hex << ScreenPixel(X, Y);
+        for (bool Now : {!WasOn, WasOn}) {
+            ToggleCapsLock();
+            const auto Toggled = std::chrono::steady_clock::now();
+            ASSERT_TRUE(Shows(Now, Pump)) << "the lamp did not switch " << (Now ? "on" : "off");
+            EXPECT_LE(std::chrono::steady_clock::now() - Toggled, 2 * PassPeriod + 500ms);
+        }
+    }
+
+private:
+    static constexpr TColor OffColor = 0x808080, OnColor = 0x00FF00;
+    int X = 0, Y = 0;
+};
+
+// A window of this process that holds the foreground while it lives, put
+// where it hides no part of Avoid.
+class ForegroundWindow {
+public:
+    explicit ForegroundWindow(HWND Avoid) {
+        RECT R;
+        GetWindowRect(Avoid, &R);
+        const int Size = 60, ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+        const int Left = R.left >= Size ? 0 : ScreenWidth - Size;
+        Window = CreateWindowExW(0, L"STATIC", L"foreground", WS_POPUP | WS_VISIBLE, Left, 0, Size, Size, nullptr,
+                                 nullptr, nullptr, nullptr);
+        SetForegroundWindow(Window);
+    }
+    ~ForegroundWindow() { DestroyWindow(Window); }
+
+    HWND Window = nullptr;
+};
+
+void PumpMessages() {
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
+}
+
 }  // namespace
 
 // Caps Lock toggled by a key event lights or darkens the desktop
@@ -313,29 +374,22 @@ TEST(Program, CapsLockSwitchesTheLampWithinTwoPasses) {
     NorvaneProcess Norvane(PortableCopy(Folder, false));
     HWND Desktop = Norvane.WaitForWindow(L"TfLangInfo");
     ASSERT_TRUE(Desktop);
-    // The lamp bar: 6, 17 and 29 x 4 in the lamp panel inside the 2-pixel frame.
-    RECT R;
-    GetWindowRect(Desktop, &R);
-    const int X = R.left + 2 + 6 + 14, Y = R.top + 2 + 17 + 2;
-    const TColor Off = 0x808080, On = 0x00FF00;
-    const bool WasOn = GetKeyState(VK_CAPITAL) & 1;
-    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (WasOn ? On : Off); })) << std::hex << ScreenPixel(X, Y);
-    for (bool Now : {!WasOn, WasOn}) {
-        ToggleCapsLock();
-        const auto Toggled = std::chrono::steady_clock::now();
-        if (!WaitUntil([&] { return ScreenPixel(X, Y) == (Now ? On : Off); })) {
-            // Norvane reads its own thread's key state, which follows only
-            // the input that thread gets: while another program's window
-            // (another test's) is in the foreground the switch cannot show.
-            DWORD Norvane = 0, Front = 0;
-            GetWindowThreadProcessId(Desktop, &Norvane);
-            if (HWND Foreground = GetForegroundWindow()) GetWindowThreadProcessId(Foreground, &Front);
-            if (Front && Front != Norvane) GTEST_SKIP() << "another program's window is in the foreground";
-            FAIL() << "the lamp did not switch";
-        }
-        // Time to the switch on the screen, the repaint included; the
-        // margin is for timers that run late on a loaded machine (seen up
-        // to about 270 ms beyond two periods).
-        EXPECT_LE(std::chrono::steady_clock::now() - Toggled, 2 * PassPeriod + 500ms);
-    }
+    CapsLockLamp(Desktop).ExpectToFollowTwoToggles([] {});
+}
+
+// The lamp follows Caps Lock also while another program's window has the
+// foreground, and with it the keyboard input: here this test's own window,
+// whose thread takes the key messages.
+TEST(Program, CapsLockSwitchedInAnotherProgramSwitchesTheLamp) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, false));
+    HWND Desktop = Norvane.WaitForWindow(L"TfLangInfo");
+    ASSERT_TRUE(Desktop);
+    ForegroundWindow Other(Desktop);
+    ASSERT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return GetForegroundWindow() == Other.Window;
+    }));
+    CapsLockLamp(Desktop).ExpectToFollowTwoToggles(PumpMessages);
+    EXPECT_EQ(GetForegroundWindow(), Other.Window);
 }

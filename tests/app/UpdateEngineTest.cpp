@@ -242,6 +242,25 @@ TEST_F(UpdateEngine, StripsLieOnTheWorkAreaAndTheTaskbar) {
     }
 }
 
+// The taskbar's rectangle, a request to the window system, is read only by a
+// pass that shows the taskbar strips; switched on, they lie on the taskbar
+// at the next pass.
+TEST_F(UpdateEngine, TheTaskbarIsAskedForOnlyWhileItsStripsShow) {
+    Platform.HasTaskbar = true;
+    Platform.Taskbar = {0, 984, 1280, 1024};
+    for (const bool Shown : {false, true, false}) {
+        SCOPED_TRACE(Shown ? "strips on" : "strips off");
+        Settings().IsShowTaskbarBorder = Shown;
+        Platform.TaskbarAsked = 0;
+        Pass();
+        EXPECT_EQ(Platform.TaskbarAsked, Shown ? 1 : 0);
+        EXPECT_EQ(TaskbarBorders[3]->Visible(), Shown);
+        if (Shown) {
+            EXPECT_EQ(TaskbarBorders[3]->Top(), 1024 - TaskbarBorders[3]->Height());
+        }
+    }
+}
+
 // Strips switched on appear without taking the activation from the window
 // the user works in.
 TEST_F(UpdateEngine, StripsShowWithoutTakingTheActivation) {

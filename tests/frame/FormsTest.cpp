@@ -144,6 +144,49 @@ TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {
     EXPECT_EQ(IdleCalls, 1);
 }
 
+// At rest the application's hint is the long hint of the control under the
+// mouse. Once the mouse is over no window of the program it is not looked for
+// again until a mouse message comes, so a mouse put back without one leaves
+// the hint empty.
+TEST_F(Forms, IdleHintFollowsTheMouseUntilItIsOverNoWindowOfTheProgram) {
+    TForm Form(nullptr);
+    Form.SetBounds(100, 100, 200, 150);
+    auto* Panel = new TPanel(&Form);
+    Panel->SetParent(&Form);
+    Panel->SetAlign(alClient);
+    Panel->SetHint(L"Short|Long");
+    Form.Show();
+    Application->ProcessMessages();
+    const TPoint Over = Panel->ClientToScreen({50, 50}), Away{20, 20};
+    int IdleCalls = 0;
+    Application->OnIdle = [&](TObject*, bool& Done) {
+        ++IdleCalls;
+        Done = false;  // so HandleMessage does not wait for a message
+    };
+    struct Step {
+        const char* Name;
+        TPoint Mouse;
+        bool MouseMessage;
+        const wchar_t* Hint;
+    };
+    for (const Step& Step : {Step{"over the panel", Over, true, L"Long"}, Step{"moved away", Away, false, L""},
+                             Step{"back, no message", Over, false, L""}, Step{"back, a message", Over, true, L"Long"}}) {
+        SCOPED_TRACE(Step.Name);
+        SetCursorPos(Step.Mouse.x, Step.Mouse.y);
+        if (Step.MouseMessage) {
+            PostMessageW(Panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+        } else {
+            // The window system may report the jump as a move: taken here, unseen.
+            MSG Move;
+            while (PeekMessageW(&Move, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            }
+        }
+        for (const int Before = IdleCalls; IdleCalls == Before;) Application->HandleMessage();
+        EXPECT_EQ(Application->Hint(), Step.Hint);
+    }
+    Application->CancelHint();
+}
+
 TEST(Screen, ReportsTheDisplaysPixelsPerInch) {
     HDC DC = GetDC(nullptr);
     EXPECT_EQ(Screen->PixelsPerInch(), GetDeviceCaps(DC, LOGPIXELSY));

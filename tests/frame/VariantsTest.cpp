@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TFormatSettings German() {
@@ -127,6 +129,43 @@ TEST(Variant, DatesFollowTheLocale) {
     FormatSettings = Saved;
     EXPECT_EQ(Text, L"05.01.2024 10:20:30");
     EXPECT_EQ(Number, L"2,5");
+}
+
+TEST(Variant, CopiesShareTextSafely) {
+    // A copy keeps its text when the original goes or takes another value;
+    // assignments over text, to itself and from a moved Variant leave every
+    // Variant whole (the sanitizers see a text freed too early or twice).
+    auto Original = std::make_unique<Variant>(String(L"a text longer than any in-place buffer"));
+    Variant Copy = *Original;
+    Variant Assigned;
+    Assigned = Copy;
+    *Original = 7;
+    EXPECT_EQ(Original->AsInt64(), 7);
+    Original.reset();
+    EXPECT_EQ(Copy.AsString(), L"a text longer than any in-place buffer");
+    const Variant& Self = Assigned;
+    Assigned = Self;
+    Variant Moved = std::move(Copy);
+    Copy = L"again";
+    Assigned = std::move(Moved);
+    EXPECT_EQ(Assigned.AsString(), L"a text longer than any in-place buffer");
+    EXPECT_EQ(Copy.AsString(), L"again");
+    EXPECT_EQ(VarType(VarAsType(Assigned, varOleStr)), varOleStr);
+
+    // Equal: the same type and value.
+    const struct {
+        Variant A, B;
+        bool Equal;
+    } Cases[] = {
+        {Variant(String(L"x")), Variant(L"x"), true}, {Variant(L"x"), Variant(L"X"), false},
+        {Variant(L"1"), Variant(1), false},           {Variant(1), Variant(1), true},
+        {Variant(1), Variant(int64_t{1}), false},     {Variant(2.5), Variant(2.5), true},
+        {Variant(2.5), Variant(3.5), false},          {Variant(true), Variant(true), true},
+        {Variant(), Variant(), true},                 {Null(), Variant(), false},
+        {VarAsType(1.5, varCurrency), VarAsType(1.5, varCurrency), true},
+        {VarAsType(1.5, varCurrency), VarAsType(2.5, varCurrency), false},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(C.A == C.B, C.Equal) << C.A.AsString() << L" " << C.B.AsString();
 }
 
 TEST(AnsiEncode, ReplacesWhatTheCodePageLacks) {

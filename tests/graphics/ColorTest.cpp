@@ -6,6 +6,7 @@
 
 #include "graphics/Raster32.h"
 #include "graphics/Resamplers.h"
+#include "VectorWidths.h"
 
 namespace {
 
@@ -84,14 +85,16 @@ TEST(BlendTest, RowBlendMatchesThePixelBlend) {
             Dst.push_back(Da << 24 | (Sa & 1 ? 0xFFFFFF : 0));
             Src.push_back(Sa << 24 | (Da & 1 ? 0 : 0xFFFFFF));
         }
-    for (size_t Length : {size_t(1), size_t(7), size_t(8), size_t(45), Dst.size()}) {
-        TArrayOfColor32 Row = Dst;
-        for (size_t Start = 0; Start < Row.size(); Start += Length)
-            BlendRowOver(Row.data() + Start, Src.data() + Start, int32_t(std::min(Length, Row.size() - Start)));
-        for (size_t I = 0; I < Row.size(); ++I)
-            ASSERT_EQ(Row[I], BlendPixelOver(Dst[I], Src[I]))
-                << std::hex << Src[I] << " over " << Dst[I] << " in rows of " << Length;
-    }
+    ForEachVectorWidth([&] {
+        for (size_t Length : {size_t(1), size_t(7), size_t(8), size_t(45), size_t(71), Dst.size()}) {
+            TArrayOfColor32 Row = Dst;
+            for (size_t Start = 0; Start < Row.size(); Start += Length)
+                BlendRowOver(Row.data() + Start, Src.data() + Start, int32_t(std::min(Length, Row.size() - Start)));
+            for (size_t I = 0; I < Row.size(); ++I)
+                ASSERT_EQ(Row[I], BlendPixelOver(Dst[I], Src[I]))
+                    << std::hex << Src[I] << " over " << Dst[I] << " in rows of " << std::dec << Length;
+        }
+    });
 }
 
 TEST(MaskTest, MaskPixelByAlpha) {

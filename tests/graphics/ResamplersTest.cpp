@@ -1,10 +1,12 @@
 // The resampler registry, the four resamplers, the box filter and resizing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "graphics/Resamplers.h"
 #include "graphics/Transform.h"
+#include "VectorWidths.h"
 
 namespace {
 
@@ -136,7 +138,8 @@ TRaster32 RandomPixels(int32_t Width, int32_t Height) {
 // The bilinear resampler takes eight target pixels at a time where their
 // samples lie inside the source; every pixel must come out as the sampler
 // gives it alone: enlarged 16 times (positions exactly halfway between
-// pixels) and by 1.002, rotated, skewed, mirrored, shrunk along one side,
+// pixels) and by 1.002, rotated, skewed, mirrored, shrunk along one side
+// (eight target columns then reach past eight source columns),
 // from sources down to a single pixel, with the target reaching beyond the
 // source and the bounds on every side.
 TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
@@ -153,6 +156,7 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
         {"scaled and moved", 26, 12, [](TMatrixD& M) { ScaleMatrix(M, 3, 2), TranslateMatrix(M, 0.3, -0.7); }},
         {"shrunk along x", 50, 20, [](TMatrixD& M) { ScaleMatrix(M, 0.3, 2), RotateMatrix(M, 0.1); }},
         {"shrunk along x only", 50, 8, [](TMatrixD& M) { ScaleMatrix(M, 0.3, 2); }},
+        {"shrunk a little along x", 60, 10, [](TMatrixD& M) { ScaleMatrix(M, 0.9, 2); }},
         {"two columns", 2, 40, [](TMatrixD& M) { ScaleMatrix(M, 7.5, 1.25); }},
         {"one pixel", 1, 1, [](TMatrixD& M) { ScaleMatrix(M, 20, 20); }},
     };
@@ -168,15 +172,46 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
         const TRectD Bounds = {-0.1, -0.2, C.W + 0.1, C.H + 0.3};
         const size_t Count = size_t(Rect.right - Rect.left) * (Rect.bottom - Rect.top);
         TArrayOfColor32 Rows(Count), Pixels(Count);
-        ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
         ResampleAffine(&Src, BilinearPixelByPixel, Inverse, Rect, Bounds, Pixels.data());
-        size_t Different = 0, Coloured = 0;
-        for (size_t I = 0; I < Count; ++I) {
-            Different += Rows[I] != Pixels[I];
-            Coloured += Pixels[I] != 0;
+        ForEachVectorWidth([&] {
+            ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
+            size_t Different = 0;
+            for (size_t I = 0; I < Count; ++I) Different += Rows[I] != Pixels[I];
+            EXPECT_EQ(Different, 0u) << C.Name;
+        });
+        EXPECT_GT(size_t(std::count_if(Pixels.begin(), Pixels.end(), [](TColor32 P) { return P != 0; })), Count / 4)
+            << C.Name;
+    }
+}
+
+// Neighbours whose channels differ by one, with equal alphas, enlarged so
+// that samples fall halfway between them: many quotients are exactly a
+// whole number and a half, which the eight-pixel groups must round to the
+// even one as the sampler does (each alpha, each channel value).
+TEST(ResampleAffine, BilinearRoundsHalvesAsThePixelSampler) {
+    for (uint32_t Alpha : {255u, 128u, 3u}) {
+        TArrayOfColor32 Stripes;
+        for (uint32_t Y = 0; Y < 4; ++Y)
+            for (uint32_t Value = 0; Value < 255; ++Value) {
+                const uint32_t V = Value + (Y & 1);
+                Stripes.push_back(Alpha << 24 | V << 16 | (254 - Value) << 8 | V);
+            }
+        TRaster32 Src(std::move(Stripes), 255, 4);
+        for (double Scale : {2.0, 4.0}) {
+            TMatrixD Inverse = UnitMatrixD;
+            ScaleMatrix(Inverse, 1 / Scale, 1 / Scale);
+            const TRect Rect = {0, 0, int32_t(255 * Scale), int32_t(4 * Scale)};
+            const size_t Count = size_t(Rect.right) * Rect.bottom;
+            TArrayOfColor32 Rows(Count), Pixels(Count);
+            const TRectD Bounds = {-1, -1, 256, 5};
+            ResampleAffine(&Src, BilinearPixelByPixel, Inverse, Rect, Bounds, Pixels.data());
+            ForEachVectorWidth([&] {
+                ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
+                size_t Different = 0;
+                for (size_t I = 0; I < Count; ++I) Different += Rows[I] != Pixels[I];
+                EXPECT_EQ(Different, 0u) << "alpha " << Alpha << ", enlarged " << Scale << " times";
+            });
         }
-        EXPECT_EQ(Different, 0u) << C.Name;
-        EXPECT_GT(Coloured, Count / 4) << C.Name;
     }
 }
 

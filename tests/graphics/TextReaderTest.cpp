@@ -179,21 +179,24 @@ TEST(FontReader, MalformedTablesFailTheLoadOrAreIgnored) {
         {"a name record count running past the table", [](TFontBytes& F) { F.Put16(F.Table("name").Offset + 2, 0xFFFF); },
          true},
     };
-    for (const TMalformedCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        TFontBytes Font(SansRegular);
-        Case.Change(Font);
-        TFontReader Reader;
-        ASSERT_EQ(LoadFontBytes(Reader, Font.Bytes()), Case.Loads);
-        int32_t NextX;
-        TGlyphInfo Glyph;
-        EXPECT_EQ(Reader.GetGlyphInfo('A', NextX, Glyph), Case.Loads);
-        if (!Case.Loads) {
-            EXPECT_FALSE(Reader.IsValidFontFormat());
-            EXPECT_EQ(Reader.FontInfo().unitsPerEm, 0);
-            EXPECT_EQ(Reader.Weight(), 0);
+    for (const TMalformedCase& Case : Cases)
+        for (const bool InPlace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << Case.Name << (InPlace ? ", read in place" : ", from a stream"));
+            TFontBytes Font(SansRegular);
+            Case.Change(Font);
+            TFontReader Reader;
+            const std::string& Bytes = Font.Bytes();
+            ASSERT_EQ(InPlace ? Reader.LoadFromMemory(Bytes.data(), Bytes.size()) : LoadFontBytes(Reader, Bytes),
+                      Case.Loads);
+            int32_t NextX;
+            TGlyphInfo Glyph;
+            EXPECT_EQ(Reader.GetGlyphInfo('A', NextX, Glyph), Case.Loads);
+            if (!Case.Loads) {
+                EXPECT_FALSE(Reader.IsValidFontFormat());
+                EXPECT_EQ(Reader.FontInfo().unitsPerEm, 0);
+                EXPECT_EQ(Reader.Weight(), 0);
+            }
         }
-    }
 }
 
 TEST(FontReader, TruncatedFontsFail) {
@@ -201,6 +204,88 @@ TEST(FontReader, TruncatedFontsFail) {
     for (size_t Length : {size_t(0), size_t(12), size_t(100), Bytes.size() / 2}) {
         TFontReader Reader;
         EXPECT_FALSE(LoadFontBytes(Reader, Bytes.substr(0, Length))) << Length;
+        const std::string Truncated = Bytes.substr(0, Length);
+        EXPECT_FALSE(Reader.LoadFromMemory(Truncated.data(), Truncated.size())) << Length << ", read in place";
+    }
+    TFontReader Reader;
+    EXPECT_FALSE(Reader.LoadFromMemory(nullptr, Bytes.size()));
+    EXPECT_FALSE(Reader.IsValidFontFormat());
+}
+
+// What a reader reads of a font: every glyph's raw contours and kerning pairs.
+void ExpectSameGlyphsAndKerning(TFontReader& Expected, TFontReader& Actual) {
+    ASSERT_EQ(Actual.NumGlyphs(), Expected.NumGlyphs());
+    for (uint16_t Glyph = 0; Glyph < Expected.NumGlyphs(); ++Glyph) {
+        SCOPED_TRACE(Glyph);
+        TFontTable_Glyf Header;
+        const TPathsEx Want = Expected.ReadGlyph(Glyph, Header), Have = Actual.ReadGlyph(Glyph, Header);
+        ASSERT_EQ(Have.size(), Want.size());
+        for (size_t P = 0; P < Want.size(); ++P) {
+            ASSERT_EQ(Have[P].size(), Want[P].size());
+            for (size_t I = 0; I < Want[P].size(); ++I) EXPECT_TRUE(PointsEqual(Have[P][I].pt, Want[P][I].pt));
+        }
+        const TArrayOfTKern WantKerns = Expected.KernListOf(Glyph), HaveKerns = Actual.KernListOf(Glyph);
+        ASSERT_EQ(HaveKerns.size(), WantKerns.size());
+        for (size_t K = 0; K < WantKerns.size(); ++K) {
+            EXPECT_EQ(HaveKerns[K].rightGlyphIdx, WantKerns[K].rightGlyphIdx);
+            EXPECT_EQ(HaveKerns[K].kernValue, WantKerns[K].kernValue);
+        }
+    }
+}
+
+// The caller's bytes are read where they lie for as long as the font is
+// loaded; a stream's are copied, so that the stream may change or go.
+TEST(FontReader, MemoryIsReadInPlaceAndAStreamIsCopied) {
+    const TFontBytes Font(SansRegular);
+    std::string Bytes = Font.Bytes();
+    const uint32_t FirstPair = Font.Table("kern").Offset + 18;
+    const auto Left = uint16_t(Font.Get16(FirstPair)), Right = uint16_t(Font.Get16(FirstPair + 2));
+    TFontReader InPlace, Copied;
+    ASSERT_TRUE(InPlace.LoadFromMemory(Bytes.data(), Bytes.size()));
+    {
+        TMemoryStream Stream;
+        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
+        ASSERT_TRUE(Copied.LoadFromStream(&Stream));
+        std::fill_n(static_cast<Byte*>(Stream.Memory()), Bytes.size(), Byte(0xAB));
+    }
+    ExpectSameGlyphsAndKerning(InPlace, Copied);
+
+    const auto ValueOf = [&](TFontReader& Reader) {
+        const TArrayOfTKern Pairs = Reader.KernListOf(Left);
+        const auto Pair =
+            std::find_if(Pairs.begin(), Pairs.end(), [&](const TKern& K) { return K.rightGlyphIdx == Right; });
+        return Pair == Pairs.end() ? 0 : Pair->kernValue;
+    };
+    const int32_t Before = ValueOf(Copied);
+    ASSERT_NE(Before, 0);
+    Bytes[FirstPair + 4] = char(0x12);
+    Bytes[FirstPair + 5] = char(0x34);
+    EXPECT_EQ(ValueOf(InPlace), 0x1234) << "the caller's changed bytes";
+    EXPECT_EQ(ValueOf(Copied), Before) << "the copy's";
+}
+
+// Every pair of the kern table, found under its left glyph: the first
+// glyph's and the last's among them.
+TEST(FontReader, EveryKernPairIsFoundUnderItsLeftGlyph) {
+    for (const char* File : {SansRegular, "DejaVuSans.ttf"}) {
+        SCOPED_TRACE(File);
+        const TFontBytes Font(File);
+        const auto Reader = LoadFontFile(File);
+        const uint32_t Kern = Font.Table("kern").Offset, Count = Font.Get16(Kern + 10);
+        ASSERT_GT(Count, 0u);
+        std::vector<TArrayOfTKern> ByLeft(Reader->NumGlyphs());
+        for (uint32_t I = 0; I < Count; ++I) {
+            const uint32_t At = Kern + 18 + 6 * I;
+            ByLeft.at(Font.Get16(At)).push_back({int32_t(Font.Get16(At + 2)), int16_t(Font.Get16(At + 4))});
+        }
+        for (uint16_t Glyph = 0; Glyph < Reader->NumGlyphs(); ++Glyph) {
+            const TArrayOfTKern Pairs = Reader->KernListOf(Glyph);
+            ASSERT_EQ(Pairs.size(), ByLeft[Glyph].size()) << "glyph " << Glyph;
+            for (size_t K = 0; K < Pairs.size(); ++K) {
+                EXPECT_EQ(Pairs[K].rightGlyphIdx, ByLeft[Glyph][K].rightGlyphIdx) << "glyph " << Glyph;
+                EXPECT_EQ(Pairs[K].kernValue, ByLeft[Glyph][K].kernValue) << "glyph " << Glyph;
+            }
+        }
     }
 }
 
@@ -250,11 +335,15 @@ TEST(FontReader, KernPairsBeyondTheGlyphCountAreDropped) {
     const uint16_t Left = uint16_t(Font.Get16(FirstPair));
     const uint16_t NumGlyphs = uint16_t(Font.Get16(Font.Table("maxp").Offset + 4));
     Font.Put16(FirstPair + 2, NumGlyphs);  // its right glyph
+    // The last pair's left glyph, which keeps the pairs in order.
+    const uint32_t LastPair = FirstPair + 6 * (Font.Get16(Font.Table("kern").Offset + 10) - 1);
+    Font.Put16(LastPair, NumGlyphs);
     TFontReader Reader;
     ASSERT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
     const TArrayOfTKern Pairs = Reader.KernListOf(Left);
     EXPECT_FALSE(Pairs.empty());
     for (const TKern& Pair : Pairs) EXPECT_LT(Pair.rightGlyphIdx, NumGlyphs);
+    EXPECT_TRUE(Reader.KernListOf(NumGlyphs).empty());
 }
 
 TEST(FontReader, ContourEndsThatDoNotIncreaseGiveNoOutline) {

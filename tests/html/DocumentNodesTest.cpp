@@ -287,10 +287,10 @@ TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {
     Stack.PopAProp(BSy);  // the innermost B, without borders
     ASSERT_EQ(Document.InlineList->Count(), 1);
     EXPECT_EQ((*Document.InlineList)[0]->EndBDoc, 0);
-    Stack.PopAProp(BSy);  // the outermost element: I keeps what it took from it
+    Stack.PopAProp(BSy);  // the outermost element: I takes again from the bottom entry
     ASSERT_EQ(Stack.Count(), 2);
     EXPECT_EQ(Stack.Last()->PropSym, ISy);
-    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0xFF0000}));
+    EXPECT_EQ(Stack.Last()->Props[Color], Variant(int32_t{0x0000FF}));
     EXPECT_EQ((*Document.InlineList)[0]->StartBDoc, 5);
     EXPECT_EQ((*Document.InlineList)[0]->EndBDoc, 17);
     Stack.PopAProp(OtherChar);  // the defaults stay

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frame/SysUtils.h"
+#include "html/input/StyleUn.h"
+#include "html/layout/Tables.h"
 
 namespace {
 
@@ -19,6 +21,31 @@ String QuotedText(const TSection& Section) {
 
 void DumpCell(const TCellBasic& Cell, int32_t Depth, String& Out);
 
+// The text-align its first node has, "-" for an empty cell.
+String CellAlign(const TCellBasic& Cell) {
+    const TProperties* Prop = Cell.Count() ? Cell[0]->Properties() : nullptr;
+    if (!Prop) return L"-";
+    const Variant& Align = Prop->Props[TextAlign];
+    return VarIsText(Align) ? Align.AsString() : String(L"-");
+}
+
+void DumpRows(const THtmlTable& Table, int32_t Depth, String& Out) {
+    static const wchar_t* const RowTypes[] = {L"head", L"body", L"foot"};
+    static const wchar_t* const VAligns[] = {L"none", L"top",   L"middle",  L"baseline", L"bottom",
+                                             L"left", L"right", L"justify", L"sub",      L"super"};
+    for (int32_t R = 0; R < Table.Rows.Count(); ++R) {
+        const TCellList& Row = *Table.Rows[R];
+        Out += Indent(Depth) + L"row " + RowTypes[Row.RowType] + L"\n";
+        for (int32_t C = 0; C < Row.Count(); ++C) {
+            const auto* Cell = dynamic_cast<const TCellObj*>(Row[C]);
+            if (!Cell) continue;
+            Out += Indent(Depth + 1) + L"cell " + IntToStr(Cell->FColSpan) + L"x" + IntToStr(Cell->FRowSpan) + L" " +
+                   VAligns[Cell->FVAlign] + L" " + CellAlign(*Cell->Cell()) + L"\n";
+            DumpCell(*Cell->Cell(), Depth + 2, Out);
+        }
+    }
+}
+
 void DumpNode(const TSectionBase& Node, int32_t Depth, String& Out) {
     Out += Indent(Depth) + Node.ClassName();
     if (const TProperties* Prop = Node.Properties()) Out += L" " + Prop->PropTag;
@@ -33,6 +60,7 @@ void DumpNode(const TSectionBase& Node, int32_t Depth, String& Out) {
         DumpCell(*Fieldset->FLegend, Depth + 2, Out);
     }
     if (const auto* Block = dynamic_cast<const TBlock*>(&Node)) DumpCell(*Block->MyCell, Depth + 1, Out);
+    if (const auto* Table = dynamic_cast<const THtmlTable*>(&Node)) DumpRows(*Table, Depth + 1, Out);
 }
 
 void DumpCell(const TCellBasic& Cell, int32_t Depth, String& Out) {

@@ -3,13 +3,24 @@
 // list handlers build, seen as a dump of the document tree.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "html/input/ReadHTML.h"
+#include "html/layout/Tables.h"
+#include "html/parser/CellManager.h"
+#include "tests/support/AllocatedBytes.h"
 #include "tests/html/Documents.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/ParsedTree.h"
 #include "tests/html/RecordingViewer.h"
 
 namespace {
+
+std::string FileBytes(const char* Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), {});
+}
 
 // An ASCII document as its bytes, so that source indices are byte offsets.
 std::unique_ptr<TBuffer> AsciiBuffer(const String& Html) {
@@ -288,7 +299,9 @@ TEST_F(HtmlParser, BlocksAndParagraphs) {
          L"TBodyBlock default\n"
          L"  TBlock p\n"
          L"    TSection p \"x\"@7\n"
-         L"  TSection default \"t\"@15\n"},
+         L"  TSection table \"t\"@15\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"},
     };
     for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
 }
@@ -455,6 +468,436 @@ TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
         ASSERT_NE(Text, nullptr) << Case.Open;
         EXPECT_EQ(Text->Text(), L"deep") << Case.Open;
     }
+}
+
+// ---- Text and inline elements ---------------------------------------------------------
+
+// The font runs of a section: each as its first character, its size in
+// pixels, "b" and "i" for bold and italic, and the link it belongs to.
+String Runs(const TSection& Section) {
+    String Out;
+    for (int32_t I = 0; I < Section.Fonts.Count(); ++I) {
+        const TFontObj& Run = *Section.Fonts.GetFont(I);
+        Out += (I ? L" " : L"") + IntToStr(Run.Pos) + L":" + IntToStr(-Run.TheFont->Height());
+        if (Run.TheFont->Style().Contains(fsBold)) Out += L"b";
+        if (Run.TheFont->Style().Contains(fsItalic)) Out += L"i";
+        if (!Run.URL().empty()) Out += L"@" + Run.URL();
+    }
+    return Out;
+}
+
+// The last section of the body holds the text of the inline cases.
+const TSection& LastSection(const TCellBasic& Cell) {
+    for (int32_t I = Cell.Count() - 1; I >= 0; --I)
+        if (const auto* Section = dynamic_cast<const TSection*>(Cell[I])) return *Section;
+    throw Exception(L"no section");
+}
+
+TEST_F(HtmlParser, InlineMarkupSetsTheFontRuns) {
+    const struct {
+        const wchar_t* Html;
+        const wchar_t* Text;
+        const wchar_t* Runs;
+    } Cases[] = {
+        {L"<i>x<b>y</b>z</i>w", L"xyzw", L"0:16i 1:16bi 2:16i 3:16"},
+        {L"<b>x<i>y</b>z</i>w", L"xyzw", L"0:16b 1:16bi 2:16i 3:16"},
+        {L"a<span>b</span>c</b>d", L"abcd", L"0:16 1:16 2:16 3:16"},
+        {L"<font size=+2>x</font>y", L"xy", L"0:24 1:16"},
+        {L"<font size=9>x", L"x", L"0:48"},
+        {L"<font size=-5>x", L"x", L"0:11"},
+        {L"<font size=+2147483647>x", L"x", L"0:48"},
+        {L"<font size=-2147483648>x", L"x", L"0:11"},
+        {L"<basefont size=5><font size=+1>x", L"x", L"0:32"},
+        {L"<basefont size=5>x</font>y", L"xy", L"0:24 1:16"},  // a FONT end closes BASEFONT
+        {L"<a href=one>x<a href=two>y</a>z", L"xyz", L"0:16@one 1:16@two 2:16"},
+        {L"<a href=\"one\"/>x", L"x", L"0:16"},
+        {L"x</h2>y", L"xy", L"0:16"},
+    };
+    for (const auto& Case : Cases) {
+        Parse(Case.Html);
+        const TSection& Section = LastSection(*Body().MyCell);
+        EXPECT_EQ(Section.Text(), Case.Text) << Case.Html;
+        EXPECT_EQ(Runs(Section), Case.Runs) << Case.Html;
+    }
+}
+
+TEST_F(HtmlParser, SpacesWordBreaksAndPages) {
+    EXPECT_EQ(Parse(L"<div>a</div> <div>b</div>"),
+              L"TBodyBlock default\n"
+              L"  TBlock div\n"
+              L"    TSection div \"a\"@5\n"
+              L"  TBlock div\n"
+              L"    TSection div \"b\"@18\n");
+    Parse(L"<div>a</div><wbr>b c<wbr>d");
+    const TSection& Section = LastSection(*Body().MyCell);
+    EXPECT_EQ(Section.Text(), L"b cd");
+    EXPECT_EQ(Section.Brk[2], twOptional);
+    EXPECT_NE(Section.Brk[0], twOptional);
+    EXPECT_EQ(Parse(L"a<page>b"),
+              L"TBodyBlock default\n"
+              L"  TSection default \"a\"@0\n"
+              L"  TPage default\n"
+              L"  TSection default \"b\"@7\n");
+}
+
+TEST_F(HtmlParser, ANamedAnchorRegistersItsName) {
+    Parse(L"x<a name=\"#top\">y");
+    ASSERT_NE(Document.IDNameList()->IndexOf(L"TOP"), -1);
+    EXPECT_TRUE(LastSection(*Body().MyCell).AnchorName);
+}
+
+TEST_F(HtmlParser, APreReadsAsFlowingTextUnderItsProperties) {
+    Parse(L"<pre wrap>a  b</pre>c");
+    const TSection& Section = LastSection(*Body().MyCell);
+    EXPECT_EQ(Section.Text(), L"a bc");
+}
+
+TEST_F(HtmlParser, DeepInlineNestingStaysWithinTheStack) {
+    for (const wchar_t* Open : {L"<b>", L"<font size=1>", L"<a name=n>", L"<span><i>"}) {
+        String Html;
+        for (int32_t I = 0; I < 100000; ++I) Html += Open;
+        Parse(Html + L"deep");
+        EXPECT_EQ(LastSection(*Body().MyCell).Text().substr(0, 4), L"deep") << Open;
+    }
+}
+
+// ---- Tables ------------------------------------------------------------------------------
+
+TEST_F(HtmlParser, TablesAreBuiltAndMended) {
+    const TTreeCase Cases[] = {
+        // A cell without a row gets one.
+        {L"<table><td>x</table>y",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"x\"@11\n"
+         L"  TSection default \"y\"@20\n"},
+        // Footer rows go after the body rows; a THEAD after rows is a body.
+        {L"<table><tfoot><tr><td>f1<tr><td>f2<tbody><tr><td>b<thead><tr><td>h</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"b\"@49\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"h\"@65\n"
+         L"      row foot\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"f1\"@22,23\n"
+         L"      row foot\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"f2\"@32,33\n"},
+        {L"<table><thead><tr><th>h</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row head\n"
+         L"        cell 1x1 middle center\n"
+         L"          TSection th \"h\"@22\n"},
+        // A caption at the bottom follows the table in their common block.
+        {L"<table><caption align=bottom>c</caption><tr><td>x</table>",
+         L"TBodyBlock default\n"
+         L"  TTableAndCaptionBlock table\n"
+         L"    TTableBlock table\n"
+         L"      THtmlTable table\n"
+         L"        row body\n"
+         L"          cell 1x1 middle left\n"
+         L"            TSection td \"x\"@48\n"
+         L"    TBlock caption\n"
+         L"      TSection caption \"c\"@29\n"},
+        {L"<table><caption>c</caption><td>x</table>",
+         L"TBodyBlock default\n"
+         L"  TTableAndCaptionBlock table\n"
+         L"    TBlock caption\n"
+         L"      TSection caption \"c\"@16\n"
+         L"    TTableBlock table\n"
+         L"      THtmlTable table\n"
+         L"        row body\n"
+         L"          cell 1x1 middle left\n"
+         L"            TSection td \"x\"@31\n"},
+        // A space between the structure tags makes nothing, a word goes in
+        // front of the table.
+        {L"<table><tr> <td>x</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"x\"@16\n"},
+        {L"<table><tr>word<td>x</table>",
+         L"TBodyBlock default\n"
+         L"  TSection tr \"word\"@11,12,13,14\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"x\"@19\n"},
+        // A CAPTION end tag outside a caption ends the table.
+        {L"<table><td>a</caption>b",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"a\"@11\n"
+         L"  TSection default \"b\"@22\n"},
+        // A row shown as none is dropped with its cells; VALIGN of the row
+        // and of the cell.
+        {L"<table><tr style=\"display:none\"><td>a<tr valign=top><td>b<td valign=bottom>c</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 top left\n"
+         L"          TSection td \"b\"@56\n"
+         L"        cell 1x1 bottom left\n"
+         L"          TSection td \"c\"@75\n"},
+    };
+    for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
+}
+
+TEST_F(HtmlParser, CellsTakeTheAlignmentOfTheirColumn) {
+    const TTreeCase Cases[] = {
+        {L"<table><col align=right><col align=center valign=bottom><tr><td>a<td>b<tr><td>c<td>d</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle right\n"
+         L"          TSection td \"a\"@64\n"
+         L"        cell 1x1 bottom center\n"
+         L"          TSection td \"b\"@69\n"
+         L"      row body\n"
+         L"        cell 1x1 middle right\n"
+         L"          TSection td \"c\"@78\n"
+         L"        cell 1x1 bottom center\n"
+         L"          TSection td \"d\"@83\n"},
+        // A cell spanning two rows in the first column: the next row's
+        // first cell falls into the second.
+        {L"<table><colgroup align=right><col><col align=center></colgroup><tr><td rowspan=2>a<td>b<tr><td>c</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x2 middle right\n"
+         L"          TSection td \"a\"@81\n"
+         L"        cell 1x1 middle center\n"
+         L"          TSection td \"b\"@86\n"
+         L"      row body\n"
+         L"        cell 1x1 middle center\n"
+         L"          TSection td \"c\"@95\n"},
+        // Two columns: a span of 3 is cut to 2.
+        {L"<table><col><col><td colspan=3>x</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 2x1 middle left\n"
+         L"          TSection td \"x\"@31\n"},
+        // A COL after the first cell adds no column.
+        {L"<table><td>a<col align=right><td>b</table>",
+         L"TBodyBlock default\n"
+         L"  TTableBlock table\n"
+         L"    THtmlTable table\n"
+         L"      row body\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"a\"@11\n"
+         L"        cell 1x1 middle left\n"
+         L"          TSection td \"b\"@33\n"},
+    };
+    for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
+}
+
+TEST_F(HtmlParser, ACellWithAWidthInPixelsIsNeverNoWrap) {
+    const struct {
+        const wchar_t* Html;
+        ThtTextWrap Break;
+    } Cases[] = {
+        {L"<table><td>a b</table>", twYes},
+        {L"<table><td nowrap>a b</table>", twNo},
+        {L"<table><td style=\"white-space:nowrap\">a b</table>", twNo},
+        {L"<table><td nowrap width=100>a b</table>", twYes},
+        {L"<table><td nowrap width=50%>a b</table>", twNo},
+    };
+    for (const auto& Case : Cases) {
+        Parse(Case.Html);
+        const auto& Block = dynamic_cast<const TTableBlock&>(*(*Body().MyCell)[0]);
+        const auto& Cell = dynamic_cast<const TCellObj&>(*(*Block.Table->Rows[0])[0]);
+        const TSection& Section = LastSection(*Cell.Cell());
+        ASSERT_EQ(Section.Text(), L"a b") << Case.Html;
+        EXPECT_EQ(Section.Brk[1], Case.Break) << Case.Html;
+    }
+}
+
+TEST_F(HtmlParser, TablesNestAtMost51Deep) {
+    for (const int32_t Nested : {51, 52, 200}) {
+        String Html;
+        for (int32_t I = 0; I < Nested; ++I) Html += L"<table><tr><td>";
+        const String Tree = Parse(Html + L"deep");
+        int32_t Tables = 0;
+        for (size_t At = Tree.find(L"TTableBlock"); At != String::npos; At = Tree.find(L"TTableBlock", At + 1))
+            ++Tables;
+        EXPECT_EQ(Tables, std::min(Nested, 51)) << Nested;
+        EXPECT_NE(Tree.find(L"\"deep\""), String::npos) << Nested;
+    }
+}
+
+TEST_F(HtmlParser, SpanAndColumnBombsStayBounded) {
+    const struct {
+        const char* Name;
+        String Html;
+        int32_t Columns;
+    } Cases[] = {
+        {"a cell spanning all rows", L"<table><col><td rowspan=2147483647>x<tr><td>y</table>", 1},
+        {"columns of many COLs", [] {
+             String Html = L"<table>";
+             for (int32_t I = 0; I < 2000; ++I) Html += L"<col span=10000>";
+             for (int32_t I = 0; I < 2000; ++I) Html += L"<tr><td rowspan=65534>x";
+             return Html;
+         }(),
+         MaxColSpecs},
+        {"COLGROUPs without COL", [] {
+             String Html = L"<table>";
+             for (int32_t I = 0; I < 2000; ++I) Html += L"<colgroup span=10000>";
+             return Html + L"<td>x";
+         }(),
+         MaxColSpecs},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const size_t Before = AllocatedBytes();
+        Parse(Case.Html);
+        // The columns' entries and the rows' cells, nothing that grows with the spans.
+        EXPECT_LT(AllocatedBytes() - Before, size_t{64} << 20);
+        const auto& Block = dynamic_cast<const TTableBlock&>(*(*Body().MyCell)[0]);
+        ASSERT_NE(Block.Table->ColSpecs(), nullptr);
+        EXPECT_EQ(Block.Table->ColSpecs()->Count(), Case.Columns);
+    }
+}
+
+// A cell of ColSpan x RowSpan, as its attributes would give it.
+std::unique_ptr<TCellObj> SpanningCell(int32_t ColSpan, int32_t RowSpan) {
+    auto Cell = std::make_unique<TCellObj>(nullptr, aMiddle, nullptr, nullptr);
+    Cell->FColSpan = ColSpan;
+    Cell->FRowSpan = RowSpan;
+    return Cell;
+}
+
+TEST(CellManager, MarksTheColumnsOfSpanningCells) {
+    THtmlTable Table(nullptr, nullptr, nullptr);
+    TCellManager Manager(&Table);
+    EXPECT_EQ(Manager.FindColNum(0), -1);  // no COL entries
+    Table.DoColumns(3, MakeSpecWidth(0, wtNone), aNone, String());
+    auto A = SpanningCell(1, 3), B = SpanningCell(5, 1), C = SpanningCell(2, 1);
+    Manager.AddCell(0, A.get());
+    EXPECT_EQ(Manager.FindColNum(0), 1);
+    Manager.AddCell(0, B.get());
+    EXPECT_EQ(B->FColSpan, 2);  // cut to the free columns
+    EXPECT_EQ(Manager.FindColNum(0), -1);
+    EXPECT_EQ(Manager.FindColNum(1), 1);
+    EXPECT_EQ(Manager.FindColNum(2), 1);
+    Manager.AddCell(2, C.get());
+    EXPECT_EQ(C->FColSpan, 2);
+    EXPECT_EQ(Manager.FindColNum(2), -1);
+    EXPECT_EQ(Manager.FindColNum(3), 0);  // A ends with row 2
+}
+
+TEST(CellManager, RowSpansEndAtHtmlsBoundAndNeverWrap) {
+    THtmlTable Table(nullptr, nullptr, nullptr);
+    Table.DoColumns(1, MakeSpecWidth(0, wtNone), aNone, String());
+    TCellManager Manager(&Table);
+    Manager.AddCell(2, SpanningCell(1, INT32_MAX).get());
+    EXPECT_EQ(Manager.FindColNum(1 + TCellManager::MaxRowSpan), -1);
+    EXPECT_EQ(Manager.FindColNum(2 + TCellManager::MaxRowSpan), 0);
+    Manager.AddCell(INT32_MAX - 10, SpanningCell(1, 100).get());
+    EXPECT_EQ(Manager.FindColNum(INT32_MAX), -1);
+}
+
+TEST_F(HtmlParser, ANewsPageParsesWhole) {
+    const std::string Page = FileBytes(NORVANE_HTML_DATA_DIR "/news-page.html");
+    ASSERT_FALSE(Page.empty());
+    Buffer = BufferOf(Page);
+    THtmlParser Parser(Buffer.get());
+    Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Parser.Title(), L"Harbour Gazette - Evening edition");
+    EXPECT_EQ(UTF8Encode(DumpTree(Document)), FileBytes(NORVANE_HTML_DATA_DIR "/news-page.dump"));
+}
+
+// ---- Head elements ------------------------------------------------------------------
+
+TEST_F(HtmlParser, AMetaCharsetSwitchesTheDecodingOfTheRest) {
+    // C0 E1 are "Аб" in Windows-1251 and "Àá" in Windows-1252.
+    const struct {
+        const char* Html;
+        const wchar_t* Text;
+        size_t Metas;
+    } Cases[] = {
+        {"\xC0<meta charset=windows-1251>\n\xC0\xE1", L"\u00C0 \u0410\u0431", 1},
+        {"<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">\n\xC0", L"\u0410", 1},
+        {"<meta http-equiv=refresh content=\"text/html; charset=windows-1251\">\n\xC0", L"\u00C0", 1},
+        {"<meta charset=nonsense>\n\xC0", L"\u00C0", 1},
+        {"<font charset=windows-1251>\n\xC0", L"\u0410", 0},
+        // The character right after the tag is decoded anew too.
+        {"<meta charset=windows-1251>\xC0\xE1", L"\u0410\u0431", 1},
+        {"<font charset=windows-1251>\xC0", L"\u0410", 0},
+        {"<font charset=windows-1251>\t\xC0", L"\u0410", 0},
+    };
+    for (const auto& Case : Cases) {
+        NewPage();
+        Buffer = BufferOf(Case.Html);
+        THtmlParser Parser(Buffer.get());
+        std::vector<String> Metas;
+        Parser.ParseHtml(
+            &Document, nullptr, nullptr,
+            [&](TObject* Sender, const String& HttpEq, const String& Name, const String& Content) {
+                EXPECT_EQ(Sender, static_cast<TObject*>(&Viewer));
+                Metas.push_back(HttpEq + L"|" + Name + L"|" + Content);
+            },
+            nullptr, nullptr);
+        EXPECT_EQ(LastSection(*Body().MyCell).Text(), Case.Text) << Case.Html;
+        EXPECT_EQ(Metas.size(), Case.Metas) << Case.Html;
+    }
+}
+
+TEST_F(HtmlParser, HeadElementsGoToTheParserAndTheHost) {
+    Buffer = AsciiBuffer(
+        L"<base href=a target=t1><base target=t2><title>The page</title>"
+        L"<meta name=author content=Me><bgsound src=s.wav loop=3><bgsound loop=2><bgsound src=t.wav>"
+        L"<link rel=next rev=prev href=n.html>"
+        L"<style>p { color: red }</style><style type=text/plain>q { color: red }</style>x");
+    THtmlParser Parser(Buffer.get());
+    std::vector<String> Events;
+    Parser.ParseHtml(
+        &Document, nullptr,
+        [&](TObject*, const String& Src, int32_t Loop, bool Terminate) {
+            Events.push_back(L"sound " + Src + L" " + IntToStr(Loop) + (Terminate ? L" end" : L""));
+        },
+        [&](TObject*, const String& HttpEq, const String& Name, const String& Content) {
+            Events.push_back(L"meta " + HttpEq + L"|" + Name + L"|" + Content);
+        },
+        [&](TObject*, const String& Rel, const String& Rev, const String& Href) {
+            Events.push_back(L"link " + Rel + L"|" + Rev + L"|" + Href);
+        },
+        nullptr);
+    EXPECT_EQ(Parser.Base(), L"a");
+    EXPECT_EQ(Parser.BaseTarget(), L"t2");
+    EXPECT_EQ(Parser.Title(), L"The page");
+    EXPECT_EQ(Events, (std::vector<String>{L"meta |author|Me", L"sound s.wav 3", L"sound t.wav 1", L"link next|prev|n.html"}));
+    EXPECT_NE(Document.Styles->IndexOf(L"p"), -1);
+    EXPECT_EQ(Document.Styles->IndexOf(L"q"), -1);
+    EXPECT_EQ(LastSection(*Body().MyCell).Text(), L"x");
+}
+
+TEST_F(HtmlParser, AnEmptyTitleHasNoText) {
+    Buffer = AsciiBuffer(L"<title></title>x");
+    THtmlParser Parser(Buffer.get());
+    Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Parser.TitleStart, Parser.TitleEnd);
+    EXPECT_EQ(Parser.Title(), L"");
 }
 
 }  // namespace

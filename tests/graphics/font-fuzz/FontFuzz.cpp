@@ -41,11 +41,9 @@ bool AllFinite(const TPathsD& Paths) {
 }  // namespace
 
 String FuzzFont(const uint8_t* Data, size_t Size) {
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Data, int64_t(Size));
-    Stream.SetPosition(0);
+    // Read in place, so that a read past the input is one past its buffer.
     TFontReader Reader;
-    if (!Reader.LoadFromStream(&Stream)) {
+    if (!Reader.LoadFromMemory(Data, Size)) {
         if (Reader.IsValidFontFormat() || Reader.Weight() != 0) return L"a failed load leaves a font";
         return String();
     }
