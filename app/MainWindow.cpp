@@ -675,7 +675,7 @@ void TfMain::HideToTray() {
     TCustomForm* Main = Application->MainForm();
     if (!Main) return;
     Main->SetVisible(false);
-    Main->SetWindowState(wsMinimized);
+    Main->SetWindowState(TWindowState::wsMinimized);
     ShowWindow(Main->Handle(), SW_HIDE);
 }
 
@@ -686,7 +686,7 @@ void BringUpMainWindow() {
     TCustomForm* Main = Application->MainForm();
     if (!Main) return;
     Application->Restore();
-    if (Main->WindowState() == wsMinimized) Main->SetWindowState(wsNormal);
+    if (Main->WindowState() == TWindowState::wsMinimized) Main->SetWindowState(TWindowState::wsNormal);
     Main->SetVisible(true);
     SetForegroundWindow(Main->Handle());
     BringWindowToTop(Main->Handle());

@@ -1369,6 +1369,8 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_COMMAND:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
+    case WM_HSCROLL:  // from a scroll bar control; the window's own bars give no handle
+    case WM_VSCROLL:
         if (ReflectNotification(Message)) return;
         break;
     case WM_CAPTURECHANGED:

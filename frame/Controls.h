@@ -74,6 +74,8 @@ constexpr UINT CM_STYLECHANGED = CM_BASE + 81;
 // Notifications a parent hands back to the child control that sent them.
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
+constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
 constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
 constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
 // Key messages that the message loop hands first to the window of ours that
@@ -181,6 +183,21 @@ using TControlStyle = TSet<TControlStyleEnum>;
 // csLButtonDown: the left button went down on the control and is still down.
 enum TControlStateEnum { csLButtonDown, csClicked, csCustomPaint, csAligning, csGlassPaint, csRecreating };
 using TControlState = TSet<TControlStateEnum>;
+
+// The touch gestures a control takes and how it takes a pan.
+enum TInteractiveGesture { igZoom, igPan, igRotate, igTwoFingerTap, igPressAndTap };
+using TInteractiveGestures = TSet<TInteractiveGesture>;
+enum TInteractiveGestureOption {
+    igoPanSingleFingerHorizontal, igoPanSingleFingerVertical, igoPanInertia, igoPanGutter, igoParentPassthrough
+};
+using TInteractiveGestureOptions = TSet<TInteractiveGestureOption>;
+struct TTouchManager {
+    TInteractiveGestures InteractiveGestures;
+    TInteractiveGestureOptions InteractiveGestureOptions;
+};
+
+// The scroll bars a scrolling control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // The parts of a control that a style other than the system's may paint.
 enum TStyleElement { seFont, seClient, seBorder };
@@ -442,6 +459,8 @@ public:
     void SetControlState(const TControlState& Value) { FControlState = Value; }
     TStyleElements StyleElements() const { return FStyleElements; }
     void SetStyleElements(TStyleElements Value);
+    TTouchManager& Touch() { return FTouch; }
+    const TTouchManager& Touch() const { return FTouch; }
 
     TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
     void SetAction(TBasicAction* Value);
@@ -586,6 +605,7 @@ private:
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
     TStyleElements FStyleElements{seFont, seClient, seBorder};
+    TTouchManager FTouch;
     std::unique_ptr<TControlActionLink> FActionLink;
     int FCurrentPPI = USER_DEFAULT_SCREEN_DPI;
 };

@@ -46,6 +46,17 @@ void TCustomPanel::SetBevelOuter(TBevelCut Value) {
     Invalidate();
 }
 
+void TCustomPanel::SetBorderStyle(TBorderStyle Value) {
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    if (FHandle) RecreateWnd();
+}
+
+void TCustomPanel::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+}
+
 void TCustomPanel::Dispatch(TMessage& Message) {
     if (Message.Msg == CM_TEXTCHANGED) return Invalidate();
     TCustomControl::Dispatch(Message);

@@ -60,20 +60,26 @@ private:
     HWND FWindowHandle;
 };
 
-// A container filled with its colour, with a bevel and a centred caption.
+// A container filled with its colour, with a bevel, a frame and a centred
+// caption.
 class TCustomPanel : public TCustomControl {
 public:
     explicit TCustomPanel(TComponent* AOwner);
 
     TBevelCut BevelOuter() const { return FBevelOuter; }
     void SetBevelOuter(TBevelCut Value);
+    // bsSingle draws a one-pixel frame around the client area.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
 
 protected:
+    void CreateParams(TCreateParams& Params) override;
     void Dispatch(TMessage& Message) override;
     void Paint() override;
 
 private:
     TBevelCut FBevelOuter = bvRaised;
+    TBorderStyle FBorderStyle = bsNone;
 };
 
 class TPanel : public TCustomPanel {

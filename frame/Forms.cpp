@@ -130,7 +130,7 @@ namespace {
 
 int ShowCommandOf(TWindowState State) {
     static constexpr int Commands[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
-    return Commands[State];
+    return Commands[static_cast<int>(State)];
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ int ShowCommandOf(TWindowState State) {
 void TCustomForm::CreateWnd() {
     TWinControl::CreateWnd();
     ApplyAlphaBlend();
-    if (FWindowState != wsNormal && IsWindowVisible(FHandle)) ShowWindow(FHandle, ShowCommandOf(FWindowState));
+    if (FWindowState != TWindowState::wsNormal && IsWindowVisible(FHandle)) ShowWindow(FHandle, ShowCommandOf(FWindowState));
 }
 
 void TCustomForm::ApplyAlphaBlend() {
@@ -167,7 +167,7 @@ void TCustomForm::SetAlphaBlendValue(uint8_t Value) {
 
 TWindowState TCustomForm::WindowState() const {
     if (FHandle && IsWindowVisible(FHandle))
-        return IsIconic(FHandle) ? wsMinimized : IsZoomed(FHandle) ? wsMaximized : wsNormal;
+        return IsIconic(FHandle) ? TWindowState::wsMinimized : IsZoomed(FHandle) ? TWindowState::wsMaximized : TWindowState::wsNormal;
     return FWindowState;
 }
 

@@ -10,7 +10,7 @@
 #include "Controls.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 // The buttons of a top-level form's caption.
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = TSet<TBorderIcon>;
@@ -96,7 +96,7 @@ private:
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     bool FAlphaBlend = false;
     uint8_t FAlphaBlendValue = 255;
-    TWindowState FWindowState = wsNormal;
+    TWindowState FWindowState = TWindowState::wsNormal;
     std::unique_ptr<TControlCanvas> FCanvas;
 };
 

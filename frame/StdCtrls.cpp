@@ -365,3 +365,119 @@ void TComboBox::Dispatch(TMessage& Message) {
     }
     TWinControl::Dispatch(Message);
 }
+
+// ---- TScrollBar ------------------------------------------------------------
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle({csDoubleClicks, csOpaque});
+    SetBounds(0, 0, 121, Thickness());
+    SetTabStop(true);
+}
+
+int32_t TScrollBar::Thickness() const {
+    return GetSystemMetricsForDpi(FKind == sbVertical ? SM_CXVSCROLL : SM_CYHSCROLL, CurrentPPI());
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+    if (FKind == Value) return;
+    FKind = Value;
+    // The bar turns: its length and thickness swap.
+    SetBounds(Left(), Top(), Height(), Width());
+    if (FHandle) RecreateWnd();
+}
+
+void TScrollBar::SetPosition(int32_t Value) {
+    Value = std::clamp(Value, FMin, FMax);
+    if (Value == FPosition) return;
+    FPosition = Value;
+    UpdateScrollInfo();
+    if (OnChange) OnChange(this);
+}
+
+void TScrollBar::SetMin(int32_t Value) {
+    FMin = Value;
+    FMax = std::max(FMax, Value);
+    UpdateScrollInfo();
+    SetPosition(FPosition);
+}
+
+void TScrollBar::SetMax(int32_t Value) {
+    FMax = Value;
+    FMin = std::min(FMin, Value);
+    UpdateScrollInfo();
+    SetPosition(FPosition);
+}
+
+void TScrollBar::SetPageSize(int32_t Value) {
+    FPageSize = std::clamp(Value, 0, FMax - FMin + 1);
+    UpdateScrollInfo();
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"SCROLLBAR";
+    Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::CreateWnd() {
+    TWinControl::CreateWnd();
+    UpdateScrollInfo();
+}
+
+void TScrollBar::UpdateScrollInfo() {
+    if (!FHandle) return;
+    SCROLLINFO Info{sizeof(Info), SIF_ALL | SIF_DISABLENOSCROLL, FMin, FMax, static_cast<UINT>(FPageSize), FPosition, 0};
+    SetScrollInfo(FHandle, SB_CTL, &Info, true);
+}
+
+void TScrollBar::Scrolled(WORD Code) {
+    static constexpr TScrollCode Codes[] = {scLineUp, scLineDown, scPageUp, scPageDown, scPosition,
+                                            scTrack,  scTop,      scBottom, scEndScroll};
+    if (Code >= std::size(Codes)) return;
+    const TScrollCode ScrollCode = Codes[Code];
+    int32_t ScrollPos = FPosition;
+    switch (ScrollCode) {
+    case scLineUp:
+        ScrollPos -= FSmallChange;
+        break;
+    case scLineDown:
+        ScrollPos += FSmallChange;
+        break;
+    case scPageUp:
+        ScrollPos -= FLargeChange;
+        break;
+    case scPageDown:
+        ScrollPos += FLargeChange;
+        break;
+    case scPosition:
+    case scTrack: {
+        // The 32-bit place of the thumb; the message carries only 16 bits.
+        SCROLLINFO Info{sizeof(Info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(FHandle, SB_CTL, &Info);
+        ScrollPos = Info.nTrackPos;
+        break;
+    }
+    case scTop:
+        ScrollPos = FMin;
+        break;
+    case scBottom:
+        ScrollPos = FMax;
+        break;
+    case scEndScroll:
+        break;
+    }
+    ScrollPos = std::clamp(ScrollPos, FMin, FMax);
+    if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+    SetPosition(ScrollPos);
+}
+
+void TScrollBar::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_HSCROLL:
+    case CN_VSCROLL:
+        Scrolled(LOWORD(Message.WParam));
+        Message.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}

@@ -1,5 +1,5 @@
 // Standard controls: the label, the edit box, the push button, the check
-// box and the drop-down list.
+// box, the drop-down list and the scroll bar.
 #pragma once
 
 #include "Controls.h"
@@ -173,4 +173,53 @@ private:
 
     std::unique_ptr<TStringList> FItems;
     int32_t FItemIndex = -1;
+};
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+// ScrollPos is where the scroll goes; the handler may change it.
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos)>;
+
+// A scroll bar over the system's class. Position stays within Min to Max;
+// PageSize is the visible part of the range. A user's scroll asks OnScroll
+// first, then takes the position it leaves; OnChange tells of every change
+// of Position, from code too. Its thickness is the system's at the
+// control's pixels per inch.
+class TScrollBar : public TWinControl {
+public:
+    explicit TScrollBar(TComponent* AOwner);
+
+    TScrollBarKind Kind() const { return FKind; }
+    void SetKind(TScrollBarKind Value);
+    int32_t Position() const { return FPosition; }
+    void SetPosition(int32_t Value);
+    int32_t Min() const { return FMin; }
+    void SetMin(int32_t Value);
+    int32_t Max() const { return FMax; }
+    void SetMax(int32_t Value);
+    int32_t PageSize() const { return FPageSize; }
+    void SetPageSize(int32_t Value);
+    int32_t SmallChange() const { return FSmallChange; }
+    void SetSmallChange(int32_t Value) { FSmallChange = Value; }
+    int32_t LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int32_t Value) { FLargeChange = Value; }
+
+    TScrollEvent OnScroll;
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    // The system's thickness of this kind of bar at the control's PPI.
+    int32_t Thickness() const;
+    void UpdateScrollInfo();
+    // The reflected WM_HSCROLL or WM_VSCROLL of the window.
+    void Scrolled(WORD Code);
+
+    TScrollBarKind FKind = sbHorizontal;
+    int32_t FPosition = 0, FMin = 0, FMax = 100, FPageSize = 0;
+    int32_t FSmallChange = 1, FLargeChange = 1;
 };

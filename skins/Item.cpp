@@ -279,13 +279,13 @@ TWindowState GetFormPlacement(TWinControl* Form, TRect& Bounds) {
     Bounds = {};
     WINDOWPLACEMENT Placement = {};
     Placement.length = sizeof(Placement);
-    if (!Form || !Form->HandleAllocated() || !GetWindowPlacement(Form->Handle(), &Placement)) return wsNormal;
+    if (!Form || !Form->HandleAllocated() || !GetWindowPlacement(Form->Handle(), &Placement)) return TWindowState::wsNormal;
     const TRect& Normal = Placement.rcNormalPosition;
     Bounds = {Normal.left, Normal.top, RectWidth(Normal), RectHeight(Normal)};
     switch (Placement.showCmd) {
-    case SW_SHOWMINIMIZED: return wsMinimized;
-    case SW_SHOWMAXIMIZED: return wsMaximized;
-    default: return wsNormal;
+    case SW_SHOWMINIMIZED: return TWindowState::wsMinimized;
+    case SW_SHOWMAXIMIZED: return TWindowState::wsMaximized;
+    default: return TWindowState::wsNormal;
     }
 }
 
@@ -295,8 +295,8 @@ void SetFormPlacement(TWinControl* Form, TWindowState State, const TRect& Bounds
     Placement.length = sizeof(Placement);
     GetWindowPlacement(Form->Handle(), &Placement);
     Placement.flags = 0;
-    Placement.showCmd = State == wsMinimized   ? SW_SHOWMINIMIZED
-                        : State == wsMaximized ? SW_SHOWMAXIMIZED
+    Placement.showCmd = State == TWindowState::wsMinimized   ? SW_SHOWMINIMIZED
+                        : State == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED
                                                : SW_SHOWNORMAL;
     const TRect Normal = ::Bounds(Bounds.left, Bounds.top, Bounds.right, Bounds.bottom);
     if (!IsRectEmpty(&Normal)) Placement.rcNormalPosition = Normal;

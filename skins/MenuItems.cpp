@@ -129,7 +129,7 @@ void TSkSystemMenuItem::CommandClick(TObject* Sender) {
     if (!Form || !Entry) return;
     const auto Command = static_cast<WPARAM>(Entry->Tag());
     if (Command == SC_MAXIMIZE)
-        Form->SetWindowState(wsMaximized);
+        Form->SetWindowState(TWindowState::wsMaximized);
     else
         SendMessageW(Form->Handle(), WM_SYSCOMMAND, Command, static_cast<LPARAM>(GetMessagePos()));
 }
@@ -167,22 +167,22 @@ bool FillSystemMenuItems(TCustomForm* Form, TTBCustomItem* Item, bool ShowSize, 
         switch (Entry->Tag()) {
         case SC_RESTORE:
             Entry->SetVisible(ShowMaximize);
-            Entry->SetEnabled(State != wsNormal);
+            Entry->SetEnabled(State != TWindowState::wsNormal);
             Glyph(Entry, sgRestore);
             break;
-        case SC_MOVE: Entry->SetEnabled(State != wsMaximized); break;
+        case SC_MOVE: Entry->SetEnabled(State != TWindowState::wsMaximized); break;
         case SC_SIZE:
             Entry->SetVisible(ShowSize);
-            Entry->SetEnabled(State != wsMaximized);
+            Entry->SetEnabled(State != TWindowState::wsMaximized);
             break;
         case SC_MINIMIZE:
             Entry->SetVisible(ShowMinimize);
-            Entry->SetEnabled(State != wsMinimized);
+            Entry->SetEnabled(State != TWindowState::wsMinimized);
             Glyph(Entry, sgMinimize);
             break;
         case SC_MAXIMIZE:
             Entry->SetVisible(ShowMaximize);
-            Entry->SetEnabled(State != wsMaximized);
+            Entry->SetEnabled(State != TWindowState::wsMaximized);
             Glyph(Entry, sgMaximize);
             break;
         case SC_CLOSE:

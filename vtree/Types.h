@@ -393,7 +393,6 @@ private:
 // Makes the options object of a tree (the class the tree asks for).
 using TTreeOptionsClass = TCustomVirtualTreeOptions* (*)(TBaseVirtualTree* AOwner);
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollBarStyle { sbmRegular, sbm3D };
 
 class TScrollBarOptions : public TPersistent {

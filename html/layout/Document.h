@@ -15,11 +15,13 @@
 #include "html/layout/Cells.h"
 #include "html/layout/FontRuns.h"
 #include "html/layout/Objects.h"
+#include "html/layout/ViewerEvents.h"
 
 constexpr int32_t DefaultPixelsPerInch = 96;
 
 // The colours a style element takes from the active visual style.
 enum ThtStyleElement { htseFont, htseClient, htseBorder };
+using ThtStyleElements = TSet<ThtStyleElement>;
 
 // The printing state of a table whose header or footer rows repeat on
 // every page; the table hands it to the viewer's print loop.
@@ -200,6 +202,10 @@ private:
     void ConvertPositions();
 };
 
+// The values of a page's forms, a list of name=value lines per form in
+// page order.
+using TFormData = TObjectList<TStringList>;
+
 class ThtImage;  // a displayable picture
 class ThtImageCache;
 class TSelTextCount;
@@ -348,6 +354,20 @@ public:
     mutable TFontObj* ActiveLink = nullptr;    // the link under the mouse
     mutable TImageObj* ActiveImage = nullptr;  // the picture under the mouse that reacts to it
     TNotifyEvent ControlEnterEvent;            // a form control or link took the focus
+
+    // The viewer's hooks, handed on to the pictures, forms and panels.
+    TGetBitmapEvent GetBitmap, GottenBitmap;
+    TGetImageEvent GetImage, GottenImage;
+    TExpandNameEvent OnExpandName;
+    TObjectClickEvent ObjectClick;
+    ThtObjectEvent ObjectFocus, ObjectBlur, ObjectChange;
+    TFileBrowseEvent FileBrowse;
+    TFormSubmitEvent SubmitForm;
+    TPanelCreateEvent PanelCreateEvent;
+    TPanelDestroyEvent PanelDestroyEvent;
+    TPanelPrintEvent PanelPrintEvent;
+    ThtStyleElements StyleElements{htseFont, htseClient, htseBorder};  // as the viewer's
+    bool ShowDummyCaret = false;
 
 protected:
     std::unique_ptr<TIDObjectList> FIDNameList = std::make_unique<TIDObjectList>();

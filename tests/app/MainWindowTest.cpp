@@ -79,7 +79,7 @@ TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
     const struct {
         const char* From;
         std::function<void()> Put;
-    } Cases[] = {{"tray", [] { fMain->HideToTray(); }}, {"taskbar", [] { fMain->SetWindowState(wsMinimized); }}};
+    } Cases[] = {{"tray", [] { fMain->HideToTray(); }}, {"taskbar", [] { fMain->SetWindowState(TWindowState::wsMinimized); }}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.From);
         C.Put();
@@ -87,7 +87,7 @@ TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
         fMain->ShowSettingsPage(0);
         EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
         EXPECT_FALSE(IsIconic(fMain->Handle()));
-        EXPECT_EQ(fMain->WindowState(), wsNormal);
+        EXPECT_EQ(fMain->WindowState(), TWindowState::wsNormal);
 
         fMain->TrayIcon->OnClick(fMain->TrayIcon);
         EXPECT_FALSE(IsWindowVisible(fMain->Handle()));
@@ -105,7 +105,7 @@ TEST_F(SettingsWindow, TheFileKeepsTheRestoredPlaceWhateverTheState) {
         const char* State;
         std::function<void()> Put;
     } Cases[] = {{"shown", [] {}},
-                 {"minimised", [] { fMain->SetWindowState(wsMinimized); }},
+                 {"minimised", [] { fMain->SetWindowState(TWindowState::wsMinimized); }},
                  {"hidden to the tray", [] { fMain->HideToTray(); }},
                  {"hidden by Esc", [] {
                       WORD Key = VK_ESCAPE;

@@ -164,15 +164,15 @@ TEST_F(FormTest, ControlsAreFoundByIndexAndParentClass) {
 
 TEST_F(FormTest, PlacementGivesTheRestoredWidthAndHeight) {
     TRect Bounds;
-    EXPECT_EQ(GetFormPlacement(&Form, Bounds), wsNormal);  // no window yet
+    EXPECT_EQ(GetFormPlacement(&Form, Bounds), TWindowState::wsNormal);  // no window yet
     EXPECT_TRUE(SameRect(Bounds, Rect(0, 0, 0, 0)));
 
     Form.Show();
-    SetFormPlacement(&Form, wsMaximized, Rect(60, 70, 210, 120));
-    EXPECT_EQ(GetFormPlacement(&Form, Bounds), wsMaximized);
+    SetFormPlacement(&Form, TWindowState::wsMaximized, Rect(60, 70, 210, 120));
+    EXPECT_EQ(GetFormPlacement(&Form, Bounds), TWindowState::wsMaximized);
     EXPECT_TRUE(SameRect(Bounds, Rect(60, 70, 210, 120)));
-    SetFormPlacement(&Form, wsNormal, Rect(0, 0, 0, 0));  // empty bounds keep the restored position
-    EXPECT_EQ(GetFormPlacement(&Form, Bounds), wsNormal);
+    SetFormPlacement(&Form, TWindowState::wsNormal, Rect(0, 0, 0, 0));  // empty bounds keep the restored position
+    EXPECT_EQ(GetFormPlacement(&Form, Bounds), TWindowState::wsNormal);
     EXPECT_TRUE(SameRect(Bounds, Rect(60, 70, 210, 120)));
 }
 

@@ -651,7 +651,7 @@ TEST(SkinnedSystemMenuTest, OpeningMirrorsTheFormsSystemMenu) {
     TCommandForm Form(nullptr);
     Form.SetBounds(50, 50, 300, 200);
     Form.Show();
-    Form.SetWindowState(wsMaximized);
+    Form.SetWindowState(TWindowState::wsMaximized);
     TSkSystemMenuItem Item(nullptr);
     Item.SetParentComponentField(&Form);
     Item.Click();
@@ -679,13 +679,13 @@ TEST(SkinnedSystemMenuTest, OpeningMirrorsTheFormsSystemMenu) {
     Entry(SC_MINIMIZE)->Click();
     EXPECT_EQ(Form.Commands, std::vector<WPARAM>{SC_MINIMIZE}) << "sent to the form";
     // Restored from the icon to maximized, then to normal.
-    Form.SetWindowState(wsNormal);
-    Form.SetWindowState(wsNormal);
-    ASSERT_EQ(Form.WindowState(), wsNormal);
+    Form.SetWindowState(TWindowState::wsNormal);
+    Form.SetWindowState(TWindowState::wsNormal);
+    ASSERT_EQ(Form.WindowState(), TWindowState::wsNormal);
     Item.Click();
     ASSERT_TRUE(Entry(SC_MAXIMIZE)->Enabled());
     Entry(SC_MAXIMIZE)->Click();
-    EXPECT_EQ(Form.WindowState(), wsMaximized) << "set directly";
+    EXPECT_EQ(Form.WindowState(), TWindowState::wsMaximized) << "set directly";
     EXPECT_EQ(Form.Commands.size(), 1u);
 }
 

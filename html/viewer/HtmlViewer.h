@@ -1,0 +1,282 @@
+// The HTML viewer control: one document drawn on a panel between two scroll
+// bars, with its timers, history and visited links.
+#pragma once
+
+#include <memory>
+
+#include "frame/ExtCtrls.h"
+#include "frame/StdCtrls.h"
+#include "html/viewer/History.h"
+#include "html/viewer/ImageCache.h"
+#include "html/viewer/ViewerBase.h"
+
+class THtmlViewer;
+
+enum THtmlViewerOption {
+    htOverLinksActive, htNoLinkUnderline, htPrintTableBackground, htPrintBackground, htPrintMonochromeBlack,
+    htShowDummyCaret, htShowVScroll, htNoWheelMouse, htNoLinkHilite, htNoFocusRect, htAllowHotSpotDblClick
+};
+using THtmlViewerOptions = TSet<THtmlViewerOption, 16>;
+enum THTMLBorderStyle { htFocused, htNone, htSingle };
+
+enum THtmlViewerStateBit {
+    vsBGFixed, vsDontDraw, vsCreating, vsProcessing, vsLocalImageCache, vsHotSpotAction, vsMouseScrolling,
+    vsLeftButtonDown, vsMiddleScrollOn, vsHiliting
+};
+using THtmlViewerState = TSet<THtmlViewerStateBit, 16>;
+enum ThtRetextMode { rtmNone, rtmRetext, rtmNewText };
+
+// The events of the viewer itself.
+using TCreateIFrameControlEvent = std::function<TViewerBase*(TObject* Sender, TComponent* Owner)>;
+using TFilenameExpanded = std::function<void(TObject* Sender, String& Filename)>;
+using THotSpotClickEvent = std::function<void(TObject* Sender, const String& SRC, bool& Handled)>;
+using THotSpotEvent = std::function<void(TObject* Sender, const String& SRC)>;
+using TGetStreamEvent = std::function<void(TObject* Sender, const String& SRC, TStream*& Stream)>;
+using TLinkDrawnEvent = std::function<void(TObject* Sender, int32_t Page, const String& Url, const String& Target,
+                                           const TRect& ARect)>;
+using TMetaRefreshType = std::function<void(TObject* Sender, int32_t Delay, const String& URL)>;
+using TPageEvent = std::function<void(TObject* Sender, int32_t NumPage, bool& StopPrinting)>;
+using ThtmlPagePrinted = std::function<void(TObject* Sender, THtmlViewer* HFViewer, int32_t NumPage,
+                                            bool LastPage, int32_t& XL, int32_t& XR, bool& StopPrinting)>;
+class TRightClickParameters;
+using TRightClickEvent = std::function<void(TObject* Sender, TRightClickParameters* Parameters)>;
+using TLoadHistoryItem = std::function<void(TObject* Sender, ThvHistoryItem* HI, bool& Handled)>;
+using TSectionMouseClickEvent = std::function<void(TObject* Sender, TSectionBase* Obj, TMouseButton Button,
+                                                   TShiftState Shift, int X, int Y, int IX, int IY)>;
+using TSectionMouseMoveEvent =
+    std::function<void(TObject* Sender, TSectionBase* Obj, TShiftState Shift, int X, int Y, int IX, int IY)>;
+
+// The panel the viewer draws its document on.
+class TPaintPanel : public TCustomPanel {
+public:
+    // The panel of Viewer, owned by AOwner.
+    TPaintPanel(TComponent* AOwner, THtmlViewer* Viewer);
+
+    THtmlViewer* ParentViewer() const { return FViewer; }
+
+protected:
+    void Dispatch(TMessage& Message) override;
+
+private:
+    THtmlViewer* FViewer;
+};
+
+// An abstract frame owner of a viewer: a viewer made by one remembers it.
+class THtmlFrameBase : public ThtControlBase {
+public:
+    using ThtControlBase::ThtControlBase;
+    virtual void Reload() = 0;
+};
+
+class THtmlViewer : public THtBase, public IHtmlViewer {
+public:
+    explicit THtmlViewer(TComponent* Owner);
+    ~THtmlViewer() override;
+    TViewerBase* CreateCopy(TComponent* Owner) const override;
+
+    // Empties the viewer: no document, no file, bars hidden; nothing while
+    // a load runs. The history stays.
+    virtual void Clear();
+    // Readies the document for a new page: an image cache of its own
+    // when it has none, aged; the defaults.
+    virtual void PrepareNewDocument();
+    // Hands the default fonts, colours and margins to the document.
+    void ApplyDocumentDefaults();
+    // Sets or clears vsProcessing and tells OnProcessing of a change.
+    void SwitchProcessing(bool Value);
+    bool InProcessing() const { return FViewerState.Contains(vsProcessing); }
+    void ChangeViewerState(THtmlViewerStateBit Flag, bool Value);
+    THtmlViewerState ViewerState() const { return FViewerState; }
+
+    THtmlViewerOptions HtOptions() const { return FOptions; }
+    void SetHtOptions(THtmlViewerOptions Value);
+    THTMLBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(THTMLBorderStyle Value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    // A single border while focused (htFocused), always (htSingle) or none.
+    void UpdateBorder();
+    // Hides the form controls (the next paint shows them in place) and repaints.
+    void Repaint();
+    // Writing the cursor value 2 stores crIBeam.
+    void SetCursor(TCursor Value);
+    // Asks for the document to be parsed again (Value raises a pending
+    // request, never lowers it); the request is performed once the
+    // viewer's window takes the message it posts.
+    void Retext(ThtRetextMode Value);
+    ThtRetextMode MustRetext() const { return FMustRetext; }
+    // Empties the history and the current file name; OnHistoryChange
+    // when there were entries.
+    void ClearHistory();
+
+    // The viewer of an IFRAME, out of sight at Left -4000.
+    TViewerBase* CreateIFrameControl();
+    // Sets MediaMatchesQuery when the query applies to this viewer.
+    void MatchMediaQuery(TObject* Sender, const ThtMediaQuery& MediaQuery, bool& MediaMatchesQuery);
+    // Filename as a document names a file: with the current document's
+    // folder, base or server root, or as a web address; a name that comes
+    // out as a network or device path expands to nothing unless the
+    // current document came from the network.
+    virtual String HtmlExpandFilename(const String& Filename, const String& CurrentFilename = String());
+
+    ThtDocument* SectionList() const { return FSectionList.get(); }
+    TIDObjectList* NameList() const { return FNameList; }
+    TLinkList& LinkList() const { return FSectionList->LinkList; }
+    TFormControlObjList& FormControlList() const { return FSectionList->FormControlList; }
+    ThvHistory* History() const { return FHistory.get(); }
+    TStringList* Visited() const { return FVisited.get(); }
+    TScrollBar* HScrollBar() const { return FHScrollBar; }
+    TScrollBar* VScrollBar() const { return FVScrollBar; }
+    TPaintPanel* PaintPanel() const { return FPaintPanel; }
+    TPanel* BorderPanel() const { return FBorderPanel; }
+    THtmlFrameBase* FrameOwner() const { return FFrameOwner; }
+    int32_t MaxVertical() const { return FMaxVertical; }
+    const String& CurrentFile() const { return FCurrentFile; }
+    const String& DocumentTitle() const { return FTitle; }
+    const String& Base() const { return FBase; }
+    void SetBase(const String& Value) { FBase = Value; }
+    const String& BaseTarget() const { return FBaseTarget; }
+    const String& TitleAttr() const { return FTitleAttr; }
+    TStringList* LinkAttributes() const { return FLinkAttributes.get(); }
+    TPoint LinkStart() const { return FLinkStart; }
+    const String& Text() const { return FText; }
+    void SetText(const String& Value) { FText = Value; }
+    bool UseQuirksMode() const override { return FSectionList->FUseQuirksMode; }
+
+    // The settings the document follows.
+    void SetDefBackground(TColor Value) override;
+    void SetDefHotSpotColor(TColor Value) override;
+    void SetDefVisitedLinkColor(TColor Value) override;
+    void SetDefOverLinkColor(TColor Value) override;
+    void SetDefPreFontName(const String& Value) override;
+    void SetHistoryMaxCount(int32_t Value) override;
+    void SetImageCacheCount(int32_t Value) override;
+    void SetNoSelect(bool Value) override;
+    void SetPrintScale(double Value) override;
+    void SetOnBitmapRequest(const TGetBitmapEvent& Handler) override;
+    void SetOnBitmapRequested(const TGetBitmapEvent& Handler) override;
+    void SetOnImageRequest(const TGetImageEvent& Handler) override;
+    void SetOnImageRequested(const TGetImageEvent& Handler) override;
+    void SetOnObjectBlur(const ThtObjectEvent& Handler) override;
+    void SetOnObjectChange(const ThtObjectEvent& Handler) override;
+    void SetOnObjectClick(const TObjectClickEvent& Handler) override;
+    void SetOnObjectFocus(const ThtObjectEvent& Handler) override;
+    void SetOnPanelCreate(const TPanelCreateEvent& Handler) override;
+    void SetOnPanelDestroy(const TPanelDestroyEvent& Handler) override;
+    void SetOnPanelPrint(const TPanelPrintEvent& Handler) override;
+    void SetOnScript(const TScriptEvent& Handler) override;
+    void SetOnDragDrop(const TDragDropEvent& Handler) override;
+    void SetOnDragOver(const TDragOverEvent& Handler) override;
+    // Kept in the document.
+    const TExpandNameEvent& OnExpandName() const { return FSectionList->OnExpandName; }
+    void SetOnExpandName(const TExpandNameEvent& Handler) { FSectionList->OnExpandName = Handler; }
+    const TFileBrowseEvent& OnFileBrowse() const { return FSectionList->FileBrowse; }
+    void SetOnFileBrowse(const TFileBrowseEvent& Handler) { FSectionList->FileBrowse = Handler; }
+
+    TFormSubmitEvent OnFormSubmit;
+    TCreateIFrameControlEvent OnCreateIFrameControl;
+    TFilenameExpanded OnFilenameExpanded;
+    THotSpotClickEvent OnHotSpotClick;
+    THotSpotEvent OnHotSpotCovered;
+    TGetStreamEvent OnhtStreamRequest, OnhtStreamRequested;
+    TLinkDrawnEvent OnLinkDrawn;
+    TMetaRefreshType OnMetaRefresh;
+    TPageEvent OnPageEvent;
+    ThtmlPagePrinted OnPrintHTMLHeader, OnPrintHTMLFooter;
+    TRightClickEvent OnRightClick;
+    TLoadHistoryItem OnLoadHistoryItem;
+    TSectionMouseClickEvent OnSectionClick;
+    TSectionMouseMoveEvent OnSectionOver;
+
+    // What the document asks of its viewer.
+    void htProgress(int32_t Percent) override;
+    void htStreamRequest(String& Url, TStream*& Stream, String& PathOfUrl) override;
+    void htStreamRequested(const String& Url, TStream* Stream) override;
+    void SetCodePage(int32_t Value) override { THtBase::SetCodePage(Value); }
+    int32_t MarginWidth() const override { return THtBase::MarginWidth(); }
+    int32_t MarginHeight() const override { return THtBase::MarginHeight(); }
+    void ObjectTag(ThvPanel* Panel, const TAttributeList& Attributes, const TStringList& Params,
+                   bool& WantPanel) override;
+    TColor ThemedColor(TColor AColor, ThtStyleElement AStyleElement) const override {
+        return THtBase::ThemedColor(AColor, AStyleElement);
+    }
+    TColor ThemedColorToRGB(TColor AColor, ThtStyleElement AStyleElement) const override {
+        return THtBase::ThemedColorToRGB(AColor, AStyleElement);
+    }
+    TTablePartRec* TablePartRec() const override { return THtBase::TablePartRec(); }
+    void SetTablePartRec(TTablePartRec* Value) override { THtBase::SetTablePartRec(Value); }
+    void InvalidatePaintPanel() override { FPaintPanel->Invalidate(); }
+    bool ShowFocusRect() const override { return !FOptions.Contains(htNoFocusRect); }
+    std::unique_ptr<IHtmlTimer> CreateTimer(uint32_t Interval, TNotifyEvent OnTimer) override;
+    std::unique_ptr<IHtmlTabControl> CreateTabControl(TFontObj* Link) override;
+    void ActivateLink(const TUrlTarget& Link) override;
+    bool LeftButtonDown() const override { return GetKeyState(VK_LBUTTON) < 0; }
+    TRect PaintPanelClientRect() const override { return FPaintPanel->ClientRect(); }
+    bool ShowingOnScreen() const override;
+    void* SelectCanvasPalette(TCanvas* Canvas, void* Palette) override;
+    void ControlMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) override;
+
+
+protected:
+    void Loaded() override;
+    void Dispatch(TMessage& Message) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void PaintWindow(HDC DC) override;
+    void ReformatForParentChange() override;
+    void ReformatForScaleChange() override;
+
+private:
+    // Copies what a viewer adds to the base's settings and events.
+    void CopyViewerSettings(const THtmlViewer& Source);
+    // The drawing panel takes the viewer's touch settings.
+    void ShareTouchWithPaintPanel();
+    void StopTimers();
+    // The document's background colour went to the drawing panel.
+    void DocumentBackgroundChanged(TObject* Sender);
+    // A document's name that came out as a network or device path.
+    bool RefusedNetworkName(const String& Expanded, const String& CurrentFilename) const;
+
+    // The scroll bars' handlers.
+    void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos);
+    void HScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos);
+
+    TPanel* FBorderPanel = nullptr;
+    TPaintPanel* FPaintPanel = nullptr;
+    TTimer* FHTMLTimer = nullptr;
+    TScrollBar* FHScrollBar = nullptr;
+    TScrollBar* FVScrollBar = nullptr;
+    int32_t sbWidth = 0;
+    THtmlFrameBase* FFrameOwner = nullptr;
+    std::unique_ptr<TStringList> FVisited;
+    std::vector<std::unique_ptr<TStream>> FObjects;  // streams of linked resources
+    String FBase, FBaseEx, FBaseTarget;
+    String FText;
+    THTMLBorderStyle FBorderStyle = htFocused;
+    TScrollStyle FScrollBars = ssBoth;
+    THtmlViewerOptions FOptions;
+    THtmlViewerState FViewerState;
+    std::unique_ptr<ThvHistory> FHistory;
+    ThtRetextMode FMustRetext = rtmNone;
+    std::unique_ptr<ThtDocument> FSectionList;
+    String FCurrentFile;
+    ThtDocType FCurrentFileType = HTMLType;
+    std::unique_ptr<TBuffer> FDocument;
+    int32_t FRefreshDelay = 0;
+    String FRefreshURL;
+    String FTitle;
+    int32_t FCaretPos = 0;
+    std::unique_ptr<TStringList> FLinkAttributes;
+    TPoint FLinkStart{};
+    String FLinkText;
+    int32_t FMaxVertical = 0;
+    TIDObjectList* FNameList = nullptr;
+    int32_t FScrollWidth = 0;
+    std::unique_ptr<TStringList> FInsertedImages;
+    TTimer* FImagesInserted = nullptr;
+    bool FImagesReformat = false;
+    String FTarget, FURL, FTitleAttr;
+    int32_t MiddleY = 0;
+    bool NoJump = false;
+    int32_t Sel1 = -1;
+    std::unique_ptr<ThtImageCache> FLocalImageCache;  // made by the viewer when the document had none
+};
