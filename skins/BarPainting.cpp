@@ -173,6 +173,51 @@ void PaintDockBackground(TTBDock* Dock, TCanvas* ACanvas, const TRect& ARect, bo
     }
 }
 
+void PaintDockableWindowBackground(TTBCustomDockableWindow* Window, TCanvas* ACanvas, const TRect& ARect,
+                                   bool ClientArea, bool Borders, TSkSkinComponentsType Component) {
+    const bool VerticalDock = DockedVertically(Window);
+    const TSkSkinType SkinType = SkinTypeOf(Window);
+    bool PaintBody = true;
+    if (SkinType == sknSkin && CurrentSkin()->Options(Component)->Body()->IsEmpty()) Component = skncToolbar;
+    if (Window->Docked()) {
+        // The dock's whole client area in the window's coordinates, so that
+        // its background lines up with what the dock paints around us.
+        TTBDock* Dock = Window->CurrentDock();
+        TRect R = Dock->ClientRect();
+        OffsetRect(&R, -Window->Left(), -Window->Top());
+        if (!ClientArea) OffsetRect(&R, -Dock->DockedBorderSize(), -Dock->DockedBorderSize());
+        if (auto* Skinned = dynamic_cast<TSkDock*>(Dock)) Skinned->PaintBackgroundRect(ACanvas->Handle(), R);
+        PaintBody = !(Dock->BackgroundOnToolbars() && DockHasBackground(Dock));
+    } else if (Window->Floating() && SkinType != sknSkin) {
+        TSavedCanvasColors Saved(ACanvas);
+        ACanvas->Brush()->SetColor(Window->Color() == clNone ? StyleColor(Window, clBtnFace) : Window->Color());
+        ACanvas->FillRect(ARect);
+    } else if (Window->Parent()) {
+        PerformEraseBackground(Window, ACanvas->Handle());
+    }
+    auto* Toolbar = dynamic_cast<TSkToolbar*>(Window);
+    auto* ToolWindow = dynamic_cast<TSkCustomToolWindow*>(Window);
+    auto Notify = [&](TSkPaintStage Stage, bool& PaintDefault) {
+        if (Toolbar) Toolbar->NotifyDrawBackground(ACanvas, ARect, Stage, PaintDefault);
+        if (ToolWindow) ToolWindow->NotifyDrawBackground(ACanvas, ARect, Stage, PaintDefault);
+    };
+    bool PaintDefault = true;
+    Notify(pstPrePaint, PaintDefault);
+    if (Toolbar && Toolbar->MenuBar()) Component = skncMenuBar;
+    if (PaintDefault) {
+        if (Window->Color() == clNone) {
+            PaintBarBackground(Window, ACanvas, ARect, Window->Docked(), Window->Floating(), VerticalDock, PaintBody,
+                               Borders, Component);
+        } else {
+            TSavedCanvasColors Saved(ACanvas);
+            ACanvas->Brush()->SetColor(Window->Color());
+            ACanvas->FillRect(ARect);
+        }
+    }
+    PaintDefault = true;
+    Notify(pstPostPaint, PaintDefault);
+}
+
 void PaintBarBackground(TControl* Control, TCanvas* ACanvas, const TRect& ARect, bool Docked, bool Floating,
                         bool VerticalDock, bool PaintBody, bool Borders, TSkSkinComponentsType Component) {
     const TSkSkinType SkinType = SkinTypeOf(Control);

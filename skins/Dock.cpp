@@ -67,9 +67,25 @@ void TSkDock::ChangeScale(int M, int D, bool isDpiChange) {
 void TSkDock::DockResized() {
     if (FScaling) return;
     const TComponentState& State = ComponentState();
-    if (!State.Contains(csLoading) && !State.Contains(csReading) && !State.Contains(csDestroying))
-        FPrevSize = {ClientWidth(), ClientHeight()};
-    if (ToolbarCount() > 0) Invalidate();
+    const bool Settled = !State.Contains(csLoading) && !State.Contains(csReading) && !State.Contains(csDestroying);
+    const TSize Prev = FPrevSize;
+    std::vector<TTBCustomDockableWindow*> Bars;
+    for (int32_t I = 0; I < ToolbarCount(); ++I) Bars.push_back(GetToolbars(I));
+    for (TTBCustomDockableWindow* Bar : Bars) {
+        auto* Toolbar = dynamic_cast<TSkToolbar*>(Bar);
+        if (!Toolbar) continue;
+        Toolbar->AlignRightSpacer();
+        if (Settled && Prev.cx > 0 && Prev.cy > 0)
+            Toolbar->StretchAnchoredItems(Toolbar->IsVertical() ? ClientHeight() - Prev.cy : ClientWidth() - Prev.cx);
+    }
+    if (Settled) FPrevSize = {ClientWidth(), ClientHeight()};
+    for (TTBCustomDockableWindow* Bar : Bars) {
+        Invalidate();
+        if (auto* Toolbar = dynamic_cast<TSkToolbar*>(Bar))
+            Toolbar->RedrawBehindItems(true);
+        else if (dynamic_cast<TSkCustomToolWindow*>(Bar) && Bar->HandleAllocated())
+            RedrawWindow(Bar->Handle(), nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
+    }
 }
 
 void TSkDock::Dispatch(TMessage& Message) {
