@@ -66,6 +66,8 @@ constexpr TColor clMenuText = clSystemColor | COLOR_MENUTEXT;
 constexpr TColor clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT;
 constexpr TColor clCaptionText = clSystemColor | COLOR_CAPTIONTEXT;
 constexpr TColor clHotLight = clSystemColor | COLOR_HOTLIGHT;
+constexpr TColor cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW;
+constexpr TColor cl3DLight = clSystemColor | COLOR_3DLIGHT;
 constexpr TColor clInactiveCaptionText = clSystemColor | COLOR_INACTIVECAPTIONTEXT;
 
 // A system colour as the RGB value it stands for now; other colours as they are.

@@ -191,6 +191,8 @@ public:
 // size limits, a linked control whose visibility it switches, and owner-draw
 // and popup events.
 class TSkCustomItem : public TTBCustomItem {
+    friend class TSkItemViewer;
+
 public:
     explicit TSkCustomItem(TComponent* AOwner);
     ~TSkCustomItem() override;
@@ -342,6 +344,8 @@ public:
     virtual void CallDrawHint(TBitmap* AHintBitmap, const TPoint& CursorPos, const TRect& CursorRect, String& AHint,
                               bool& PaintDefault);
     virtual bool ImageIsShown() const;
+    // In a skinned toolbar its display mode decides, where it says anything.
+    bool ShowsCaption() override;
     // The image at the right end of a toolbar button; none here.
     virtual TSize RightImageExtent() { return {0, 0}; }
     // The item's own colour, else the skin's text colour for the element.
@@ -355,9 +359,12 @@ public:
     // Handles CM_HINTSHOW: the hint as a bitmap in the shared hint bitmap.
     virtual void Dispatch(TMessage& Message);
 
+    // The measure in menu or toolbar style, custom sizes and limits applied;
+    // with Stretch a stretched item of a skinned toolbar's view is as thick
+    // as the view's tallest item.
+    void MeasureItem(TCanvas* Canvas, bool Stretch, int32_t& Width, int32_t& Height);
+
 protected:
-    // The measure in menu or toolbar style, custom sizes and limits applied.
-    void MeasureItem(TCanvas* Canvas, int32_t& Width, int32_t& Height);
     // The drop-down part of a split item.
     int32_t SplitPartWidth() const;
     // The canvas font made the item's for State, and the caption measured with it.
@@ -620,6 +627,10 @@ void DropPosition(TTBCustomItem* ParentItem, TTBView* View, const TPoint& Point,
                   int32_t& DestIndex, TRect& DropMark);
 // The control item that hosts Control, searching inside groups when Recurse.
 TTBControlItem* FindControlItem(TTBCustomItem* ParentItem, TControl* Control, bool Recurse);
+// CM_HINTSHOW of a window that shows View: the hint of the selected viewer,
+// which a skinned viewer may turn into a bitmap hint; none without one.
+void ShowSelectedViewerHint(TTBView* View, TMessage& Message);
+
 // The first shown right-align spacer of View, with the sizes along the bar
 // of all visible viewers (TotalSize) and of the viewers from the spacer on
 // (SpacerSize), which List receives; nullptr and 0 without a spacer.

@@ -2,6 +2,7 @@
 // items of a toolbar and the span of its right-aligned items.
 #include "skins/Item.h"
 #include "toolbar/Common.h"
+#include "toolbar/Toolbar.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ TRect GroupItemBounds(TTBItemViewer* Viewer, TTBCustomItem* ParentItem) {
 TTBItemViewer* ViewerAtPoint(TTBCustomItem* ParentItem, TTBView* View, const TPoint& Point, bool ResolveGroups) {
     if (!ParentItem || !View) return nullptr;
     TTBItemViewer* Viewer = View->ViewerFromPoint(Point);
-    if (!ResolveGroups || !Viewer || Viewer->Item()->Parent() == ParentItem) return Viewer;
+    if (!ResolveGroups || !Viewer || dynamic_cast<TTBChevronItem*>(Viewer->Item()) ||
+        Viewer->Item()->Parent() == ParentItem)
+        return Viewer;
     // An inline item answers with the group item that shows it.
     for (int32_t I = Viewer->Index(); I >= 0; --I)
         if (IsGroupItem(View->Viewers(I)->Item())) return View->Viewers(I);

@@ -1,6 +1,6 @@
 // The skinned item viewer: its measure, its painting from the item info and
 // its bitmap hint.
-#include "skins/Item.h"
+#include "skins/Bars.h"
 #include "toolbar/Common.h"
 
 namespace {
@@ -22,6 +22,9 @@ void FitMenuTextLine(TRect& R, const TEXTMETRICW& Metrics, int32_t BottomMargin)
     if (RectHeight(R) - (Metrics.tmHeight + Metrics.tmExternalLeading) == BottomMargin) --R.bottom;
     R.top += Metrics.tmExternalLeading;
 }
+
+// The skinned toolbar that owns View; nullptr for any other view.
+TSkToolbar* ToolbarOf(TTBView* View) { return dynamic_cast<TSkToolbar*>(View->Owner()); }
 
 TRect CenteredRect(const TRect& R, const TSize& Size) {
     return Bounds((R.left + R.right - Size.cx) / 2, (R.top + R.bottom - Size.cy) / 2, Size.cx, Size.cy);
@@ -46,8 +49,17 @@ bool TSkItemViewer::ParentToolBoxPopup() const {
     return false;
 }
 
+bool TSkItemViewer::ShowsCaption() {
+    if (TSkToolbar* Toolbar = ToolbarOf(FView)) {
+        if (Toolbar->DisplayMode() == tbdmTextOnly) return true;
+        if (Toolbar->DisplayMode() == tbdmImageOnly && ImageIsShown()) return false;
+    }
+    return TTBItemViewer::ShowsCaption();
+}
+
 bool TSkItemViewer::ImageIsShown() const {
     if (FItem->ImageIndex() < 0) return false;
+    if (TSkToolbar* Toolbar = ToolbarOf(FView); Toolbar && Toolbar->DisplayMode() == tbdmTextOnly) return false;
     switch (FItem->DisplayMode()) {
     case nbdmDefault:
     case nbdmImageAndText: return true;
@@ -71,6 +83,12 @@ void TSkItemViewer::ApplyItemFont(TFont* AFont, TSkSkinStatesType State) {
 TColor TSkItemViewer::StateTextColor(TSkSkinStatesType State) {
     const TColor Own = Item()->FontSettings()->Color();
     if (Own != clNone) return Own;
+    if (IsToolbarStyle()) {
+        if (auto* Toolbar = dynamic_cast<TSkToolbar*>(FView->Window())) {
+            const TColor Color = Toolbar->ItemTextColor(State);
+            if (Color != clNone) return Color;
+        }
+    }
     TSkSkinComponentsType Component = skncMenuItem;
     if (IsToolbarStyle() &&
         (!ParentToolBoxPopup() || State == sknsHotTrack || State == sknsCheckedAndHotTrack))
@@ -115,7 +133,7 @@ void TSkItemViewer::BuildItemTextInfo(TCanvas* Canvas, TSkSkinStatesType State, 
 // ---- Measuring ----------------------------------------------------------------------
 
 void TSkItemViewer::MeasureSize(TCanvas* Canvas, int32_t& Width, int32_t& Height) {
-    MeasureItem(Canvas, Width, Height);
+    MeasureItem(Canvas, true, Width, Height);
 }
 
 int32_t TSkItemViewer::SplitPartWidth() const {
@@ -123,7 +141,7 @@ int32_t TSkItemViewer::SplitPartWidth() const {
     return ScaledSplitPartWidth() + ScaleToViewPPI(SkinType == sknWindows || SkinType == sknVclStyle ? 2 : 1);
 }
 
-void TSkItemViewer::MeasureItem(TCanvas* Canvas, int32_t& W, int32_t& H) {
+void TSkItemViewer::MeasureItem(TCanvas* Canvas, bool Stretch, int32_t& W, int32_t& H) {
     auto S = [this](int32_t N) { return ScaleToViewPPI(N); };
     const TPoint Extent = ImageExtent();
     const TSize Img = PositiveOrNone({Extent.x, Extent.y});
@@ -185,6 +203,11 @@ void TSkItemViewer::MeasureItem(TCanvas* Canvas, int32_t& W, int32_t& H) {
             }
         }
         if (Style.Contains(tbisSubmenu) && FView->Style().Contains(vsMenuBar)) W += S(6);
+        auto* ToolbarView = dynamic_cast<TSkToolbarView*>(FView);
+        if (Stretch && Skinned->Stretch() && ToolbarView && ToolbarView->ViewerCount() > 2) {
+            int32_t& Across = Vertical ? W : H;
+            Across = IntegerMax(Across, ToolbarView->TallestItemSize());
+        }
     }
     W = IntegerMax(W, S(Skinned->MinWidth()));
     H = IntegerMax(H, S(Skinned->MinHeight()));
@@ -194,10 +217,17 @@ void TSkItemViewer::MeasureItem(TCanvas* Canvas, int32_t& W, int32_t& H) {
     int32_t Along = TI.IsTextRotated ? H : W + S(Skinned->Margins());
     int32_t Across = TI.IsTextRotated ? W + S(Skinned->Margins()) : H;
     const bool TakesAnySize = dynamic_cast<TSkRightAlignSpacerItem*>(Skinned) || Skinned->Anchored();
-    if (Skinned->CustomWidth() >= 0 || (TakesAnySize && !TI.IsTextRotated)) Along = S(Skinned->CustomWidth());
-    if (Skinned->CustomHeight() >= 0 || (TakesAnySize && TI.IsTextRotated)) Across = S(Skinned->CustomHeight());
+    if (Skinned->CustomWidth() >= 0 || (TakesAnySize && !TI.IsTextRotated)) Along = Skinned->CustomWidth();
+    if (Skinned->CustomHeight() >= 0 || (TakesAnySize && TI.IsTextRotated)) Across = Skinned->CustomHeight();
     Along = IntegerMax(Along, S(Skinned->MinWidth()));
     Across = IntegerMax(Across, S(Skinned->MinHeight()));
+    // A toolbar's MaxSize holds its frame too: what is left across the bar
+    // (the frame's width in a vertical one) limits the item.
+    if (auto* Toolbar = dynamic_cast<TSkToolbar*>(FView->Window())) {
+        const int32_t Room =
+            Toolbar->MaxSize() - (Toolbar->IsVertical() ? Toolbar->NonClientWidth() : Toolbar->NonClientHeight());
+        if (Room >= 0 && Room < Across) Across = Room;
+    }
     W = TI.IsTextRotated ? Across : Along;
     H = TI.IsTextRotated ? Along : Across;
 }
@@ -419,6 +449,16 @@ void TSkItemViewer::CallDrawHint(TBitmap* AHintBitmap, const TPoint&, const TRec
 
 void TSkItemViewer::Dispatch(TMessage& Message) {
     if (Message.Msg == CM_HINTSHOW) CMHintShow(Message);
+}
+
+void ShowSelectedViewerHint(TTBView* View, TMessage& Message) {
+    auto* Info = reinterpret_cast<THintInfo*>(Message.LParam);
+    Info->HintStr.clear();
+    TTBItemViewer* Selected = View ? View->Selected() : nullptr;
+    if (!Selected) return;
+    Info->CursorRect = Selected->BoundsRect();
+    Info->HintStr = Selected->GetHintText();
+    if (auto* Skinned = dynamic_cast<TSkItemViewer*>(Selected)) Skinned->Dispatch(Message);
 }
 
 void TSkItemViewer::CMHintShow(TMessage& Message) {

@@ -185,12 +185,4 @@ void TSkPopupWindow::CMShowingChanged(TMessage& Message) {
     if (Visible() && FView) PopupVisibilityChanged(true);
 }
 
-void TSkPopupWindow::CMHintShow(TMessage& Message) {
-    auto* Info = reinterpret_cast<THintInfo*>(Message.LParam);
-    Info->HintStr.clear();
-    TTBItemViewer* Selected = FView ? FView->Selected() : nullptr;
-    if (!Selected) return;
-    Info->CursorRect = Selected->BoundsRect();
-    Info->HintStr = Selected->GetHintText();
-    if (auto* Skinned = dynamic_cast<TSkItemViewer*>(Selected)) Skinned->Dispatch(Message);
-}
+void TSkPopupWindow::CMHintShow(TMessage& Message) { ShowSelectedViewerHint(FView, Message); }

@@ -11,13 +11,19 @@
 #include "frame/Graphics.h"
 #include "tests/support/Gui.h"
 
-// A white bitmap of the size asked for.
-inline std::unique_ptr<TBitmap> WhiteBitmap(int Width, int Height) {
+// A bitmap of the size asked for, all in Color.
+inline std::unique_ptr<TBitmap> FilledBitmap(int Width, int Height, TColor Color) {
     auto Bitmap = std::make_unique<TBitmap>(Width, Height);
-    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->Brush()->SetColor(Color);
     Bitmap->Canvas()->FillRect(Rect(0, 0, Width, Height));
     return Bitmap;
 }
+
+inline std::unique_ptr<TBitmap> WhiteBitmap(int Width, int Height) { return FilledBitmap(Width, Height, clWhite); }
+
+// A ground colour no system colour is (highlights and window colours are
+// often white), for painters that may paint white.
+constexpr TColor Paper = clLime;
 
 // The smallest rectangle holding every pixel that Matches (empty when there
 // is none); by default every pixel that is not white.

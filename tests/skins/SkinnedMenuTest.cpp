@@ -153,7 +153,7 @@ TEST_P(SkinnedMeasureTest, ItemsFollowTheMenuFormulas) {
     EXPECT_TRUE(Screen.Font()->Style().Contains(fsBold));
     EXPECT_EQ(Label.cy, Metrics().tmHeight) << "a heading is one text line high, without margins";
     Heading->SetCustomHeight(40);
-    EXPECT_EQ(Measure(Heading).cy, S(40)) << "a custom height wins";
+    EXPECT_EQ(Measure(Heading).cy, 40) << "a custom height wins, in pixels (a PPI change rescales it)";
 }
 
 // The default item of a menu is measured in the bold of its font.

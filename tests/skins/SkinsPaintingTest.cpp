@@ -9,19 +9,11 @@
 
 namespace {
 
-// The look a case runs in, set up through the test style and the skin's name.
-enum TLook { lkClassic, lkThemed, lkSkin, lkStyled };
-
-class SkinPaintingTest : public StyledTest {
+class SkinPaintingTest : public LookTest {
 protected:
-    void Use(TLook Look) {
-        Style.ThemesOn = Look != lkClassic;
-        Style.Custom = Look == lkStyled;
-        CurrentSkin()->SetSkinName(Look == lkSkin ? L"Office" : L"Default");
-    }
     void TearDown() override {
         for (auto& States : Touched) States->Reset();
-        StyledTest::TearDown();
+        LookTest::TearDown();
     }
     // The category of the current skin, reset when the case ends.
     TSkSkinOptionCategory* Category(TSkSkinComponentsType Component, TSkSkinStatesType State) {

@@ -71,3 +71,15 @@ protected:
 
     TTestStyle Style;
 };
+
+// The look a case runs in, set up through the test style and the skin's name.
+enum TLook { lkClassic, lkThemed, lkSkin, lkStyled };
+
+class LookTest : public StyledTest {
+protected:
+    void Use(TLook Look) {
+        Style.ThemesOn = Look != lkClassic;
+        Style.Custom = Look == lkStyled;
+        CurrentSkin()->SetSkinName(Look == lkSkin ? L"Office" : L"Default");
+    }
+};

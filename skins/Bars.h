@@ -1,0 +1,360 @@
+// Skinned bars: the painters of docks, toolbars, tool windows, drag
+// handles, status bars, title bars and floating frames in every skin type.
+#pragma once
+
+#include "skins/Item.h"
+#include "skins/Skins.h"
+#include "toolbar/Dock.h"
+#include "toolbar/Toolbar.h"
+
+// ---- Bar, dock and window painting ----------------------------------------------
+
+// The window's current dock lies along the left or right edge.
+bool DockedVertically(TTBCustomDockableWindow* Window);
+// The dock has a background that holds an image.
+bool DockHasBackground(TTBDock* Dock);
+void PaintDockBackground(TTBDock* Dock, TCanvas* ACanvas, const TRect& ARect, bool Vertical, int32_t PPI);
+// The background of a docked or floating toolbar or tool window: the dock
+// shows through a docked one, the window's hooks run around the default,
+// and its own Color, when set, replaces the skin's surface. ClientArea: ARect
+// is in window coordinates (the non-client painting), not client ones.
+void PaintDockableWindowBackground(TTBCustomDockableWindow* Window, TCanvas* ACanvas, const TRect& ARect,
+                                   bool ClientArea, bool Borders, TSkSkinComponentsType Component);
+// The surface of a docked or floating bar: borders when Borders (docked
+// only under a skin), the body when PaintBody.
+void PaintBarBackground(TControl* Control, TCanvas* ACanvas, const TRect& ARect, bool Docked, bool Floating,
+                        bool VerticalDock, bool PaintBody, bool Borders, TSkSkinComponentsType Component);
+// The grip strip at the start of a docked window and its close box.
+void PaintDragHandle(TTBCustomDockableWindow* Window, TCanvas* ACanvas, const TRect& ARect);
+// A status bar's face, and its size grip in GripRect when that is not empty.
+void PaintStatusBarBackground(TControl* Control, TCanvas* ACanvas, const TRect& ARect, const TRect& GripRect,
+                              int32_t PPI);
+void PaintTitleBarBackground(TControl* Control, TCanvas* ACanvas, const TRect& ARect, bool Active, bool Borders,
+                             int32_t PPI);
+// The frame of a floating window, BorderSize thick; the client too when
+// FillClient. Classic fills use the canvas's brush.
+void PaintFloatingWindowFrame(TControl* Control, TCanvas* ACanvas, const TRect& ARect, bool Active,
+                              const TPoint& BorderSize, bool FillClient, int32_t PPI);
+
+// ---- Skinned dock ------------------------------------------------------------------------
+
+// A dock painted by the current skin type unless it has its own Color
+// (clNone: the skin's) or a background with an image, with a hook before and
+// after; its bound lines take the style's colours.
+class TSkDock : public TTBDock {
+public:
+    explicit TSkDock(TComponent* AOwner);
+    ~TSkDock() override;
+
+    // True while the dock handles WM_SIZE.
+    bool Resizing() const { return FResizing; }
+    // The client size at the last resize outside loading and destruction;
+    // 0 x 0 after creation and after every rescale.
+    TSize PrevSize() const { return FPrevSize; }
+
+    void PaintBackgroundRect(HDC DC, const TRect& ARect) override;
+    // Always: docked windows let the dock show through them.
+    bool HasBackgroundImage() override { return true; }
+
+    TSkDrawEvent OnDrawBackground;
+
+protected:
+    virtual void NotifyDrawBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                      bool& PaintDefault);
+    void DrawNonClientArea(bool DrawToDC, HDC DC, HRGN Region) override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    // Passes the growth along each skinned toolbar on to it (not the first
+    // size after creation or a rescale, which is only recorded) and
+    // repaints the backgrounds of the windows in the dock.
+    void DockResized();
+
+    bool FResizing = false;
+    bool FScaling = false;
+    TSize FPrevSize = {0, 0};
+};
+
+// ---- Skinned toolbar -----------------------------------------------------------------
+
+enum TSkToolbarDisplayMode { tbdmSelectiveCaption, tbdmImageOnly, tbdmImageAboveCaption, tbdmTextOnly };
+// Re-entrance guards of a toolbar's layout aids.
+enum TSkToolbarState { tstResizing, tstRightAligning, tstAnchoring };
+using TSkToolbarStates = TSet<TSkToolbarState, 8>;
+using TSkItemNotificationEvent =
+    std::function<void(TObject* Sender, TTBCustomItem* Ancestor, bool Relayed, TTBItemChangedAction Action,
+                       int32_t Index, TTBCustomItem* Item)>;
+
+class TSkToolbar;
+
+// The view of a skinned toolbar: a limit on item sizes, the tallest item
+// across the bar, and an update bracket whose end right-aligns the toolbar.
+class TSkToolbarView : public TTBToolbarView {
+public:
+    using TTBToolbarView::TTBToolbarView;
+
+    // The largest size across the bar an item may take, its toolbar's
+    // non-client size included; -1 for no limit.
+    int32_t MaxSize() const { return FMaxSize; }
+    void SetMaxSize(int32_t Value);
+    // The largest item extent across the bar at the last layout.
+    int32_t TallestItemSize() const { return FTallestItemSize; }
+
+    virtual void BeginUpdate();
+    virtual void EndUpdate();
+    bool IsUpdating() const { return FUpdating > 0; }
+
+    void PerformLayout(TPoint& ContentSize) override;
+
+private:
+    int32_t FMaxSize = -1;
+    int32_t FTallestItemSize = 0;
+    int32_t FUpdating = 0;
+};
+
+// A dockable toolbar with a skinned background and frame, a display mode
+// for all its items, a right-align spacer and anchored items that follow
+// the dock's length, rescaling for a PPI change and position data saved
+// with the PPI it was saved at.
+class TSkToolbar : public TTBCustomToolbar {
+public:
+    explicit TSkToolbar(TComponent* AOwner);
+    ~TSkToolbar() override;
+
+    TSkToolbarView* View() const { return static_cast<TSkToolbarView*>(TTBCustomToolbar::View()); }
+
+    TSkToolbarDisplayMode DisplayMode() const { return FDisplayMode; }
+    void SetDisplayMode(TSkToolbarDisplayMode Value);
+    bool Customizable() const { return FCustomizable; }
+    // Never True on a menu bar.
+    void SetCustomizable(bool Value);
+    bool MenuBar() const { return FMenuBar; }
+    // A menu bar is not customizable; a toolbar that stops being one is.
+    void SetMenuBar(bool Value);
+    // The chevron's popup shows as a plain vertical menu.
+    bool ChevronVertical() const { return FChevronVertical; }
+    void SetChevronVertical(bool Value) { FChevronVertical = Value; }
+    bool CompoundToolbar() const { return FCompoundToolbar; }
+    void SetCompoundToolbar(bool Value) { FCompoundToolbar = Value; }
+    bool IsCustomizing() const { return FCustomizingCount > 0; }
+    bool IsItemMoving() const { return FItemMovingCount > 0; }
+    int32_t MaxSize() const;
+    void SetMaxSize(int32_t Value);
+    TSkToolbarStates State() const { return FState; }
+
+    // The view's update bracket.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const;
+    bool IsVertical();
+
+    // Grows or shrinks the anchored items and the stretchable controls by Delta.
+    virtual void StretchAnchoredItems(int32_t Delta);
+    // Sizes the right-align spacer so that the items after it end at the
+    // dock's far end.
+    virtual void AlignRightSpacer();
+    virtual TColor ItemTextColor(TSkSkinStatesType State);
+    virtual void PaintToolbarBackground(TCanvas* ACanvas, const TRect& ARect, bool PaintOnNCArea, bool PaintBorders);
+    virtual void NotifyDrawBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                      bool& PaintDefault);
+    // The non-client size along the bar.
+    virtual int32_t NonClientExtent();
+
+    void ReadPositionData(const TTBReadPositionData& Data) override;
+    void WritePositionData(const TTBWritePositionData& Data) override;
+
+    TSkDrawEvent OnDrawBackground;
+    TSkItemNotificationEvent OnItemNotification;
+
+protected:
+    // Customizing's first say on a mouse press; True takes the press.
+    virtual bool CustomizeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual bool AllowsItemClick(TTBCustomItem* Item, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A left click on an enabled click-transparent item runs its OnClick.
+    virtual void ClickTransparentItem(TTBCustomItem* Item, TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void ItemNotificationReceived(TTBCustomItem* Ancestor, bool Relayed, TTBItemChangedAction Action,
+                                          int32_t Index, TTBCustomItem* Item);
+
+    TTBToolbarView* ViewClassOf() override;
+    TTBChevronItem* ChevronItemClassOf() override;
+    TTBFloatingWindowParent* FloatingParentClass() override;
+    TPoint GetFloatingBorderSize() override;
+    void PaintDockedFrame(bool DrawToDC, HDC DC, HRGN Region) override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+
+    TTBItemViewer* FBeginDragIV = nullptr;
+    TSkToolbarStates FState;
+
+private:
+    friend class TSkDock;
+    TTBItemChangedProc NotificationProc() {
+        return TTBItemChangedProc::Of<&TSkToolbar::ItemNotificationReceived>(this);
+    }
+    bool IsBeingDestroyed() const { return ComponentState().Contains(csDestroying); }
+    // The dock's length along the toolbar: its Height when vertical, else its Width.
+    int32_t DockLength();
+    // Repaints the background and frame behind the items, not the items.
+    void RedrawBehindItems(bool Frame);
+    void WMEraseBkgnd(TMessage& Message);
+    void CMDialogChar(TMessage& Message);
+    void CMHintShow(TMessage& Message);
+
+    bool FChevronVertical = true;
+    bool FCompoundToolbar = false;
+    bool FCustomizable = true;
+    int32_t FCustomizingCount = 0;
+    int32_t FItemMovingCount = 0;
+    TSkToolbarDisplayMode FDisplayMode = tbdmSelectiveCaption;
+    TRect FLastDropMark{0, 0, 0, 0};
+    bool FMenuBar = false;
+};
+
+// A control item the toolbar stretches with its dock: a docked toolbar's
+// control aligned alClient or anchored at its right edge.
+bool IsStretchableControlItem(TSkToolbar* Toolbar, TTBCustomItem* Item);
+
+// ---- Skinned chevron -----------------------------------------------------------------
+
+// The chevron of a skinned toolbar: painted by the skin type, its popup a
+// skinned window.
+class TSkChevronItem : public TTBChevronItem {
+public:
+    using TTBChevronItem::TTBChevronItem;
+
+    TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+    TTBPopupWindowClass PopupWindowClassOf() override;
+};
+
+// The chevron's item background and its double arrow, embossed when disabled.
+class TSkChevronItemViewer : public TTBItemViewer {
+public:
+    using TTBItemViewer::TTBItemViewer;
+
+    void PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+                   bool UseDisabledShadow) override;
+    // The toolbar's item text colour for State, else the skin's.
+    virtual TColor GetTextColor(TSkSkinStatesType State);
+};
+
+// The chevron's popup: a toolbar whose chevron lists vertically shows it as
+// a plain menu.
+class TSkChevronPopupWindow : public TSkPopupWindow {
+public:
+    using TSkPopupWindow::TSkPopupWindow;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+};
+
+// ---- Tool window and floating window parent ---------------------------------------
+
+// A dockable window that holds ordinary controls: docked like a toolbar,
+// floating in its own form, resized by the user within client limits, its
+// client size saved with its position.
+class TSkCustomToolWindow : public TTBCustomDockableWindow {
+public:
+    explicit TSkCustomToolWindow(TComponent* AOwner);
+    ~TSkCustomToolWindow() override;
+
+    int32_t MinClientWidth() const { return FMinClientWidth; }
+    void SetMinClientWidth(int32_t Value) { FMinClientWidth = Value; }
+    int32_t MinClientHeight() const { return FMinClientHeight; }
+    void SetMinClientHeight(int32_t Value) { FMinClientHeight = Value; }
+    int32_t MaxClientWidth() const { return FMaxClientWidth; }
+    void SetMaxClientWidth(int32_t Value) { FMaxClientWidth = Value; }
+    int32_t MaxClientHeight() const { return FMaxClientHeight; }
+    void SetMaxClientHeight(int32_t Value) { FMaxClientHeight = Value; }
+    // The client size the user chose.
+    TSize BarSize() const { return FBarSize; }
+    bool IsVertical();
+
+    // The client size in ADock: the chosen one, but only the minimum along
+    // a dock the window fills or stretches across.
+    virtual TPoint BarSizeForDock(TTBDock* ADock);
+    virtual void ApplyClientSize(int32_t AWidth, int32_t AHeight);
+    virtual void PaintToolWindowBackground(TCanvas* ACanvas, const TRect& ARect, bool PaintOnNCArea,
+                                           bool PaintBorders);
+    virtual void NotifyDrawBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                      bool& PaintDefault);
+    virtual void InvalidateBackground(bool InvalidateChildren);
+
+    void ReadPositionData(const TTBReadPositionData& Data) override;
+    void WritePositionData(const TTBWritePositionData& Data) override;
+
+    TSkDrawEvent OnDrawBackground;
+
+protected:
+    TPoint ComputeContentSize(bool NoResize, TTBDockKind OldDockKind, bool AFloating, TTBDock* NewDock) override;
+    void ContentBaseSize(TPoint& Size) override;
+    void ClientSizeLimits(int32_t& MinWidth, int32_t& MinHeight, int32_t& MaxWidth, int32_t& MaxHeight) override;
+    void ApplyUserResize(int32_t AWidth, int32_t AHeight) override;
+    void PaintDockedFrame(bool DrawToDC, HDC DC, HRGN Region) override;
+    TPoint GetFloatingBorderSize() override;
+    TTBFloatingWindowParent* FloatingParentClass() override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+
+    TSize FBarSize{0, 0};
+
+private:
+    int32_t FMinClientWidth = 32;
+    int32_t FMinClientHeight = 32;
+    int32_t FMaxClientWidth = 0;
+    int32_t FMaxClientHeight = 0;
+};
+
+// The small form a floating skinned toolbar or tool window lives in: its
+// border, caption bar, caption and close button painted by the skin type.
+class TSkFloatingWindowParent : public TTBFloatingWindowParent {
+public:
+    explicit TSkFloatingWindowParent(TComponent* AOwner);
+    ~TSkFloatingWindowParent() override;
+
+    // Alt+F4 closes the floating window rather than the form it belongs to.
+    bool CloseOnAltF4() const { return FCloseOnAltF4; }
+    void SetCloseOnAltF4(bool Value) { FCloseOnAltF4 = Value; }
+    bool CloseButtonHover() const { return FCloseButtonHover; }
+
+    // Paints the whole frame again, unless the classic look leaves it to the
+    // framework.
+    void RedrawFloatingFrame();
+    void UpdateSkinFrame();
+
+protected:
+    void PaintFloatingFrame(bool DrawToDC, HDC DC, HRGN Region, int Parts) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void ClearCloseHover();
+    void WMNCMouseMove(TMessage& Message);
+
+    bool FCloseButtonHover = false;
+    bool FCloseOnAltF4 = false;
+};
+
+// ---- Shared by the skinned dockable windows -----------------------------------------
+
+// The floating frame's width and height by the window's skin type.
+TPoint SkinnedFloatingBorderSize(TTBCustomDockableWindow* Window);
+// The docked frame: the background painted by PaintBackground over the
+// window rectangle, client excluded (inset by BorderInset and the grip),
+// then the drag handle.
+void PaintSkinnedDockedFrame(TTBCustomDockableWindow* Window, bool DrawToDC, HDC DC, HRGN Region,
+                             int32_t BorderInset,
+                             const std::function<void(TCanvas* Canvas, const TRect& R)>& PaintBackground);
+// WM_ERASEBKGND of the skinned dockable windows: the client rectangle grown
+// by the window's docked border and grip when docked, painted by
+// PaintBackground.
+void EraseSkinnedWindow(TTBCustomDockableWindow* Window, TMessage& Message, bool LockCanvas,
+                        const std::function<void(TCanvas* Canvas, const TRect& R)>& PaintBackground);
+// Reads "DPI", "DockPos", "FloatLeft" and "FloatTop" and scales them from
+// the saved PPI (96 when missing or not positive) to the window's; the
+// saved PPI.
+int32_t ReadScaledPosition(TTBCustomDockableWindow* Window, const TTBReadPositionData& Data);
+// The frame repainted behind a floating window whose caption changed.
+void RedrawFloatingCaption(TTBCustomDockableWindow* Window);
