@@ -636,6 +636,8 @@ private:
     // The object at I: the image when there is one, else the form control;
     // nullptr for text, whose characters up to the next object are Ahead.
     TFloatingObj* ObjectAt(int32_t I, int32_t& Ahead) const;
+    template <class TOnText, class TOnObject>
+    void WalkText(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, TOnText OnText, TOnObject OnObject) const;
     void SizeObjects(ThtMeasuringCanvas* Canvas, bool FormControlsToo, int32_t AvailableWidth,
                      int32_t AvailableHeight, int32_t& Min, int32_t& Max);
     int32_t MeasureWord(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, bool RemoveSpaces) const;

@@ -58,55 +58,54 @@ TFloatingObj* TSection::ObjectAt(int32_t I, int32_t& Ahead) const {
 
 void TSection::SelectRunFont(ThtMeasuringCanvas* Canvas, TFontObj* Run) const { Canvas->SelectFont(*Run->TheFont); }
 
+// Walks N characters from Start: in-flow objects go to OnObject, pieces of
+// text in one run to OnText with their extent.
+template <class TOnText, class TOnObject>
+void TSection::WalkText(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, TOnText OnText,
+                        TOnObject OnObject) const {
+    int32_t I = Start;
+    while (N > 0) {
+        int32_t Ahead;
+        if (TFloatingObj* Obj = ObjectAt(I, Ahead)) {
+            if (!IsFloat(*Obj) && !IsPlacedApart(*Obj)) OnObject(*Obj);
+            ++I;
+            --N;
+            continue;
+        }
+        TFontObj* Run;
+        const int32_t K = std::min({Fonts.GetFontObjAt(I, Len, Run), N, Ahead});
+        if (K <= 0 || !Run) break;
+        SelectRunFont(Canvas, Run);
+        OnText(*Run, Canvas->TextExtent(Buff() + I, K));
+        I += K;
+        N -= K;
+    }
+}
+
 TSize TSection::FindTextSize(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, bool RemoveSpaces) const {
     if (RemoveSpaces)
         while (N > 0 && (BuffS[static_cast<size_t>(Start + N - 1)] == L' ' ||
                          BuffS[static_cast<size_t>(Start + N - 1)] == LineBreakChar))
             --N;
     TSize Result{0, 0};
-    int32_t I = Start;
-    while (N > 0) {
-        int32_t Ahead;
-        if (TFloatingObj* Obj = ObjectAt(I, Ahead)) {
-            if (!IsFloat(*Obj) && !IsPlacedApart(*Obj)) {
-                Result.cx += Obj->TotalWidth();
-                Result.cy = std::max<int32_t>(Result.cy, Obj->TotalHeight());
-            }
-            ++I;
-            --N;
-            continue;
-        }
-        TFontObj* Run;
-        const int32_t K = std::min({Fonts.GetFontObjAt(I, Len, Run), N, Ahead});
-        if (K <= 0 || !Run) break;
-        SelectRunFont(Canvas, Run);
-        const TSize S = Canvas->TextExtent(Buff() + I, K);
-        Result.cx += S.cx + Run->Overhang;
-        Result.cy = std::max<int32_t>(Result.cy, S.cy);
-        I += K;
-        N -= K;
-    }
+    WalkText(
+        Canvas, Start, N,
+        [&](const TFontObj& Run, const TSize& S) {
+            Result.cx += S.cx + Run.Overhang;
+            Result.cy = std::max<int32_t>(Result.cy, S.cy);
+        },
+        [&](const TFloatingObj& Obj) {
+            Result.cx += Obj.TotalWidth();
+            Result.cy = std::max<int32_t>(Result.cy, Obj.TotalHeight());
+        });
     return Result;
 }
 
 int32_t TSection::FindTextWidthA(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N) const {
-    int32_t Width = 0, I = Start;
-    while (N > 0) {
-        int32_t Ahead;
-        if (TFloatingObj* Obj = ObjectAt(I, Ahead)) {
-            if (!IsFloat(*Obj) && !IsPlacedApart(*Obj)) Width += Obj->TotalWidth();
-            ++I;
-            --N;
-            continue;
-        }
-        TFontObj* Run;
-        const int32_t K = std::min({Fonts.GetFontObjAt(I, Len, Run), N, Ahead});
-        if (K <= 0 || !Run) break;
-        SelectRunFont(Canvas, Run);
-        Width += Canvas->TextExtent(Buff() + I, K).cx - Run->Overhang;
-        I += K;
-        N -= K;
-    }
+    int32_t Width = 0;
+    WalkText(
+        Canvas, Start, N, [&](const TFontObj& Run, const TSize& S) { Width += S.cx - Run.Overhang; },
+        [&](const TFloatingObj& Obj) { Width += Obj.TotalWidth(); });
     return Width;
 }
 
