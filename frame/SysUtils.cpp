@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <locale>
 #include <numeric>
 #include <optional>
 #include <type_traits>
@@ -96,6 +97,44 @@ String LowerCase(String S) {
     std::transform(S.begin(), S.end(), S.begin(), LoCase);
     return S;
 }
+
+#ifdef _WIN32
+String AnsiUpperCase(String S) {
+    if (!S.empty()) CharUpperBuffW(S.data(), static_cast<DWORD>(S.size()));
+    return S;
+}
+
+String AnsiLowerCase(String S) {
+    if (!S.empty()) CharLowerBuffW(S.data(), static_cast<DWORD>(S.size()));
+    return S;
+}
+#else
+namespace {
+
+// The classic locale maps only ASCII; a UTF-8 one knows every letter.
+const std::ctype<wchar_t>& UnicodeCType() {
+    static const std::locale Locale = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    return std::use_facet<std::ctype<wchar_t>>(Locale);
+}
+
+}  // namespace
+
+String AnsiUpperCase(String S) {
+    UnicodeCType().toupper(S.data(), S.data() + S.size());
+    return S;
+}
+
+String AnsiLowerCase(String S) {
+    UnicodeCType().tolower(S.data(), S.data() + S.size());
+    return S;
+}
+#endif
 
 int32_t CompareText(const String& A, const String& B) { return CompareFolded(A, B, UpCase); }
 

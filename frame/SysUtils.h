@@ -70,6 +70,9 @@ String TrimRight(const String& S);
 // A temporary argument is converted in place.
 String UpperCase(String S);
 String LowerCase(String S);
+// Case mapping of every letter the platform knows, not only ASCII.
+String AnsiUpperCase(String S);
+String AnsiLowerCase(String S);
 int32_t CompareText(const String& A, const String& B);  // <0, 0 or >0
 bool SameText(const String& A, const String& B);
 // Hash and equality without regard to case, as SameText, for unordered

@@ -1,28 +1,21 @@
 // Without the system's font mapper every character set is given as asked,
 // the families the generic CSS names stand for are installed (with the two
-// symbol fonts), and a font measures as a plain proportional face: its
-// characters fill seven eighths of the cell, half an em wide on average.
+// symbol fonts), and a font measures as the Liberation face that stands for
+// it measures at its height.
 #include "html/css/Fonts.h"
 #include "html/css/PlatformFonts.h"
-
-#include <cstdlib>
+#include "html/css/TrueTypeFaces.h"
 
 namespace {
 
-class TTableFonts : public IPlatformFonts {
+class TFaceFonts : public IPlatformFonts {
 public:
     TFontCharset RealCharSet(TFontCharset CharSet) override { return CharSet; }
 
     bool MeasureFont(const ThtFont& Font, ThtTextMetrics& Metrics) override {
-        const int64_t Height = std::llabs(static_cast<int64_t>(Font.Height()));
-        // A negative height asks for the character height, a positive one for the cell.
-        const int64_t Cell = Font.Height() < 0 ? Height + Height / 7 : Height;
-        Metrics.tmHeight = static_cast<int32_t>(std::min<int64_t>(Cell, INT32_MAX));
-        Metrics.tmInternalLeading = static_cast<int32_t>(Cell / 8);
-        Metrics.tmDescent = static_cast<int32_t>(Cell / 5);
-        Metrics.tmExternalLeading = 0;
-        Metrics.tmAveCharWidth = static_cast<int32_t>((Cell - Cell / 8) / 2);
-        Metrics.tmMaxCharWidth = static_cast<int32_t>(Cell);
+        ThtTrueTypeFace* Face = ThtTrueTypeFace::Find(Font.Name(), Font.Style());
+        if (!Face) return false;
+        Face->Measure(Font.Height(), Metrics);
         Metrics.tmCharSet = IsSymbolFont(Font.Name()) ? htSymbolCharSet : Font.Charset();
         return true;
     }
@@ -43,7 +36,7 @@ private:
 }  // namespace
 
 IPlatformFonts& SystemPlatformFonts() {
-    static TTableFonts Fonts;
+    static TFaceFonts Fonts;
     return Fonts;
 }
 

@@ -324,6 +324,8 @@ public:
     int32_t TableNestLevel = 0;
     bool InLogic2 = false;
     int32_t CycleNumber = 0;
+    int32_t SectionCount = 0;  // the sections finished so far
+    int32_t* FirstLineHtPtr = nullptr;  // receives the first baseline laid out while it is 0
 
     // What the parser keeps in the document while it reads.
     TFontStyles FCurrentStyle;
@@ -406,6 +408,7 @@ public:
     int32_t TopP = 0;
     int32_t ContentWidth = 0;
     ThtJustify Justify = Left;  // the block's own text-align
+    bool HideOverflow = false;  // overflow: hidden cuts what is wider than the content
 };
 
 // The collapse of two adjoining margins.
@@ -485,12 +488,51 @@ public:
 
 // Whether a line may break at a character.
 enum ThtTextWrap : uint8_t { twNo, twYes, twSoft, twOptional };
+using ThtTextWrapArray = std::vector<ThtTextWrap>;
 
-// A run of inline content. While the parser builds it, it holds the
-// characters with their source positions; ProcessText makes them its
-// text. An object takes the character 4 in it, a form control 2.
+// Where a run of characters with consecutive source positions starts in a
+// section's text, and the source position of its first character.
+class ThtIndexObj : public TObject {
+public:
+    ThtIndexObj(int32_t APos, int32_t AIndex) : Pos(APos), Index(AIndex) {}
+    int32_t Pos;
+    int32_t Index;
+};
+using ThtIndexObjList = THtmlObjectList<ThtIndexObj>;
+
+// One laid-out line of a section.
+class ThtLineRec : public TObject {
+public:
+    // Inline borders wait to be measured when the document has any.
+    explicit ThtLineRec(const ThtDocument* SL);
+
+    int32_t Start = 0;  // the index of the line's first character in the section's text
+    int32_t SpaceBefore = 0, SpaceAfter = 0;  // leading and room for objects
+    int32_t LineHt = 0;     // the tallest font on the line, or a spacer line's height
+    int32_t LineImgHt = 0;  // the whole height, objects and floats met included
+    int32_t Ln = 0;         // characters; 0 for a spacer line
+    int32_t Descent = 0;
+    int32_t LineIndent = 0;  // x of the first character from the section's X
+    int32_t DrawXX = 0;
+    int32_t DrawWidth = 0;  // the free width at the line's y
+    int32_t DrawY = 0;
+    int32_t Spaces = 0;  // full justification: the spaces that share Extra pixels
+    int32_t Extra = 0;
+    bool FirstDraw = false;
+    bool Drawn = false;
+    int32_t FirstX = 0;
+    bool Shy = false;  // ends at a soft hyphen, drawn with a hyphen
+};
+using TLineRecList = THtmlObjectList<ThtLineRec>;
+
+// A run of inline content: text with one placeholder character for each
+// object (4), form control (2) and line break (8), the break permission of
+// each character, the font runs and the objects. The parser appends to it;
+// ProcessText applies the white-space rules and seals it.
 class TSection : public TSectionBase {
 public:
+    // AnURL is the link the text starts in (its URL may be empty);
+    // FirstItem makes the text-indent apply to the first line.
     TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, TUrlTarget* AnURL,
              bool FirstItem);
     TSection(TCellBasic* Parent, const TSection& Source);
@@ -498,10 +540,31 @@ public:
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     bool FindClearing(ThtClearStyle& Clr) const override;
+    // Also every line and the width range.
     void Dump(int32_t Depth, String& Out) const override;
+    // Breaks the text into lines beside IMgr's floats, its left at X and
+    // top at Y; answers the section's height.
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef,
+                       int32_t AWidth, int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+    // The narrowest width the text can take (its widest word) and the
+    // widest (no line broken but at a BR).
+    void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
+                     int32_t AvailableHeight) override;
 
-    void AddChar(Char C, int32_t Index);
-    void AddTokenObj(TTokenObj& T);
+    // ---- Measuring; Start is an index into the text.
+    // Width (with italic overhang) and height of N characters, objects
+    // included; RemoveSpaces leaves out trailing spaces and line breaks.
+    TSize FindTextSize(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, bool RemoveSpaces) const;
+    // Width of N characters without italic overhang, objects included.
+    int32_t FindTextWidthA(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N) const;
+    // How many of at most Max characters from Start fit in Width.
+    int32_t FindCountThatFits(ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Start, int32_t Max) const;
+    // A space, placeholder, "/", "?", "-" not before a digit, or CJK and later.
+    bool IsBreakChar(int32_t I) const;
+
+    virtual void AddChar(Char C, int32_t Index);
+    virtual void AddTokenObj(TTokenObj& T);
     // A line may break after the last character (WBR).
     void AddOpBrk();
     // Starts a font run at the current end.
@@ -523,40 +586,90 @@ public:
     // the document's current form.
     TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                     TCellBasic* ACell, int32_t Index, const TProperties* Prop);
-    // Makes the collected characters the section's text.
-    void ProcessText(int32_t TagIndex);
+    // Room for N source positions.
+    void Allocate(int32_t N);
+    // Applies the white-space rules, then Finish.
+    virtual void ProcessText(int32_t TagIndex);
+    // Seals the text: the break entry of the terminator, the source
+    // position runs, the section's number.
+    void Finish();
+    // Removes the character at 1-based index I with its break entry and
+    // source position; later runs and objects move back by one.
+    void RemoveChar(int32_t I);
+    const ThtIndexObj& GetIndexObj(int32_t I) const { return *SIndexList.Items(I); }
     // Detaches a section that is about to be freed from the document's
     // link list and id table.
     void CheckFree();
-    bool HoldsBuildingData() const { return !Building.empty(); }
-    ThtWhiteSpaceStyle WhiteSpace() const { return FWhiteSpace; }
-    void SetWhiteSpace(ThtWhiteSpaceStyle Value) { FWhiteSpace = Value; }
-    const String& Text() const { return BuffS; }
-    // The source position of each character of Text.
-    const std::vector<int32_t>& SourceIndices() const { return SIndexList; }
 
-    bool AnchorName = false;
-    TFontList Fonts;                          // at least one run, the first at 0
+    // Characters were added and not yet processed.
+    bool HoldsBuildingData() const { return !XP.empty(); }
+    ThtWhiteSpaceStyle WhiteSpace() const { return WhiteSpaceStyle; }
+    const String& Text() const { return BuffS; }
+    const Char* Buff() const { return BuffS.c_str(); }
+    // The source position of each character of the finished text.
+    std::vector<int32_t> SourceIndices() const;
+    const ThtIndexObjList& IndexRuns() const { return SIndexList; }
+
+    bool BreakWord = false;   // a line may break at any character
+    int32_t DrawWidth = 0;
+    int32_t FLPercent = 0;    // the text-indent in percent (at most 90), else 0
+    int32_t LineHeight = -1;  // pixels; -1 when not given
+    TSize StoredMin{0, 0}, StoredMax{0, 0};
+    int32_t SectionNumber = 0;  // 1 for the document's first finished section
+    int32_t ThisCycle = 0;
+    ThtTextWrapArray Brk;  // one per character; once finished one more for the terminator
+    TLineRecList Lines;
     TSizeableObjList Images;                  // the objects of the 4s, in text order
     TFormControlObjList FormControls{false};  // the controls of the 2s; their forms own them
-    std::vector<ThtTextWrap> Brk;             // one per character
+    bool AnchorName = false;
+    TFontList Fonts;  // at least one run, the first at 0
+    ThtJustify Justify = Left;
+    int32_t TextWidth = 0;
+    ThtWhiteSpaceStyle WhiteSpaceStyle = wsNormal;
+    int32_t FirstLineIndent = 0;
 
 protected:
     // Starts with white space Initial, which Prop's white-space overrides.
     TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, TUrlTarget* AnURL,
              bool FirstItem, ThtWhiteSpaceStyle Initial);
 
-    String BuffS;                       // the text
-    std::vector<int32_t> SIndexList;    // source positions: of BuffS, then of Building too
-    String Building;                    // characters not yet processed
-    ThtWhiteSpaceStyle FWhiteSpace = wsNormal;
+    String BuffS;
+    ThtIndexObjList SIndexList;
+    std::vector<int32_t> XP;  // the source position of each character while building
 
 private:
-    // The run that starts at the current end: the last one when nothing
-    // followed it, else a new one.
-    TFontObj* RunAtEnd();
+    // The text from Pos on is in run F: a link run joins the document's
+    // link list and takes its link-state fonts.
+    void JoinLinkList(TFontObj* F, const TProperties* Prop);
+    // The last run when it starts at the end, else a new run there.
+    TFontObj* RunAtEnd(const TProperties* Prop);
     TSizeableObj* PlaceObject(TSizeableObj* Obj, int32_t Index);
+    void AppendText(const String& Text, const TTokenObj& T, const TProperties* P);
+    // Removes the characters Remove marks in one pass, keeping every
+    // parallel structure in step.
+    void RemoveChars(const std::vector<bool>& Remove);
+    void CollapseWhiteSpace();
+    void AppendFinalSpace();
     void RemoveRunsFromLinkList();
+
+    // The object at I: the image when there is one, else the form control;
+    // nullptr for text, whose characters up to the next object are Ahead.
+    TFloatingObj* ObjectAt(int32_t I, int32_t& Ahead) const;
+    template <class TOnText, class TOnObject>
+    void WalkText(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, TOnText OnText, TOnObject OnObject) const;
+    void SizeObjects(ThtMeasuringCanvas* Canvas, bool FormControlsToo, int32_t AvailableWidth,
+                     int32_t AvailableHeight, int32_t& Min, int32_t& Max);
+    int32_t MeasureWord(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, bool RemoveSpaces) const;
+    void SelectRunFont(ThtMeasuringCanvas* Canvas, TFontObj* Run) const;
+
+    // The state of one layout pass.
+    struct TLayoutPass;
+    int32_t DoDrawLogic(TLayoutPass& Pass);
+    int32_t FitLine(TLayoutPass& Pass, int32_t Start, int32_t Max, int32_t& ObjHt);
+    int32_t PlaceLineObject(TLayoutPass& Pass, TFloatingObj* Obj, int32_t P, int32_t Y, int32_t& XX,
+                            int32_t& Width, int32_t Count, int32_t& FloatCount, int32_t& ObjHt);
+    void DoLineLogic(TLayoutPass& Pass, ThtLineRec* LR, int32_t N, bool LastLine);
+    int32_t CountJustifySpaces(int32_t Start, int32_t N) const;
 };
 
 // PRE content and plain text: a section that keeps its white space.

@@ -1,6 +1,9 @@
 #include "html/layout/FontRuns.h"
 
+#include <algorithm>
+
 #include "html/layout/Document.h"
+#include "html/layout/Lengths.h"
 
 // ---- TFontObj ----------------------------------------------------------------------
 
@@ -39,7 +42,7 @@ void TFontObj::ConvertFont(const ThtFontInfo& FI) {
 void TFontObj::FontChanged() {
     tmHeight = TheFont->tmHeight;
     tmMaxCharWidth = TheFont->tmMaxCharWidth;
-    FontHeight = TheFont->tmHeight + TheFont->tmExternalLeading;
+    FontHeight = SatAdd(TheFont->tmHeight, TheFont->tmExternalLeading);
     Overhang = TheFont->Style().Contains(fsItalic) ? tmHeight / 10 : 0;
     Descent = TheFont->tmDescent;
     TheFont->SetCharset(static_cast<TFontCharset>(TheFont->tmCharset));
@@ -151,40 +154,55 @@ ThtFont* TFontList::GetFontAt(int32_t Posn, int32_t& OHang) const {
     return Run->TheFont.get();
 }
 
+namespace {
+
+// The index of the last run of Runs that starts at or before Posn; -1 when none does.
+int32_t LastRunAt(const std::vector<TFontObjBase*>& Runs, int32_t Posn) {
+    const auto It = std::upper_bound(Runs.begin(), Runs.end(), Posn, [](int32_t P, const TFontObjBase* Run) {
+        return P < static_cast<const TFontObj*>(Run)->Pos;
+    });
+    return static_cast<int32_t>(It - Runs.begin()) - 1;
+}
+
+}  // namespace
+
+int32_t TFontList::RunIndexAt(int32_t Posn) const { return LastRunAt(FItems, Posn); }
+
 TFontObj* TFontList::GetFontObjAt(int32_t Posn) const {
-    for (int32_t I = Count() - 1; I >= 0; --I)
-        if (GetFont(I)->Pos <= Posn) return GetFont(I);
-    return nullptr;
+    const int32_t I = LastRunAt(FItems, Posn);
+    return I >= 0 ? GetFont(I) : nullptr;
 }
 
 int32_t TFontList::GetFontObjAt(int32_t Posn, int32_t Leng, TFontObj*& Obj) const {
-    for (int32_t I = Count() - 1; I >= 0; --I)
-        if (GetFont(I)->Pos <= Posn) {
-            Obj = GetFont(I);
-            return (I + 1 < Count() ? GetFont(I + 1)->Pos : Leng) - Posn;
-        }
-    Obj = nullptr;
-    return (Count() ? GetFont(0)->Pos : Leng) - Posn;
+    const int32_t I = LastRunAt(FItems, Posn);
+    Obj = I >= 0 ? GetFont(I) : nullptr;
+    if (I < 0) return (Count() ? GetFont(0)->Pos : Leng) - Posn;
+    return (I + 1 < Count() ? GetFont(I + 1)->Pos : Leng) - Posn;
 }
 
 void TFontList::Decrement(int32_t N, ThtDocument* Document) {
-    int32_t I = 0;
-    while (I < Count()) {
-        TFontObj* Run = GetFont(I);
-        if (N < Run->Pos) --Run->Pos;
-        TFontObj* Previous = I >= 1 ? GetFont(I - 1) : nullptr;
-        if (!Previous || Previous->Pos != Run->Pos) {
-            ++I;
+    MoveBack([N](int32_t P) { return N < P ? P - 1 : P; }, Document);
+}
+
+void TFontList::MoveBack(const std::function<int32_t(int32_t)>& NewPos, ThtDocument* Document) {
+    for (TFontObjBase* Item : FItems) static_cast<TFontObj*>(Item)->Pos = NewPos(static_cast<TFontObj*>(Item)->Pos);
+    // A run followed by one at the same start is empty now and goes. Its
+    // tab stop moves on within its link; freeing the run takes a stop of
+    // another link out of the tab order.
+    size_t Kept = 0;
+    for (size_t I = 0; I < FItems.size(); ++I) {
+        auto* Run = static_cast<TFontObj*>(FItems[I]);
+        auto* Next = I + 1 < FItems.size() ? static_cast<TFontObj*>(FItems[I + 1]) : nullptr;
+        if (!Next || Next->Pos != Run->Pos) {
+            FItems[Kept++] = Run;
             continue;
         }
-        // The previous run is empty now. Its tab stop moves on within its
-        // link; freeing the run takes a stop of another link out of the
-        // tab order.
-        if (Document) Document->LinkList.Remove(Previous);
-        if (Previous->TabControl && Previous->UrlTarget.ID == Run->UrlTarget.ID && !Run->TabControl) {
-            Run->TabControl = std::move(Previous->TabControl);
-            Run->TabControl->SetLink(Run);
+        if (Document) Document->LinkList.Remove(Run);
+        if (Run->TabControl && Run->UrlTarget.ID == Next->UrlTarget.ID && !Next->TabControl) {
+            Next->TabControl = std::move(Run->TabControl);
+            Next->TabControl->SetLink(Next);
         }
-        Delete(I - 1);
+        if (OwnsObjects()) delete Run;
     }
+    FItems.resize(Kept);
 }

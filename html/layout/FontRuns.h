@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 
 #include "html/css/Fonts.h"
 #include "html/layout/Attributes.h"
@@ -104,12 +106,17 @@ public:
     ThtFont* GetFontAt(int32_t Posn, int32_t& OHang) const;
     // The run that holds Posn; nullptr before the first.
     TFontObj* GetFontObjAt(int32_t Posn) const;
+    // Its index; -1 before the first.
+    int32_t RunIndexAt(int32_t Posn) const;
     // The same, answering how many characters from Posn the run still
     // covers in a text of Leng characters.
     int32_t GetFontObjAt(int32_t Posn, int32_t Leng, TFontObj*& Obj) const;
     // The character at N was removed: later runs move back by one, and a
     // run left empty goes (its tab stop moves to the next run of its link).
     void Decrement(int32_t N, ThtDocument* Document);
+    // Characters were removed: each run moves to NewPos of its start, and
+    // the runs left empty go as in Decrement.
+    void MoveBack(const std::function<int32_t(int32_t)>& NewPos, ThtDocument* Document);
 };
 
 // Every run of the document that belongs to a link, in document order; the
@@ -117,4 +124,18 @@ public:
 class TLinkList : public TFontList {
 public:
     TLinkList() : TFontList(false) {}
+    // Membership is answered at once, however many links a page has.
+    bool Contains(const TFontObj* Run) const { return FMembers.count(Run) > 0; }
+    int32_t Add(TFontObj* Run) {
+        FMembers.insert(Run);
+        return TFontList::Add(Run);
+    }
+    int32_t Remove(const TFontObj* Run) { return FMembers.erase(Run) ? TFontList::Remove(Run) : -1; }
+    void Clear() {
+        FMembers.clear();
+        TFontList::Clear();
+    }
+
+private:
+    std::unordered_set<const TFontObjBase*> FMembers;
 };

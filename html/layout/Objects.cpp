@@ -1,18 +1,257 @@
 #include "html/layout/Objects.h"
 
+#include <cstdlib>
+
+#include "frame/SysUtils.h"
+#include "html/css/BoxValues.h"
 #include "html/layout/Document.h"
 
 // ---- Floating objects -----------------------------------------------------------------
 
+TFloatingObj::TFloatingObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop)
+    : TBlockBase(Parent, Position, L, Prop) {
+    StartCurs = Position;
+}
+
 TFloatingObj::TFloatingObj(TCellBasic* Parent, const TFloatingObj& Source)
-    : TBlockBase(Parent, Source), VertAlign(Source.VertAlign), DrawYY(Source.DrawYY) {
+    : TBlockBase(Parent, Source),
+      VertAlign(Source.VertAlign),
+      HSpaceL(Source.HSpaceL),
+      HSpaceR(Source.HSpaceR),
+      VSpaceT(Source.VSpaceT),
+      VSpaceB(Source.VSpaceB),
+      PercentWidth(Source.PercentWidth),
+      PercentHeight(Source.PercentHeight),
+      DrawYY(Source.DrawYY),
+      DrawXX(Source.DrawXX) {
     StartCurs = Source.StartCurs;
 }
 
-TSizeableObj::TSizeableObj(TCellBasic* Parent, const TSizeableObj& Source) : TFloatingObj(Parent, Source) {}
+int32_t TFloatingObj::DrawLogic1(ThtMeasuringCanvas*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                 TIndentManager&, int32_t&, int32_t&) {
+    return FPositioning == posAbsolute || FPositioning == posFixed ? 0 : SectionHeight;
+}
+
+int32_t TFloatingObj::Draw1(TCanvas*, const TRect&, TIndentManager&, int32_t, int32_t, int32_t) { return ContentBot; }
+
+TFloatingObjList::TFloatingObjList(TCellBasic* Parent, const TFloatingObjList* T2) {
+    for (int32_t I = 0; T2 && I < T2->Count(); ++I)
+        Add(static_cast<TFloatingObj*>((*T2)[I]->CreateCopy(Parent).release()));
+}
+
+// ---- Sizeable objects -----------------------------------------------------------------
+
+namespace {
+
+bool HasPercent(const String& S) { return S.find(L'%') != String::npos; }
+
+int32_t PixelsPerInchOf(const THtmlNode& Node) {
+    return Node.Document() ? Node.Document()->PixelsPerInch() : DefaultPixelsPerInch;
+}
+
+bool IsPercentText(const Variant& V) { return VarIsText(V) && HasPercent(V.AsString()); }
+
+// A WIDTH or HEIGHT attribute: pixels, or a percentage within 0..100.
+void ReadSizeAttribute(const TAttribute& A, int32_t& Spec, bool& Percent) {
+    if (!HasPercent(A.Name)) {
+        Spec = A.Value;
+    } else if (A.Value >= 0 && A.Value <= 100) {
+        Spec = A.Value;
+        Percent = true;
+    }
+}
+
+}  // namespace
+
+TSizeableObj::TSizeableObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop)
+    : TFloatingObj(Parent, Position, L, Prop) {
+    int32_t HSpace = -1, VSpace = -1;
+    for (int32_t I = 0; L && I < L->Count(); ++I) {
+        const TAttribute& A = *(*L)[I];
+        switch (A.Which) {
+        case AlignSy: {
+            const String Align = UpperCase(Trim(A.Name));
+            if (Align == L"TOP")
+                VertAlign = aTop;
+            else if (Align == L"MIDDLE" || Align == L"ABSMIDDLE")
+                VertAlign = aMiddle;
+            else if (Align == L"LEFT" || Align == L"RIGHT") {
+                VertAlign = aNone;
+                FFloating = Align == L"LEFT" ? aLeft : aRight;
+            }
+            break;
+        }
+        case HeightSy:
+            ReadSizeAttribute(A, SpecHeight, PercentHeight);
+            break;
+        case WidthSy:
+            ReadSizeAttribute(A, SpecWidth, PercentWidth);
+            break;
+        case HSpaceSy:
+            HSpace = static_cast<int32_t>(std::min<int64_t>(std::llabs(A.Value), 40));
+            break;
+        case VSpaceSy:
+            VSpace = static_cast<int32_t>(std::min<int64_t>(std::llabs(A.Value), 40));
+            break;
+        default:
+            break;
+        }
+    }
+    if (VSpace >= 0) VSpaceT = VSpaceB = VSpace;
+    if (HSpace >= 0) {
+        HSpaceL = HSpaceR = HSpace;
+    } else if (FDocument && FDocument->FUseQuirksMode) {
+        // Old pages expect a little room between a float and its text.
+        if (FFloating == aLeft) HSpaceR = 3;
+        if (FFloating == aRight) HSpaceL = 3;
+    }
+}
+
+TSizeableObj::TSizeableObj(TCellBasic* Parent) : TFloatingObj(Parent, 0, nullptr, nullptr) { NoBorder = true; }
+
+std::unique_ptr<TSizeableObj> TSizeableObj::SimpleCreate(TCellBasic* Parent) {
+    return std::unique_ptr<TSizeableObj>(new TSizeableObj(Parent));
+}
+
+// A copy's box values are all 0.
+TSizeableObj::TSizeableObj(TCellBasic* Parent, const TSizeableObj& Source)
+    : TFloatingObj(Parent, Source),
+      ClientSizeKnown(Source.ClientSizeKnown),
+      SpecWidth(Source.SpecWidth),
+      SpecHeight(Source.SpecHeight),
+      Title(Source.Title),
+      NoBorder(Source.NoBorder),
+      BorderWidth(Source.BorderWidth),
+      FAlt(Source.FAlt),
+      FClientHeight(Source.FClientHeight),
+      FClientWidth(Source.FClientWidth) {}
 
 std::unique_ptr<THtmlNode> TSizeableObj::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TSizeableObj>(Parent, *this);
+}
+
+void TSizeableObj::ProcessProperties(const TProperties* Prop) {
+    if (!Prop) return;
+    const auto ApplyFloat = [&](bool AlignToo) {
+        ThtAlignmentStyle Align;
+        if (Prop->GetVertAlign(Align)) VertAlign = Align;
+        if (Prop->GetFloat(Align) && Align != aNone) {
+            if (AlignToo) VertAlign = aNone;
+            FFloating = Align;
+        }
+    };
+    ApplyFloat(true);
+    if (Title.empty()) Title = Prop->PropTitle;
+    ThtVMarginArray Raw;
+    Prop->GetVMarginArray(Raw);
+    FEmSize = Prop->EmSize();
+    FExSize = Prop->ExSize();
+    // A base of 200 brings a percentage p back as 2p pixels.
+    ConvertInlineBoxArray(Raw, 200, 200, FEmSize, FExSize, BorderWidth, MargArray, PixelsPerInchOf(*this));
+    const auto Spacing = [&](ThtPropertyIndex Margin, int32_t& Space) {
+        if (MargArray[Margin] != UnsetSentinel) Space = MargArray[Margin];
+    };
+    Spacing(MarginLeft, HSpaceL);
+    Spacing(MarginRight, HSpaceR);
+    Spacing(MarginTop, VSpaceT);
+    Spacing(MarginBottom, VSpaceB);
+    const auto Size = [&](ThtPropertyIndex Index, bool& Percent, int32_t& Spec) {
+        if (MargArray[Index] == UnsetSentinel) return;
+        Percent = false;
+        if (MargArray[Index] == AutoSentinel) return;
+        Percent = IsPercentText(Raw[Index]);
+        Spec = Percent ? MulDiv(MargArray[Index], 100, 200) : MargArray[Index];
+    };
+    Size(piWidth, PercentWidth, SpecWidth);
+    Size(piHeight, PercentHeight, SpecHeight);
+    ApplyFloat(false);
+    if (Prop->BorderStyleNotBlank()) {
+        NoBorder = true;
+        BorderWidth = 0;
+    }
+}
+
+void TSizeableObj::SetAlt(int32_t, const String& Value) {
+    FAlt = Value;
+    while (!FAlt.empty() && (FAlt.back() == L'\r' || FAlt.back() == L'\n')) FAlt.pop_back();
+}
+
+namespace {
+
+// A size derived from another through the natural proportions; a natural
+// size of 0 derives 0, not MulDiv's -1.
+int32_t Proportional(int32_t Size, int32_t Numerator, int32_t Denominator) {
+    return std::max(0, MulDiv(Size, Numerator, Denominator));
+}
+
+}  // namespace
+
+void TSizeableObj::CalcSize(int32_t AvailW, int32_t AvailH, int32_t NatW, int32_t NatH, bool IntrinsicKnown) {
+    ThtVMarginArray Raw;
+    if (FProperties) {
+        FProperties->GetVMarginArray(Raw);
+    } else {
+        for (ThtPropertyIndex Index : {piMinWidth, piMaxWidth, piMinHeight, piMaxHeight}) Raw[Index] = UnsetSentinel;
+    }
+    ConvertInlineBoxArray(Raw, AvailW, AvailH, FEmSize, FExSize, BorderWidth, MargArray, PixelsPerInchOf(*this));
+    // The minimum wins over the maximum.
+    const auto Clamp = [&](int32_t V, ThtPropertyIndex MinIndex, ThtPropertyIndex MaxIndex) {
+        if (MargArray[MaxIndex] > 0) V = std::min(V, MargArray[MaxIndex]);
+        if (MargArray[MinIndex] > 0) V = std::max(V, MargArray[MinIndex]);
+        return V;
+    };
+    const auto ClampW = [&](int32_t V) { return Clamp(V, piMinWidth, piMaxWidth); };
+    const auto ClampH = [&](int32_t V) { return Clamp(V, piMinHeight, piMaxHeight); };
+    int32_t W, H;
+    if (PercentWidth) {
+        W = ClampW(MulDiv(AvailW, SpecWidth, 100));
+        H = SpecHeight <= 0 ? Proportional(W, NatH, NatW)
+            : PercentHeight ? MulDiv(AvailH, SpecHeight, 100)
+                            : SpecHeight;
+        H = ClampH(H);
+    } else if (PercentHeight) {
+        H = ClampH(MulDiv(AvailH, SpecHeight, 100));
+        W = ClampW(SpecWidth <= 0 ? Proportional(H, NatW, NatH) : SpecWidth);
+    } else if (SpecWidth > 0 && SpecHeight > 0) {
+        H = ClampH(SpecHeight);
+        W = ClampW(SpecWidth);
+        ClientSizeKnown = true;
+    } else if (SpecHeight > 0) {
+        H = ClampH(SpecHeight);
+        W = ClampW(Proportional(H, NatW, NatH));
+        ClientSizeKnown = IntrinsicKnown;
+    } else if (SpecWidth > 0) {
+        W = ClampW(SpecWidth);
+        H = ClampH(Proportional(W, NatH, NatW));
+        ClientSizeKnown = IntrinsicKnown;
+    } else {
+        ConstrainReplacedSize(NatW, NatH, MargArray[piMinWidth], MargArray[piMaxWidth], MargArray[piMinHeight],
+                              MargArray[piMaxHeight], W, H);
+        ClientSizeKnown = IntrinsicKnown;
+    }
+    SetClientWidth(W);
+    SetClientHeight(H);
+    // A limit in percent depends on the available width of each layout.
+    if (ClientSizeKnown)
+        for (ThtPropertyIndex Index : {piMinWidth, piMaxWidth, piMinHeight, piMaxHeight})
+            if (IsPercentText(Raw[Index])) ClientSizeKnown = false;
+}
+
+bool TSizeableObj::PtInDrawRect(int32_t X, int32_t Y, int32_t& IX, int32_t& IY) const {
+    if (DrawRect.left != NotLaidOut) return TSectionBase::PtInDrawRect(X, Y, IX, IY);
+    const int64_t DX = int64_t{X} - DrawXX, DY = int64_t{Y} - DrawYY;
+    if (DX < 0 || DX >= int64_t{ClientWidth()} - 2 * BorderWidth || DY < 0 ||
+        DY >= int64_t{ClientHeight()} - 2 * BorderWidth)
+        return false;
+    IX = static_cast<int32_t>(DX);
+    IY = static_cast<int32_t>(DY);
+    return true;
+}
+
+void TSizeableObj::DrawInline(TCanvas*, int32_t X, int32_t Y, int32_t, TFontObj*) {
+    if (IsPrintCopy()) return;
+    DrawXX = X;
+    DrawYY = Y;
 }
 
 std::unique_ptr<THtmlNode> TImageObj::CreateCopy(TCellBasic* Parent) const {

@@ -3,6 +3,7 @@
 // and form controls; and the image maps and forms of a document.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,36 +23,145 @@ public:
     TFloatingObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
     TFloatingObj(TCellBasic* Parent, const TFloatingObj& Source);
 
+    // The size of the object's client box, pixels.
+    virtual int32_t ClientHeight() const = 0;
+    virtual int32_t ClientWidth() const = 0;
+    virtual void SetClientHeight(int32_t Value) = 0;
+    virtual void SetClientWidth(int32_t Value) = 0;
+    // Sizes the object for a line of AvailableWidth.
+    virtual void DrawLogicInline(ThtMeasuringCanvas* Canvas, TFontObj* FO, int32_t AvailableWidth,
+                                 int32_t AvailableHeight) = 0;
     // Draws the object at a place in a line.
     virtual void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) = 0;
 
+    // The section lays its objects out and draws them; as sections of their
+    // own they take no room, unless they are placed apart from the text.
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef,
+                       int32_t AWidth, int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+
+    int32_t TotalHeight() const { return ClientHeight() + VSpaceT + VSpaceB; }
+    int32_t TotalWidth() const { return ClientWidth() + HSpaceL + HSpaceR; }
+
     ThtAlignmentStyle VertAlign = aBottom;
+    int32_t HSpaceL = 0, HSpaceR = 0;  // free space beside the object
+    int32_t VSpaceT = 0, VSpaceB = 0;  // and above and below it
+    bool PercentWidth = false;         // the given size is a percentage of the available one
+    bool PercentHeight = false;
+    int32_t DrawYY = 0;  // the client box's top and left where last drawn, document coordinates
+    int32_t DrawXX = 0;
 
 protected:
     int32_t GetYPosition() const override { return DrawYY; }
-
-    int32_t DrawYY = 0;  // where the object was last drawn
 };
 
-class TFloatingObjList : public THtmlObjectList<TFloatingObj> {
+constexpr int32_t NoObjectAhead = 99999999;  // GetObjectAt's distance when no object follows
+
+// Objects of a section in text order (ascending StartCurs), with the
+// look-ups that rely on that order.
+template <class T>
+class TPlacedObjectList : public THtmlObjectList<T> {
 public:
-    using THtmlObjectList::THtmlObjectList;
+    using THtmlObjectList<T>::THtmlObjectList;
+
+    // The first displayed object at or after Posn, and its distance from
+    // Posn; nullptr and NoObjectAhead when there is none.
+    int32_t GetObjectAt(int32_t Posn, TFloatingObj*& Obj) const {
+        auto It = std::lower_bound(this->FItems.begin(), this->FItems.end(), Posn,
+                                   [](const T* Item, int32_t P) { return Item->StartCurs < P; });
+        for (; It != this->FItems.end(); ++It)
+            if ((*It)->Display() != pdNone) {
+                Obj = *It;
+                return (*It)->StartCurs - Posn;
+            }
+        Obj = nullptr;
+        return NoObjectAhead;
+    }
+    // The displayed object at Posn, else nullptr.
+    T* FindObject(int32_t Posn) const {
+        TFloatingObj* Obj;
+        return GetObjectAt(Posn, Obj) == 0 ? static_cast<T*>(Obj) : nullptr;
+    }
+    // Characters were removed: each object moves to NewPos of its position.
+    template <class TNewPos>
+    void MoveBack(TNewPos NewPos) {
+        for (T* Item : this->FItems) Item->StartCurs = NewPos(Item->StartCurs);
+    }
+    // The character at N was removed: the objects after it move back by one.
+    void Decrement(int32_t N) {
+        for (auto It = this->FItems.rbegin(); It != this->FItems.rend() && (*It)->StartCurs > N; ++It)
+            --(*It)->StartCurs;
+    }
+    // The first object whose drawn box holds (X, Y), with the point in it.
+    bool PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) const {
+        for (T* Item : this->FItems)
+            if (Item->PtInDrawRect(X, Y, IX, IY)) {
+                Obj = Item;
+                return true;
+            }
+        return false;
+    }
+};
+
+// A section's objects; owns them.
+class TFloatingObjList : public TPlacedObjectList<TFloatingObj> {
+public:
+    TFloatingObjList() = default;
+    // Copies of T2's objects (none for nullptr), each made by its own class.
+    TFloatingObjList(TCellBasic* Parent, const TFloatingObjList* T2);
 };
 
 // An object whose sizes, spacing and borders an author can give.
 class TSizeableObj : public TFloatingObj {
 public:
-    using TFloatingObj::TFloatingObj;
+    // Reads ALIGN, WIDTH, HEIGHT, HSPACE and VSPACE from L.
+    TSizeableObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
     TSizeableObj(TCellBasic* Parent, const TSizeableObj& Source);
+    // An object without attributes or properties: a background or bullet picture.
+    static std::unique_ptr<TSizeableObj> SimpleCreate(TCellBasic* Parent);
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    bool PtInDrawRect(int32_t X, int32_t Y, int32_t& IX, int32_t& IY) const override;
+    int32_t ClientHeight() const override { return FClientHeight; }
+    int32_t ClientWidth() const override { return FClientWidth; }
+    void SetClientHeight(int32_t Value) override { FClientHeight = Value; }
+    void SetClientWidth(int32_t Value) override { FClientWidth = Value; }
+    // Kinds of object size themselves.
+    void DrawLogicInline(ThtMeasuringCanvas*, TFontObj*, int32_t, int32_t) override {}
+    // Records where the object is drawn (not in a print copy).
     void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
     // Applies Prop's sizes, margins, float, vertical alignment and borders.
     void ProcessProperties(const TProperties* Prop);
+    // The ALT text without trailing line ends; the code page is not used.
+    void SetAlt(int32_t CodePage, const String& Value);
+    const String& Alt() const { return FAlt; }
+    // The client size for an available AvailW x AvailH, the content's
+    // natural size being NatW x NatH.
+    void CalcSize(int32_t AvailW, int32_t AvailH, int32_t NatW, int32_t NatH, bool IntrinsicKnown);
+
+    bool ClientSizeKnown = false;  // layout need not size the object again
+    int32_t SpecWidth = -1;        // pixels, or percent with PercentWidth; -1 when not given
+    int32_t SpecHeight = -1;
+    String Title;
+    bool NoBorder = false;
+    int32_t BorderWidth = 0;  // the BORDER attribute's width
+    ThtMarginArray MargArray{};
+
+protected:
+    TSizeableObj(TCellBasic* Parent);
+
+    String FAlt;
+    int32_t FClientHeight = 0;
+    int32_t FClientWidth = 0;
 };
 
-// A section's objects in text order; owns them.
-class TSizeableObjList : public TFloatingObjList {};
+// A section's objects of the 4 placeholders; owns them.
+class TSizeableObjList : public TFloatingObjList {
+public:
+    using TFloatingObjList::TFloatingObjList;
+};
 
 // The state of a picture that reacts to the mouse.
 enum ThtHoverType { hvOff, hvOverUp, hvOverDown };
@@ -148,6 +258,13 @@ public:
     ~TFormControlObj() override;
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    // The size of the windowed control.
+    int32_t ClientHeight() const override;
+    int32_t ClientWidth() const override;
+    void SetClientHeight(int32_t Value) override;
+    void SetClientWidth(int32_t Value) override;
+    void DrawLogicInline(ThtMeasuringCanvas* Canvas, TFontObj* FO, int32_t AvailableWidth,
+                         int32_t AvailableHeight) override;
     void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
     // Applies the element's CSS box.
     void ProcessProperties(const TProperties* Prop);
@@ -163,9 +280,9 @@ public:
 
 // Form controls in creation order; a form's list owns them, the document's
 // does not.
-class TFormControlObjList : public THtmlObjectList<TFormControlObj> {
+class TFormControlObjList : public TPlacedObjectList<TFormControlObj> {
 public:
-    using THtmlObjectList::THtmlObjectList;
+    using TPlacedObjectList::TPlacedObjectList;
     // The controls take part in tabbing.
     void ActivateTabbing();
 };

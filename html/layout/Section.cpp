@@ -1,19 +1,103 @@
+#include <algorithm>
+
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
+
+namespace {
+
+constexpr Char FormControlChar = 2, ObjectChar = 4, LineBreakChar = 8, SoftHyphen = 0xAD;
+
+// Text in one of these elements is dropped while the element is not displayed.
+bool DropsHiddenText(TElemSymb Sym) {
+    switch (Sym) {
+    case SpanSy: case NoBrSy: case WbrSy: case FontSy: case BSy: case ISy: case SSy: case StrikeSy: case USy:
+    case SubSy: case SupSy: case BigSy: case SmallSy: case TTSy: case EmSy: case StrongSy: case CodeSy:
+    case KbdSy: case SampSy: case CiteSy: case VarSy: case DelSy: case InsSy: case MarkSy: case TimeSy: case ASy:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ThtFont* FontOf(const TProperties* Prop) { return Prop ? Prop->Font() : nullptr; }
+
+// Subscripts and their like shift a run; other alignments do not.
+ThtAlignmentStyle ScriptOf(const TProperties* Prop) {
+    ThtAlignmentStyle Align;
+    if (Prop && Prop->GetVertAlign(Align) && (Align == aSub || Align == aJs)) return Align;
+    return aNone;
+}
+
+ThtJustify JustifyOf(const String& TextAlign) {
+    if (TextAlign == L"right") return Right;
+    if (TextAlign == L"center") return Centered;
+    if (TextAlign == L"justify") return FullJustify;
+    return Left;
+}
+
+}  // namespace
+
+// ---- Construction -------------------------------------------------------------------
 
 TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, TUrlTarget* AnURL,
                    bool FirstItem)
     : TSection(Parent, Attr, Prop, AnURL, FirstItem, wsNormal) {}
 
+TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, TUrlTarget* AnURL,
+                   bool FirstItem, ThtWhiteSpaceStyle Initial)
+    : TSectionBase(Parent, Attr, Prop) {
+    TSection::FindClearing(FClearing);
+    if (FDisplay == pdUnassigned) FDisplay = pdInline;
+    auto* First = new TFontObj(this, FontOf(Prop), 0);
+    Fonts.Add(First);
+    if (Prop) {
+        First->Title = Prop->PropTitle;
+        ThtAlignmentStyle Align;
+        First->SScript = Prop->GetVertAlign(Align) ? Align : aNone;
+    }
+    if (AnURL && !AnURL->URL.empty()) {
+        First->UrlTarget.Assign(*AnURL);
+        JoinLinkList(First, Prop);
+        if (FDocument && !FDocument->StopTab) First->CreateTabControl(AnURL->TabIndex);
+    }
+    if (Prop) {
+        LineHeight = Prop->GetLineHeight(std::abs(First->TheFont->Height()));
+        if (FirstItem) {
+            bool IsPercent = false;
+            FirstLineIndent = Prop->GetTextIndent(IsPercent);
+            if (IsPercent) FLPercent = std::min(FirstLineIndent, 90);
+        }
+        Justify = JustifyOf(Prop->Props[TextAlign].AsString());
+        BreakWord = Prop->Props[WordWrap].AsString() == L"break-word";
+    }
+    WhiteSpaceStyle = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
+    if (Prop) {
+        const Variant& WS = Prop->Props[piWhiteSpace];
+        if (VarIsText(WS))
+            ParseWhiteSpaceStyle(WS.AsString(), WhiteSpaceStyle);
+        else if (VarIsInteger(WS) && !VarIsUnset(WS))
+            WhiteSpaceStyle = static_cast<ThtWhiteSpaceStyle>(WS.AsInt64());
+    }
+}
+
+// A copy shares the source's objects through copies of its own; it has no
+// source positions.
 TSection::TSection(TCellBasic* Parent, const TSection& Source)
     : TSectionBase(Parent, Source),
+      BreakWord(Source.BreakWord),
+      FLPercent(Source.FLPercent),
+      LineHeight(Source.LineHeight),
+      Brk(Source.Brk),
+      Images(Parent, &Source.Images),
+      FormControls(true),
       AnchorName(Source.AnchorName),
       Fonts(this, Source.Fonts),
-      Brk(Source.Brk),
-      BuffS(Source.BuffS),
-      FWhiteSpace(Source.FWhiteSpace) {
-    for (int32_t I = 0; I < Source.Images.Count(); ++I)
-        Images.Add(static_cast<TSizeableObj*>(Source.Images[I]->CreateCopy(Parent).release()));
+      Justify(Source.Justify),
+      WhiteSpaceStyle(Source.WhiteSpaceStyle),
+      FirstLineIndent(Source.FirstLineIndent),
+      BuffS(Source.BuffS.data(), Source.BuffS.size()) {
+    for (int32_t I = 0; I < Source.FormControls.Count(); ++I)
+        FormControls.Add(static_cast<TFormControlObj*>(Source.FormControls[I]->CreateCopy(Parent).release()));
 }
 
 TSection::~TSection() { RemoveRunsFromLinkList(); }
@@ -30,16 +114,6 @@ bool TSection::FindClearing(ThtClearStyle& Clr) const {
     return FindClearingAttribute(*this, THtmlNode::FindClearing(Clr), Clr);
 }
 
-void TSection::Dump(int32_t Depth, String& Out) const {
-    TSectionBase::Dump(Depth, Out);
-    for (int32_t I = 0; I < Images.Count(); ++I) Images[I]->Dump(Depth + 1, Out);
-    for (int32_t I = 0; I < FormControls.Count(); ++I) FormControls[I]->Dump(Depth + 1, Out);
-}
-
-void TSection::AddOpBrk() {
-    if (!Brk.empty()) Brk.back() = twOptional;
-}
-
 void TSection::CheckFree() {
     RemoveRunsFromLinkList();
     UnregisterID();
@@ -47,5 +121,340 @@ void TSection::CheckFree() {
 
 void TSection::RemoveRunsFromLinkList() {
     if (!FDocument) return;
-    for (int32_t I = 0; I < Fonts.Count(); ++I) FDocument->LinkList.Remove(Fonts[I]);
+    for (int32_t I = 0; I < Fonts.Count(); ++I) FDocument->LinkList.Remove(Fonts.GetFont(I));
 }
+
+// ---- Content -----------------------------------------------------------------------
+
+void TSection::AddChar(Char C, int32_t Index) {
+    TTokenObj T;
+    T.AddUnicodeChar(C, Index);
+    AddTokenObj(T);
+}
+
+void TSection::AddTokenObj(TTokenObj& T) {
+    const int32_t Count = T.Count();
+    if (Count == 0) return;
+    const TProperties* P = FDocument && FDocument->FPropStack.Count() ? FDocument->FPropStack.Last() : nullptr;
+    // A placeholder stays: its object is in the lists already.
+    const bool Placeholder = Count == 1 && (T.C[1] == FormControlChar || T.C[1] == ObjectChar);
+    if (P && !Placeholder && P->Display() == pdNone && DropsHiddenText(P->PropSym)) return;
+    String Text(T.C.begin() + 1, T.C.begin() + 1 + Count);
+    const ThtTextTransformStyle Transform = P ? P->GetTextTransform() : txNone;
+    if (Transform == txUpper) Text = AnsiUpperCase(std::move(Text));
+    if (Transform == txLower) Text = AnsiLowerCase(std::move(Text));
+    AppendText(Text, T, P);
+}
+
+void TSection::AppendText(const String& Text, const TTokenObj& T, const TProperties* P) {
+    const int32_t Count = static_cast<int32_t>(Text.size());
+    const int32_t NewLen = Len + Count;
+    if (static_cast<int32_t>(XP.capacity()) < NewLen + 3) Allocate(NewLen + 500);
+    XP.insert(XP.end(), T.I.begin() + 1, T.I.begin() + 1 + Count);
+    const bool NoWrap = (FDocument && FDocument->FNoBreak) || WhiteSpaceStyle == wsNoWrap ||
+                        WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine;
+    Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
+    if (!FDocument || !P || P->GetFontVariant() != L"small-caps") {
+        BuffS += Text;
+        Len = NewLen;
+        return;
+    }
+    // Small capitals: lower-case letters become capitals in the font the
+    // style sheets give SMALL, each font change starting at its character.
+    BuffS += AnsiUpperCase(Text);
+    THtmlPropStack& Stack = FDocument->FPropStack;
+    bool Small = false;
+    for (Char C : Text) {
+        if (C != L' ' && !(C >= L'0' && C <= L'9')) {
+            const bool Lower = AnsiUpperCase(String(1, C))[0] != C;
+            if (!Small && Lower && Stack.PushNewProp(SmallSy, nullptr, nullptr, String())) {
+                ChangeFont(Stack.Last());
+                Small = true;
+            } else if (Small && !Lower) {
+                Stack.PopAProp(SmallSy);
+                ChangeFont(Stack.Last());
+                Small = false;
+            }
+        }
+        ++Len;
+    }
+    if (Small) {
+        Stack.PopAProp(SmallSy);
+        ChangeFont(Stack.Last());
+    }
+}
+
+void TSection::Allocate(int32_t N) {
+    if (static_cast<int32_t>(XP.capacity()) < N) XP.reserve(static_cast<size_t>(N));
+}
+
+void TSection::AddOpBrk() {
+    if (!Brk.empty()) Brk.back() = twOptional;
+}
+
+void TSection::JoinLinkList(TFontObj* F, const TProperties* Prop) {
+    if (Prop) {
+        F->CreateFIArray();
+        Prop->GetFontInfo(*F->FIArray);
+        F->ConvertFont(F->FIArray->Ar[0]);
+    }
+    if (FDocument && !FDocument->LinkList.Contains(F)) FDocument->LinkList.Add(F);
+}
+
+TFontObj* TSection::RunAtEnd(const TProperties* Prop) {
+    TFontObj* F = Fonts.GetFont(Fonts.Count() - 1);
+    if (F->Pos == Len) {
+        if (Prop) F->ReplaceFont(Prop->Font());
+        return F;
+    }
+    F = new TFontObj(this, FontOf(Prop), Len);
+    Fonts.Add(F);
+    return F;
+}
+
+void TSection::ChangeFont(const TProperties* Prop) {
+    TUrlTarget U;
+    U.Assign(Fonts.GetFont(Fonts.Count() - 1)->UrlTarget);
+    const bool NewRun = Fonts.GetFont(Fonts.Count() - 1)->Pos != Len;
+    TFontObj* F = RunAtEnd(Prop);
+    if (NewRun) F->UrlTarget.Assign(U);
+    F->Title = Prop ? Prop->PropTitle : String();
+    if (!U.URL.empty()) JoinLinkList(F, Prop);
+    F->SScript = ScriptOf(Prop);
+}
+
+void TSection::HRef(bool IsHRef, ThtDocument*, const TUrlTarget* AnURL, const TAttributeList*,
+                    const TProperties* Prop) {
+    TFontObj* F = RunAtEnd(Prop);
+    if (IsHRef) {
+        JoinLinkList(F, Prop);
+        if (FDocument && !FDocument->StopTab && AnURL) F->CreateTabControl(AnURL->TabIndex);
+    } else {
+        F->FIArray.reset();
+    }
+    if (AnURL)
+        F->UrlTarget.Assign(*AnURL);
+    else
+        F->UrlTarget.Clear();
+    F->SScript = ScriptOf(Prop);
+}
+
+TSizeableObj* TSection::AddImage(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    return PlaceObject(CreateNode<TImageObj>(ACell, Len, L, Prop).release(), Index);
+}
+
+TSizeableObj* TSection::AddPanel(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    return PlaceObject(CreateNode<TPanelObj>(ACell, Len, L, Prop, false).release(), Index);
+}
+
+TSizeableObj* TSection::AddFrame(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    return PlaceObject(CreateNode<TFrameObj>(ACell, Len, L, Prop, false).release(), Index);
+}
+
+TSizeableObj* TSection::AddProgress(const TAttributeList* L, TCellBasic* ACell, int32_t Index,
+                                    const TProperties* Prop) {
+    return PlaceObject(CreateNode<TProgressObj>(ACell, Len, L, Prop, false).release(), Index);
+}
+
+TSizeableObj* TSection::AddMeter(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    return PlaceObject(CreateNode<TMeterObj>(ACell, Len, L, Prop, false).release(), Index);
+}
+
+TPanelObj* TSection::CreatePanel(const TAttributeList* L, TCellBasic* ACell, const TProperties* Prop) {
+    return CreateNode<TPanelObj>(ACell, Len, L, Prop, true).release();
+}
+
+void TSection::AddPanel1(TPanelObj* PO, int32_t Index) { PlaceObject(PO, Index); }
+
+TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
+                                          TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    TFormControlObj* Control;
+    if (Which == SelectSy)
+        Control = CreateNode<TOptionsFormControlObj>(ACell, Len, L, Prop).release();
+    else if (Which == InputSy)
+        Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
+    else
+        Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
+    FormControls.Add(Control);
+    AddChar(FormControlChar, Index);
+    if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
+    return Control;
+}
+
+TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {
+    Images.Add(Obj);
+    AddChar(ObjectChar, Index);
+    return Obj;
+}
+
+// ---- Finishing ---------------------------------------------------------------------
+
+void TSection::RemoveChar(int32_t I) {
+    std::vector<bool> Remove(BuffS.size());
+    Remove[static_cast<size_t>(I - 1)] = true;
+    RemoveChars(Remove);
+}
+
+void TSection::RemoveChars(const std::vector<bool>& Remove) {
+    // Before[P]: the characters removed in front of index P.
+    std::vector<int32_t> Before(BuffS.size() + 1);
+    size_t Kept = 0;
+    for (size_t K = 0; K < BuffS.size(); ++K) {
+        Before[K + 1] = Before[K] + (Remove[K] ? 1 : 0);
+        if (Remove[K]) continue;
+        BuffS[Kept] = BuffS[K];
+        Brk[Kept] = Brk[K];
+        if (K < XP.size()) XP[Kept] = XP[K];
+        ++Kept;
+    }
+    if (Kept == BuffS.size()) return;
+    BuffS.resize(Kept);
+    Brk.resize(Kept);
+    if (XP.size() > Kept) XP.resize(Kept);
+    const auto NewPos = [&](int32_t P) { return P - Before[static_cast<size_t>(std::clamp<int32_t>(P, 0, Len))]; };
+    FormControls.MoveBack(NewPos);
+    Fonts.MoveBack(NewPos, FDocument);
+    Images.MoveBack(NewPos);
+    Len = static_cast<int32_t>(Kept);
+}
+
+namespace {
+
+// Marks the spaces from index K on while they last; answers the index after them.
+size_t MarkSpaces(const String& S, size_t K, std::vector<bool>& Remove) {
+    for (; K < S.size() && S[K] == L' '; ++K) Remove[K] = true;
+    return K;
+}
+
+}  // namespace
+
+// Each rule is one pass over the text, so a long text of many spaces costs
+// no more than its length for each.
+void TSection::CollapseWhiteSpace() {
+    std::vector<bool> Remove(BuffS.size());
+    MarkSpaces(BuffS, 0, Remove);
+    // In a run of spaces the first breakable one stays, else the last.
+    for (size_t K = 0; K < BuffS.size();) {
+        if (BuffS[K] != L' ' || Remove[K]) {
+            ++K;
+            continue;
+        }
+        size_t End = K;
+        while (End < BuffS.size() && BuffS[End] == L' ') ++End;
+        size_t Stays = End - 1;
+        for (size_t J = K; J < End; ++J)
+            if (Brk[J] != twNo) {
+                Stays = J;
+                break;
+            }
+        for (size_t J = K; J < End; ++J) Remove[J] = J != Stays;
+        K = End;
+    }
+    RemoveChars(Remove);
+
+    // A float takes no space after it.
+    Remove.assign(BuffS.size(), false);
+    for (size_t K = 0; K + 1 < BuffS.size(); ++K)
+        if (BuffS[K] == ObjectChar && BuffS[K + 1] == L' ')
+            if (const TFloatingObj* Obj = Images.FindObject(static_cast<int32_t>(K));
+                Obj && (Obj->Floating() == aLeft || Obj->Floating() == aRight))
+                Remove[K + 1] = true;
+    RemoveChars(Remove);
+
+    // Nor does a line break before or after it.
+    Remove.assign(BuffS.size(), false);
+    for (size_t K = 0; K < BuffS.size(); ++K)
+        if (BuffS[K] == LineBreakChar)
+            for (size_t J = K; J > 0 && BuffS[J - 1] == L' '; --J) Remove[J - 1] = true;
+    RemoveChars(Remove);
+    Remove.assign(BuffS.size(), false);
+    for (size_t K = 0; K < BuffS.size(); ++K)
+        if (BuffS[K] == LineBreakChar) MarkSpaces(BuffS, K + 1, Remove);
+    RemoveChars(Remove);
+
+    if (Len > 1 && BuffS.back() == LineBreakChar) RemoveChar(Len);
+    if (Len > 1 && BuffS.back() == L' ') RemoveChar(Len);
+    const bool LoneBreak = Len == 1 && BuffS[0] == LineBreakChar;
+    if (Len > 0 && !LoneBreak && BuffS.back() != L' ') AppendFinalSpace();
+}
+
+void TSection::AppendFinalSpace() {
+    TFontObj* Last = Fonts.GetFont(Fonts.Count() - 1);
+    if (Last->Pos == Len) ++Last->Pos;
+    BuffS += L' ';
+    Brk.push_back(twYes);
+    Allocate(Len + 500);
+    XP.push_back(XP.empty() ? 0 : XP.back() + 1);
+    ++Len;
+}
+
+void TSection::ProcessText(int32_t) {
+    if (WhiteSpaceStyle == wsPre) {
+        AppendFinalSpace();
+        return Finish();
+    }
+    // Leading spaces and soft hyphens go; the character before a soft
+    // hyphen may end a line with a drawn hyphen.
+    std::vector<bool> Remove(BuffS.size());
+    size_t K = MarkSpaces(BuffS, 0, Remove);
+    int32_t LastKept = -1;
+    for (; K < BuffS.size(); ++K) {
+        if (BuffS[K] != SoftHyphen) {
+            LastKept = static_cast<int32_t>(K);
+            continue;
+        }
+        Remove[K] = true;
+        if (LastKept >= 0 && Brk[static_cast<size_t>(LastKept)] != twNo) Brk[static_cast<size_t>(LastKept)] = twSoft;
+    }
+    RemoveChars(Remove);
+    if (WhiteSpaceStyle != wsPreWrap) CollapseWhiteSpace();
+    Finish();
+}
+
+void TSection::Finish() {
+    Len = static_cast<int32_t>(BuffS.size());
+    if (Len == 0) return;
+    Brk.push_back(twYes);
+    if (!IsPrintCopy()) {
+        SIndexList.Clear();
+        for (int32_t I = 0; I < Len; ++I)
+            if (I == 0 || XP[static_cast<size_t>(I)] != XP[static_cast<size_t>(I - 1)] + 1)
+                SIndexList.Add(new ThtIndexObj(I, XP[static_cast<size_t>(I)]));
+        std::vector<int32_t>().swap(XP);
+    }
+    if (FDocument) SectionNumber = ++FDocument->SectionCount;
+}
+
+std::vector<int32_t> TSection::SourceIndices() const {
+    if (!XP.empty()) return XP;
+    std::vector<int32_t> Indices;
+    Indices.reserve(static_cast<size_t>(Len));
+    for (int32_t R = 0; R < SIndexList.Count(); ++R) {
+        const ThtIndexObj& Run = *SIndexList[R];
+        const int32_t End = R + 1 < SIndexList.Count() ? SIndexList[R + 1]->Pos : Len;
+        for (int32_t P = Run.Pos; P < End; ++P) Indices.push_back(Run.Index + P - Run.Pos);
+    }
+    return Indices;
+}
+
+// ---- Dump ---------------------------------------------------------------------------
+
+void TSection::Dump(int32_t Depth, String& Out) const {
+    TSectionBase::Dump(Depth, Out);
+    const String Indent(static_cast<size_t>(2 * Depth + 2), L' ');
+    if (ContentTop != NotLaidOut || StoredMax.cx != 0)
+        Out += Indent + Format(L"widths %d..%d text %d\n", StoredMin.cx, StoredMax.cx, TextWidth);
+    for (int32_t I = 0; I < Lines.Count(); ++I) {
+        const ThtLineRec& LR = *Lines[I];
+        Out += Indent + Format(L"line %d+%d ht %d desc %d before %d after %d img %d indent %d width %d", LR.Start,
+                               LR.Ln, LR.LineHt, LR.Descent, LR.SpaceBefore, LR.SpaceAfter, LR.LineImgHt,
+                               LR.LineIndent, LR.DrawWidth);
+        if (LR.Spaces || LR.Extra) Out += Format(L" justify %d over %d", LR.Extra, LR.Spaces);
+        if (LR.Shy) Out += L" shy";
+        Out += L"\n";
+    }
+    for (int32_t I = 0; I < Images.Count(); ++I) Images[I]->Dump(Depth + 1, Out);
+    for (int32_t I = 0; I < FormControls.Count(); ++I) FormControls[I]->Dump(Depth + 1, Out);
+}
+
+ThtLineRec::ThtLineRec(const ThtDocument* SL) : FirstDraw(SL && SL->InlineList && SL->InlineList->Count() > 0) {}

@@ -223,7 +223,7 @@ void TSectionBase::AddSectionsToList() {
     if (FDocument) FDocument->AddToPositionList(this);
 }
 
-void TSectionBase::MinMaxWidth(ThtMeasuringCanvas*, int32_t& Min, int32_t& Max, int32_t, int32_t) const {
+void TSectionBase::MinMaxWidth(ThtMeasuringCanvas*, int32_t& Min, int32_t& Max, int32_t, int32_t) {
     Min = 0;
     Max = 0;
 }

@@ -128,7 +128,7 @@ public:
     virtual void AddSectionsToList();
     virtual void CopySelectedText() {}
     virtual void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
-                             int32_t AvailableHeight) const;
+                             int32_t AvailableHeight);
     // Appends a line of the section's class, label, positions and layout
     // fields at Depth, then the lines of what it holds.
     virtual void Dump(int32_t Depth, String& Out) const;

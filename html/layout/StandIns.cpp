@@ -34,139 +34,7 @@ TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TAttributeList* Attribu
 THorzLine::THorzLine(TCellBasic* Parent, const TAttributeList* L, const TProperties* Prop)
     : TSectionBase(Parent, L, Prop) {}
 
-// ---- TSection --------------------------------------------------------------------
-
-TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, TUrlTarget* AnURL,
-                   bool FirstItem, ThtWhiteSpaceStyle Initial)
-    : TSectionBase(Parent, Attr, Prop) {
-    TSection::FindClearing(FClearing);
-    if (FDisplay == pdUnassigned) FDisplay = pdInline;
-    FWhiteSpace = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
-    if (Prop) ParseWhiteSpaceStyle(Prop->Props[piWhiteSpace].AsString(), FWhiteSpace);
-    auto* First = new TFontObj(this, Prop ? Prop->Font() : nullptr, 0);
-    Fonts.Add(First);
-    if (Prop) First->Title = Prop->PropTitle;
-    if (AnURL && !AnURL->URL.empty()) {
-        First->UrlTarget.Assign(*AnURL);
-        if (FDocument) FDocument->LinkList.Add(First);
-    }
-    (void)FirstItem;
-}
-
-void TSection::AddChar(Char C, int32_t Index) {
-    Building += C;
-    SIndexList.push_back(Index);
-    const bool NoWrap = (FDocument && FDocument->FNoBreak) || FWhiteSpace == wsNoWrap || FWhiteSpace == wsPre ||
-                        FWhiteSpace == wsPreLine;
-    Brk.push_back(NoWrap ? twNo : twYes);
-    Len = static_cast<int32_t>(Building.size());
-}
-
-void TSection::AddTokenObj(TTokenObj& T) {
-    for (int32_t K = 1; K <= T.Count(); ++K) AddChar(T.C[static_cast<size_t>(K)], T.I[static_cast<size_t>(K)]);
-}
-
-void TSection::ChangeFont(const TProperties* Prop) {
-    TFontObj* F = RunAtEnd();
-    if (Prop) F->ReplaceFont(Prop->Font());
-    F->Title = Prop ? Prop->PropTitle : String();
-    if (!F->UrlTarget.URL.empty() && FDocument && FDocument->LinkList.IndexOf(F) < 0) FDocument->LinkList.Add(F);
-}
-
-void TSection::HRef(bool IsHRef, ThtDocument*, const TUrlTarget* AnURL, const TAttributeList*, const TProperties*) {
-    TFontObj* F = RunAtEnd();
-    if (AnURL)
-        F->UrlTarget.Assign(*AnURL);
-    else
-        F->UrlTarget.Clear();
-    if (!FDocument) return;
-    const bool Listed = FDocument->LinkList.IndexOf(F) >= 0;
-    if (IsHRef && !Listed) FDocument->LinkList.Add(F);
-    if (!IsHRef && Listed) FDocument->LinkList.Remove(F);
-}
-
-TSizeableObj* TSection::AddImage(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
-    return PlaceObject(CreateNode<TImageObj>(ACell, Len, L, Prop).release(), Index);
-}
-
-TSizeableObj* TSection::AddPanel(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
-    return PlaceObject(CreateNode<TPanelObj>(ACell, Len, L, Prop, false).release(), Index);
-}
-
-TSizeableObj* TSection::AddFrame(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
-    return PlaceObject(CreateNode<TFrameObj>(ACell, Len, L, Prop, false).release(), Index);
-}
-
-TSizeableObj* TSection::AddProgress(const TAttributeList* L, TCellBasic* ACell, int32_t Index,
-                                    const TProperties* Prop) {
-    return PlaceObject(CreateNode<TProgressObj>(ACell, Len, L, Prop, false).release(), Index);
-}
-
-TSizeableObj* TSection::AddMeter(const TAttributeList* L, TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
-    return PlaceObject(CreateNode<TMeterObj>(ACell, Len, L, Prop, false).release(), Index);
-}
-
-TPanelObj* TSection::CreatePanel(const TAttributeList* L, TCellBasic* ACell, const TProperties* Prop) {
-    return CreateNode<TPanelObj>(ACell, Len, L, Prop, true).release();
-}
-
-void TSection::AddPanel1(TPanelObj* PO, int32_t Index) { PlaceObject(PO, Index); }
-
-TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
-                                          TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
-    TFormControlObj* Control;
-    if (Which == SelectSy)
-        Control = CreateNode<TOptionsFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Which == InputSy)
-        Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
-    else
-        Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
-    FormControls.Add(Control);
-    AddChar(2, Index);
-    if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
-    return Control;
-}
-
-void TSection::ProcessText(int32_t) {
-    // Collapses white space outside preformatted text.
-    const bool Pre = FWhiteSpace == wsPre || FWhiteSpace == wsPreWrap || FWhiteSpace == wsPreLine;
-    const std::vector<int32_t> Indices = std::move(SIndexList);
-    SIndexList.clear();
-    std::vector<ThtTextWrap> Kept;
-    for (size_t K = 0; K < Building.size(); ++K) {
-        const Char C = Building[K];
-        const bool Blank = C == L' ' || C == L'\t' || C == L'\r' || C == L'\n';
-        if (Blank && !Pre) {
-            if (BuffS.empty() || BuffS.back() == L' ') continue;
-            BuffS += L' ';
-        } else {
-            BuffS += C;
-        }
-        Kept.push_back(Brk[K]);
-        SIndexList.push_back(Indices[K]);
-    }
-    if (!Pre && !Trim(BuffS).size()) {
-        BuffS.clear();
-        Kept.clear();
-        SIndexList.clear();
-    }
-    Brk = std::move(Kept);
-    Building.clear();
-    Len = static_cast<int32_t>(BuffS.size());
-}
-
 // ---- Objects ---------------------------------------------------------------------
-
-TFloatingObj::TFloatingObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop)
-    : TBlockBase(Parent, Position, L, Prop) {
-    StartCurs = Position;
-}
-
-void TSizeableObj::ProcessProperties(const TProperties* Prop) {
-    if (Prop) FProperties = Prop->Clone();
-}
-
-void TSizeableObj::DrawInline(TCanvas*, int32_t, int32_t, int32_t, TFontObj*) {}
 
 TControlObj::TControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
                          bool AObjectTag)
@@ -197,6 +65,13 @@ void TFormControlObj::ProcessProperties(const TProperties* Prop) {
 }
 
 void TFormControlObj::DrawInline(TCanvas*, int32_t, int32_t, int32_t, TFontObj*) {}
+
+// Without its windowed control a form control takes no room.
+int32_t TFormControlObj::ClientHeight() const { return 0; }
+int32_t TFormControlObj::ClientWidth() const { return 0; }
+void TFormControlObj::SetClientHeight(int32_t) {}
+void TFormControlObj::SetClientWidth(int32_t) {}
+void TFormControlObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj*, int32_t, int32_t) {}
 
 void TFormControlObj::SetTabOrder(int32_t) {}
 
@@ -255,19 +130,4 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
                                              const TProperties* Prop, TTableBlock* ATableBlock)
     : TBlock(Parent, Attributes, Prop), TableBlock(ATableBlock), TableID(Attributes ? Attributes->TheID() : String()) {
     Justify = ATableBlock->Justify;
-}
-
-TFontObj* TSection::RunAtEnd() {
-    TFontObj* Last = Fonts.Count() ? Fonts.GetFont(Fonts.Count() - 1) : nullptr;
-    if (Last && Last->Pos == Len) return Last;
-    auto* F = new TFontObj(this, Last ? Last->TheFont.get() : nullptr, Len);
-    if (Last) F->UrlTarget.Assign(Last->UrlTarget);
-    Fonts.Add(F);
-    return F;
-}
-
-TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {
-    Images.Add(Obj);
-    AddChar(4, Index);
-    return Obj;
 }

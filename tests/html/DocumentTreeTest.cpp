@@ -177,8 +177,8 @@ TEST_F(DocumentTree, ObjectsAndControlsTakeAPlaceInTheText) {
     Document.Add(Added, 0);
     ASSERT_EQ(Added, Section);
 
-    EXPECT_EQ(Section->Text(), String(L"a\x04\x02\x02\x04"));
-    EXPECT_EQ(Section->Brk.back(), twOptional);
+    EXPECT_EQ(Section->Text(), String(L"a\x04\x02\x02\x04 "));  // finished with a space
+    EXPECT_EQ(Section->Brk[4], twOptional);
     EXPECT_EQ(Image->StartCurs, 1);
     EXPECT_EQ(Panel->StartCurs, 4);
     EXPECT_TRUE(Panel->ObjectTag);
@@ -196,7 +196,7 @@ TEST_F(DocumentTree, ObjectsAndControlsTakeAPlaceInTheText) {
     EXPECT_EQ(Document.FCurrentForm->NonHiddenCount, 2);
     EXPECT_EQ(Document.FormControlList.Count(), 2);
     EXPECT_EQ(DumpSections(Document),
-              L"TSection .# curs 0+5 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
+              L"TSection .# curs 0+6 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TImageObj .# curs 1+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TPanelObj .# curs 4+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TOptionsFormControlObj .# curs 2+0 y 0 content 999999999..0 draw 0..0 rect "

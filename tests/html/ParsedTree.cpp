@@ -10,11 +10,18 @@ namespace {
 
 String Indent(int32_t Depth) { return String(static_cast<size_t>(2 * Depth), L' '); }
 
+// The text as the page gave it: without the space that a finished section
+// ends in (all but pre-wrap sections get one).
 String QuotedText(const TSection& Section) {
+    String Text = Section.Text();
+    std::vector<int32_t> Indices = Section.SourceIndices();
+    if (Section.WhiteSpace() != wsPreWrap && !Text.empty() && Text.back() == L' ') {
+        Text.pop_back();
+        Indices.pop_back();
+    }
     String Out = L"\"";
-    for (Char C : Section.Text()) Out += C < 32 || C == 160 ? L"<" + IntToStr(C) + L">" : String(1, C);
+    for (Char C : Text) Out += C < 32 || C == 160 ? L"<" + IntToStr(C) + L">" : String(1, C);
     Out += L"\"@";
-    const std::vector<int32_t>& Indices = Section.SourceIndices();
     for (size_t K = 0; K < Indices.size(); ++K) Out += (K ? L"," : L"") + IntToStr(Indices[K]);
     return Out;
 }

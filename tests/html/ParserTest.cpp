@@ -206,7 +206,7 @@ TEST_F(HtmlParser, AnOpenCommentKeepsWhatWasBuilt) {
               L"  TBlock p\n"
               L"    TSection p \"kept\"@3,4,5,6\n"
               L"  TBlock div\n"
-              L"    TSection div \"too<8>\"@12,13,14,15\n");
+              L"    TSection div \"too\"@12,13,14\n");
 }
 
 TEST_F(HtmlParser, TheViewerGetsTheDocumentsCodePage) {
@@ -291,7 +291,7 @@ TEST_F(HtmlParser, BlocksAndParagraphs) {
          L"  TSection default \"c\"@16\n"},
         {L"a<br>b<br clear=left>c",
          L"TBodyBlock default\n"
-         L"  TSection default \"a<8>\"@0,1\n"
+         L"  TSection default \"a\"@0\n"
          L"  TSection default \"b\"@5\n"
          L"  TLineBreak br\n"
          L"  TSection default \"c\"@21\n"},
@@ -466,7 +466,7 @@ TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
         ASSERT_GT(Cell->Count(), 0) << Case.Open;
         const auto* Text = dynamic_cast<const TSection*>((*Cell)[Cell->Count() - 1]);
         ASSERT_NE(Text, nullptr) << Case.Open;
-        EXPECT_EQ(Text->Text(), L"deep") << Case.Open;
+        EXPECT_EQ(Text->Text(), L"deep ") << Case.Open;  // with the space a finished section ends in
     }
 }
 

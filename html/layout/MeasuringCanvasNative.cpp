@@ -1,0 +1,52 @@
+// Text measured with the TrueType face that stands for each font: whole
+// pixel advances per character, the font's letter spacing after each.
+#include <algorithm>
+
+#include "html/css/Fonts.h"
+#include "html/css/TrueTypeFaces.h"
+#include "html/layout/MeasuringCanvas.h"
+
+namespace {
+
+class TFaceMeasuringCanvas : public ThtMeasuringCanvas {
+public:
+    void SelectFont(ThtFont& Font) override {
+        FFace = ThtTrueTypeFace::Find(Font.Name(), Font.Style());
+        FScale = FFace ? FFace->ScaleFor(Font.Height()) : 0;
+        FCharExtra = Font.CharExtra;
+        ThtTextMetrics Metrics;
+        if (FFace) FFace->Measure(Font.Height(), Metrics);
+        FHeight = Metrics.tmHeight;
+    }
+
+    TSize TextExtent(const Char* S, int32_t Count) override {
+        int64_t Width = 0;
+        for (int32_t I = 0; I < Count; ++I) Width += CharWidth(S[I]);
+        return {static_cast<int32_t>(std::min<int64_t>(Width, INT32_MAX)), FHeight};
+    }
+
+    bool TextExtentEx(const Char* S, int32_t Count, int32_t MaxExtent, int32_t& Fit, TSize& Size) override {
+        int64_t Width = 0;
+        Fit = 0;
+        for (int32_t I = 0; I < Count; ++I) {
+            Width += CharWidth(S[I]);
+            if (Width <= MaxExtent && Fit == I) Fit = I + 1;
+        }
+        Size = {static_cast<int32_t>(std::min<int64_t>(Width, INT32_MAX)), FHeight};
+        return true;
+    }
+
+    void SetTextJustification(int32_t, int32_t) override {}
+
+private:
+    int32_t CharWidth(Char C) { return (FFace ? FFace->Advance(C, FScale) : 0) + FCharExtra; }
+
+    ThtTrueTypeFace* FFace = nullptr;
+    double FScale = 0;
+    int32_t FCharExtra = 0;
+    int32_t FHeight = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ThtMeasuringCanvas> CreateMeasuringCanvas() { return std::make_unique<TFaceMeasuringCanvas>(); }
