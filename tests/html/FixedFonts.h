@@ -1,5 +1,6 @@
 // Fixed font metrics for the CSS properties in place of the font layer,
-// with the link-state fonts it was asked for recorded.
+// with the link-state fonts it was asked for recorded (each state the
+// link's own font).
 #pragma once
 
 #include <vector>
@@ -15,8 +16,11 @@ public:
 
     int32_t EmSize(const TProperties&) override { return Em; }
     int32_t ExSize(const TProperties&) override { return Ex; }
+    // Every state of the link takes the link's own font.
     void AssignLinkFontInfos(TProperties& Prop, TStyleList*, int32_t Index) override {
         LinkFonts.push_back({&Prop, Index});
+        if (Prop.FIArray)
+            for (ThtFontInfo& Info : Prop.FIArray->Ar) Prop.BuildFontInfo(Info);
     }
 
     struct TLinkFontsCall {

@@ -516,7 +516,7 @@ TEST_F(HtmlParser, InlineMarkupSetsTheFontRuns) {
     for (const auto& Case : Cases) {
         Parse(Case.Html);
         const TSection& Section = LastSection(*Body().MyCell);
-        EXPECT_EQ(Section.Text(), Case.Text) << Case.Html;
+        EXPECT_EQ(Section.Text(), String(Case.Text) + L" ") << Case.Html;  // a finished section ends in a space
         EXPECT_EQ(Runs(Section), Case.Runs) << Case.Html;
     }
 }
@@ -530,7 +530,7 @@ TEST_F(HtmlParser, SpacesWordBreaksAndPages) {
               L"    TSection div \"b\"@18\n");
     Parse(L"<div>a</div><wbr>b c<wbr>d");
     const TSection& Section = LastSection(*Body().MyCell);
-    EXPECT_EQ(Section.Text(), L"b cd");
+    EXPECT_EQ(Section.Text(), L"b cd ");
     EXPECT_EQ(Section.Brk[2], twOptional);
     EXPECT_NE(Section.Brk[0], twOptional);
     EXPECT_EQ(Parse(L"a<page>b"),
@@ -549,7 +549,7 @@ TEST_F(HtmlParser, ANamedAnchorRegistersItsName) {
 TEST_F(HtmlParser, APreReadsAsFlowingTextUnderItsProperties) {
     Parse(L"<pre wrap>a  b</pre>c");
     const TSection& Section = LastSection(*Body().MyCell);
-    EXPECT_EQ(Section.Text(), L"a bc");
+    EXPECT_EQ(Section.Text(), L"a bc ");
 }
 
 TEST_F(HtmlParser, DeepInlineNestingStaysWithinTheStack) {
@@ -728,7 +728,7 @@ TEST_F(HtmlParser, ACellWithAWidthInPixelsIsNeverNoWrap) {
         const auto& Block = dynamic_cast<const TTableBlock&>(*(*Body().MyCell)[0]);
         const auto& Cell = dynamic_cast<const TCellObj&>(*(*Block.Table->Rows[0])[0]);
         const TSection& Section = LastSection(*Cell.Cell());
-        ASSERT_EQ(Section.Text(), L"a b") << Case.Html;
+        ASSERT_EQ(Section.Text(), L"a b ") << Case.Html;
         EXPECT_EQ(Section.Brk[1], Case.Break) << Case.Html;
     }
 }
@@ -858,7 +858,7 @@ TEST_F(HtmlParser, AMetaCharsetSwitchesTheDecodingOfTheRest) {
                 Metas.push_back(HttpEq + L"|" + Name + L"|" + Content);
             },
             nullptr, nullptr);
-        EXPECT_EQ(LastSection(*Body().MyCell).Text(), Case.Text) << Case.Html;
+        EXPECT_EQ(LastSection(*Body().MyCell).Text(), String(Case.Text) + L" ") << Case.Html;
         EXPECT_EQ(Metas.size(), Case.Metas) << Case.Html;
     }
 }
@@ -889,7 +889,7 @@ TEST_F(HtmlParser, HeadElementsGoToTheParserAndTheHost) {
     EXPECT_EQ(Events, (std::vector<String>{L"meta |author|Me", L"sound s.wav 3", L"sound t.wav 1", L"link next|prev|n.html"}));
     EXPECT_NE(Document.Styles->IndexOf(L"p"), -1);
     EXPECT_EQ(Document.Styles->IndexOf(L"q"), -1);
-    EXPECT_EQ(LastSection(*Body().MyCell).Text(), L"x");
+    EXPECT_EQ(LastSection(*Body().MyCell).Text(), L"x ");
 }
 
 TEST_F(HtmlParser, AnEmptyTitleHasNoText) {
