@@ -323,7 +323,16 @@ TEST(Program, CapsLockSwitchesTheLampWithinTwoPasses) {
     for (bool Now : {!WasOn, WasOn}) {
         ToggleCapsLock();
         const auto Toggled = std::chrono::steady_clock::now();
-        ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(X, Y) == (Now ? On : Off); }));
+        if (!WaitUntil([&] { return ScreenPixel(X, Y) == (Now ? On : Off); })) {
+            // Norvane reads its own thread's key state, which follows only
+            // the input that thread gets: while another program's window
+            // (another test's) is in the foreground the switch cannot show.
+            DWORD Norvane = 0, Front = 0;
+            GetWindowThreadProcessId(Desktop, &Norvane);
+            if (HWND Foreground = GetForegroundWindow()) GetWindowThreadProcessId(Foreground, &Front);
+            if (Front && Front != Norvane) GTEST_SKIP() << "another program's window is in the foreground";
+            FAIL() << "the lamp did not switch";
+        }
         // Time to the switch on the screen, the repaint included; the
         // margin is for timers that run late on a loaded machine (seen up
         // to about 270 ms beyond two periods).
