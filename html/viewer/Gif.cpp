@@ -456,6 +456,8 @@ TGifStrip TGif::GetStripBytes() const {
     const size_t Row = static_cast<size_t>(W * N), Cell = static_cast<size_t>(W);
     Strip.Picture.assign(Row * 3 * static_cast<size_t>(H), 0);
     if (HasMask) Strip.Mask.assign(Row * static_cast<size_t>(H), 0xFF);
+    // A screen without width or height gives a strip without pixels.
+    if (Strip.Picture.empty()) return Strip;
 
     for (int32_t I = 0; I < N; ++I) {
         const TGifImageDescriptor& ID = *fImageDescriptorList[static_cast<size_t>(I)];
