@@ -509,8 +509,8 @@ HRGN RegionFromBitmap(TBitmap* Bitmap, const XFORM* XForm, TColor KeyColor) {
 
 void DrawTiledOnColor(TCanvas* Canvas, const TRect& ARect, int32_t XStart, int32_t YStart, int32_t XEnd, int32_t YEnd,
                       ThtImage* Image, int32_t W, int32_t H, TColor BgColor) {
-    if (!Canvas->HandleAllocated()) return;
     HDC DC = Canvas->Handle();
+    if (!DC) return;
     TDisplayPalette Palette(DC);
     TBrush* Brush = Canvas->Brush();
     const TColor OldColor = Brush->Color();
