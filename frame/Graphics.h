@@ -11,7 +11,6 @@
 #include "Types.h"
 
 NORVANE_EXCEPTION(EInvalidOperation, Exception);
-NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);
 
 // ---- Geometry ---------------------------------------------------------------
 

@@ -42,6 +42,8 @@ NORVANE_EXCEPTION(EWriteError, EStreamError);
 NORVANE_EXCEPTION(EOutOfResources, Exception);
 NORVANE_EXCEPTION(EComponentError, Exception);
 NORVANE_EXCEPTION(EInvalidGraphic, Exception);  // image data that cannot be read
+NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);  // a picture asked for what it cannot do
+NORVANE_EXCEPTION(EInvalidImage, Exception);             // a picture object made without its image
 NORVANE_EXCEPTION(EAssertionFailed, Exception);  // a failed assertion of a program's own checks
 NORVANE_EXCEPTION(EOSError, Exception);          // a failed call of the system
 

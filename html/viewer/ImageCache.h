@@ -45,8 +45,5 @@ private:
     int32_t FMaxCache = 100;
 };
 
-// The base of the pictures a document shows; the image classes build on it.
-class ThtImage : public ThtCachable {};
-
 // The viewer's cache of pictures.
 class ThtImageCache : public ThtCache {};

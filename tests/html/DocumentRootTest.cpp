@@ -10,10 +10,23 @@
 #include "html/layout/Document.h"
 #include "html/viewer/HtmlGlobals.h"
 #include "html/viewer/ImageCache.h"
+#include "html/viewer/Images.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/RecordingViewer.h"
 
 namespace {
+
+// A picture the document only holds and counts.
+class TPlaceholderPicture : public ThtImage {
+public:
+    TPlaceholderPicture() : ThtImage(itrNone) {}
+#ifdef _WIN32
+    TBitmap* Bitmap() override { return nullptr; }
+    int32_t Height() override { return 0; }
+    int32_t Width() override { return 0; }
+    TBitmap* Mask() override { return nullptr; }
+#endif
+};
 
 // A section whose text, hit test and painting a test chooses.
 class TScriptedSection : public TSectionBase {
@@ -192,7 +205,7 @@ TEST_F(DocumentRoot, TheTimerRunsExactlyWhileAnimatedPicturesShow) {
     EXPECT_FALSE(Timer->Enabled());
     Paint();
     EXPECT_FALSE(Timer->Enabled());
-    ThtImage Picture;
+    TPlaceholderPicture Picture;
     Document.AniList.push_back(&Picture);
     Layout();
     EXPECT_EQ(Viewer.Timers.size(), 1u);
@@ -234,7 +247,7 @@ TEST_F(DocumentRoot, APaletteScreenPaintsThroughTheDisplayPaletteAndPutsItBack) 
 
 TEST_F(DocumentRoot, ClearPreparesTheDocumentForANewPage) {
     ThtImageCache Cache;
-    auto* Background = new ThtImage;
+    auto* Background = new TPlaceholderPicture;
     Cache.AddObject(L"bg.gif", Background);
     Document.ImageCache = &Cache;
     Document.BackgroundImage = Background;
@@ -300,7 +313,7 @@ TEST_F(DocumentRoot, PositionsPastTheEndAnswerTheDocumentsLength) {
 
 TEST_F(DocumentRoot, APrintCopySharesThePicturesAndInlineBoxesAndMakesNoTimer) {
     ThtImageCache Cache;
-    Cache.AddObject(L"a.gif", new ThtImage);
+    Cache.AddObject(L"a.gif", new TPlaceholderPicture);
     Document.ImageCache = &Cache;
     TAttributeList Attributes;
     Attributes.Add(std::make_unique<TAttribute>(IDSy, 0, L"id", L"here", 1252));

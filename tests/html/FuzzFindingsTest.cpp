@@ -3,6 +3,7 @@
 
 #include "tests/html/css-fuzz/CssFuzz.h"
 #include "tests/html/fuzz/ConvertersFuzz.h"
+#include "tests/html/gif-fuzz/GifFuzz.h"
 #include "tests/html/fuzz/TextParsersFuzz.h"
 #include "tests/html/indent-fuzz/IndentFuzz.h"
 #include "tests/html/parser-fuzz/ParserFuzz.h"
@@ -51,6 +52,14 @@ TEST(HtmlParserFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzParser(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_PARSER_FUZZ_DIR;
+}
+
+TEST(HtmlGifFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_GIF_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzGif(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_GIF_FUZZ_DIR;
 }
 
 }  // namespace

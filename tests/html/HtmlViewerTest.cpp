@@ -165,7 +165,7 @@ TEST_F(HtmlViewerTest, ALowerHistoryMaxCountEmptiesTheHistory) {
 
 TEST_F(HtmlViewerTest, AnImageCacheOfAnotherOwnerIsNeitherTakenNorFreed) {
     ThtImageCache Shared;
-    Shared.AddObject(L"a.png", new ThtImage);
+    Shared.AddObject(L"a.png", new ThtCachable);
     {
         THtmlViewer Copy(nullptr);
         Copy.SectionList()->ImageCache = &Shared;

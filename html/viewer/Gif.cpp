@@ -1,0 +1,507 @@
+#include "html/viewer/Gif.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "frame/SysUtils.h"
+
+namespace {
+
+const wchar_t* const GifErrorTexts[] = {
+    L"no error",
+    L"Invalid GIF Signature Code",
+    L"No Local or Global Color Table for Image",
+    L"Unknown Graphics Extension Type",
+    L"Unknown Graphics Operation Code",
+    L"Invalid Extension Block Size",
+    L"[special message]",
+    L"Invalid Extension Block Terminator",
+    L"Invalid Integer Size",
+    L"No GIF Terminator Found",
+    L"Extension Block Out-Of-Order With Image Data",
+    L"Invalid Image Descriptor Index",
+    L"Invalid LZW Code Size",
+    L"Invalid LZW Data Format",
+    L"LZW Code Overflow",
+    L"Value Out Of Range",
+    L"NIL Pointer assigned",
+    L"Invalid Color Table Size",
+    L"No Image Description",
+    L"Invalid Bitmap Image",
+    L"Invalid Color Table Index",
+    L"Invalid Interlace Pass",
+    L"Invalid Bitmap",
+    L"Too Many Colors In Bitmap",
+    L"Unexpected end of file",
+    L"Animated GIF too large",
+    L"Zero width or height",
+    L"next message",
+};
+
+enum TGifError {
+    geSignature = 1,
+    geNoColorTable = 2,
+    geOperationCode = 4,
+    geExtensionSize = 5,
+    geExtensionTerminator = 7,
+    geIntegerSize = 8,
+    geDescriptorIndex = 11,
+    geCodeSize = 12,
+    geDataFormat = 13,
+    geOutOfRange = 15,
+    geNoImage = 18,
+    geInterlacePass = 21,
+    geEndOfFile = 24,
+    geTooLarge = 25,
+    geZeroSize = 26,
+};
+
+[[noreturn]] void RaiseGifMessage(const String& Text) { throw EInvalidGraphicOperation(Format(L"TGif: %s", Text)); }
+
+[[noreturn]] void RaiseGifError(TGifError Error) { RaiseGifMessage(GifErrorTexts[Error]); }
+
+constexpr int32_t MaxCodes = 4096;
+constexpr int32_t MaxCodeSize = 12;
+constexpr int64_t BmpHeaderSize = 54;
+
+}  // namespace
+
+TGif::TGif() { fSignature.fill('-'); }
+
+TGif::~TGif() { FreeImage(); }
+
+void TGif::FreeImage() {
+    fIOStream = {};
+    fIOPos = 0;
+    fDataStream = {};
+    fDataPos = 0;
+    fExtension.reset();
+    fImageDescriptorList.clear();
+    fColorTableList.clear();
+    fZipData.reset();
+    fPixelBytes = 0;
+    fSignature.fill('-');
+    fScreenDescriptor = TGifScreenDescriptor{};
+}
+
+// ---- Reading -------------------------------------------------------------
+
+// Past the end of the data every byte reads as 0.
+uint8_t TGif::ReadByte() { return fIOPos < fIOStream.size() ? fIOStream[fIOPos++] : 0; }
+
+void TGif::ReadBytes(uint8_t* Buffer, int32_t Count) {
+    for (int32_t I = 0; I < Count; ++I) Buffer[I] = ReadByte();
+}
+
+int32_t TGif::ReadLittleEndian(int32_t Size) {
+    if (Size == 1) return ReadByte();
+    if (Size != 2) RaiseGifError(geIntegerSize);
+    const int32_t Low = ReadByte();
+    return Low | (ReadByte() << 8);
+}
+
+void TGif::LoadFromStream(TStream* Source) {
+    FreeImage();
+    const int64_t Size = Source->Size();
+    fIOStream.resize(static_cast<size_t>(std::max<int64_t>(Size, 0)));
+    Source->SetPosition(0);
+    if (!fIOStream.empty()) Source->ReadBuffer(fIOStream.data(), static_cast<int64_t>(fIOStream.size()));
+    CheckSignature();
+    LoadScreenInfo();
+    for (bool Done = false; !Done;) {
+        try {
+            switch (ReadByte()) {
+            case 0x00:
+            case 0x3B:
+                Done = true;
+                break;
+            case 0x2C:
+                LoadFrameDescriptor();
+                break;
+            case 0x21:
+                LoadExtensionBlock();
+                break;
+            default:
+                RaiseGifError(geOperationCode);
+            }
+        } catch (const Exception&) {
+            fZipData.reset();
+            if (fImageDescriptorList.empty()) throw;
+            Done = true;
+        }
+    }
+    fIOStream = {};
+    fDataStream = {};
+    fExtension.reset();
+    if (fImageDescriptorList.empty()) RaiseGifError(geNoImage);
+}
+
+void TGif::CheckSignature() {
+    ReadBytes(reinterpret_cast<uint8_t*>(fSignature.data()), 6);
+    std::string Upper(fSignature.begin(), fSignature.end());
+    for (char& C : Upper) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    if (Upper != "GIF87A" && Upper != "GIF89A") RaiseGifError(geSignature);
+}
+
+void TGif::LoadScreenInfo() {
+    TGifScreenDescriptor& S = fScreenDescriptor;
+    S.rWidth = ReadLittleEndian(2);
+    S.rHeight = ReadLittleEndian(2);
+    const int32_t Packed = ReadLittleEndian(1);
+    S.rGlobalColorValid = (Packed & 0x80) != 0;
+    S.rColorResolution = ((Packed >> 4) & 7) + 1;
+    S.rSorted = (Packed & 0x08) != 0;
+    S.rGlobalColorSize = 1 << ((Packed & 7) + 1);
+    S.rBackgroundIndex = ReadLittleEndian(1);
+    S.rAspectRatio = ReadLittleEndian(1);
+    S.rGlobalColorTable = -1;
+    if (S.rGlobalColorValid) S.rGlobalColorTable = LoadPalette(S.rGlobalColorSize);
+}
+
+int32_t TGif::LoadPalette(int32_t Count) {
+    if (Count <= 0) return -1;
+    auto Table = std::make_unique<TGifColorTable>();
+    Table->rSize = Count;
+    for (int32_t I = 0; I < Count; ++I) {
+        uint8_t RGB[3];
+        ReadBytes(RGB, 3);
+        Table->rColors[I] = RGB[0] | (RGB[1] << 8) | (RGB[2] << 16);
+    }
+    fColorTableList.push_back(std::move(Table));
+    return ColorTableCount() - 1;
+}
+
+void TGif::LoadFrameDescriptor() {
+    fImageDescriptorList.push_back(std::make_unique<TGifImageDescriptor>());
+    TGifImageDescriptor& ID = *fImageDescriptorList.back();
+    ID.rExtensionList = std::move(fExtension);
+    ID.rLeft = ReadLittleEndian(2);
+    ID.rTop = ReadLittleEndian(2);
+    ID.rWidth = ReadLittleEndian(2);
+    ID.rHeight = std::min(ReadLittleEndian(2), fScreenDescriptor.rHeight);
+    const int32_t Packed = ReadLittleEndian(1);
+    ID.rLocalColorValid = (Packed & 0x80) != 0;
+    ID.rInterlaced = (Packed & 0x40) != 0;
+    ID.rSorted = (Packed & 0x20) != 0;
+    ID.rLocalColorSize = 1 << ((Packed & 7) + 1);
+    ID.rLocalColorTable = ID.rLocalColorValid ? LoadPalette(ID.rLocalColorSize) : fScreenDescriptor.rGlobalColorTable;
+    if (ID.rLocalColorTable < 0) RaiseGifError(geNoColorTable);
+    ID.rLZWSize = ReadLittleEndian(1);
+
+    fDataStream.clear();
+    for (int32_t Count = ReadByte(); Count != 0; Count = ReadByte()) {
+        if (fIOStream.size() - fIOPos < static_cast<size_t>(Count)) RaiseGifError(geEndOfFile);
+        fDataStream.insert(fDataStream.end(), fIOStream.begin() + static_cast<ptrdiff_t>(fIOPos),
+                           fIOStream.begin() + static_cast<ptrdiff_t>(fIOPos) + Count);
+        fIOPos += static_cast<size_t>(Count);
+    }
+
+    ID.rPixelCount = int64_t{ID.rWidth} * ID.rHeight;
+    if (ID.rPixelCount == 0) RaiseGifError(geZeroSize);
+    // Pixels off the screen never show in the strip: keep only the rest, so
+    // a huge frame over a small screen costs no more than the screen.
+    const int32_t VisibleWidth = std::clamp(fScreenDescriptor.rWidth - ID.rLeft, 0, ID.rWidth);
+    const int32_t VisibleHeight = std::clamp(fScreenDescriptor.rHeight - ID.rTop, 0, ID.rHeight);
+    const int64_t Bytes = int64_t{VisibleWidth} * VisibleHeight;
+    if (fPixelBytes + Bytes > StripLimit) RaiseGifError(geTooLarge);
+    fPixelBytes += Bytes;
+    ID.rVisibleWidth = VisibleWidth;
+    ID.rVisibleHeight = VisibleHeight;
+    ID.rPixelList.assign(static_cast<size_t>(Bytes), 0);
+    DecompressFrame(&ID);
+}
+
+void TGif::LoadExtensionBlock() {
+    if (!fExtension) fExtension = std::make_unique<TGifExtensionList>();
+    fExtension->emplace_back();
+    TGifExtension& E = fExtension->back();
+    E.eLabel = ReadByte();
+    switch (E.eLabel) {
+    case 0xF9: {
+        E.gcBlockSize = ReadByte();
+        if (E.gcBlockSize != 4) RaiseGifError(geExtensionSize);
+        const uint8_t Packed = ReadByte();
+        E.gcDisposal = (Packed >> 2) & 7;
+        E.gcUserInput = (Packed & 2) != 0;
+        E.gcTransparent = (Packed & 1) != 0;
+        E.gcDelay = ReadLittleEndian(2);
+        E.gcTransparentIndex = ReadByte();
+        if (ReadByte() != 0) RaiseGifError(geExtensionTerminator);
+        break;
+    }
+    case 0xFE:
+        ReadDataBlocks(E.eData);
+        break;
+    case 0x01:
+        E.ptBlockSize = ReadByte();
+        if (E.ptBlockSize != 12) RaiseGifError(geExtensionSize);
+        E.ptGridLeft = ReadLittleEndian(2);
+        E.ptGridTop = ReadLittleEndian(2);
+        E.ptGridWidth = ReadLittleEndian(2);
+        E.ptGridHeight = ReadLittleEndian(2);
+        E.ptCellWidth = ReadByte();
+        E.ptCellHeight = ReadByte();
+        E.ptForegroundIndex = ReadByte();
+        E.ptBackgroundIndex = ReadByte();
+        ReadDataBlocks(E.eData);
+        break;
+    case 0xFF:
+        E.apBlockSize = ReadByte();
+        if (E.apBlockSize == 11) {
+            ReadBytes(reinterpret_cast<uint8_t*>(E.apIdentifier.data()), 8);
+            ReadBytes(E.apAuthentication.data(), 3);
+            ReadDataBlocks(E.eData);
+            if (std::memcmp(E.apIdentifier.data(), "NETSCAPE", 8) == 0 && !E.eData.empty() && E.eData[0].rSize == 3)
+                FLoopCount = E.eData[0].rData[1] | (E.eData[0].rData[2] << 8);
+        } else {
+            fIOPos = std::min(fIOPos + E.apBlockSize, fIOStream.size());
+            ReadDataBlocks(E.eData);
+        }
+        break;
+    default:
+        RaiseGifMessage(L"unknown extension: " + IntToHex(E.eLabel, 4));
+    }
+}
+
+void TGif::ReadDataBlocks(TGifDataBlockList& List) {
+    for (uint8_t Count = ReadByte(); Count != 0; Count = ReadByte()) {
+        List.emplace_back();
+        TGifDataBlock& Block = List.back();
+        Block.rSize = Count;
+        const size_t Available = std::min<size_t>(Count, fIOStream.size() - fIOPos);
+        std::memcpy(Block.rData.data(), fIOStream.data() + fIOPos, Available);
+        fIOPos += Available;
+        if (Available < size_t{Count}) RaiseGifError(geEndOfFile);
+    }
+}
+
+// ---- LZW decoding ----------------------------------------------------------
+
+int32_t TGif::NextCode() {
+    TGifZip& Z = *fZipData;
+    if (Z.rCurSize < 0 || Z.rCurSize > MaxCodeSize) RaiseGifError(geCodeSize);
+    while (Z.rBits < Z.rCurSize) {
+        uint32_t Byte = 0;
+        if (fDataPos < fDataStream.size())
+            Byte = fDataStream[fDataPos++];
+        else
+            fDataExhausted = true;
+        Z.rBitString |= Byte << Z.rBits;
+        Z.rBits += 8;
+    }
+    const int32_t Code = static_cast<int32_t>(Z.rBitString & ((1u << Z.rCurSize) - 1));
+    Z.rBitString >>= Z.rCurSize;
+    Z.rBits -= Z.rCurSize;
+    return Code;
+}
+
+void TGif::AdvanceRow() {
+    TGifZip& Z = *fZipData;
+    const TGifImageDescriptor& ID = *Z.rID;
+    if (Z.rCurPass == 0) Z.rCurPass = 1;
+    if (++Z.rCurX < ID.rWidth) return;
+    Z.rCurX = 0;
+    if (!ID.rInterlaced) {
+        ++Z.rCurY;
+        return;
+    }
+    static constexpr int32_t Step[] = {8, 8, 4, 2};
+    static constexpr int32_t Start[] = {0, 4, 2, 1};
+    if (Z.rCurPass < 1 || Z.rCurPass > 4) RaiseGifError(geInterlacePass);
+    Z.rCurY += Step[Z.rCurPass - 1];
+    // Passes with no row in a short image are passed over; pass 1 starts
+    // at row 0, so this ends.
+    while (Z.rCurY >= ID.rHeight) {
+        Z.rCurPass = Z.rCurPass % 4 + 1;
+        Z.rCurY = Start[Z.rCurPass - 1];
+    }
+}
+
+void TGif::DecompressFrame(TGifImageDescriptor* ID) {
+    if (!ID) RaiseGifError(geDescriptorIndex);
+    // A minimum size above 11 makes codes wider than 12 bits; refuse it
+    // before the clear code is worked out from it.
+    if (ID->rLZWSize < 0 || ID->rLZWSize > MaxCodeSize - 1) RaiseGifError(geCodeSize);
+    fZipData = std::make_unique<TGifZip>();
+    TGifZip& Z = *fZipData;
+    Z.rID = ID;
+    Z.rCT = fColorTableList[static_cast<size_t>(ID->rLocalColorTable)].get();
+    fDataPos = 0;
+    fDataExhausted = false;
+    Z.rCurSize = ID->rLZWSize + 1;
+    Z.rClearCode = 1 << ID->rLZWSize;
+    Z.rEndCode = Z.rClearCode + 1;
+    Z.rHighCode = Z.rClearCode - 1;
+
+    auto Push = [&Z](int32_t Byte) {
+        // A chain of prefixes longer than the table loops: the data is bad.
+        if (Z.rSP >= MaxCodes) RaiseGifError(geDataFormat);
+        Z.rCodeStack[static_cast<size_t>(Z.rSP++)] = static_cast<uint8_t>(Byte);
+    };
+    auto Unpack = [&Z, &Push](int32_t Code) {
+        while (Code > Z.rHighCode) {
+            Push(Z.rSuffix[static_cast<size_t>(Code)]);
+            Code = Z.rPrefix[static_cast<size_t>(Code)];
+        }
+        Push(Code);
+        return Code;
+    };
+    auto AddEntry = [&Z](int32_t Prefix, int32_t First) {
+        if (Z.rCurSlot > Z.rTopSlot || Z.rCurSlot >= MaxCodes) return;
+        Z.rPrefix[static_cast<size_t>(Z.rCurSlot)] = Prefix;
+        Z.rSuffix[static_cast<size_t>(Z.rCurSlot)] = First;
+        ++Z.rCurSlot;
+    };
+    auto CheckWidth = [&Z] {
+        if (Z.rCurSlot >= Z.rTopSlot && Z.rCurSize < MaxCodeSize) {
+            Z.rTopSlot *= 2;
+            ++Z.rCurSize;
+        }
+    };
+
+    std::vector<uint8_t>& Pixels = ID->rPixelList;
+    int32_t Code = NextCode();
+    int32_t OldCode = Code;
+    while (Code != Z.rEndCode) {
+        if (Code == Z.rClearCode) {
+            Z.rCurSize = ID->rLZWSize + 1;
+            Z.rCurSlot = Z.rEndCode + 1;
+            Z.rTopSlot = 1 << Z.rCurSize;
+            while (Code == Z.rClearCode) Code = NextCode();
+            if (Code == Z.rEndCode) RaiseGifError(geDataFormat);
+            if (Code >= Z.rCurSlot) Code = 0;
+            OldCode = Code;
+            Push(Code);
+        } else if (Code < Z.rCurSlot) {
+            const int32_t First = Unpack(Code);
+            AddEntry(OldCode, First);
+            OldCode = Code;
+            CheckWidth();
+        } else {
+            if (Code != Z.rCurSlot) RaiseGifError(geDataFormat);
+            int32_t First = OldCode;
+            for (int32_t Steps = 0; First > Z.rHighCode && Steps < MaxCodes; ++Steps)
+                First = Z.rPrefix[static_cast<size_t>(First)];
+            AddEntry(OldCode, First);
+            CheckWidth();
+            Unpack(Code);
+            OldCode = Code;
+        }
+        // Rows only grow in a plain image: past its kept part nothing more
+        // shows, however long the data goes on.
+        if (Pixels.empty() || (!ID->rInterlaced && Z.rCurY >= ID->rVisibleHeight)) Z.rSP = 0;
+        while (Z.rSP > 0) {
+            const uint8_t Index = Z.rCodeStack[static_cast<size_t>(--Z.rSP)];
+            if (Z.rCurX < ID->rVisibleWidth && Z.rCurY < ID->rVisibleHeight)
+                Pixels[static_cast<size_t>(int64_t{Z.rCurY} * ID->rVisibleWidth + Z.rCurX)] = Index;
+            AdvanceRow();
+        }
+        // Codes still held in the bit buffer after the last byte are read;
+        // a code that had to be made up of missing bytes is the last.
+        if (fDataExhausted) break;
+        Code = NextCode();
+    }
+    fZipData.reset();
+}
+
+// ---- Frame properties --------------------------------------------------------
+
+const TGifImageDescriptor& TGif::GetImageDescriptor(int32_t Image) const {
+    if (Image < 0 || Image >= ImageCount()) RaiseGifError(geOutOfRange);
+    return *fImageDescriptorList[static_cast<size_t>(Image)];
+}
+
+const TGifExtension* TGif::GetGraphicControl(int32_t Image) const {
+    const TGifImageDescriptor& ID = GetImageDescriptor(Image);
+    if (!ID.rExtensionList) return nullptr;
+    for (const TGifExtension& E : *ID.rExtensionList)
+        if (E.eLabel == 0xF9) return &E;
+    return nullptr;
+}
+
+int32_t TGif::GetImageDelay(int32_t Image) const {
+    const TGifExtension* GC = GetGraphicControl(Image);
+    return GC && GC->gcDelay > 0 ? GC->gcDelay : 1;
+}
+
+int32_t TGif::GetImageDisposal(int32_t Image) const {
+    const TGifExtension* GC = GetGraphicControl(Image);
+    return GC ? GC->gcDisposal & 3 : 0;
+}
+
+int32_t TGif::GetTransparentIndex(int32_t Image) const {
+    const TGifExtension* GC = GetGraphicControl(Image);
+    return GC && GC->gcTransparent ? GC->gcTransparentIndex : -1;
+}
+
+bool TGif::Transparent() const {
+    for (int32_t I = 0; I < ImageCount(); ++I)
+        if (GetTransparentIndex(I) >= 0) return true;
+    return false;
+}
+
+// ---- The strip ---------------------------------------------------------------
+
+TGifStrip TGif::GetStripBytes() const {
+    const int64_t W = fScreenDescriptor.rWidth, H = fScreenDescriptor.rHeight, N = ImageCount();
+    const bool HasMask = Transparent();
+    // Sized as the bitmap file the strip becomes: rows padded to 4 bytes.
+    const int64_t RowBytes = (3 * W * N + 3) / 4 * 4;
+    if (BmpHeaderSize + RowBytes * H > (HasMask ? StripLimit / 2 : StripLimit)) RaiseGifError(geTooLarge);
+
+    TGifStrip Strip;
+    Strip.Width = static_cast<int32_t>(W * N);
+    Strip.Height = static_cast<int32_t>(H);
+    const size_t Row = static_cast<size_t>(W * N), Cell = static_cast<size_t>(W);
+    Strip.Picture.assign(Row * 3 * static_cast<size_t>(H), 0);
+    if (HasMask) Strip.Mask.assign(Row * static_cast<size_t>(H), 0xFF);
+    // A screen without width or height gives a strip without pixels.
+    if (Strip.Picture.empty()) return Strip;
+
+    for (int32_t I = 0; I < N; ++I) {
+        const TGifImageDescriptor& ID = *fImageDescriptorList[static_cast<size_t>(I)];
+        const size_t CellX = Cell * static_cast<size_t>(I);
+        const TGifColorTable* CT =
+            ID.rLocalColorTable >= 0 ? fColorTableList[static_cast<size_t>(ID.rLocalColorTable)].get() : nullptr;
+        const int32_t T = GetTransparentIndex(I);
+        // An image whose reading stopped before its pixels has none to draw.
+        if (CT && !ID.rPixelList.empty()) {
+            for (int32_t Y = 0; Y < ID.rVisibleHeight; ++Y) {
+                const uint8_t* Src = &ID.rPixelList[static_cast<size_t>(Y) * static_cast<size_t>(ID.rVisibleWidth)];
+                const size_t Pixel = static_cast<size_t>(ID.rTop + Y) * Row + CellX + static_cast<size_t>(ID.rLeft);
+                uint8_t* Dst = &Strip.Picture[Pixel * 3];
+                uint8_t* MaskDst = HasMask ? &Strip.Mask[Pixel] : nullptr;
+                for (int32_t X = 0; X < ID.rVisibleWidth; ++X, Dst += 3) {
+                    const int32_t P = Src[X];
+                    if (P != T) {
+                        const int32_t Color = CT->rColors[static_cast<size_t>(P)];
+                        Dst[0] = static_cast<uint8_t>(Color >> 16);
+                        Dst[1] = static_cast<uint8_t>(Color >> 8);
+                        Dst[2] = static_cast<uint8_t>(Color);
+                        if (MaskDst) MaskDst[X] = 0x00;
+                    } else if (I == 0) {
+                        Dst[0] = Dst[1] = Dst[2] = 0;
+                        if (MaskDst) MaskDst[X] = 0xFF;
+                    }
+                }
+            }
+        }
+        if (I == N - 1) break;
+        for (size_t Y = 0; Y < static_cast<size_t>(H); ++Y) {
+            uint8_t* PictureRow = &Strip.Picture[Y * Row * 3];
+            std::memcpy(PictureRow + (CellX + Cell) * 3, PictureRow + CellX * 3, Cell * 3);
+            if (HasMask) {
+                uint8_t* MaskRow = &Strip.Mask[Y * Row];
+                std::memcpy(MaskRow + CellX + Cell, MaskRow + CellX, Cell);
+            }
+        }
+        if (HasMask && GetImageDisposal(I) >= 2) {
+            for (int32_t Y = 0; Y < ID.rVisibleHeight; ++Y) {
+                uint8_t* MaskRow = &Strip.Mask[static_cast<size_t>(ID.rTop + Y) * Row + CellX + Cell];
+                std::memset(MaskRow + ID.rLeft, 0xFF, static_cast<size_t>(ID.rVisibleWidth));
+            }
+        }
+    }
+    return Strip;
+}

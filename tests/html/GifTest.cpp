@@ -1,0 +1,259 @@
+// The GIF decoder: frames as an encoder writes them come back index for
+// index; damaged and hostile files end as the decoder promises, within its
+// memory budget; the strip composes frames with their transparency and
+// disposal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "GifFiles.h"
+#include "html/viewer/Gif.h"
+#include "tests/support/AllocatedBytes.h"
+#include "tests/support/ErrorOf.h"
+
+namespace {
+
+void Load(TGif& Gif, const TBytes& File) {
+    TMemoryStream Stream;
+    if (!File.empty()) Stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    Gif.LoadFromStream(&Stream);
+}
+
+// Indexes that exercise the code table: runs, repeats and noise.
+std::vector<uint8_t> Pattern(int32_t Width, int32_t Height, int32_t Colors, uint32_t Seed) {
+    std::vector<uint8_t> Out(static_cast<size_t>(Width) * static_cast<size_t>(Height));
+    for (size_t I = 0; I < Out.size(); ++I) {
+        Seed = Seed * 1103515245u + 12345u;
+        const uint32_t Noise = (Seed >> 16) % static_cast<uint32_t>(Colors);
+        Out[I] = static_cast<uint8_t>(I % 7 < 3 ? (I / 13) % static_cast<size_t>(Colors) : Noise);
+    }
+    return Out;
+}
+
+std::vector<uint32_t> Palette(int32_t Colors) {
+    std::vector<uint32_t> Out(static_cast<size_t>(Colors));
+    for (int32_t I = 0; I < Colors; ++I) Out[static_cast<size_t>(I)] = 0x010305u * static_cast<uint32_t>(I) + 0x102030u;
+    return Out;
+}
+
+TEST(Gif, FramesComeBackIndexForIndex) {
+    struct TCase {
+        const char* Name;
+        int32_t Width, Height, Colors;
+        bool Interlaced, Local;
+        int32_t Left, Top;
+    };
+    const TCase Cases[] = {
+        {"1x1, 2 colours", 1, 1, 2, false, false, 0, 0},
+        {"3x2, 4 colours", 3, 2, 4, false, false, 0, 0},
+        {"300x200, 256 colours", 300, 200, 256, false, false, 0, 0},
+        {"300x200, 16 colours, interlaced", 300, 200, 16, true, false, 0, 0},
+        {"37x29, 8 colours, local table", 37, 29, 8, false, true, 0, 0},
+        {"5x3, 3 colours, interlaced", 5, 3, 3, true, false, 0, 0},
+        {"20x10 at 7,5, 32 colours", 20, 10, 32, false, false, 7, 5},
+    };
+    for (const TCase& C : Cases) {
+        const auto Indexes = Pattern(C.Width, C.Height, C.Colors, 7u);
+        TGifFrameSpec Frame = FrameOf(C.Left, C.Top, C.Width, C.Height, Indexes, C.Interlaced);
+        if (C.Local) Frame.LocalColors = Palette(C.Colors);
+        const TBytes File =
+            TGifWriter(C.Left + C.Width, C.Top + C.Height, C.Local ? std::vector<uint32_t>{} : Palette(C.Colors))
+                .Frame(Frame)
+                .Trailed();
+        TGif Gif;
+        Load(Gif, File);
+        ASSERT_EQ(Gif.ImageCount(), 1) << C.Name;
+        EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Indexes) << C.Name;
+        EXPECT_EQ(Gif.GetImageLeft(0), C.Left) << C.Name;
+        EXPECT_EQ(Gif.GetImageTop(0), C.Top) << C.Name;
+    }
+}
+
+TEST(Gif, FullCodeTableWithoutClearCode) {
+    const auto Indexes = Pattern(256, 64, 256, 3u);  // enough strings to fill 4096 codes
+    const TBytes File =
+        TGifWriter(256, 64, Palette(256)).RawFrame(0, 0, 256, 64, 8, LzwCodes(Indexes, 8, false)).Trailed();
+    TGif Gif;
+    Load(Gif, File);
+    EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Indexes);
+}
+
+TEST(Gif, InterlacedRowsInPassOrder) {
+    // Row r of the file holds index r: the image's row y shows which file
+    // row landed there.
+    std::vector<uint8_t> FileRows(10);
+    std::iota(FileRows.begin(), FileRows.end(), 0);
+    const TBytes File = TGifWriter(1, 10, Palette(16)).RawFrame(0, 0, 1, 10, 4, LzwCodes(FileRows, 4)).Trailed();
+    TBytes Interlaced = File;
+    Interlaced[6 + 7 + 48 + 9] |= 0x40;  // the descriptor's packed byte
+    TGif Gif;
+    Load(Gif, Interlaced);
+    // Rows 0, 8, 4, 2, 6, 1, 3, 5, 7, 9 in file order.
+    EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{0, 5, 3, 6, 2, 7, 4, 8, 1, 9}));
+}
+
+// Minimum code size 2: clear 4, end 5, first free slot 6, codes 3 bits
+// wide. A second frame follows: it is read only when the first decoded
+// without an error.
+TEST(Gif, DamagedCodes) {
+    struct TCase {
+        const char* Name;
+        std::vector<int32_t> Codes;
+        std::vector<uint8_t> Pixels;  // a 4x1 image
+        int32_t Images;
+    };
+    const TCase Cases[] = {
+        {"a code past the next slot keeps what came before", {4, 1, 7, 2, 5}, {1, 0, 0, 0}, 1},
+        {"the next slot is the previous string and its first byte", {4, 1, 6, 5}, {1, 1, 1, 0}, 2},
+        {"without a leading clear a first code other than 0", {1, 2, 3, 5}, {0, 0, 0, 0}, 1},
+        {"without a leading clear a first code 0", {0, 5}, {0, 0, 0, 0}, 2},
+        {"end right after a clear", {4, 3, 4, 5}, {3, 0, 0, 0}, 1},
+        {"a code past the slots right after a clear is 0", {4, 7, 2, 5}, {0, 2, 0, 0}, 2},
+        {"codes left in the bit buffer after the last byte", {4, 1, 2, 3, 5}, {1, 2, 3, 0}, 2},
+    };
+    for (const TCase& C : Cases) {
+        const TBytes File = TGifWriter(4, 1, Palette(4))
+                                .RawFrame(0, 0, 4, 1, 2, PackedCodes(C.Codes, 3))
+                                .Frame(FrameOf(0, 0, 1, 1, {1}))
+                                .Trailed();
+        TGif Gif;
+        Load(Gif, File);
+        ASSERT_EQ(Gif.ImageCount(), C.Images) << C.Name;
+        EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, C.Pixels) << C.Name;
+    }
+}
+
+TEST(Gif, FileLevelOutcomes) {
+    const TGifFrameSpec Dot = FrameOf(0, 0, 1, 1, {1});
+    const TBytes Control5 = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0};
+    struct TCase {
+        const char* Name;
+        TBytes File;
+        const wchar_t* Error;
+        int32_t Images;
+    };
+    const TCase Cases[] = {
+        {"lower-case signature", TGifWriter(1, 1, Palette(2), "gif89a").Frame(Dot).Trailed(), L"(no error)", 1},
+        {"GIF88a", TGifWriter(1, 1, Palette(2), "GIF88a").Frame(Dot).Trailed(), L"TGif: Invalid GIF Signature Code", 0},
+        {"no image", TGifWriter(1, 1).Trailed(), L"TGif: No Image Description", 0},
+        {"empty file", {}, L"TGif: Invalid GIF Signature Code", 0},
+        {"junk after the image", TGifWriter(1, 1).Frame(Dot).Bytes({0x99, 0x2C}).Untrailed(), L"(no error)", 1},
+        {"junk before any image", TGifWriter(1, 1).Bytes({0x99}).Frame(Dot).Trailed(),
+         L"TGif: Unknown Graphics Operation Code", 0},
+        {"control size 5 first", TGifWriter(1, 1).Bytes(Control5).Frame(Dot).Trailed(),
+         L"TGif: Invalid Extension Block Size", 0},
+        {"control size 5 after an image", TGifWriter(1, 1).Frame(Dot).Bytes(Control5).Frame(Dot).Trailed(),
+         L"(no error)", 1},
+        {"unknown extension", TGifWriter(1, 1).Bytes({0x21, 0xAB, 0}).Trailed(), L"TGif: unknown extension: 00AB", 0},
+        {"no colour table ends quietly", TGifWriter(1, 1, {}).Frame(Dot).Trailed(), L"(no error)", 1},
+        {"code size 200 ends quietly", TGifWriter(1, 1).RawFrame(0, 0, 1, 1, 200, {0xFF, 0xFF}).Trailed(),
+         L"(no error)", 1},
+        {"zero-width frame", TGifWriter(1, 1).RawFrame(0, 0, 0, 1, 2, {0}).Frame(Dot).Trailed(), L"(no error)", 1},
+        {"data cut short", TGifWriter(1, 1).Bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 9, 1}).Untrailed(),
+         L"(no error)", 1},
+    };
+    for (const TCase& C : Cases) {
+        TGif Gif;
+        EXPECT_EQ(ErrorOf([&] { Load(Gif, C.File); }), C.Error) << C.Name;
+        EXPECT_EQ(Gif.ImageCount(), C.Images) << C.Name;
+    }
+}
+
+TEST(Gif, FrameProperties) {
+    TGifFrameSpec Plain = FrameOf(0, 0, 1, 1, {1});
+    TGifFrameSpec Timed = Plain;
+    Timed.WithControl = true;
+    Timed.Delay = 25;
+    Timed.Disposal = 7;
+    Timed.TransparentIndex = 1;
+    TGifFrameSpec Zero = Plain;
+    Zero.WithControl = true;
+    TGif Gif;
+    Load(Gif, TGifWriter(1, 1).Loops(5).Frame(Plain).Frame(Timed).Frame(Zero).Trailed());
+    EXPECT_EQ(Gif.LoopCount(), 5);
+    EXPECT_TRUE(Gif.Transparent());
+    const int32_t Delays[] = {1, 25, 1}, Disposals[] = {0, 3, 0}, TransparentIndexes[] = {-1, 1, -1};
+    for (int32_t I = 0; I < 3; ++I) {
+        EXPECT_EQ(Gif.GetImageDelay(I), Delays[I]) << I;
+        EXPECT_EQ(Gif.GetImageDisposal(I), Disposals[I]) << I;
+        EXPECT_EQ(Gif.GetTransparentIndex(I), TransparentIndexes[I]) << I;
+    }
+    EXPECT_EQ(ErrorOf([&] { Gif.GetImageDescriptor(3); }), L"TGif: Value Out Of Range");
+
+    TGif Forever, Unlooped;
+    Load(Forever, TGifWriter(1, 1).Loops(0).Frame(Plain).Trailed());
+    Load(Unlooped, TGifWriter(1, 1).Frame(Plain).Trailed());
+    EXPECT_EQ(Forever.LoopCount(), 0);
+    EXPECT_EQ(Unlooped.LoopCount(), -1);
+    EXPECT_FALSE(Unlooped.Transparent());
+}
+
+// Frames far larger than the screen, or than memory, cost what shows.
+TEST(Gif, HugeFramesStayWithinTheBudget) {
+    const TBytes Huge = TGifWriter(65535, 65535).RawFrame(0, 0, 65535, 65535, 2, {0x04}).Trailed();
+    TGif HugeGif;
+    const size_t Before = AllocatedBytes();
+    Load(HugeGif, Huge);
+    EXPECT_LT(AllocatedBytes() - Before, size_t{1} << 20);
+    ASSERT_EQ(HugeGif.ImageCount(), 1);
+    EXPECT_TRUE(HugeGif.GetImageDescriptor(0).rPixelList.empty());
+    EXPECT_EQ(ErrorOf([&] { HugeGif.GetStripBytes(); }), L"TGif: Animated GIF too large");
+
+    TGifWriter Many(1, 1);
+    for (int32_t I = 0; I < 5000; ++I) Many.RawFrame(0, 0, 65535, 65535, 2, PackedCodes({4, 1, 5}, 3));
+    TGif ManyGif;
+    Load(ManyGif, Many.Trailed());
+    ASSERT_EQ(ManyGif.ImageCount(), 5000);
+    const TGifStrip Strip = ManyGif.GetStripBytes();
+    EXPECT_EQ(Strip.Width, 5000);
+    EXPECT_EQ(Strip.Picture[3 * 4999], 0xFF);  // white, index 1
+
+    TGif Big;
+    Load(Big,
+         TGifWriter(6000, 6000).RawFrame(0, 0, 6000, 6000, 2, {0x04}).RawFrame(0, 0, 6000, 6000, 2, {0x04}).Trailed());
+    ASSERT_EQ(Big.ImageCount(), 2);
+    EXPECT_EQ(ErrorOf([&] { Big.GetStripBytes(); }), L"TGif: Animated GIF too large");
+
+    // 150,000,054 bytes: within the limit alone, above half of it with a mask.
+    const TBytes TransparentFirst = {0x21, 0xF9, 4, 1, 0, 0, 0, 0};
+    TGif Masked;
+    Load(Masked, TGifWriter(5000, 5000)
+                     .Bytes(TransparentFirst)
+                     .RawFrame(0, 0, 5000, 5000, 2, {0x04})
+                     .RawFrame(0, 0, 5000, 5000, 2, {0x04})
+                     .Trailed());
+    ASSERT_TRUE(Masked.Transparent());
+    EXPECT_EQ(ErrorOf([&] { Masked.GetStripBytes(); }), L"TGif: Animated GIF too large");
+}
+
+// A 2x1 screen: red, then black under the transparent index; the second
+// frame shows through its transparent pixel; the third hangs off the right.
+TEST(Gif, StripTransparencyAndDisposal) {
+    const std::vector<uint32_t> Colors = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    using TPixel = std::array<uint8_t, 3>;
+    const TPixel Red = {0, 0, 0xFF}, Green = {0, 0xFF, 0}, Black = {0, 0, 0};
+    for (const int32_t Disposal : {0, 2}) {
+        TGifFrameSpec First = FrameOf(0, 0, 2, 1, {1, 3});
+        First.WithControl = true;
+        First.TransparentIndex = 3;
+        First.Disposal = Disposal;
+        TGifFrameSpec Second = FrameOf(0, 0, 2, 1, {3, 2});
+        Second.WithControl = true;
+        Second.TransparentIndex = 3;
+        TGif Gif;
+        Load(Gif, TGifWriter(2, 1, Colors).Frame(First).Frame(Second).Frame(FrameOf(1, 0, 2, 1, {1, 2})).Trailed());
+        const TGifStrip Strip = Gif.GetStripBytes();
+        ASSERT_EQ(Strip.Width, 6);
+        ASSERT_EQ(Strip.Height, 1);
+        std::vector<TPixel> Pixels(6);
+        for (size_t I = 0; I < 6; ++I) std::copy_n(&Strip.Picture[3 * I], 3, Pixels[I].begin());
+        EXPECT_EQ(Pixels, (std::vector<TPixel>{Red, Black, Red, Green, Red, Red})) << Disposal;
+        // Disposing of the first frame clears its area for the second.
+        const uint8_t Shown = Disposal == 2 ? 0xFF : 0x00;
+        EXPECT_EQ(Strip.Mask, (std::vector<uint8_t>{0x00, 0xFF, Shown, 0x00, Shown, 0x00})) << Disposal;
+    }
+}
+
+}  // namespace
