@@ -52,11 +52,11 @@ int32_t PixelsPerInchOf(const THtmlNode& Node) {
 bool IsPercentText(const Variant& V) { return VarIsText(V) && HasPercent(V.AsString()); }
 
 // A WIDTH or HEIGHT attribute: pixels, or a percentage within 0..100.
-void ReadSizeAttribute(const TAttribute& A, int32_t& Spec, bool& Percent) {
+void ReadSizeAttribute(const TAttribute& A, int32_t& Value, bool& Percent) {
     if (!HasPercent(A.Name)) {
-        Spec = A.Value;
+        Value = A.Value;
     } else if (A.Value >= 0 && A.Value <= 100) {
-        Spec = A.Value;
+        Value = A.Value;
         Percent = true;
     }
 }
@@ -155,12 +155,12 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
     Spacing(MarginRight, HSpaceR);
     Spacing(MarginTop, VSpaceT);
     Spacing(MarginBottom, VSpaceB);
-    const auto Size = [&](ThtPropertyIndex Index, bool& Percent, int32_t& Spec) {
+    const auto Size = [&](ThtPropertyIndex Index, bool& Percent, int32_t& Value) {
         if (MargArray[Index] == UnsetSentinel) return;
         Percent = false;
         if (MargArray[Index] == AutoSentinel) return;
         Percent = IsPercentText(Raw[Index]);
-        Spec = Percent ? MulDiv(MargArray[Index], 100, 200) : MargArray[Index];
+        Value = Percent ? MulDiv(MargArray[Index], 100, 200) : MargArray[Index];
     };
     Size(piWidth, PercentWidth, SpecWidth);
     Size(piHeight, PercentHeight, SpecHeight);

@@ -343,9 +343,9 @@ void THtmlParser::TTableReader::ReadCell() {
     ThtAlignmentStyle VAlign = VAlignAttribute(RowVAlign);
     if (CellManager)
         if (const int32_t Column = CellManager->FindColNum(Table->Rows.Count()); Column >= 0) {
-            const TColSpec& Spec = *(*Table->FColSpecs)[Column];
-            if (!Spec.ColAlign().empty()) Props.Assign(Spec.ColAlign(), TextAlign);
-            if (Spec.ColVAlign() != aNone) VAlign = Spec.ColVAlign();
+            const TColSpec& ColumnStyle = *(*Table->FColSpecs)[Column];
+            if (!ColumnStyle.ColAlign().empty()) Props.Assign(ColumnStyle.ColAlign(), TextAlign);
+            if (ColumnStyle.ColVAlign() != aNone) VAlign = ColumnStyle.ColVAlign();
         }
     P.ApplyAlignAttribute();
     if (VarIsText(Props.Props[TextAlign]) && Props.Props[TextAlign].AsString() == L"none")
