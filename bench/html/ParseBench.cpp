@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -79,6 +80,13 @@ std::string Misnested(int Count) {
     return Html + "</p></body></html>";
 }
 
+// Every side must have built a tree, or its time means nothing.
+void Require(bool Built, const char* What) {
+    if (Built) return;
+    std::fprintf(stderr, "%s\n", What);
+    std::exit(1);
+}
+
 double BestSeconds(const std::function<void()>& Run) {
     double Best = 1e30;
     for (int I = 0; I < Runs; ++I) {
@@ -105,12 +113,14 @@ double ParseOurs(const std::string& Html) {
         TBuffer Buffer(&Stream, L"bench.html");
         THtmlParser Parser(&Buffer);
         Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
+        Require(Document.Count() > 0, "ours built no tree");
     });
 }
 
 double ParseGumbo(const std::string& Html) {
     return BestSeconds([&] {
         GumboOutput* Output = gumbo_parse_with_options(&kGumboDefaultOptions, Html.data(), Html.size());
+        Require(Output && Output->root && Output->root->v.element.children.length > 0, "gumbo built no tree");
         gumbo_destroy_output(&kGumboDefaultOptions, Output);
     });
 }
@@ -119,6 +129,7 @@ double ParseLibxml2(const std::string& Html) {
     return BestSeconds([&] {
         htmlDocPtr Doc = htmlReadMemory(Html.data(), static_cast<int>(Html.size()), "bench.html", "UTF-8",
                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+        Require(Doc && xmlDocGetRootElement(Doc), "libxml2 built no tree");
         xmlFreeDoc(Doc);
     });
 }
