@@ -77,6 +77,11 @@ public:
 
     bool HasWindows() const { return Find(nullptr).AnyWindow; }
 
+    bool OwnsWindow(HWND Wnd) const {
+        DWORD Pid = 0;
+        return GetWindowThreadProcessId(Wnd, &Pid) && Pid == Info.dwProcessId;
+    }
+
     BOOL Started = FALSE;
 
 private:

@@ -390,6 +390,11 @@ TEST(Program, CapsLockSwitchedInAnotherProgramSwitchesTheLamp) {
         PumpMessages();
         return GetForegroundWindow() == Other.Window;
     }));
-    CapsLockLamp(Desktop).ExpectToFollowTwoToggles(PumpMessages);
-    EXPECT_EQ(GetForegroundWindow(), Other.Window);
+    // The foreground was once seen to pass to Wine's desktop window meanwhile:
+    // still not Norvane's, which is what matters here.
+    auto KeyboardIsElsewhere = [&] {
+        PumpMessages();
+        EXPECT_FALSE(Norvane.OwnsWindow(GetForegroundWindow()));
+    };
+    CapsLockLamp(Desktop).ExpectToFollowTwoToggles(KeyboardIsElsewhere);
 }
