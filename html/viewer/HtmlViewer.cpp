@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "html/layout/MeasuringCanvas.h"
 #include "html/viewer/HtmlGlobalsWin.h"
+#include "html/viewer/Images.h"
 #include "html/viewer/MediaMatch.h"
 
 namespace {
@@ -523,6 +525,76 @@ void* THtmlViewer::SelectCanvasPalette(TCanvas* Canvas, void* Palette) {
 }
 
 // ---- Drawing and nested viewers ------------------------------------------------------
+
+namespace {
+
+// The background picture of Doc, when it shows pictures and has one.
+ThtImage* ShownBackground(const ThtDocument& Doc) { return Doc.ShowImages ? Doc.BackgroundImage : nullptr; }
+
+ThtRect AsClip(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
+
+}  // namespace
+
+void THtmlViewer::PaintDocument(TCanvas* Canvas, const TRect& ARect) {
+    ThtDocument& Doc = *FSectionList;
+    if (Doc.Printing) return;
+    const TColor Background = Canvas->Brush()->Color();
+    ThtImage* Image = ShownBackground(Doc);
+    ChangeViewerState(vsBGFixed, Image && Doc.BackgroundImagePosition.X.Fixed);
+    if (!Image) {
+        DrawTiledOnColor(Canvas, ARect, 0, 0, 0, 0, nullptr, 0, 0, Background);
+    } else {
+        const bool Fixed = FViewerState.Contains(vsBGFixed);
+        const TRect Client = FPaintPanel->ClientRect();
+        const int32_t OffsetX = Fixed ? 0 : FHScrollBar->Position(), OffsetY = Fixed ? 0 : Doc.YOff;
+        const int32_t AreaWidth = Fixed ? RectWidth(Client) : FHScrollBar->Max();
+        const int32_t AreaHeight = Fixed ? RectHeight(Client) : std::max(FMaxVertical, RectHeight(Client));
+        const int32_t W = Image->Width(), H = Image->Height();
+        int32_t X, Y, XEnd, YEnd;
+        BackgroundTileRange(Doc.BackgroundImagePosition, AsClip(ARect), OffsetX, OffsetY, AreaWidth, AreaHeight, W, H,
+                            X, Y, XEnd, YEnd);
+        if (W == 1 || H == 1) {
+            // A thin picture is drawn stretched over the tile range, not tile by tile.
+            TBitmap* Mask = Image->Mask();
+            ThtBitmapImage Stretched(StretchThinBitmap(Image->Bitmap(), XEnd - X, YEnd - Y).release(),
+                                     Mask ? StretchThinBitmap(Mask, XEnd - X, YEnd - Y).release() : nullptr,
+                                     itrLLCorner, true, true);
+            DrawTiledOnColor(Canvas, ARect, X, Y, XEnd, YEnd, &Stretched, Stretched.Width(), Stretched.Height(),
+                             Background);
+        } else {
+            DrawTiledOnColor(Canvas, ARect, X, Y, XEnd, YEnd, Image, W, H, Background);
+        }
+    }
+    Doc.Draw(Canvas, ARect, 100000, -FHScrollBar->Position(), 0, 0, 0);
+}
+
+void THtmlViewer::Draw(TCanvas* Canvas, int32_t YTop, int32_t FormatWidth, int32_t Width, int32_t Height) {
+    const std::unique_ptr<ThtDocument> Copy = ThtDocument::CreateCopy(*FSectionList);
+    const std::unique_ptr<ThtMeasuringCanvas> Measuring = CreateMeasuringCanvas(Canvas);
+    int32_t ScrollWidth = 0, Curs = 0;
+    const int32_t DocHeight = Copy->DoLogic(Measuring.get(), 0, FormatWidth, Height, 300, ScrollWidth, Curs);
+    DrawBackgroundOnCanvas(Canvas, YTop, Width, Height, DocHeight);
+    Copy->SetYOffset(std::max(0, YTop));
+    Copy->Draw(Canvas, TRect{0, 0, Width, Height}, 100000, 0, 0, 0, 0);
+}
+
+void THtmlViewer::DrawBackgroundOnCanvas(TCanvas* Canvas, int32_t YTop, int32_t Width, int32_t Height,
+                                         int32_t DocHeight) {
+    const ThtDocument& Doc = *FSectionList;
+    const TRect R{0, 0, Width, Height};
+    const TColor Background = ThemedColorToRGB(FPaintPanel->Color(), htseClient);
+    ThtImage* Image = ShownBackground(Doc);
+    if (!Image) {
+        DrawTiledOnColor(Canvas, R, 0, 0, 0, 0, nullptr, 0, 0, Background);
+        return;
+    }
+    const bool Fixed = Doc.BackgroundImagePosition.X.Fixed;
+    const int32_t W = Image->Width(), H = Image->Height();
+    int32_t X, Y, XEnd, YEnd;
+    BackgroundTileRange(Doc.BackgroundImagePosition, AsClip(R), 0, Fixed ? 0 : YTop, Width, Fixed ? Height : DocHeight,
+                        W, H, X, Y, XEnd, YEnd);
+    DrawTiledOnColor(Canvas, R, X, Y, XEnd, YEnd, Image, W, H, Background);
+}
 
 void THtmlViewer::DocumentBackgroundChanged(TObject*) {
     FPaintPanel->SetColor(FSectionList->BackGround | PaletteRelativeBitOf(ScreenColorBits));

@@ -108,6 +108,15 @@ public:
     // when there were entries.
     void ClearHistory();
 
+    // Paints the document's part in ARect over its background (the
+    // canvas's brush holds the panel's colour): the drawing panel's paint.
+    void PaintDocument(TCanvas* Canvas, const TRect& ARect);
+    // Draws a print copy of the whole document, laid out for FormatWidth,
+    // onto Canvas from YTop (0 at the least) down, over its background.
+    void Draw(TCanvas* Canvas, int32_t YTop, int32_t FormatWidth, int32_t Width, int32_t Height);
+    // The background part of Draw: Width x Height, offset by YTop over a
+    // document DocHeight high unless it is fixed.
+    void DrawBackgroundOnCanvas(TCanvas* Canvas, int32_t YTop, int32_t Width, int32_t Height, int32_t DocHeight);
     // The viewer of an IFRAME, out of sight at Left -4000.
     TViewerBase* CreateIFrameControl();
     // Sets MediaMatchesQuery when the query applies to this viewer.

@@ -10,6 +10,7 @@
 
 #include "frame/Forms.h"
 #include "html/viewer/HtmlGlobals.h"
+#include "html/viewer/Images.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -312,6 +313,58 @@ TEST_F(HtmlViewerTest, TheApplicationHasTheLastWordOnAnExpandedName) {
     };
     EXPECT_EQ(Viewer->HtmlExpandFilename(L"a.png", L"C:\\docs\\page.htm"), L"X:\\other.png");
     EXPECT_EQ(Seen, L"C:\\docs\\a.png");
+}
+
+// A picture of Rows, each row one colour across Width pixels.
+std::unique_ptr<ThtBitmapImage> RowsPicture(int32_t Width, const std::vector<TColor>& Rows) {
+    auto* Bitmap = new TBitmap;
+    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetSize(Width, static_cast<int32_t>(Rows.size()));
+    for (int32_t Y = 0; Y < static_cast<int32_t>(Rows.size()); ++Y)
+        for (int32_t X = 0; X < Width; ++X) SetPixel(Bitmap->Canvas()->Handle(), X, Y, static_cast<COLORREF>(Rows[Y]));
+    return std::make_unique<ThtBitmapImage>(Bitmap, nullptr, itrNone, true, true);
+}
+
+std::unique_ptr<TBitmap> WhiteCanvas(int32_t Width, int32_t Height) {
+    auto Bitmap = std::make_unique<TBitmap>();
+    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetSize(Width, Height);
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, Width, Height});
+    return Bitmap;
+}
+
+TEST_F(HtmlViewerTest, AOnePixelBackgroundIsStretchedOverThePaintedPart) {
+    const auto Picture = RowsPicture(1, {clRed});
+    ThtDocument& Doc = *Viewer->SectionList();
+    Doc.BackgroundImage = Picture.get();
+    Doc.BackgroundImagePosition.X.RepeatD = Doc.BackgroundImagePosition.Y.RepeatD = true;
+    const auto Canvas = WhiteCanvas(40, 30);
+    Viewer->PaintDocument(Canvas->Canvas(), TRect{0, 0, 40, 30});
+    for (const TPoint P : {TPoint{0, 0}, TPoint{39, 0}, TPoint{20, 15}, TPoint{39, 29}})
+        EXPECT_EQ(Canvas->Canvas()->Pixels(P.x, P.y), clRed) << P.x << "," << P.y;
+    Doc.BackgroundImage = nullptr;
+}
+
+TEST_F(HtmlViewerTest, TheBackgroundOfADrawingFollowsTheOffsetUnlessFixed) {
+    const auto Picture = RowsPicture(2, {clRed, clBlue});
+    ThtDocument& Doc = *Viewer->SectionList();
+    Doc.BackgroundImage = Picture.get();
+    Doc.BackgroundImagePosition.X.RepeatD = Doc.BackgroundImagePosition.Y.RepeatD = true;
+    const struct {
+        int32_t YTop;
+        bool Fixed;
+        TColor FirstRow;
+    } Cases[] = {{0, false, clRed}, {-1, false, clBlue}, {-10, false, clRed}, {-11, false, clBlue}, {-1, true, clRed}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.YTop);
+        Doc.BackgroundImagePosition.X.Fixed = C.Fixed;
+        const auto Canvas = WhiteCanvas(4, 4);
+        Viewer->DrawBackgroundOnCanvas(Canvas->Canvas(), C.YTop, 4, 4, 40);
+        EXPECT_EQ(Canvas->Canvas()->Pixels(1, 0), C.FirstRow);
+        EXPECT_NE(Canvas->Canvas()->Pixels(1, 1), C.FirstRow);
+    }
+    Doc.BackgroundImage = nullptr;
 }
 
 // ---- The scroll bar -------------------------------------------------------------------
