@@ -133,6 +133,51 @@ TEST_F(Forms, ConstraintsKeepTheMinimumSizeWithAndWithoutAWindow) {
     }
 }
 
+TEST_F(Forms, ScreenSnapPutsAnEdgeNearTheWorkAreasEdgeOnIt) {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(Point(0, 0), MONITOR_DEFAULTTOPRIMARY), &Monitor));
+    const RECT Area = Monitor.rcWork;
+    constexpr int Width = 200, Height = 150;
+    // Where the form is put, as the distance of its near edges from the work
+    // area's left and top (or its far edges from the right and bottom).
+    const struct {
+        const char* Name;
+        bool ScreenSnap;
+        int Gap;
+        bool FarEdges;
+        bool Snaps;
+        int SnapBuffer = 0;  // 0: the form's own
+    } Cases[] = {
+        {"6 pixels from the left and top", true, 6, false, true},
+        {"6 pixels from the right and bottom", true, 6, true, true},
+        {"as far as the buffer", true, 10, false, true},
+        {"11 pixels away", true, 11, false, false},
+        {"11 pixels from the right and bottom", true, 11, true, false},
+        {"15 pixels away with a buffer of 20", true, 15, false, true, 20},
+        {"without ScreenSnap", false, 6, false, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TForm Form(nullptr);
+        Form.SetBorderStyle(bsNone);
+        Form.SetScreenSnap(Case.ScreenSnap);
+        if (Case.SnapBuffer) Form.SetSnapBuffer(Case.SnapBuffer);
+        Form.HandleNeeded();
+        const int Left = Case.FarEdges ? Area.right - Case.Gap - Width : Area.left + Case.Gap;
+        const int Top = Case.FarEdges ? Area.bottom - Case.Gap - Height : Area.top + Case.Gap;
+        Form.SetBounds(Left, Top, Width, Height);
+        RECT Placed;
+        GetWindowRect(Form.Handle(), &Placed);
+        const int SnappedLeft = Case.FarEdges ? Area.right - Width : Area.left;
+        const int SnappedTop = Case.FarEdges ? Area.bottom - Height : Area.top;
+        EXPECT_EQ(Placed.left, Case.Snaps ? SnappedLeft : Left);
+        EXPECT_EQ(Placed.top, Case.Snaps ? SnappedTop : Top);
+        EXPECT_EQ(Form.Left(), Placed.left) << "the form knows where it went";
+        EXPECT_EQ(RectWidth(Placed), Width) << "snapping moves, never sizes";
+    }
+}
+
 TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {
     int IdleCalls = 0;
     Application->OnIdle = [&](TObject*, bool& Done) {
