@@ -178,6 +178,19 @@ TEST_F(Forms, ScreenSnapPutsAnEdgeNearTheWorkAreasEdgeOnIt) {
     }
 }
 
+TEST_F(Forms, AFormInsideAnotherDoesNotSnap) {
+    TForm Host(nullptr);
+    Host.SetBounds(100, 100, 400, 300);
+    auto* Inner = new TForm(&Host);
+    Inner->SetScreenSnap(true);
+    Inner->SetParent(&Host);
+    Inner->SetBounds(6, 6, 100, 80);
+    Inner->HandleNeeded();
+    Inner->SetBounds(5, 7, 100, 80);
+    EXPECT_EQ(Inner->Left(), 5);
+    EXPECT_EQ(Inner->Top(), 7);
+}
+
 TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {
     int IdleCalls = 0;
     Application->OnIdle = [&](TObject*, bool& Done) {
