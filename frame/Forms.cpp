@@ -128,11 +128,13 @@ int SnapAxis(int Low, int High, int AreaLow, int AreaHigh, int Buffer) {
 }  // namespace
 
 void TCustomForm::SnapToWorkArea(WINDOWPOS& Pos) const {
-    if (!FScreenSnap || Parent() || (Pos.flags & SWP_NOMOVE) || IsIconic(FHandle) || IsZoomed(FHandle)) return;
+    if (!FScreenSnap || !FUserMoving || Parent() || (Pos.flags & SWP_NOMOVE) || IsIconic(FHandle) || IsZoomed(FHandle))
+        return;
     RECT Window;
     GetWindowRect(FHandle, &Window);
-    const int Width = (Pos.flags & SWP_NOSIZE) ? RectWidth(Window) : Pos.cx;
-    const int Height = (Pos.flags & SWP_NOSIZE) ? RectHeight(Window) : Pos.cy;
+    const int Width = RectWidth(Window), Height = RectHeight(Window);
+    // Sizing by the frame moves an edge, not the window: it is left alone.
+    if (!(Pos.flags & SWP_NOSIZE) && (Pos.cx != Width || Pos.cy != Height)) return;
     const RECT Moved{Pos.x, Pos.y, Pos.x + Width, Pos.y + Height};
     MONITORINFO Info{};
     Info.cbSize = sizeof(Info);
@@ -216,6 +218,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_GETMINMAXINFO:
         WMGetMinMaxInfo(Message);
         return;
+    case WM_ENTERSIZEMOVE:
+    case WM_EXITSIZEMOVE:
+        FUserMoving = Message.Msg == WM_ENTERSIZEMOVE;
+        break;
     case WM_WINDOWPOSCHANGING:
         SnapToWorkArea(*reinterpret_cast<WINDOWPOS*>(Message.LParam));
         break;

@@ -64,9 +64,9 @@ public:
     void SetBorderStyle(TFormBorderStyle Value);
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons Value);
-    // With ScreenSnap a top-level form being moved sticks to the edges of its
-    // monitor's work area: an edge that comes within SnapBuffer pixels of one
-    // lands on it.
+    // With ScreenSnap a top-level form the user moves sticks to the edges of
+    // its monitor's work area: an edge that comes within SnapBuffer pixels of
+    // one lands on it. The program's own moves are not snapped.
     bool ScreenSnap() const { return FScreenSnap; }
     void SetScreenSnap(bool Value) { FScreenSnap = Value; }
     int32_t SnapBuffer() const { return FSnapBuffer; }
@@ -103,6 +103,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     bool FScreenSnap = false;
+    bool FUserMoving = false;  // between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE
     int32_t FSnapBuffer = 10;
     bool FAlphaBlend = false;
     uint8_t FAlphaBlendValue = 255;
