@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 
@@ -114,6 +115,35 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
     if (Limits.MaxHeight > 0) Info.ptMaxTrackSize.y = Limits.MaxHeight;
 }
 
+namespace {
+
+// The position of an edge pair [Low, High) moved onto the work area's edge
+// [AreaLow, AreaHigh) that it comes within Buffer pixels of; Low otherwise.
+int SnapAxis(int Low, int High, int AreaLow, int AreaHigh, int Buffer) {
+    if (std::abs(Low - AreaLow) <= Buffer) return AreaLow;
+    if (std::abs(High - AreaHigh) <= Buffer) return AreaHigh - (High - Low);
+    return Low;
+}
+
+}  // namespace
+
+void TCustomForm::SnapToWorkArea(WINDOWPOS& Pos) const {
+    if (!FScreenSnap || !FUserMoving || Parent() || (Pos.flags & SWP_NOMOVE) || IsIconic(FHandle) || IsZoomed(FHandle))
+        return;
+    RECT Window;
+    GetWindowRect(FHandle, &Window);
+    const int Width = RectWidth(Window), Height = RectHeight(Window);
+    // Sizing by the frame moves an edge, not the window: it is left alone.
+    if (!(Pos.flags & SWP_NOSIZE) && (Pos.cx != Width || Pos.cy != Height)) return;
+    const RECT Moved{Pos.x, Pos.y, Pos.x + Width, Pos.y + Height};
+    MONITORINFO Info{};
+    Info.cbSize = sizeof(Info);
+    if (!GetMonitorInfoW(MonitorFromRect(&Moved, MONITOR_DEFAULTTONEAREST), &Info)) return;
+    const RECT& Area = Info.rcWork;
+    Pos.x = SnapAxis(Moved.left, Moved.right, Area.left, Area.right, FSnapBuffer);
+    Pos.y = SnapAxis(Moved.top, Moved.bottom, Area.top, Area.bottom, FSnapBuffer);
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
     if (FBorderStyle == Value) return;
     FBorderStyle = Value;
@@ -188,6 +218,13 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_GETMINMAXINFO:
         WMGetMinMaxInfo(Message);
         return;
+    case WM_ENTERSIZEMOVE:
+    case WM_EXITSIZEMOVE:
+        FUserMoving = Message.Msg == WM_ENTERSIZEMOVE;
+        break;
+    case WM_WINDOWPOSCHANGING:
+        SnapToWorkArea(*reinterpret_cast<WINDOWPOS*>(Message.LParam));
+        break;
     case CM_DIALOGKEY:
         CMDialogKey(Message);
         return;

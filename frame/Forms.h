@@ -64,6 +64,13 @@ public:
     void SetBorderStyle(TFormBorderStyle Value);
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons Value);
+    // With ScreenSnap a top-level form the user moves sticks to the edges of
+    // its monitor's work area: an edge that comes within SnapBuffer pixels of
+    // one lands on it. The program's own moves are not snapped.
+    bool ScreenSnap() const { return FScreenSnap; }
+    void SetScreenSnap(bool Value) { FScreenSnap = Value; }
+    int32_t SnapBuffer() const { return FSnapBuffer; }
+    void SetSnapBuffer(int32_t Value) { FSnapBuffer = Value; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -86,6 +93,7 @@ protected:
 private:
     void ApplyAlphaBlend();
     void WMGetMinMaxInfo(TMessage& Message);
+    void SnapToWorkArea(WINDOWPOS& Pos) const;
     // Tab and Shift+Tab go round the tab stops, an arrow to the next or
     // previous of the focused control's siblings; other keys go on to the
     // children (buttons).
@@ -94,6 +102,9 @@ private:
     bool FKeyPreview = false;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    bool FScreenSnap = false;
+    bool FUserMoving = false;  // between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE
+    int32_t FSnapBuffer = 10;
     bool FAlphaBlend = false;
     uint8_t FAlphaBlendValue = 255;
     TWindowState FWindowState = TWindowState::wsNormal;

@@ -264,6 +264,7 @@ void TSkCustomToolWindow::Dispatch(TMessage& Message) {
 // ---- TSkFloatingWindowParent ----------------------------------------------------------------
 
 TSkFloatingWindowParent::TSkFloatingWindowParent(TComponent* AOwner) : TTBFloatingWindowParent(AOwner) {
+    SetScreenSnap(true);
     GlobalSkinManager()->AddSkinNotification(this);
 }
 

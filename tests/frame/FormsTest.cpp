@@ -45,6 +45,14 @@ protected:
     std::vector<String> Log;
 };
 
+// The part of the primary monitor that windows are placed in.
+RECT PrimaryWorkArea() {
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof(Monitor);
+    GetMonitorInfoW(MonitorFromPoint(Point(0, 0), MONITOR_DEFAULTTOPRIMARY), &Monitor);
+    return Monitor.rcWork;
+}
+
 }  // namespace
 
 TEST_F(Forms, CreateFormSetsTheReferenceBeforeOnCreateAndMakesTheMainForm) {
@@ -131,6 +139,83 @@ TEST_F(Forms, ConstraintsKeepTheMinimumSizeWithAndWithoutAWindow) {
         EXPECT_EQ(Form.Height(), 150);
         EXPECT_EQ(Form.HandleAllocated(), WithWindow);
     }
+}
+
+TEST_F(Forms, ScreenSnapPutsAnEdgeNearTheWorkAreasEdgeOnIt) {
+    const RECT Area = PrimaryWorkArea();
+    constexpr int Width = 200, Height = 150;
+    // Where the form is put, as the distance of its near edges from the work
+    // area's left and top (or its far edges from the right and bottom).
+    const struct {
+        const char* Name;
+        bool ScreenSnap;
+        int Gap;
+        bool FarEdges;
+        bool Snaps;
+        int SnapBuffer = 0;  // 0: the form's own
+        bool ByTheUser = true;
+    } Cases[] = {
+        {"6 pixels from the left and top", true, 6, false, true},
+        {"6 pixels from the right and bottom", true, 6, true, true},
+        {"as far as the buffer", true, 10, false, true},
+        {"11 pixels away", true, 11, false, false},
+        {"11 pixels from the right and bottom", true, 11, true, false},
+        {"15 pixels away with a buffer of 20", true, 15, false, true, 20},
+        {"without ScreenSnap", false, 6, false, false},
+        {"put there by the program", true, 6, false, false, 0, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TForm Form(nullptr);
+        Form.SetBorderStyle(bsNone);
+        Form.SetScreenSnap(Case.ScreenSnap);
+        if (Case.SnapBuffer) Form.SetSnapBuffer(Case.SnapBuffer);
+        Form.HandleNeeded();
+        const int Left = Case.FarEdges ? Area.right - Case.Gap - Width : Area.left + Case.Gap;
+        const int Top = Case.FarEdges ? Area.bottom - Case.Gap - Height : Area.top + Case.Gap;
+        Form.SetBounds(0, 0, Width, Height);
+        // The window system's move loop tells the window it begins and ends.
+        if (Case.ByTheUser) SendMessageW(Form.Handle(), WM_ENTERSIZEMOVE, 0, 0);
+        Form.SetBounds(Left, Top, Width, Height);
+        if (Case.ByTheUser) SendMessageW(Form.Handle(), WM_EXITSIZEMOVE, 0, 0);
+        RECT Placed;
+        GetWindowRect(Form.Handle(), &Placed);
+        const int SnappedLeft = Case.FarEdges ? Area.right - Width : Area.left;
+        const int SnappedTop = Case.FarEdges ? Area.bottom - Height : Area.top;
+        EXPECT_EQ(Placed.left, Case.Snaps ? SnappedLeft : Left);
+        EXPECT_EQ(Placed.top, Case.Snaps ? SnappedTop : Top);
+        EXPECT_EQ(Form.Left(), Placed.left) << "the form knows where it went";
+        EXPECT_EQ(RectWidth(Placed), Width) << "snapping moves, never sizes";
+    }
+}
+
+TEST_F(Forms, SizingByTheFrameDoesNotSnap) {
+    const RECT Area = PrimaryWorkArea();
+    TForm Form(nullptr);
+    Form.SetBorderStyle(bsNone);
+    Form.SetScreenSnap(true);
+    Form.SetBounds(Area.left + 100, Area.top + 100, 200, 150);
+    Form.HandleNeeded();
+    SendMessageW(Form.Handle(), WM_ENTERSIZEMOVE, 0, 0);
+    // The left edge dragged to 6 pixels from the work area's.
+    Form.SetBounds(Area.left + 6, Area.top + 100, 294, 150);
+    SendMessageW(Form.Handle(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(Form.Left(), Area.left + 6);
+    EXPECT_EQ(Form.Width(), 294);
+}
+
+TEST_F(Forms, AFormInsideAnotherDoesNotSnap) {
+    TForm Host(nullptr);
+    Host.SetBounds(100, 100, 400, 300);
+    auto* Inner = new TForm(&Host);
+    Inner->SetScreenSnap(true);
+    Inner->SetParent(&Host);
+    Inner->SetBounds(6, 6, 100, 80);
+    Inner->HandleNeeded();
+    SendMessageW(Inner->Handle(), WM_ENTERSIZEMOVE, 0, 0);
+    Inner->SetBounds(5, 7, 100, 80);
+    EXPECT_EQ(Inner->Left(), 5);
+    EXPECT_EQ(Inner->Top(), 7);
 }
 
 TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {

@@ -126,6 +126,11 @@ protected:
     TSkFloatingWindowParent* Parent = nullptr;
 };
 
+TEST_F(FloatingParentTest, TheFloatingFormSnapsToTheScreensEdges) {
+    EXPECT_TRUE(Parent->ScreenSnap());
+    EXPECT_FALSE(TForm(nullptr).ScreenSnap()) << "a plain form does not";
+}
+
 TEST_F(FloatingParentTest, AltF4ClosesTheFloatingWindowWhenAsked) {
     ASSERT_TRUE(Window->Visible());
     Parent->SetCloseOnAltF4(true);
