@@ -71,8 +71,9 @@ TEST(HtmlResourceConnection, ResourceStreamIsReadOnly) {
         ThtResourceConnection::CreateResourceStream(GetModuleHandleW(nullptr), L"notes.txt", TextType));
     ASSERT_NE(Stream, nullptr);
     EXPECT_EQ(ContentOf(Stream.get()), "Notes in plain text\n");
-    EXPECT_THROW(Stream->WriteBuffer("x", 1), EStreamError);
+    EXPECT_THROW(Stream->Write("x", 1), EStreamError);
     EXPECT_THROW(Stream->SetSize(0), EStreamError);
+    EXPECT_EQ(Stream->Seek(-5, soEnd), 15);
     Stream->SetPosition(6);
     char Tail[32] = {};
     EXPECT_EQ(Stream->Read(Tail, sizeof Tail), 14);
