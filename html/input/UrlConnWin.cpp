@@ -42,6 +42,6 @@ TStream* ThtResourceConnection::CreateResourceStream(void* Instance, const Strin
 
 void ThtResourceConnection::LoadDoc(ThtUrlDoc* Doc) {
     const String Name = ResourceNameOfUrl(Doc->Url());
-    Doc->SetDocType(DocTypeOfExtension(LowerCase(UrlFileExtension(Name))));
+    Doc->SetDocType(DocTypeOfExtension(UrlFileExtension(Name)));
     Doc->SetStream(CreateResourceStream(GetModuleHandleW(nullptr), Name, Doc->DocType()));
 }
