@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "html/css/PlatformFonts.h"
 #include "html/css/StyleList.h"
@@ -12,6 +13,13 @@ namespace {
 // alike, so that the height of any font can be negated and scaled.
 int32_t FontHeightOf(double Pixels) {
     return std::max(RoundInRange(Pixels), -std::numeric_limits<int32_t>::max());
+}
+
+std::wstring_view TrimBlanks(std::wstring_view S) {
+    const auto IsBlank = [](wchar_t C) { return C <= L' '; };
+    while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
+    while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
+    return S;
 }
 
 }  // namespace
@@ -144,24 +152,24 @@ ThtFontCache& FontCacheInstance() {
 
 String ResolveFontFamily(const String& Families) {
     static const struct {
-        const wchar_t* Generic;
+        std::wstring_view Generic;
         const wchar_t* Face;
     } Generics[] = {{L"serif", L"Times New Roman"},
                     {L"monospace", L"Courier New"},
                     {L"sans-serif", L"Arial"},
                     {L"cursive", L"Lucida Handwriting"},
                     {L"helvetica", L"Arial"}};
-    String Rest = Families;
+    std::wstring_view Rest = Families;
     while (!Rest.empty()) {
         const size_t Comma = Rest.find(L',');
-        String Entry = Trim(Rest.substr(0, Comma));
-        Rest = Comma == String::npos ? String() : Rest.substr(Comma + 1);
+        std::wstring_view Entry = TrimBlanks(Rest.substr(0, Comma));
+        Rest = Comma == std::wstring_view::npos ? std::wstring_view() : Rest.substr(Comma + 1);
         if (Entry.empty()) break;
         for (const auto& G : Generics)
-            if (CompareText(Entry, G.Generic) == 0) Entry = G.Face;
+            if (TTextEqual()(Entry, G.Generic)) Entry = G.Face;
         if (Entry.size() >= 2 && (Entry.front() == L'"' || Entry.front() == L'\'') && Entry.back() == Entry.front())
             Entry = Entry.substr(1, Entry.size() - 2);
-        if (PlatformFonts().FontInstalled(Entry)) return Entry;
+        if (String Name(Entry); PlatformFonts().FontInstalled(Name)) return Name;
     }
     return String();
 }

@@ -420,7 +420,8 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
 }
 
 void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
-    TCharCollection Run;
+    TCharCollection& Run = FRunChars;
+    Run.Clear();
     for (;;) {
         if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
         if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {

@@ -123,6 +123,8 @@ public:
     THtmlPropStack* FPropStack = &FOwnPropStack;
 
 private:
+    TCharCollection FRunChars;  // the text run being read, reused from run to run
+
     Char ReadRawChar();
     void ReadNormalizedChar();
     Char PeekParserChar();

@@ -179,6 +179,8 @@ public:
     // Every character of S gets the position Index.
     void Add(const String& S, int32_t Index);
 
+    // Empties the collection; its capacity stays.
+    void Clear() { FCurrentIndex = 0; }
     String AsString() const { return FChars.substr(0, FCurrentIndex); }
     int32_t Capacity() const { return static_cast<int32_t>(FChars.size()); }
     void SetCapacity(int32_t Value);

@@ -20,15 +20,17 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
         FDocument = Parent->Document();
     }
     if (Attributes) FAttributes = Attributes->Clone();
-    if (Properties) FProperties = Properties->Clone();
+    if (!Properties) return;
+    // Measured on the source first: its font is then kept there for the
+    // next node made from it, and the copy takes it instead of building one.
+    FEmSize = Properties->EmSize();
+    FExSize = Properties->ExSize();
+    FProperties = Properties->Clone();
     THtmlNode::FindClearing(FClearing);
-    if (!FProperties) return;
     FDisplay = FProperties->GetDisplay();
     FPositioning = FProperties->GetPosition();
     if (FPositioning == posAbsolute || FPositioning == posFixed || !FProperties->GetFloat(FFloating))
         FFloating = aNone;
-    FEmSize = FProperties->EmSize();
-    FExSize = FProperties->ExSize();
     ThtVMarginArray VM;
     FProperties->GetVMarginArray(VM);
     ThtBoxScaleRec Scale;
