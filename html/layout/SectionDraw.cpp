@@ -93,8 +93,8 @@ struct TSection::TDrawPass {
     const TRect& ARect;
     TIndentManager& IMgr;
     int32_t X;
-    int32_t Y;     // the top of the next line; while a line is drawn, the bottom of its text
-    int32_t YOff;  // the document's scroll offset, 0 in a fixed block
+    int32_t Y;           // the top of the next line; while a line is drawn, the bottom of its text
+    int32_t YOff;        // the document's scroll offset, 0 in a fixed block
     int32_t SelB, SelE;  // the selection as indices into the text
     bool HideOverflow;
 };
@@ -103,10 +103,11 @@ int32_t TSection::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMg
     ThtDocument& Doc = *FDocument;
     const TBlock* Owner = OwnerBlock();
     const int32_t YOff = Owner && Owner->Positioning() == posFixed ? 0 : Doc.YOff;
-    TDrawPass Pass{Canvas, ARect, IMgr, X, YDraw, YOff, Doc.SelB - StartCurs, Doc.SelE - StartCurs,
-                   Owner && Owner->HideOverflow};
+    TDrawPass Pass{
+        Canvas, ARect, IMgr, X, YDraw, YOff, Doc.SelB - StartCurs, Doc.SelE - StartCurs, Owner && Owner->HideOverflow};
     const int32_t Result = SatAdd(YDraw, SectionHeight);
-    const int32_t Top = YDraw - YOff;
+    // In 64 bits: a section far down a long page must not wrap round.
+    const int64_t Top = int64_t{YDraw} - YOff;
     if (Len <= 0 || Top + DrawHeight + PaintMargin < ARect.top || Top - PaintMargin >= ARect.bottom) return Result;
     SetTextAlign(Canvas->Handle(), TA_BASELINE);
     for (int32_t I = 0; I < Lines.Count(); ++I) {
@@ -114,7 +115,8 @@ int32_t TSection::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMg
         const int32_t Y = Pass.Y;
         const auto Skip = [&] { Pass.Y = SatAdd(Pass.Y, LR.SpaceBefore + LR.LineHt + LR.SpaceAfter); };
         if (!Doc.Printing) {
-            if (Y - YOff + LR.LineImgHt + PaintMargin >= ARect.top && Y - YOff - PaintMargin < ARect.bottom)
+            const int64_t LineTop = int64_t{Y} - YOff;
+            if (LineTop + LR.LineImgHt + PaintMargin >= ARect.top && LineTop - PaintMargin < ARect.bottom)
                 DrawLine(Pass, I);
             else
                 Skip();
@@ -126,7 +128,7 @@ int32_t TSection::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMg
                 DrawLine(Pass, I);
             else if (Y < Doc.PageBottom)
                 Doc.PageBottom = Y;
-        } else if (ARect.top < Y + LR.LineImgHt - YOff - 1) {
+        } else if (ARect.top < int64_t{Y} + LR.LineImgHt - YOff - 1) {
             DrawLine(Pass, I);
         } else {
             Skip();
@@ -250,8 +252,8 @@ void TSection::DrawTheText(TDrawPass& Pass, int32_t I) {
     }
 }
 
-void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const TTextRun& Run, int32_t& XX,
-                           bool& NewY, int32_t& Base) {
+void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const TTextRun& Run, int32_t& XX, bool& NewY,
+                           int32_t& Base) {
     ThtDocument& Doc = *FDocument;
     TCanvas* Canvas = Pass.Canvas;
     const int32_t Y = Pass.Y, Desc = LR.Descent, P = Run.P;
@@ -295,8 +297,8 @@ void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const T
     if (Ends && (LastChar == LineBreakChar || LastChar == L' ')) --Cnt2;
     const bool Output = !Doc.NoOutput && Canvas->Font()->Size() != 0 && FontColor != clNone;
     int32_t NewXX;
-    const bool Unwrapped = (WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine) &&
-                           !Pass.HideOverflow;
+    const bool Unwrapped =
+        (WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine) && !Pass.HideOverflow;
     if (Unwrapped) {
         SIZE Size{0, 0};
         GetTextExtentPoint32W(DC, Buff() + P, Cnt2, &Size);
@@ -343,8 +345,7 @@ void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const T
     if (Doc.ShowDummyCaret && !Sel && Pass.SelB == Len && Doc.SelB == Doc.Len && Ends && Run.LastLine) DummyCaret(XX);
 }
 
-void TSection::DrawObject(TDrawPass& Pass, ThtLineRec& LR, TFloatingObj& Obj, TFontObj& F, int32_t& XX,
-                          bool& NewY) {
+void TSection::DrawObject(TDrawPass& Pass, ThtLineRec& LR, TFloatingObj& Obj, TFontObj& F, int32_t& XX, bool& NewY) {
     ThtDocument& Doc = *FDocument;
     const int32_t Y = Pass.Y, Desc = LR.Descent, J = Obj.StartCurs, H = Obj.ClientHeight();
     auto* Image = dynamic_cast<TImageObj*>(&Obj);
@@ -459,6 +460,4 @@ void TSection::AddToDrawRect(const TRect& R) {
     DrawRect.bottom = std::max<int32_t>(DrawRect.bottom, R.bottom);
 }
 
-String TSection::HyphenString(int32_t P, int32_t N) const {
-    return String(Buff() + P, static_cast<size_t>(N)) + L"-";
-}
+String TSection::HyphenString(int32_t P, int32_t N) const { return String(Buff() + P, static_cast<size_t>(N)) + L"-"; }

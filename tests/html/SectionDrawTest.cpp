@@ -51,11 +51,12 @@ protected:
         int32_t Scroll = 0, Curs = 0;
         Document.DoLogic(Measuring.get(), 0, Width, 200, 0, Scroll, Curs);
     }
-    void Draw() {
+    // Paints the document's part above Bottom on fresh paper.
+    void Draw(int32_t Bottom = 200) {
         Canvas()->Brush()->SetStyle(bsSolid);
         Canvas()->Brush()->SetColor(Paper);
         Canvas()->FillRect(Rect(0, 0, 400, 200));
-        Document.Draw(Canvas(), Rect(0, 0, 400, 200), 400, 0, 0, 0, 0);
+        Document.Draw(Canvas(), Rect(0, 0, 400, Bottom), 400, 0, 0, 0, 0);
     }
     TCanvas* Canvas() { return Bitmap.Canvas(); }
     TColor At(int32_t X, int32_t Y) { return Canvas()->Pixels(X, Y); }
@@ -193,12 +194,16 @@ TEST_F(SectionDraw, AnInlineBorderAcrossTwoLinesIsOpenWhereItGoesOn) {
         int32_t X, Y;
         bool IsRed;
     } Probes[] = {
-        {"line 1 left side", R1.left - 1, Mid(R1), true},     {"line 1 left side, outer", R1.left - 2, Mid(R1), true},
+        {"line 1 left side", R1.left - 1, Mid(R1), true},
+        {"line 1 left side, outer", R1.left - 2, Mid(R1), true},
         {"line 1 top", (R1.left + R1.right) / 2, R1.top - 1, true},
         {"line 1 bottom", (R1.left + R1.right) / 2, R1.bottom, true},
-        {"line 1 open right", R1.right, Mid(R1), false},       {"line 1 open right, outer", R1.right + 1, Mid(R1), false},
-        {"line 2 open left", R2.left - 1, Mid(R2), false},     {"line 2 open left, outer", R2.left - 2, Mid(R2), false},
-        {"line 2 right side", R2.right, Mid(R2), true},        {"line 2 right side, outer", R2.right + 1, Mid(R2), true},
+        {"line 1 open right", R1.right, Mid(R1), false},
+        {"line 1 open right, outer", R1.right + 1, Mid(R1), false},
+        {"line 2 open left", R2.left - 1, Mid(R2), false},
+        {"line 2 open left, outer", R2.left - 2, Mid(R2), false},
+        {"line 2 right side", R2.right, Mid(R2), true},
+        {"line 2 right side, outer", R2.right + 1, Mid(R2), true},
         {"line 2 top", (R2.left + R2.right) / 2, R2.top - 1, true},
     };
     for (const auto& P : Probes) EXPECT_EQ(At(P.X, P.Y) == Red, P.IsRed) << P.What << " at " << P.X << "," << P.Y;
@@ -220,6 +225,34 @@ TEST_F(SectionDraw, AJustifiedLineSharesItsExtraPixelsOverItsSpaces) {
     ASSERT_EQ(Justified.size(), 4u);
     const int32_t Moved[] = {0, 3, 6, 10};
     for (size_t I = 0; I < 4; ++I) EXPECT_EQ(Justified[I] - Plain[I], Moved[I]) << "glyph " << I;
+}
+
+// Printing leaves a line that crosses the page's bottom for the next page
+// and ends the page above it, unless a line is taller than the page.
+TEST_F(SectionDraw, APrintedPageEndsAboveTheLineThatWouldCrossIt) {
+    TSection* S = Build(L"aaaa bbbb cccc");
+    Measuring->SelectFont(*S->Fonts.GetFont(0)->TheFont);
+    const int32_t Width = Measuring->TextWidth(L"aaaa") + 10;
+    Layout(Width);
+    ASSERT_EQ(S->Lines.Count(), 3);
+    const int32_t LineHt = S->Lines[0]->LineHt;  // every line is one of text
+    Document.Printing = true;
+    const struct {
+        int32_t Bottom;
+        int32_t PageBottom;
+        bool Drawn[3];
+    } Cases[] = {
+        {LineHt + LineHt / 2, LineHt, {true, false, false}},
+        {2 * LineHt, 2 * LineHt, {true, true, false}},
+        {LineHt / 2, LineHt / 2, {true, true, true}},  // no line fits on a page: each is drawn cut
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Bottom);
+        Layout(Width);
+        Draw(Case.Bottom);
+        EXPECT_EQ(Document.PageBottom, Case.PageBottom);
+        for (int32_t I = 0; I < 3; ++I) EXPECT_EQ(S->Lines[I]->Drawn, Case.Drawn[I]) << "line " << I;
+    }
 }
 
 }  // namespace
