@@ -3,15 +3,9 @@
 // through the gaps of dashed, dotted and double sides.
 #pragma once
 
-#include <functional>
-
 #include "frame/Graphics.h"
 #include "html/layout/BorderGeometry.h"
 #include "html/layout/Document.h"
-
-// A colour as the document shows it for a kind of element (the document's
-// ThemedColorToRGB).
-using ThtColorMap = std::function<TColor(TColor, ThtStyleElement)>;
 
 // Paints the borders between BorderRect (their outer edge, window
 // coordinates) and PaddingRect (their inner edge); the widths are the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ constexpr int32_t DefaultPixelsPerInch = 96;
 // The colours a style element takes from the active visual style.
 enum ThtStyleElement { htseFont, htseClient, htseBorder };
 using ThtStyleElements = TSet<ThtStyleElement>;
+// A colour as the document shows it for a kind of element (the document's
+// ThemedColorToRGB).
+using ThtColorMap = std::function<TColor(TColor, ThtStyleElement)>;
 
 // The printing state of a table whose header or footer rows repeat on
 // every page; the table hands it to the viewer's print loop.
@@ -370,6 +374,8 @@ public:
     TPanelPrintEvent PanelPrintEvent;
     ThtStyleElements StyleElements{htseFont, htseClient, htseBorder};  // as the viewer's
     bool ShowDummyCaret = false;
+    TLinkDrawnEvent LinkDrawnEvent;  // printing: each link drawn, for the page's link map
+    int32_t LinkPage = 0;            // the page LinkDrawnEvent reports
 
 protected:
     std::unique_ptr<TIDObjectList> FIDNameList = std::make_unique<TIDObjectList>();
@@ -500,6 +506,23 @@ public:
 };
 using ThtIndexObjList = THtmlObjectList<ThtIndexObj>;
 
+// The piece of one inline element's border and background that lies on
+// one line. The first draw of the line measures it.
+class ThtBorderRec : public TObject {
+public:
+    // Paints the piece moved by XOffset and up by YOffset; a side where
+    // the element goes on to another line is left open.
+    void DrawBorder(TCanvas* Canvas, int32_t XOffset, int32_t YOffset, bool Printing,
+                    const ThtColorMap& ThemedColor) const;
+
+    int32_t BStart = 0, BEnd = 0;  // the text indices of the first character and after the last
+    bool OpenStart = false;        // the element began on an earlier line
+    bool OpenEnd = false;          // and goes on to a later one
+    TRect BRect{0, 0, 0, 0};       // the inner box, document coordinates; Right 0 until measured
+    ThtMarginArray MargArray{};    // the element's box values
+};
+using ThtBorderRecList = THtmlObjectList<ThtBorderRec>;
+
 // One laid-out line of a section.
 class ThtLineRec : public TObject {
 public:
@@ -522,6 +545,7 @@ public:
     bool Drawn = false;
     int32_t FirstX = 0;
     bool Shy = false;  // ends at a soft hyphen, drawn with a hyphen
+    std::unique_ptr<ThtBorderRecList> BorderList;  // made on the first draw, when inline borders meet the line
 };
 using TLineRecList = THtmlObjectList<ThtLineRec>;
 
@@ -547,6 +571,15 @@ public:
     int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef,
                        int32_t AWidth, int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
                        int32_t& Curs) override;
+#ifdef _WIN32
+    // Paints the lines that meet ARect, the section's left at X; answers
+    // the y below the section.
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+#endif
+    // The pieces of the document's inline borders that lie on LR;
+    // FirstDraw stays set when there are any, to measure them.
+    void BuildBorderList(ThtLineRec& LR) const;
     // The narrowest width the text can take (its widest word) and the
     // widest (no line broken but at a BR).
     void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
@@ -670,6 +703,24 @@ private:
                             int32_t& Width, int32_t Count, int32_t& FloatCount, int32_t& ObjHt);
     void DoLineLogic(TLayoutPass& Pass, ThtLineRec* LR, int32_t N, bool LastLine);
     int32_t CountJustifySpaces(int32_t Start, int32_t N) const;
+
+    // The state of one draw pass.
+    struct TDrawPass;
+    void DrawLine(TDrawPass& Pass, int32_t I);
+    void DrawTheText(TDrawPass& Pass, int32_t I);
+    void DrawObject(TDrawPass& Pass, ThtLineRec& LR, TFloatingObj& Obj, TFontObj& F, int32_t& XX, bool& NewY);
+    void DrawFormControl(TDrawPass& Pass, ThtLineRec& LR, TFormControlObj& Ctl, TFontObj& F, int32_t& XX,
+                         bool& NewY);
+    // Characters of one font drawn in one call.
+    struct TTextRun {
+        int32_t P, Count;
+        bool EndsLine, Selected, LastLine;
+    };
+    void DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const TTextRun& Run, int32_t& XX, bool& NewY,
+                     int32_t& Base);
+    bool IsSelected(const TDrawPass& Pass, int32_t P, int32_t& Limit) const;
+    void AddToDrawRect(const TRect& R);
+    String HyphenString(int32_t P, int32_t N) const;
 };
 
 // PRE content and plain text: a section that keeps its white space.

@@ -461,3 +461,26 @@ int32_t TSection::CountJustifySpaces(int32_t Start, int32_t N) const {
     return static_cast<int32_t>(std::count_if(BuffS.begin() + Start, BuffS.begin() + Start + N - 1,
                                               [](Char C) { return C == L' ' || C == 0xA0; }));
 }
+
+void TSection::BuildBorderList(ThtLineRec& LR) const {
+    LR.FirstDraw = false;
+    if (!FDocument || !FDocument->InlineList) return;
+    TInlineList& Inlines = *FDocument->InlineList;
+    const int32_t LineStart = SatAdd(LR.Start, StartCurs);  // a document position
+    const int32_t LineEnd = SatAdd(LineStart, LR.Ln);
+    for (int32_t I = 0; I < Inlines.Count(); ++I) {
+        const int32_t StartB = Inlines.GetStartB(I), EndB = Inlines.GetEndB(I);
+        if (LineStart >= EndB || StartB >= LineEnd) continue;
+        if (!LR.BorderList) {
+            LR.BorderList = std::make_unique<ThtBorderRecList>();
+            LR.FirstDraw = true;
+        }
+        auto Piece = std::make_unique<ThtBorderRec>();
+        Piece->MargArray = Inlines[I]->MargArray;
+        Piece->OpenStart = StartB < LineStart;
+        Piece->BStart = Piece->OpenStart ? LR.Start : StartB - StartCurs;
+        Piece->OpenEnd = LineEnd < EndB;
+        Piece->BEnd = Piece->OpenEnd ? LR.Start + LR.Ln : EndB - StartCurs;
+        LR.BorderList->Add(Piece.release());
+    }
+}

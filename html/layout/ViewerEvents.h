@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "frame/Classes.h"
+#include "frame/Types.h"
 #include "html/input/HSLUtils.h"
 
 class TBitmap;
@@ -29,3 +30,6 @@ using TPanelCreateEvent = std::function<void(TObject* Sender, const String& ANam
                                              const String& SRC, ThvPanel* Panel)>;
 using TPanelDestroyEvent = std::function<void(TObject* Sender, ThvPanel* Panel)>;
 using TPanelPrintEvent = std::function<void(TObject* Sender, ThvPanel* Panel, const TBitmap* Bitmap)>;
+// A link drawn while printing: the page, its target and where it lies.
+using TLinkDrawnEvent = std::function<void(TObject* Sender, int32_t Page, const String& Url, const String& Target,
+                                           const TRect& ARect)>;
