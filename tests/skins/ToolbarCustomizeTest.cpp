@@ -254,12 +254,17 @@ TEST_F(ToolbarCustomizeTest, AMoveThatFailsLeavesTheItemWhereItWas) {
     TTBControlItem* Dragged = FindControlItem(Source->Items(), Control, false);
     ASSERT_NE(Dragged, nullptr);
     Source->Items()->Move(Source->Items()->IndexOf(Dragged), 1);
+    // Nothing escapes the drop to the application.
+    int Escaped = 0;
+    Application->OnException = [&](TObject*, std::exception_ptr) { ++Escaped; };
+    TFinally Restore([] { Application->OnException = nullptr; });
     Drag(Near(Source, Dragged, false), Target, Near(Target, Target->Items()->Items(1), false));
     EXPECT_EQ(Dragged->Parent(), Source->Items());
     EXPECT_EQ(Order(Source), L"1[control]23");
     EXPECT_EQ(Order(Target), L"xy");
     EXPECT_EQ(Control->Parent(), Source);
     EXPECT_EQ(Drops[Target], 0);
+    EXPECT_EQ(Escaped, 0);
 }
 
 }  // namespace
