@@ -297,4 +297,26 @@ TEST_F(CompoundBarTest, AControlOnTheToolbarBecomesOneControlItemOfTheBar) {
     }
 }
 
+TEST_F(CompoundBarTest, LoadingPutsTheControlItemsControlsOnTheToolbar) {
+    auto* Item = TallItem(20);
+    Bar->Items()->Add(Item);
+    auto* Elsewhere = new TWinControl(Form.get());
+    Elsewhere->SetParent(Form.get());
+    auto* Hosting = new TTBControlItem(Form.get());
+    Hosting->SetControl(Elsewhere);
+    Bar->Items()->Add(Hosting);
+    auto* Child = new TWinControl(Form.get());
+    Child->SetParent(Bar);
+
+    // Streamed: the items, the control that is not the bar's child, then the bar's children.
+    std::vector<TComponent*> Streamed;
+    Bar->GetChildren([&](TComponent* Component) { Streamed.push_back(Component); }, Form.get());
+    const std::vector<TComponent*> Expected{Item, Hosting, Elsewhere, Child};
+    EXPECT_EQ(Streamed, Expected);
+
+    Bar->Loaded();
+    EXPECT_EQ(Elsewhere->Parent(), Bar->Toolbar());
+    EXPECT_EQ(ControlItemsOf(Bar->Items(), Elsewhere), 1);
+}
+
 }  // namespace
