@@ -57,6 +57,9 @@ public:
     bool HasBackgroundImage() override { return true; }
 
     TSkDrawEvent OnDrawBackground;
+    // The dock's window was resized (outside loading), before the skinned
+    // toolbars in it hear of it.
+    TNotifyEvent OnResize;
 
 protected:
     virtual void NotifyDrawBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
@@ -164,6 +167,14 @@ public:
     void ReadPositionData(const TTBReadPositionData& Data) override;
     void WritePositionData(const TTBWritePositionData& Data) override;
 
+    // An item dragged from a customized bar moves to where it is dropped;
+    // OnDragDrop follows only a drop of anything else or a move that happened.
+    void DragDrop(TObject* Source, int X, int Y) override;
+    // Wraps Control, placed on the inner toolbar of a compound control, into
+    // a control item of that control's item tree at NewIndex (0 when the
+    // tree is shorter); nullptr when it already has one.
+    TTBControlItem* AddControlItem(int32_t NewIndex, TControl* Control);
+
     TSkDrawEvent OnDrawBackground;
     TSkItemNotificationEvent OnItemNotification;
 
@@ -185,9 +196,17 @@ protected:
     void Dispatch(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    // While customizing, a drag carries the pressed viewer's item.
+    void DoStartDrag(TDragObject*& DragObject) override;
+    // While customizing, any drag is welcome and the drop mark follows it.
+    void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
 
     TTBItemViewer* FBeginDragIV = nullptr;
     TSkToolbarStates FState;
+    // Customizing lasts while it is above 0; this toolbar only reads it.
+    int32_t FCustomizingCount = 0;
+    // The drop mark last drawn; empty when none.
+    TRect FLastDropMark{0, 0, 0, 0};
 
 private:
     friend class TSkDock;
@@ -202,14 +221,19 @@ private:
     void WMEraseBkgnd(TMessage& Message);
     void CMDialogChar(TMessage& Message);
     void CMHintShow(TMessage& Message);
+    void CMMouseLeave(TMessage& Message);
+    void CMControlChange(TMessage& Message);
+    // Moves Item to the drop place at X, Y; false when it stays where it was.
+    bool MoveDraggedItem(TTBCustomItem* Item, int X, int Y);
+    // Repaints what the drop mark covers and forgets the mark, so that it is
+    // drawn again where the mouse comes back.
+    void EraseDropMark();
 
     bool FChevronVertical = true;
     bool FCompoundToolbar = false;
     bool FCustomizable = true;
-    int32_t FCustomizingCount = 0;
     int32_t FItemMovingCount = 0;
     TSkToolbarDisplayMode FDisplayMode = tbdmSelectiveCaption;
-    TRect FLastDropMark{0, 0, 0, 0};
     bool FMenuBar = false;
 };
 
@@ -358,3 +382,164 @@ void EraseSkinnedWindow(TTBCustomDockableWindow* Window, TMessage& Message, bool
 int32_t ReadScaledPosition(TTBCustomDockableWindow* Window, const TTBReadPositionData& Data);
 // The frame repainted behind a floating window whose caption changed.
 void RedrawFloatingCaption(TTBCustomDockableWindow* Window);
+
+// ---- Compound bars and button options ---------------------------------------------
+
+// A container that owns a skinned dock with one skinned toolbar stretched
+// across it, and takes that toolbar's items for its own.
+class TSkCompoundItemsControl : public TSkCustomContainer, public ITBItems {
+public:
+    explicit TSkCompoundItemsControl(TComponent* AOwner);
+    ~TSkCompoundItemsControl() override;
+
+    TTBCustomItem* GetRootItem() override { return ItemTree(); }
+    TTBRootItem* Items() const { return FToolbar->Items(); }
+    TSkToolbarView* View() const { return FToolbar->View(); }
+
+    // The control items' controls go back onto the inner toolbar.
+    void Loaded() override;
+    // The inner toolbar is named after the control.
+    void SetName(const String& NewName) override;
+    // What is streamed with the control: its items, the controls of its
+    // control items that are not its own children, then its own children.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+
+protected:
+    // A descendant that answers DockClassOf or ToolbarClassOf itself
+    // constructs its base with TDeferParts and calls CreateParts in its own
+    // constructor, where its overrides are reached.
+    struct TDeferParts {};
+    TSkCompoundItemsControl(TComponent* AOwner, TDeferParts);
+    // Makes the dock and the toolbar in it.
+    virtual void CreateParts();
+
+    virtual TSkDock* DockClassOf();
+    virtual TSkToolbar* ToolbarClassOf();
+    // The items that stand for the control's own.
+    virtual TTBCustomItem* ItemTree();
+
+    // Button options put their items on the inner toolbar.
+    friend class TSkButtonOptions;
+    TSkDock* FDock = nullptr;
+    TSkToolbar* FToolbar = nullptr;
+};
+
+// A compound control whose height follows its dock and whose dock shows the
+// bar's background behind the toolbar, with a hook before and after.
+class TSkCompoundBar : public TSkCompoundItemsControl {
+public:
+    explicit TSkCompoundBar(TComponent* AOwner);
+
+    // The inner toolbar's images.
+    TCustomImageList* Images() const;
+    void SetImages(TCustomImageList* Value);
+
+    TSkDrawEvent OnDrawDockBackground;
+
+protected:
+    TSkCompoundBar(TComponent* AOwner, TDeferParts);
+    void CreateParts() override;
+    virtual void NotifyDrawDockBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                          bool& PaintDefault);
+
+private:
+    void DockResized();
+    // Runs both of the bar's stages in the dock's first one.
+    void DrawDockBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage, bool& PaintDefault);
+};
+
+// The caption spacer, a group for the user's items and the minimize,
+// maximize and close buttons of a compound bar's toolbar. Made by
+// CreateButtonOptions, which builds the items once the object is whole.
+class TSkButtonOptions : public TPersistent {
+public:
+    // Without a compound control for AParent there is no toolbar, and no
+    // item is ever built.
+    explicit TSkButtonOptions(TWinControl* AParent);
+
+    void AfterConstruction() override { BuildButtonItems(); }
+
+    TTBGroupItem* EditableItems() const { return FEditableItems; }
+    TSkItem* CloseButton() const { return FCloseButton; }
+    TSkItem* MinimizeButton() const { return FMinimizeButton; }
+    TSkItem* MaximizeButton() const { return FMaximizeButton; }
+    TSkRightAlignSpacerItem* RightAlignSpacer() const { return FRightAlignSpacer; }
+
+    // Any negative image index is stored as -1: the glyph then comes from
+    // the caption-button glyphs.
+    int32_t CaptionImageIndex() const { return FCaptionImageIndex; }
+    void SetCaptionImageIndex(int32_t Value);
+    int32_t CloseImageIndex() const { return FCloseImageIndex; }
+    void SetCloseImageIndex(int32_t Value);
+    int32_t MinimizeImageIndex() const { return FMinimizeImageIndex; }
+    void SetMinimizeImageIndex(int32_t Value);
+    int32_t MaximizeImageIndex() const { return FMaximizeImageIndex; }
+    void SetMaximizeImageIndex(int32_t Value);
+    // Shown by the minimize and maximize buttons in place of their own.
+    int32_t RestoreImageIndex() const { return FRestoreImageIndex; }
+    void SetRestoreImageIndex(int32_t Value);
+    // The spacer's text, whether Caption shows it or not.
+    const String& CaptionLabel() const { return FCaptionLabel; }
+    void SetCaptionLabel(const String& Value);
+    bool Caption() const { return FCaption; }
+    void SetCaption(bool Value);
+    bool Close() const { return FClose; }
+    void SetClose(bool Value);
+    bool Minimize() const { return FMinimize; }
+    void SetMinimize(bool Value);
+    bool Maximize() const { return FMaximize; }
+    void SetMaximize(bool Value);
+    // False: the buttons paint neither frame nor background.
+    bool ButtonBorders() const { return FButtonBorders; }
+    void SetButtonBorders(bool Value) { FButtonBorders = Value; }
+    // The toolbar's MaxSize; -1 without a toolbar.
+    int32_t TitleBarMaxSize() const;
+    void SetTitleBarMaxSize(int32_t Value);
+
+protected:
+    virtual void ButtonImageHook(TObject* Sender, TCanvas* ACanvas, TSkSkinStatesType State,
+                                 TSkPaintStage PaintStage, TCustomImageList*& AImageList, int32_t& AImageIndex,
+                                 TRect& ARect, bool& PaintDefault);
+    virtual void ButtonItemDrawHook(TObject* Sender, TCanvas* ACanvas, const TRect& ARect,
+                                    const TSkMenuItemInfo& ItemInfo, TSkPaintStage PaintStage, bool& PaintDefault);
+    virtual void OptionButtonClick(TObject* Sender) = 0;
+    virtual void BuildButtonItems();
+    virtual void RefreshSpacerVisible();
+    virtual void PrepareButtonItem(TSkCustomItem* B);
+    // The restore glyph stands in for B's own.
+    virtual bool ShowsRestoreGlyph(TSkCustomItem* B) = 0;
+    virtual void SetupButtonIcon(TSkCustomItem* B);
+
+    TTBGroupItem* FEditableItems = nullptr;
+    TSkItem* FCloseButton = nullptr;
+    TSkItem* FMinimizeButton = nullptr;
+    TSkItem* FMaximizeButton = nullptr;
+    TSkRightAlignSpacerItem* FRightAlignSpacer = nullptr;
+    int32_t FCaptionImageIndex = -1;
+    int32_t FCloseImageIndex = -1;
+    int32_t FMinimizeImageIndex = -1;
+    int32_t FMaximizeImageIndex = -1;
+    int32_t FRestoreImageIndex = -1;
+    String FCaptionLabel;
+    bool FCaption = true;
+    bool FClose = true;
+    bool FMinimize = true;
+    bool FMaximize = true;
+    bool FButtonBorders = true;
+    TWinControl* FParentControl = nullptr;
+    TSkToolbar* FToolbar = nullptr;
+
+private:
+    // Stores an image index and sets up the buttons that show it.
+    void StoreImageIndex(int32_t& Field, int32_t Value, std::initializer_list<TSkCustomItem*> Shown);
+    // Stores a button's flag and shows or hides the button.
+    void StoreButtonShown(bool& Field, bool Value, TSkItem* Button);
+};
+
+// Button options of class T for AParent, their items built.
+template <class T>
+T* CreateButtonOptions(TWinControl* AParent) {
+    std::unique_ptr<T> Options(new T(AParent));
+    Options->AfterConstruction();
+    return Options.release();
+}

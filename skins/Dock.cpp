@@ -98,6 +98,7 @@ void TSkDock::Dispatch(TMessage& Message) {
         FResizing = true;
         TFinally Done([this] { FResizing = false; });
         TTBDock::Dispatch(Message);
+        if (OnResize && !IsLoading(this)) OnResize(this);
         DockResized();
         return;
     }

@@ -322,6 +322,8 @@ void TSkToolbar::Dispatch(TMessage& Message) {
         return;
     case CM_HINTSHOW: ShowSelectedViewerHint(View(), Message); return;
     case CM_DIALOGCHAR: CMDialogChar(Message); return;
+    case CM_MOUSELEAVE: CMMouseLeave(Message); return;
+    case CM_CONTROLCHANGE: CMControlChange(Message); return;
     }
     TTBCustomToolbar::Dispatch(Message);
 }
@@ -338,8 +340,6 @@ void TSkToolbar::CMDialogChar(TMessage& Message) {
     }
     TTBCustomToolbar::Dispatch(Message);
 }
-
-bool TSkToolbar::CustomizeMouseDown(TMouseButton, TShiftState, int, int) { return false; }
 
 bool TSkToolbar::AllowsItemClick(TTBCustomItem*, TMouseButton, TShiftState, int, int) { return true; }
 
