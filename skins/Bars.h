@@ -220,7 +220,6 @@ private:
     void RedrawBehindItems(bool Frame);
     void WMEraseBkgnd(TMessage& Message);
     void CMDialogChar(TMessage& Message);
-    void CMHintShow(TMessage& Message);
     void CMMouseLeave(TMessage& Message);
     void CMControlChange(TMessage& Message);
     // Moves Item to the drop place at X, Y; false when it stays where it was.
