@@ -197,4 +197,35 @@ TEST_F(BlockLayout, ChildrenDrawInZOrder) {
     EXPECT_EQ(Block(L"bottom").ZIndex, INT_MIN);
 }
 
+// What a block's content cell reports of its sections: an empty one reaches
+// nothing, an absolutely placed child adds to the drawing but not to the
+// content, and hidden overflow reports the cell's own width as scrolled.
+TEST_F(BlockLayout, ContentCellsReport) {
+    LayOut(
+        L"<body style='margin:0'><div id=e></div><div id=p style='position:relative;height:10px'>"
+        L"<div id=a style='position:absolute;top:0;width:10px;height:90px'></div></div>"
+        L"<div id=h style='overflow:hidden;width:50px'><div>Unbreakablewordfarwiderthanfiftypixels</div></div>",
+        300);
+    const TBlockCell& Empty = *Block(L"e").MyCell;
+    EXPECT_EQ(Empty.CellHeight, 0);
+    EXPECT_EQ(Empty.tcDrawTop, 990000);
+    EXPECT_EQ(Empty.tcContentBot, 0);
+    EXPECT_EQ(Empty.tcDrawBot, 0);
+    const TBlockCell& Placed = *Block(L"p").MyCell;
+    EXPECT_EQ(Placed.tcDrawBot, Block(L"a").DrawBot);
+    EXPECT_EQ(Block(L"a").DrawBot, 90);
+    EXPECT_LT(Placed.tcContentBot, 90);
+    EXPECT_EQ(Block(L"p").ContentBot, 10);
+    for (const bool Hidden : {true, false}) {
+        TBlock& H = Block(L"h");
+        H.HideOverflow = Hidden;
+        int32_t ScrollWidth = 0, Curs = 0;
+        H.MyCell->DoBlockLogic(Canvas.get(), 0, 0, 0, 0, 50, 0, 0, ScrollWidth, Curs);
+        if (Hidden)
+            EXPECT_EQ(ScrollWidth, 50);
+        else
+            EXPECT_GT(ScrollWidth, 100);
+    }
+}
+
 }  // namespace
