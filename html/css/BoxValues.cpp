@@ -50,11 +50,14 @@ int32_t SizeLength(const String& S, ThtPropertyIndex Index, const ThtBoxScaleRec
     return ClampToInt32(Pixels - (IsVertical(Index) ? FrameHeight(MA) : FrameWidth(MA)));
 }
 
-// The width of a border given as text; 0 when the side has no style.
-int32_t BorderWidthOf(const String& S, ThtPropertyIndex Index, const ThtVMarginArray& VM, const ThtBoxScaleRec& Rec,
-                      int32_t PixelsPerInch) {
+// The side of border width Index has the style none.
+bool BorderStyleNone(ThtPropertyIndex Index, const ThtVMarginArray& VM) {
     const Variant& Style = VM[static_cast<ThtPropertyIndex>(Index + 8)];
-    if (VarIsInteger(Style) && Style.AsInt64() == bssNone) return 0;
+    return VarIsInteger(Style) && Style.AsInt64() == bssNone;
+}
+
+// The width of a border given as text.
+int32_t BorderWidthOf(const String& S, ThtPropertyIndex Index, const ThtBoxScaleRec& Rec, int32_t PixelsPerInch) {
     if (S == L"thin") return 2;
     if (S == L"medium") return 4;
     if (S == L"thick") return 6;
@@ -131,8 +134,11 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
     case BorderRightWidth:
     case BorderBottomWidth:
     case BorderLeftWidth:
-        if (Text)
-            Out = BorderWidthOf(S, Index, VM, Rec, PixelsPerInch);
+        // A side without a style has no width, whatever width it was given.
+        if (BorderStyleNone(Index, VM))
+            Out = 0;
+        else if (Text)
+            Out = BorderWidthOf(S, Index, Rec, PixelsPerInch);
         else if (Unset)
             Out = Rec.BorderWidth;
         else if (Integer)
@@ -230,7 +236,7 @@ void ConvertInlineBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, [[maybe
             TextDefault = AutoSentinel;
         else if (Index >= BorderTopWidth && Index <= BorderLeftWidth) {
             if (Text)
-                MA[Index] = BorderWidthOf(V.AsString(), Index, VM, Rec, PixelsPerInch);
+                MA[Index] = BorderStyleNone(Index, VM) ? 0 : BorderWidthOf(V.AsString(), Index, Rec, PixelsPerInch);
             else if (Unset)
                 MA[Index] = 4;
             else if (Integer)

@@ -149,6 +149,7 @@ TProperties::TProperties(const TProperties& ASource) : TProperties() {
     InLink = ASource.InLink;
     DefFontname = ASource.DefFontname;
     FUseQuirksMode = ASource.FUseQuirksMode;
+    PropSym = ASource.PropSym;
     PropTag = ASource.PropTag;
     PropClass = ASource.PropClass;
     PropID = ASource.PropID;

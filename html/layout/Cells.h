@@ -91,6 +91,13 @@ class TBlockCell : public TCellBasic {
 public:
     using TCellBasic::TCellBasic;
 
+    // Stacks the sections from Y down, each at the sum of the heights
+    // before it: ScrollWidth receives the widest, tcDrawTop, tcContentBot
+    // and tcDrawBot the reach of them all (absolutely placed blocks add no
+    // content bottom). Answers CellHeight.
+    int32_t DoBlockLogic(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef, int32_t Width,
+                         int32_t AHeight, int32_t BlHt, int32_t& ScrollWidth, int32_t& Curs);
+
     int32_t CellHeight = 0;
     int32_t TextWidth = 0;
 };

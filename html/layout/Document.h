@@ -390,15 +390,50 @@ private:
     void EnableTimer();
 };
 
+// What a block is built as: kinds whose construction differs.
+enum TBlockKind { bkBlock, bkBody, bkTable, bkTableAndCaption };
+
 // A CSS block box; its content is MyCell.
 class TBlock : public TBlockBase {
 public:
-    TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop);
+    TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
+        : TBlock(Parent, Attributes, Prop, bkBlock) {}
     TBlock(TCellBasic* Parent, const TBlock& Source);
+    ~TBlock() override;
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     void AddSectionsToList() override;
     void Dump(int32_t Depth, String& Out) const override;
+    ThtDisplayStyle OuterDisplay() const override;
+
+    // The width a border gets when its style is set and its width is not.
+    virtual int32_t DefaultBorderWidth() const { return 3; }
+    // The box values in pixels for a margin box AWidth wide, all but the
+    // top and bottom margins; AutoCount receives how many of margin-left,
+    // width and margin-right are "auto".
+    virtual void ConvertMargins(int32_t AWidth, int32_t AHeight, int32_t& AutoCount);
+    virtual void ContentMinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
+                                    int32_t AvailableHeight);
+    // The content width in AWidth, resolving the "auto" side margins and
+    // width; also stored as the width.
+    virtual int32_t FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AHeight, int32_t AutoCount);
+    void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
+                     int32_t AvailableHeight) override;
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef, int32_t AWidth,
+                       int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+    // The content in drawing order: negative z-indexes, zero, positive.
+    void DrawSort();
+#ifdef _WIN32
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+    // Background, content and borders with the block's left at X and its
+    // top at Y (document coordinates).
+    void DrawBlock(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t Y, int32_t XRef,
+                   int32_t YRef);
+    void DrawTheList(TCanvas* Canvas, const TRect& ARect, int32_t ClipWidth, int32_t X, int32_t XRef, int32_t YRef);
+    virtual void DrawBlockBorder(TCanvas* Canvas, const TRect& BorderRect, const TRect& PaddingRect);
+#endif
 
     // Once the content is complete: the top margin collapses with the
     // first in-flow child's and the bottom margin with the last one's,
@@ -407,14 +442,34 @@ public:
 
     std::unique_ptr<TBlockCell> MyCell;
     ThtVMarginArray MargArrayO;  // the box values as the properties give them
+    String BlockTitle;
     ThtMarginArray MargArray{};  // the same in pixels
-    bool TopAuto = false;
+    bool HasBorderStyle = false;
+    bool TopAuto = false;  // the margin was the paragraph default
     bool BottomAuto = false;
-    int32_t LeftP = 0;  // the content's document position
-    int32_t TopP = 0;
-    int32_t ContentWidth = 0;
-    ThtJustify Justify = Left;  // the block's own text-align
+    bool BreakBefore = false, BreakAfter = false, KeepIntact = false;  // page-break styles
     bool HideOverflow = false;  // overflow: hidden cuts what is wider than the content
+    ThtJustify Justify = Left;  // the block's own text-align
+    int32_t ContentWidth = 0;
+    int32_t ClearAddon = 0;  // the clearance above the block in the last layout
+    int32_t TopP = 0;        // a positioned block's offsets
+    int32_t LeftP = 0;
+    int32_t ClientContentBot = 0;  // the bottom of the content box
+    TRect MyRect{0, 0, 0, 0};      // the border box of the last draw, window coordinates
+    ThtVisibilityStyle Visibility = viInherit;
+    TSectionBaseList DrawList{false};  // MyCell's sections in drawing order, made by the first layout
+
+protected:
+    TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TBlockKind Kind);
+
+    std::unique_ptr<TIndentManager> MyIMgr;  // floats and absolutely placed blocks lay out against their own
+    TIndentManager* RefIMgr = nullptr;       // the manager of the cell such a block stands in
+
+private:
+    // The top margin against the preceding sibling, once, at creation.
+    void CollapseAdjoiningMargins();
+    // Content bottom B, or the top plus an explicit height.
+    int32_t ContentBottom(int32_t B, int32_t AHeight) const;
 };
 
 // The collapse of two adjoining margins.
@@ -444,11 +499,22 @@ public:
     int32_t FListLevel = 0;
 };
 
-// The BODY block; its background belongs to the document.
+// The BODY block: as wide as the document; its background belongs to the
+// document and its borders are not painted.
 class TBodyBlock : public TBlock {
 public:
-    using TBlock::TBlock;
+    // Static whatever the style says; its background colour and picture
+    // become the document's.
+    TBodyBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop);
+    TBodyBlock(TCellBasic* Parent, const TBodyBlock& Source) : TBlock(Parent, Source) {}
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef, int32_t AWidth,
+                       int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+#ifdef _WIN32
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+#endif
 };
 
 // A FIELDSET: a block drawn with a border, its legend in FLegend.
@@ -490,6 +556,11 @@ public:
     TPage(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop);
     TPage(TCellBasic* Parent, const TPage& Source) : TSectionBase(Parent, Source) {}
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+#ifdef _WIN32
+    // When printing, ends the page where the element stands.
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+#endif
 };
 
 // Whether a line may break at a character.

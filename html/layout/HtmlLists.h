@@ -27,6 +27,10 @@ public:
         FItems.push_back(Item);
         return Count() - 1;
     }
+    void Insert(int32_t Index, T* Item) {
+        if (Index < 0 || Index > Count()) ListIndexError(Index);
+        FItems.insert(FItems.begin() + Index, Item);
+    }
     int32_t IndexOf(const T* Item) const {
         const auto It = std::find(FItems.begin(), FItems.end(), Item);
         return It == FItems.end() ? -1 : static_cast<int32_t>(It - FItems.begin());

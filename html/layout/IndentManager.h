@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/Classes.h"
+#include "frame/Types.h"
 
 class TIndentRec : public TObject {
 public:
@@ -88,3 +89,13 @@ private:
     // nearest float bottom where it does, else below all that were met.
     int32_t PlaceBelow(int32_t& Y, int32_t X, int32_t W, bool PlaceLeft) const;
 };
+
+#ifdef _WIN32
+class TCanvas;
+struct HRGN__;
+// A region of R (canvas coordinates) in Canvas's device units, cut to the
+// canvas's clip region when it has one, which OldRgn receives (else
+// nullptr). While printing the mapping's extents scale it. The caller
+// deletes both.
+void MakeClipRegion(TCanvas* Canvas, const TRect& R, bool Printing, HRGN__*& NewRgn, HRGN__*& OldRgn);
+#endif

@@ -11,12 +11,6 @@ void ThtDocument::CheckGIFList(TObject*) {}
 
 // ---- Blocks ----------------------------------------------------------------------
 
-TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
-    : TBlockBase(Parent, 0, Attributes, Prop), MyCell(std::make_unique<TBlockCell>(this)) {
-    MyCell->IMgr = Parent ? Parent->IMgr : nullptr;
-    if (Prop) Prop->GetVMarginArray(MargArrayO);
-}
-
 TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb Sy,
                    bool APlain, Char AIndexType, int32_t AListNumb, int32_t ListLevel)
     : TBlock(Parent, Attributes, Prop),
@@ -124,10 +118,12 @@ THtmlTable::THtmlTable(TCellBasic* Parent, const TAttributeList* Attr, const TPr
     : TSectionBase(Parent, Attr, Prop) {}
 
 TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop)
-    : TBlock(Parent, Attr, Prop), Table(CreateNode<THtmlTable>(MyCell.get(), Attr, Prop).release()) {}
+    : TBlock(Parent, Attr, Prop, bkTable), Table(CreateNode<THtmlTable>(MyCell.get(), Attr, Prop).release()) {}
 
 TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttributeList* Attributes,
                                              const TProperties* Prop, TTableBlock* ATableBlock)
-    : TBlock(Parent, Attributes, Prop), TableBlock(ATableBlock), TableID(Attributes ? Attributes->TheID() : String()) {
+    : TBlock(Parent, Attributes, Prop, bkTableAndCaption),
+      TableBlock(ATableBlock),
+      TableID(Attributes ? Attributes->TheID() : String()) {
     Justify = ATableBlock->Justify;
 }

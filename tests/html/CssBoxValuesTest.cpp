@@ -95,7 +95,7 @@ TEST(CssBoxValues, Conversions) {
              const ThtMarginArray MA = Converted(VM);
              return Format(L"%d %d %d %d", MA[piWidth], MA[piMinWidth], MA[piMaxHeight], MA[piMaxWidth]);
          },
-         L"178 18 19 0"},
+         L"178 18 25 0"},  // the top and bottom sides have no style, so no border
         {"width auto counts",
          [] {
              int32_t Count;
@@ -125,6 +125,13 @@ TEST(CssBoxValues, Conversions) {
              return Format(L"%d", MA[piWidth]);
          },
          L"0"},
+        {"a border width counts only where the side has a style",
+         [] {
+             ThtVMarginArray VM = Declared({{L"border-top-style", L"solid"}, {L"border-bottom-width", L"5px"}});
+             const ThtMarginArray MA = Converted(VM);
+             return Format(L"%d %d %d", MA[BorderTopWidth], MA[BorderBottomWidth], MA[BorderLeftWidth]);
+         },
+         L"3 0 0"},
         {"border box: the frame comes off",
          [] {
              ThtVMarginArray VM = Declared(Paddings10Borders1);
@@ -136,7 +143,7 @@ TEST(CssBoxValues, Conversions) {
              ApplyBoxSizing(MA, false);
              return Format(L"%d %d", MA[piWidth], MA[piHeight]);
          },
-         L"68 44"},
+         L"68 50"},
         {"min-width wins over max-width",
          [] {
              ThtMarginArray MA = Converted(Declared({{L"width", L"250px"}, {L"min-width", L"300px"}, {L"max-width", L"200px"}}));
@@ -194,7 +201,7 @@ TEST(CssBoxValues, Conversions) {
                     Size(2000000000, 2100000000, -1, -1, -1, 2000000000) + L" " +
                     Size(2000000000, 1, -1, -1, 2000000000, -1);
          },
-         Format(L"%d %d %d 1904761904x2000000000 %dx2000000000", IntMin, IntMin, -2000000006, IntMax)},
+         Format(L"%d %d %d 1904761904x2000000000 %dx2000000000", IntMin, IntMin, -2000000000, IntMax)},
     };
     for (const auto& C : Cases) EXPECT_EQ(C.Run(), C.Expected) << C.Name;
 }

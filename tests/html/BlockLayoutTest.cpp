@@ -1,0 +1,231 @@
+// Block boxes laid out: small parsed pages through the document's layout
+// pass, each block found by its id and its boxes compared (margin
+// collapsing, widths, floats, empty blocks, heights, positioning, the body),
+// and the drawing order of a block's children by z-index.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "tests/html/BlockPages.h"
+
+namespace {
+
+class BlockLayout : public testing::Test, protected TBlockPage {};
+
+// What of a block a case checks.
+enum TBoxField {
+    Top,
+    ContentTop,
+    Bottom,
+    Left,
+    Indent,
+    Width,
+    Height,
+    MarginTop_,
+    MarginBottom_,
+    MarginLeft_,
+    MarginRight_
+};
+
+int32_t FieldOf(const TBlock& B, TBoxField Field) {
+    switch (Field) {
+    case Top:
+        return B.DrawTop;
+    case ContentTop:
+        return B.ContentTop;
+    case Bottom:
+        return B.ContentBot;
+    case Left:
+        return B.DrawRect.left;
+    case Indent:
+        return B.Indent();
+    case Width:
+        return B.ContentWidth;
+    case Height:
+        return B.SectionHeight;
+    case MarginTop_:
+        return B.MargArray[MarginTop];
+    case MarginBottom_:
+        return B.MargArray[MarginBottom];
+    case MarginLeft_:
+        return B.MargArray[MarginLeft];
+    case MarginRight_:
+        return B.MargArray[MarginRight];
+    }
+    return 0;
+}
+
+struct TExpect {
+    const wchar_t* Id;
+    TBoxField Field;
+    int32_t Value;
+};
+
+struct TPageCase {
+    const wchar_t* Name;
+    const wchar_t* Html;
+    int32_t Width;
+    std::vector<TExpect> Expect;
+};
+
+// The body has no margins unless a case gives it some.
+const TPageCase PageCases[] = {
+    {L"paragraph margins 14 and 14 end up 14 apart",
+     L"<body style='margin:0'><div style='height:1px'></div><p id=a style='height:10px'>.</p>"
+     L"<p id=b style='height:10px'>.</p>",
+     300,
+     {{L"a", Top, 15}, {L"a", MarginBottom_, 0}, {L"a", Bottom, 25}, {L"b", MarginTop_, 14}, {L"b", Top, 39}}},
+    {L"margins 20 and -5 end up 15 apart",
+     L"<body style='margin:0'><div id=a style='height:10px;margin-bottom:20px'></div>"
+     L"<div id=b style='height:10px;margin-top:-5px'></div>",
+     300,
+     {{L"a", MarginBottom_, 0}, {L"b", MarginTop_, 15}, {L"b", Top, 25}}},
+    {L"margins -4 and -9 collapse to -9",
+     L"<body style='margin:0'><div id=a style='height:10px;margin-bottom:-4px'></div>"
+     L"<div id=b style='height:10px;margin-top:-9px'></div>",
+     300,
+     {{L"a", MarginBottom_, 0}, {L"b", MarginTop_, -9}}},
+    {L"the first block in the body loses the body's top margin",
+     L"<body style='margin:10px 0 0 0'><div id=a style='height:5px;margin-top:25px'></div>",
+     300,
+     {{L"a", MarginTop_, 15}, {L"a", Top, 25}}},
+    {L"never below 0",
+     L"<body style='margin:10px 0 0 0'><div id=a style='height:5px;margin-top:4px'></div>",
+     300,
+     {{L"a", MarginTop_, 0}, {L"a", Top, 10}}},
+    {L"a top border keeps the margin",
+     L"<body style='margin:0'><div id=a style='height:10px;margin-bottom:20px'></div>"
+     L"<div id=b style='height:10px;margin-top:5px;border-top:solid 2px'></div>",
+     300,
+     {{L"a", MarginBottom_, 20}, {L"b", MarginTop_, 5}, {L"b", Top, 35}, {L"b", ContentTop, 37}}},
+    {L"auto side margins centre width 300 in 500",
+     L"<body style='margin:0'><div id=a style='width:300px;margin:0 auto;height:5px'></div>",
+     500,
+     {{L"a", MarginLeft_, 100}, {L"a", MarginRight_, 100}, {L"a", Left, 100}, {L"a", Width, 300}}},
+    {L"and in 301",
+     L"<body style='margin:0'><div id=a style='width:300px;margin:0 auto;height:5px'></div>",
+     301,
+     {{L"a", MarginLeft_, 0}, {L"a", MarginRight_, 1}}},
+    {L"an auto width fills the room less margins, borders and paddings",
+     L"<body style='margin:0'><div id=a style='margin:0 20px 0 10px;padding:0 3px;border:solid 2px;"
+     L"height:5px'></div>",
+     300,
+     {{L"a", Width, 260}, {L"a", Left, 10}, {L"a", ContentTop, 2}}},
+    {L"floats 100 and 120 in 200: the second below the first",
+     L"<body style='margin:0'><div id=f1 style='float:left;width:100px;height:30px'></div>"
+     L"<div id=f2 style='float:left;width:120px;height:20px'></div>",
+     200,
+     {{L"f1", Top, 0}, {L"f1", Indent, 0}, {L"f2", Top, 30}, {L"f2", Indent, 0}}},
+    {L"a right float against the right edge; the flow below ignores both",
+     L"<body style='margin:0'><div id=f style='float:right;width:50px;height:30px'></div>"
+     L"<div id=n style='height:5px'></div>",
+     200,
+     {{L"f", Indent, 150}, {L"n", Top, 0}, {L"n", Width, 200}}},
+    {L"clear left starts below the float",
+     L"<body style='margin:0'><div id=f style='float:left;width:50px;height:30px'></div>"
+     L"<div id=c style='clear:left;height:5px'></div>",
+     200,
+     {{L"c", Top, 30}}},
+    {L"an empty DIV with a top margin takes no room",
+     L"<body style='margin:0'><div id=a style='height:10px'></div><div id=e style='margin-top:20px'></div>"
+     L"<div id=b style='height:10px'></div>",
+     300,
+     {{L"e", Height, 0}, {L"e", Top, 10}, {L"b", Top, 10}}},
+    {L"height 50 over content 80 ends 50 below the content top",
+     L"<body style='margin:0'><div id=o style='height:50px;padding-top:4px'><div id=i style='height:80px'></div>"
+     L"</div><div id=n style='height:5px'></div>",
+     300,
+     {{L"o", Bottom, 54}, {L"i", Bottom, 84}, {L"n", Top, 54}}},
+    {L"height 10% of 300",
+     L"<body style='margin:0'><div id=o style='height:300px'><div id=i style='height:10%'></div></div>",
+     300,
+     {{L"i", Height, 30}}},
+    {L"absolute: left 10 top 20 in its positioned container, taking no room",
+     L"<body style='margin:0'><div id=p style='position:relative;height:100px'>"
+     L"<div id=a style='position:absolute;left:10px;top:20px;width:50px;height:10px'></div>"
+     L"<div id=s style='height:5px'></div></div>",
+     300,
+     {{L"a", Left, 10}, {L"a", Top, 20}, {L"a", Width, 50}, {L"s", Top, 0}}},
+    {L"absolute: right 10 and width 100 start at the right less 110",
+     L"<body style='margin:0'><div id=p style='position:relative;height:100px'>"
+     L"<div id=a style='position:absolute;right:10px;width:100px;height:10px'></div></div>",
+     300,
+     {{L"a", Left, 190}}},
+    {L"relative: top 15 moves the content, not what follows",
+     L"<body style='margin:0'><div id=r style='position:relative;top:15px;left:7px;height:10px'>"
+     L"<div id=c style='height:4px'></div></div><div id=n style='height:5px'></div>",
+     300,
+     {{L"r", Top, 0}, {L"r", Bottom, 10}, {L"c", Top, 15}, {L"n", Top, 10}}},
+    {L"body margins 8 and 8 in 600 leave 584",
+     L"<body id=body style='margin:0 8px'><div id=a style='height:5px'></div>",
+     600,
+     {{L"body", Width, 584}, {L"a", Width, 584}, {L"a", Left, 8}}},
+    {L"a PAGE element takes no height",
+     L"<body style='margin:0'><div id=a style='height:10px'></div><page><div id=b style='height:10px'></div>",
+     300,
+     {{L"b", Top, 10}}},
+};
+
+TEST_F(BlockLayout, SmallPages) {
+    for (const TPageCase& Case : PageCases) {
+        SCOPED_TRACE(testing::Message() << std::string(Case.Name, Case.Name + wcslen(Case.Name)));
+        LayOut(Case.Html, Case.Width);
+        for (const TExpect& E : Case.Expect)
+            EXPECT_EQ(FieldOf(Block(E.Id), E.Field), E.Value)
+                << std::string(E.Id, E.Id + wcslen(E.Id)) << " field " << E.Field;
+    }
+}
+
+// Equal z-indexes keep document order; a z-index beyond a tenth of the
+// integer range saturates and still draws last.
+TEST_F(BlockLayout, ChildrenDrawInZOrder) {
+    LayOut(
+        L"<body style='margin:0'><div id=o>"
+        L"<div id=top style='position:relative;z-index:214748365'></div>"
+        L"<div id=m1 style='position:relative;z-index:-1'></div><div id=z0a style='height:1px'></div>"
+        L"<div id=z2 style='position:relative;z-index:2'></div><div id=z0b style='height:1px'></div>"
+        L"<div id=z1 style='position:relative;z-index:1'></div>"
+        L"<div id=z1b style='position:relative;z-index:1'></div>"
+        L"<div id=bottom style='position:relative;z-index:-214748365'></div></div>",
+        300);
+    std::vector<String> Order;
+    const TBlock& Outer = Block(L"o");
+    for (int32_t I = 0; I < Outer.DrawList.Count(); ++I) Order.push_back(Outer.DrawList[I]->Id());
+    EXPECT_EQ(Order, (std::vector<String>{L"bottom", L"m1", L"z0a", L"z0b", L"z1", L"z1b", L"z2", L"top"}));
+    EXPECT_EQ(Block(L"top").ZIndex, INT_MAX);
+    EXPECT_EQ(Block(L"bottom").ZIndex, INT_MIN);
+}
+
+// What a block's content cell reports of its sections: an empty one reaches
+// nothing, an absolutely placed child adds to the drawing but not to the
+// content, and hidden overflow reports the cell's own width as scrolled.
+TEST_F(BlockLayout, ContentCellsReport) {
+    LayOut(
+        L"<body style='margin:0'><div id=e></div><div id=p style='position:relative;height:10px'>"
+        L"<div id=a style='position:absolute;top:0;width:10px;height:90px'></div></div>"
+        L"<div id=h style='overflow:hidden;width:50px'><div>Unbreakablewordfarwiderthanfiftypixels</div></div>",
+        300);
+    const TBlockCell& Empty = *Block(L"e").MyCell;
+    EXPECT_EQ(Empty.CellHeight, 0);
+    EXPECT_EQ(Empty.tcDrawTop, 990000);
+    EXPECT_EQ(Empty.tcContentBot, 0);
+    EXPECT_EQ(Empty.tcDrawBot, 0);
+    const TBlockCell& Placed = *Block(L"p").MyCell;
+    EXPECT_EQ(Placed.tcDrawBot, Block(L"a").DrawBot);
+    EXPECT_EQ(Block(L"a").DrawBot, 90);
+    EXPECT_LT(Placed.tcContentBot, 90);
+    EXPECT_EQ(Block(L"p").ContentBot, 10);
+    for (const bool Hidden : {true, false}) {
+        TBlock& H = Block(L"h");
+        H.HideOverflow = Hidden;
+        int32_t ScrollWidth = 0, Curs = 0;
+        H.MyCell->DoBlockLogic(Canvas.get(), 0, 0, 0, 0, 50, 0, 0, ScrollWidth, Curs);
+        if (Hidden)
+            EXPECT_EQ(ScrollWidth, 50);
+        else
+            EXPECT_GT(ScrollWidth, 100);
+    }
+}
+
+}  // namespace
