@@ -547,6 +547,9 @@ public:
     int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef,
                        int32_t AWidth, int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
                        int32_t& Curs) override;
+    // Whether what is wider than the section's cell is cut: a table
+    // cell's own overflow decides, else the owning block's.
+    bool HidesOverflow() const;
     // The narrowest width the text can take (its widest word) and the
     // widest (no line broken but at a BR).
     void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
