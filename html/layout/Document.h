@@ -651,6 +651,9 @@ public:
     // The pieces of the document's inline borders that lie on LR;
     // FirstDraw stays set when there are any, to measure them.
     void BuildBorderList(ThtLineRec& LR) const;
+    // Whether what is wider than the section's cell is cut: a table
+    // cell's own overflow decides, else the owning block's.
+    bool HidesOverflow() const;
     // The narrowest width the text can take (its widest word) and the
     // widest (no line broken but at a BR).
     void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,

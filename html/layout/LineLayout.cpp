@@ -6,6 +6,7 @@
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
 #include "html/layout/MeasuringCanvas.h"
+#include "html/layout/Tables.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ struct TSection::TLayoutPass {
     int32_t ObjHt = 0;      // the tallest object met on the line
 };
 
+bool TSection::HidesOverflow() const {
+    if (const auto* Cell = dynamic_cast<const TCellObjCell*>(OwnerCell())) return Cell->Owner()->FHideOverflow;
+    return OwnerBlock() && OwnerBlock()->HideOverflow;
+}
+
 int32_t TSection::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t, int32_t, int32_t AWidth,
                              int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
                              int32_t& Curs) {
@@ -43,7 +49,7 @@ int32_t TSection::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, i
     Lines.Clear();
     TextWidth = 0;
     TLayoutPass Pass{Canvas, X,    Y,          AWidth, AHeight, BlHt,
-                     IMgr,   MaxWidth, Curs, OwnerBlock() && OwnerBlock()->HideOverflow};
+                     IMgr,   MaxWidth, Curs, HidesOverflow()};
     const bool Unwrapped = WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre;
     if (!Unwrapped || BreakWord) return DoDrawLogic(Pass);
     if (Len == 0) {

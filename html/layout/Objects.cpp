@@ -39,6 +39,28 @@ TFloatingObjList::TFloatingObjList(TCellBasic* Parent, const TFloatingObjList* T
         Add(static_cast<TFloatingObj*>((*T2)[I]->CreateCopy(Parent).release()));
 }
 
+bool TFloatingObjList::PtInImage(int32_t X, int32_t Y, int32_t& IX, int32_t& IY, int32_t& Posn, bool& AMap,
+                                 bool& UMap, TMapItem*& MapItem, TImageObj*& ImageObj) const {
+    for (TFloatingObj* Item : FItems) {
+        auto* Image = dynamic_cast<TImageObj*>(Item);
+        if (!Image || !Image->PtInDrawRect(X, Y, IX, IY)) continue;
+        AMap = Image->IsMap;
+        Posn = Image->StartCurs;
+        ImageObj = Image;
+        UMap = false;
+        if (Image->UseMap && Image->Document()) {
+            const ThtMap& Maps = Image->Document()->MapList;
+            for (int32_t I = 0; I < Maps.Count() && !UMap; ++I)
+                if (Maps[I]->MapName == Image->MapName) {
+                    MapItem = Maps[I];
+                    UMap = true;
+                }
+        }
+        return true;
+    }
+    return false;
+}
+
 // ---- Sizeable objects -----------------------------------------------------------------
 
 namespace {
@@ -253,6 +275,13 @@ void TSizeableObj::DrawInline(TCanvas*, int32_t X, int32_t Y, int32_t, TFontObj*
     DrawXX = X;
     DrawYY = Y;
 }
+
+TImageObj::TImageObj(TCellBasic* Parent, const TImageObj& Source)
+    : TSizeableObj(Parent, Source),
+      Hover(Source.Hover),
+      IsMap(Source.IsMap),
+      UseMap(Source.UseMap),
+      MapName(Source.MapName) {}
 
 std::unique_ptr<THtmlNode> TImageObj::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TImageObj>(Parent, *this);

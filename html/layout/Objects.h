@@ -14,6 +14,8 @@
 class TCanvas;
 class TFontObj;
 class THtmlForm;
+class TImageObj;
+class TMapItem;
 class ThvPanel;  // the windowed panel of an embedded object, made by the viewer
 
 // A box in a line of text, or floated beside it.
@@ -111,6 +113,13 @@ public:
     TFloatingObjList() = default;
     // Copies of T2's objects (none for nullptr), each made by its own class.
     TFloatingObjList(TCellBasic* Parent, const TFloatingObjList* T2);
+
+    // The first picture whose drawn box holds (X, Y), with the point in it,
+    // its position, whether it is a server-side map (AMap) and, when its
+    // USEMAP names one of the document's maps, that map (UMap). Nothing
+    // is set when no picture holds the point.
+    bool PtInImage(int32_t X, int32_t Y, int32_t& IX, int32_t& IY, int32_t& Posn, bool& AMap, bool& UMap,
+                   TMapItem*& MapItem, TImageObj*& ImageObj) const;
 };
 
 // An object whose sizes, spacing and borders an author can give.
@@ -170,9 +179,13 @@ enum ThtHoverType { hvOff, hvOverUp, hvOverDown };
 class TImageObj : public TSizeableObj {
 public:
     using TSizeableObj::TSizeableObj;
+    TImageObj(TCellBasic* Parent, const TImageObj& Source);
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 
     ThtHoverType Hover = hvOff;
+    bool IsMap = false;   // ISMAP: a click reports the point in the picture
+    bool UseMap = false;  // USEMAP given
+    String MapName;       // the USEMAP name, upper case, without its "#"
 };
 
 // An object that hosts a windowed control on the viewer's paint panel.

@@ -87,6 +87,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     if (Prop) {
         FCell->Title = Prop->PropTitle;
         Prop->GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
+        FHideOverflow = Prop->IsOverflowHidden();
     }
     for (int32_t I = 0; Attr && I < Attr->Count(); ++I) {
         const TAttribute& A = *(*Attr)[I];

@@ -86,6 +86,7 @@ public:
     bool BreakBefore = false;
     bool BreakAfter = false;
     bool KeepIntact = false;
+    bool FHideOverflow = false;  // overflow: hidden cuts what is wider than the cell
 };
 
 enum TRowType { THead, TBody, TFoot };

@@ -7,6 +7,7 @@
 #include "tests/html/fuzz/TextParsersFuzz.h"
 #include "tests/html/indent-fuzz/IndentFuzz.h"
 #include "tests/html/parser-fuzz/ParserFuzz.h"
+#include "tests/html/section-fuzz/SectionFuzz.h"
 #include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
 #include "tests/support/FuzzInputs.h"
 
@@ -44,6 +45,14 @@ TEST(HtmlIndentFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzIndentManager(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_INDENT_FUZZ_DIR;
+}
+
+TEST(HtmlSectionFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_SECTION_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzSectionLayout(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_SECTION_FUZZ_DIR;
 }
 
 TEST(HtmlParserFuzz, SeedsAndKeptFindings) {

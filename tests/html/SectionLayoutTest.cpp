@@ -10,6 +10,7 @@
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
 #include "html/layout/MeasuringCanvas.h"
+#include "html/layout/Tables.h"
 #include "tests/html/FixedFonts.h"
 
 namespace {
@@ -276,6 +277,65 @@ TEST_F(Objects, ListsFindDisplayedObjectsAndMoveThemBack) {
     EXPECT_EQ(Copy[2]->StartCurs, 8);
 }
 
+TEST_F(Objects, PtInImageFindsOnlyPicturesAndTheirMaps) {
+    for (const wchar_t* Name : {L"nav", L"NAV", L"NAV"}) {
+        auto* Map = new TMapItem;
+        Map->MapName = Name;
+        Document.MapList.Add(Map);
+    }
+    TSizeableObjList List;
+    const auto Place = [&](TSizeableObj* Obj, int32_t X, int32_t Y, int32_t W, int32_t H) {
+        Obj->DrawXX = X;
+        Obj->DrawYY = Y;
+        Obj->SetClientWidth(W);
+        Obj->SetClientHeight(H);
+        List.Add(Obj);
+    };
+    Place(CreateNode<TSizeableObj>(&Document, 1, nullptr, nullptr).release(), 0, 0, 200, 200);  // a panel over all
+    auto* ServerMap = CreateNode<TImageObj>(&Document, 3, nullptr, nullptr).release();
+    ServerMap->IsMap = true;
+    Place(ServerMap, 10, 10, 30, 20);
+    auto* ClientMap = CreateNode<TImageObj>(&Document, 7, nullptr, nullptr).release();
+    ClientMap->UseMap = true;
+    ClientMap->MapName = L"NAV";
+    Place(ClientMap, 100, 0, 40, 40);
+    auto* UnknownMap = CreateNode<TImageObj>(&Document, 9, nullptr, nullptr).release();
+    UnknownMap->UseMap = true;
+    UnknownMap->MapName = L"NONE";
+    Place(UnknownMap, 150, 0, 10, 10);
+    const struct {
+        int32_t X, Y;
+        TImageObj* Image;
+        const wchar_t* Expected;  // IX IY Posn AMap UMap, the map's index or -1
+    } Cases[] = {
+        {20, 15, ServerMap, L"10 5 3 1 0 -1"},
+        {139, 39, ClientMap, L"39 39 7 0 1 1"},  // the first map of the name, in its case
+        {155, 5, UnknownMap, L"5 5 9 0 0 -1"},
+        {140, 5, nullptr, L"-9 -9 -9 1 1 -1"},  // over the panel only: nothing is set
+        {40, 15, nullptr, L"-9 -9 -9 1 1 -1"},   // just right of the first picture
+    };
+    for (const auto& C : Cases) {
+        int32_t IX = -9, IY = -9, Posn = -9;
+        bool AMap = true, UMap = true;
+        TMapItem* Map = nullptr;
+        TImageObj* Image = nullptr;
+        EXPECT_EQ(List.PtInImage(C.X, C.Y, IX, IY, Posn, AMap, UMap, Map, Image), C.Image != nullptr);
+        EXPECT_EQ(Image, C.Image) << C.X << "," << C.Y;
+        EXPECT_EQ(Format(L"%d %d %d %d %d %d", IX, IY, Posn, static_cast<int32_t>(AMap), static_cast<int32_t>(UMap),
+                         Map ? Document.MapList.IndexOf(Map) : -1),
+                  String(C.Expected))
+            << C.X << "," << C.Y;
+    }
+    // A print copy hit-tests alike.
+    const TSizeableObjList Copy(&Document, &List);
+    const auto* Copied = dynamic_cast<const TImageObj*>(Copy[2]);
+    ASSERT_NE(Copied, nullptr);
+    EXPECT_EQ(Format(L"%d %d %s", static_cast<int32_t>(Copied->IsMap), static_cast<int32_t>(Copied->UseMap),
+                     Copied->MapName.c_str()),
+              L"0 1 NAV");
+    EXPECT_TRUE(dynamic_cast<const TImageObj*>(Copy[1])->IsMap);
+}
+
 // ---- White space -------------------------------------------------------------------------
 
 TEST_F(Sections, WhiteSpaceLeftInAFinishedSection) {
@@ -446,6 +506,43 @@ TEST_F(Sections, LayoutAdvancesTheCursorAndReportsHeightAndWidth) {
     EXPECT_EQ(S->ContentBot, 140);
     EXPECT_EQ(S->TextWidth, 20);
     (void)Scroll;
+}
+
+TEST_F(Sections, HiddenOverflowCutsObjectsToTheWidthTheCellDecides) {
+    auto Block = CreateNode<TBlock>(&Document, nullptr, nullptr);
+    Block->HideOverflow = true;
+    auto Table = CreateNode<TTableBlock>(&Document, nullptr, nullptr);
+    Table->HideOverflow = true;
+    TProperties Hidden(false, 96);
+    Hidden.AddPropertyByName(L"overflow", L"hidden", false);
+    TProperties Visible(false, 96);
+    TCellObj HidingCell(Table.get(), aNone, nullptr, &Hidden);
+    TCellObj ShowingCell(Table.get(), aNone, nullptr, &Visible);
+    const struct {
+        const char* Name;
+        TCellBasic* Cell;
+        bool Cut;
+    } Cases[] = {
+        {"the document's cell shows it", &Document, false},
+        {"a block that hides overflow", Block->MyCell.get(), true},
+        {"a table cell that hides overflow", HidingCell.Cell(), true},
+        {"a table cell that shows it, in a table that hides", ShowingCell.Cell(), false},
+    };
+    for (const auto& C : Cases) {
+        auto S = CreateNode<TSection>(C.Cell, nullptr, nullptr, nullptr, true);
+        S->AddChar(L'a', 0);
+        TSizeableObj* Picture = S->AddImage(nullptr, C.Cell, 1, nullptr);
+        Picture->SetClientWidth(300);
+        Picture->SetClientHeight(30);
+        S->ProcessText(0);
+        TIndentManager IMgr;
+        IMgr.Init(0, 100);
+        int32_t MaxWidth = 0, Curs = 0;
+        S->DrawLogic1(&Canvas, 0, 0, 0, 0, 100, 0, 0, IMgr, MaxWidth, Curs);
+        EXPECT_EQ(Picture->ClientWidth(), C.Cut ? 100 : 300) << C.Name;
+        EXPECT_EQ(MaxWidth, C.Cut ? 100 : 300) << C.Name;
+        EXPECT_EQ(S->DrawRect.right, C.Cut ? 100 : 300) << C.Name;
+    }
 }
 
 // ---- Measuring ------------------------------------------------------------------------------

@@ -4,25 +4,9 @@
 #include <vector>
 
 #include "html/layout/IndentManager.h"
+#include "tests/support/FuzzReader.h"
 
 namespace {
-
-class TReader {
-public:
-    TReader(const uint8_t* AData, size_t ASize) : Data(AData), Size(ASize) {}
-    bool AtEnd() const { return Pos >= Size; }
-    uint8_t Byte() { return Pos < Size ? Data[Pos++] : 0; }
-    int32_t Int() {
-        uint32_t Value = 0;
-        for (int K = 0; K < 4; ++K) Value |= uint32_t{Byte()} << (8 * K);
-        return static_cast<int32_t>(Value);
-    }
-
-private:
-    const uint8_t* Data;
-    size_t Size;
-    size_t Pos = 0;
-};
 
 // An indent set for a block, freed again in the reverse order of setting.
 struct TOpenIndent {
@@ -34,7 +18,7 @@ struct TOpenIndent {
 }  // namespace
 
 String FuzzIndentManager(const uint8_t* Data, size_t Size) {
-    TReader In(Data, Size);
+    TFuzzReader In(Data, Size);
     TIndentManager M;
     M.Init(0, 640);
     TObject Blocks[3];
