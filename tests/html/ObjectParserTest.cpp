@@ -10,11 +10,6 @@
 
 namespace {
 
-struct TTreeCase {
-    const wchar_t* Html;
-    const wchar_t* Tree;
-};
-
 // ---- Objects in the text and form controls ------------------------------------------
 
 TEST_F(HtmlParser, ObjectsAndFormControlsSitInTheText) {

@@ -40,6 +40,12 @@ inline const TSection& LastSection(const TCellBasic& Cell) {
     throw Exception(L"no section");
 }
 
+// A page and the dump of the tree it parses into.
+struct TTreeCase {
+    const wchar_t* Html;
+    const wchar_t* Tree;
+};
+
 constexpr TColor PageColor = 0x111111, PageBackground = 0xFFFFFF;
 
 class HtmlParser : public testing::Test {

@@ -186,11 +186,6 @@ TEST_F(HtmlParser, PlainTextIsOnePreformattedSectionPerLine) {
 
 // ---- Blocks and lists -------------------------------------------------------------------
 
-struct TTreeCase {
-    const wchar_t* Html;
-    const wchar_t* Tree;
-};
-
 TEST_F(HtmlParser, BlocksAndParagraphs) {
     const TTreeCase Cases[] = {
         {L"<p>one<p>two",
