@@ -223,6 +223,18 @@ void TBuffer::SetPosition(int32_t Value) {
     if (FConverter) FConverter->FPos = FBuffer.data() + std::clamp(Value, 0, Size());
 }
 
+TBuffer::TReadState TBuffer::ReadState() {
+    // Converters with a shift state decode one character ahead at most, so
+    // after dropping the rest the converter's state is the position's.
+    DropDecoded();
+    return {ConverterPosition(), FConverter ? FConverter->ShiftState() : 0};
+}
+
+void TBuffer::SetReadState(const TReadState& State) {
+    FNext = FCount = 0;
+    if (FConverter) FConverter->RestoreState({FBuffer.data() + std::clamp(State.Position, 0, Size()), State.Shift});
+}
+
 String TBuffer::GetString(int32_t FromIndex, int32_t UntilIndex) {
     String Result;
     if (UntilIndex <= FromIndex || !FConverter) return Result;

@@ -209,6 +209,14 @@ public:
     int32_t Position() const { return FNext < FCount ? FEnds[FNext] : ConverterPosition(); }
     // Kept within 0..Size.
     void SetPosition(int32_t Value);
+    // The position with the converter's shift state there, for
+    // SetReadState to read on from as if nothing had been read since.
+    struct TReadState {
+        int32_t Position;
+        uint32_t Shift;
+    };
+    TReadState ReadState();
+    void SetReadState(const TReadState& State);
 
 private:
     void ReadFromStream(TStream* Stream);

@@ -229,6 +229,45 @@ private:
     class TTableReader;
     void ParseTable();
 
+    // ---- Objects, form controls, maps, scripts and preformatted text
+    // Where reading stands, to read again from there: the look-ahead
+    // character, the buffer's position with its converter's shift state,
+    // the source index and the line-end pairing.
+    struct TReadingPosition {
+        Char LCh;
+        TBuffer::TReadState State;
+        int32_t SIndex;
+        TLastChar LastChar;
+        int32_t LastCharStart;
+        const TBuffer* Doc;
+    };
+    TReadingPosition ReadingPosition();
+    // Reads on from Position; nothing changes when the buffer read then is
+    // no longer the one being read.
+    void ReturnTo(const TReadingPosition& Position);
+    // The element Sym opens a section when none is open and pushes its properties.
+    void BeginReplacedElement(TElemSymb Sym);
+    void EndReplacedElement(TElemSymb Sym);
+    // IMG, PANEL, IFRAME, PROGRESS or METER (Sy) into the open section.
+    void AddReplacedObject(TElemSymb Sym);
+    void ParseReplacedElement();
+    // INPUT, SELECT or TEXTAREA (Sy) into the open section, with its options or text.
+    void AddFormControl(TElemSymb Sym);
+    void ParseFormControl();
+    void ParseSelectOptions(TOptionsFormControlObj& Control);
+    // A MAP's areas into the document's maps; returns on the MAP end tag,
+    // or the symbol that stopped it, for the caller to consume.
+    void ParseMap();
+    // Hands the OBJECT's PARAM lines to the viewer, which may take its
+    // panel; Saved is where the symbol that ended the OBJECT began.
+    void ParseObjectElement(TReadingPosition& Saved);
+    // The SCRIPT's text to Event (when assigned), up to its end tag.
+    void CollectScriptText(const TScriptEvent& Event);
+    void ScriptToken();
+    void ScriptTag();
+    class TPreReader;
+    void ParsePreformatted();
+
     String FBase, FBaseTarget;
     int32_t BaseFontSize = 3;
     TBodyBlock* BodyBlock = nullptr;

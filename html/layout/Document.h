@@ -66,8 +66,12 @@ public:
     // The default page margins, in pixels.
     virtual int32_t MarginWidth() const = 0;
     virtual int32_t MarginHeight() const = 0;
-    // Asked for an OBJECT element's panel; WantPanel false drops it.
-    virtual void ObjectTag(ThvPanel* Panel, const TAttributeList& Attributes, const TStringList& Params,
+    // Whether the host takes OBJECT elements; when not, the parser steps
+    // over their tags.
+    virtual bool HandlesObjectTags() const = 0;
+    // Asked for an OBJECT element's panel with the element's attribute
+    // lines and its PARAM lines (name=value); WantPanel false drops it.
+    virtual void ObjectTag(ThvPanel* Panel, const TStringList& Attributes, const TStringList& Params,
                            bool& WantPanel) = 0;
 
     // AColor as the active visual style shows AStyleElement, and that as

@@ -8,14 +8,9 @@
 #include "html/css/Fonts.h"
 #include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
+#include "html/parser/InlineSymbols.h"
 
 namespace {
-
-// The elements that only push their properties and pop them at their end.
-const TElemSymbSet PlainInlineStarts = SymbolRange(BSy, TTSy) | SymbolRange(EmSy, DfnSy) | SymbolRange(DelSy, TimeSy) |
-                                       TElemSymbSet{SpanSy, LabelSy, ButtonSy};
-const TElemSymbSet PlainInlineEnds = SymbolRange(FontEndSy, TTEndSy) | SymbolRange(EmEndSy, DfnEndSy) |
-                                     SymbolRange(DelEndSy, TimeEndSy) | TElemSymbSet{SpanEndSy, LabelEndSy, ButtonEndSy};
 
 constexpr int32_t SmallestFontSize = 1, LargestFontSize = 7;
 
@@ -90,10 +85,13 @@ void THtmlParser::ParseInlineElement() {
         ParseHeading();
         break;
     case PreSy:
-        // Until preformatted text has its own reader, every PRE is read as
-        // one with WRAP: flowing content under the PRE's properties.
         if (StepOverPastDepth()) break;
-        if (Section) FinishSection();
+        if (TAttribute* Wrap = nullptr; !Attributes.Find(WrapSy, Wrap)) {
+            ParsePreformatted();
+            break;
+        }
+        // With WRAP: flowing content under the PRE's properties.
+        FinishSection();
         PushElementProperties(PreSy, Attributes);
         NextSymbol();
         break;
@@ -108,7 +106,33 @@ void THtmlParser::ParseInlineElement() {
         ParseStyleSheet(LCh, Doc, String(), String(), false);
         NextSymbol();
         break;
-    default:  // stray end tags, and elements whose handlers come later
+    case ScriptSy:
+        CollectScriptText(FPropStack->Document->ScriptEvent);
+        NextSymbol();
+        break;
+    case ImageSy:
+    case PanelSy:
+    case IFrameSy:
+    case ProgressSy:
+    case MeterSy:
+        ParseReplacedElement();
+        break;
+    case InputSy:
+    case SelectSy:
+    case TextAreaSy:
+        ParseFormControl();
+        break;
+    case MapSy:
+        ParseMap();
+        NextSymbol();  // the end tag, or the symbol the map stopped at
+        break;
+    case ObjectSy: {
+        if (StepOverPastDepth()) break;
+        TReadingPosition Unused{};
+        ParseObjectElement(Unused);
+        break;
+    }
+    default:  // stray end tags, and tags only their elements' handlers read (AREA, PARAM, OPTION)
         NextSymbol();
     }
 }

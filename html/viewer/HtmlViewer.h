@@ -203,8 +203,11 @@ public:
     void SetCodePage(int32_t Value) override { THtBase::SetCodePage(Value); }
     int32_t MarginWidth() const override { return THtBase::MarginWidth(); }
     int32_t MarginHeight() const override { return THtBase::MarginHeight(); }
-    void ObjectTag(ThvPanel* Panel, const TAttributeList& Attributes, const TStringList& Params,
-                   bool& WantPanel) override;
+    bool HandlesObjectTags() const override { return static_cast<bool>(OnObjectTag); }
+    void ObjectTag(ThvPanel* Panel, const TStringList& Attributes, const TStringList& Params,
+                   bool& WantPanel) override {
+        OnObjectTag(this, Panel, Attributes, Params, WantPanel);
+    }
     TColor ThemedColor(TColor AColor, ThtStyleElement AStyleElement) const override {
         return THtBase::ThemedColor(AColor, AStyleElement);
     }

@@ -10,8 +10,6 @@ void THtmlViewer::htStreamRequest(String&, TStream*& Stream, String&) { Stream =
 
 void THtmlViewer::htStreamRequested(const String&, TStream*) {}
 
-void THtmlViewer::ObjectTag(ThvPanel*, const TAttributeList&, const TStringList&, bool&) {}
-
 std::unique_ptr<IHtmlTabControl> THtmlViewer::CreateTabControl(TFontObj*) { return nullptr; }
 
 void THtmlViewer::ActivateLink(const TUrlTarget&) {}

@@ -10,6 +10,39 @@ namespace {
 
 String Indent(int32_t Depth) { return String(static_cast<size_t>(2 * Depth), L' '); }
 
+String Escaped(const String& Text) {
+    String Out;
+    for (Char C : Text) Out += C < 32 || C == 160 ? L"<" + IntToStr(C) + L">" : String(1, C);
+    return Out;
+}
+
+// A section's objects and form controls, each with its element and the
+// index of its placeholder; a panel of an OBJECT marked "object", a
+// SELECT's options (value, "*" when selected), a TEXTAREA's initial text.
+void DumpObjects(const TSection& Section, int32_t Depth, String& Out) {
+    const auto Head = [&](const TFloatingObj& Obj) {
+        Out += Indent(Depth) + Obj.ClassName() + L" " + (Obj.Properties() ? Obj.Properties()->PropTag : String()) +
+               L" @" + IntToStr(Obj.StartCurs);
+    };
+    for (int32_t I = 0; I < Section.Images.Count(); ++I) {
+        Head(*Section.Images[I]);
+        if (const auto* Panel = dynamic_cast<const TPanelObj*>(Section.Images[I]); Panel && Panel->ObjectTag)
+            Out += L" object";
+        Out += L"\n";
+    }
+    for (int32_t I = 0; I < Section.FormControls.Count(); ++I) {
+        const TFormControlObj& Control = *Section.FormControls[I];
+        Head(Control);
+        if (const auto* TextArea = dynamic_cast<const TTextAreaFormControlObj*>(&Control))
+            Out += L" \"" + Escaped(TextArea->InitValue) + L"\"";
+        Out += L"\n";
+        if (const auto* Select = dynamic_cast<const TOptionsFormControlObj*>(&Control))
+            for (const auto& Option : Select->TheOptions)
+                Out += Indent(Depth + 1) + L"option \"" + Escaped(Option.Text) + L"\" " + Option.Value +
+                       (Option.Selected ? L" *" : L"") + L"\n";
+    }
+}
+
 // The text as the page gave it: without the space that a finished section
 // ends in (all but pre-wrap sections get one).
 String QuotedText(const TSection& Section) {
@@ -19,9 +52,7 @@ String QuotedText(const TSection& Section) {
         Text.pop_back();
         Indices.pop_back();
     }
-    String Out = L"\"";
-    for (Char C : Text) Out += C < 32 || C == 160 ? L"<" + IntToStr(C) + L">" : String(1, C);
-    Out += L"\"@";
+    String Out = L"\"" + Escaped(Text) + L"\"@";
     for (size_t K = 0; K < Indices.size(); ++K) Out += (K ? L"," : L"") + IntToStr(Indices[K]);
     return Out;
 }
@@ -62,6 +93,7 @@ void DumpNode(const TSectionBase& Node, int32_t Depth, String& Out) {
                IntToStr(Item->FListNumb) + L" " + Item->FIndexType + L" level " + IntToStr(Item->FListLevel) +
                (Item->FPlain ? L" plain" : L"");
     Out += L"\n";
+    if (const auto* Section = dynamic_cast<const TSection*>(&Node)) DumpObjects(*Section, Depth + 1, Out);
     if (const auto* Fieldset = dynamic_cast<const TFieldsetBlock*>(&Node)) {
         Out += Indent(Depth + 1) + L"legend\n";
         DumpCell(*Fieldset->FLegend, Depth + 2, Out);

@@ -13,6 +13,7 @@
 #include "tests/html/Documents.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/ParsedTree.h"
+#include "tests/html/ParserFixture.h"
 #include "tests/html/RecordingViewer.h"
 
 namespace {
@@ -21,50 +22,6 @@ std::string FileBytes(const char* Path) {
     std::ifstream File(Path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(File), {});
 }
-
-// An ASCII document as its bytes, so that source indices are byte offsets.
-std::unique_ptr<TBuffer> AsciiBuffer(const String& Html) {
-    std::string Bytes;
-    for (Char C : Html) Bytes += static_cast<char>(C);
-    return BufferOf(Bytes);
-}
-
-constexpr TColor PageColor = 0x111111, PageBackground = 0xFFFFFF;
-
-class HtmlParser : public testing::Test {
-protected:
-    HtmlParser() {
-        Viewer.FMarginWidth = 10;
-        Viewer.FMarginHeight = 8;
-        Document.TheOwner = &Viewer;
-        NewPage();
-    }
-
-    // The document emptied and given its defaults, as the viewer does
-    // before each load.
-    void NewPage() {
-        Document.Clear();
-        Document.SetFonts(L"Serif", L"Mono", 12, PageColor, 0xFF0000, 0x800080, 0x0000FF, PageBackground, false, true,
-                          1252, 1, 8, 10);
-    }
-    // Parses Html into a new page and dumps it.
-    String Parse(const String& Html) {
-        NewPage();
-        Buffer = AsciiBuffer(Html);
-        THtmlParser Parser(Buffer.get());
-        Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_EQ(Parser.PropStack(), nullptr);
-        EXPECT_EQ(Document.FPropStack.Count(), 0);
-        return DumpTree(Document);
-    }
-    // The cell of the page's body.
-    TBodyBlock& Body() { return dynamic_cast<TBodyBlock&>(*Document[0]); }
-
-    TFixedPropertyFonts Fonts{16, 8};
-    TRecordingViewer Viewer;
-    ThtDocument Document;
-    std::unique_ptr<TBuffer> Buffer;
-};
 
 // ---- Quirks mode ------------------------------------------------------------------------
 
@@ -228,11 +185,6 @@ TEST_F(HtmlParser, PlainTextIsOnePreformattedSectionPerLine) {
 }
 
 // ---- Blocks and lists -------------------------------------------------------------------
-
-struct TTreeCase {
-    const wchar_t* Html;
-    const wchar_t* Tree;
-};
 
 TEST_F(HtmlParser, BlocksAndParagraphs) {
     const TTreeCase Cases[] = {
@@ -472,26 +424,6 @@ TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
 
 // ---- Text and inline elements ---------------------------------------------------------
 
-// The font runs of a section: each as its first character, its size in
-// pixels, "b" and "i" for bold and italic, and the link it belongs to.
-String Runs(const TSection& Section) {
-    String Out;
-    for (int32_t I = 0; I < Section.Fonts.Count(); ++I) {
-        const TFontObj& Run = *Section.Fonts.GetFont(I);
-        Out += (I ? L" " : L"") + IntToStr(Run.Pos) + L":" + IntToStr(-Run.TheFont->Height());
-        if (Run.TheFont->Style().Contains(fsBold)) Out += L"b";
-        if (Run.TheFont->Style().Contains(fsItalic)) Out += L"i";
-        if (!Run.URL().empty()) Out += L"@" + Run.URL();
-    }
-    return Out;
-}
-
-// The last section of the body holds the text of the inline cases.
-const TSection& LastSection(const TCellBasic& Cell) {
-    for (int32_t I = Cell.Count() - 1; I >= 0; --I)
-        if (const auto* Section = dynamic_cast<const TSection*>(Cell[I])) return *Section;
-    throw Exception(L"no section");
-}
 
 TEST_F(HtmlParser, InlineMarkupSetsTheFontRuns) {
     const struct {

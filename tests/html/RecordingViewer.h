@@ -2,6 +2,7 @@
 // they ask of it and answers as a viewer without a visual style would.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,11 @@ public:
     void SetCodePage(int32_t Value) override { CodePages.push_back(Value); }
     int32_t MarginWidth() const override { return FMarginWidth; }
     int32_t MarginHeight() const override { return FMarginHeight; }
-    void ObjectTag(ThvPanel*, const TAttributeList&, const TStringList&, bool&) override {}
+    bool HandlesObjectTags() const override { return static_cast<bool>(OnObjectTag); }
+    void ObjectTag(ThvPanel* Panel, const TStringList& Attributes, const TStringList& Params,
+                   bool& WantPanel) override {
+        OnObjectTag(Panel, Attributes, Params, WantPanel);
+    }
     TColor ThemedColor(TColor AColor, ThtStyleElement) const override { return AColor; }
     TColor ThemedColorToRGB(TColor AColor, ThtStyleElement) const override { return AColor; }
     TTablePartRec* TablePartRec() const override { return FTablePartRec; }
@@ -68,6 +73,9 @@ public:
         return Palette ? nullptr : this;  // "this" stands for the canvas's own palette
     }
 
+    // The host's OBJECT event; none by default.
+    std::function<void(ThvPanel* Panel, const TStringList& Attributes, const TStringList& Params, bool& WantPanel)>
+        OnObjectTag;
     std::vector<int32_t> Reports;
     std::vector<int32_t> CodePages;
     int32_t FMarginWidth = 0, FMarginHeight = 0;

@@ -34,11 +34,20 @@ private:
 struct TFuzzDocument {
     TFuzzDocument() {
         Document.TheOwner = &Viewer;
+        // Panels are taken and declined by turns; scripts are collected.
+        Viewer.OnObjectTag = [this](ThvPanel*, const TStringList&, const TStringList&, bool& WantPanel) {
+            WantPanel = (++ObjectTags % 2) == 0;
+        };
+        Document.ScriptEvent = [this](TObject*, const String&, const String&, const String&, const String& Script) {
+            ScriptLength += Script.size();
+        };
         Document.SetFonts(L"Serif", L"Mono", 12, 0, 0xFF0000, 0x800080, 0x0000FF, 0xFFFFFF, false, true, 1252, 1, 8,
                           10);
     }
     TRecordingViewer Viewer;
     ThtDocument Document;
+    int32_t ObjectTags = 0;
+    size_t ScriptLength = 0;
 };
 
 String CheckQuirksTest(const std::string& Bytes) {

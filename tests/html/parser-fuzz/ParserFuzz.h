@@ -8,7 +8,8 @@
 #include "frame/System.h"
 
 // Runs Data, as a detected document, through the quirks test, through
-// ParseHtml (every include directive answered by a small document) and
+// ParseHtml (every include directive answered by a small document, the
+// viewer taking every second OBJECT's panel, scripts going to an event) and
 // through ParseText, each into a document of its own, and checks what must
 // hold for any input: the quirks test leaves the read position where it
 // was; no exception leaves a parse; no element opens past the depth of the
