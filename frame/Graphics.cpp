@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include <cstdlib>
 #include <cstring>
 
 TColor ColorToRGB(TColor Color) { return Color < 0 ? static_cast<TColor>(GetSysColor(Color & 0xFF)) : Color; }
@@ -443,6 +444,64 @@ void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
     FHeight = AHeight;
     if (AWidth <= 0 || AHeight <= 0) return;
     FHandle = CreateImage(FPixelFormat, FBits);
+}
+
+namespace {
+
+[[noreturn]] void RaiseInvalidBitmap() { throw EInvalidGraphic(L"Bitmap image is not valid"); }
+
+// The pixel format of a bitmap file's header; none for what TBitmap cannot hold.
+std::optional<TPixelFormat> FormatOfHeader(const BITMAPINFOHEADER& Header) {
+    if (Header.biCompression == BI_BITFIELDS && Header.biBitCount == 16) return pf16bit;
+    if (Header.biCompression != BI_RGB) return std::nullopt;
+    switch (Header.biBitCount) {
+    case 1: return pf1bit;
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 16: return pf15bit;
+    case 24: return pf24bit;
+    case 32: return pf32bit;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void TBitmap::LoadFromStream(TStream* Stream) {
+    const int64_t Start = Stream->Position();
+    BITMAPFILEHEADER File{};
+    BITMAPINFOHEADER Header{};
+    if (Stream->Read(&File, sizeof(File)) != sizeof(File) || File.bfType != 0x4D42 ||
+        Stream->Read(&Header, sizeof(Header)) != sizeof(Header) || Header.biSize < sizeof(Header))
+        RaiseInvalidBitmap();
+    const std::optional<TPixelFormat> Format = FormatOfHeader(Header);
+    const int64_t Width = Header.biWidth, Height = std::abs(static_cast<int64_t>(Header.biHeight));
+    if (!Format || Width <= 0 || Width > 0x7FFFFFFF / 32 || Height == 0 || Height > 0x7FFFFFFF) RaiseInvalidBitmap();
+    const size_t LineBytes = RowBytes(*Format, static_cast<int32_t>(Width));
+    if (static_cast<int64_t>(File.bfOffBits) + static_cast<int64_t>(LineBytes) * Height > Stream->Size() - Start)
+        RaiseInvalidBitmap();
+    // The colour table follows the header.
+    RGBQUAD Colors[256]{};
+    UINT ColorCount = 0;
+    if (BitsOf(*Format) <= 8) {
+        const UINT Most = 1u << BitsOf(*Format);
+        ColorCount = Header.biClrUsed == 0 || Header.biClrUsed > Most ? Most : Header.biClrUsed;
+        Stream->SetPosition(Start + static_cast<int64_t>(sizeof(File)) + Header.biSize);
+        Stream->ReadBuffer(Colors, static_cast<int64_t>(ColorCount * sizeof(RGBQUAD)));
+    }
+    FreeImage();
+    FWidth = FHeight = 0;
+    SetPalette(nullptr);
+    if (ColorCount > 0) FPalette = PaletteOfColors(Colors, ColorCount);
+    FPixelFormat = *Format;
+    SetSize(static_cast<int32_t>(Width), static_cast<int32_t>(Height));
+    // Rows are stored bottom up unless the height is negative.
+    for (int64_t Row = 0; Row < Height; ++Row) {
+        const int64_t Y = Header.biHeight > 0 ? Height - 1 - Row : Row;
+        Stream->SetPosition(Start + File.bfOffBits + static_cast<int64_t>(LineBytes) * Row);
+        Stream->ReadBuffer(static_cast<uint8_t*>(FBits) + LineBytes * static_cast<size_t>(Y),
+                           static_cast<int64_t>(LineBytes));
+    }
 }
 
 void* TBitmap::ScanLine(int32_t Row) const {

@@ -353,6 +353,10 @@ public:
     int32_t Width() const override { return FWidth; }
     int32_t Height() const override { return FHeight; }
     void SetSize(int32_t AWidth, int32_t AHeight);
+    // Replaces the picture with the uncompressed bitmap file ("BM", 1 to 32
+    // bits per pixel, 16-bit ones also with 5-6-5 masks) at the stream's
+    // position; EInvalidGraphic "Bitmap image is not valid" for any other.
+    void LoadFromStream(TStream* Stream);
     HBITMAP Handle() const { return FHandle; }
     void* ScanLine(int32_t Row) const;
     TCanvas* Canvas();

@@ -40,6 +40,7 @@ NORVANE_EXCEPTION(EFOpenError, EStreamError);
 NORVANE_EXCEPTION(EReadError, EStreamError);
 NORVANE_EXCEPTION(EWriteError, EStreamError);
 NORVANE_EXCEPTION(EOutOfResources, Exception);
+NORVANE_EXCEPTION(EOutOfMemory, Exception);  // memory could not be had
 NORVANE_EXCEPTION(EComponentError, Exception);
 NORVANE_EXCEPTION(EInvalidGraphic, Exception);  // image data that cannot be read
 NORVANE_EXCEPTION(EInvalidGraphicOperation, Exception);  // a picture asked for what it cannot do

@@ -342,6 +342,14 @@ void ThtDocument::EnableTimer() {
     if (Timer) Timer->SetEnabled(!AniList.empty());
 }
 
+#ifndef _WIN32
+// Off Windows no picture animates (GIF pictures are made on Windows only),
+// so a tick only sets the interval of the later ones.
+void ThtDocument::CheckGIFList(TObject*) {
+    if (!FIsCopy && Timer) Timer->SetInterval(40);
+}
+#endif
+
 int32_t ThtDocument::DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Width, int32_t AHeight, int32_t BlHt,
                              int32_t& ScrollWidth, int32_t& Curs) {
     ++CycleNumber;

@@ -49,6 +49,7 @@ public:
 };
 
 class ThvPanel;
+class TWinControl;
 
 // What the parser and the document ask of the viewer that owns them.
 class IHtmlViewer {
@@ -96,6 +97,8 @@ public:
     virtual bool LeftButtonDown() const = 0;
     // The paint panel's client rectangle.
     virtual TRect PaintPanelClientRect() const = 0;
+    // The control the document is painted on.
+    virtual TWinControl* PaintPanel() const = 0;
     // The viewer and each of its parents are visible.
     virtual bool ShowingOnScreen() const = 0;
     // Selects Palette (nullptr: the display palette) into Canvas as a

@@ -5,10 +5,6 @@
 #include "html/layout/Document.h"
 #include "html/layout/Tables.h"
 
-// ---- ThtDocument -------------------------------------------------------------------
-
-void ThtDocument::CheckGIFList(TObject*) {}
-
 // ---- Blocks ----------------------------------------------------------------------
 
 TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb Sy,

@@ -190,6 +190,8 @@ void TGif::LoadFrameDescriptor() {
     ID.rLZWSize = ReadLittleEndian(1);
 
     fDataStream.clear();
+    // The image's data is at most the rest of the file: one allocation.
+    fDataStream.reserve(fIOStream.size() - fIOPos);
     for (int32_t Count = ReadByte(); Count != 0; Count = ReadByte()) {
         if (fIOStream.size() - fIOPos < static_cast<size_t>(Count)) RaiseGifError(geEndOfFile);
         fDataStream.insert(fDataStream.end(), fIOStream.begin() + static_cast<ptrdiff_t>(fIOPos),
@@ -296,11 +298,12 @@ int32_t TGif::NextCode() {
     return Code;
 }
 
-void TGif::AdvanceRow() {
+void TGif::AdvanceRow(int32_t Pixels) {
     TGifZip& Z = *fZipData;
     const TGifImageDescriptor& ID = *Z.rID;
     if (Z.rCurPass == 0) Z.rCurPass = 1;
-    if (++Z.rCurX < ID.rWidth) return;
+    Z.rCurX += Pixels;
+    if (Z.rCurX < ID.rWidth) return;
     Z.rCurX = 0;
     if (!ID.rInterlaced) {
         ++Z.rCurY;
@@ -391,11 +394,17 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
         // Rows only grow in a plain image: past its kept part nothing more
         // shows, however long the data goes on.
         if (Pixels.empty() || (!ID->rInterlaced && Z.rCurY >= ID->rVisibleHeight)) Z.rSP = 0;
+        // The stack's top is the first pixel; it goes out a row's run at a time.
         while (Z.rSP > 0) {
-            const uint8_t Index = Z.rCodeStack[static_cast<size_t>(--Z.rSP)];
-            if (Z.rCurX < ID->rVisibleWidth && Z.rCurY < ID->rVisibleHeight)
-                Pixels[static_cast<size_t>(int64_t{Z.rCurY} * ID->rVisibleWidth + Z.rCurX)] = Index;
-            AdvanceRow();
+            const int32_t Run = std::min(Z.rSP, ID->rWidth - Z.rCurX);
+            if (Z.rCurY < ID->rVisibleHeight) {
+                const int32_t Shown = std::clamp(ID->rVisibleWidth - Z.rCurX, 0, Run);
+                uint8_t* Out = &Pixels[static_cast<size_t>(int64_t{Z.rCurY} * ID->rVisibleWidth)] + Z.rCurX;
+                const uint8_t* Top = &Z.rCodeStack[static_cast<size_t>(Z.rSP - 1)];
+                for (int32_t I = 0; I < Shown; ++I) Out[I] = *(Top - I);
+            }
+            Z.rSP -= Run;
+            AdvanceRow(Run);
         }
         // Codes still held in the bit buffer after the last byte are read;
         // a code that had to be made up of missing bytes is the last.

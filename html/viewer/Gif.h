@@ -144,7 +144,9 @@ private:
     void ReadDataBlocks(TGifDataBlockList& List);
     void DecompressFrame(TGifImageDescriptor* ID);
     int32_t NextCode();
-    void AdvanceRow();
+    // Moves Pixels (at most the rest of the row) along the row, and to
+    // the next row, of its pass when interlaced, at the row's end.
+    void AdvanceRow(int32_t Pixels);
 
     std::vector<uint8_t> fIOStream;
     size_t fIOPos = 0;

@@ -135,7 +135,7 @@ public:
     TStringList* Visited() const { return FVisited.get(); }
     TScrollBar* HScrollBar() const { return FHScrollBar; }
     TScrollBar* VScrollBar() const { return FVScrollBar; }
-    TPaintPanel* PaintPanel() const { return FPaintPanel; }
+    TPaintPanel* PaintPanel() const override { return FPaintPanel; }
     TPanel* BorderPanel() const { return FBorderPanel; }
     THtmlFrameBase* FrameOwner() const { return FFrameOwner; }
     int32_t MaxVertical() const { return FMaxVertical; }

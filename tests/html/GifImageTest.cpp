@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "GifFiles.h"
+#include "RecordingViewer.h"
 #include "frame/Forms.h"
 #include "html/viewer/GifImage.h"
+#include "html/viewer/Images.h"
 
 namespace {
 
@@ -225,6 +227,54 @@ TEST_F(GifImage, ACopyStartsStillAtFrameOne) {
     EXPECT_EQ(Drawn(*Copy, 2, 1), (std::vector<COLORREF>{Red, White}));
     Copy->SetCurrentFrame(2);
     EXPECT_EQ(Drawn(*Copy, 2, 1), (std::vector<COLORREF>{Red, Green}));
+}
+
+TEST_F(GifImage, TheDocumentsTickAdvancesPaintedGifsAndRepaintsForTheBackground) {
+    TForm Panel(nullptr);
+    Panel.SetBounds(0, 0, 100, 100);
+    TRecordingViewer Viewer;
+    Viewer.Panel = &Panel;
+    // Frames of 100 ms, looping for ever.
+    ThtGifImage Painted(Load(Frames(2, 10, 0))), Unpainted(Load(Frames(2, 10, 0)));
+    ThtGifImage Background(Load(Frames(3, 10, 0)));
+    for (ThtGifImage* Image : {&Painted, &Unpainted, &Background}) Image->SetAnimate(true);
+    Painted.Gif()->ShowIt = Background.Gif()->ShowIt = true;
+    ThtDocument Document{&Viewer};
+    Document.Timer = Viewer.CreateTimer(50, {});
+    Document.AniList = {&Painted, &Unpainted};
+
+    Now += 50;  // before the frames' 100 ms
+    Document.CheckGIFList(nullptr);
+    EXPECT_EQ(Painted.Gif()->CurrentFrame(), 1);
+    EXPECT_EQ(Document.Timer->Interval(), 40u);
+    Now += 50;
+    Document.CheckGIFList(nullptr);
+    EXPECT_EQ(Painted.Gif()->CurrentFrame(), 2);
+    EXPECT_EQ(Unpainted.Gif()->CurrentFrame(), 1);
+    EXPECT_EQ(Viewer.Invalidations, 0);
+
+    // A background that moves on repaints the whole panel.
+    Document.BackgroundImage = &Background;
+    Document.AniList.push_back(&Background);
+    Now += 100;
+    Document.CheckGIFList(nullptr);
+    EXPECT_EQ(Background.Gif()->CurrentFrame(), 2);
+    EXPECT_EQ(Painted.Gif()->CurrentFrame(), 1);
+    EXPECT_EQ(Viewer.Invalidations, 1);
+    Now += 10;
+    Document.CheckGIFList(nullptr);
+    EXPECT_EQ(Viewer.Invalidations, 1);
+
+    // A print copy's tick moves nothing.
+    const auto Copy = ThtDocument::CreateCopy(Document);
+    Copy->AniList = Document.AniList;
+    Copy->BackgroundImage = &Background;
+    Now += 100;
+    Copy->CheckGIFList(nullptr);
+    EXPECT_EQ(Background.Gif()->CurrentFrame(), 2);
+    EXPECT_EQ(Painted.Gif()->CurrentFrame(), 1);
+    EXPECT_EQ(Viewer.Invalidations, 1);
+    Document.BackgroundImage = Copy->BackgroundImage = nullptr;
 }
 
 TEST_F(GifImage, DecodingErrorsReachTheCaller) {

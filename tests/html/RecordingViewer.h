@@ -67,6 +67,7 @@ public:
     void ActivateLink(const TUrlTarget& Link) override { ActivatedLinks.push_back(Link.URL); }
     bool LeftButtonDown() const override { return ButtonDown; }
     TRect PaintPanelClientRect() const override { return {0, 0, 640, 480}; }
+    TWinControl* PaintPanel() const override { return Panel; }
     bool ShowingOnScreen() const override { return true; }
     void* SelectCanvasPalette(TCanvas*, void* Palette) override {
         SelectedPalettes.push_back(Palette);
@@ -83,6 +84,7 @@ public:
     std::vector<void*> SelectedPalettes;
     bool ButtonDown = false;
     int32_t Invalidations = 0;
+    TWinControl* Panel = nullptr;  // a test's window, where one is needed
     TTablePartRec* FTablePartRec = nullptr;
     std::vector<TTimer*> Timers;             // owned by the document
     std::vector<TTabControl*> TabControls;  // owned by the link runs
