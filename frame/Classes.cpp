@@ -734,6 +734,80 @@ void TStrings::SetValues(const String& Name, const String& Value) {
     }
 }
 
+namespace {
+
+constexpr Char CommaQuote = L'"';
+
+bool IsCommaTextBlank(Char C) { return C >= 1 && C <= L' '; }
+
+String QuotedCommaItem(const String& S) {
+    String Result(1, CommaQuote);
+    for (Char C : S) {
+        if (C == CommaQuote) Result += CommaQuote;
+        Result += C;
+    }
+    return Result + CommaQuote;
+}
+
+// The quoted item at Value[P] (a quote), doubled quotes made single; P moves
+// past the closing quote, or to the end when there is none.
+String ExtractQuotedItem(std::wstring_view Value, size_t& P) {
+    String Result;
+    for (++P; P < Value.size(); ++P) {
+        if (Value[P] != CommaQuote) {
+            Result += Value[P];
+        } else if (P + 1 < Value.size() && Value[P + 1] == CommaQuote) {
+            Result += CommaQuote;
+            ++P;
+        } else {
+            ++P;
+            break;
+        }
+    }
+    return Result;
+}
+
+}  // namespace
+
+String TStrings::CommaText() const {
+    if (Count() == 1 && Get(0).empty()) return String(2, CommaQuote);
+    String Result;
+    for (int32_t I = 0; I < Count(); ++I) {
+        const String S = Get(I);
+        const bool Quoted = std::any_of(S.begin(), S.end(),
+                                        [](Char C) { return C <= L' ' || C == L',' || C == CommaQuote; });
+        if (I > 0) Result += L',';
+        Result += Quoted ? QuotedCommaItem(S) : S;
+    }
+    return Result;
+}
+
+void TStrings::SetCommaText(const String& Value) {
+    TUpdateGuard Guard(*this);
+    Clear();
+    const std::wstring_view Text(Value.c_str());  // up to the first NUL
+    auto SkipBlanks = [&](size_t& P) {
+        while (P < Text.size() && IsCommaTextBlank(Text[P])) ++P;
+    };
+    size_t P = 0;
+    SkipBlanks(P);
+    while (P < Text.size()) {
+        if (Text[P] == CommaQuote) {
+            Add(ExtractQuotedItem(Text, P));
+        } else {
+            const size_t Start = P;
+            while (P < Text.size() && Text[P] > L' ' && Text[P] != L',') ++P;
+            Add(String(Text.substr(Start, P - Start)));
+        }
+        SkipBlanks(P);
+        if (P < Text.size() && Text[P] == L',') {
+            if (P + 1 == Text.size()) Add(String());
+            ++P;
+            SkipBlanks(P);
+        }
+    }
+}
+
 String TStrings::Text() const {
     String Result;
     for (int32_t I = 0; I < Count(); ++I) Result += Get(I) + L"\r\n";

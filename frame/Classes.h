@@ -386,6 +386,13 @@ public:
     String Values(const String& Name) const;
     void SetValues(const String& Name, const String& Value);  // an empty Value deletes the line
 
+    // The lines joined by commas, each holding a blank, a control character,
+    // a comma or a double quote quoted (inner quotes doubled); one empty line
+    // is "". Setting splits at commas and blanks, double quotes grouping (an
+    // unclosed quote runs to the end); text after a NUL is ignored.
+    String CommaText() const;
+    void SetCommaText(const String& Value);
+
     // Every line followed by CR LF; setting splits at CR LF, LF or CR.
     String Text() const;
     void SetText(const String& Value);

@@ -94,3 +94,124 @@ void TPageControl::SetTabText(TTabSheet* Page, UINT Msg) {
     Item.pszText = Text.data();
     Perform(Msg, Page->PageIndex(), reinterpret_cast<LPARAM>(&Item));
 }
+
+// ---- TTrackBar --------------------------------------------------------------
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 150, 45);
+    SetTabStop(true);
+}
+
+void TTrackBar::SetRange(int32_t AMin, int32_t AMax) {
+    if (AMax < AMin) throw EInvalidOperation(L"TTrackBar property out of range");
+    FMin = AMin;
+    FMax = AMax;
+    if (HandleAllocated()) {
+        Perform(TBM_SETRANGEMIN, FALSE, FMin);
+        Perform(TBM_SETRANGEMAX, TRUE, FMax);
+    }
+    SetPosition(FPosition);
+}
+
+void TTrackBar::SetMin(int32_t Value) { SetRange(Value, FMax); }
+
+void TTrackBar::SetMax(int32_t Value) { SetRange(FMin, Value); }
+
+void TTrackBar::SetPosition(int32_t Value) {
+    FPosition = std::clamp(Value, FMin, FMax);
+    if (HandleAllocated()) Perform(TBM_SETPOS, TRUE, FPosition);
+}
+
+void TTrackBar::SetFrequency(int32_t Value) {
+    FFrequency = Value;
+    if (HandleAllocated()) Perform(TBM_SETTICFREQ, FFrequency, 0);
+}
+
+void TTrackBar::SetSelStart(int32_t Value) {
+    FSelStart = Value;
+    UpdateSelection();
+}
+
+void TTrackBar::SetSelEnd(int32_t Value) {
+    FSelEnd = Value;
+    UpdateSelection();
+}
+
+void TTrackBar::UpdateSelection() {
+    if (!HandleAllocated()) return;
+    if (FSelStart == 0 && FSelEnd == 0) {
+        Perform(TBM_CLEARSEL, TRUE, 0);
+        return;
+    }
+    Perform(TBM_SETSELSTART, FALSE, FSelStart);
+    Perform(TBM_SETSELEND, TRUE, FSelEnd);
+}
+
+void TTrackBar::SetTick(int32_t Value) {
+    if (HandleAllocated()) Perform(TBM_SETTIC, 0, Value);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
+    if (FOrientation == Value) return;
+    FOrientation = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TTrackBar::SetTickMarks(TTickMark Value) {
+    if (FTickMarks == Value) return;
+    FTickMarks = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TTrackBar::SetTickStyle(TTickStyle Value) {
+    if (FTickStyle == Value) return;
+    FTickStyle = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TTrackBar::SetStyleField(bool& Field, bool Value) {
+    if (Field == Value) return;
+    Field = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TTrackBar::SetShowSelRange(bool Value) { SetStyleField(FShowSelRange, Value); }
+
+void TTrackBar::SetSliderVisible(bool Value) { SetStyleField(FSliderVisible, Value); }
+
+void TTrackBar::CreateParams(TCreateParams& Params) {
+    static const bool Registered = [] {
+        INITCOMMONCONTROLSEX Classes = {sizeof(Classes), ICC_BAR_CLASSES};
+        return InitCommonControlsEx(&Classes) != FALSE;
+    }();
+    if (!Registered) throw EOutOfResources(L"Error creating window class");
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = TRACKBAR_CLASSW;
+    static constexpr DWORD TickMarkStyles[] = {TBS_BOTTOM, TBS_TOP, TBS_BOTH};
+    static constexpr DWORD TickStyleStyles[] = {TBS_NOTICKS, TBS_AUTOTICKS, 0};
+    Params.Style |= (FOrientation == trVertical ? TBS_VERT : TBS_HORZ) | TickMarkStyles[FTickMarks] |
+                    TickStyleStyles[FTickStyle];
+    if (FShowSelRange) Params.Style |= TBS_ENABLESELRANGE;
+    if (!FSliderVisible) Params.Style |= TBS_NOTHUMB;
+}
+
+void TTrackBar::CreateWnd() {
+    TWinControl::CreateWnd();
+    Perform(TBM_SETRANGEMIN, FALSE, FMin);
+    Perform(TBM_SETRANGEMAX, FALSE, FMax);
+    Perform(TBM_SETTICFREQ, FFrequency, 0);
+    Perform(TBM_SETPOS, TRUE, FPosition);
+    UpdateSelection();
+}
+
+void TTrackBar::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_HSCROLL:
+    case CN_VSCROLL:
+        FPosition = static_cast<int32_t>(Perform(TBM_GETPOS, 0, 0));
+        if (OnChange) OnChange(this);
+        Message.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}

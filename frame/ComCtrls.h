@@ -1,4 +1,4 @@
-// Common controls: the page control and its tab sheets.
+// Common controls: the page control and its tab sheets, and the track bar.
 #pragma once
 
 #include <vector>
@@ -55,4 +55,67 @@ private:
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
+};
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+// Where the ticks go: below or right of the channel, above or left, or both.
+enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+// No ticks, one every Frequency values, or only where SetTick put them.
+enum TTickStyle { tsNone, tsAuto, tsManual };
+
+// The system's track bar: a thumb that moves between Min and Max on a
+// channel, with ticks and a selection range.
+class TTrackBar : public TWinControl {
+public:
+    explicit TTrackBar(TComponent* AOwner);
+
+    int32_t Min() const { return FMin; }
+    // EInvalidOperation "TTrackBar property out of range" when the range
+    // would end before it starts.
+    void SetMin(int32_t Value);
+    int32_t Max() const { return FMax; }
+    void SetMax(int32_t Value);
+    // Kept within Min..Max.
+    int32_t Position() const { return FPosition; }
+    void SetPosition(int32_t Value);
+    int32_t Frequency() const { return FFrequency; }
+    void SetFrequency(int32_t Value);
+    int32_t SelStart() const { return FSelStart; }
+    void SetSelStart(int32_t Value);
+    int32_t SelEnd() const { return FSelEnd; }
+    void SetSelEnd(int32_t Value);
+    // A tick at Value, for tsManual.
+    void SetTick(int32_t Value);
+
+    // Changing any of these makes the window anew.
+    TTrackBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTrackBarOrientation Value);
+    TTickMark TickMarks() const { return FTickMarks; }
+    void SetTickMarks(TTickMark Value);
+    TTickStyle TickStyle() const { return FTickStyle; }
+    void SetTickStyle(TTickStyle Value);
+    bool ShowSelRange() const { return FShowSelRange; }
+    void SetShowSelRange(bool Value);
+    bool SliderVisible() const { return FSliderVisible; }
+    void SetSliderVisible(bool Value);
+
+    // The position changed through the control.
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void SetRange(int32_t AMin, int32_t AMax);
+    void SetStyleField(bool& Field, bool Value);
+    void UpdateSelection();
+
+    int32_t FMin = 0, FMax = 10, FPosition = 0, FFrequency = 1, FSelStart = 0, FSelEnd = 0;
+    TTrackBarOrientation FOrientation = trHorizontal;
+    TTickMark FTickMarks = tmBottomRight;
+    TTickStyle FTickStyle = tsAuto;
+    bool FShowSelRange = true;
+    bool FSliderVisible = true;
 };

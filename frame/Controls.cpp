@@ -1371,7 +1371,10 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_CTLCOLORSTATIC:
     case WM_HSCROLL:  // from a scroll bar control; the window's own bars give no handle
     case WM_VSCROLL:
-        if (ReflectNotification(Message)) return;
+        if (ReflectNotification(Message, reinterpret_cast<HWND>(Message.LParam))) return;
+        break;
+    case WM_NOTIFY:
+        if (ReflectNotification(Message, reinterpret_cast<const NMHDR*>(Message.LParam)->hwndFrom)) return;
         break;
     case WM_CAPTURECHANGED:
         if (CaptureControl == this || (CaptureControl && CaptureControl->FParent == this)) CaptureControl = nullptr;
@@ -1433,8 +1436,8 @@ void TWinControl::Dispatch(TMessage& Message) {
     TControl::Dispatch(Message);
 }
 
-bool TWinControl::ReflectNotification(TMessage& Message) {
-    TWinControl* Control = FindControl(reinterpret_cast<HWND>(Message.LParam));
+bool TWinControl::ReflectNotification(TMessage& Message, HWND Child) {
+    TWinControl* Control = FindControl(Child);
     if (!Control) return false;
     Message.Result = Control->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
     return true;

@@ -78,6 +78,7 @@ constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
 constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
 constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
 constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
+constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;
 // Key messages that the message loop hands first to the window of ours that
 // holds the mouse capture; a non-zero result means the key was handled.
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
@@ -755,8 +756,8 @@ private:
     // Offers a key down to the application's main-window hooks as
     // CM_APPKEYDOWN; true when one handled it.
     bool IsAppKeyDown(TMessage& Message);
-    // Hands a notification of a child control of ours back to it (CN_...).
-    bool ReflectNotification(TMessage& Message);
+    // Hands a notification of Child, a control of ours, back to it (CN_...).
+    bool ReflectNotification(TMessage& Message, HWND Child);
     // Runs the key event of Message; true when a handler ate the key.
     bool DoKey(TMessage& Message);
 

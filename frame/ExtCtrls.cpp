@@ -228,3 +228,20 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     FControl = nullptr;
     if (Moved && OnMoved) OnMoved(this);
 }
+
+// ---- Frame3D --------------------------------------------------------------------
+
+void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width) {
+    Canvas->Pen()->SetWidth(1);
+    for (; Width > 0; --Width) {
+        const int32_t Right = Rect.right - 1, Bottom = Rect.bottom - 1;
+        Canvas->Pen()->SetColor(TopColor);
+        Canvas->MoveTo(Rect.left, Bottom);
+        Canvas->LineTo(Rect.left, Rect.top);
+        Canvas->LineTo(Right, Rect.top);
+        Canvas->Pen()->SetColor(BottomColor);
+        Canvas->LineTo(Right, Bottom);
+        Canvas->LineTo(Rect.left - 1, Bottom);
+        InflateRect(&Rect, -1, -1);
+    }
+}

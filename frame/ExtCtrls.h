@@ -187,3 +187,8 @@ private:
     int32_t FDownSize = 0;
     int32_t FMaxSize = 0;
 };
+
+// Width one-pixel rings inside Rect, each with its top and left edges in
+// TopColor and its bottom and right edges in BottomColor; Rect shrinks by
+// Width on every side.
+void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width);

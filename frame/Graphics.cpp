@@ -5,39 +5,6 @@
 
 TColor ColorToRGB(TColor Color) { return Color < 0 ? static_cast<TColor>(GetSysColor(Color & 0xFF)) : Color; }
 
-TColor StringToColor(const String& S) {
-    // Made once: comparing against literals would build a string per name.
-    static const struct {
-        TColor Color;
-        String Name;
-    } Names[] = {{clBlack, L"clBlack"},
-                 {clMaroon, L"clMaroon"},
-                 {clGreen, L"clGreen"},
-                 {clNavy, L"clNavy"},
-                 {clGray, L"clGray"},
-                 {clSilver, L"clSilver"},
-                 {clRed, L"clRed"},
-                 {clLime, L"clLime"},
-                 {clYellow, L"clYellow"},
-                 {clBlue, L"clBlue"},
-                 {clWhite, L"clWhite"},
-                 {clWindow, L"clWindow"},
-                 {clWindowText, L"clWindowText"},
-                 {clBtnFace, L"clBtnFace"},
-                 {clBtnShadow, L"clBtnShadow"},
-                 {clBtnHighlight, L"clBtnHighlight"},
-                 {clBtnText, L"clBtnText"},
-                 {clHighlight, L"clHighlight"},
-                 {clHighlightText, L"clHighlightText"},
-                 {clGrayText, L"clGrayText"},
-                 {clInfoBk, L"clInfoBk"},
-                 {clNone, L"clNone"},
-                 {clDefault, L"clDefault"}};
-    for (const auto& Entry : Names)
-        if (SameText(S, Entry.Name)) return Entry.Color;
-    return StrToInt(S);
-}
-
 // ---- TGraphicsObject --------------------------------------------------------
 
 TGraphicsObject::~TGraphicsObject() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Classes.h"
+#include "Colors.h"
 #include "Types.h"
 
 NORVANE_EXCEPTION(EInvalidOperation, Exception);
@@ -28,53 +29,13 @@ inline int32_t RectHeight(const TRect& R) { return R.bottom - R.top; }
 
 // ---- Colours ----------------------------------------------------------------
 
-// 0x00BBGGRR; a high byte of 0xFF names a system colour (its low byte is the
-// GetSysColor index).
-using TColor = int32_t;
-
-constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
-
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clMaroon = 0x000080;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clNavy = 0x800000;
-constexpr TColor clPurple = 0x800080;
-constexpr TColor clGray = 0x808080;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clWhite = 0xFFFFFF;
-
-constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
-constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
-constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
-constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
-constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
-constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
-constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
-constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
-constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
-constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
-constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
-constexpr TColor clMenu = clSystemColor | COLOR_MENU;
-constexpr TColor clMenuText = clSystemColor | COLOR_MENUTEXT;
-constexpr TColor clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT;
-constexpr TColor clCaptionText = clSystemColor | COLOR_CAPTIONTEXT;
-constexpr TColor clHotLight = clSystemColor | COLOR_HOTLIGHT;
-constexpr TColor cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW;
-constexpr TColor cl3DLight = clSystemColor | COLOR_3DLIGHT;
-constexpr TColor clInactiveCaptionText = clSystemColor | COLOR_INACTIVECAPTIONTEXT;
+// The named colours and their texts are portable (Colors.h); a system
+// colour's low byte is its GetSysColor index.
+static_assert(clWindow == (clSystemColor | COLOR_WINDOW) && clBtnFace == (clSystemColor | COLOR_BTNFACE) &&
+              cl3DLight == (clSystemColor | COLOR_3DLIGHT) && clMenuBar == (clSystemColor | COLOR_MENUBAR));
 
 // A system colour as the RGB value it stands for now; other colours as they are.
 TColor ColorToRGB(TColor Color);
-// A colour name of this header ("clRed", any case) or a number as StrToInt
-// reads it ("$" hexadecimal included); EConvertError "'%s' is not a valid
-// integer value" for anything else.
-TColor StringToColor(const String& S);
 
 // ---- Pens, brushes and fonts ------------------------------------------------
 

@@ -27,7 +27,7 @@ namespace {
 constexpr const wchar_t* ThemeClassNames[] = {L"BUTTON", L"EXPLORERBAR", L"COMBOBOX", L"HEADER",
                                               L"TOOLTIP", L"MENU",       L"REBAR",    L"STATUS",
                                               L"TAB",    L"TOOLBAR",     L"TOOLTIP",  L"WINDOW",
-                                              L"TREEVIEW"};
+                                              L"TREEVIEW", L"TRACKBAR"};
 
 // The theme data of a class list or of an element's class, closed when it
 // goes out of scope; Handle is null when themes are off or the class is

@@ -21,7 +21,8 @@ enum TThemedElement : uint8_t {
     teToolBar,
     teToolTip,
     teWindow,
-    teTreeview
+    teTreeview,
+    teTrackBar
 };
 
 // One part of a theme in one state: the class, and uxtheme's part and state
@@ -119,7 +120,24 @@ constexpr TThemedElementDetails
     ttItemNormal{teTreeview, TVP_TREEITEM, TREIS_NORMAL}, ttItemHot{teTreeview, TVP_TREEITEM, TREIS_HOT},
     ttItemSelected{teTreeview, TVP_TREEITEM, TREIS_SELECTED},
     ttItemDisabled{teTreeview, TVP_TREEITEM, TREIS_DISABLED},
-    ttItemSelectedNotFocus{teTreeview, TVP_TREEITEM, TREIS_SELECTEDNOTFOCUS}, ttBranch{teTreeview, TVP_BRANCH, 0};
+    ttItemSelectedNotFocus{teTreeview, TVP_TREEITEM, TREIS_SELECTEDNOTFOCUS}, ttBranch{teTreeview, TVP_BRANCH, 0},
+    ttbTrack{teTrackBar, TKP_TRACK, TRS_NORMAL}, ttbTrackVert{teTrackBar, TKP_TRACKVERT, TRVS_NORMAL},
+    ttbThumbNormal{teTrackBar, TKP_THUMB, TUS_NORMAL}, ttbThumbHot{teTrackBar, TKP_THUMB, TUS_HOT},
+    ttbThumbPressed{teTrackBar, TKP_THUMB, TUS_PRESSED},
+    ttbThumbBottomNormal{teTrackBar, TKP_THUMBBOTTOM, TUBS_NORMAL},
+    ttbThumbBottomHot{teTrackBar, TKP_THUMBBOTTOM, TUBS_HOT},
+    ttbThumbBottomPressed{teTrackBar, TKP_THUMBBOTTOM, TUBS_PRESSED},
+    ttbThumbTopNormal{teTrackBar, TKP_THUMBTOP, TUTS_NORMAL}, ttbThumbTopHot{teTrackBar, TKP_THUMBTOP, TUTS_HOT},
+    ttbThumbTopPressed{teTrackBar, TKP_THUMBTOP, TUTS_PRESSED},
+    ttbThumbVertNormal{teTrackBar, TKP_THUMBVERT, TUVS_NORMAL},
+    ttbThumbVertHot{teTrackBar, TKP_THUMBVERT, TUVS_HOT},
+    ttbThumbVertPressed{teTrackBar, TKP_THUMBVERT, TUVS_PRESSED},
+    ttbThumbLeftNormal{teTrackBar, TKP_THUMBLEFT, TUVLS_NORMAL},
+    ttbThumbLeftHot{teTrackBar, TKP_THUMBLEFT, TUVLS_HOT},
+    ttbThumbLeftPressed{teTrackBar, TKP_THUMBLEFT, TUVLS_PRESSED},
+    ttbThumbRightNormal{teTrackBar, TKP_THUMBRIGHT, TUVRS_NORMAL},
+    ttbThumbRightHot{teTrackBar, TKP_THUMBRIGHT, TUVRS_HOT},
+    ttbThumbRightPressed{teTrackBar, TKP_THUMBRIGHT, TUVRS_PRESSED};
 // clang-format on
 
 enum TElementColor { ecTextColor, ecGradientColor1, ecGradientColor2, ecBorderColor };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/Controls.h"
+#include "frame/IniFiles.h"
 #include "frame/Themes.h"
 
 // ---- Vocabulary ---------------------------------------------------------------
@@ -120,6 +121,10 @@ public:
     bool IsEmpty() const;
     // Every set colour brightened by Amount (darkened when negative).
     void Lighten(int32_t Amount);
+    // The entry as skin text, "kind, colour1, colour2, colour3, colour4".
+    String WriteToString() const;
+    // Reset, then as much of the skin text S as reads.
+    void ReadFromString(const String& S);
 
 protected:
     void AssignTo(TPersistent* Dest) override;
@@ -141,6 +146,12 @@ public:
 
     void Reset();
     bool IsEmpty() const;
+
+    // The keys Ident.Body, Ident.Borders and Ident.TextColor of Section;
+    // loading resets first, and an empty Ident stands for "Normal". A
+    // TextColor that is no colour raises EConvertError.
+    void SaveToIni(TMemIniFile* MemIni, const String& Section, const String& Ident) const;
+    void LoadFromIni(const TMemIniFile* MemIni, const String& Section, const String& Ident);
 
 protected:
     void AssignTo(TPersistent* Dest) override;
@@ -223,6 +234,18 @@ public:
     // listener hears of the change.
     void ApplyIfCurrent();
 
+    // ---- Skin text ----
+    // The "Skin" section, then a section per component with the categories
+    // of the states it tells apart.
+    virtual void SaveToMemIni(TMemIniFile* MemIni);
+    // The skin's sections written over the INI text of L; other sections
+    // and keys of L stay.
+    virtual void SaveToStrings(TStrings* L);
+    // Reads the skin from the INI text of L; categories of states a
+    // component does not tell apart keep their values. A colour that does
+    // not read raises EConvertError and leaves the skin as it was.
+    virtual void LoadFromStrings(TStrings* L);
+
     TColor ColorBtnFace() const { return FColorBtnFace; }
     void SetColorBtnFace(TColor Value) { FColorBtnFace = Value; }
     // The stored width while a skin paints, else 4; kept within 0..4.
@@ -245,6 +268,11 @@ protected:
     virtual void FillOptions() {}
 
 private:
+    // The skin's values from MemIni, without announcing them.
+    void ReadFromMemIni(const TMemIniFile* MemIni);
+    // The skin-wide values and the stored categories of Source.
+    void AssignStored(const TSkSkinOptions& Source);
+
     TColor FColorBtnFace = clBtnFace;
     int32_t FFloatingWindowBorderSize = 4;
     std::unique_ptr<TSkSkinOptionCategory> FOptions[SkinComponentCount][SkinStateCount];
@@ -328,6 +356,11 @@ void DrawParentBackground(TWinControl* Control, HDC DC, const TRect& ARect);
 // System colours are resolved first; results are plain RGB.
 
 void ColorToChannels(TColor Color, int32_t& R, int32_t& G, int32_t& B);
+// "#rrggbb" in lower-case hexadecimal.
+String ColorToHexTriplet(TColor Color);
+// Mode 0: ColorToString; mode 1: "None", "Default" or the hex triplet;
+// mode 2: ColorToString with a "$" number given as the hex triplet.
+String ColorToSkinText(TColor Color, int32_t Mode);
 // Each channel clamped to 0..255.
 TColor ChannelsToColor(int32_t R, int32_t G, int32_t B);
 TColor BrightenColor(TColor Color, int32_t Amount);
