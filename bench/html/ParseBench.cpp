@@ -1,7 +1,8 @@
 // Reading HTML into a document tree against gumbo's and libxml2's HTML
 // parsers, on the same UTF-8 documents in one run: a news page, a page of
-// 1 MB, a table of 200 x 50 cells with spans and 10,000 misnested inline
-// tags. Ours decodes, tokenizes and parses into the document classes.
+// 1 MB, a table of 200 x 50 cells with spans, 10,000 misnested inline tags,
+// a page of forms and a page of preformatted text and scripts. Ours
+// decodes, tokenizes and parses into the document classes.
 #include <gumbo.h>
 #include <libxml/HTMLparser.h>
 
@@ -80,6 +81,42 @@ std::string Misnested(int Count) {
     return Html + "</p></body></html>";
 }
 
+// Order forms of Bytes: text inputs, check boxes, radio buttons, lists with
+// their options, text areas and buttons.
+std::string FormPage(size_t Bytes) {
+    std::mt19937 Random(7);
+    std::string Html = "<html><body>";
+    for (int F = 0; Html.size() < Bytes; ++F) {
+        const std::string N = std::to_string(F);
+        Html += "<form action=\"/order/" + N + "\" method=post><fieldset><legend>" + Sentence(Random, 3) +
+                "</legend><p>Name <input type=text name=name" + N + " value=\"" + Sentence(Random, 2) +
+                "\" size=30> <input type=checkbox name=gift" + N + " checked> gift";
+        for (int R = 0; R < 3; ++R)
+            Html += " <input type=radio name=ship" + N + " value=" + std::to_string(R) + (R ? ">" : " checked>");
+        Html += "</p><select name=size" + N + ">";
+        for (int O = 0; O < 8; ++O)
+            Html += "<option value=" + std::to_string(O) + (O == 3 ? " selected>" : ">") + Sentence(Random, 2);
+        Html += "</select><textarea name=note" + N + " rows=3 cols=40>" + Sentence(Random, 12) +
+                "</textarea><input type=hidden name=id value=" + N +
+                "><input type=submit value=Order></fieldset></form>\n";
+    }
+    return Html + "</body></html>";
+}
+
+// Bytes of program listings in PRE with markup inside, between scripts.
+std::string PreAndScriptPage(size_t Bytes) {
+    std::mt19937 Random(11);
+    std::string Html = "<html><head><script>var items = [];</script></head><body>";
+    for (int B = 0; Html.size() < Bytes; ++B) {
+        Html += "<script type=\"text/javascript\">for (var i = 0; i < 10; i++) { if (i < 5 && items.length > i) "
+                "items.push('<b>' + i + '</b>'); }</script>\n<pre>";
+        for (int L = 0; L < 12; ++L)
+            Html += (L % 4 == 0 ? "<b>" + Sentence(Random, 4) + "</b>" : "    " + Sentence(Random, 8)) + "\n";
+        Html += "</pre>\n";
+    }
+    return Html + "</body></html>";
+}
+
 // Every side must have built a tree, or its time means nothing.
 void Require(bool Built, const char* What) {
     if (Built) return;
@@ -145,6 +182,8 @@ int main() {
         {"page, 1 MB", NewsPage(1000 * 1000)},
         {"table 200 x 50 with spans", SpanTable(200, 50)},
         {"10,000 misnested inline tags", Misnested(10000)},
+        {"forms, 200 KB", FormPage(200 * 1000)},
+        {"PRE and scripts, 200 KB", PreAndScriptPage(200 * 1000)},
     };
     std::printf("MB/s (best of %d); ratio = peer's time / ours (above 1: ours is faster)\n", Runs);
     std::printf("%-30s %9s | %9s %7s | %9s %7s\n", "document", "ours", "gumbo", "ratio", "libxml2", "ratio");

@@ -174,7 +174,7 @@ void PushDown(TIndentRecList& List, int32_t First, int32_t Y, int32_t Height) {
 
 void TIndentManager::GetClearY(int32_t& CL, int32_t& CR) const {
     const auto ClearOf = [](const TIndentRecList& List) {
-        int32_t Bottom;
+        int32_t Bottom = 0;
         return FloatsBottom(List, Bottom) ? SatAdd(Bottom, 1) : 0;
     };
     CL = ClearOf(L);
@@ -182,7 +182,7 @@ void TIndentManager::GetClearY(int32_t& CL, int32_t& CR) const {
 }
 
 int32_t TIndentManager::ImageBottom() const {
-    int32_t Left, Right;
+    int32_t Left = 0, Right = 0;
     const bool HasLeft = FloatsBottom(L, Left), HasRight = FloatsBottom(R, Right);
     if (HasLeft && HasRight) return std::max(Left, Right);
     return HasLeft ? Left : HasRight ? Right : 0;
