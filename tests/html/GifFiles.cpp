@@ -132,35 +132,35 @@ TGifWriter& TGifWriter::Loops(int32_t Count) {
     return *this;
 }
 
-TGifWriter& TGifWriter::Frame(const TGifFrameSpec& Spec) {
-    if (Spec.WithControl) {
-        const bool Transparent = Spec.TransparentIndex >= 0;
-        Bytes({0x21, 0xF9, 4, static_cast<uint8_t>((Spec.Disposal << 2) | (Transparent ? 1 : 0))});
-        Put16(File, Spec.Delay);
-        Bytes({static_cast<uint8_t>(Transparent ? Spec.TransparentIndex : 0), 0});
+TGifWriter& TGifWriter::Frame(const TGifFrameContent& Content) {
+    if (Content.WithControl) {
+        const bool Transparent = Content.TransparentIndex >= 0;
+        Bytes({0x21, 0xF9, 4, static_cast<uint8_t>((Content.Disposal << 2) | (Transparent ? 1 : 0))});
+        Put16(File, Content.Delay);
+        Bytes({static_cast<uint8_t>(Transparent ? Content.TransparentIndex : 0), 0});
     }
     File.push_back(0x2C);
-    Put16(File, Spec.Left);
-    Put16(File, Spec.Top);
-    Put16(File, Spec.Width);
-    Put16(File, Spec.Height);
-    const bool Local = !Spec.LocalColors.empty();
+    Put16(File, Content.Left);
+    Put16(File, Content.Top);
+    Put16(File, Content.Width);
+    Put16(File, Content.Height);
+    const bool Local = !Content.LocalColors.empty();
     File.push_back(
-        static_cast<uint8_t>((Local ? 0x80 | TableBits(Spec.LocalColors.size()) : 0) | (Spec.Interlaced ? 0x40 : 0)));
-    if (Local) PutColors(File, Spec.LocalColors);
+        static_cast<uint8_t>((Local ? 0x80 | TableBits(Content.LocalColors.size()) : 0) | (Content.Interlaced ? 0x40 : 0)));
+    if (Local) PutColors(File, Content.LocalColors);
     // Rows go to the file in the interlaced order when asked.
     std::vector<uint8_t> Rows;
     auto PutRow = [&](int32_t Y) {
-        Rows.insert(Rows.end(), Spec.Indexes.begin() + Y * Spec.Width, Spec.Indexes.begin() + (Y + 1) * Spec.Width);
+        Rows.insert(Rows.end(), Content.Indexes.begin() + Y * Content.Width, Content.Indexes.begin() + (Y + 1) * Content.Width);
     };
-    if (Spec.Interlaced) {
+    if (Content.Interlaced) {
         const std::pair<int32_t, int32_t> Passes[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};  // first row, step
         for (const auto& [Start, Step] : Passes)
-            for (int32_t Y = Start; Y < Spec.Height; Y += Step) PutRow(Y);
+            for (int32_t Y = Start; Y < Content.Height; Y += Step) PutRow(Y);
     } else {
-        for (int32_t Y = 0; Y < Spec.Height; ++Y) PutRow(Y);
+        for (int32_t Y = 0; Y < Content.Height; ++Y) PutRow(Y);
     }
-    const int32_t MinSize = MinCodeSizeFor(size_t{2} << (Local ? TableBits(Spec.LocalColors.size()) : GlobalBits));
+    const int32_t MinSize = MinCodeSizeFor(size_t{2} << (Local ? TableBits(Content.LocalColors.size()) : GlobalBits));
     File.push_back(static_cast<uint8_t>(MinSize));
     Bytes(SubBlocks(LzwCodes(Rows, MinSize)));
     return *this;

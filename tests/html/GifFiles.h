@@ -10,7 +10,7 @@
 
 using TBytes = std::vector<uint8_t>;
 
-struct TGifFrameSpec {
+struct TGifFrameContent {
     int32_t Left = 0, Top = 0, Width = 1, Height = 1;
     std::vector<uint8_t> Indexes;  // Width x Height, rows top-down
     bool Interlaced = false;
@@ -20,16 +20,16 @@ struct TGifFrameSpec {
 };
 
 // A frame without colour table or control.
-inline TGifFrameSpec FrameOf(int32_t Left, int32_t Top, int32_t Width, int32_t Height, std::vector<uint8_t> Indexes,
+inline TGifFrameContent FrameOf(int32_t Left, int32_t Top, int32_t Width, int32_t Height, std::vector<uint8_t> Indexes,
                              bool Interlaced = false) {
-    TGifFrameSpec Spec;
-    Spec.Left = Left;
-    Spec.Top = Top;
-    Spec.Width = Width;
-    Spec.Height = Height;
-    Spec.Indexes = std::move(Indexes);
-    Spec.Interlaced = Interlaced;
-    return Spec;
+    TGifFrameContent Content;
+    Content.Left = Left;
+    Content.Top = Top;
+    Content.Width = Width;
+    Content.Height = Height;
+    Content.Indexes = std::move(Indexes);
+    Content.Interlaced = Interlaced;
+    return Content;
 }
 
 // LZW codes of Indexes with the given minimum code size. ClearWhenFull
@@ -45,7 +45,7 @@ public:
     TGifWriter(int32_t ScreenWidth, int32_t ScreenHeight, std::vector<uint32_t> GlobalColors = {0x000000, 0xFFFFFF},
                const char* Signature = "GIF89a");
     TGifWriter& Loops(int32_t Count);
-    TGifWriter& Frame(const TGifFrameSpec& Spec);
+    TGifWriter& Frame(const TGifFrameContent& Content);
     // A descriptor and the given minimum code size and coded data, as is.
     TGifWriter& RawFrame(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t MinCodeSize,
                          const TBytes& Data);

@@ -37,7 +37,7 @@ protected:
         TGifWriter Writer(2, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF});
         if (Loops >= 0) Writer.Loops(Loops);
         for (int32_t I = 0; I < N; ++I) {
-            TGifFrameSpec Frame = FrameOf(0, 0, 2, 1, {static_cast<uint8_t>(I % 4), 1});
+            TGifFrameContent Frame = FrameOf(0, 0, 2, 1, {static_cast<uint8_t>(I % 4), 1});
             Frame.WithControl = true;
             Frame.Delay = Delay;
             Writer.Frame(Frame);
@@ -66,10 +66,10 @@ constexpr COLORREF Red = RGB(255, 0, 0), Green = RGB(0, 255, 0), White = RGB(255
 // A 2 x 1 screen: frame 1 red and transparent, frame 2 transparent (frame
 // 1's red shows) and green.
 TBytes TwoTransparentFrames() {
-    TGifFrameSpec First = FrameOf(0, 0, 2, 1, {1, 3});
+    TGifFrameContent First = FrameOf(0, 0, 2, 1, {1, 3});
     First.WithControl = true;
     First.TransparentIndex = 3;
-    TGifFrameSpec Second = FrameOf(0, 0, 2, 1, {3, 2});
+    TGifFrameContent Second = FrameOf(0, 0, 2, 1, {3, 2});
     Second.WithControl = true;
     Second.TransparentIndex = 3;
     return TGifWriter(2, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}).Frame(First).Frame(Second).Trailed();

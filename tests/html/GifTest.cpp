@@ -56,7 +56,7 @@ TEST(Gif, FramesComeBackIndexForIndex) {
     };
     for (const TCase& C : Cases) {
         const auto Indexes = Pattern(C.Width, C.Height, C.Colors, 7u);
-        TGifFrameSpec Frame = FrameOf(C.Left, C.Top, C.Width, C.Height, Indexes, C.Interlaced);
+        TGifFrameContent Frame = FrameOf(C.Left, C.Top, C.Width, C.Height, Indexes, C.Interlaced);
         if (C.Local) Frame.LocalColors = Palette(C.Colors);
         const TBytes File =
             TGifWriter(C.Left + C.Width, C.Top + C.Height, C.Local ? std::vector<uint32_t>{} : Palette(C.Colors))
@@ -126,7 +126,7 @@ TEST(Gif, DamagedCodes) {
 }
 
 TEST(Gif, FileLevelOutcomes) {
-    const TGifFrameSpec Dot = FrameOf(0, 0, 1, 1, {1});
+    const TGifFrameContent Dot = FrameOf(0, 0, 1, 1, {1});
     const TBytes Control5 = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0};
     struct TCase {
         const char* Name;
@@ -162,13 +162,13 @@ TEST(Gif, FileLevelOutcomes) {
 }
 
 TEST(Gif, FrameProperties) {
-    TGifFrameSpec Plain = FrameOf(0, 0, 1, 1, {1});
-    TGifFrameSpec Timed = Plain;
+    TGifFrameContent Plain = FrameOf(0, 0, 1, 1, {1});
+    TGifFrameContent Timed = Plain;
     Timed.WithControl = true;
     Timed.Delay = 25;
     Timed.Disposal = 7;
     Timed.TransparentIndex = 1;
-    TGifFrameSpec Zero = Plain;
+    TGifFrameContent Zero = Plain;
     Zero.WithControl = true;
     TGif Gif;
     Load(Gif, TGifWriter(1, 1).Loops(5).Frame(Plain).Frame(Timed).Frame(Zero).Trailed());
@@ -235,11 +235,11 @@ TEST(Gif, StripTransparencyAndDisposal) {
     using TPixel = std::array<uint8_t, 3>;
     const TPixel Red = {0, 0, 0xFF}, Green = {0, 0xFF, 0}, Black = {0, 0, 0};
     for (const int32_t Disposal : {0, 2}) {
-        TGifFrameSpec First = FrameOf(0, 0, 2, 1, {1, 3});
+        TGifFrameContent First = FrameOf(0, 0, 2, 1, {1, 3});
         First.WithControl = true;
         First.TransparentIndex = 3;
         First.Disposal = Disposal;
-        TGifFrameSpec Second = FrameOf(0, 0, 2, 1, {3, 2});
+        TGifFrameContent Second = FrameOf(0, 0, 2, 1, {3, 2});
         Second.WithControl = true;
         Second.TransparentIndex = 3;
         TGif Gif;
