@@ -69,6 +69,29 @@ void TFontObj::CreateFIArray() {
     if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
 }
 
+// ---- TLinkList ------------------------------------------------------------------
+
+int32_t TLinkList::IndexOf(const TFontObjBase* Run) const {
+    const auto Place = FPlaces.find(Run);
+    if (Place == FPlaces.end()) return -1;
+    if (FPlacesStale) {
+        for (int32_t I = 0; I < Count(); ++I) FPlaces[FItems[static_cast<size_t>(I)]] = I;
+        FPlacesStale = false;
+    }
+    return Place->second;
+}
+
+int32_t TLinkList::Remove(const TFontObj* Run) {
+    if (!Contains(Run)) return -1;
+    // Erasing moves the later runs anyway: a search here costs no more, and
+    // a run of removals renumbers nothing.
+    const int32_t Index = FPlacesStale ? TFontList::IndexOf(Run) : FPlaces[Run];
+    FPlaces.erase(Run);
+    Delete(Index);
+    FPlacesStale = true;
+    return Index;
+}
+
 void TFontObj::SetAllHovers(TLinkList& List, bool Value) {
     SetHover(Value);
     const int32_t I = List.IndexOf(this);

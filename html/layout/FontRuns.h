@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "html/css/Fonts.h"
 #include "html/layout/Attributes.h"
@@ -124,18 +124,24 @@ public:
 class TLinkList : public TFontList {
 public:
     TLinkList() : TFontList(false) {}
-    // Membership is answered at once, however many links a page has.
-    bool Contains(const TFontObj* Run) const { return FMembers.count(Run) > 0; }
+    // Membership and places are answered at once, however many links a
+    // page has: a removal only marks the places for renumbering at the
+    // next question.
+    bool Contains(const TFontObj* Run) const { return FPlaces.count(Run) > 0; }
+    int32_t IndexOf(const TFontObjBase* Run) const;
     int32_t Add(TFontObj* Run) {
-        FMembers.insert(Run);
-        return TFontList::Add(Run);
+        const int32_t Index = TFontList::Add(Run);
+        FPlaces[Run] = Index;
+        return Index;
     }
-    int32_t Remove(const TFontObj* Run) { return FMembers.erase(Run) ? TFontList::Remove(Run) : -1; }
+    int32_t Remove(const TFontObj* Run);
     void Clear() {
-        FMembers.clear();
+        FPlaces.clear();
+        FPlacesStale = false;
         TFontList::Clear();
     }
 
 private:
-    std::unordered_set<const TFontObjBase*> FMembers;
+    mutable std::unordered_map<const TFontObjBase*, int32_t> FPlaces;
+    mutable bool FPlacesStale = false;
 };

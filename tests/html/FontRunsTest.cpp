@@ -138,6 +138,31 @@ TEST_F(FontRuns, HoverReachesEveryRunOfTheLinkAndNoOther) {
     EXPECT_FALSE(Before->Hover() || After->Hover());
 }
 
+// The link list answers places from a table that removals leave to be
+// renumbered: after a removal every run must still find its neighbours.
+TEST_F(FontRuns, TheLinkListsPlacesFollowRemovals) {
+    TFontObj* Gone = LinkRun(1);
+    TFontObj* First = LinkRun(2);
+    TFontObj* Second = LinkRun(2);
+    TFontObj* After = LinkRun(3);
+    EXPECT_EQ(Document.LinkList.IndexOf(After), 3);
+    EXPECT_EQ(Document.LinkList.Remove(Gone), 0);
+    EXPECT_EQ(Document.LinkList.Remove(Gone), -1);
+    EXPECT_FALSE(Document.LinkList.Contains(Gone));
+    EXPECT_EQ(Document.LinkList.IndexOf(Gone), -1);
+    const struct {
+        TFontObj* Run;
+        int32_t Place;
+    } Places[] = {{First, 0}, {Second, 1}, {After, 2}};
+    for (const auto& P : Places) EXPECT_EQ(Document.LinkList.IndexOf(P.Run), P.Place);
+    Second->SetAllHovers(Document.LinkList, true);
+    EXPECT_TRUE(First->Hover() && Second->Hover());
+    EXPECT_FALSE(After->Hover());
+    EXPECT_EQ(Document.LinkList.Remove(First), 0);
+    EXPECT_EQ(Document.LinkList.Remove(After), 1);
+    EXPECT_EQ(Document.LinkList.IndexOf(Second), 0);
+}
+
 TEST_F(FontRuns, ALinkGetsOneTabStopOnItsFirstRunAndFocusMarksAllItsRuns) {
     TFontObj* Runs[] = {LinkRun(7), LinkRun(7), LinkRun(7)};
     TFontObj* Other = LinkRun(8);
