@@ -6,6 +6,8 @@
 
 #include <shlobj.h>
 
+#include "frame/ResourceStream.h"
+
 TDM* DM = nullptr;
 
 namespace {
@@ -62,12 +64,8 @@ const wchar_t* const NumLampNames[8] = {
 
 // An RCDATA resource of the program holding UTF-8 text.
 String ResourceText(const wchar_t* Name) {
-    HINSTANCE Program = GetModuleHandleW(nullptr);
-    HRSRC Resource = FindResourceW(Program, Name, RT_RCDATA);
-    HGLOBAL Loaded = Resource ? LoadResource(Program, Resource) : nullptr;
-    const char* Data = Loaded ? static_cast<const char*>(LockResource(Loaded)) : nullptr;
-    if (!Data) throw Exception(L"Resource " + String(Name) + L" not found");
-    return UTF8Decode(UTF8String(Data, SizeofResource(Program, Resource)));
+    TResourceStream Resource(GetModuleHandleW(nullptr), Name, RT_RCDATA);
+    return UTF8Decode(UTF8String(static_cast<const char*>(Resource.Memory()), Resource.Size()));
 }
 
 struct TSvgIcon {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "ResourceStream.h"
+
 // ---- TPngImage --------------------------------------------------------------
 
 void TPngImage::CreateBlank(Byte ColorType, Byte BitDepth, int32_t AWidth, int32_t AHeight) {
@@ -65,12 +67,15 @@ void TPngImage::SaveToFile(const String& FileName) const {
 }
 
 void TPngImage::LoadFromResourceName(HINSTANCE Instance, const String& Name) {
-    HRSRC Resource = FindResourceW(Instance, Name.c_str(), RT_RCDATA);
-    HGLOBAL Loaded = Resource ? LoadResource(Instance, Resource) : nullptr;
-    const void* Data = Loaded ? LockResource(Loaded) : nullptr;
-    const DWORD Size = Resource ? SizeofResource(Instance, Resource) : 0;
-    if (!Data || Size == 0) throw EPNGError(L"The png image could not be loaded from the resource ID.");
-    LoadFromMemory(static_cast<const Byte*>(Data), Size);
+    try {
+        TResourceStream Resource(Instance, Name, RT_RCDATA);
+        if (Resource.Size() > 0) {
+            LoadFromMemory(static_cast<const Byte*>(Resource.Memory()), Resource.Size());
+            return;
+        }
+    } catch (const EResNotFound&) {
+    }
+    throw EPNGError(L"The png image could not be loaded from the resource ID.");
 }
 
 size_t TPngImage::PixelIndex(int32_t X, int32_t Y) const {
