@@ -198,7 +198,12 @@ struct TBilinearLanes {
 
     static VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
 
-    static VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
+    // Channel Index (0 blue, 1 green, 2 red) of each lane where it lies, so
+    // 256^Index times its value: one step fewer than shifted down, and every
+    // product and sum of it only 256^Index times the one of the value, as
+    // exact, which the quotients take back with their reciprocal.
+    static VF Channel(VU Pixels, int Index) { return __builtin_convertvector(VI(Pixels & 255u << 8 * Index), VF); }
+    static constexpr float ChannelScale[3] = {1.0f, 1.0f / 256, 1.0f / 65536};
 
     // Sum + A x B, fused where the processor has AVX-512.
     static VF AddProduct(VF Sum, VF A, VF B) {
@@ -208,10 +213,10 @@ struct TBilinearLanes {
         return Sum + A * B;
     }
 
-    // Round(Sum x Inv) lane by lane, in doubles.
-    static VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
-        const auto Rounded = [&Inv](VF4 Part, int H) {
-            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
+    // Round(Sum x Scale x Inv) lane by lane, in doubles.
+    static VU RoundedQuotients(VF Sum, double Scale, const VD (&Inv)[2]) {
+        const auto Rounded = [&Inv, Scale](VF4 Part, int H) {
+            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Scale * Inv[H]), VF4);
         };
         const VF Both = JoinHalves<Lanes>(Rounded(HalfOf<0, Lanes>(Sum), 0), Rounded(HalfOf<1, Lanes>(Sum), 1));
         return VU(__builtin_convertvector(Both, VI));
@@ -311,8 +316,8 @@ struct TBilinearLanes {
             const VU P = Samples(G, K) & VU(G.Masks[K]);
             const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
             SumA += Aw;
-            SumR = AddProduct(SumR, Aw, Channel(P, 16));
-            SumG = AddProduct(SumG, Aw, Channel(P, 8));
+            SumR = AddProduct(SumR, Aw, Channel(P, 2));
+            SumG = AddProduct(SumG, Aw, Channel(P, 1));
             SumB = AddProduct(SumB, Aw, Channel(P, 0));
         }
         const VI AlphaSum = __builtin_convertvector(SumA, VI);
@@ -323,13 +328,13 @@ struct TBilinearLanes {
             __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
         const VF Inv = 1.0f / SumA;
         VI Near{};
-        VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv, Near) << 16 |
-                   NearestQuotients(SumG, Inv, Near) << 8 | NearestQuotients(SumB, Inv, Near);
+        VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv * ChannelScale[2], Near) << 16 |
+                   NearestQuotients(SumG, Inv * ChannelScale[1], Near) << 8 | NearestQuotients(SumB, Inv, Near);
         if (!AllZero<Eight>(VU(Near))) {
             const VD InvD[2] = {1.0 / __builtin_convertvector(HalfOf<0, Lanes>(SumA), VD),
                                 1.0 / __builtin_convertvector(HalfOf<1, Lanes>(SumA), VD)};
-            Color = VU(Alpha) << 24 | RoundedQuotients(SumR, InvD) << 16 | RoundedQuotients(SumG, InvD) << 8 |
-                    RoundedQuotients(SumB, InvD);
+            Color = VU(Alpha) << 24 | RoundedQuotients(SumR, ChannelScale[2], InvD) << 16 |
+                    RoundedQuotients(SumG, ChannelScale[1], InvD) << 8 | RoundedQuotients(SumB, 1, InvD);
         }
         StoreLanes(Out, (AlphaSum > 0) & G.Keep ? Color : VU{});
     }
