@@ -158,6 +158,11 @@ __attribute__((target("avx2"))) inline TLanes<8>::U PermuteAvx2(TLanes<8>::U V, 
     return std::bit_cast<TLanes<8>::U>(
         _mm256_permutevar8x32_epi32(std::bit_cast<__m256i>(V), std::bit_cast<__m256i>(Index)));
 }
+// The nearest integer of each lane, a half to the even one.
+__attribute__((target("avx"))) inline TLanes<8>::F RoundNearestAvx(TLanes<8>::F V) {
+    return std::bit_cast<TLanes<8>::F>(
+        _mm256_round_ps(std::bit_cast<__m256>(V), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
 // A x B + C in one rounding, in all eight lanes.
 __attribute__((target("avx512f,avx512vl"))) inline TLanes<8>::F MultiplyAddAvx512(TLanes<8>::F A, TLanes<8>::F B,
                                                                                   TLanes<8>::F C) {
@@ -233,11 +238,19 @@ struct TBilinearLanes {
         return VU(__builtin_convertvector(Nearest(Sum * Inv, 1.0f / 16384, Near), VI));
     }
 
-    // The nearest integer of each lane of Q (below 2^22, a half to the even
-    // one), with Near set in the lanes within Margin of a half.
-    static VF Nearest(VF Q, float Margin, VI& Near) {
+    // The nearest integer of each lane of Q (below 2^22), a half to the even
+    // one: one rounding step where the processor has it.
+    static VF RoundLanes(VF Q) {
+#if GRAPHICS_WIDE_VECTORS
+        if constexpr (Eight == vw256) return RoundNearestAvx(Q);
+#endif
         constexpr float Shift = 12582912.0f;  // 1.5 x 2^23
-        const VF Rounded = (Q + Shift) - Shift;
+        return (Q + Shift) - Shift;
+    }
+
+    // RoundLanes(Q), with Near set in the lanes within Margin of a half.
+    static VF Nearest(VF Q, float Margin, VI& Near) {
+        const VF Rounded = RoundLanes(Q);
         const VU Distance = std::bit_cast<VU>(Q - Rounded) & 0x7FFFFFFF;
         Near |= std::bit_cast<VF>(Distance) > 0.5f - Margin;
         return Rounded;
