@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int Repetitions = 10;
+constexpr int Repetitions = 20;
 
 TRaster32 RandomImage(int32_t Width, int32_t Height) {
     std::mt19937 Random(7);
