@@ -203,10 +203,11 @@ struct TBilinearLanes {
 
     static VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
 
-    // Channel Index (0 blue, 1 green, 2 red) of each lane where it lies, so
-    // 256^Index times its value: one step fewer than shifted down, and every
-    // product and sum of it only 256^Index times the one of the value, as
-    // exact, which the quotients take back with their reciprocal.
+    // Channel Index (0 blue, 1 green, 2 red) of each lane left where it lies
+    // in the pixel, so 256^Index times its value, without a shift. Products
+    // and sums of it are 256^Index times those of the value, as exact; the
+    // reciprocal times ChannelScale[Index], a power of two, gives the same
+    // quotients.
     static VF Channel(VU Pixels, int Index) { return __builtin_convertvector(VI(Pixels & 255u << 8 * Index), VF); }
     static constexpr float ChannelScale[3] = {1.0f, 1.0f / 256, 1.0f / 65536};
 
