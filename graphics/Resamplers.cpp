@@ -158,6 +158,17 @@ __attribute__((target("avx2"))) inline TLanes<8>::U PermuteAvx2(TLanes<8>::U V, 
     return std::bit_cast<TLanes<8>::U>(
         _mm256_permutevar8x32_epi32(std::bit_cast<__m256i>(V), std::bit_cast<__m256i>(Index)));
 }
+// The nearest integer of each lane, a half to the even one.
+__attribute__((target("avx"))) inline TLanes<8>::F RoundNearestAvx(TLanes<8>::F V) {
+    return std::bit_cast<TLanes<8>::F>(
+        _mm256_round_ps(std::bit_cast<__m256>(V), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+// A x B + C in one rounding, in all eight lanes.
+__attribute__((target("avx512f,avx512vl"))) inline TLanes<8>::F MultiplyAddAvx512(TLanes<8>::F A, TLanes<8>::F B,
+                                                                                  TLanes<8>::F C) {
+    return std::bit_cast<TLanes<8>::F>(
+        _mm256_mask_fmadd_ps(std::bit_cast<__m256>(A), 0xFF, std::bit_cast<__m256>(B), std::bit_cast<__m256>(C)));
+}
 #endif
 
 // Bilinear sampling of eight target pixels at once, with the arithmetic of
@@ -168,11 +179,14 @@ __attribute__((target("avx2"))) inline TLanes<8>::U PermuteAvx2(TLanes<8>::U V, 
 // times a weight, and the sums of four (the weights add up to at most 257),
 // stay below 2^24, so float lanes hold them exactly. A row of at least a
 // group ends with a group that overlaps the one before, rather than pixel
-// by pixel.
+// by pixel. Eight lanes at every width: sixteen (AVX-512) measured slower
+// than eight here; where the processor has AVX-512, the eight lanes take its
+// 32 registers and its fused multiply-add for the colour sums, whose
+// products and sums are whole numbers below 2^24 and so the same fused.
 template <TVectorWidth Vectors>
 struct TBilinearLanes {
-    static constexpr int Lanes = LanesOf<Vectors>, HalfLanes = Lanes / 2;
-    static_assert(Lanes == 8, "sixteen lanes (AVX-512) measured slower than eight here");
+    static constexpr int Lanes = 8, HalfLanes = Lanes / 2;
+    static constexpr TVectorWidth Eight = Vectors == vw128 ? vw128 : vw256;  // the width of eight lanes
     using VD = typename TLanes<Lanes>::D;
     using VF = typename TLanes<Lanes>::F;
     using VF4 = typename TLanes<Lanes>::FHalf;
@@ -189,12 +203,26 @@ struct TBilinearLanes {
 
     static VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
 
-    static VF Channel(VU Pixels, int Shift) { return __builtin_convertvector(VI(Pixels >> Shift & 255), VF); }
+    // Channel Index (0 blue, 1 green, 2 red) of each lane left where it lies
+    // in the pixel, so 256^Index times its value, without a shift. Products
+    // and sums of it are 256^Index times those of the value, as exact; the
+    // reciprocal times ChannelScale[Index], a power of two, gives the same
+    // quotients.
+    static VF Channel(VU Pixels, int Index) { return __builtin_convertvector(VI(Pixels & 255u << 8 * Index), VF); }
+    static constexpr float ChannelScale[3] = {1.0f, 1.0f / 256, 1.0f / 65536};
 
-    // Round(Sum x Inv) lane by lane, in doubles.
-    static VU RoundedQuotients(VF Sum, const VD (&Inv)[2]) {
-        const auto Rounded = [&Inv](VF4 Part, int H) {
-            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Inv[H]), VF4);
+    // Sum + A x B, fused where the processor has AVX-512.
+    static VF AddProduct(VF Sum, VF A, VF B) {
+#if GRAPHICS_WIDE_VECTORS
+        if constexpr (Vectors == vw512) return MultiplyAddAvx512(A, B, Sum);
+#endif
+        return Sum + A * B;
+    }
+
+    // Round(Sum x Scale x Inv) lane by lane, in doubles.
+    static VU RoundedQuotients(VF Sum, double Scale, const VD (&Inv)[2]) {
+        const auto Rounded = [&Inv, Scale](VF4 Part, int H) {
+            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Scale * Inv[H]), VF4);
         };
         const VF Both = JoinHalves<Lanes>(Rounded(HalfOf<0, Lanes>(Sum), 0), Rounded(HalfOf<1, Lanes>(Sum), 1));
         return VU(__builtin_convertvector(Both, VI));
@@ -211,11 +239,19 @@ struct TBilinearLanes {
         return VU(__builtin_convertvector(Nearest(Sum * Inv, 1.0f / 16384, Near), VI));
     }
 
-    // The nearest integer of each lane of Q (below 2^22, a half to the even
-    // one), with Near set in the lanes within Margin of a half.
-    static VF Nearest(VF Q, float Margin, VI& Near) {
+    // The nearest integer of each lane of Q (below 2^22), a half to the even
+    // one: one rounding step where the processor has it.
+    static VF RoundLanes(VF Q) {
+#if GRAPHICS_WIDE_VECTORS
+        if constexpr (Eight == vw256) return RoundNearestAvx(Q);
+#endif
         constexpr float Shift = 12582912.0f;  // 1.5 x 2^23
-        const VF Rounded = (Q + Shift) - Shift;
+        return (Q + Shift) - Shift;
+    }
+
+    // RoundLanes(Q), with Near set in the lanes within Margin of a half.
+    static VF Nearest(VF Q, float Margin, VI& Near) {
+        const VF Rounded = RoundLanes(Q);
         const VU Distance = std::bit_cast<VU>(Q - Rounded) & 0x7FFFFFFF;
         Near |= std::bit_cast<VF>(Distance) > 0.5f - Margin;
         return Rounded;
@@ -255,7 +291,7 @@ struct TBilinearLanes {
     // The samples of the group's K-th four.
     static VU Samples(const TGroup& G, int K) {
 #if GRAPHICS_WIDE_VECTORS
-        if constexpr (Vectors == vw256)
+        if constexpr (Eight == vw256)
             if (const int32_t* Rel = G.Rel[K & 1])
                 return PermuteAvx2(LoadLanes<VU>(G.Planes[K] + G.Base[K & 1]), LoadLanes<VI>(Rel));
 #endif
@@ -283,7 +319,7 @@ struct TBilinearLanes {
     static bool FloatWeights(const TGroup& G, VF (&Weights)[4]) {
         VI Near{};
         for (int K = 0; K < 4; ++K) Weights[K] = Nearest(G.Hf[K & 1] * G.Vf[K >> 1], 1.0f / 8192, Near);
-        return AllZero<Vectors>(VU(Near));
+        return AllZero<Eight>(VU(Near));
     }
 
     static void SampleGroup(const TGroup& G, TColor32* Out) {
@@ -294,9 +330,9 @@ struct TBilinearLanes {
             const VU P = Samples(G, K) & VU(G.Masks[K]);
             const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
             SumA += Aw;
-            SumR += Aw * Channel(P, 16);
-            SumG += Aw * Channel(P, 8);
-            SumB += Aw * Channel(P, 0);
+            SumR = AddProduct(SumR, Aw, Channel(P, 2));
+            SumG = AddProduct(SumG, Aw, Channel(P, 1));
+            SumB = AddProduct(SumB, Aw, Channel(P, 0));
         }
         const VI AlphaSum = __builtin_convertvector(SumA, VI);
         const VI Count = __builtin_convertvector(Weights[0] + Weights[1] + Weights[2] + Weights[3], VI);
@@ -306,13 +342,13 @@ struct TBilinearLanes {
             __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
         const VF Inv = 1.0f / SumA;
         VI Near{};
-        VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv, Near) << 16 |
-                   NearestQuotients(SumG, Inv, Near) << 8 | NearestQuotients(SumB, Inv, Near);
-        if (!AllZero<Vectors>(VU(Near))) {
+        VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv * ChannelScale[2], Near) << 16 |
+                   NearestQuotients(SumG, Inv * ChannelScale[1], Near) << 8 | NearestQuotients(SumB, Inv, Near);
+        if (!AllZero<Eight>(VU(Near))) {
             const VD InvD[2] = {1.0 / __builtin_convertvector(HalfOf<0, Lanes>(SumA), VD),
                                 1.0 / __builtin_convertvector(HalfOf<1, Lanes>(SumA), VD)};
-            Color = VU(Alpha) << 24 | RoundedQuotients(SumR, InvD) << 16 | RoundedQuotients(SumG, InvD) << 8 |
-                    RoundedQuotients(SumB, InvD);
+            Color = VU(Alpha) << 24 | RoundedQuotients(SumR, ChannelScale[2], InvD) << 16 |
+                    RoundedQuotients(SumG, ChannelScale[1], InvD) << 8 | RoundedQuotients(SumB, 1, InvD);
         }
         StoreLanes(Out, (AlphaSum > 0) & G.Keep ? Color : VU{});
     }
@@ -365,7 +401,7 @@ struct TBilinearLanes {
         // distances from it; only AVX2 picks lanes by index.
         const int32_t Groups = (Columns + Lanes - 1) / Lanes;
         std::vector<TSideSpan> Spans(size_t(Groups) * 2);
-        if (Vectors == vw256 && Width >= Lanes)
+        if (Eight == vw256 && Width >= Lanes)
             for (int32_t Group = 0; Group < Groups && Columns >= Lanes; ++Group) {
                 const int32_t I = GroupStart(Group * Lanes, Columns);
                 Spans[2 * Group] = SideSpan(&Left[I], Width);
@@ -386,7 +422,7 @@ struct TBilinearLanes {
             G.Vf[0] = VF{} + float(V.Axis.W), G.Vf[1] = VF{} + float(1 - V.Axis.W);
             for (int32_t Next = 0; Next < Columns; Next += Lanes) {
                 const int32_t I = GroupStart(Next, Columns);
-                if (!AllZero<Vectors>(LoadLanes<VU>(&Irregular[I]))) {
+                if (!AllZero<Eight>(LoadLanes<VU>(&Irregular[I]))) {
                     for (int L = 0; L < Lanes; ++L)
                         Out[I + L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
                     continue;
@@ -473,6 +509,10 @@ __attribute__((target("avx2"), flatten)) void BilinearAffineAvx2(TRaster32* Src,
                                                                   PColor32 Out) {
     TBilinearLanes<vw256>::Affine(Src, Inverse, Rect, Bounds, Out);
 }
+__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) void BilinearAffineAvx512(
+    TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
+    TBilinearLanes<vw512>::Affine(Src, Inverse, Rect, Bounds, Out);
+}
 #endif
 }  // namespace
 
@@ -480,7 +520,8 @@ void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD&
                     const TRectD& Bounds, PColor32 Out) {
     if (Resample == ResampleBilinear) {
 #if GRAPHICS_WIDE_VECTORS
-        if (VectorWidth >= vw256) return BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+        if (VectorWidth == vw512) return BilinearAffineAvx512(Src, Inverse, Rect, Bounds, Out);
+        if (VectorWidth == vw256) return BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
 #endif
         return TBilinearLanes<vw128>::Affine(Src, Inverse, Rect, Bounds, Out);
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int Repetitions = 10;
+constexpr int Repetitions = 20;
 
 TRaster32 RandomImage(int32_t Width, int32_t Height) {
     std::mt19937 Random(7);
@@ -50,42 +50,47 @@ struct TPixmanFilter {
     pixman_kernel_t Reconstruct = PIXMAN_KERNEL_IMPULSE, Sample = PIXMAN_KERNEL_IMPULSE;
 };
 
-// pixman's time and result for Src seen through Transform (target to
-// source) into a Width x Height target, both allocated before the clock
-// starts.
-struct TPixmanRun {
-    double Time;
-    TArrayOfColor32 Out;
-};
-
-TPixmanRun PixmanRun(TRaster32& Src, int32_t Width, int32_t Height, const pixman_f_transform& Transform,
-                     const TPixmanFilter& Filter) {
-    TArrayOfColor32 Pixels(Src.Pixels().size()), Out(size_t(Width) * Height);
-    PremultiplyPixelRow(Src.Pixels().data(), Pixels.data(), int32_t(Pixels.size()));
-    pixman_image_t* SrcImage =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, Src.Width(), Src.Height(), Pixels.data(), Src.Width() * 4);
-    pixman_image_t* DstImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, Width, Height, Out.data(), Width * 4);
-    pixman_transform Fixed;
-    pixman_transform_from_pixman_f_transform(&Fixed, &Transform);
-    pixman_image_set_transform(SrcImage, &Fixed);
-    if (Filter.Filter == PIXMAN_FILTER_SEPARABLE_CONVOLUTION) {
-        // The kernels' width follows the scale, in source pixels per target pixel.
-        const double Scale = std::max(std::hypot(Transform.m[0][0], Transform.m[1][0]), 1.0);
-        int Count = 0;
-        pixman_fixed_t* Params = pixman_filter_create_separable_convolution(
-            &Count, pixman_double_to_fixed(Scale), pixman_double_to_fixed(Scale), Filter.Reconstruct,
-            Filter.Reconstruct, Filter.Sample, Filter.Sample, 4, 4);
-        pixman_image_set_filter(SrcImage, Filter.Filter, Params, Count);
-        free(Params);
-    } else {
-        pixman_image_set_filter(SrcImage, Filter.Filter, nullptr, 0);
+// pixman's composite of Src seen through Transform (target to source) into
+// a Width x Height target, both made when it is set up.
+class TPixmanSide {
+public:
+    TPixmanSide(TRaster32& Src, int32_t Width, int32_t Height, const pixman_f_transform& Transform,
+                const TPixmanFilter& Filter)
+        : FPixels(Src.Pixels().size()), FOut(size_t(Width) * Height), FWidth(Width), FHeight(Height) {
+        PremultiplyPixelRow(Src.Pixels().data(), FPixels.data(), int32_t(FPixels.size()));
+        FSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, Src.Width(), Src.Height(), FPixels.data(), Src.Width() * 4);
+        FDst = pixman_image_create_bits(PIXMAN_a8r8g8b8, Width, Height, FOut.data(), Width * 4);
+        pixman_transform Fixed;
+        pixman_transform_from_pixman_f_transform(&Fixed, &Transform);
+        pixman_image_set_transform(FSrc, &Fixed);
+        if (Filter.Filter == PIXMAN_FILTER_SEPARABLE_CONVOLUTION) {
+            // The kernels' width follows the scale, in source pixels per target pixel.
+            const double Scale = std::max(std::hypot(Transform.m[0][0], Transform.m[1][0]), 1.0);
+            int Count = 0;
+            pixman_fixed_t* Params = pixman_filter_create_separable_convolution(
+                &Count, pixman_double_to_fixed(Scale), pixman_double_to_fixed(Scale), Filter.Reconstruct,
+                Filter.Reconstruct, Filter.Sample, Filter.Sample, 4, 4);
+            pixman_image_set_filter(FSrc, Filter.Filter, Params, Count);
+            free(Params);
+        } else {
+            pixman_image_set_filter(FSrc, Filter.Filter, nullptr, 0);
+        }
     }
-    const double Time = BestTime(
-        [&] { pixman_image_composite32(PIXMAN_OP_SRC, SrcImage, nullptr, DstImage, 0, 0, 0, 0, 0, 0, Width, Height); });
-    pixman_image_unref(SrcImage);
-    pixman_image_unref(DstImage);
-    return {Time, std::move(Out)};
-}
+    ~TPixmanSide() {
+        pixman_image_unref(FSrc);
+        pixman_image_unref(FDst);
+    }
+    TPixmanSide(const TPixmanSide&) = delete;
+    TPixmanSide& operator=(const TPixmanSide&) = delete;
+
+    void Run() { pixman_image_composite32(PIXMAN_OP_SRC, FSrc, nullptr, FDst, 0, 0, 0, 0, 0, 0, FWidth, FHeight); }
+    const TArrayOfColor32& Out() const { return FOut; }
+
+private:
+    TArrayOfColor32 FPixels, FOut;
+    int32_t FWidth, FHeight;
+    pixman_image_t *FSrc, *FDst;
+};
 
 // pixman samples a target pixel at its centre, (x + 0.5, y + 0.5), mapped
 // into the source, and takes source pixel i's centre at i + 0.5; our point
@@ -155,23 +160,28 @@ double DifferentShare(const TRaster32& Ours, const TArrayOfColor32& Peer, const 
 }
 
 // Times our resampler (Work, into Target made beforehand) and, when it has
-// one, pixman's filter, and prints the ratio when both give the same result.
+// one, pixman's filter, the two taking turns in each round so that a change
+// in the machine's load reaches both alike, and prints the ratio when both
+// give the same result.
 void Measure(const char* Case, const char* Resampler, TRaster32& Src, TRaster32& Target,
              const std::function<void()>& Work, const TPixmanFilter* Peer, const TMatrixD& Inverse, TPoint Origin) {
     Work();
-    const double Ours = BestTime(Work);
     const double Mpixels = double(Target.Width()) * Target.Height() / 1e6;
-    std::printf("%-22s %-18s | %8.1f", Case, Resampler, Mpixels / Ours);
     if (!Peer) {
-        std::printf(" | no peer\n");
+        std::printf("%-22s %-18s | %8.1f | no peer\n", Case, Resampler, Mpixels / BestTime(Work));
         return;
     }
     const pixman_f_transform F = PixmanTransform(Inverse, Origin, Peer->Shift);
-    const TPixmanRun Run = PixmanRun(Src, Target.Width(), Target.Height(), F, *Peer);
-    const double Different = DifferentShare(Target, Run.Out, Src, F);
-    std::printf(" | %-9s %8.1f", Peer->Name, Mpixels / Run.Time);
+    TPixmanSide Pixman(Src, Target.Width(), Target.Height(), F, *Peer);
+    double Ours = 1e9, Theirs = 1e9;
+    for (int Round = 0; Round < Repetitions; ++Round) {
+        Ours = std::min(Ours, BestTimeOfRuns(1, Work));
+        Theirs = std::min(Theirs, BestTimeOfRuns(1, [&] { Pixman.Run(); }));
+    }
+    const double Different = DifferentShare(Target, Pixman.Out(), Src, F);
+    std::printf("%-22s %-18s | %8.1f | %-9s %8.1f", Case, Resampler, Mpixels / Ours, Peer->Name, Mpixels / Theirs);
     if (Different <= DifferentTolerance)
-        std::printf(" %6.3f | %6.3f %%\n", Run.Time / Ours, Different * 100);
+        std::printf(" %6.3f | %6.3f %%\n", Theirs / Ours, Different * 100);
     else
         std::printf("  differ | %6.3f %%: no ratio\n", Different * 100);
 }
@@ -210,8 +220,8 @@ void MeasureRotation() {
 
 int main() {
     std::printf(
-        "best of %d runs; Mpixel/s of the target; ratio = pixman's time / ours, when at most %.0f %% of the "
-        "pixels inside differ by more than %d in a channel\n",
+        "best of %d runs, ours and pixman's taking turns; Mpixel/s of the target; ratio = pixman's time / ours,\n"
+        "when at most %.0f %% of the pixels inside differ by more than %d in a channel\n",
         Repetitions, DifferentTolerance * 100, ChannelTolerance);
     std::printf("%-22s %-18s | %8s | %-9s %8s %6s | pixels that differ\n", "case", "our resampler", "ours", "pixman",
                 "", "ratio");
