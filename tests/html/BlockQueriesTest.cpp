@@ -137,7 +137,7 @@ TEST_F(BlockQueries, PositionsAndSourceIndicesRoundTrip) {
 }
 
 // A collapsed run of spaces maps to the next kept character, or with Prev
-// to the one before the gap.
+// to the one before the gap; the characters after it to their own indices.
 TEST_F(BlockQueries, SourceIndexInCollapsedSpaces) {
     LayOut(L"<body style='margin:0'><div><p id=a>one    two</p></div>", 400);
     const String Source = L"<body style='margin:0'><div><p id=a>one    two</p></div>";
@@ -145,6 +145,8 @@ TEST_F(BlockQueries, SourceIndexInCollapsedSpaces) {
     const int32_t Start = StartOf(L"a");
     EXPECT_EQ(Document.FindDocPos(Gap, false), Start + 4);
     EXPECT_EQ(Document.FindDocPos(Gap, true), Start + 3);
+    EXPECT_EQ(Document.FindSourcePos(Start + 4), static_cast<int32_t>(Source.find(L"two")));
+    EXPECT_EQ(Document.FindSourcePos(Start + 3), static_cast<int32_t>(Source.find(L"    ")));
 }
 
 struct THitCase {
