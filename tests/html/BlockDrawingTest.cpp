@@ -112,7 +112,9 @@ TEST_F(DrawnPage, UrlAndTitleUnderAPoint) {
         {"over the link", 1, 0, 0, ThtguResultType{guUrl, guTitle}, L"x.htm", L"Go"},
         {"over the text after it, the block's title", 6, 0, 0, ThtguResultType{guTitle}, L"", L"Tip"},
         {"in the block below its text", -1, 20, 45, ThtguResultType{guTitle}, L"", L"Tip"},
-        {"in the outer block's padding, the body's", -1, 5, 5, ThtguResultType{guTitle}, L"", L"Body"},
+        {"in the outer block's padding above, the body's", -1, 20, 5, ThtguResultType{guTitle}, L"", L"Body"},
+        {"in its padding beside, the body's", -1, 5, 20, ThtguResultType{guTitle}, L"", L"Body"},
+        {"in its padding below, the body's", -1, 20, 65, ThtguResultType{guTitle}, L"", L"Body"},
         {"below every block, the body's", -1, 5, 90, ThtguResultType{guTitle}, L"", L"Body"},
     };
     for (const TUrlCase& Case : Cases) {
