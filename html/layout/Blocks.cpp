@@ -611,3 +611,80 @@ TPage::TPage(TCellBasic* Parent, const TAttributeList* Attributes, const TProper
 std::unique_ptr<THtmlNode> TPage::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TPage>(Parent, *this);
 }
+
+// ---- Questions of position ------------------------------------------------------------
+
+bool TBlock::CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const {
+    return FDisplay != pdNone && MyCell->CursorToXY(Canvas, Cursor, X, Y);
+}
+
+int32_t TBlock::FindCursor(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t& XR, int32_t& YR,
+                           int32_t& CaretHt, bool& Intext) const {
+    if (FDisplay == pdNone) return -1;
+    for (int32_t I = DrawList.Count() - 1; I >= 0; --I) {
+        const int32_t Result = DrawList[I]->FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext);
+        if (Result >= 0) return Result;
+    }
+    return -1;
+}
+
+int32_t TBlock::FindDocPos(int32_t SourcePos, bool Prev) const {
+    return FDisplay == pdNone ? -1 : MyCell->FindDocPos(SourcePos, Prev);
+}
+
+int32_t TBlock::FindSourcePos(int32_t DocPos) const {
+    return FDisplay == pdNone ? -1 : MyCell->FindSourcePos(DocPos);
+}
+
+int32_t TBlock::FindString(int32_t From, const String& ToFind, bool MatchCase) const {
+    return FDisplay == pdNone ? -1 : MyCell->FindString(From, ToFind, MatchCase);
+}
+
+int32_t TBlock::FindStringR(int32_t From, const String& ToFind, bool MatchCase) const {
+    return FDisplay == pdNone ? -1 : MyCell->FindStringR(From, ToFind, MatchCase);
+}
+
+bool TBlock::GetChAtPos(int32_t Pos, Char& Ch, TSectionBase*& Obj) const {
+    if (FDisplay != pdNone) return MyCell->GetChAtPos(Pos, Ch, Obj);
+    Obj = nullptr;
+    return false;
+}
+
+ThtguResultType TBlock::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                               TIDObject*& FormControl, String& ATitle) const {
+    if (FDisplay == pdNone) return TSectionBase::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+    ThtguResultType Result = MyCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+    const int32_t YOff = FDocument ? FDocument->YOff : 0;
+    const int64_t WindowY = int64_t{Y} - YOff;
+    if (!Result.Contains(guTitle) && !BlockTitle.empty() && X >= MyRect.left && X < MyRect.right &&
+        WindowY >= MyRect.top && WindowY < MyRect.bottom) {
+        ATitle = BlockTitle;
+        Result.Include(guTitle);
+    }
+    return Result;
+}
+
+bool TBlock::PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) {
+    if (FDisplay == pdNone) return false;
+    for (int32_t I = DrawList.Count() - 1; I >= 0; --I)
+        if (DrawList[I]->PtInObject(X, Y, Obj, IX, IY)) return true;
+    return TSectionBase::PtInObject(X, Y, Obj, IX, IY);
+}
+
+void TBlock::CopySelectedText() {
+    if (FDisplay == pdNone) return;
+    MyCell->CopySelectedText();
+    if (FDocument && FDocument->CB && FProperties && Symbol() == PSy &&
+        SatAdd(MyCell->StartCurs, MyCell->Len) < FDocument->SelE)
+        FDocument->CB->AddText(L"\r\n", 2);
+}
+
+ThtguResultType TBodyBlock::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                                   TIDObject*& FormControl, String& ATitle) const {
+    ThtguResultType Result = MyCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
+    if (!Result.Contains(guTitle) && !BlockTitle.empty()) {
+        ATitle = BlockTitle;
+        Result.Include(guTitle);
+    }
+    return Result;
+}

@@ -21,8 +21,12 @@ void TCellBasic::AddCopiesOf(const TCellBasic& T) {
     }
 }
 
+// The cell that holds a section is its owner, whichever cell it was made
+// for: a section left over from a table cell that was given up belongs
+// to the cell it ends in.
 void TCellBasic::Append(TSectionBase* Item) {
     TSectionBaseList::Add(Item);
+    Item->SetOwnerCell(this);
     Item->SetDocument(FDocument);
 }
 

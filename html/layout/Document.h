@@ -431,6 +431,26 @@ public:
                        int32_t& Curs) override;
     // The content in drawing order: negative z-indexes, zero, positive.
     void DrawSort();
+
+    // Questions of position go to the content; a block not displayed has
+    // no answer. Hit tests walk the drawing order backwards, so what is
+    // drawn on top is hit first.
+    bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const override;
+    int32_t FindCursor(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t& XR, int32_t& YR, int32_t& CaretHt,
+                       bool& Intext) const override;
+    int32_t FindDocPos(int32_t SourcePos, bool Prev) const override;
+    int32_t FindSourcePos(int32_t DocPos) const override;
+    int32_t FindString(int32_t From, const String& ToFind, bool MatchCase) const override;
+    int32_t FindStringR(int32_t From, const String& ToFind, bool MatchCase) const override;
+    bool GetChAtPos(int32_t Pos, Char& Ch, TSectionBase*& Obj) const override;
+    // The content's answer; the block's TITLE when that gave none and the
+    // point lies in the block's last drawn border box.
+    ThtguResultType GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                           TIDObject*& FormControl, String& ATitle) const override;
+    bool PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) override;
+    // A paragraph that ends inside the selection ends its copied text with
+    // a line break.
+    void CopySelectedText() override;
 #ifdef _WIN32
     int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
                   int32_t YRef) override;
@@ -522,6 +542,9 @@ public:
     int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
                   int32_t YRef) override;
 #endif
+    // The body's TITLE applies anywhere in the document.
+    ThtguResultType GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                           TIDObject*& FormControl, String& ATitle) const override;
 };
 
 // A FIELDSET: a block drawn with a border, its legend in FLegend.
@@ -627,6 +650,9 @@ public:
 };
 using TLineRecList = THtmlObjectList<ThtLineRec>;
 
+// The placeholders in a section's text.
+constexpr Char FormControlChar = 2, ObjectChar = 4, LineBreakChar = 8;
+
 // A run of inline content: text with one placeholder character for each
 // object (4), form control (2) and line break (8), the break permission of
 // each character, the font runs and the objects. The parser appends to it;
@@ -665,6 +691,29 @@ public:
     // widest (no line broken but at a BR).
     void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
                      int32_t AvailableHeight) override;
+
+    // ---- Questions of position, answered from the last layout and draw.
+    // The position under document point (X, Y) and where its caret goes.
+    int32_t FindCursor(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t& XR, int32_t& YR, int32_t& CaretHt,
+                       bool& Intext) const override;
+    // The x and line top of position Cursor; x is the line's left without
+    // a canvas to measure on.
+    bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const override;
+    bool GetChAtPos(int32_t Pos, Char& Ch, TSectionBase*& Obj) const override;
+    // The link, form control or title under a drawn point; UrlTarg, when
+    // set, is a new object the caller owns.
+    ThtguResultType GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
+                           TIDObject*& FormControl, String& ATitle) const override;
+    bool PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) override;
+    // Between document positions and source indices of the HTML text.
+    int32_t FindSourcePos(int32_t DocPos) const override;
+    int32_t FindDocPos(int32_t SourcePos, bool Prev) const override;
+    // The first match at or after From; the last one ending before From.
+    // Without MatchCase, ToFind is expected in lower case.
+    int32_t FindString(int32_t From, const String& ToFind, bool MatchCase) const override;
+    int32_t FindStringR(int32_t From, const String& ToFind, bool MatchCase) const override;
+    // Appends the selected part of the text to the document's collector.
+    void CopySelectedText() override;
 
     // ---- Measuring; Start is an index into the text.
     // Width (with italic overhang) and height of N characters, objects

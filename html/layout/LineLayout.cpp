@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr Char FormControlChar = 2, ObjectChar = 4, LineBreakChar = 8;
-
 bool IsPlacedApart(const TFloatingObj& Obj) {
     return Obj.Positioning() == posAbsolute || Obj.Positioning() == posFixed;
 }

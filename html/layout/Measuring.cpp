@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr Char FormControlChar = 2, ObjectChar = 4, LineBreakChar = 8;
-
 bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
 
 bool IsPlacedApart(const TFloatingObj& Obj) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr Char FormControlChar = 2, ObjectChar = 4, LineBreakChar = 8, SoftHyphen = 0xAD;
+constexpr Char SoftHyphen = 0xAD;
 
 // Text in one of these elements is dropped while the element is not displayed.
 bool DropsHiddenText(TElemSymb Sym) {

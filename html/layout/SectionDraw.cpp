@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr Char LineBreakChar = 8;
 // Lines this far outside the paint rectangle are still drawn: italics and
 // objects may reach past a line's box.
 constexpr int32_t PaintMargin = 40;

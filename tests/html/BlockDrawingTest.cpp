@@ -3,6 +3,7 @@
 // relative offsets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "frame/Graphics.h"
@@ -72,6 +73,115 @@ TEST_F(BlockDrawing, PaintedPages) {
         Document.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
         for (const TProbe& P : Case.Probes) EXPECT_EQ(Canvas->Pixels(P.X, P.Y), P.Color) << P.X << "," << P.Y;
     }
+}
+
+// The questions that read where lines were drawn, over a page drawn once.
+class DrawnPage : public BlockDrawing {
+protected:
+    void Paint() {
+        TCanvas* Canvas = Bitmap.Canvas();
+        Canvas->Brush()->SetStyle(bsSolid);
+        Canvas->Brush()->SetColor(Paper);
+        Canvas->FillRect({0, 0, 200, 100});
+        Document.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
+    }
+    // The x and line top of position Pos, measured.
+    TPoint PointOf(int32_t Pos) {
+        int32_t X = 0, Y = 0;
+        EXPECT_TRUE(Document.CursorToXY(Canvas.get(), Pos, X, Y)) << Pos;
+        return {X, Y};
+    }
+};
+
+struct TUrlCase {
+    const char* Name;
+    int32_t Pos;     // a point just right of this position's caret, on its line
+    int32_t DX, DY;  // or, with Pos -1, this point
+    ThtguResultType Result;
+    const wchar_t* Url;
+    const wchar_t* Title;
+};
+
+// A link and a title in a nested block; the body's title anywhere else.
+TEST_F(DrawnPage, UrlAndTitleUnderAPoint) {
+    LayOut(L"<body style='margin:0' title=Body><div style='padding:10px'><div title=Tip style='height:50px'>"
+           L"<a href='x.htm' title=Go>link</a> plain</div></div>",
+           200);
+    Paint();
+    const TUrlCase Cases[] = {
+        {"over the link", 1, 0, 0, ThtguResultType{guUrl, guTitle}, L"x.htm", L"Go"},
+        {"over the text after it, the block's title", 6, 0, 0, ThtguResultType{guTitle}, L"", L"Tip"},
+        {"in the block below its text", -1, 20, 45, ThtguResultType{guTitle}, L"", L"Tip"},
+        {"in the outer block's padding above, the body's", -1, 20, 5, ThtguResultType{guTitle}, L"", L"Body"},
+        {"in its padding beside, the body's", -1, 5, 20, ThtguResultType{guTitle}, L"", L"Body"},
+        {"in its padding below, the body's", -1, 20, 65, ThtguResultType{guTitle}, L"", L"Body"},
+        {"below every block, the body's", -1, 5, 90, ThtguResultType{guTitle}, L"", L"Body"},
+    };
+    for (const TUrlCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TPoint P{Case.DX, Case.DY};
+        if (Case.Pos >= 0) {
+            P = PointOf(Case.Pos);
+            P.x += 2;
+            P.y += 3;
+        }
+        TUrlTarget* Target = nullptr;
+        TIDObject* Control = nullptr;
+        String Title;
+        const ThtguResultType Result = Document.GetURL(Canvas.get(), P.x, P.y, Target, Control, Title);
+        std::unique_ptr<TUrlTarget> Owned(Target);
+        EXPECT_TRUE(Result == Case.Result);
+        EXPECT_EQ(Owned ? Owned->URL : String(), Case.Url);
+        EXPECT_EQ(Title, Case.Title);
+    }
+}
+
+// Every position of text wrapped in a nested block: its caret point finds
+// it again, and a point on the right half of a character puts the caret
+// after it.
+TEST_F(DrawnPage, CursorRoundTrip) {
+    LayOut(L"<body style='margin:0'><div style='margin-left:20px'><div style='padding:3px'>"
+           L"<p style='margin:0'>wrapped words of a nested block go on over lines</p></div></div>",
+           200);
+    Paint();
+    int32_t Lines = 0, LastY = -1;
+    for (int32_t Pos = 0; Pos < Document.Len - 1; ++Pos) {
+        SCOPED_TRACE(Pos);
+        const TPoint P = PointOf(Pos);
+        if (P.y != LastY) ++Lines;
+        LastY = P.y;
+        int32_t XR = 0, YR = 0, Ht = 0;
+        bool Intext = false;
+        EXPECT_EQ(Document.FindCursor(Canvas.get(), P.x + 1, P.y + 1, XR, YR, Ht, Intext), Pos);
+        EXPECT_EQ(XR, P.x);
+        EXPECT_EQ(YR, P.y);
+        EXPECT_GT(Ht, 0);
+        const TPoint Next = PointOf(Pos + 1);
+        if (Next.y == P.y && Next.x - P.x >= 4) {
+            EXPECT_EQ(Document.FindCursor(Canvas.get(), Next.x - 1, P.y + 1, XR, YR, Ht, Intext), Pos + 1);
+        }
+    }
+    EXPECT_GE(Lines, 2);
+}
+
+// An inline element's border, placed by the source positions of its
+// start and end, shows around its text.
+TEST_F(DrawnPage, InlineBorderShows) {
+    LayOut(L"<body style='margin:0'><div><p style='margin:0'>ab <span style='border:3px solid #ff0000'>word</span>"
+           L" cd</p></div>",
+           200);
+    Paint();
+    const TPoint Word = PointOf(3), After = PointOf(7);
+    TCanvas* Canvas = Bitmap.Canvas();
+    int32_t Red = 0;
+    for (int32_t Y = 0; Y < 40; ++Y)
+        for (int32_t X = 0; X < 200; ++X)
+            if (Canvas->Pixels(X, Y) == 0x0000FF) {
+                ++Red;
+                EXPECT_GE(X, Word.x - 6) << X << "," << Y;
+                EXPECT_LE(X, After.x + 6) << X << "," << Y;
+            }
+    EXPECT_GT(Red, 2 * 3 * (After.x - Word.x));
 }
 
 }  // namespace

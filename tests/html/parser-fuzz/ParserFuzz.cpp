@@ -5,9 +5,14 @@
 #include <string>
 
 #include "html/input/ReadHTML.h"
+#include "html/layout/MeasuringCanvas.h"
 #include "tests/html/Documents.h"
 #include "tests/html/ParsedTree.h"
 #include "tests/html/RecordingViewer.h"
+
+#ifdef _WIN32
+#include "frame/Graphics.h"
+#endif
 
 namespace {
 
@@ -80,6 +85,45 @@ String CheckLines(const ThtDocument& Document) {
     return String();
 }
 
+// The cursor positions of what is displayed follow each other in document
+// order, from NextCurs on; a block holds exactly the positions of its
+// content.
+String CheckPositions(const TCellBasic& Cell, int32_t& NextCurs) {
+    for (int32_t I = 0; I < Cell.Count(); ++I) {
+        const TSectionBase& S = *Cell[I];
+        if (S.Display() == pdNone) continue;
+        if (S.StartCurs != NextCurs) return L"a section's positions do not follow the last one's";
+        if (S.Len < 0) return L"a section of negative length";
+        if (const auto* Block = dynamic_cast<const TBlock*>(&S)) {
+            if (String Failed = CheckPositions(*Block->MyCell, NextCurs); !Failed.empty()) return Failed;
+            if (NextCurs != S.StartCurs + S.Len) return L"a block's positions are not those of its content";
+        }
+        NextCurs = S.StartCurs + S.Len;
+    }
+    return String();
+}
+
+// Lays the page out at a wide and at a one-pixel width, measured on the
+// build's own canvas; on Windows each layout is also drawn into a bitmap.
+String CheckLayout(ThtDocument& Document) {
+    const std::unique_ptr<ThtMeasuringCanvas> Canvas = CreateMeasuringCanvas();
+#ifdef _WIN32
+    TBitmap Bitmap(800, 600);
+#endif
+    for (const int32_t Width : {800, 1}) {
+        const String At = L" at " + IntToStr(Width) + L" pixels";
+        int32_t ScrollWidth = 0, Curs = 0;
+        Document.DoLogic(Canvas.get(), 0, Width, 600, 0, ScrollWidth, Curs);
+        int32_t NextCurs = 0;
+        if (String Failed = CheckPositions(Document, NextCurs); !Failed.empty()) return Failed + At;
+        if (Curs != NextCurs) return L"the layout's cursor does not end after the last section" + At;
+#ifdef _WIN32
+        Document.Draw(Bitmap.Canvas(), {0, 0, 800, 600}, Width, 0, 0, 0, 0);
+#endif
+    }
+    return String();
+}
+
 String CheckParse(const std::string& Bytes, bool PlainText) {
     TDepthRecordingFonts Fonts;
     TFuzzDocument Page;
@@ -99,7 +143,9 @@ String CheckParse(const std::string& Bytes, bool PlainText) {
         return L"an exception left the parse";
     }
     if (String Failed = CheckParsed(Parser, Page.Document, Fonts); !Failed.empty()) return Failed;
-    return PlainText ? CheckLines(Page.Document) : String();
+    if (PlainText)
+        if (String Failed = CheckLines(Page.Document); !Failed.empty()) return Failed;
+    return CheckLayout(Page.Document);
 }
 
 }  // namespace

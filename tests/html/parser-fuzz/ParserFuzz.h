@@ -14,6 +14,10 @@
 // hold for any input: the quirks test leaves the read position where it
 // was; no exception leaves a parse; no element opens past the depth of the
 // property stack, and no block lies deeper; the stack is emptied when a
-// parse ends; plain text is one block of preformatted sections. Returns the
-// first property that failed, empty when all held.
+// parse ends; plain text is one block of preformatted sections. Each page
+// is then laid out at 800 and at 1 pixel, measured on the build's own
+// canvas (and on Windows drawn into a bitmap): every pass ends and the
+// cursor positions of what is displayed follow each other; the sanitizers
+// watch for overflow. Returns the first property that failed, empty when
+// all held.
 String FuzzParser(const uint8_t* Data, size_t Size);
