@@ -120,7 +120,7 @@ void TSkSystemMenuItem::Click() {
     // Opening the submenu clicks the item: it is built from the live menu.
     Clear();
     if (TCustomForm* Form = TargetForm())
-        FillSystemMenuItems(Form, this, true, true, true, true, [this](TObject* Sender) { CommandClick(Sender); });
+        FillSystemMenuItems(Form, this, FShowSize, true, true, true, [this](TObject* Sender) { CommandClick(Sender); });
 }
 
 void TSkSystemMenuItem::CommandClick(TObject* Sender) {
