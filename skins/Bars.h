@@ -639,7 +639,6 @@ private:
     friend class TSkTitleToolbar;
     friend class TSkTitleBarButtonOptions;
     static LRESULT CALLBACK ApplicationWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-    TCustomForm* TopLevelForm();
     bool FormMaximized();
     // The form's window procedure while the bar holds it.
     void FormWndProc(TMessage& Message);
@@ -713,7 +712,7 @@ public:
 protected:
     // The form the grip sizes, looked up each time: the toolbar may have
     // moved to another form, or its form may be gone.
-    TCustomForm* ParentForm() const;
+    TCustomForm* ParentForm();
     void ItemNotificationReceived(TTBCustomItem* Ancestor, bool Relayed, TTBItemChangedAction Action,
                                   int32_t Index, TTBCustomItem* Item) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

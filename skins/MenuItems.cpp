@@ -108,10 +108,7 @@ TTBItemViewerClass TSkSystemMenuItem::GetItemViewerClass(TTBView*) {
 }
 
 TCustomForm* TSkSystemMenuItem::TargetForm() const {
-    if (auto* Control = dynamic_cast<TControl*>(FParentComponent)) {
-        while (Control->Parent()) Control = Control->Parent();
-        return dynamic_cast<TCustomForm*>(Control);
-    }
+    if (auto* Control = dynamic_cast<TControl*>(FParentComponent)) return TopLevelForm(Control);
     return Application->MainForm();
 }
 

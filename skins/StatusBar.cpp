@@ -21,11 +21,7 @@ void TSkStatusToolbar::SetSizeGrip(bool Value) {
     if (auto* Bar = dynamic_cast<TSkStatusBar*>(Owner())) Bar->InvalidateBackground(true);
 }
 
-TCustomForm* TSkStatusToolbar::ParentForm() const {
-    const TControl* Control = this;
-    while (Control->Parent()) Control = Control->Parent();
-    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(Control));
-}
+TCustomForm* TSkStatusToolbar::ParentForm() { return TopLevelForm(this); }
 
 TRect TSkStatusToolbar::GetGripRect() {
     TRect R{0, 0, 0, 0};

@@ -97,7 +97,7 @@ TSkCustomTitleBar::TSkCustomTitleBar(TComponent* AOwner) : TSkCompoundBar(AOwner
     CreateParts();
     SetAlign(alClient);
     FDock->OnResize = nullptr;
-    FParentForm = TopLevelForm();
+    FParentForm = TopLevelForm(this);
     FOptions.reset(CreateButtonOptions<TSkTitleBarButtonOptions>(this));
     FOptions->SetCaptionLabel(Caption());
 }
@@ -115,7 +115,7 @@ TSkCustomTitleBar::~TSkCustomTitleBar() {
 void TSkCustomTitleBar::Loaded() {
     TSkCompoundBar::Loaded();
     if (IsDesigning(this)) return;
-    FParentForm = TopLevelForm();
+    FParentForm = TopLevelForm(this);
     if (FParentForm && !FOldParentFormWndProc)
         FOldParentFormWndProc = ReplaceWindowProc(FParentForm, [this](TMessage& Message) { FormWndProc(Message); });
     if (Application && !Application->MainForm() && !ApplicationHookOwner) {
@@ -142,12 +142,6 @@ TSkPopupEvent TSkCustomTitleBar::OnSystemMenuPopup() const {
 
 void TSkCustomTitleBar::SetOnSystemMenuPopup(const TSkPopupEvent& Value) {
     if (FOptions->SystemButton()) FOptions->SystemButton()->OnInitPopup = Value;
-}
-
-TCustomForm* TSkCustomTitleBar::TopLevelForm() {
-    TControl* Control = this;
-    while (Control->Parent()) Control = Control->Parent();
-    return dynamic_cast<TCustomForm*>(Control);
 }
 
 bool TSkCustomTitleBar::FormMaximized() {

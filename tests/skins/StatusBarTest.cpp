@@ -125,4 +125,53 @@ TEST_F(StatusBarTest, TheBarKeepsTheHeightOfItsDock) {
     EXPECT_FALSE(Bar->ControlStyle().Contains(csAcceptsControls));
 }
 
+TEST_F(StatusBarTest, SeparatorLinesAreDrawnInTheClassicLookButNotForBlankSeparators) {
+    auto Form = ShownForm(bsSizeable);
+    PlaceBar(Form.get());
+    TSkSeparatorItem* Separators[2];
+    for (auto*& Separator : Separators) {
+        auto* Item = new TSkItem(nullptr);
+        Item->SetCaption(L"Status");
+        Bar->Items()->Add(Item);
+        Separator = new TSkSeparatorItem(nullptr);
+        Bar->Items()->Add(Separator);
+    }
+    // A separator that ends the bar is not shown.
+    Bar->Items()->Add(new TSkItem(nullptr));
+    Separators[1]->SetBlank(true);
+    TSkToolbarView* View = Bar->Toolbar()->View();
+    auto Bounds = [&](TTBCustomItem* Item) {
+        TTBItemViewer* Viewer = View->Find(Item);
+        return Viewer ? Viewer->BoundsRect() : TRect{};
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        const TRect A = Bounds(Separators[0]), B = Bounds(Separators[1]);
+        return !IsRectEmpty(&A) && !IsRectEmpty(&B);
+    }));
+    // The line pair's left column for a separator, as the bar lays it out.
+    auto LineLeft = [&](TTBCustomItem* Item) {
+        const TRect R = Bounds(Item);
+        return (R.left + R.right) / 2;
+    };
+    const int H = 20;
+    for (const TLook Look : {lkClassic, lkThemed}) {
+        Use(Look);
+        EXPECT_EQ(Bar->Toolbar()->NeedsSeparatorRepaint(), Look == lkClassic);
+        auto Bitmap = FilledBitmap(Bar->Width(), H, Paper);
+        Bar->PaintStatusSeparators(Bitmap->Canvas(), Rect(0, 0, Bar->Width(), H));
+        const int X = LineLeft(Separators[0]);
+        if (Look == lkClassic) {
+            EXPECT_EQ(PixelColor(*Bitmap, X, H / 2), ColorToRGB(clWindow));
+            EXPECT_EQ(PixelColor(*Bitmap, X + 1, H / 2), ColorToRGB(clBtnFace));
+            EXPECT_EQ(PixelColor(*Bitmap, X + 3, H / 2), ColorToRGB(clBtnShadow));
+        } else {
+            EXPECT_EQ(PixelColor(*Bitmap, X, H / 2), ColorToRGB(clWindow));
+            EXPECT_EQ(PixelColor(*Bitmap, X + 1, H / 2), ColorToRGB(Paper));
+            EXPECT_EQ(PixelColor(*Bitmap, X + 3, H / 2), ColorToRGB(clWindow));
+        }
+        for (int Dx = -3; Dx <= 6; ++Dx)
+            EXPECT_EQ(PixelColor(*Bitmap, LineLeft(Separators[1]) + Dx, H / 2), ColorToRGB(Paper)) << Dx;
+    }
+}
+
 }  // namespace

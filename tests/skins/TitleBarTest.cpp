@@ -290,10 +290,12 @@ TEST_F(TitleBarTest, TheFormHookOutlivesTheWindowsABorderChangeMakes) {
     EXPECT_EQ(AskMinMaxInfo().ptMaxPosition.x, -1) << "the form's own procedure again";
 }
 
-TEST_F(TitleBarTest, ButtonsMinimizeMaximizeAndClose) {
+TEST_F(TitleBarTest, TheCaptionAndButtonsMinimizeMaximizeAndClose) {
     MakeForm(bsSizeable, true);
     TSkTitleBarButtonOptions* Options = Bar->Options();
     EXPECT_EQ(Bar->Toolbar()->Items()->Items(0), Options->SystemButton());
+    Bar->SetCaption(L"Report");
+    EXPECT_EQ(Options->CaptionLabel(), L"Report");
     Options->MaximizeButton()->Click();
     EXPECT_TRUE(PumpUntil([&] { return IsZoomed(Form->Handle()) != FALSE; }));
     Options->MaximizeButton()->Click();
