@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "Forms.h"
 #include "Menus.h"
+#include "WindowProcs.h"
 
 namespace {
 
@@ -13,6 +15,39 @@ namespace {
 TControl* CaptureControl = nullptr;
 
 bool IsWindowed(TControl* Control) { return dynamic_cast<TWinControl*>(Control) != nullptr; }
+
+// ---- Replaced window procedures ---------------------------------------------
+
+// The procedures that stand in for controls' own; empty nearly always, so a
+// message costs one test of it.
+std::unordered_map<TControl*, TWndMethod>& ReplacedWindowProcs() {
+    static std::unordered_map<TControl*, TWndMethod> Procs;
+    return Procs;
+}
+
+// Reaches a control's own procedure from outside its class.
+struct TOwnWindowProc : TControl {
+    static void Run(TControl* Control, TMessage& Message) { (Control->*&TOwnWindowProc::WndProc)(Message); }
+};
+
+// The control's own procedure as a replaceable one: putting it back ends
+// the replacement.
+struct TOwnWindowProcCall {
+    TControl* Control;
+    void operator()(TMessage& Message) const { TOwnWindowProc::Run(Control, Message); }
+};
+
+void DeliverMessage(TControl* Control, TMessage& Message) {
+    auto& Procs = ReplacedWindowProcs();
+    if (!Procs.empty())
+        if (const auto Found = Procs.find(Control); Found != Procs.end()) {
+            // The procedure may replace itself while it runs.
+            const TWndMethod Proc = Found->second;
+            Proc(Message);
+            return;
+        }
+    TOwnWindowProc::Run(Control, Message);
+}
 
 // ---- Utility windows ---------------------------------------------------------
 
@@ -267,6 +302,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(new TFont) {
 }
 
 TControl::~TControl() {
+    ReplacedWindowProcs().erase(this);
     if (CaptureControl == this) CaptureControl = nullptr;
     // A drag outlives neither its control nor its target.
     if (DragSession.Target == this) DragSession.Target = nullptr;
@@ -443,7 +479,7 @@ void TControl::WMContextMenu(TMessage& Message) {
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage Message{Msg, WParam, LParam, 0};
-    WndProc(Message);
+    DeliverMessage(this, Message);
     return Message.Result;
 }
 
@@ -843,7 +879,7 @@ void TWinControl::SetParent(TWinControl* AParent) {
 
 void TWinControl::Broadcast(TMessage& Message) {
     for (TControl* Control : FControls) {
-        Control->WndProc(Message);
+        DeliverMessage(Control, Message);
         if (Message.Result != 0) return;
     }
 }
@@ -1474,7 +1510,7 @@ LRESULT CALLBACK TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
     TMessage Message{Msg, WParam, LParam, 0};
     // No exception may unwind through the system's frames.
     try {
-        Control->WndProc(Message);
+        DeliverMessage(Control, Message);
     } catch (...) {
         Application->HandleException(Control);
     }
@@ -1551,3 +1587,25 @@ String GetLongHint(const String& Hint) {
     const size_t Bar = Hint.find(L'|');
     return Bar == String::npos ? Hint : Hint.substr(Bar + 1);
 }
+
+TWndMethod ReplaceWindowProc(TControl* Control, TWndMethod Proc) {
+    auto& Procs = ReplacedWindowProcs();
+    const auto Found = Procs.find(Control);
+    TWndMethod Old = Found != Procs.end() ? Found->second : TWndMethod(TOwnWindowProcCall{Control});
+    if (!Proc || Proc.target<TOwnWindowProcCall>())
+        Procs.erase(Control);
+    else
+        Procs[Control] = std::move(Proc);
+    return Old;
+}
+
+namespace {
+
+// Reaches a windowed control's re-creation from outside its class.
+struct TWindowRecreation : TWinControl {
+    static void Run(TWinControl* Control) { (Control->*&TWindowRecreation::RecreateWnd)(); }
+};
+
+}  // namespace
+
+void RecreateWindow(TWinControl* Control) { TWindowRecreation::Run(Control); }

@@ -542,3 +542,215 @@ T* CreateButtonOptions(TWinControl* AParent) {
     Options->AfterConstruction();
     return Options.release();
 }
+
+// ---- Form title bar ---------------------------------------------------------------------
+
+class TSkCustomTitleBar;
+class TSkTitleToolbar;
+
+// The title bar's buttons: a system-menu button first, then those of every
+// compound bar.
+class TSkTitleBarButtonOptions : public TSkButtonOptions {
+public:
+    explicit TSkTitleBarButtonOptions(TWinControl* AParent);
+
+    bool SystemMenu() const { return FSystemMenu; }
+    void SetSystemMenu(bool Value);
+    TSkSystemMenuItem* SystemButton() const { return FSystemButton; }
+
+protected:
+    void BuildButtonItems() override;
+    void OptionButtonClick(TObject* Sender) override;
+    bool ShowsRestoreGlyph(TSkCustomItem* B) override;
+    void ButtonItemDrawHook(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, const TSkMenuItemInfo& ItemInfo,
+                            TSkPaintStage PaintStage, bool& PaintDefault) override;
+
+    bool FSystemMenu = true;
+    TSkSystemMenuItem* FSystemButton = nullptr;
+    TSkCustomTitleBar* FTitleBar = nullptr;
+
+private:
+    friend class TSkCustomTitleBar;
+};
+
+// Where the title bars read the taskbar from (GetTaskbarInfo); tests put
+// their own taskbar here.
+extern bool (*TitleBarTaskbarInfo)(UINT& AutoHideState, UINT& Edge, TRect& TaskbarRect);
+
+// The undocumented message of a right click on a window's taskbar button.
+constexpr UINT WM_TASKBARBUTTONMENU = 0x313;
+
+// Stands in for the caption and frame of the form it sits on: while active
+// the form is borderless, and the bar paints the frame and caption, moves
+// and sizes the form by them, shows the window buttons and keeps a
+// maximized form inside its monitor's work area. It takes the form over in
+// Loaded, which code that builds the bar calls.
+class TSkCustomTitleBar : public TSkCompoundBar {
+public:
+    explicit TSkCustomTitleBar(TComponent* AOwner);
+    ~TSkCustomTitleBar() override;
+
+    void Loaded() override;
+
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    bool MouseActive() const { return FMouseActive; }
+    void SetMouseActive(bool Value);
+    bool IsActive() const { return FActive && FMouseActive; }
+    // No sizing by the edges, no maximize by a double click.
+    bool FixedSize() const { return FFixedSize; }
+    void SetFixedSize(bool Value) { FFixedSize = Value; }
+    // A maximized form covers the whole monitor, not its work area.
+    bool FullScreenMaximize() const { return FFullScreenMaximize; }
+    void SetFullScreenMaximize(bool Value);
+    TSkTitleBarButtonOptions* Options() const { return FOptions.get(); }
+    TSkTitleToolbar* Toolbar() const;
+    // The system button's OnInitPopup.
+    TSkPopupEvent OnSystemMenuPopup() const;
+    void SetOnSystemMenuPopup(const TSkPopupEvent& Value);
+
+    // The frame's thickness across (x) and along (y) the form's edges.
+    TPoint GetFrameSize();
+    // The client rectangle inside the frame.
+    TRect GetClientAreaRect();
+    TWindowState GetFormWindowState();
+    void SetFormWindowState(TWindowState State);
+    void UpdateFormBorders(bool Activate);
+    void UpdateFormRegion();
+    void RecalcFrame();
+    // The sizing command (SC_SIZE plus the edge) and its cursor at P, in
+    // the bar's coordinates; both 0 outside the frame.
+    void GetSizingHit(const TPoint& P, TCursor& Cursor, int32_t& Command);
+
+protected:
+    TSkToolbar* ToolbarClassOf() override;
+    TTBCustomItem* ItemTree() override;
+    void AdjustClientRect(TRect& Rect) override;
+    void PaintContainerBackground(TCanvas* ACanvas, const TRect& ARect) override;
+    void NotifyDrawDockBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                  bool& PaintDefault) override;
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+    // The form the bar stands on: its top-level parent form.
+    TCustomForm* FParentForm = nullptr;
+
+private:
+    friend class TSkTitleToolbar;
+    friend class TSkTitleBarButtonOptions;
+    static LRESULT CALLBACK ApplicationWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    bool FormMaximized();
+    // The form's window procedure while the bar holds it.
+    void FormWndProc(TMessage& Message);
+    void FormGetMinMaxInfo(MINMAXINFO& Info);
+    // True when Alt or F10 alone must not enter the system's menu mode.
+    bool SuppressesKeyMenu();
+    // The system button's menu at the screen point P.
+    void PopupSystemMenu(const TPoint& P, bool TrackRightButton);
+    void WMSetCursor(TMessage& Message);
+    void WMWindowPosChanged(TMessage& Message);
+
+    bool FActive = true;
+    bool FFixedSize = false;
+    bool FFullScreenMaximize = false;
+    bool FMouseActive = true;
+    std::unique_ptr<TSkTitleBarButtonOptions> FOptions;
+    WNDPROC FOldAppWndProc = nullptr;
+    WNDPROC FNewAppWndProc = nullptr;
+    HRGN FRegion = nullptr;
+    bool FUpdateRegionCalled = false;
+    TWndMethod FOldParentFormWndProc;
+    // The form's border style before the bar made it borderless.
+    TFormBorderStyle FSavedBorderStyle = bsSizeable;
+    bool FBordersReplaced = false;
+};
+
+class TSkTitleBar : public TSkCustomTitleBar {
+public:
+    using TSkCustomTitleBar::TSkCustomTitleBar;
+};
+
+// The toolbar in a title bar's dock: its empty caption moves the form, its
+// text takes the title bar's colour, and a maximized form hides its frame.
+class TSkTitleToolbar : public TSkToolbar {
+public:
+    using TSkToolbar::TSkToolbar;
+
+    // The title bar of the dock the toolbar is in; nullptr for none.
+    TSkCustomTitleBar* TitleBar() const;
+
+    TColor ItemTextColor(TSkSkinStatesType State) override;
+    int32_t NonClientExtent() override;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    bool TitleBarFormMaximized() const;
+};
+
+// ---- Status bar -------------------------------------------------------------------------
+
+// The toolbar of a status bar: the status items, and a size grip in the
+// bottom-right corner that sizes the form.
+class TSkStatusToolbar : public TSkToolbar {
+public:
+    explicit TSkStatusToolbar(TComponent* AOwner);
+
+    bool SizeGrip() const { return FSizeGrip; }
+    void SetSizeGrip(bool Value);
+    // The grip in the dock's client coordinates; empty when none shows.
+    TRect GetGripRect();
+    bool PointInGrip(const TPoint& P);
+    // The bar paints lines for the separator items on its background.
+    bool NeedsSeparatorRepaint();
+
+    TColor ItemTextColor(TSkSkinStatesType State) override;
+    int32_t NonClientExtent() override;
+
+protected:
+    // The form the grip sizes, looked up each time: the toolbar may have
+    // moved to another form, or its form may be gone.
+    TCustomForm* ParentForm();
+    void ItemNotificationReceived(TTBCustomItem* Ancestor, bool Relayed, TTBItemChangedAction Action,
+                                  int32_t Index, TTBCustomItem* Item) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    // Starts the system's sizing of Form from its bottom-right corner.
+    static void StartGripSizing(TCustomForm* Form);
+
+    bool FSizeGrip = true;
+};
+
+// A compound bar along the bottom of its form, as tall as its dock.
+class TSkCustomStatusBar : public TSkCompoundBar {
+public:
+    explicit TSkCustomStatusBar(TComponent* AOwner);
+
+    TSkStatusToolbar* Toolbar() const { return static_cast<TSkStatusToolbar*>(FToolbar); }
+    // False for any height but the dock's.
+    bool CanResize(int NewWidth, int NewHeight);
+    // A size CanResize refuses is not taken.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    virtual void PaintStatusSeparators(TCanvas* ACanvas, const TRect& ARect);
+
+protected:
+    TSkToolbar* ToolbarClassOf() override;
+    void NotifyDrawDockBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,
+                                  bool& PaintDefault) override;
+    void Dispatch(TMessage& Message) override;
+
+    TWindowState FPrevState = TWindowState::wsNormal;
+};
+
+class TSkStatusBar : public TSkCustomStatusBar {
+public:
+    using TSkCustomStatusBar::TSkCustomStatusBar;
+
+    bool SizeGrip() const { return Toolbar()->SizeGrip(); }
+    void SetSizeGrip(bool Value) { Toolbar()->SetSizeGrip(Value); }
+};

@@ -275,6 +275,11 @@ int32_t IndexOfControl(TWinControl* Container, TControl* Control) {
     return -1;
 }
 
+TCustomForm* TopLevelForm(TControl* Control) {
+    while (Control->Parent()) Control = Control->Parent();
+    return dynamic_cast<TCustomForm*>(Control);
+}
+
 TWindowState GetFormPlacement(TWinControl* Form, TRect& Bounds) {
     Bounds = {};
     WINDOWPLACEMENT Placement = {};

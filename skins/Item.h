@@ -717,6 +717,9 @@ T* FindParentOfClass(TControl* Control) {
         if (auto* Found = dynamic_cast<T*>(Parent)) return Found;
     return nullptr;
 }
+// The form at the top of Control's parents (Control itself without one);
+// nullptr when that is no form.
+TCustomForm* TopLevelForm(TControl* Control);
 // The form's state and restored bounds; Bounds carries the width and height
 // in its right and bottom fields.
 TWindowState GetFormPlacement(TWinControl* Form, TRect& Bounds);

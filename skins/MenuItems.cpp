@@ -108,10 +108,7 @@ TTBItemViewerClass TSkSystemMenuItem::GetItemViewerClass(TTBView*) {
 }
 
 TCustomForm* TSkSystemMenuItem::TargetForm() const {
-    if (auto* Control = dynamic_cast<TControl*>(FParentComponent)) {
-        while (Control->Parent()) Control = Control->Parent();
-        return dynamic_cast<TCustomForm*>(Control);
-    }
+    if (auto* Control = dynamic_cast<TControl*>(FParentComponent)) return TopLevelForm(Control);
     return Application->MainForm();
 }
 
@@ -120,7 +117,7 @@ void TSkSystemMenuItem::Click() {
     // Opening the submenu clicks the item: it is built from the live menu.
     Clear();
     if (TCustomForm* Form = TargetForm())
-        FillSystemMenuItems(Form, this, true, true, true, true, [this](TObject* Sender) { CommandClick(Sender); });
+        FillSystemMenuItems(Form, this, FShowSize, true, true, true, [this](TObject* Sender) { CommandClick(Sender); });
 }
 
 void TSkSystemMenuItem::CommandClick(TObject* Sender) {
