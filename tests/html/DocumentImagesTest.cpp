@@ -412,13 +412,11 @@ TEST_F(DocumentImages, MapAreasAnswerTheLinkOfTheFirstAreaHoldingThePoint) {
         TUrlTarget* Target = nullptr;
         String Title = L"unchanged";
         const bool Found = Map.GetURL(C.X, C.Y, Target, Title);
+        const String Expected = C.Link ? C.Link : L"";
         EXPECT_EQ(Found, C.Link != nullptr) << C.X << "," << C.Y;
-        EXPECT_EQ(Target != nullptr, Found) << C.X << "," << C.Y;
-        if (Found) {
-            EXPECT_EQ(Target->URL, C.Link) << C.X << "," << C.Y;
-            if (String(C.Link) == L"circle") {
-                EXPECT_EQ(Target->Target + L" " + Title, L"_top Round");
-            }
+        EXPECT_EQ(Target ? Target->URL : String(), Expected) << C.X << "," << C.Y;
+        if (Expected == L"circle") {
+            EXPECT_EQ(Target->Target + L" " + Title, L"_top Round");
         }
         delete Target;
     }
