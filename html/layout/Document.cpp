@@ -176,7 +176,7 @@ void ThtDocument::Clear() {
     }
     BackgroundImage = nullptr;
     if (BackgroundImageLoaded && !BackgroundImageName.empty() && ImageCache)
-        ImageCache->DecUsage(BackgroundImageName);
+        ImageCache->DecUsage(Trim(BackgroundImageName));  // cached under the trimmed name
     BackgroundImageName.clear();
     BackgroundImageLoaded = false;
     AniList.clear();

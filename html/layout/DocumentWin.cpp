@@ -37,6 +37,16 @@ std::unique_ptr<ThtImage> DataAddressPicture(const String& Name, ThtImageTranspa
     return LoadDocumentPicture(&Stream, Transparent);
 }
 
+// Entry Index of Cache begins one more use.
+ThtImage* UseCached(ThtImageCache& Cache, int32_t Index) {
+    ThtCachable* Cached = Cache.CachableAt(Index);
+    if (Cached) {
+        Cached->AccessCount = 0;
+        ++Cached->UsageCount;
+    }
+    return static_cast<ThtImage*>(Cached);
+}
+
 }  // namespace
 
 ThtImage* ThtDocument::GetTheImage(const String& BMName, ThtImageTransparency& Transparent, bool& FromCache,
@@ -48,12 +58,7 @@ ThtImage* ThtDocument::GetTheImage(const String& BMName, ThtImageTransparency& T
     const String Name = Trim(BMName);
     if (const int32_t I = ImageCache->IndexOf(Name); I >= 0) {
         FromCache = true;
-        ThtCachable* Cached = ImageCache->CachableAt(I);
-        if (Cached) {
-            Cached->AccessCount = 0;
-            ++Cached->UsageCount;
-        }
-        return static_cast<ThtImage*>(Cached);
+        return UseCached(*ImageCache, I);
     }
     TObject* const Sender = dynamic_cast<TObject*>(TheOwner);
     std::unique_ptr<ThtImage> Picture;
@@ -117,14 +122,8 @@ void ThtDocument::GetBackgroundImage() {
     const String N = Trim(BackgroundImageName);
     if (!ShowImages || N.empty() || BackgroundImage) return;
     if (BackgroundImageLoaded) {
-        if (const int32_t I = ImageCache ? ImageCache->IndexOf(N) : -1; I >= 0) {
-            ThtCachable* Cached = ImageCache->CachableAt(I);
-            if (Cached) {
-                Cached->AccessCount = 0;
-                ++Cached->UsageCount;
-            }
-            BackgroundImage = static_cast<ThtImage*>(Cached);
-        }
+        if (const int32_t I = ImageCache ? ImageCache->IndexOf(N) : -1; I >= 0)
+            BackgroundImage = UseCached(*ImageCache, I);
     } else {
         ThtImageTransparency Transparent = itrNone;
         if (!GetBitmap && !GetImage) {

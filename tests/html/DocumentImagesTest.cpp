@@ -285,6 +285,31 @@ TEST_F(DocumentImages, ClearingThePageGivesBackEveryUse) {
     EXPECT_EQ(Uses(L"pic.png"), 0);
 }
 
+TEST_F(DocumentImages, ALateBackgroundIsFetchedAgainWhenItArrives) {
+    AnswerStreams();
+    Answers[L" bg.gif "] = {"", DelayImageStream};  // the hook sees the expanded name as it is
+    Document.OnExpandName = [](TObject*, const String& Src, String& Result) { Result = L" " + Src + L" "; };
+    Document.SetBackgroundImage(L"bg.gif", {});
+    Document.GetBackgroundImage();
+    EXPECT_EQ(Document.BackgroundImage, nullptr);
+    ASSERT_EQ(Document.MissingImages.Count(), 1);
+    EXPECT_EQ(Document.MissingImages.Strings(0), L"bg.gif");
+    EXPECT_EQ(Document.MissingImages.Objects(0), &Document);
+
+    const std::string Bytes = GifFile(3);
+    TMemoryStream Delivered;
+    Delivered.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    bool Reformat = true;
+    Document.InsertImage(L"bg.gif", &Delivered, Reformat);
+    ASSERT_NE(Document.BackgroundImage, nullptr);
+    EXPECT_EQ(Document.AniList, std::vector<ThtImage*>{Document.BackgroundImage});
+    EXPECT_TRUE(Document.BackgroundImage->Animate());
+    EXPECT_EQ(Document.MissingImages.Count(), 0);
+    EXPECT_EQ(Uses(L"bg.gif"), 1);
+    NewPage();
+    EXPECT_EQ(Uses(L"bg.gif"), 0);
+}
+
 TEST_F(DocumentImages, MissingPicturesShowABoxForTheirAltText) {
     Viewer.ExpandName = [](const String&) { return String(L"Z:\\no\\such\\picture.png"); };
     const auto Measured = [](const String& Text) {
