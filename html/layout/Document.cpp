@@ -176,7 +176,7 @@ void ThtDocument::Clear() {
     }
     BackgroundImage = nullptr;
     if (BackgroundImageLoaded && !BackgroundImageName.empty() && ImageCache)
-        ImageCache->DecUsage(BackgroundImageName);
+        ImageCache->DecUsage(Trim(BackgroundImageName));  // cached under the trimmed name
     BackgroundImageName.clear();
     BackgroundImageLoaded = false;
     AniList.clear();
@@ -289,14 +289,14 @@ ThtguResultType ThtDocument::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32
         if (ActiveLink) ActiveLink->SetAllHovers(Links, true);
         if (TheOwner) TheOwner->InvalidatePaintPanel();
     }
-    if (ActiveImage != OldImage && OldImage) OldImage->Hover = hvOff;
-    if (ActiveImage) ActiveImage->Hover = TheOwner && TheOwner->LeftButtonDown() ? hvOverDown : hvOverUp;
+    if (ActiveImage != OldImage && OldImage) OldImage->SetHover(hvOff);
+    if (ActiveImage) ActiveImage->SetHover(TheOwner && TheOwner->LeftButtonDown() ? hvOverDown : hvOverUp);
     return Result;
 }
 
 void ThtDocument::LButtonDown(bool Down) {
     if (!ActiveImage) return;
-    ActiveImage->Hover = Down ? hvOverDown : hvOverUp;
+    ActiveImage->SetHover(Down ? hvOverDown : hvOverUp);
     if (TheOwner) TheOwner->InvalidatePaintPanel();
 }
 
@@ -307,7 +307,7 @@ void ThtDocument::CancelActives() {
         ActiveLink = nullptr;
     }
     if (ActiveImage) {
-        ActiveImage->Hover = hvOff;
+        ActiveImage->SetHover(hvOff);
         ActiveImage = nullptr;
     }
 }
@@ -356,6 +356,11 @@ int32_t ThtDocument::DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Widt
     TableNestLevel = 0;
     InLogic2 = false;
     if (Timer) Timer->SetEnabled(false);
+#ifdef _WIN32
+    // Painting marks the pictures that may move on.
+    for (ThtImage* Image : AniList)
+        if (auto* Gif = dynamic_cast<ThtGifImage*>(Image)) Gif->Gif()->ShowIt = false;
+#endif
     for (int32_t I = 0; I < HtmlFormList.Count(); ++I) HtmlFormList[I]->SetSizes(Canvas);
     InlineList->NeedsConverting = true;
     TabOrderList.AssignTabOrders();

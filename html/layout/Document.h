@@ -97,6 +97,13 @@ public:
     virtual bool LeftButtonDown() const = 0;
     // The paint panel's client rectangle.
     virtual TRect PaintPanelClientRect() const = 0;
+    // Filename as a full name, relative to CurrentFilename (the current
+    // document when empty); empty for a name that may not be opened.
+    virtual String HtmlExpandFilename(const String& Filename, const String& CurrentFilename) = 0;
+#ifdef _WIN32
+    // The module "res:" addresses are read from.
+    virtual struct HINSTANCE__* ResourceInstance() const = 0;
+#endif
     // The control the document is painted on.
     virtual TWinControl* PaintPanel() const = 0;
     // The viewer and each of its parents are visible.
@@ -217,7 +224,6 @@ private:
 // page order.
 using TFormData = TObjectList<TStringList>;
 
-class ThtImage;  // a displayable picture
 class ThtImageCache;
 class TSelTextCount;
 
@@ -296,6 +302,24 @@ public:
     void ActivateTabbingWhenShowing();
     // The animation timer's tick.
     void CheckGIFList(TObject* Sender);
+#ifdef _WIN32
+    // The picture of BMName: the cache's, else one the viewer's hooks, the
+    // address itself, a file or a resource give, then cached. nullptr with
+    // Delay when a hook will deliver it later, without Delay when there is
+    // none. Transparent is the caller's wish and may change.
+    ThtImage* GetTheImage(const String& BMName, ThtImageTransparency& Transparent, bool& FromCache, bool& Delay);
+    // Fetches the page's background picture once.
+    void GetBackgroundImage();
+    // A picture a hook delayed arrives, as a stream or a bitmap; Reformat
+    // asks for a new layout.
+    void InsertImage(const String& Src, TStream* Stream, bool& Reformat);
+    void InsertImage(const String& Src, TBitmap* Bitmap, TColor Color, ThtImageTransparency Transparent,
+                     bool OwnsBitmap, bool& Reformat);
+    // Serves entry Index of MissingImages and every later waiter for UName.
+    void ResolveMissingImage(const String& UName, int32_t Index, bool Error, bool& Reformat);
+    // The colours of the sunken frame around a missing picture.
+    void GetBorder3DColors(TCanvas* Canvas, TColor& Light, TColor& Dark) const;
+#endif
 
     TIDObjectList* IDNameList() const { return FIDNameList.get(); }
     bool IsCopy() const { return FIsCopy; }
@@ -396,6 +420,15 @@ private:
     // The timer runs exactly while animated pictures are shown.
     void EnableTimer();
 };
+
+#ifdef _WIN32
+// What a request hook answers, by identity, for a picture that comes
+// later (Delay) or not at all (No). Nobody reads, draws or frees them.
+extern TStream* const DelayImageStream;
+extern TStream* const NoImageStream;
+extern TBitmap* const DelayImageBitmap;
+extern TBitmap* const NoImageBitmap;
+#endif
 
 // What a block is built as: kinds whose construction differs.
 enum TBlockKind { bkBlock, bkBody, bkTable, bkTableAndCaption };

@@ -1,10 +1,12 @@
 #include "html/layout/Objects.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "frame/SysUtils.h"
 #include "html/css/BoxValues.h"
 #include "html/layout/Document.h"
+#include "html/viewer/ImageCache.h"
 
 // ---- Floating objects -----------------------------------------------------------------
 
@@ -276,15 +278,200 @@ void TSizeableObj::DrawInline(TCanvas*, int32_t X, int32_t Y, int32_t, TFontObj*
     DrawYY = Y;
 }
 
+// ---- Pictures --------------------------------------------------------------------------
+
+TImageObj::TImageObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop)
+    : TSizeableObj(Parent, Position, L, Prop) {
+    const TAttribute* TitleAttribute = nullptr;
+    for (int32_t I = 0; L && I < L->Count(); ++I) {
+        const TAttribute& A = *(*L)[I];
+        switch (A.Which) {
+        case ActiveSy:
+            FHoverImage = true;
+            break;
+        case AltSy:
+            SetAlt(A.CodePage, A.Name);
+            Title = FAlt;
+            break;
+        case BorderSy:
+            BorderWidth = std::clamp(A.Value, 0, 10);
+            break;
+        case IsMapSy:
+            IsMap = true;
+            break;
+        case NameSy:
+            if (FDocument && FDocument->IDNameList()) FDocument->IDNameList()->AddObject(A.Name, this);
+            break;
+        case SrcSy:
+            FSource = Trim(A.Name);
+            break;
+        case TranspSy:
+            Transparent = itrLLCorner;
+            break;
+        case UseMapSy:
+            UseMap = true;
+            MapName = UpperCase(Trim(A.Name));
+            if (MapName.size() > 1 && MapName[0] == L'#') MapName.erase(0, 1);
+            break;
+        case TitleSy:
+            TitleAttribute = &A;
+            break;
+        default:
+            break;
+        }
+    }
+    NoBorder = BorderWidth == 0 && !(Prop && Prop->HasBorderStyle() && Prop->HasBorderWidth());
+    if (TitleAttribute) Title = TitleAttribute->Name;
+}
+
+TImageObj::TImageObj(TCellBasic* Parent) : TSizeableObj(Parent) {}
+
+std::unique_ptr<TImageObj> TImageObj::SimpleCreate(TCellBasic* Parent, const String& AnURL) {
+    std::unique_ptr<TImageObj> Result(new TImageObj(Parent));
+    Result->FSource = AnURL;
+    return Result;
+}
+
+// A copy shows the same picture; the clone and the cache's use stay the
+// original's.
 TImageObj::TImageObj(TCellBasic* Parent, const TImageObj& Source)
     : TSizeableObj(Parent, Source),
-      Hover(Source.Hover),
+      OrigImage(Source.OrigImage),
+      Transparent(Source.Transparent),
+      AltHeight(Source.AltHeight),
+      AltWidth(Source.AltWidth),
+      ObjHeight(Source.ObjHeight),
+      ObjWidth(Source.ObjWidth),
       IsMap(Source.IsMap),
       UseMap(Source.UseMap),
-      MapName(Source.MapName) {}
+      MapName(Source.MapName),
+      Swapped(Source.Swapped),
+      Missing(Source.Missing),
+      FSource(Source.FSource),
+      FImage(Source.FImage),
+      FHover(Source.FHover),
+      FHoverImage(Source.FHoverImage) {}
+
+TImageObj::~TImageObj() {
+    if (!FDocument || IsPrintCopy()) return;
+    if (TIDObjectList* IDs = FDocument->IDNameList())
+        for (int32_t I = IDs->Count() - 1; I >= 0; --I)
+            if (IDs->Objects(I) == this) IDs->Delete(I);
+    if (!FSource.empty() && OrigImage && FDocument->ImageCache)
+        FDocument->ImageCache->DecUsage(UpperCase(Trim(FSource)));
+    if (FDocument->ActiveImage == this) FDocument->ActiveImage = nullptr;
+    for (int32_t I = FDocument->MissingImages.Count() - 1; I >= 0; --I)
+        if (FDocument->MissingImages.Objects(I) == this) FDocument->MissingImages.Delete(I);
+    if (FOwnImage) std::erase(FDocument->AniList, FOwnImage.get());
+}
 
 std::unique_ptr<THtmlNode> TImageObj::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TImageObj>(Parent, *this);
+}
+
+#ifndef _WIN32
+// Only a GIF picture follows the mouse, and GIF pictures are made on
+// Windows only.
+void TImageObj::SetHover(ThtHover) {}
+#endif
+
+// ---- Image maps ------------------------------------------------------------------------
+
+namespace {
+
+// A decimal token within 32 bits, else 0.
+int32_t CoordValue(const String& Token) {
+    size_t I = Token.size() > 1 && (Token[0] == L'-' || Token[0] == L'+') ? 1 : 0;
+    if (I == Token.size()) return 0;
+    int64_t Value = 0;
+    for (; I < Token.size(); ++I) {
+        if (Token[I] < L'0' || Token[I] > L'9') return 0;
+        Value = Value * 10 + (Token[I] - L'0');
+        if (Value > int64_t{INT32_MAX} + 1) return 0;
+    }
+    if (Token[0] == L'-') Value = -Value;
+    return Value < INT32_MIN || Value > INT32_MAX ? 0 : static_cast<int32_t>(Value);
+}
+
+int32_t ClampToGdi(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, -GdiCoordLimit, GdiCoordLimit)); }
+
+}  // namespace
+
+std::vector<int32_t> ParseAreaCoords(const String& Value) {
+    std::vector<int32_t> Coords;
+    const auto IsSeparator = [](Char C) { return C == L',' || C == L' '; };
+    size_t I = 0;
+    while (I < Value.size() && static_cast<int32_t>(Coords.size()) < MaxAreaCoords) {
+        size_t End = I;
+        while (End < Value.size() && !IsSeparator(Value[End])) ++End;
+        Coords.push_back(CoordValue(Value.substr(I, End - I)));
+        for (I = End; I < Value.size() && IsSeparator(Value[I]);) ++I;
+    }
+    return Coords;
+}
+
+bool AreaBounds(TAreaShape Shape, const std::vector<int32_t>& Coords, TRect& Bounds) {
+    const auto C = [&](size_t I) { return int64_t{Coords[I]}; };
+    switch (Shape) {
+    case asRect:
+        if (Coords.size() < 4) return false;
+        Bounds = {ClampToGdi(C(0)), ClampToGdi(C(1)), ClampToGdi(C(2) + 1), ClampToGdi(C(3) + 1)};
+        return true;
+    case asCircle:
+        if (Coords.size() < 3) return false;
+        Bounds = {ClampToGdi(C(0) - C(2)), ClampToGdi(C(1) - C(2)), ClampToGdi(C(0) + C(2) + 1),
+                  ClampToGdi(C(1) + C(2) + 1)};
+        return true;
+    case asPoly:
+        return Coords.size() >= 6;
+    }
+    return false;
+}
+
+void TMapItem::AddArea(const TAttributeList& Attrib) {
+    auto Area = std::make_unique<TMapArea>();
+    TAreaShape Shape = asRect;
+    std::vector<int32_t> Coords;
+    for (int32_t I = 0; I < Attrib.Count(); ++I) {
+        const TAttribute& A = *Attrib[I];
+        switch (A.Which) {
+        case CoordsSy:
+            Coords = ParseAreaCoords(Trim(A.Name));
+            break;
+        case HrefSy:
+            Area->FHRef = A.Name;
+            break;
+        case NoHrefSy:
+            Area->FHRef.clear();
+            break;
+        case ShapeSy: {
+            const String Kind = LowerCase(A.Name).substr(0, 4);
+            if (Kind == L"circ")
+                Shape = asCircle;
+            else if (Kind == L"poly")
+                Shape = asPoly;
+            else if (Kind == L"rect")
+                Shape = asRect;
+            break;
+        }
+        case TargetSy:
+            Area->FTarget = A.Name;
+            break;
+        case TitleSy:
+            Area->FTitle = A.Name;
+            break;
+        default:
+            break;
+        }
+    }
+    TRect Bounds{0, 0, 0, 0};
+    if (!AreaBounds(Shape, Coords, Bounds)) return;
+#ifdef _WIN32
+    // Off Windows an area has its numbers checked but no region.
+    Area->FRegion = CreateAreaRegion(Shape, Bounds, Coords);
+    if (!Area->FRegion) return;
+#endif
+    FAreas.Add(Area.release());
 }
 
 TControlObj::TControlObj(TCellBasic* Parent, const TControlObj& Source)

@@ -10,6 +10,7 @@
 
 #include "frame/Classes.h"
 #include "html/layout/Sections.h"
+#include "html/viewer/Images.h"
 
 class TCanvas;
 class TFontObj;
@@ -173,20 +174,73 @@ public:
 };
 
 // The state of a picture that reacts to the mouse.
-enum ThtHoverType { hvOff, hvOverUp, hvOverDown };
+enum ThtHover { hvOff, hvOverUp, hvOverDown };
 
-// A picture element.
+class TImageFormControlObj;
+
+// A picture element; created without attributes (SimpleCreate), the
+// carrier of a block's background or a list item's bullet.
 class TImageObj : public TSizeableObj {
 public:
-    using TSizeableObj::TSizeableObj;
+    // Reads ACTIVE, ALT, BORDER, ISMAP, NAME, SRC, TRANSP, USEMAP and TITLE.
+    TImageObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
     TImageObj(TCellBasic* Parent, const TImageObj& Source);
+    // Gives back the element's use of its cached picture (not a print copy's).
+    ~TImageObj() override;
+    static std::unique_ptr<TImageObj> SimpleCreate(TCellBasic* Parent, const String& AnURL);
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 
-    ThtHoverType Hover = hvOff;
+    const String& Source() const { return FSource; }
+    ThtImage* Image() const { return FImage; }
+    ThtHover Hover() const { return FHover; }
+    // The document sets the state of the picture under the mouse: a hover
+    // GIF shows another frame for it.
+    void SetHover(ThtHover Value);
+#ifdef _WIN32
+    // The picture's graphic; nullptr for none and for the error picture.
+    TGraphic* Graphic() const;
+    // Fetches the picture on the first layout and sizes the element.
+    void DrawLogicInline(ThtMeasuringCanvas* Canvas, TFontObj* FO, int32_t AvailableWidth,
+                         int32_t AvailableHeight) override;
+    void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
+    // Draws Image at (X, Y) in this element's size (the placeholders in their own).
+    void DrawImageAt(TCanvas* Canvas, int32_t X, int32_t Y, ThtImage* Image);
+    // A picture the application delivered late (or failed to, Error) for
+    // an element still waiting; Reformat asks for a new layout.
+    bool InsertImage(const String& UName, bool Error, bool& Reformat);
+#endif
+
+    ThtImage* OrigImage = nullptr;  // the cache's picture this element holds a use of
+    ThtImageTransparency Transparent = itrNone;
+    int32_t AltHeight = 0, AltWidth = 0;  // the box shown for a missing picture
+    int32_t ObjHeight = 0, ObjWidth = 0;  // the picture's own size
     bool IsMap = false;   // ISMAP: a click reports the point in the picture
     bool UseMap = false;  // USEMAP given
     String MapName;       // the USEMAP name, upper case, without its "#"
+    TImageFormControlObj* MyFormControl = nullptr;  // the image button this picture is
+    bool Swapped = false;
+    bool Missing = false;  // requested, and delivered later
+
+private:
+    explicit TImageObj(TCellBasic* Parent);
+#ifdef _WIN32
+    // An animated picture for this element: its own clone when the cache
+    // shares it; a hover picture waits for the mouse, others run.
+    ThtImage* TakeAnimated(ThtImage* Image, bool FromCache);
+#endif
+
+    String FSource;
+    ThtImage* FImage = nullptr;
+    std::unique_ptr<ThtImage> FOwnImage;  // a clone that animates for this element alone
+    ThtHover FHover = hvOff;
+    bool FHoverImage = false;  // ACTIVE: the frames follow the mouse instead of running
 };
+
+#ifdef _WIN32
+// S drawn with line breaks at words into the rectangle, the text
+// alignment put back afterwards.
+void DrawWordBreakText(TCanvas* Canvas, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, const String& S);
+#endif
 
 // An object that hosts a windowed control on the viewer's paint panel.
 class TControlObj : public TSizeableObj {
@@ -243,18 +297,65 @@ public:
 
 // ---- Image maps ---------------------------------------------------------------------
 
+// One AREA of a map: a region in the picture's pixels with a link.
+class TMapArea : public TObject {
+public:
+#ifdef _WIN32
+    ~TMapArea() override;
+#endif
+    const String& HRef() const { return FHRef; }
+    const String& Target() const { return FTarget; }
+    const String& Title() const { return FTitle; }
+#ifdef _WIN32
+    bool PtInArea(int32_t X, int32_t Y) const;
+#endif
+
+private:
+    friend class TMapItem;
+    String FHRef;
+    void* FRegion = nullptr;  // the HRGN, deleted with the area
+    String FTarget;
+    String FTitle;
+};
+
+// The numbers of a COORDS value, at most MaxAreaCoords: tokens end at a
+// comma or a space, runs of which are skipped; a token that is no 32-bit
+// integer counts 0.
+constexpr int32_t MaxAreaCoords = 301;
+std::vector<int32_t> ParseAreaCoords(const String& Value);
+
+// The shape of an AREA, and the numbers each needs.
+enum TAreaShape { asRect, asCircle, asPoly };
+// A shape's rectangle or circle box in GDI's form (right and bottom
+// exclusive), in 64 bits clamped to the coordinates GDI takes; false when
+// Coords are too few.
+bool AreaBounds(TAreaShape Shape, const std::vector<int32_t>& Coords, TRect& Bounds);
+// The coordinates GDI takes for a region.
+constexpr int32_t GdiCoordLimit = (1 << 27) - 1;
+#ifdef _WIN32
+// The region of a shape whose Bounds AreaBounds gave; nullptr when GDI
+// cannot make it. The caller deletes it.
+void* CreateAreaRegion(TAreaShape Shape, const TRect& Bounds, const std::vector<int32_t>& Coords);
+#endif
+
 // One MAP element and its AREA regions.
 class TMapItem : public TObject {
 public:
-    // One AREA: SHAPE, COORDS, HREF, TARGET, TITLE, NOHREF.
+    // One AREA: SHAPE, COORDS, HREF, TARGET, TITLE, NOHREF; dropped when
+    // its coordinates are too few or its region cannot be made.
     void AddArea(const TAttributeList& Attrib);
     int32_t AreaCount() const { return FAreas.Count(); }
-    const TAttributeList* Area(int32_t Index) const { return FAreas[Index]; }
+    const TMapArea* Area(int32_t Index) const { return FAreas[Index]; }
+#ifdef _WIN32
+    // The link of the first area holding (X, Y), pixels in the picture; a
+    // NOHREF area there answers false. The caller owns URLTarg.
+    bool GetURL(int32_t X, int32_t Y, TUrlTarget*& URLTarg, String& ATitle) const;
+#endif
 
     String MapName;  // the NAME attribute, upper-cased by the parser
 
 private:
-    THtmlObjectList<TAttributeList> FAreas;
+    THtmlObjectList<TMapArea> FAreas;
 };
 
 // The document's image maps; owns them.

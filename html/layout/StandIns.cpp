@@ -36,8 +36,6 @@ TPanelObj::TPanelObj(TCellBasic* Parent, int32_t Position, const TAttributeList*
     if (FDocument) FDocument->PanelList.Add(this);
 }
 
-void TMapItem::AddArea(const TAttributeList& Attrib) { FAreas.Add(Attrib.Clone().release()); }
-
 // ---- Form controls -------------------------------------------------------------------
 
 TFormControlObj::TFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L,

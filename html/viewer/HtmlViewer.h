@@ -125,7 +125,8 @@ public:
     // folder, base or server root, or as a web address; a name that comes
     // out as a network or device path expands to nothing unless the
     // current document came from the network.
-    virtual String HtmlExpandFilename(const String& Filename, const String& CurrentFilename = String());
+    String HtmlExpandFilename(const String& Filename, const String& CurrentFilename = String()) override;
+    HMODULE ResourceInstance() const override { return THtmlViewerBase::ResourceInstance(); }
 
     ThtDocument* SectionList() const { return FSectionList.get(); }
     TIDObjectList* NameList() const { return FNameList; }

@@ -164,22 +164,20 @@ TEST_F(DocumentRoot, TheHoveredLinkLightsAllItsRunsAndOnlyThem) {
     EXPECT_FALSE(Runs[2]->Hover());
 }
 
-TEST_F(DocumentRoot, APictureUnderTheMouseShowsWhetherTheButtonIsDown) {
+// The picture's frames follow (tested with a hover GIF in the picture
+// tests); here the document's part: which picture is under the mouse.
+TEST_F(DocumentRoot, ThePictureUnderTheMouseIsTheActiveOne) {
     TImageObj Picture(&Document, 0, nullptr, nullptr);
     TScriptedSection* Pointer = AddSection(0, L"");
     Pointer->Image = &Picture;
-    Viewer.ButtonDown = true;
     Point();
-    EXPECT_EQ(Picture.Hover, hvOverDown);
-    Document.LButtonDown(false);
-    EXPECT_EQ(Picture.Hover, hvOverUp);
+    EXPECT_EQ(Document.ActiveImage, &Picture);
     Pointer->Image = nullptr;
     Point();  // off the picture
-    EXPECT_EQ(Picture.Hover, hvOff);
+    EXPECT_EQ(Document.ActiveImage, nullptr);
     Pointer->Image = &Picture;
     Point();
     Document.CancelActives();
-    EXPECT_EQ(Picture.Hover, hvOff);
     EXPECT_EQ(Document.ActiveImage, nullptr);
 }
 

@@ -75,13 +75,11 @@ TEST_F(HtmlParser, FormControlsJoinTheCurrentForm) {
 // ---- Image maps ------------------------------------------------------------------------------
 
 TEST_F(HtmlParser, AMapCollectsItsAreasOrIsDropped) {
-    Parse(L"<map name=#nav><area href=a>text<area href=b></map>after");
+    Parse(L"<map name=#nav><area href=a coords=0,0,1,1>text<area href=b coords=0,0,1,1></map>after");
     ASSERT_EQ(Document.MapList.Count(), 1);
     EXPECT_EQ(Document.MapList[0]->MapName, L"#NAV");
     ASSERT_EQ(Document.MapList[0]->AreaCount(), 2);
-    TAttribute* Href;
-    ASSERT_TRUE(Document.MapList[0]->Area(1)->Find(HrefSy, Href));
-    EXPECT_EQ(Href->Name, L"b");
+    EXPECT_EQ(Document.MapList[0]->Area(1)->HRef(), L"b");
     EXPECT_EQ(LastSection(*Body().MyCell).Text(), L"after ");
 
     // The third foreign tag stops the map, which is dropped; the symbol it

@@ -67,6 +67,14 @@ public:
     void ActivateLink(const TUrlTarget& Link) override { ActivatedLinks.push_back(Link.URL); }
     bool LeftButtonDown() const override { return ButtonDown; }
     TRect PaintPanelClientRect() const override { return {0, 0, 640, 480}; }
+    // Names expand as the test's table says, else stay as they are.
+    String HtmlExpandFilename(const String& Filename, const String&) override {
+        ExpandedNames.push_back(Filename);
+        return ExpandName ? ExpandName(Filename) : Filename;
+    }
+#ifdef _WIN32
+    HINSTANCE ResourceInstance() const override { return GetModuleHandleW(nullptr); }
+#endif
     TWinControl* PaintPanel() const override { return Panel; }
     bool ShowingOnScreen() const override { return true; }
     void* SelectCanvasPalette(TCanvas*, void* Palette) override {
@@ -77,6 +85,8 @@ public:
     // The host's OBJECT event; none by default.
     std::function<void(ThvPanel* Panel, const TStringList& Attributes, const TStringList& Params, bool& WantPanel)>
         OnObjectTag;
+    std::function<String(const String&)> ExpandName;
+    std::vector<String> ExpandedNames;
     std::vector<int32_t> Reports;
     std::vector<int32_t> CodePages;
     int32_t FMarginWidth = 0, FMarginHeight = 0;

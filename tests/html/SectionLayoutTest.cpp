@@ -73,6 +73,7 @@ protected:
                 TSizeableObj* Obj = S->AddImage(nullptr, &Document, Index, nullptr);
                 Obj->SetClientWidth(30);
                 Obj->SetClientHeight(C == L'<' ? 50 : 30);
+                Obj->ClientSizeKnown = true;  // a picture of that size, not sized again
                 if (C == L'<') {
                     Obj->SetFloating(aLeft);
                     Obj->VertAlign = aNone;
@@ -534,6 +535,7 @@ TEST_F(Sections, HiddenOverflowCutsObjectsToTheWidthTheCellDecides) {
         TSizeableObj* Picture = S->AddImage(nullptr, C.Cell, 1, nullptr);
         Picture->SetClientWidth(300);
         Picture->SetClientHeight(30);
+        Picture->ClientSizeKnown = true;
         S->ProcessText(0);
         TIndentManager IMgr;
         IMgr.Init(0, 100);
