@@ -121,7 +121,19 @@ ThtguResultType TSection::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t 
         if (!ATitle.empty()) Result.Include(guTitle);
         if (FDocument) FDocument->ActiveImage = Image;
         // A picture with a client-side map answers through its areas.
-        if (UMap) return Result;
+        if (UMap) {
+#ifdef _WIN32
+            String AreaTitle;
+            if (MapItem && MapItem->GetURL(IX, IY, UrlTarg, AreaTitle)) {
+                Result.Include(guUrl);
+                if (!AreaTitle.empty()) {
+                    ATitle = AreaTitle;
+                    Result.Include(guTitle);
+                }
+            }
+#endif
+            return Result;
+        }
         TFontObj* Run = Fonts.GetFontObjAt(Posn);
         if (Run && !Run->URL().empty()) {
             Result.Include(guUrl);

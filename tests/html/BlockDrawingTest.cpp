@@ -136,6 +136,32 @@ TEST_F(DrawnPage, UrlAndTitleUnderAPoint) {
     }
 }
 
+// A picture with a client-side map answers with the area under the point;
+// outside every area, or on one without a link, with its own title only.
+TEST_F(DrawnPage, APictureWithAMapAnswersThroughItsAreas) {
+    LayOut(L"<body style='margin:0'><map name=nav><area shape=rect coords='0,0,19,19' href=left.htm title=Left>"
+           L"<area shape=rect coords='20,0,29,19' nohref></map>"
+           L"<img usemap='#nav' width=40 height=20 title=Pic>",
+           200);
+    Paint();
+    const TUrlCase Cases[] = {
+        {"in the first area", -1, 5, 5, ThtguResultType{guUrl, guTitle}, L"left.htm", L"Left"},
+        {"in the area without a link", -1, 25, 5, ThtguResultType{guTitle}, L"", L"Pic"},
+        {"in no area", -1, 35, 5, ThtguResultType{guTitle}, L"", L"Pic"},
+    };
+    for (const TUrlCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TUrlTarget* Target = nullptr;
+        TIDObject* Control = nullptr;
+        String Title;
+        const ThtguResultType Result = Document.GetURL(Canvas.get(), Case.DX, Case.DY, Target, Control, Title);
+        std::unique_ptr<TUrlTarget> Owned(Target);
+        EXPECT_TRUE(Result == Case.Result);
+        EXPECT_EQ(Owned ? Owned->URL : String(), Case.Url);
+        EXPECT_EQ(Title, Case.Title);
+    }
+}
+
 // Every position of text wrapped in a nested block: its caret point finds
 // it again, and a point on the right half of a character puts the caret
 // after it.
