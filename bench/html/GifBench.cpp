@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/html/ProcessorTime.h"
 #include "html/viewer/Gif.h"
 
 namespace {
@@ -119,28 +118,16 @@ void CheckEqual(const std::vector<uint8_t>& File, const char* Name) {
 // The best of Runs rounds for each side, the two taking turns so that a
 // change in the machine's load reaches both alike.
 void Time(const std::vector<uint8_t>& File, double& Ours, double& Giflib) {
-    // Processor time: the machine is shared, and waiting for a core is
-    // neither side's cost.
-    const auto Seconds = [](const std::function<void()>& Run) {
-        const auto Now = [] {
-            timespec T{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-            return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-        };
-        const double Start = Now();
-        Run();
-        return Now() - Start;
-    };
     // Both read the file from memory: ours from a stream, giflib through
     // its reading function.
     const auto Stream = StreamOf(File);
     Ours = Giflib = 1e30;
     for (int I = 0; I < Runs; ++I) {
-        Ours = std::min(Ours, Seconds([&] {
+        Ours = std::min(Ours, ProcessorSeconds([&] {
                             TGif Gif;
                             Gif.LoadFromStream(Stream.get());
                         }));
-        Giflib = std::min(Giflib, Seconds([&] {
+        Giflib = std::min(Giflib, ProcessorSeconds([&] {
                               int Error = 0;
                               DGifCloseFile(SlurpGiflib(File), &Error);
                           }));

@@ -4,13 +4,13 @@
 // at 400 and 1200 pixels, and paragraphs of 1 MB made only of what once
 // cost more than linear time: double spaces, soft hyphens, links.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/html/ProcessorTime.h"
 #include "frame/SysUtils.h"
 #include "html/css/Fonts.h"
 #include "html/layout/Document.h"
@@ -28,7 +28,9 @@ public:
             const wchar_t* Name;
             double Size;
             bool Bold, Italic;
-        } Kinds[] = {{L"Arial", 12, false, false}, {L"Arial", 12, true, false}, {L"Arial", 12, false, true},
+        } Kinds[] = {{L"Arial", 12, false, false},
+                     {L"Arial", 12, true, false},
+                     {L"Arial", 12, false, true},
                      {L"Times New Roman", 16, true, false}};
         for (const auto& K : Kinds) {
             ThtFontInfo Info;
@@ -99,9 +101,10 @@ private:
 
 String Word(std::mt19937& Random) {
     static const wchar_t* const Words[] = {
-        L"the", L"layout", L"of", L"a", L"paragraph", L"breaks", L"its", L"lines", L"beside", L"floats",
-        L"well-known", L"1-2", L"and/or", L"why?", L"measured", L"characters", L"international", L"é",
-        L"width", L"x", L"keyboard", L"indicator", L"shows", L"Caps", L"Lock", L"2026", L"e.g.", L"text,"};
+        L"the",           L"layout", L"of",         L"a",    L"paragraph", L"breaks",    L"its",      L"lines",
+        L"beside",        L"floats", L"well-known", L"1-2",  L"and/or",    L"why?",      L"measured", L"characters",
+        L"international", L"é",      L"width",      L"x",    L"keyboard",  L"indicator", L"shows",    L"Caps",
+        L"Lock",          L"2026",   L"e.g.",       L"text,"};
     return Words[Random() % std::size(Words)];
 }
 
@@ -172,12 +175,6 @@ void Links(ThtDocument& Document, const TFonts& Fonts, int32_t Bytes) {
 
 using TMaker = std::function<void(ThtDocument&, const TFonts&, int32_t)>;
 
-double Seconds(const std::function<void()>& Work) {
-    const auto Start = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
 struct TTimes {
     double Build = 1e30, At400 = 1e30, At1200 = 1e30;
     int32_t Lines400 = 0, Lines1200 = 0;
@@ -198,10 +195,11 @@ TTimes Time(const TMaker& Make, int32_t Bytes, int Rounds) {
     const std::unique_ptr<ThtMeasuringCanvas> Canvas = CreateMeasuringCanvas();
     for (int Round = 0; Round < Rounds; ++Round) {
         ThtDocument Document;
-        Best.Build = std::min(Best.Build, Seconds([&] { Make(Document, Fonts, Bytes); }));
+        Best.Build = std::min(Best.Build, ProcessorSeconds([&] { Make(Document, Fonts, Bytes); }));
         for (const int32_t Width : {400, 1200}) {
             int32_t Scroll = 0, Curs = 0;
-            const double T = Seconds([&] { Document.TCell::DoLogic(Canvas.get(), 0, Width, 0, 0, Scroll, Curs); });
+            const double T =
+                ProcessorSeconds([&] { Document.TCell::DoLogic(Canvas.get(), 0, Width, 0, 0, Scroll, Curs); });
             (Width == 400 ? Best.At400 : Best.At1200) = std::min(Width == 400 ? Best.At400 : Best.At1200, T);
             (Width == 400 ? Best.Lines400 : Best.Lines1200) = CountLines(Document);
         }
@@ -219,9 +217,10 @@ void Print(const char* Name, int32_t Bytes, const TTimes& T) {
 }  // namespace
 
 int main() {
-    std::printf("%-28s %8s  %9s %9s %9s  %8s %8s\n", "ms per MB", "size", "build", "at 400", "at 1200",
-                "lines", "lines");
-    for (const int32_t Size : {1, 2, 4, 8}) Print("mixed text", Size * MB, Time(MixedText, Size * MB, Size < 8 ? 3 : 1));
+    std::printf("%-28s %8s  %9s %9s %9s  %8s %8s\n", "ms per MB", "size", "build", "at 400", "at 1200", "lines",
+                "lines");
+    for (const int32_t Size : {1, 2, 4, 8})
+        Print("mixed text", Size * MB, Time(MixedText, Size * MB, Size < 8 ? 3 : 1));
     const struct {
         const char* Name;
         TMaker Make;

@@ -14,8 +14,7 @@
 #include <random>
 #include <string>
 
-#include "html/input/HtmlBuffer.h"
-#include "html/input/ReadHTML.h"
+#include "bench/html/BenchPage.h"
 #include "html/layout/Document.h"
 #include "tests/html/RecordingViewer.h"
 
@@ -144,12 +143,7 @@ double ParseOurs(const std::string& Html) {
         Document.Clear();
         Document.SetFonts(L"Serif", L"Monospace", 12, 0, 0xFF0000, 0x800080, 0xFF0000, 0xFFFFFF, false, true, 65001,
                           1, 8, 10);
-        TMemoryStream Stream;
-        Stream.Write(Html.data(), static_cast<int32_t>(Html.size()));
-        Stream.Seek(0, soBeginning);
-        TBuffer Buffer(&Stream, L"bench.html");
-        THtmlParser Parser(&Buffer);
-        Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ParseInto(Document, Html);
         Require(Document.Count() > 0, "ours built no tree");
     });
 }

@@ -32,6 +32,7 @@ struct TSection::TLayoutPass {
     int32_t FloatY = 0;     // the top of the next float
     int32_t LastFloat = -1; // the last float placed
     int32_t ObjHt = 0;      // the tallest object met on the line
+    int32_t NextBR = -1;    // the first line break at or after the line's start, Len when none; -1 until sought
 };
 
 bool TSection::HidesOverflow() const {
@@ -231,14 +232,17 @@ int32_t TSection::FitLine(TLayoutPass& Pass, int32_t Start, int32_t Max, int32_t
     const int32_t Y = Pass.Y;
     ObjHt = 0;
     const int32_t FirstLeft = IMgr.L.Count(), FirstRight = IMgr.R.Count();
+    // Lines start ever further on, so the next BR is sought past the last
+    // one only: a pass reads the text once, however long the paragraph.
+    if (Pass.NextBR < Start)
+        Pass.NextBR = static_cast<int32_t>(std::find(BuffS.begin() + Start, BuffS.begin() + Len, LineBreakChar) -
+                                           BuffS.begin());
     bool HasBR = false;
-    for (int32_t D = 0; D < Max; ++D)
-        if (BuffS[static_cast<size_t>(Start + D)] == LineBreakChar) {
-            if (D == 0) return 1;
-            Max = D;
-            HasBR = true;
-            break;
-        }
+    if (const int32_t D = Pass.NextBR - Start; D < Max) {
+        if (D == 0) return 1;
+        Max = D;
+        HasBR = true;
+    }
     const int32_t Left = SatAdd(IMgr.LeftIndent(Y), Start == 0 ? FirstLineIndent : 0);
     int32_t Width = SatSub(IMgr.RightSide(Y), Left);
     // All of a plain section fits when it fits at its widest character.

@@ -465,6 +465,12 @@ TEST_F(Sections, LinesAtThreeWidths) {
         {"a BR ends a line", L"ab|cd", 32000,
          L"line 0+3 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 32000\n"
          L"line 3+3 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 32000\n"},
+        {"every BR ends a line, after wrapped lines and right after another BR", L"ab cd ef|gh||ij kl", 50,
+         L"line 0+6 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"
+         L"line 6+3 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"
+         L"line 9+3 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"
+         L"line 12+1 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"
+         L"line 13+6 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"},
         {"a picture alone raises the space before", L"@", 300,
          L"line 0+2 ht 0 desc 0 before 30 after 0 img 30 indent 0 width 300\n"},
         {"a picture beside text: its height less the ascent", L"ab @", 300,

@@ -1,0 +1,19 @@
+// The timer of the HTML benchmarks that set two sides against each other
+// on a shared machine: processor time, as waiting for a core is neither
+// side's cost.
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+// The processor seconds Work takes.
+inline double ProcessorSeconds(const std::function<void()>& Work) {
+    const auto Now = [] {
+        timespec T{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+        return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+    };
+    const double Start = Now();
+    Work();
+    return Now() - Start;
+}
