@@ -748,8 +748,43 @@ void TControl::Dispatch(TMessage& Message) {
         Message.Result = DoMouseWheel(KeysToShiftState(GET_KEYSTATE_WPARAM(Message.WParam)),
                                       GET_WHEEL_DELTA_WPARAM(Message.WParam), MessagePoint(Message));
         return;
+    case WM_GESTURE:
+        if (WMGesture(Message)) return;
+        break;
     }
     DefaultHandler(Message);
+}
+
+bool TControl::WMGesture(TMessage& Message) {
+    if (!OnGesture) return false;
+    const auto Info = reinterpret_cast<HGESTUREINFO>(Message.LParam);
+    GESTUREINFO Gesture{};
+    Gesture.cbSize = sizeof(Gesture);
+    if (!GetGestureInfo(Info, &Gesture)) return false;
+    TGestureEventInfo EventInfo;
+    EventInfo.GestureID = static_cast<int>(Gesture.dwID);
+    EventInfo.Location = ScreenToClient(TPoint{Gesture.ptsLocation.x, Gesture.ptsLocation.y});
+    if (Gesture.dwFlags & GF_BEGIN) EventInfo.Flags.Include(gfBegin);
+    if (Gesture.dwFlags & GF_INERTIA) EventInfo.Flags.Include(gfInertia);
+    if (Gesture.dwFlags & GF_END) EventInfo.Flags.Include(gfEnd);
+    bool Handled = false;
+    OnGesture(this, EventInfo, Handled);
+    if (!Handled) return false;
+    CloseGestureInfoHandle(Info);
+    Message.Result = 0;
+    return true;
+}
+
+int TMouse::WheelScrollLines() const {
+    if (FWheelScrollLinesSource) return FWheelScrollLinesSource();
+    UINT Lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+    return Lines == WHEEL_PAGESCROLL ? -1 : static_cast<int>(Lines);
+}
+
+TMouse& Mouse() {
+    static TMouse TheMouse;
+    return TheMouse;
 }
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {

@@ -196,6 +196,17 @@ struct TTouchManager {
     TInteractiveGestures InteractiveGestures;
     TInteractiveGestureOptions InteractiveGestureOptions;
 };
+// One event of a touch gesture: which gesture (igiPan and the others are
+// the system's GID_ numbers), where in client coordinates, and whether it
+// begins, coasts or ends it.
+constexpr int igiPan = 4;
+enum TGestureEventInfoFlag { gfBegin, gfInertia, gfEnd };
+using TGestureEventInfoFlags = TSet<TGestureEventInfoFlag>;
+struct TGestureEventInfo {
+    int GestureID = 0;
+    TPoint Location{};
+    TGestureEventInfoFlags Flags;
+};
 
 // The scroll bars a scrolling control shows.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -235,6 +246,8 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+// Handled set to true keeps the system from its own handling of the gesture.
+using TGestureEvent = std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
 // MousePos: client coordinates, (-1, -1) when the keyboard asked; Handled
 // set to true keeps the control's popup menu from showing.
@@ -504,6 +517,7 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TMouseWheelEvent OnMouseWheel;
+    TGestureEvent OnGesture;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
     TDragOverEvent OnDragOver;
@@ -531,6 +545,8 @@ protected:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     // OnMouseWheel; true when it handled the turn. MousePos is in screen coordinates.
     virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+    // WM_GESTURE: OnGesture with the gesture's event; true when it handled it.
+    bool WMGesture(TMessage& Message);
     // A drag of this control begins (OnStartDrag) and ends over Target at the
     // client point X, Y (OnEndDrag).
     virtual void DoStartDrag(TDragObject*& DragObject);
@@ -848,3 +864,17 @@ protected:
 private:
     std::unique_ptr<TControlCanvas> FCanvas;
 };
+
+// The mouse as the system has it set up.
+class TMouse {
+public:
+    // The lines one notch of the wheel scrolls; -1 when a notch scrolls a page.
+    int WheelScrollLines() const;
+    // Tests answer in place of the system; an empty Source gives the
+    // system's answer back.
+    void SetWheelScrollLinesSource(std::function<int()> Source) { FWheelScrollLinesSource = std::move(Source); }
+
+private:
+    std::function<int()> FWheelScrollLinesSource;
+};
+TMouse& Mouse();

@@ -94,6 +94,9 @@ THtmlViewer::THtmlViewer(TComponent* Owner) : THtBase(Owner) {
     FPaintPanel->SetParent(FBorderPanel);
     FPaintPanel->SetBevelOuter(bvNone);
     FPaintPanel->SetAlign(alClient);
+    FPaintPanel->OnMouseWheel = [this](TObject* Sender, TShiftState Shift, int Delta, TPoint Pos, bool& Handled) {
+        PaintPanelMouseWheel(Sender, Shift, Delta, Pos, Handled);
+    };
     ShareTouchWithPaintPanel();
 
     FVScrollBar = new TScrollBar(this);
@@ -132,6 +135,7 @@ THtmlViewer::THtmlViewer(TComponent* Owner) : THtBase(Owner) {
     FHTMLTimer = new TTimer(this);
     FHTMLTimer->SetEnabled(false);
     FHTMLTimer->SetInterval(HoverResetInterval);
+    FHTMLTimer->SetOnTimer([this](TObject* Sender) { HoverTimerTick(Sender); });
 
     FLinkAttributes = std::make_unique<TStringList>();
     FInsertedImages = std::make_unique<TStringList>();
@@ -178,6 +182,7 @@ void THtmlViewer::CopyViewerSettings(const THtmlViewer& Source) {
 }
 
 THtmlViewer::~THtmlViewer() {
+    *FAlive = false;
     StopTimers();
     FInsertedImages.reset();
     FViewerState.Exclude(vsMiddleScrollOn);
@@ -189,7 +194,15 @@ THtmlViewer::~THtmlViewer() {
     FSectionList.reset();
 }
 
-void THtmlViewer::ShareTouchWithPaintPanel() { FPaintPanel->Touch() = Touch(); }
+void THtmlViewer::ShareTouchWithPaintPanel() {
+    FPaintPanel->Touch() = Touch();
+    if (OnGesture)
+        FPaintPanel->OnGesture = OnGesture;
+    else
+        FPaintPanel->OnGesture = [this](TObject* Sender, const TGestureEventInfo& Info, bool& Handled) {
+            PaintPanelGesture(Sender, Info, Handled);
+        };
+}
 
 void THtmlViewer::Loaded() {
     THtBase::Loaded();
@@ -477,8 +490,15 @@ void THtmlViewer::ReformatForScaleChange() { ReformatForParentChange(); }
 // ---- Messages ------------------------------------------------------------------------
 
 void THtmlViewer::Dispatch(TMessage& Message) {
-    if (Message.Msg == WM_GETDLGCODE) {
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
         Message.Result = DLGC_WANTARROWS;
+        return;
+    case WM_SIZE:
+        WMSize(Message);
+        return;
+    case WM_MOUSE_SCROLL:
+        MouseScrollLoop();
         return;
     }
     THtBase::Dispatch(Message);

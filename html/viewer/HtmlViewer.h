@@ -8,6 +8,7 @@
 #include "frame/StdCtrls.h"
 #include "html/viewer/History.h"
 #include "html/viewer/ImageCache.h"
+#include "html/viewer/ScrollArrangement.h"
 #include "html/viewer/ViewerBase.h"
 
 class THtmlViewer;
@@ -56,6 +57,8 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
+    // Paints the clip rectangle off screen, then copies it at once.
+    void Paint() override;
 
 private:
     THtmlViewer* FViewer;
@@ -127,6 +130,50 @@ public:
     // current document came from the network.
     String HtmlExpandFilename(const String& Filename, const String& CurrentFilename = String()) override;
     HMODULE ResourceInstance() const override { return THtmlViewerBase::ResourceInstance(); }
+
+    // Lays the document out for the room of the drawing panel and places
+    // the scroll bars; the panel paints nothing meanwhile.
+    void LayoutDocument();
+    // Where the panel and the bars go for content CW x CH pixels.
+    TScrollArrangement GetScrollArrangement(int32_t CW, int32_t CH);
+    // Places the drawing panel and both bars for the document's size.
+    void UpdateScrollBars();
+    // Scrolls to Y, kept within the document.
+    void VScrollTo(int32_t Y);
+    // Scrolls by Delta as the bars scroll.
+    void ScrollXY(TSize Delta);
+    // The place shown: a section and the offset inside it, so that it
+    // survives a layout at another width.
+    int32_t Position();
+    void SetPosition(int32_t Value);
+    int32_t VScrollBarPosition() const { return FVScrollBar->Position(); }
+    void SetVScrollBarPosition(int32_t Value);
+    int32_t HScrollBarPosition() const { return FHScrollBar->Position(); }
+    void SetHScrollBarPosition(int32_t Value);
+    void SetScrollBars(TScrollStyle Value);
+    // A copy of the screen palette on a palette display, else 0.
+    HPALETTE Palette() const;
+    void SetPalette(HPALETTE Value);
+    // Lays the document out again where it stands, keeping Position.
+    void RelayoutAtPosition();
+    // Loads the current file again at the same place.
+    void Reload();
+    // Extends the selection to the panel point X, Y.
+    virtual void ExtendSelectionTo(int X, int Y);
+
+    // What the drawing panel's mouse handlers ask of middle-button and drag
+    // scrolling. A middle press starts the mode; any press while it is on
+    // ends it (true: the press does nothing else); a move in the mode may
+    // start the scrolling loop (true: the move does nothing else); a release
+    // elsewhere ends the mode (true: no OnMouseUp); a drag with the left
+    // button beyond the panel starts the loop.
+    void MiddleScrollPress(int Y);
+    bool EndMiddleScrollByPress();
+    bool MiddleScrollMove(int Y);
+    bool MiddleScrollRelease(TMouseButton Button, int Y);
+    void DragScrollMove(int Y);
+    // Posted to run the mouse scrolling loop outside the mouse handler.
+    static constexpr UINT WM_MOUSE_SCROLL = 0x466;
 
     ThtDocument* SectionList() const { return FSectionList.get(); }
     TIDObjectList* NameList() const { return FNameList; }
@@ -232,6 +279,8 @@ public:
 protected:
     void Loaded() override;
     void Dispatch(TMessage& Message) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void DoEnter() override;
     void DoExit() override;
     void PaintWindow(HDC DC) override;
@@ -252,6 +301,23 @@ private:
     // The scroll bars' handlers.
     void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos);
     void HScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos);
+    // The drawing panel's wheel, touch and hover-timer handlers.
+    void PaintPanelMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+    void PaintPanelGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+    void HoverTimerTick(TObject* Sender);
+    void WMSize(TMessage& Message);
+    // Scrolls while the mouse stays beyond the panel with the left button
+    // down, or away from where middle-button scrolling started; returns as
+    // soon as the viewer is gone.
+    void MouseScrollLoop();
+    // The room inside the viewer and the bars it may show.
+    TScrollRoom ScrollRoom();
+    void htProgressInit();
+    void htProgressEnd();
+    // Posts the message that starts the scrolling loop.
+    void StartMouseScrolling();
+    // The drawing panel's cursor: the viewer's, or a scrolling one.
+    void SetPaintPanelCursor(TCursor Value);
 
     TPanel* FBorderPanel = nullptr;
     TPaintPanel* FPaintPanel = nullptr;
@@ -292,4 +358,7 @@ private:
     bool NoJump = false;
     int32_t Sel1 = -1;
     std::unique_ptr<ThtImageCache> FLocalImageCache;  // made by the viewer when the document had none
+    TGestureEventInfo FLastEventInfo;
+    // False once the viewer is gone: loops that pump messages check it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

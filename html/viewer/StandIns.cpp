@@ -15,3 +15,7 @@ std::unique_ptr<IHtmlTabControl> THtmlViewer::CreateTabControl(TFontObj*) { retu
 void THtmlViewer::ActivateLink(const TUrlTarget&) {}
 
 void THtmlViewer::ControlMouseMove(TObject*, TShiftState, int, int) {}
+
+void THtmlViewer::Reload() {}
+
+void THtmlViewer::ExtendSelectionTo(int, int) {}
