@@ -983,6 +983,22 @@ bool FileExists(const String& FileName) {
     return std::filesystem::exists(Status) && !std::filesystem::is_directory(Status);
 }
 
+String ExpandFileName(const String& FileName) {
+#ifdef _WIN32
+    const DWORD Length = GetFullPathNameW(FileName.c_str(), 0, nullptr, nullptr);
+    if (Length == 0) return FileName;
+    String Full(Length, L'\0');
+    const DWORD Written = GetFullPathNameW(FileName.c_str(), Length, Full.data(), nullptr);
+    if (Written == 0 || Written >= Length) return FileName;
+    Full.resize(Written);
+    return Full;
+#else
+    std::error_code Error;
+    const auto Full = std::filesystem::absolute(ToPath(FileName), Error);
+    return Error ? FileName : UTF8Decode(Full.lexically_normal().string());
+#endif
+}
+
 bool DirectoryExists(const String& Directory) { return std::filesystem::is_directory(StatusOf(Directory)); }
 
 bool ForceDirectories(const String& Dir) {

@@ -223,6 +223,9 @@ String ExtractFileExt(const String& FileName);  // from the last '.' of the name
 
 // These report failure through their result and never throw.
 bool FileExists(const String& FileName);  // true for files, not for folders
+// The full path of FileName as the system completes it against the current
+// folder; FileName itself when it cannot.
+String ExpandFileName(const String& FileName);
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);  // creates missing parents; true when the folder exists
 

@@ -32,17 +32,6 @@ private:
     TTimer FTimer;
 };
 
-// The full path of a DOS path, as the system completes it.
-String FullPathOf(const String& Path) {
-    const DWORD Length = GetFullPathNameW(Path.c_str(), 0, nullptr, nullptr);
-    if (Length == 0) return Path;
-    String Full(Length, L'\0');
-    const DWORD Written = GetFullPathNameW(Path.c_str(), Length, Full.data(), nullptr);
-    if (Written == 0 || Written >= Length) return Path;
-    Full.resize(Written);
-    return Full;
-}
-
 // "\\host\share", "\\.\device" and "\\?\path" name no local file.
 bool IsNetworkOrDevicePath(const String& Path) {
     return Path.size() >= 2 && (Path[0] == L'\\' || Path[0] == L'/') && (Path[1] == L'\\' || Path[1] == L'/');
@@ -124,6 +113,9 @@ THtmlViewer::THtmlViewer(TComponent* Owner) : THtBase(Owner) {
     FSectionList = std::make_unique<ThtDocument>(this);
     FSectionList->OnBackgroundChange = [this](TObject* Sender) { DocumentBackgroundChanged(Sender); };
     FSectionList->ShowImages = true;
+    FSectionList->GetImage = [this](TObject* Sender, const String& SRC, TStream*& Stream) {
+        RequestImageStream(Sender, SRC, Stream);
+    };
     FSectionList->SetPixelsPerInch(PixelsPerInch());
     FNameList = FSectionList->IDNameList();
 
@@ -208,6 +200,7 @@ void THtmlViewer::Loaded() {
     THtBase::Loaded();
     FPaintPanel->SetColor(Color());
     ShareTouchWithPaintPanel();
+    LoadFromString(FText);
 }
 
 // ---- Clearing and new documents --------------------------------------------------
@@ -501,6 +494,10 @@ void THtmlViewer::Dispatch(TMessage& Message) {
         MouseScrollLoop();
         return;
     }
+    if (Message.Msg == WM_PENDING_RETEXT) {
+        Retext();
+        return;
+    }
     THtBase::Dispatch(Message);
 }
 
@@ -656,10 +653,10 @@ String THtmlViewer::HtmlExpandFilename(const String& Filename, const String& Cur
     } else {
         Result = UrlToDosPathUnderRoot(Filename, ServerRoot());
         if (!Result.empty() && Result[0] == L'\\' && !IsNetworkOrDevicePath(Result)) {
-            Result = FullPathOf(Result);
+            Result = ExpandFileName(Result);
         } else if (!IsRootedDosPath(Result)) {
             if (FBase.empty())
-                Result = FullPathOf(ExtractFilePath(UrlToDosPath(Current)) + Result);
+                Result = ExpandFileName(ExtractFilePath(UrlToDosPath(Current)) + Result);
             else if (!SameText(FBase, L"DosPath"))
                 Result = JoinDosPath(UrlToDosPath(FBase), Result);
         }

@@ -8,6 +8,7 @@
 #include "frame/StdCtrls.h"
 #include "html/viewer/History.h"
 #include "html/viewer/ImageCache.h"
+#include "html/viewer/Loading.h"
 #include "html/viewer/ScrollArrangement.h"
 #include "html/viewer/ViewerBase.h"
 
@@ -190,13 +191,19 @@ public:
     const String& CurrentFile() const { return FCurrentFile; }
     const String& DocumentTitle() const { return FTitle; }
     const String& Base() const { return FBase; }
-    void SetBase(const String& Value) { FBase = Value; }
+    // Also the base of documents that name none.
+    void SetBase(const String& Value) {
+        FBase = Value;
+        FBaseEx = Value;
+    }
     const String& BaseTarget() const { return FBaseTarget; }
     const String& TitleAttr() const { return FTitleAttr; }
     TStringList* LinkAttributes() const { return FLinkAttributes.get(); }
     TPoint LinkStart() const { return FLinkStart; }
-    const String& Text() const { return FText; }
-    void SetText(const String& Value) { FText = Value; }
+    // The decoded source of the current document; without one, the text
+    // set last. Setting another text asks for it to be parsed.
+    String Text() const;
+    void SetText(const String& Value);
     bool UseQuirksMode() const override { return FSectionList->FUseQuirksMode; }
 
     // The settings the document follows.
@@ -244,6 +251,53 @@ public:
     TSectionMouseClickEvent OnSectionClick;
     TSectionMouseMoveEvent OnSectionOver;
 
+    // ---- Loading
+    // Loads a file ("name#anchor" scrolls to the anchor); a changed
+    // document makes a history entry. Nothing while a load runs.
+    void LoadFromFile(const String& FileName, ThtDocType DocType = HTMLType);
+    // Loads the resource ResourceName of Instance, as LoadFromFile.
+    void LoadFromResource(HINSTANCE Instance, const String& ResourceName, ThtDocType DocType = HTMLType);
+    // Loads S as the document named Reference; no history entry.
+    void LoadFromString(const String& S, const String& Reference = String(), ThtDocType DocType = HTMLType);
+    // An address: "source:" text, a "res:" resource of the program or a file.
+    void Load(const String& Url) { LoadByUrl(Url, HTMLType); }
+    void LoadByUrl(const String& FileName, ThtDocType DocType);
+    // Loads Stream under Name; a type other than a text shows the stream as
+    // a picture.
+    void LoadStream(const String& Name, TStream* Stream, ThtDocType DocType);
+    // Parses Document (the viewer takes it) and lays it out; scrolls to the
+    // fragment of DocName, or to the top for another document.
+    void LoadDocument(std::unique_ptr<TBuffer> Document, const String& DocName, ThtDocType DocType);
+    // Lays the document out again at the same place and repaints at once.
+    void Reformat();
+    // Performs a pending re-parse.
+    void Retext();
+    // The code page of the current source; without one, CodePage.
+    int32_t DocumentCodePage() const;
+    bool ViewImages() const { return FSectionList->ShowImages; }
+    void SetViewImages(bool Value);
+    // The parser's META callback: OnMeta, and a refresh for OnMetaRefresh.
+    virtual void HandleMeta(TObject* Sender, const String& HttpEq, const String& Name, const String& Content);
+    // The document's picture request: the picture being shown as a document,
+    // else OnImageRequest.
+    virtual void RequestImageStream(TObject* Sender, const String& SRC, TStream*& Stream);
+
+    // ---- Links and history
+    // Scrolls to the element named Dest ("#name" or "name"); false when none.
+    bool PositionTo(const String& Dest);
+    // Marks the links of the document that lead to a visited address.
+    void CheckVisitedLinks();
+    // Makes S the newest visited address.
+    void AddVisitedLink(const String& S);
+    void SetVisitedMaxCount(int32_t Value) override;
+    // Records the document that was current before a navigation.
+    void BumpHistory(const String& OldFileName, const String& OldTitle, int32_t OldPos,
+                     std::unique_ptr<TFormData> OldFormData, ThtDocType OldDocType);
+    int32_t HistoryIndex() const { return FHistory->Index(); }
+    // Goes to the history entry Value.
+    void SetHistoryIndex(int32_t Value);
+    ThtDocType CurrentFileType() const { return FCurrentFileType; }
+
     // What the document asks of its viewer.
     void htProgress(int32_t Percent) override;
     void htStreamRequest(String& Url, TStream*& Stream, String& PathOfUrl) override;
@@ -277,6 +331,9 @@ public:
 
 
 protected:
+    virtual void OpenFileDocument(const String& FileName, ThtDocType DocType);
+    void OpenResourceDocument(HINSTANCE Instance, const String& ResourceName, ThtDocType DocType);
+    void OpenHistoryItem(ThvHistoryItem* Item);
     void Loaded() override;
     void Dispatch(TMessage& Message) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
@@ -297,6 +354,17 @@ private:
     void DocumentBackgroundChanged(TObject* Sender);
     // A document's name that came out as a network or device path.
     bool RefusedNetworkName(const String& Expanded, const String& CurrentFilename) const;
+
+    // Opens a document through Open and records the one it replaced.
+    void LoadWithHistory(const std::function<void()>& Open);
+    void DoParseHtml(bool IsXHTML);
+    void DoParseText();
+    void FinishParsing(const String& Title, const String& Base, const String& BaseTarget);
+    // A linked file or program resource, kept until its load ends.
+    void OpenLocalStream(String& Url, TStream*& Stream, String& PathOfUrl);
+    // Url of a link as the visited list holds it.
+    String ExpandedLinkUrl(const String& Url);
+    void SetLinksVisited(bool Value);
 
     // The scroll bars' handlers.
     void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos);
@@ -328,6 +396,7 @@ private:
     THtmlFrameBase* FFrameOwner = nullptr;
     std::unique_ptr<TStringList> FVisited;
     std::vector<std::unique_ptr<TStream>> FObjects;  // streams of linked resources
+    TStream* FImageStream = nullptr;                 // a picture being shown as the document
     String FBase, FBaseEx, FBaseTarget;
     String FText;
     THTMLBorderStyle FBorderStyle = htFocused;
