@@ -89,6 +89,8 @@ struct TPngData {
     void PutSamples(size_t P, const uint16_t* S);
     // True when the colour samples S are the transparent key.
     bool IsKey(const uint16_t* S) const;
+    // The colour and alpha of pixel P at 8 bits each: 0xAARRGGBB.
+    uint32_t Argb(size_t P) const;
 };
 
 // The image of a PNG file. EPNGError when the data is damaged, unsupported

@@ -29,6 +29,11 @@ struct TImagePixels {
     bool Transparent = false;
 };
 
+// Whether the size a BMP or GIF header declares is within MaxImagePixels
+// (the other kinds' decoders check it themselves); the stream stays where
+// it was.
+bool DeclaredSizeFits(TStream* Stream, TImageKind Kind);
+
 // The picture in Stream (read from position 0) decoded to pixels by its
 // kind's own decoder: BMP, icon, cursor, GIF (its first frame), PNG or JPEG.
 // False, Pixels empty, for another kind, damaged data or a picture above
@@ -72,10 +77,40 @@ private:
 ThtImageLoader* GetImageLoader();
 
 // The bitmap to keep for the screen: on palette screens reduced to the
-// display palette, elsewhere low-colour and device-dependent bitmaps
-// remade through a device-independent copy. Bitmap is given up and may be
-// freed; nullptr for nullptr.
-std::unique_ptr<TBitmap> PrepareBitmapForDisplay(std::unique_ptr<TBitmap> Bitmap);
+// display palette, elsewhere low-colour and device-dependent (pfDevice)
+// bitmaps remade through a device-independent copy. Bitmap is given up and
+// may be freed; nullptr for nullptr.
+std::unique_ptr<ThtBitmap> PrepareBitmapForDisplay(std::unique_ptr<ThtBitmap> Bitmap);
+
+// A device-independent copy of a bitmap's pixels (24 bits for 16 and 32),
+// and a device-dependent bitmap of the display made from it.
+class TDib : public TObject {
+public:
+    // Reads Bitmap's pixels through DC; EAbort when global memory cannot be
+    // had, EOutOfMemory when no row could be read.
+    TDib(HDC DC, TBitmap* Bitmap);
+    ~TDib() override;
+
+    // A bitmap of the screen's format in the display palette; the caller
+    // owns it. EOutOfResources when the system refuses.
+    HBITMAP CreateDIBmp();
+
+    BITMAPINFOHEADER* Info() { return reinterpret_cast<BITMAPINFOHEADER*>(FInfo.data()); }
+    int32_t InfoSize() const { return static_cast<int32_t>(FInfo.size()); }
+    void* Image() const { return FImage; }
+    int32_t ImageSize() const { return FImageSize; }
+
+private:
+    void InitBitmapInfo(HBITMAP Bitmap);
+    void AllocImage(int32_t Size);
+    void ReadBits(HDC DC, HBITMAP Bitmap, HPALETTE Palette);
+    void FreeImage();
+
+    std::vector<Byte> FInfo;  // the header and its colour table
+    void* FImage = nullptr;
+    int32_t FImageSize = 0;
+    HGLOBAL FHandle = nullptr;  // when the pixels live in global memory
+};
 
 // The placeholder shown while a picture is awaited, and the one shown for a
 // picture that cannot be had; made from the program's resources on first use.
