@@ -485,3 +485,21 @@ std::vector<Byte> EncodePng(const TPngData& Image) {
     Chunk("IEND", {});
     return Out;
 }
+
+uint32_t TPngData::Argb(size_t P) const {
+    uint16_t S[4];
+    GetSamples(P, S);
+    uint32_t Alpha = 255;
+    TPngPaletteEntry Color;
+    if (Header.ColorType == COLOR_PALETTE) {
+        if (S[0] < Palette.size()) Color = Palette[S[0]];
+        if (S[0] < PaletteAlpha.size()) Alpha = PaletteAlpha[S[0]];
+    } else {
+        if (Header.HasAlphaChannel()) Alpha = Header.SampleTo8(S[Header.SampleCount() - 1]);
+        if (IsKey(S)) Alpha = 0;
+        const Byte R = Header.SampleTo8(S[0]);
+        Color = Header.IsRgb() ? TPngPaletteEntry{R, Header.SampleTo8(S[1]), Header.SampleTo8(S[2])}
+                               : TPngPaletteEntry{R, R, R};
+    }
+    return Alpha << 24 | uint32_t(Color.Red) << 16 | uint32_t(Color.Green) << 8 | Color.Blue;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageLimit.h"
 #include "SysUtils.h"
 
 // Every damaged or unsupported PNG file raises this, with a message that says
@@ -24,7 +25,7 @@ constexpr Byte COLOR_RGBALPHA = 6;
 struct TPngHeader {
     // Larger images are refused before anything is allocated for them.
     static constexpr int32_t MaxSide = 65535;
-    static constexpr int64_t MaxPixels = int64_t(1) << 25;
+    static constexpr int64_t MaxPixels = MaxImagePixels;
 
     int32_t Width = 0;
     int32_t Height = 0;
@@ -88,6 +89,8 @@ struct TPngData {
     void PutSamples(size_t P, const uint16_t* S);
     // True when the colour samples S are the transparent key.
     bool IsKey(const uint16_t* S) const;
+    // The colour and alpha of pixel P at 8 bits each: 0xAARRGGBB.
+    uint32_t Argb(size_t P) const;
 };
 
 // The image of a PNG file. EPNGError when the data is damaged, unsupported

@@ -1,5 +1,7 @@
 #include "PngImage.h"
 
+#include "StreamBytes.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -45,9 +47,7 @@ void TPngImage::Assign(TPersistent* Source) {
 void TPngImage::LoadFromMemory(const Byte* Data, size_t Size) { FData = DecodePng(Data, Size); }
 
 void TPngImage::LoadFromStream(TStream* Stream) {
-    const int64_t Size = Stream->Size() - Stream->Position();
-    std::vector<Byte> Data(static_cast<size_t>(std::max<int64_t>(Size, 0)));
-    Stream->ReadBuffer(Data.data(), static_cast<int64_t>(Data.size()));
+    const std::vector<Byte> Data = ReadStreamToEnd(Stream);
     LoadFromMemory(Data.data(), Data.size());
 }
 
@@ -83,23 +83,7 @@ size_t TPngImage::PixelIndex(int32_t X, int32_t Y) const {
     return static_cast<size_t>(Y) * static_cast<size_t>(Width()) + static_cast<size_t>(X);
 }
 
-uint32_t TPngImage::Argb(size_t P) const {
-    const TPngHeader& H = FData.Header;
-    uint16_t S[4];
-    FData.GetSamples(P, S);
-    uint32_t Alpha = 255;
-    TPngPaletteEntry Color;
-    if (H.ColorType == COLOR_PALETTE) {
-        Color = FData.Palette[S[0]];
-        if (S[0] < FData.PaletteAlpha.size()) Alpha = FData.PaletteAlpha[S[0]];
-    } else {
-        if (H.HasAlphaChannel()) Alpha = H.SampleTo8(S[H.SampleCount() - 1]);
-        if (FData.IsKey(S)) Alpha = 0;
-        const Byte R = H.SampleTo8(S[0]);
-        Color = H.IsRgb() ? TPngPaletteEntry{R, H.SampleTo8(S[1]), H.SampleTo8(S[2])} : TPngPaletteEntry{R, R, R};
-    }
-    return Alpha << 24 | uint32_t(Color.Red) << 16 | uint32_t(Color.Green) << 8 | Color.Blue;
-}
+uint32_t TPngImage::Argb(size_t P) const { return FData.Argb(P); }
 
 TColor TPngImage::Pixels(int32_t X, int32_t Y) const {
     const uint32_t C = Argb(PixelIndex(X, Y));

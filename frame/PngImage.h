@@ -18,6 +18,7 @@ public:
     int32_t Width() const override { return FData.Header.Width; }
     int32_t Height() const override { return FData.Header.Height; }
     const TPngHeader& Header() const { return FData.Header; }
+    const TPngData& Image() const { return FData; }
 
     // A new image with every sample 0; a palette image gets a grey ramp of
     // 2^BitDepth entries. EPNGError for a combination PNG does not allow.

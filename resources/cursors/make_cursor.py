@@ -3,9 +3,9 @@
 
 The picture has one line per row from the top: '#' black, 'o' white, any
 other character transparent; lines starting with "# " are comments. The
-hot spot is the top left pixel.
+hot spot is the top left pixel unless HOTX HOTY are given.
 
-Usage: make_cursor.py PICTURE.txt OUTPUT.cur
+Usage: make_cursor.py PICTURE.txt OUTPUT.cur [HOTX HOTY]
 """
 import struct
 import sys
@@ -33,7 +33,7 @@ def mask_rows(rows, pixel_bit):
     return bytes(data)
 
 
-def cursor_bytes(rows):
+def cursor_bytes(rows, hot_x=0, hot_y=0):
     # XOR mask: 1 for white; AND mask: 1 where the screen shows through.
     xor = mask_rows(rows, lambda ch: 1 if ch == "o" else 0)
     and_ = mask_rows(rows, lambda ch: 0 if ch in "#o" else 1)
@@ -41,14 +41,14 @@ def cursor_bytes(rows):
     header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 1, 0, len(xor) + len(and_), 0, 0, 2, 0)
     image = header + palette + xor + and_
     directory = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 2, 0, 0, 0, len(image), 6 + 16)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 2, 0, hot_x, hot_y, len(image), 6 + 16)
     return directory + entry + image
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 5):
         sys.exit(__doc__)
-    data = cursor_bytes(read_picture(sys.argv[1]))
+    data = cursor_bytes(read_picture(sys.argv[1]), *map(int, sys.argv[3:5]))
     with open(sys.argv[2], "wb") as f:
         f.write(data)
 

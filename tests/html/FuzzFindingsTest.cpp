@@ -4,12 +4,14 @@
 #include "tests/html/css-fuzz/CssFuzz.h"
 #include "tests/html/fuzz/ConvertersFuzz.h"
 #include "tests/html/gif-fuzz/GifFuzz.h"
+#include "tests/html/image-fuzz/ImageFuzz.h"
 #include "tests/html/fuzz/TextParsersFuzz.h"
 #include "tests/html/indent-fuzz/IndentFuzz.h"
 #include "tests/html/parser-fuzz/ParserFuzz.h"
 #include "tests/html/section-fuzz/SectionFuzz.h"
 #include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
 #include "tests/support/FuzzInputs.h"
+#include "html/viewer/ImageLoader.h"
 
 namespace {
 
@@ -69,6 +71,19 @@ TEST(HtmlGifFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzGif(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_GIF_FUZZ_DIR;
+}
+
+// Under Windows the loader also hands icons and metafiles to the system;
+// it never raises either.
+TEST(HtmlImageFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_IMAGE_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzImage(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+            TMemoryStream Stream;
+            Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+            EXPECT_NO_THROW(LoadPictureFromStream(&Stream, itrNone)) << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_IMAGE_FUZZ_DIR;
 }
 
 }  // namespace
