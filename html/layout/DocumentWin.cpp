@@ -9,7 +9,7 @@
 #include "html/input/URLSubs.h"
 #include "html/layout/DataAddress.h"
 #include "html/layout/Document.h"
-#include "html/layout/PictureLoading.h"
+#include "html/viewer/ImageLoader.h"
 #include "html/viewer/Images.h"
 
 namespace {
@@ -34,7 +34,7 @@ std::unique_ptr<ThtImage> DataAddressPicture(const String& Name, ThtImageTranspa
     if (!DecodeDataImageAddress(Name, Bytes)) return nullptr;
     TMemoryStream Stream;
     if (!Bytes.empty()) Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    return LoadDocumentPicture(&Stream, Transparent);
+    return LoadPictureFromStream(&Stream, Transparent);
 }
 
 // Entry Index of Cache begins one more use.
@@ -92,7 +92,7 @@ ThtImage* ThtDocument::GetTheImage(const String& BMName, ThtImageTransparency& T
                 TFinally Gotten([&] {
                     if (GottenImage) GottenImage(Sender, BMName, Stream);
                 });
-                Picture = LoadDocumentPicture(Stream, Transparent);
+                Picture = LoadPictureFromStream(Stream, Transparent);
             }
         }
         if (!Picture && !Delay) {
@@ -110,7 +110,7 @@ ThtImage* ThtDocument::GetTheImage(const String& BMName, ThtImageTransparency& T
             } else if (!N.empty() && FileExists(N)) {
                 Stream = std::make_unique<TFileStream>(N, fmOpenRead | fmShareDenyWrite);
             }
-            if (Stream) Picture = LoadDocumentPicture(Stream.get(), Transparent);
+            if (Stream) Picture = LoadPictureFromStream(Stream.get(), Transparent);
         }
     }
     if (!Picture) return nullptr;
@@ -152,7 +152,7 @@ void ThtDocument::InsertImage(const String& Src, TStream* Stream, bool& Reformat
     bool Error = false, Made = false;
     if (C == -1 && M >= 0 && ImageCache) {
         const auto* Waiting = dynamic_cast<const TImageObj*>(MissingImages.Objects(M));
-        auto Picture = LoadDocumentPicture(Stream, Waiting ? Waiting->Transparent : itrNone);
+        auto Picture = LoadPictureFromStream(Stream, Waiting ? Waiting->Transparent : itrNone);
         Error = !Picture;
         if (Picture) {
             ImageCache->AddObject(Name, Picture.release());

@@ -9,7 +9,7 @@
 #include "html/css/Fonts.h"
 #include "html/layout/BorderPainter.h"
 #include "html/layout/Document.h"
-#include "html/layout/PictureLoading.h"
+#include "html/viewer/ImageLoader.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TSize MeasureAltText(const String& Text) {
 }
 
 bool IsPlaceholder(const ThtImage* Image) {
-    return Image == DocumentErrorImage() || Image == DocumentPendingImage();
+    return Image == ErrorImage() || Image == PendingImage();
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void DrawWordBreakText(TCanvas* Canvas, int32_t Left, int32_t Top, int32_t Right
 // ---- Pictures --------------------------------------------------------------------------
 
 TGraphic* TImageObj::Graphic() const {
-    return FImage && FImage != DocumentErrorImage() ? FImage->Graphic() : nullptr;
+    return FImage && FImage != ErrorImage() ? FImage->Graphic() : nullptr;
 }
 
 ThtImage* TImageObj::TakeAnimated(ThtImage* Image, bool FromCache) {
@@ -82,7 +82,7 @@ void TImageObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj* FO, int32_t Avail
     ThtDocument* Doc = FDocument;
     const bool ShowImages = Doc && Doc->ShowImages;
     if (!ShowImages) {
-        FImage = DocumentPendingImage();
+        FImage = PendingImage();
     } else if (!FImage && !Trim(FSource).empty()) {
         TObject* Sender = dynamic_cast<TObject*>(Doc->TheOwner);
         if (Doc->GetBitmap || Doc->GetImage) {
@@ -103,10 +103,10 @@ void TImageObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj* FO, int32_t Avail
         if (Image)
             FImage = Image->IsAnimated() ? TakeAnimated(Image, FromCache) : Image;
         else if (Missing) {
-            FImage = DocumentPendingImage();
+            FImage = PendingImage();
             Doc->MissingImages.AddObject(FSource, this);
         } else
-            FImage = DocumentErrorImage();
+            FImage = ErrorImage();
         OrigImage = Image;
     }
     const bool Placeholder = IsPlaceholder(FImage);
@@ -154,7 +154,7 @@ void TImageObj::DrawImageAt(TCanvas* Canvas, int32_t X, int32_t Y, ThtImage* Ima
 
 void TImageObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) {
     ThtDocument& Doc = *FDocument;
-    ThtImage* Picture = Doc.ShowImages ? FImage : DocumentPendingImage();
+    ThtImage* Picture = Doc.ShowImages ? FImage : PendingImage();
     const bool MissingPicture = !Doc.ShowImages || IsPlaceholder(Picture);
     const int32_t Ofst = MissingPicture ? 4 : 0;
     Canvas->Brush()->SetStyle(bsClear);
@@ -286,9 +286,9 @@ void TImageObj::SetHover(ThtHover Value) {
 
 bool TImageObj::InsertImage(const String& UName, bool Error, bool& Reformat) {
     Reformat = false;
-    if (FImage != DocumentPendingImage()) return false;
+    if (FImage != PendingImage()) return false;
     if (Error) {
-        FImage = DocumentErrorImage();
+        FImage = ErrorImage();
     } else {
         bool FromCache, Delay;
         ThtImage* Image = FDocument->GetTheImage(UName, Transparent, FromCache, Delay);

@@ -12,8 +12,8 @@
 #include "frame/Forms.h"
 #include "frame/PngImage.h"
 #include "html/layout/MeasuringCanvas.h"
-#include "html/layout/PictureLoading.h"
 #include "html/viewer/ImageCache.h"
+#include "html/viewer/ImageLoader.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -243,7 +243,7 @@ TEST_F(DocumentImages, OneDeliveryServesEveryElementWaitingForTheName) {
     Parse(L"<img src=late.png><img src=' late.png '><img src=bad.png>");
     const std::vector<TImageObj*> Pictures = LaidOutPictures();
     for (TImageObj* Picture : Pictures) {
-        EXPECT_EQ(Picture->Image(), DocumentPendingImage());
+        EXPECT_EQ(Picture->Image(), PendingImage());
         EXPECT_TRUE(Picture->Missing);
     }
     EXPECT_EQ(Calls, L"image(late.png) image(bad.png) ");  // the second waits without asking
@@ -260,7 +260,7 @@ TEST_F(DocumentImages, OneDeliveryServesEveryElementWaitingForTheName) {
     Delivered.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     Document.InsertImage(L" late.png ", &Delivered, Reformat);
     EXPECT_TRUE(Reformat);
-    ASSERT_NE(Pictures[0]->Image(), DocumentPendingImage());
+    ASSERT_NE(Pictures[0]->Image(), PendingImage());
     EXPECT_EQ(Pictures[0]->Image(), Pictures[1]->Image());
     EXPECT_EQ(Pictures[0]->Image()->Width(), 6);
     EXPECT_FALSE(Pictures[0]->Missing || Pictures[1]->Missing);
@@ -270,7 +270,7 @@ TEST_F(DocumentImages, OneDeliveryServesEveryElementWaitingForTheName) {
     TMemoryStream Damaged;
     Damaged.WriteBuffer("GIF8", 4);
     Document.InsertImage(L"bad.png", &Damaged, Reformat);
-    EXPECT_EQ(Pictures[2]->Image(), DocumentErrorImage());
+    EXPECT_EQ(Pictures[2]->Image(), ErrorImage());
     EXPECT_EQ(Document.MissingImages.Count(), 0);
 }
 
@@ -331,11 +331,11 @@ TEST_F(DocumentImages, MissingPicturesShowABoxForTheirAltText) {
         ThtImage* Image;
         int32_t Width, Height;
     } Cases[] = {
-        {L"<img src=a.png alt='No picture here'>", true, DocumentErrorImage(), Alt.cx + 26, std::max<int32_t>(Alt.cy, 24)},
-        {L"<img src=a.png>", true, DocumentErrorImage(), 24, 24},  // the 16 x 16 picture's box grows to 24
-        {L"<img src=a.png width=50 height=40>", true, DocumentErrorImage(), 50, 40},
-        {L"<img src=a.png width=50>", true, DocumentErrorImage(), 50, 50},  // the placeholder's proportions
-        {L"<img src=a.png>", false, DocumentPendingImage(), 24, 24},
+        {L"<img src=a.png alt='No picture here'>", true, ErrorImage(), Alt.cx + 26, std::max<int32_t>(Alt.cy, 24)},
+        {L"<img src=a.png>", true, ErrorImage(), 24, 24},  // the 16 x 16 picture's box grows to 24
+        {L"<img src=a.png width=50 height=40>", true, ErrorImage(), 50, 40},
+        {L"<img src=a.png width=50>", true, ErrorImage(), 50, 50},  // the placeholder's proportions
+        {L"<img src=a.png>", false, PendingImage(), 24, 24},
     };
     for (const auto& C : Cases) {
         Parse(C.Html);
