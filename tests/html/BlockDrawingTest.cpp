@@ -75,6 +75,16 @@ TEST_F(BlockDrawing, PaintedPages) {
     }
 }
 
+// A point and what the document answers there.
+struct TUrlCase {
+    const char* Name;
+    int32_t Pos;     // a point just right of this position's caret, on its line
+    int32_t DX, DY;  // or, with Pos -1, this point
+    ThtguResultType Result;
+    const wchar_t* Url;
+    const wchar_t* Title;
+};
+
 // The questions that read where lines were drawn, over a page drawn once.
 class DrawnPage : public BlockDrawing {
 protected:
@@ -91,15 +101,27 @@ protected:
         EXPECT_TRUE(Document.CursorToXY(Canvas.get(), Pos, X, Y)) << Pos;
         return {X, Y};
     }
-};
-
-struct TUrlCase {
-    const char* Name;
-    int32_t Pos;     // a point just right of this position's caret, on its line
-    int32_t DX, DY;  // or, with Pos -1, this point
-    ThtguResultType Result;
-    const wchar_t* Url;
-    const wchar_t* Title;
+    // What the document answers at each case's point.
+    template <size_t N>
+    void ExpectUrls(const TUrlCase (&Cases)[N]) {
+        for (const TUrlCase& Case : Cases) {
+            SCOPED_TRACE(Case.Name);
+            TPoint P{Case.DX, Case.DY};
+            if (Case.Pos >= 0) {
+                P = PointOf(Case.Pos);
+                P.x += 2;
+                P.y += 3;
+            }
+            TUrlTarget* Target = nullptr;
+            TIDObject* Control = nullptr;
+            String Title;
+            const ThtguResultType Result = Document.GetURL(Canvas.get(), P.x, P.y, Target, Control, Title);
+            std::unique_ptr<TUrlTarget> Owned(Target);
+            EXPECT_TRUE(Result == Case.Result);
+            EXPECT_EQ(Owned ? Owned->URL : String(), Case.Url);
+            EXPECT_EQ(Title, Case.Title);
+        }
+    }
 };
 
 // A link and a title in a nested block; the body's title anywhere else.
@@ -117,23 +139,7 @@ TEST_F(DrawnPage, UrlAndTitleUnderAPoint) {
         {"in its padding below, the body's", -1, 20, 65, ThtguResultType{guTitle}, L"", L"Body"},
         {"below every block, the body's", -1, 5, 90, ThtguResultType{guTitle}, L"", L"Body"},
     };
-    for (const TUrlCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        TPoint P{Case.DX, Case.DY};
-        if (Case.Pos >= 0) {
-            P = PointOf(Case.Pos);
-            P.x += 2;
-            P.y += 3;
-        }
-        TUrlTarget* Target = nullptr;
-        TIDObject* Control = nullptr;
-        String Title;
-        const ThtguResultType Result = Document.GetURL(Canvas.get(), P.x, P.y, Target, Control, Title);
-        std::unique_ptr<TUrlTarget> Owned(Target);
-        EXPECT_TRUE(Result == Case.Result);
-        EXPECT_EQ(Owned ? Owned->URL : String(), Case.Url);
-        EXPECT_EQ(Title, Case.Title);
-    }
+    ExpectUrls(Cases);
 }
 
 // A picture with a client-side map answers with the area under the point;
@@ -149,17 +155,7 @@ TEST_F(DrawnPage, APictureWithAMapAnswersThroughItsAreas) {
         {"in the area without a link", -1, 25, 5, ThtguResultType{guTitle}, L"", L"Pic"},
         {"in no area", -1, 35, 5, ThtguResultType{guTitle}, L"", L"Pic"},
     };
-    for (const TUrlCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        TUrlTarget* Target = nullptr;
-        TIDObject* Control = nullptr;
-        String Title;
-        const ThtguResultType Result = Document.GetURL(Canvas.get(), Case.DX, Case.DY, Target, Control, Title);
-        std::unique_ptr<TUrlTarget> Owned(Target);
-        EXPECT_TRUE(Result == Case.Result);
-        EXPECT_EQ(Owned ? Owned->URL : String(), Case.Url);
-        EXPECT_EQ(Title, Case.Title);
-    }
+    ExpectUrls(Cases);
 }
 
 // Every position of text wrapped in a nested block: its caret point finds

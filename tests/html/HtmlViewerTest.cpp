@@ -11,23 +11,12 @@
 #include "frame/Forms.h"
 #include "html/viewer/HtmlGlobals.h"
 #include "html/viewer/Images.h"
+#include "tests/html/ViewerOnAForm.h"
 #include "tests/support/Gui.h"
 
 namespace {
 
-class HtmlViewerTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 400, 300);
-        Viewer = new THtmlViewer(Form.get());
-        Viewer->SetParent(Form.get());
-        Viewer->SetBounds(0, 0, 300, 200);
-    }
-
-    std::unique_ptr<TForm> Form;
-    THtmlViewer* Viewer;
-};
+using HtmlViewerTest = ViewerOnAForm;
 
 TEST_F(HtmlViewerTest, ANewViewerHasTheDefaultsAndItsDocumentTheDefaultOptions) {
     EXPECT_EQ(Viewer->DefFontName(), L"Serif");
@@ -365,6 +354,31 @@ TEST_F(HtmlViewerTest, TheBackgroundOfADrawingFollowsTheOffsetUnlessFixed) {
         EXPECT_NE(Canvas->Canvas()->Pixels(1, 1), C.FirstRow);
     }
     Doc.BackgroundImage = nullptr;
+}
+
+// Draw lays a copy of the page out at the width asked and draws it from
+// YTop down (from the top for a YTop above it); the viewer's own document
+// keeps its place.
+TEST_F(HtmlViewerTest, DrawLaysOutACopyAndDrawsItFromTheOffset) {
+    Viewer->LoadFromString(L"<body style='margin:0'><div style='height:20px;background:#ff0000'></div>"
+                           L"<div style='height:20px;background:#0000ff'></div>");
+    const struct {
+        int32_t YTop;
+        TColor Row5, Row25;  // clNone: neither block
+    } Cases[] = {{0, clRed, clBlue}, {20, clBlue, clNone}, {-10, clRed, clBlue}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.YTop);
+        const auto Canvas = WhiteCanvas(100, 60);
+        Viewer->Draw(Canvas->Canvas(), C.YTop, 100, 100, 60);
+        for (const auto& [Y, Expected] : {std::pair{5, C.Row5}, std::pair{25, C.Row25}}) {
+            const TColor Drawn = Canvas->Canvas()->Pixels(50, Y);
+            if (Expected == clNone)
+                EXPECT_TRUE(Drawn != clRed && Drawn != clBlue) << Y;
+            else
+                EXPECT_EQ(Drawn, Expected) << Y;
+        }
+        EXPECT_EQ(Viewer->SectionList()->YOff, 0);
+    }
 }
 
 // ---- The scroll bar -------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "frame/Forms.h"
 #include "html/input/HtmlBuffer.h"
 #include "html/viewer/HtmlViewer.h"
+#include "tests/html/ViewerOnAForm.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/FuzzInputs.h"
 #include "tests/support/Gui.h"
@@ -29,16 +30,8 @@ std::string LongPage(const std::string& Title) {
     return Page + "<p id=\"far\">Far</p><p>After</p>";
 }
 
-class ViewerLoadTest : public testing::Test {
+class ViewerLoadTest : public ViewerOnAForm {
 protected:
-    void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 400, 300);
-        Viewer = new THtmlViewer(Form.get());
-        Viewer->SetParent(Form.get());
-        Viewer->SetBounds(0, 0, 300, 200);
-    }
-
     // Writes Bytes as the file Name of the test folder; answers its full name.
     String Write(const String& Name, const std::string& Bytes) {
         TFileStream File(Folder.Path(Name), fmCreate);
@@ -51,9 +44,10 @@ protected:
 
     int32_t VerticalPosition() const { return Viewer->VScrollBar()->Position(); }
 
+    // The viewer goes before the folder of the files it read.
+    void TearDown() override { Form.reset(); }
+
     TTempFolder Folder;
-    std::unique_ptr<TForm> Form;
-    THtmlViewer* Viewer;
 };
 
 TEST_F(ViewerLoadTest, AFileNameWithAnAnchorScrollsToItsElement) {

@@ -9,6 +9,7 @@
 #include "html/input/ReadHTML.h"
 #include "html/viewer/HtmlViewer.h"
 #include "tests/html/Documents.h"
+#include "tests/html/ViewerOnAForm.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -26,14 +27,10 @@ std::string BlockPage(int Width, int Height) {
     return "<div style=\"width:" + std::to_string(Width) + "px;height:" + std::to_string(Height) + "px\">x</div>";
 }
 
-class ViewerScroll : public testing::Test {
+class ViewerScroll : public ViewerOnAForm {
 protected:
     void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 400, 300);
-        Viewer = new THtmlViewer(Form.get());
-        Viewer->SetParent(Form.get());
-        Viewer->SetBounds(0, 0, 300, 200);
+        ViewerOnAForm::SetUp();
         Viewer->SetBorderStyle(htNone);
         Viewer->SetMarginWidth(0);
         Viewer->SetMarginHeight(0);
@@ -52,8 +49,6 @@ protected:
     int32_t Top() const { return Viewer->VScrollBar()->Position(); }
     int32_t BarWidth() const { return Viewer->VScrollBar()->Width(); }
 
-    std::unique_ptr<TForm> Form;
-    THtmlViewer* Viewer;
     std::unique_ptr<TBuffer> Buffer;
 };
 
