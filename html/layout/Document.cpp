@@ -162,7 +162,10 @@ std::unique_ptr<ThtDocument> ThtDocument::CreateCopy(const ThtDocument& T) {
 
 ThtDocument::~ThtDocument() {
     // A member's destructor runs before the base's: without this the id
-    // table would go before the sections that unregister from it.
+    // table would go before the sections that unregister from it. The
+    // links go first, so that no section takes its runs out of the list
+    // one by one (each removal moves every later link).
+    LinkList.Clear();
     TSectionBaseList::Clear();
     HtmlFormList.Clear();
     MapList.Clear();

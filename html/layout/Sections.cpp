@@ -45,6 +45,11 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     }
 }
 
+void THtmlNode::SetOwnerCell(TCellBasic* Value) {
+    FOwnerCell = Value;
+    FOwnerBlock = Value ? Value->OwnerBlock() : nullptr;
+}
+
 THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
     : TIDObject(Source.Id()),
       FDocument(Parent->Document()),

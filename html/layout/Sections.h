@@ -59,7 +59,8 @@ public:
     void SetDocument(ThtDocument* Value) { FDocument = Value; }
     TBlock* OwnerBlock() const { return FOwnerBlock; }
     TCellBasic* OwnerCell() const { return FOwnerCell; }
-    void SetOwnerCell(TCellBasic* Value) { FOwnerCell = Value; }
+    // A node moved into another cell takes that cell's block as its owner.
+    void SetOwnerCell(TCellBasic* Value);
     ThtDisplayStyle Display() const { return FDisplay; }
     void SetDisplay(ThtDisplayStyle Value) { FDisplay = Value; }
     int32_t EmSize() const { return FEmSize; }

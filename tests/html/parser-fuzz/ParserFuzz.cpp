@@ -85,13 +85,13 @@ String CheckLines(const ThtDocument& Document) {
     return String();
 }
 
-// The cursor positions of what is displayed follow each other in document
-// order, from NextCurs on; a block holds exactly the positions of its
-// content.
+// The cursor positions of the sections follow each other in document order,
+// from NextCurs on; a block holds exactly the positions of its content, and
+// a block not displayed takes none (hidden text keeps its positions).
 String CheckPositions(const TCellBasic& Cell, int32_t& NextCurs) {
     for (int32_t I = 0; I < Cell.Count(); ++I) {
         const TSectionBase& S = *Cell[I];
-        if (S.Display() == pdNone) continue;
+        if (S.Display() == pdNone && dynamic_cast<const TBlock*>(&S)) continue;
         if (S.StartCurs != NextCurs) return L"a section's positions do not follow the last one's";
         if (S.Len < 0) return L"a section of negative length";
         if (const auto* Block = dynamic_cast<const TBlock*>(&S)) {
