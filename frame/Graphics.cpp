@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "BitmapDC.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -345,22 +347,6 @@ HPALETTE PaletteOfColors(const RGBQUAD* Colors, UINT N) {
         Palette->palPalEntry[I] = {Colors[I].rgbRed, Colors[I].rgbGreen, Colors[I].rgbBlue, 0};
     return CreatePalette(Palette);
 }
-
-// A memory DC holding Bitmap for a scope.
-class TBitmapDC {
-public:
-    explicit TBitmapDC(HBITMAP Bitmap) : DC(CreateCompatibleDC(nullptr)), Old(SelectObject(DC, Bitmap)) {}
-    ~TBitmapDC() {
-        SelectObject(DC, Old);
-        DeleteDC(DC);
-    }
-    TBitmapDC(const TBitmapDC&) = delete;
-    TBitmapDC& operator=(const TBitmapDC&) = delete;
-    HDC DC;
-
-private:
-    HGDIOBJ Old;
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // placeholder pictures and scrolling cursors.
 #include <new>
 
+#include "frame/BitmapDC.h"
 #include "frame/Forms.h"
 #include "frame/GraphicFiles.h"
 #include "frame/JpegImage.h"
@@ -18,20 +19,6 @@ constexpr TCursor UpDownCursor = 10103, UpOnlyCursor = 10104, DownOnlyCursor = 1
 constexpr int ErrorBitmapId = 1001, PendingBitmapId = 1002, ErrorMaskId = 1005;
 
 std::unique_ptr<ThtImageLoader> TheLoader;
-
-// A memory context of the screen's kind with Bitmap selected while it lives.
-class TBitmapDC {
-public:
-    explicit TBitmapDC(HBITMAP Bitmap) : DC(CreateCompatibleDC(nullptr)), Old(SelectObject(DC, Bitmap)) {}
-    ~TBitmapDC() {
-        SelectObject(DC, Old);
-        DeleteDC(DC);
-    }
-    const HDC DC;
-
-private:
-    const HGDIOBJ Old;
-};
 
 // A copy of Rows rows of a bitmap handle from row Top, in Format.
 std::unique_ptr<ThtBitmap> CopyOfHandle(HBITMAP Handle, TPixelFormat Format, int32_t Top, int32_t Rows) {
