@@ -155,11 +155,18 @@ namespace {
 
 bool IsPlaceholder(Char C) { return C == 2 || C == 4; }
 
+// A BR in a section's text: both collectors copy it as CR LF, so that the
+// count sizes the buffer exactly.
+constexpr Char LineBreak = 8;
+
 }  // namespace
 
 void TSelTextCount::AddText(const Char* P, int32_t Size) {
     for (int32_t K = 0; K < Size; ++K)
-        if (!IsPlaceholder(P[K])) ++Leng;
+        if (P[K] == LineBreak)
+            Leng += 2;
+        else if (!IsPlaceholder(P[K]))
+            ++Leng;
 }
 
 int32_t TSelTextCount::Terminate() { return Leng; }
@@ -170,8 +177,16 @@ TSelTextBuf::TSelTextBuf(Char* ABuffer, int32_t Size) {
 }
 
 void TSelTextBuf::AddText(const Char* P, int32_t Size) {
+    auto Put = [this](Char C) {
+        if (Leng < BufferLeng - 1) Buffer[Leng++] = C;
+    };
     for (int32_t K = 0; K < Size && Leng < BufferLeng - 1; ++K)
-        if (!IsPlaceholder(P[K]) && P[K] != 8) Buffer[Leng++] = P[K];
+        if (P[K] == LineBreak) {
+            Put(L'\r');
+            Put(L'\n');
+        } else if (!IsPlaceholder(P[K])) {
+            Put(P[K]);
+        }
 }
 
 int32_t TSelTextBuf::Terminate() {

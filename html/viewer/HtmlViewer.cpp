@@ -59,6 +59,12 @@ void TPaintPanel::Dispatch(TMessage& Message) {
         Message.Result = 1;  // the paint covers every pixel
         return;
     }
+    // A double click selects a word; its press is no mouse-down.
+    if (Message.Msg == WM_LBUTTONDBLCLK && (Message.WParam & MK_LBUTTON)) {
+        FViewer->PaintPanelDblClick(static_cast<short>(LOWORD(Message.LParam)),
+                                    static_cast<short>(HIWORD(Message.LParam)), Message.WParam);
+        return;
+    }
     TCustomPanel::Dispatch(Message);
 }
 
@@ -83,6 +89,13 @@ THtmlViewer::THtmlViewer(TComponent* Owner) : THtBase(Owner) {
     FPaintPanel->SetParent(FBorderPanel);
     FPaintPanel->SetBevelOuter(bvNone);
     FPaintPanel->SetAlign(alClient);
+    FPaintPanel->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        ViewerMouseDown(Button, Shift, X, Y);
+    };
+    FPaintPanel->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) { ViewerMouseMove(Shift, X, Y); };
+    FPaintPanel->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        ViewerMouseUp(Button, Shift, X, Y);
+    };
     FPaintPanel->OnMouseWheel = [this](TObject* Sender, TShiftState Shift, int Delta, TPoint Pos, bool& Handled) {
         PaintPanelMouseWheel(Sender, Shift, Delta, Pos, Handled);
     };
@@ -111,6 +124,7 @@ THtmlViewer::THtmlViewer(TComponent* Owner) : THtBase(Owner) {
     FScrollBars = ssBoth;
 
     FSectionList = std::make_unique<ThtDocument>(this);
+    FSectionList->ControlEnterEvent = [this](TObject* Sender) { FormControlEnter(Sender); };
     FSectionList->OnBackgroundChange = [this](TObject* Sender) { DocumentBackgroundChanged(Sender); };
     FSectionList->ShowImages = true;
     FSectionList->GetImage = [this](TObject* Sender, const String& SRC, TStream*& Stream) {
@@ -156,7 +170,7 @@ void THtmlViewer::CopyViewerSettings(const THtmlViewer& Source) {
     SetHtOptions(Source.FOptions);
     OnCreateIFrameControl = Source.OnCreateIFrameControl;
     OnFilenameExpanded = Source.OnFilenameExpanded;
-    OnFormSubmit = Source.OnFormSubmit;
+    SetOnFormSubmit(Source.FOnFormSubmit);
     OnHistoryChange = Source.OnHistoryChange;
     OnHotSpotClick = Source.OnHotSpotClick;
     OnHotSpotCovered = Source.OnHotSpotCovered;
@@ -220,6 +234,7 @@ void THtmlViewer::Clear() {
     FCurrentFile.clear();
     FCurrentFileType = HTMLType;
     FObjects.clear();
+    FQueuedSubmissions.clear();
     ApplyDocumentDefaults();
     FBase.clear();
     FBaseEx.clear();
@@ -492,6 +507,12 @@ void THtmlViewer::Dispatch(TMessage& Message) {
         return;
     case WM_MOUSE_SCROLL:
         MouseScrollLoop();
+        return;
+    case WM_FORM_SUBMIT:
+        RunQueuedFormSubmit();
+        return;
+    case WM_URL_ACTION:
+        UrlAction();
         return;
     }
     if (Message.Msg == WM_PENDING_RETEXT) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "frame/ExtCtrls.h"
 #include "frame/StdCtrls.h"
@@ -40,7 +41,17 @@ using TMetaRefreshType = std::function<void(TObject* Sender, int32_t Delay, cons
 using TPageEvent = std::function<void(TObject* Sender, int32_t NumPage, bool& StopPrinting)>;
 using ThtmlPagePrinted = std::function<void(TObject* Sender, THtmlViewer* HFViewer, int32_t NumPage,
                                             bool LastPage, int32_t& XL, int32_t& XR, bool& StopPrinting)>;
-class TRightClickParameters;
+// What a right click hit: the link, the picture with the point inside it,
+// the word. The viewer frees it after OnRightClick.
+class TRightClickParameters : public TObject {
+public:
+    String URL;
+    String Target;
+    TImageObj* Image = nullptr;
+    int32_t ImageX = 0;
+    int32_t ImageY = 0;
+    String ClickWord;
+};
 using TRightClickEvent = std::function<void(TObject* Sender, TRightClickParameters* Parameters)>;
 using TLoadHistoryItem = std::function<void(TObject* Sender, ThvHistoryItem* HI, bool& Handled)>;
 using TSectionMouseClickEvent = std::function<void(TObject* Sender, TSectionBase* Obj, TMouseButton Button,
@@ -72,7 +83,11 @@ public:
     virtual void Reload() = 0;
 };
 
+class ThtTabControl;
+
 class THtmlViewer : public THtBase, public IHtmlViewer {
+    friend class ThtTabControl;  // hands on the keys a link's tab stop does not take
+
 public:
     explicit THtmlViewer(TComponent* Owner);
     ~THtmlViewer() override;
@@ -162,6 +177,66 @@ public:
     // Extends the selection to the panel point X, Y.
     virtual void ExtendSelectionTo(int X, int Y);
 
+    // ---- Selection
+    // The caret and the selection in display positions; a negative caret
+    // is ignored. A negative SelLength lies before the caret.
+    int32_t CaretPos() const { return FCaretPos; }
+    void SetCaretPos(int32_t Value);
+    int32_t SelStart() const { return FCaretPos; }
+    void SetSelStart(int32_t Value);
+    int32_t SelLength() const;
+    void SetSelLength(int32_t Value);
+    // The selected text, a line break as CR LF.
+    String SelText();
+    // The selected part of the source as an "HTML Format" fragment, UTF-8.
+    UTF8String SelHtml();
+    // The text between two source positions; also sets LinkStart.
+    String GetTextByIndices(int32_t AStart, int32_t ALast);
+    int32_t FindSourcePos(int32_t DisplayPos);
+    int32_t FindDisplayPos(int32_t SourcePos, bool Prev);
+    // The document point of a display position.
+    bool DisplayPosToXy(int32_t DisplayPos, int32_t& X, int32_t& Y);
+    // The word at the panel point X, Y: St before it, En after it.
+    bool GetWordAt(int X, int Y, int32_t& St, int32_t& En, String& AWord);
+    // The drawing panel's double click with the left button.
+    void PaintPanelDblClick(int X, int Y, WPARAM Keys);
+
+    // ---- Links and the mouse
+    // The link and form control under the panel point X, Y.
+    ThtguResultType GetURL(int X, int Y, std::unique_ptr<TUrlTarget>& UrlTarg, TIDObject*& FormControl,
+                           String& ATitle);
+    // The object under the panel point X, Y, with the point inside it.
+    bool PtInObject(int X, int Y, TObject*& Obj, int& IX, int& IY);
+    // The drawing panel's mouse handlers.
+    virtual void ViewerMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void ViewerMouseMove(TShiftState Shift, int X, int Y);
+    virtual void ViewerMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Posts the link action for URL, so that it runs outside a key handler.
+    void TriggerUrlAction();
+    // Follows URL: an expanding element, the application, an anchor, a
+    // local file, a program resource or a "source:" address.
+    void UrlAction();
+    // OnHotSpotClick; true when the application handled the click.
+    virtual bool DoHotSpotClick();
+    // An "IDEXPAND_" link swaps the display of its Plus and Minus elements.
+    void ToggleIDExpand(const String& URL, bool& Handled);
+    ThtDisplayStyle GetIDDisplay(const String& ID);
+    void SetIDDisplay(const String& ID, ThtDisplayStyle Value);
+    // A form control or a link took the focus: it is scrolled into view.
+    void FormControlEnter(TObject* Sender);
+    const TFormSubmitEvent& OnFormSubmit() const { return FOnFormSubmit; }
+    void SetOnFormSubmit(const TFormSubmitEvent& Handler);
+    // A form's submission, handed to OnFormSubmit outside the form's
+    // handler; without OnFormSubmit, Results is freed.
+    void QueueFormSubmit(TObject* Sender, const String& Action, const String& Target, const String& EncType,
+                         const String& Method, TStringList* Results);
+    const String& URL() const { return FURL; }
+    const String& Target() const { return FTarget; }
+    const String& LinkText() const { return FLinkText; }
+    // Posted to run a queued form submission and a link action.
+    static constexpr UINT WM_FORM_SUBMIT = 0x464;
+    static constexpr UINT WM_URL_ACTION = 0x467;
+
     // What the drawing panel's mouse handlers ask of middle-button and drag
     // scrolling. A middle press starts the mode; any press while it is on
     // ends it (true: the press does nothing else); a move in the mode may
@@ -236,7 +311,6 @@ public:
     const TFileBrowseEvent& OnFileBrowse() const { return FSectionList->FileBrowse; }
     void SetOnFileBrowse(const TFileBrowseEvent& Handler) { FSectionList->FileBrowse = Handler; }
 
-    TFormSubmitEvent OnFormSubmit;
     TCreateIFrameControlEvent OnCreateIFrameControl;
     TFilenameExpanded OnFilenameExpanded;
     THotSpotClickEvent OnHotSpotClick;
@@ -365,6 +439,12 @@ private:
     // Url of a link as the visited list holds it.
     String ExpandedLinkUrl(const String& Url);
     void SetLinksVisited(bool Value);
+    // Hands the oldest queued submission to OnFormSubmit.
+    void RunQueuedFormSubmit();
+    // The link of a click or of Enter becomes the one acted upon.
+    void TakeLink(const TUrlTarget& Link);
+    // Gives the focus to the tab stop of the link LinkID.
+    void FocusLinkTabStop(int32_t LinkID);
 
     // The scroll bars' handlers.
     void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos);
@@ -426,6 +506,14 @@ private:
     int32_t MiddleY = 0;
     bool NoJump = false;
     int32_t Sel1 = -1;
+    TFormSubmitEvent FOnFormSubmit;
+    // Submissions waiting for their message, oldest first; each keeps its
+    // own results until OnFormSubmit takes them.
+    struct TQueuedSubmission {
+        String Action, Target, EncType, Method;
+        std::unique_ptr<TStringList> Results;
+    };
+    std::vector<TQueuedSubmission> FQueuedSubmissions;
     std::unique_ptr<ThtImageCache> FLocalImageCache;  // made by the viewer when the document had none
     TGestureEventInfo FLastEventInfo;
     // False once the viewer is gone: loops that pump messages check it.

@@ -261,10 +261,12 @@ void THtmlViewer::RelayoutAtPosition() {
 
 void THtmlViewer::Retext() {
     if (FMustRetext == rtmNone) return;
-    const int32_t OldPosition = Position();
+    const int32_t OldPosition = Position(), OldCaret = CaretPos(), OldLength = SelLength();
     LoadFromString(FMustRetext == rtmRetext ? Text() : FText);
     FMustRetext = rtmNone;
     SetPosition(OldPosition);
+    SetSelStart(OldCaret);
+    SetSelLength(OldLength);
 }
 
 String THtmlViewer::Text() const {

@@ -148,13 +148,14 @@ TEST(HtmlSelText, CountingAndCopyingSkipPlaceholders) {
     const Char Text[] = {L'a', 2, 8, 4, L'b'};
     TSelTextCount Count;
     Count.AddText(Text, 5);
-    EXPECT_EQ(Count.Terminate(), 3);  // the line break counts
+    EXPECT_EQ(Count.Terminate(), 4);  // the line break counts as CR LF
 
     struct Case {
         int32_t Size;
         const wchar_t* Copied;
     };
-    for (const Case& C : {Case{10, L"ab"}, Case{2, L"a"}, Case{1, L""}}) {
+    for (const Case& C :
+         {Case{10, L"a\r\nb"}, Case{5, L"a\r\nb"}, Case{3, L"a\r"}, Case{2, L"a"}, Case{1, L""}}) {
         std::vector<Char> Buffer(C.Size + 1, L'#');
         TSelTextBuf Buf(Buffer.data(), C.Size);
         Buf.AddText(Text, 5);
