@@ -150,6 +150,17 @@ TEST_F(BlockBackground, APendingPictureShowsOnceInserted) {
     ExpectPixels({{0, 0, Red}, {100, 20, Red}, {199, 39, Red}});
 }
 
+// Drawing only a band of the page takes the band's rows of the picture.
+TEST_F(BlockBackground, ABandTakesItsOwnRowsOfThePicture) {
+    LayOut(L"<body style='margin:0'><div style='height:40px;background:url(strip.png) repeat-x'></div>", 200);
+    TCanvas* Target = Bitmap.Canvas();
+    Target->Brush()->SetStyle(bsSolid);
+    Target->Brush()->SetColor(Paper);
+    Target->FillRect({0, 0, 200, 100});
+    Document.Draw(Target, {0, 25, 200, 100}, 200, 0, 0, 0, 0);
+    ExpectPixels({{100, 22, Paper}, {100, 23, Blue}, {100, 30, Blue}, {100, 39, Blue}});
+}
+
 // A layout at another width tiles the picture again for the new box.
 TEST_F(BlockBackground, TheTiledPictureFollowsTheBoxsWidth) {
     const String Page = L"<body style='margin:0'><div id=b style='height:40px;background:#00ff00 url(red4.png) "
