@@ -136,6 +136,13 @@ TEST_F(BlockBackground, AFailedPictureIsLetGoAtLayout) {
     }
 }
 
+// The body's picture is the document's, drawn by the viewer behind the page.
+TEST_F(BlockBackground, TheBodysPictureIsTheDocuments) {
+    LayOut(L"<body id=b style='margin:0;background:url(red4.png) no-repeat'>", 200);
+    EXPECT_EQ(Block(L"b").BGImage, nullptr);
+    EXPECT_EQ(Document.BackgroundImageName, L"red4.png");
+}
+
 // A picture delivered late shows at the next paint, without a new layout.
 TEST_F(BlockBackground, APendingPictureShowsOnceInserted) {
     Show(L"<body style='margin:0'><div style='height:40px;background:#00ff00 url(late.png)'></div>");
