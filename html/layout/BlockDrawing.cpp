@@ -166,13 +166,13 @@ void TBlock::DrawBlock(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr
         const int32_t FB = std::min<int32_t>(PdRect.bottom, ARect.bottom);
         const int32_t FW = PdRect.right - PdRect.left, FH = FB - FT;
         const int32_t IT = std::max<int32_t>(0, ARect.top - PdRect.top - 2);  // the band's top in the tiled picture
-        if (TiledImage && Doc.ShowImages) {
-            if (FH > 0 && Doc.Printing)
+        if (FH > 0) {
+            if (TiledImage && Doc.ShowImages && Doc.Printing)
                 TiledImage->PrintUnstretched(Canvas, PdRect.left, FT, FW, FH, 0, IT, HasBg && Doc.PrintBackground);
-            else if (FH > 0)
+            else if (TiledImage && Doc.ShowImages)
                 TiledImage->DrawUnstretched(Canvas, PdRect.left, FT, FW, FH, 0, IT, HasBg);
-        } else if (HasBg && FH > 0 && !(Doc.Printing && !Doc.PrintBackground)) {
-            Canvas->FillRect({PdRect.left, FT, PdRect.right, FB});
+            else if (HasBg && !(Doc.Printing && !Doc.PrintBackground))
+                Canvas->FillRect({PdRect.left, FT, PdRect.right, FB});
         }
     }
 
