@@ -7,6 +7,7 @@
 #include "html/layout/BorderPainter.h"
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
+#include "html/viewer/ImageLoader.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int32_t TBlock::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr,
 void TBlock::DrawBlock(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t Y, int32_t XRef,
                        int32_t YRef) {
     ThtDocument& Doc = *FDocument;
+    if (Doc.Printing && !Doc.PrintBackground) NeedDoImageStuff = false;
     const ThtMarginArray& MA = MargArray;
     const int32_t ML = MA[MarginLeft], MT = MA[MarginTop], MR = MA[MarginRight], MB = MA[MarginBottom];
     const int32_t BL = MA[BorderLeftWidth], BT = MA[BorderTopWidth], BR = MA[BorderRightWidth],
@@ -146,14 +148,31 @@ void TBlock::DrawBlock(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr
     if (Outside && Doc.TableNestLevel >= 1) TableClip.Unclip();
 
     if (MyRect.top < ARect.bottom && MyRect.bottom > ARect.top) {
+        if (NeedDoImageStuff) {
+            const int32_t ContentHeight = (Floated ? DrawBot : ClientContentBot) - ContentTop;
+            TileBackgroundImage(PL + ContentWidth + PR, ContentHeight + PT + PB);
+        }
         if (Doc.NoOutput) return;
         const TColor Background = MA[BackgroundColor];
-        if (Background != clNone && !(Doc.Printing && !Doc.PrintBackground)) {
-            // The band of the padding box the clip rectangle shows, 2 pixels above it too.
-            const int32_t FT = std::max(PdRect.top, ARect.top - 2), FB = std::min(PdRect.bottom, ARect.bottom);
+        const bool HasBg = Background != clNone;
+        if (HasBg) {
             Canvas->Brush()->SetStyle(bsSolid);
             Canvas->Brush()->SetColor(Doc.ThemedColorToRGB(Background, htseClient) | PaletteRelativeBit);
-            if (FB > FT) Canvas->FillRect({PdRect.left, FT, PdRect.right, FB});
+        } else {
+            Canvas->Brush()->SetStyle(bsClear);
+        }
+        // The band of the padding box the clip rectangle shows, 2 pixels above it too.
+        const int32_t FT = std::max<int32_t>(PdRect.top, ARect.top - 2);
+        const int32_t FB = std::min<int32_t>(PdRect.bottom, ARect.bottom);
+        const int32_t FW = PdRect.right - PdRect.left, FH = FB - FT;
+        const int32_t IT = std::max<int32_t>(0, ARect.top - PdRect.top - 2);  // the band's top in the tiled picture
+        if (FH > 0) {
+            if (TiledImage && Doc.ShowImages && Doc.Printing)
+                TiledImage->PrintUnstretched(Canvas, PdRect.left, FT, FW, FH, 0, IT, HasBg && Doc.PrintBackground);
+            else if (TiledImage && Doc.ShowImages)
+                TiledImage->DrawUnstretched(Canvas, PdRect.left, FT, FW, FH, 0, IT, HasBg);
+            else if (HasBg && !(Doc.Printing && !Doc.PrintBackground))
+                Canvas->FillRect({PdRect.left, FT, PdRect.right, FB});
         }
     }
 
@@ -183,6 +202,37 @@ void TBlock::DrawBlock(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr
         IMgr.CurrentID = SavedID;
     }
     DrawBlockBorder(Canvas, MyRect, PdRect);
+}
+
+void TBlock::LayOutBackgroundImage(ThtMeasuringCanvas* Canvas) {
+    BGImage->DrawLogicInline(Canvas, nullptr, 100, 0);
+    if (BGImage->Image() == ErrorImage()) {
+        BGImage.reset();
+        NeedDoImageStuff = false;
+        return;
+    }
+    BGImage->ClientSizeKnown = true;
+    NeedDoImageStuff = true;
+}
+
+void TBlock::TileBackgroundImage(int32_t W, int32_t H) {
+    ThtImage* Picture = BGImage ? BGImage->Image() : nullptr;
+    if (Picture == PendingImage()) return;
+    NeedDoImageStuff = false;
+    if (!Picture || Picture == ErrorImage()) {
+        BGImage.reset();
+        TiledImage.reset();
+        return;
+    }
+    // Tiling paints over what is there, which fits only a box of the same size.
+    if (TiledImage && (TiledImage->Width() != W || TiledImage->Height() != H)) TiledImage.reset();
+    try {
+        // The frame's bitmaps are device-independent already, as printers need.
+        Picture->TileImage(PRec, W, H, TiledImage, NoMask);
+    } catch (const std::exception&) {
+        BGImage.reset();
+        TiledImage.reset();
+    }
 }
 
 void TBlock::DrawTheList(TCanvas* Canvas, const TRect& ARect, int32_t ClipWidth, int32_t X, int32_t XRef,

@@ -43,6 +43,12 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
         Prop->GetVMarginArray(MargArrayO);
     HasBorderStyle = Prop->HasBorderStyle();
     BlockTitle = Prop->PropTitle;
+    // The body's picture is the document's; a table's wrapper has none.
+    if (String Image; Kind != bkBody && Kind != bkTableAndCaption && Prop->GetBackgroundImage(Image) &&
+                      !Image.empty()) {
+        BGImage = TImageObj::SimpleCreate(MyCell.get(), Image);
+        Prop->GetBackgroundPos(FEmSize, FExSize, PRec);
+    }
     Visibility = Prop->GetVisibility();
     Prop->GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
     // Ten steps per z-index leave room between the page's own levels; a
@@ -76,8 +82,11 @@ TBlock::TBlock(TCellBasic* Parent, const TBlock& Source)
       KeepIntact(Source.KeepIntact),
       HideOverflow(Source.HideOverflow),
       Justify(Source.Justify),
-      Visibility(Source.Visibility) {
+      Visibility(Source.Visibility),
+      PRec(Source.PRec) {
     MyCell->IMgr = Parent->IMgr;
+    if (Source.BGImage && FDocument && FDocument->PrintTableBackground)
+        BGImage = std::make_unique<TImageObj>(MyCell.get(), *Source.BGImage);
     if (IsFloated(FFloating) || IsPlaced(FPositioning)) {
         MyIMgr = std::make_unique<TIndentManager>();
         MyCell->IMgr = MyIMgr.get();
@@ -355,6 +364,9 @@ int32_t TBlock::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int
     if (ContentBot == ContentTop && !Floated && !Placed) DrawTop = ContentTop = ClientContentBot = ContentBot = T;
     DrawBot = SatAdd(std::max(MyCell->tcDrawBot, ClientContentBot), BottomFrame);
     int32_t Result = SatSub(ContentBot, Y);
+#ifdef _WIN32
+    if (BGImage && FDocument && FDocument->ShowImages) LayOutBackgroundImage(Canvas);
+#endif
     SectionHeight = Result;
     M->FreeLeftIndentRec(LI);
     M->FreeRightIndentRec(RI);

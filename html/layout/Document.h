@@ -518,6 +518,11 @@ public:
     TRect MyRect{0, 0, 0, 0};      // the border box of the last draw, window coordinates
     ThtVisibilityStyle Visibility = viInherit;
     TSectionBaseList DrawList{false};  // MyCell's sections in drawing order, made by the first layout
+    std::unique_ptr<TImageObj> BGImage;  // the background picture; nullptr for none
+    PtPositionRec PRec{};                // where it lies and how it repeats
+    bool NeedDoImageStuff = false;       // a layout pass asks for the picture to be tiled anew
+    std::unique_ptr<ThtImage> TiledImage;  // the picture tiled over the padding box
+    bool NoMask = false;                   // the tiled picture covers the padding box whole
 
 protected:
     TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TBlockKind Kind);
@@ -530,6 +535,14 @@ private:
     void CollapseAdjoiningMargins();
     // Content bottom B, or the top plus an explicit height.
     int32_t ContentBottom(int32_t B, int32_t AHeight) const;
+#ifdef _WIN32
+    // Sizes the background picture and starts its loading; a picture that
+    // failed goes, one that did not is tiled before the next draw.
+    void LayOutBackgroundImage(ThtMeasuringCanvas* Canvas);
+    // Tiles the background picture, once it has come, over the padding
+    // box of W x H; a picture that failed, or could not be tiled, goes.
+    void TileBackgroundImage(int32_t W, int32_t H);
+#endif
 };
 
 // The collapse of two adjoining margins.

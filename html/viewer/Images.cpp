@@ -173,7 +173,9 @@ void ThtImage::TileImage(const PtPositionRec& PRec, int32_t DstW, int32_t DstH, 
             TiledMask->SetSize(DstW, DstH);
             PatBlt(TiledMask->Canvas()->Handle(), 0, 0, DstW, DstH, WHITENESS);
         }
-        TiledImage = std::make_unique<ThtBitmapImage>(TiledPicture.get(), TiledMask.get(), Transp, true, true);
+        // Where no tile lands the box shows through, whatever this picture is.
+        TiledImage = std::make_unique<ThtBitmapImage>(TiledPicture.get(), TiledMask.get(),
+                                                      TiledMask ? itrIntrinsic : Transp, true, true);
         TiledPicture.release();
         TiledMask.release();
     }
@@ -362,10 +364,13 @@ void ThtGraphicImage::BuildBitmapImage() {
         Keyed.SetSize(W, H);
         RGBQUAD Key{};
         GetDIBColorTable(Keyed.Canvas()->Handle(), 115, 1, &Key);
-        Keyed.Canvas()->Brush()->SetColor(static_cast<TColor>(RGB(Key.rgbRed, Key.rgbGreen, Key.rgbBlue)));
+        const TColor KeyColor = static_cast<TColor>(RGB(Key.rgbRed, Key.rgbGreen, Key.rgbBlue));
+        Keyed.Canvas()->Brush()->SetColor(KeyColor);
         Keyed.Canvas()->FillRect(Rect(0, 0, W, H));
         Keyed.Canvas()->Draw(0, 0, FGraphic.get());
-        std::unique_ptr<TBitmap> KeyMask = ExtractTransparencyMask(&Keyed, false, clNone);
+        // Transparent where the key colour still shows (the lower-left pixel
+        // is the picture's own colour wherever the picture covers it).
+        std::unique_ptr<TBitmap> KeyMask = ExtractTransparencyMask(&Keyed, true, KeyColor);
 
         FImage = std::make_unique<ThtBitmapImage>(Picture.get(), KeyMask.get(), itrLLCorner, true, true);
         Picture.release();

@@ -337,11 +337,11 @@ TEST(DrawTiledOnColor, FillsTheRectThenTilesAndPutsTheBrushBack) {
     EXPECT_EQ(Target->Canvas()->Brush()->Color(), clYellow);
 }
 
-// A picture that draws a red square at (2, 2)-(6, 6) of its 8 x 8 and
-// counts its drawings.
+// A picture that draws a red 4 x 4 square Inset pixels in from its top
+// left and counts its drawings.
 class TSquareGraphic : public TGraphic {
 public:
-    TSquareGraphic(int32_t W, int32_t H) : FWidth(W), FHeight(H) {}
+    TSquareGraphic(int32_t W, int32_t H, int32_t Inset = 2) : FWidth(W), FHeight(H), FInset(Inset) {}
     int32_t Width() const override { return FWidth; }
     int32_t Height() const override { return FHeight; }
     int32_t Draws = 0;
@@ -350,13 +350,13 @@ protected:
     void Draw(TCanvas* ACanvas, const TRect& R) override {
         ++Draws;
         HBRUSH Brush = CreateSolidBrush(Red);
-        const RECT Square{R.left + 2, R.top + 2, R.left + 6, R.top + 6};
+        const RECT Square{R.left + FInset, R.top + FInset, R.left + FInset + 4, R.top + FInset + 4};
         FillRect(ACanvas->Handle(), &Square, Brush);
         DeleteObject(Brush);
     }
 
 private:
-    int32_t FWidth, FHeight;
+    int32_t FWidth, FHeight, FInset;
 };
 
 TEST(GraphicImage, AGraphicBecomesABitmapWithAMaskOfWhatItLeftUnpainted) {
@@ -370,6 +370,13 @@ TEST(GraphicImage, AGraphicBecomesABitmapWithAMaskOfWhatItLeftUnpainted) {
     EXPECT_EQ(At(*Image.Mask(), 0, 0), White);
     EXPECT_EQ(At(*Image.Mask(), 7, 7), White);
     EXPECT_EQ(Image.Transp, itrNone);
+}
+
+// The square covers the whole of a 4 x 4 graphic, its lower-left corner too.
+TEST(GraphicImage, AGraphicThatCoversItsCornerIsOpaqueThroughout) {
+    ThtGraphicImage Image(std::make_unique<TSquareGraphic>(4, 4, 0));
+    ASSERT_NE(Image.Mask(), nullptr);
+    for (const TPoint P : {TPoint{0, 3}, TPoint{3, 0}, TPoint{2, 1}}) EXPECT_EQ(At(*Image.Mask(), P.x, P.y), Black);
 }
 
 TEST(GraphicImage, AGraphicTooLargeForABitmapGivesNone) {
