@@ -163,13 +163,15 @@ void TGif::LoadFromStream(TStream* Source) {
         Source->SetPosition(0);
         if (fIOSize > 0) Source->ReadBuffer(fIOCopy.get(), static_cast<int64_t>(fIOSize));
     }
-    // The file is let go however the reading ends: a memory stream's bytes
-    // are its own.
+
+    // The file (a memory stream's bytes are its own) and the decoder state
+    // are let go however the reading ends.
     const TFinally ReleaseFile([this] {
         fIOData = nullptr;
         fIOSize = 0;
         fIOCopy.reset();
         fExtension.reset();
+        fZipData.reset();
     });
     CheckSignature();
     LoadScreenInfo();
