@@ -63,7 +63,54 @@ enum TGifError {
 
 constexpr int32_t MaxCodes = 4096;
 constexpr int32_t MaxCodeSize = 12;
+constexpr int32_t HeadBytes = 8;
 constexpr int64_t BmpHeaderSize = 54;
+
+// A frame's codes, read from its data sub-blocks where they lie in the
+// file (their chain already followed to its terminator).
+struct TCodeReader {
+    const uint8_t* Data;
+    size_t Pos;  // the next byte: a block's size byte when BlockLeft is 0
+    size_t End;  // just past the chain
+    int32_t BlockLeft = 0;
+    uint32_t BitString = 0;
+    int32_t Bits = 0;
+    bool Exhausted = false;  // a code was read past the end of the data
+
+    // At the terminator, or at the end of a file that has none, the data is
+    // used up and stays so: it reads as 0.
+    uint32_t NextByte() {
+        if (BlockLeft == 0) {
+            BlockLeft = Pos < End ? Data[Pos] : 0;
+            if (BlockLeft == 0) {
+                Exhausted = true;
+                return 0;
+            }
+            ++Pos;
+        }
+        --BlockLeft;
+        return Data[Pos++];
+    }
+
+    int32_t NextCode(int32_t Size) {
+        if (Size < 0 || Size > MaxCodeSize) RaiseGifError(geCodeSize);
+        // Fewer than 12 bits are held: two bytes of the block fit beside them.
+        if (Bits < Size && BlockLeft >= 2) {
+            BitString |= (Data[Pos] | uint32_t{Data[Pos + 1]} << 8) << Bits;
+            Bits += 16;
+            Pos += 2;
+            BlockLeft -= 2;
+        }
+        while (Bits < Size) {
+            BitString |= NextByte() << Bits;
+            Bits += 8;
+        }
+        const int32_t Code = static_cast<int32_t>(BitString & ((1u << Size) - 1));
+        BitString >>= Size;
+        Bits -= Size;
+        return Code;
+    }
+};
 
 }  // namespace
 
@@ -72,10 +119,11 @@ TGif::TGif() { fSignature.fill('-'); }
 TGif::~TGif() { FreeImage(); }
 
 void TGif::FreeImage() {
-    fIOStream = {};
+    fIOData = nullptr;
+    fIOSize = 0;
+    fIOCopy.reset();
     fIOPos = 0;
-    fDataStream = {};
-    fDataPos = 0;
+    fDataStart = fDataEnd = 0;
     fExtension.reset();
     fImageDescriptorList.clear();
     fColorTableList.clear();
@@ -88,7 +136,7 @@ void TGif::FreeImage() {
 // ---- Reading -------------------------------------------------------------
 
 // Past the end of the data every byte reads as 0.
-uint8_t TGif::ReadByte() { return fIOPos < fIOStream.size() ? fIOStream[fIOPos++] : 0; }
+uint8_t TGif::ReadByte() { return fIOPos < fIOSize ? fIOData[fIOPos++] : 0; }
 
 void TGif::ReadBytes(uint8_t* Buffer, int32_t Count) {
     for (int32_t I = 0; I < Count; ++I) Buffer[I] = ReadByte();
@@ -103,10 +151,28 @@ int32_t TGif::ReadLittleEndian(int32_t Size) {
 
 void TGif::LoadFromStream(TStream* Source) {
     FreeImage();
-    const int64_t Size = Source->Size();
-    fIOStream.resize(static_cast<size_t>(std::max<int64_t>(Size, 0)));
-    Source->SetPosition(0);
-    if (!fIOStream.empty()) Source->ReadBuffer(fIOStream.data(), static_cast<int64_t>(fIOStream.size()));
+    fIOSize = static_cast<size_t>(std::max<int64_t>(Source->Size(), 0));
+    // A memory stream's bytes are read where they lie; another stream's are
+    // copied once, into a buffer that is not cleared first.
+    if (auto* Memory = dynamic_cast<TMemoryStream*>(Source)) {
+        fIOData = static_cast<const uint8_t*>(Memory->Memory());
+        Source->Seek(0, soEnd);
+    } else {
+        fIOCopy.reset(new uint8_t[fIOSize]);
+        fIOData = fIOCopy.get();
+        Source->SetPosition(0);
+        if (fIOSize > 0) Source->ReadBuffer(fIOCopy.get(), static_cast<int64_t>(fIOSize));
+    }
+
+    // The file (a memory stream's bytes are its own) and the decoder state
+    // are let go however the reading ends.
+    const TFinally ReleaseFile([this] {
+        fIOData = nullptr;
+        fIOSize = 0;
+        fIOCopy.reset();
+        fExtension.reset();
+        fZipData.reset();
+    });
     CheckSignature();
     LoadScreenInfo();
     for (bool Done = false; !Done;) {
@@ -131,9 +197,6 @@ void TGif::LoadFromStream(TStream* Source) {
             Done = true;
         }
     }
-    fIOStream = {};
-    fDataStream = {};
-    fExtension.reset();
     if (fImageDescriptorList.empty()) RaiseGifError(geNoImage);
 }
 
@@ -189,15 +252,14 @@ void TGif::LoadFrameDescriptor() {
     if (ID.rLocalColorTable < 0) RaiseGifError(geNoColorTable);
     ID.rLZWSize = ReadLittleEndian(1);
 
-    fDataStream.clear();
-    // The image's data is at most the rest of the file: one allocation.
-    fDataStream.reserve(fIOStream.size() - fIOPos);
+    // The image's data is decoded where it lies in the file; its chain of
+    // sub-blocks is followed first, so that a cut one fails before decoding.
+    fDataStart = fIOPos;
     for (int32_t Count = ReadByte(); Count != 0; Count = ReadByte()) {
-        if (fIOStream.size() - fIOPos < static_cast<size_t>(Count)) RaiseGifError(geEndOfFile);
-        fDataStream.insert(fDataStream.end(), fIOStream.begin() + static_cast<ptrdiff_t>(fIOPos),
-                           fIOStream.begin() + static_cast<ptrdiff_t>(fIOPos) + Count);
+        if (fIOSize - fIOPos < static_cast<size_t>(Count)) RaiseGifError(geEndOfFile);
         fIOPos += static_cast<size_t>(Count);
     }
+    fDataEnd = fIOPos;
 
     ID.rPixelCount = int64_t{ID.rWidth} * ID.rHeight;
     if (ID.rPixelCount == 0) RaiseGifError(geZeroSize);
@@ -257,7 +319,7 @@ void TGif::LoadExtensionBlock() {
             if (std::memcmp(E.apIdentifier.data(), "NETSCAPE", 8) == 0 && !E.eData.empty() && E.eData[0].rSize == 3)
                 FLoopCount = E.eData[0].rData[1] | (E.eData[0].rData[2] << 8);
         } else {
-            fIOPos = std::min(fIOPos + E.apBlockSize, fIOStream.size());
+            fIOPos = std::min(fIOPos + E.apBlockSize, fIOSize);
             ReadDataBlocks(E.eData);
         }
         break;
@@ -271,8 +333,8 @@ void TGif::ReadDataBlocks(TGifDataBlockList& List) {
         List.emplace_back();
         TGifDataBlock& Block = List.back();
         Block.rSize = Count;
-        const size_t Available = std::min<size_t>(Count, fIOStream.size() - fIOPos);
-        std::memcpy(Block.rData.data(), fIOStream.data() + fIOPos, Available);
+        const size_t Available = std::min<size_t>(Count, fIOSize - fIOPos);
+        if (Available > 0) std::memcpy(Block.rData.data(), fIOData + fIOPos, Available);
         fIOPos += Available;
         if (Available < size_t{Count}) RaiseGifError(geEndOfFile);
     }
@@ -280,28 +342,9 @@ void TGif::ReadDataBlocks(TGifDataBlockList& List) {
 
 // ---- LZW decoding ----------------------------------------------------------
 
-int32_t TGif::NextCode() {
-    TGifZip& Z = *fZipData;
-    if (Z.rCurSize < 0 || Z.rCurSize > MaxCodeSize) RaiseGifError(geCodeSize);
-    while (Z.rBits < Z.rCurSize) {
-        uint32_t Byte = 0;
-        if (fDataPos < fDataStream.size())
-            Byte = fDataStream[fDataPos++];
-        else
-            fDataExhausted = true;
-        Z.rBitString |= Byte << Z.rBits;
-        Z.rBits += 8;
-    }
-    const int32_t Code = static_cast<int32_t>(Z.rBitString & ((1u << Z.rCurSize) - 1));
-    Z.rBitString >>= Z.rCurSize;
-    Z.rBits -= Z.rCurSize;
-    return Code;
-}
-
 void TGif::AdvanceRow(int32_t Pixels) {
     TGifZip& Z = *fZipData;
     const TGifImageDescriptor& ID = *Z.rID;
-    if (Z.rCurPass == 0) Z.rCurPass = 1;
     Z.rCurX += Pixels;
     if (Z.rCurX < ID.rWidth) return;
     Z.rCurX = 0;
@@ -318,6 +361,9 @@ void TGif::AdvanceRow(int32_t Pixels) {
     while (Z.rCurY >= ID.rHeight) {
         Z.rCurPass = Z.rCurPass % 4 + 1;
         Z.rCurY = Start[Z.rCurPass - 1];
+        // Back at pass 1 every row has been written: further data writes
+        // over them.
+        if (Z.rCurPass == 1) Z.rRewriting = true;
     }
 }
 
@@ -326,12 +372,19 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
     // A minimum size above 11 makes codes wider than 12 bits; refuse it
     // before the clear code is worked out from it.
     if (ID->rLZWSize < 0 || ID->rLZWSize > MaxCodeSize - 1) RaiseGifError(geCodeSize);
-    fZipData = std::make_unique<TGifZip>();
+    // One state serves every frame. Its tables need no clearing: a slot is
+    // read only below rCurSlot, which counts the slots written since the
+    // last clear code of this frame.
+    if (!fZipData) fZipData = std::make_unique<TGifZip>();
     TGifZip& Z = *fZipData;
     Z.rID = ID;
     Z.rCT = fColorTableList[static_cast<size_t>(ID->rLocalColorTable)].get();
-    fDataPos = 0;
-    fDataExhausted = false;
+    Z.rSP = 0;
+    Z.rCurSlot = Z.rTopSlot = 0;
+    Z.rCurX = Z.rCurY = 0;
+    Z.rCurPass = 1;
+    Z.rRewriting = false;
+    TCodeReader Reader{fIOData, fDataStart, fDataEnd};
     Z.rCurSize = ID->rLZWSize + 1;
     Z.rClearCode = 1 << ID->rLZWSize;
     Z.rEndCode = Z.rClearCode + 1;
@@ -350,10 +403,27 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
         Push(Code);
         return Code;
     };
-    auto AddEntry = [&Z](int32_t Prefix, int32_t First) {
+    auto LengthOf = [&Z](int32_t Code) {
+        return Code > Z.rHighCode ? int32_t{Z.rLength[static_cast<size_t>(Code)]} : 1;
+    };
+    auto AddEntry = [&Z, &LengthOf](int32_t Prefix, int32_t First) {
         if (Z.rCurSlot > Z.rTopSlot || Z.rCurSlot >= MaxCodes) return;
-        Z.rPrefix[static_cast<size_t>(Z.rCurSlot)] = Prefix;
-        Z.rSuffix[static_cast<size_t>(Z.rCurSlot)] = First;
+        const auto Slot = static_cast<size_t>(Z.rCurSlot);
+        Z.rPrefix[Slot] = static_cast<uint16_t>(Prefix);
+        Z.rSuffix[Slot] = static_cast<uint8_t>(First);
+        const int32_t PrefixLength = LengthOf(Prefix);
+        Z.rLength[Slot] = static_cast<uint16_t>(PrefixLength + 1);
+        // A short string keeps its bytes, 0 after its end.
+        if (PrefixLength < HeadBytes) {
+            auto& Head = Z.rHead[Slot];
+            if (Prefix > Z.rHighCode) {
+                Head = Z.rHead[static_cast<size_t>(Prefix)];
+            } else {
+                Head.fill(0);
+                Head[0] = static_cast<uint8_t>(Prefix);
+            }
+            Head[static_cast<size_t>(PrefixLength)] = static_cast<uint8_t>(First);
+        }
         ++Z.rCurSlot;
     };
     auto CheckWidth = [&Z] {
@@ -364,33 +434,36 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
     };
 
     std::vector<uint8_t>& Pixels = ID->rPixelList;
-    int32_t Code = NextCode();
-    int32_t OldCode = Code;
-    while (Code != Z.rEndCode) {
-        if (Code == Z.rClearCode) {
-            Z.rCurSize = ID->rLZWSize + 1;
-            Z.rCurSlot = Z.rEndCode + 1;
-            Z.rTopSlot = 1 << Z.rCurSize;
-            while (Code == Z.rClearCode) Code = NextCode();
-            if (Code == Z.rEndCode) RaiseGifError(geDataFormat);
-            if (Code >= Z.rCurSlot) Code = 0;
-            OldCode = Code;
-            Push(Code);
-        } else if (Code < Z.rCurSlot) {
-            const int32_t First = Unpack(Code);
-            AddEntry(OldCode, First);
-            OldCode = Code;
-            CheckWidth();
-        } else {
-            if (Code != Z.rCurSlot) RaiseGifError(geDataFormat);
-            int32_t First = OldCode;
-            for (int32_t Steps = 0; First > Z.rHighCode && Steps < MaxCodes; ++Steps)
-                First = Z.rPrefix[static_cast<size_t>(First)];
-            AddEntry(OldCode, First);
-            CheckWidth();
-            Unpack(Code);
-            OldCode = Code;
+    // The string of Code goes out; answers its first byte.
+    auto Output = [&](int32_t Code) {
+        const int32_t Length = LengthOf(Code);
+        // Landing whole within a kept row, the string is written in place.
+        if (Z.rCurY < ID->rVisibleHeight && Z.rCurX + Length <= ID->rVisibleWidth) {
+            uint8_t* Out = Pixels.data() + static_cast<size_t>(int64_t{Z.rCurY} * ID->rVisibleWidth) + Z.rCurX;
+            int32_t First = Code;
+            if (Length == 1) {
+                *Out = static_cast<uint8_t>(Code);
+            } else if (Length <= HeadBytes && Z.rCurX + HeadBytes <= ID->rVisibleWidth && !Z.rRewriting) {
+                // A short string goes out as its kept bytes: the zeros after
+                // it land on pixels still unwritten (and 0), until rows are
+                // written over.
+                const auto& Head = Z.rHead[static_cast<size_t>(Code)];
+                std::memcpy(Out, Head.data(), HeadBytes);
+                First = Head[0];
+            } else {
+                // Otherwise from its last byte back along its prefixes.
+                for (int32_t I = Length - 1; I > 0; --I) {
+                    Out[I] = Z.rSuffix[static_cast<size_t>(First)];
+                    First = Z.rPrefix[static_cast<size_t>(First)];
+                }
+                Out[0] = static_cast<uint8_t>(First);
+            }
+            // Within the row only the column moves.
+            Z.rCurX += Length;
+            if (Z.rCurX >= ID->rWidth) AdvanceRow(0);
+            return First;
         }
+        const int32_t First = Unpack(Code);
         // Rows only grow in a plain image: past its kept part nothing more
         // shows, however long the data goes on.
         if (Pixels.empty() || (!ID->rInterlaced && Z.rCurY >= ID->rVisibleHeight)) Z.rSP = 0;
@@ -406,12 +479,40 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
             Z.rSP -= Run;
             AdvanceRow(Run);
         }
+        return First;
+    };
+
+    int32_t Code = Reader.NextCode(Z.rCurSize);
+    int32_t OldCode = Code;
+    while (Code != Z.rEndCode) {
+        if (Code == Z.rClearCode) {
+            Z.rCurSize = ID->rLZWSize + 1;
+            Z.rCurSlot = Z.rEndCode + 1;
+            Z.rTopSlot = 1 << Z.rCurSize;
+            while (Code == Z.rClearCode) Code = Reader.NextCode(Z.rCurSize);
+            if (Code == Z.rEndCode) RaiseGifError(geDataFormat);
+            if (Code >= Z.rCurSlot) Code = 0;
+            OldCode = Code;
+            Output(Code);
+        } else if (Code < Z.rCurSlot) {
+            AddEntry(OldCode, Output(Code));
+            OldCode = Code;
+            CheckWidth();
+        } else {
+            if (Code != Z.rCurSlot) RaiseGifError(geDataFormat);
+            int32_t First = OldCode;
+            for (int32_t Steps = 0; First > Z.rHighCode && Steps < MaxCodes; ++Steps)
+                First = Z.rPrefix[static_cast<size_t>(First)];
+            AddEntry(OldCode, First);
+            CheckWidth();
+            Output(Code);
+            OldCode = Code;
+        }
         // Codes still held in the bit buffer after the last byte are read;
         // a code that had to be made up of missing bytes is the last.
-        if (fDataExhausted) break;
-        Code = NextCode();
+        if (Reader.Exhausted) break;
+        Code = Reader.NextCode(Z.rCurSize);
     }
-    fZipData.reset();
 }
 
 // ---- Frame properties --------------------------------------------------------

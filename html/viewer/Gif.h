@@ -74,15 +74,17 @@ struct TGifImageDescriptor {
 struct TGifZip {
     TGifImageDescriptor* rID = nullptr;
     const TGifColorTable* rCT = nullptr;
-    std::array<int32_t, 4096> rPrefix{}, rSuffix{};
-    std::array<uint8_t, 4096> rCodeStack{};
+    std::array<uint16_t, 4096> rPrefix, rLength;  // rLength: bytes in the slot's string
+    std::array<uint8_t, 4096> rSuffix, rCodeStack;
+    // The first 8 bytes of each slot's string (of those no longer), 0 after
+    // its end.
+    std::array<std::array<uint8_t, 8>, 4096> rHead;
     int32_t rSP = 0;
     int32_t rClearCode = 0, rEndCode = 0, rHighCode = 0;
     int32_t rCurSize = 0;
-    uint32_t rBitString = 0;
-    int32_t rBits = 0;
     int32_t rCurSlot = 0, rTopSlot = 0;
     int32_t rCurX = 0, rCurY = 0, rCurPass = 0;
+    bool rRewriting = false;  // an interlaced image goes on past its last pass
 };
 
 // The composed frames: Width = screen width x frames, Height = screen
@@ -143,16 +145,18 @@ private:
     void LoadExtensionBlock();
     void ReadDataBlocks(TGifDataBlockList& List);
     void DecompressFrame(TGifImageDescriptor* ID);
-    int32_t NextCode();
     // Moves Pixels (at most the rest of the row) along the row, and to
     // the next row, of its pass when interlaced, at the row's end.
     void AdvanceRow(int32_t Pixels);
 
-    std::vector<uint8_t> fIOStream;
+    // The file's bytes: the source's own memory, or fIOCopy.
+    const uint8_t* fIOData = nullptr;
+    size_t fIOSize = 0;
+    std::unique_ptr<uint8_t[]> fIOCopy;
     size_t fIOPos = 0;
-    std::vector<uint8_t> fDataStream;
-    size_t fDataPos = 0;
-    bool fDataExhausted = false;  // a code was read past the end of fDataStream
+    // The frame's data sub-blocks in the file: fDataStart is the first
+    // block's size byte, fDataEnd just past the chain.
+    size_t fDataStart = 0, fDataEnd = 0;
     std::unique_ptr<TGifExtensionList> fExtension;
     std::array<char, 6> fSignature{};
     TGifScreenDescriptor fScreenDescriptor;

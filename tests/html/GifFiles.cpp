@@ -101,10 +101,10 @@ TBytes PackedCodes(const std::vector<int32_t>& Codes, int32_t Width) {
     return Out.Finish();
 }
 
-TBytes SubBlocks(const TBytes& Data) {
+TBytes SubBlocks(const TBytes& Data, size_t BlockSize) {
     TBytes Out;
-    for (size_t At = 0; At < Data.size(); At += 255) {
-        const size_t Count = std::min<size_t>(255, Data.size() - At);
+    for (size_t At = 0; At < Data.size(); At += BlockSize) {
+        const size_t Count = std::min(BlockSize, Data.size() - At);
         Out.push_back(static_cast<uint8_t>(Count));
         Out.insert(Out.end(), Data.begin() + static_cast<std::ptrdiff_t>(At),
                    Data.begin() + static_cast<std::ptrdiff_t>(At + Count));
@@ -167,7 +167,7 @@ TGifWriter& TGifWriter::Frame(const TGifFrameContent& Content) {
 }
 
 TGifWriter& TGifWriter::RawFrame(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t MinCodeSize,
-                                 const TBytes& Data) {
+                                 const TBytes& Data, size_t BlockSize) {
     File.push_back(0x2C);
     Put16(File, Left);
     Put16(File, Top);
@@ -175,7 +175,7 @@ TGifWriter& TGifWriter::RawFrame(int32_t Left, int32_t Top, int32_t Width, int32
     Put16(File, Height);
     File.push_back(0);
     File.push_back(static_cast<uint8_t>(MinCodeSize));
-    return Bytes(SubBlocks(Data));
+    return Bytes(SubBlocks(Data, BlockSize));
 }
 
 TGifWriter& TGifWriter::Bytes(const TBytes& More) {

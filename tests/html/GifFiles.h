@@ -21,7 +21,7 @@ struct TGifFrameContent {
 
 // A frame without colour table or control.
 inline TGifFrameContent FrameOf(int32_t Left, int32_t Top, int32_t Width, int32_t Height, std::vector<uint8_t> Indexes,
-                             bool Interlaced = false) {
+                                bool Interlaced = false) {
     TGifFrameContent Content;
     Content.Left = Left;
     Content.Top = Top;
@@ -38,7 +38,7 @@ TBytes LzwCodes(const std::vector<uint8_t>& Indexes, int32_t MinCodeSize, bool C
 // Codes packed into bytes, each Width bits wide, then cut into sub-blocks
 // ended by a 0 count.
 TBytes PackedCodes(const std::vector<int32_t>& Codes, int32_t Width);
-TBytes SubBlocks(const TBytes& Data);
+TBytes SubBlocks(const TBytes& Data, size_t BlockSize = 255);
 
 class TGifWriter {
 public:
@@ -48,7 +48,7 @@ public:
     TGifWriter& Frame(const TGifFrameContent& Content);
     // A descriptor and the given minimum code size and coded data, as is.
     TGifWriter& RawFrame(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t MinCodeSize,
-                         const TBytes& Data);
+                         const TBytes& Data, size_t BlockSize = 255);
     TGifWriter& Bytes(const TBytes& More);
     TBytes Trailed() const;  // the file with its trailer
     const TBytes& Untrailed() const { return File; }

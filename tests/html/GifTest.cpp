@@ -94,6 +94,120 @@ TEST(Gif, InterlacedRowsInPassOrder) {
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{0, 5, 3, 6, 2, 7, 4, 8, 1, 9}));
 }
 
+// Minimum code size 3: clear 8, end 9, slots from 10, codes 4 bits wide.
+// After a clear a slot that held a longer string holds a shorter one; the
+// image ends right after it, and the rest of the row stays 0.
+TEST(Gif, ASlotMadeAgainHoldsOnlyItsNewString) {
+    const TBytes File = TGifWriter(20, 1, Palette(8))
+                            .RawFrame(0, 0, 20, 1, 3, PackedCodes({8, 1, 2, 10, 11, 8, 3, 3, 3, 3, 12, 9}, 4))
+                            .Trailed();
+    TGif Gif;
+    Load(Gif, File);
+    EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList,
+              (std::vector<uint8_t>{1, 2, 1, 2, 2, 1, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Data going on past an interlaced image's last pass writes its rows again
+// from the top; what it does not reach stays as the passes left it.
+TEST(Gif, InterlacedDataPastTheLastPassWritesOver) {
+    const std::vector<uint8_t> Row = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2};
+    std::vector<uint8_t> Coded = Row;
+    Coded.insert(Coded.end(), {1, 2, 1, 2, 1, 2, 3});
+    TBytes File = TGifWriter(10, 1, Palette(4)).RawFrame(0, 0, 10, 1, 2, LzwCodes(Coded, 2)).Trailed();
+    File[6 + 7 + 12 + 9] |= 0x40;  // the descriptor's packed byte
+    TGif Gif;
+    Load(Gif, File);
+    EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{1, 2, 1, 2, 1, 2, 3, 2, 1, 2}));
+}
+
+// A stream that is not in memory: the decoder reads it into a copy.
+class TOtherStream : public TStream {
+public:
+    explicit TOtherStream(const TBytes& Bytes) : FBytes(Bytes) {}
+    int32_t Read(void* Buffer, int32_t Count) override {
+        const auto Moved = static_cast<int32_t>(std::clamp<int64_t>(std::ssize(FBytes) - FPosition, 0, Count));
+        std::copy_n(FBytes.begin() + FPosition, Moved, static_cast<uint8_t*>(Buffer));
+        FPosition += Moved;
+        return Moved;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+        FPosition = Offset + (Origin == soCurrent ? FPosition : Origin == soEnd ? std::ssize(FBytes) : 0);
+        return FPosition;
+    }
+    void SetSize(int64_t) override {}
+
+private:
+    const TBytes& FBytes;
+    int64_t FPosition = 0;
+};
+
+// The data's sub-blocks are read where they lie, whatever their sizes and
+// whichever stream holds the file; the stream is left at its end.
+TEST(Gif, DataOfAnyBlockSizeFromAnyStream) {
+    const auto Indexes = Pattern(61, 23, 64, 11u);
+    for (const size_t BlockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{255}}) {
+        const TBytes File = TGifWriter(61, 23, Palette(64))
+                                .RawFrame(0, 0, 61, 23, 6, LzwCodes(Indexes, 6), BlockSize)
+                                .Frame(FrameOf(0, 0, 1, 1, {1}))
+                                .Trailed();
+        TMemoryStream Memory;
+        Memory.WriteBuffer(File.data(), std::ssize(File));
+        TOtherStream Other(File);
+        for (TStream* Stream : {static_cast<TStream*>(&Memory), static_cast<TStream*>(&Other)}) {
+            const bool InMemory = Stream == &Memory;
+            Stream->SetPosition(5);
+            TGif Gif;
+            Gif.LoadFromStream(Stream);
+            ASSERT_EQ(Gif.ImageCount(), 2) << BlockSize << InMemory;
+            EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Indexes) << BlockSize << InMemory;
+            EXPECT_EQ(Stream->Position(), std::ssize(File)) << BlockSize << InMemory;
+        }
+    }
+}
+
+// Each frame starts its decoding afresh: a frame whose codes would mean
+// something else after the table and bits of the one before.
+TEST(Gif, EachFrameDecodesAlone) {
+    const auto Wide = Pattern(300, 200, 256, 5u), Narrow = Pattern(37, 29, 4, 9u);
+    TBytes Uneven = LzwCodes(Wide, 8);
+    Uneven.push_back(0xA5);  // stray bits after the end code
+    const TBytes File = TGifWriter(300, 200, Palette(256))
+                            .RawFrame(0, 0, 300, 200, 8, Uneven)
+                            .RawFrame(0, 0, 37, 29, 2, LzwCodes(Narrow, 2))
+                            .RawFrame(0, 0, 4, 1, 2, PackedCodes({1, 2, 3, 5}, 3))  // no leading clear: bad
+                            .Frame(FrameOf(0, 0, 1, 1, {1}))
+                            .Trailed();
+    TGif Gif;
+    Load(Gif, File);
+    ASSERT_EQ(Gif.ImageCount(), 3);
+    EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Wide);
+    EXPECT_EQ(Gif.GetImageDescriptor(1).rPixelList, Narrow);
+    EXPECT_EQ(Gif.GetImageDescriptor(2).rPixelList, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+// A frame reaching past the screen keeps the part that shows, its rows
+// as coded, plain or interlaced (a frame's height is held to the screen's,
+// so the interlaced one reaches past the right side only).
+TEST(Gif, FramesPastTheScreenKeepTheirShownPart) {
+    const auto Indexes = Pattern(30, 12, 16, 13u);
+    struct TCase {
+        int32_t ScreenHeight;
+        bool Interlaced;
+        size_t ShownRows;
+    };
+    for (const TCase& C : {TCase{10, false, 5}, TCase{20, true, 12}}) {
+        TGif Gif;
+        Load(Gif,
+             TGifWriter(20, C.ScreenHeight, Palette(16)).Frame(FrameOf(7, 5, 30, 12, Indexes, C.Interlaced)).Trailed());
+        std::vector<uint8_t> Shown;
+        for (size_t Y = 0; Y < C.ShownRows; ++Y) Shown.insert(Shown.end(), &Indexes[Y * 30], &Indexes[Y * 30 + 13]);
+        const TGifImageDescriptor& ID = Gif.GetImageDescriptor(0);
+        EXPECT_EQ(ID.rVisibleWidth, 13) << C.Interlaced;
+        EXPECT_EQ(ID.rPixelList, Shown) << C.Interlaced;
+    }
+}
+
 // Minimum code size 2: clear 4, end 5, first free slot 6, codes 3 bits
 // wide. A second frame follows: it is read only when the first decoded
 // without an error.
