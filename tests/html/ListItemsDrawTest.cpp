@@ -54,7 +54,10 @@ struct TShapeCase {
 };
 
 const TShapeCase ShapeCases[] = {
-    {"a disc is filled", L" type=disc", {{27, 4}}, {{23, 4}, {31, 4}, {27, 8}, {27, 0}}},
+    {"a disc is filled, its corners not",
+     L" type=disc",
+     {{27, 4}},
+     {{25, 6}, {29, 2}, {23, 4}, {31, 4}, {27, 8}, {27, 0}}},
     {"a circle is an outline", L" type=circle", {{24, 4}, {30, 4}, {27, 7}, {27, 1}}, {{27, 4}, {22, 4}}},
     {"a square is filled to its corners",
      L" type=square",
