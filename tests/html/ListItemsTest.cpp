@@ -126,6 +126,28 @@ TEST_F(ListItems, FirstLineBaselineOfNestedText) {
     EXPECT_EQ(Document.FirstLineHtPtr, nullptr);
 }
 
+// A list-style-image becomes the item's picture, which a print copy copies
+// along with the item's kind, number and style.
+const wchar_t* const DotGif = L"data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+
+TEST_F(ListItems, AListStyleImageIsKeptAndCopied) {
+    LayOut(String(L"<body style='margin:0'><ol type=A start=3 style='list-style-image:url(") + DotGif +
+               L")'><li id=a>a</ol>",
+           300);
+    ASSERT_NE(Item(L"a").Image, nullptr);
+    EXPECT_EQ(Item(L"a").Image->Source(), DotGif);
+    const std::unique_ptr<ThtDocument> Copy = ThtDocument::CreateCopy(Document);
+    const auto& Body = dynamic_cast<const TBlock&>(*(*Copy)[0]);
+    const auto& List = dynamic_cast<const TBlock&>(*(*Body.MyCell)[0]);
+    const auto& LI = dynamic_cast<const TBlockLI&>(*(*List.MyCell)[0]);
+    ASSERT_NE(LI.Image, nullptr);
+    EXPECT_NE(LI.Image.get(), Item(L"a").Image.get());
+    EXPECT_EQ(LI.Image->Source(), DotGif);
+    EXPECT_EQ(LI.ListType(), Ordered);
+    EXPECT_EQ(LI.ListNumb(), 3);
+    EXPECT_EQ(LI.ListStyleType(), lbUpperAlpha);
+}
+
 struct TRuleCase {
     const char* Name;
     const wchar_t* Html;  // the rule has id r
