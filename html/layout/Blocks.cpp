@@ -504,18 +504,6 @@ std::unique_ptr<THtmlNode> TListBlock::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TListBlock>(Parent, *this);
 }
 
-TBlockLI::TBlockLI(TCellBasic* Parent, const TBlockLI& Source)
-    : TBlock(Parent, Source),
-      FListSym(Source.FListSym),
-      FPlain(Source.FPlain),
-      FIndexType(Source.FIndexType),
-      FListNumb(Source.FListNumb),
-      FListLevel(Source.FListLevel) {}
-
-std::unique_ptr<THtmlNode> TBlockLI::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TBlockLI>(Parent, *this);
-}
-
 // ---- TBodyBlock ----------------------------------------------------------------------
 
 TBodyBlock::TBodyBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
@@ -596,21 +584,6 @@ void TFieldsetBlock::Dump(int32_t Depth, String& Out) const {
     TSectionBase::Dump(Depth, Out);
     Out += DumpSections(*FLegend, Depth + 1);
     Out += DumpSections(*MyCell, Depth + 1);
-}
-
-THRBlock::THRBlock(TCellBasic* Parent, const THRBlock& Source) : TBlock(Parent, Source), Align(Source.Align) {
-    const int32_t Rule = Source.MyCell->IndexOf(Source.MyHRule);
-    if (Rule >= 0) MyHRule = (*MyCell)[Rule];
-}
-
-std::unique_ptr<THtmlNode> THRBlock::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<THRBlock>(Parent, *this);
-}
-
-THorzLine::THorzLine(TCellBasic* Parent, const THorzLine& Source) : TSectionBase(Parent, Source), Align(Source.Align) {}
-
-std::unique_ptr<THtmlNode> THorzLine::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<THorzLine>(Parent, *this);
 }
 
 // ---- TPage ------------------------------------------------------------------------

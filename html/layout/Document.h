@@ -555,21 +555,53 @@ public:
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 };
 
-// A list item; its cell may end in a block whose margin is dropped.
+// The kind of list an item stands in; liAlone is an LI outside any list.
+enum ThtListType { None, Ordered, Unordered, Definition, liAlone };
+
+// The text of a numbered marker: the number, or its letter or roman
+// numeral, and "."; empty for a letter or roman style whose number has no
+// entry (below 1), and for the styles that draw a shape or nothing.
+String ListMarkerText(ThtBulletStyle Style, int32_t Number);
+
+// A list item: a block with a marker left of its first line of text.
 class TBlockLI : public TBlock {
 public:
-    // Sy is the list's symbol; AIndexType the numbering of an OL ("A",
-    // "I", "a", "i", else decimal); AListNumb the item's number.
+    // Sy is the list's symbol; APlain marks a plain list; AIndexType the
+    // list's TYPE character; AListNumb the item's number; ListLevel the
+    // number of enclosing lists.
     TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb Sy,
              bool APlain, Char AIndexType, int32_t AListNumb, int32_t ListLevel);
     TBlockLI(TCellBasic* Parent, const TBlockLI& Source);
+    ~TBlockLI() override;
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    // Notes the baseline of the item's first line of text in FirstLineHt.
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef, int32_t AWidth,
+                       int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+#ifdef _WIN32
+    // The block, then the marker on the first line's baseline.
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+#endif
 
-    TElemSymb FListSym = OtherChar;
-    bool FPlain = false;
-    Char FIndexType = 0;
+    ThtListType ListType() const { return FListType; }
+    int32_t ListNumb() const { return FListNumb; }
+    ThtBulletStyle ListStyleType() const { return FListStyleType; }
+    ThtFont* ListFont() const { return FListFont.get(); }
+    void SetListFont(ThtFont* Value) { FListFont->Assign(Value); }
+
+    std::unique_ptr<TImageObj> Image;  // the list-style-image picture
+    int32_t FirstLineHt = 0;           // document y of the first line's baseline, 0 when none
+
+private:
+#ifdef _WIN32
+    void DrawMarker(TCanvas* Canvas, int32_t X, int32_t YB);
+#endif
+
+    ThtListType FListType = None;
     int32_t FListNumb = 0;
-    int32_t FListLevel = 0;
+    ThtBulletStyle FListStyleType = lbBlank;
+    std::unique_ptr<ThtFont> FListFont;  // numbered markers' font, all markers' colour
 };
 
 // The BODY block: as wide as the document; its background belongs to the
@@ -611,19 +643,44 @@ public:
     using TBlock::TBlock;
     THRBlock(TCellBasic* Parent, const THRBlock& Source);
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    // The rule's width in the room between the block's frame, at least 15
+    // (never more than the room); the rest goes left of it by Align. Also
+    // gives the rule its thickness.
+    int32_t FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AHeight, int32_t AutoCount) override;
 
     ThtJustify Align = Centered;
     TSectionBase* MyHRule = nullptr;
 };
 
-// A horizontal rule.
+// A horizontal rule: an engraved outline, a solid bar of a colour, or,
+// with a CSS border style, only its block's borders.
 class THorzLine : public TSectionBase {
 public:
-    THorzLine(TCellBasic* Parent, const TAttributeList* L, const TProperties* Prop);
+    // Reads ALIGN, COLOR, NOSHADE, SIZE and WIDTH; the width and the
+    // thickness go into Prop (and the rule's own properties), where its
+    // block, made next from Prop, finds them.
+    THorzLine(TCellBasic* Parent, const TAttributeList* L, TProperties* Prop);
     THorzLine(TCellBasic* Parent, const THorzLine& Source);
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    // Takes the room beside the floats at Y; no cursor positions.
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef, int32_t AWidth,
+                       int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+#ifdef _WIN32
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+#endif
+    // A copied selection has a line break where a rule stands.
+    void CopySelectedText() override;
 
+    int32_t VSize = 2;  // thickness in pixels
+    TColor Color = 0x1FFFFFFF;  // clNone: no solid colour
     ThtJustify Align = Centered;
+    bool UseDefBorder = true;  // no CSS border style: the engraved rule
+    bool NoShade = false;
+    bool BkGnd = false;
+    int32_t Width = 0;   // from layout
+    int32_t Indent = 0;  // x from the given x, from layout
 };
 
 // A page break.

@@ -7,22 +7,10 @@
 
 // ---- Blocks ----------------------------------------------------------------------
 
-TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TElemSymb Sy,
-                   bool APlain, Char AIndexType, int32_t AListNumb, int32_t ListLevel)
-    : TBlock(Parent, Attributes, Prop),
-      FListSym(Sy),
-      FPlain(APlain),
-      FIndexType(AIndexType),
-      FListNumb(AListNumb),
-      FListLevel(ListLevel) {}
-
 TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
     : TBlock(Parent, Attributes, Prop), FLegend(std::make_unique<TBlockCell>(this)) {
     FLegend->IMgr = MyCell->IMgr;
 }
-
-THorzLine::THorzLine(TCellBasic* Parent, const TAttributeList* L, const TProperties* Prop)
-    : TSectionBase(Parent, L, Prop) {}
 
 // ---- Objects ---------------------------------------------------------------------
 

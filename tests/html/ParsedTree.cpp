@@ -88,10 +88,13 @@ void DumpNode(const TSectionBase& Node, int32_t Depth, String& Out) {
     Out += Indent(Depth) + Node.ClassName();
     if (const TProperties* Prop = Node.Properties()) Out += L" " + Prop->PropTag;
     if (const auto* Section = dynamic_cast<const TSection*>(&Node)) Out += L" " + QuotedText(*Section);
-    if (const auto* Item = dynamic_cast<const TBlockLI*>(&Node))
-        Out += L" " + (Item->FListSym == liAloneSy ? String(L"lone") : ElementNameOfSymbol(Item->FListSym)) + L" #" +
-               IntToStr(Item->FListNumb) + L" " + Item->FIndexType + L" level " + IntToStr(Item->FListLevel) +
-               (Item->FPlain ? L" plain" : L"");
+    if (const auto* Item = dynamic_cast<const TBlockLI*>(&Node)) {
+        static const wchar_t* const ListTypes[] = {L"none", L"ordered", L"unordered", L"definition", L"lone"};
+        static const wchar_t* const Styles[] = {L"blank",  L"circle", L"decimal",     L"disc",        L"lower-alpha",
+                                                L"lower-roman", L"none",   L"square", L"upper-alpha", L"upper-roman"};
+        Out += String(L" ") + ListTypes[Item->ListType()] + L" #" + IntToStr(Item->ListNumb()) + L" " +
+               Styles[Item->ListStyleType()];
+    }
     Out += L"\n";
     if (const auto* Section = dynamic_cast<const TSection*>(&Node)) DumpObjects(*Section, Depth + 1, Out);
     if (const auto* Fieldset = dynamic_cast<const TFieldsetBlock*>(&Node)) {

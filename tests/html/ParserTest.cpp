@@ -292,58 +292,58 @@ TEST_F(HtmlParser, ListsAndTheirItems) {
         {L"<ul><li>a<li>b</ul>",
          L"TBodyBlock default\n"
          L"  TListBlock ul\n"
-         L"    TBlockLI li ul #1 1 level 1\n"
+         L"    TBlockLI li unordered #1 disc\n"
          L"      TSection li \"a\"@8\n"
-         L"    TBlockLI li ul #2 1 level 1\n"
+         L"    TBlockLI li unordered #2 disc\n"
          L"      TSection li \"b\"@13\n"},
         {L"<ol start=5 type=i><li>a<li value=9>b<li>c</ol>",
          L"TBodyBlock default\n"
          L"  TListBlock ol\n"
-         L"    TBlockLI li ol #5 i level 1\n"
+         L"    TBlockLI li ordered #5 lower-roman\n"
          L"      TSection li \"a\"@23\n"
-         L"    TBlockLI li ol #9 i level 1\n"
+         L"    TBlockLI li ordered #9 lower-roman\n"
          L"      TSection li \"b\"@36\n"
-         L"    TBlockLI li ol #10 i level 1\n"
+         L"    TBlockLI li ordered #10 lower-roman\n"
          L"      TSection li \"c\"@41\n"},
         {L"<ul type=square><li>a</ul><ul type=none><li>b</ul>",
          L"TBodyBlock default\n"
          L"  TListBlock ul\n"
-         L"    TBlockLI li ul #1 s level 1\n"
+         L"    TBlockLI li unordered #1 square\n"
          L"      TSection li \"a\"@20\n"
          L"  TListBlock ul\n"
-         L"    TBlockLI li ul #1 1 level 1 plain\n"
+         L"    TBlockLI li unordered #1 none\n"
          L"      TSection li \"b\"@44\n"},
         // Definition items are numbered like list items.
         {L"<dl><dt>a<dd>b</dl>",
          L"TBodyBlock default\n"
          L"  TListBlock dl\n"
-         L"    TBlockLI dt dl #1 1 level 1\n"
+         L"    TBlockLI dt definition #1 none\n"
          L"      TSection dt \"a\"@8\n"
-         L"    TBlockLI dd dl #2 1 level 1\n"
+         L"    TBlockLI dd definition #2 none\n"
          L"      TSection dd \"b\"@13\n"},
         // An empty list changes no level; an empty item gets a no-break space.
         {L"<ul></ul><ul><li></ul>",
          L"TBodyBlock default\n"
          L"  TListBlock ul\n"
          L"  TListBlock ul\n"
-         L"    TBlockLI li ul #1 1 level 1\n"
+         L"    TBlockLI li unordered #1 disc\n"
          L"      TSection li \"<160>\"@17\n"},
         {L"<li>lone<dd>definition",
          L"TBodyBlock default\n"
-         L"  TBlockLI li lone #1 1 level 0\n"
+         L"  TBlockLI li lone #1 disc\n"
          L"    TSection li \"lone\"@4,5,6,7\n"
-         L"  TBlockLI dd dl #1 1 level 0\n"
+         L"  TBlockLI dd definition #1 blank\n"
          L"    TSection dd \"definition\"@12,13,14,15,16,17,18,19,20,21\n"},
         {L"<ul><li>a<ul><li>b<ul><li>c</ul></ul></ul>",
          L"TBodyBlock default\n"
          L"  TListBlock ul\n"
-         L"    TBlockLI li ul #1 1 level 1\n"
+         L"    TBlockLI li unordered #1 disc\n"
          L"      TSection li \"a\"@8\n"
          L"      TListBlock ul\n"
-         L"        TBlockLI li ul #1 1 level 2\n"
+         L"        TBlockLI li unordered #1 circle\n"
          L"          TSection li \"b\"@17\n"
          L"          TListBlock ul\n"
-         L"            TBlockLI li ul #1 1 level 3\n"
+         L"            TBlockLI li unordered #1 square\n"
          L"              TSection li \"c\"@26\n"},
         // A DIV directly in a list is closed by an LI, which becomes the
         // list's next item; an OL end tag in an UL is stepped over.
@@ -352,17 +352,17 @@ TEST_F(HtmlParser, ListsAndTheirItems) {
          L"  TListBlock ul\n"
          L"    TBlock div\n"
          L"      TSection div \"a\"@9\n"
-         L"    TBlockLI li ul #1 1 level 1\n"
+         L"    TBlockLI li unordered #1 disc\n"
          L"      TSection li \"b\"@14\n"
          L"    TSection ul \"c\"@20\n"},
         // A P is a paragraph in an item of a list, and ends a lone item.
         {L"<ul><li><p>x</ul><li>y<p>z",
          L"TBodyBlock default\n"
          L"  TListBlock ul\n"
-         L"    TBlockLI li ul #1 1 level 1\n"
+         L"    TBlockLI li unordered #1 disc\n"
          L"      TBlock p\n"
          L"        TSection p \"x\"@11\n"
-         L"  TBlockLI li lone #1 1 level 0\n"
+         L"  TBlockLI li lone #1 disc\n"
          L"    TSection li \"y\"@21\n"
          L"  TBlock p\n"
          L"    TSection p \"z\"@25\n"},
@@ -370,13 +370,13 @@ TEST_F(HtmlParser, ListsAndTheirItems) {
          L"TBodyBlock default\n"
          L"  TListBlock address\n"
          L"    TSection address \"street\"@9,10,11,12,13,14\n"
-         L"    TBlockLI li address #1 1 level 0\n"
+         L"    TBlockLI li lone #1 disc\n"
          L"      TSection li \"town\"@19,20,21,22\n"},
         // An OL end tag closes an empty UL in an OL's item.
         {L"<ol><li>x<ul></ol>",
          L"TBodyBlock default\n"
          L"  TListBlock ol\n"
-         L"    TBlockLI li ol #1 1 level 1\n"
+         L"    TBlockLI li ordered #1 decimal\n"
          L"      TSection li \"x\"@8\n"
          L"      TListBlock ul\n"},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "html/input/ReadHTML.h"
 #include "html/layout/MeasuringCanvas.h"
@@ -103,6 +104,76 @@ String CheckPositions(const TCellBasic& Cell, int32_t& NextCurs) {
     return String();
 }
 
+// The characters at Pos..Pos+N-1, all of one section; empty when a
+// position has none or the run crosses into another section.
+String TextOfOneSection(const ThtDocument& Document, int32_t Pos, int32_t N) {
+    String Text;
+    TSectionBase* First = nullptr;
+    for (int32_t P = Pos; P < Pos + N; ++P) {
+        Char Ch = 0;
+        TSectionBase* Obj = nullptr;
+        if (!Document.GetChAtPos(P, Ch, Obj) || (First && Obj != First)) return String();
+        First = Obj;
+        Text += Ch;
+    }
+    return Text;
+}
+
+// The questions of position asked after a layout (and a draw) answer in
+// range: the positions under a grid of points and the points of positions,
+// source indices and back, searches for text taken from the page, and the
+// copied selection.
+String CheckQueries(ThtDocument& Document, ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Height) {
+    const int32_t Len = Document.Len;
+    for (int32_t Row = 0; Row <= 16; ++Row)
+        for (int32_t Column = 0; Column <= 16; ++Column) {
+            const int32_t X = Column * (Width + 20) / 16 - 10, Y = Row * Height / 16;
+            int32_t XR = 0, YR = 0, CaretHt = 0;
+            bool Intext = false;
+            const int32_t Pos = Document.FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext);
+            if (Pos < -1 || Pos > Len) return L"a point's position lies outside the document";
+        }
+    const int32_t Stride = std::max(1, Len / 64);
+    for (int32_t Pos = 0; Pos < Len; Pos += Stride) {
+        int32_t X = 0, Y = 0;
+        Document.CursorToXY(Canvas, Pos, X, Y);
+        const int32_t Source = Document.FindSourcePos(Pos);
+        if (Source < -1) return L"a position's source index is below -1";
+        if (Source < 0) continue;
+        const int32_t Next = Document.FindDocPos(Source, false), Prev = Document.FindDocPos(Source, true);
+        if (Next < -1 || Next > Len || Prev < -1 || Prev > Len) return L"a source index maps outside the document";
+    }
+    for (int32_t Pos = 0; Pos < Len; Pos += Stride) {
+        const int32_t N = 1 + Pos % 3;
+        const String ToFind = TextOfOneSection(Document, Pos, N);
+        if (ToFind.empty()) continue;
+        // Matches come in order, each where its text stands, the first no
+        // later than the one known.
+        int32_t Last = -1;
+        for (int32_t From = 0, Steps = 0; Steps < 4; ++Steps) {
+            const int32_t Found = Document.FindString(From, ToFind, true);
+            if (Found == -1) break;
+            if (Found < From || Found <= Last) return L"a forward search went back";
+            if (TextOfOneSection(Document, Found, N) != ToFind) return L"a forward search found other text";
+            if (Last == -1 && Found > Pos) return L"a forward search passed a match";
+            Last = Found;
+            From = Found + 1;
+        }
+        const int32_t Back = Document.FindStringR(Pos + N, ToFind, true);
+        if (Back != -1 && (Back + N > Pos + N || TextOfOneSection(Document, Back, N) != ToFind))
+            return L"a backward search found a match ending at or after its start, or other text";
+        Document.SelB = Pos;
+        Document.SelE = std::min(Len, Pos + 1 + Stride * 7);
+        const int32_t Length = Document.GetSelLength();
+        if (Length < 0) return L"a selection of negative length";
+        std::vector<Char> Buffer(static_cast<size_t>(Length) + 1, L'?');
+        const int32_t Copied = Document.GetSelTextBuf(Buffer.data(), Length + 1);
+        if (Copied < 0 || Copied > Length + 1) return L"a copied selection overran its buffer";
+    }
+    Document.SelB = Document.SelE = 0;
+    return String();
+}
+
 // Lays the page out at a wide and at a one-pixel width, measured on the
 // build's own canvas; on Windows each layout is also drawn into a bitmap.
 String CheckLayout(ThtDocument& Document) {
@@ -113,13 +184,14 @@ String CheckLayout(ThtDocument& Document) {
     for (const int32_t Width : {800, 1}) {
         const String At = L" at " + IntToStr(Width) + L" pixels";
         int32_t ScrollWidth = 0, Curs = 0;
-        Document.DoLogic(Canvas.get(), 0, Width, 600, 0, ScrollWidth, Curs);
+        const int32_t Height = Document.DoLogic(Canvas.get(), 0, Width, 600, 0, ScrollWidth, Curs);
         int32_t NextCurs = 0;
         if (String Failed = CheckPositions(Document, NextCurs); !Failed.empty()) return Failed + At;
         if (Curs != NextCurs) return L"the layout's cursor does not end after the last section" + At;
 #ifdef _WIN32
         Document.Draw(Bitmap.Canvas(), {0, 0, 800, 600}, Width, 0, 0, 0, 0);
 #endif
+        if (String Failed = CheckQueries(Document, Canvas.get(), Width, Height); !Failed.empty()) return Failed + At;
     }
     return String();
 }

@@ -17,7 +17,10 @@
 // parse ends; plain text is one block of preformatted sections. Each page
 // is then laid out at 800 and at 1 pixel, measured on the build's own
 // canvas (and on Windows drawn into a bitmap): every pass ends and the
-// cursor positions of what is displayed follow each other; the sanitizers
-// watch for overflow. Returns the first property that failed, empty when
+// cursor positions of what is displayed follow each other; the questions of
+// position answer in range (the positions under a grid of points, source
+// indices and back, searches for text of the page find it where it stands
+// and in order, a copied selection fits its measured length); the
+// sanitizers watch for overflow. Returns the first property that failed, empty when
 // all held.
 String FuzzParser(const uint8_t* Data, size_t Size);
