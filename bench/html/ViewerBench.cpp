@@ -1,11 +1,12 @@
 // A page loaded into the viewer as a file is: the page of the page
 // benchmark, 0.1, 1 and 10 MB, read from a stream by `THtmlViewer::LoadStream`
 // (decoded, parsed, laid out for a viewer of 1200 x 900 on a shown form)
-// and then painted once on the screen. Milliseconds per MB, best of three
-// loads; the 10 MB page must take at most 12 times what the 1 MB page does.
-// Then the layouts of the long page that follow (`RelayoutAtPosition`, as a
-// resize runs it): how many document layouts (`ThtDocument::DoLogic`) each
-// takes once the viewer's vertical-bar tendency has settled.
+// and then painted once on the screen. Milliseconds per MB, the best of
+// three loads of the smaller pages and one of the 10 MB page, which must
+// take at most 12 times what the 1 MB page does. Then the layouts of the
+// 1 MB page that follow (`RelayoutAtPosition`, as a resize runs it): how
+// many document layouts (`ThtDocument::DoLogic`) each takes once the
+// viewer's vertical-bar tendency has settled.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t FormWidth = 1200, FormHeight = 900, Rounds = 3, Relayouts = 6;
+constexpr int32_t FormWidth = 1200, FormHeight = 900, Relayouts = 4;
 // The 10 MB page's time per MB may be at most this many tenths of the 1 MB page's.
 constexpr double MostGrowth = 12.0 / 10.0;
 
@@ -51,12 +52,12 @@ int main() {
     Viewer->SetAlign(alClient);
     Form.Show();
 
-    std::printf("load, lay out and first paint in a %d x %d form, best of %d, ms per MB\n", FormWidth, FormHeight,
-                Rounds);
+    std::printf("load, lay out and first paint in a %d x %d form, ms per MB\n", FormWidth, FormHeight);
     std::printf("%10s %9s %12s %12s\n", "page", "height", "processor", "wall");
     std::vector<double> PerMB;
-    for (const size_t Bytes : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000}) {
-        const std::string Html = BenchPage(Bytes);
+    std::vector<int32_t> Layouts;
+    for (const auto& [Bytes, Rounds] : {std::pair{100 * 1000, 3}, {1000 * 1000, 3}, {10 * 1000 * 1000, 1}}) {
+        const std::string Html = BenchPage(static_cast<size_t>(Bytes));
         const double MB = static_cast<double>(Html.size()) / 1e6;
         TLoadTime Best{1e300, 1e300};
         for (int Round = 0; Round < Rounds; ++Round) {
@@ -70,17 +71,19 @@ int main() {
         }
         std::printf("%7.2f MB %9d %12.1f %12.1f\n", MB, Viewer->MaxVertical(), Best.ProcessorMs / MB, Best.WallMs / MB);
         PerMB.push_back(Best.ProcessorMs / MB);
+        if (Bytes != 1000 * 1000) continue;
+        for (int I = 0; I < Relayouts; ++I) {
+            const int32_t Before = Viewer->SectionList()->CycleNumber;
+            Viewer->RelayoutAtPosition();
+            Layouts.push_back(Viewer->SectionList()->CycleNumber - Before);
+        }
     }
     const double Growth = PerMB[2] / PerMB[1];
     std::printf("10 MB over 1 MB, processor time per MB: %.2f (at most %.2f: %s)\n", Growth, MostGrowth,
                 Growth <= MostGrowth ? "met" : "NOT met");
 
-    std::printf("document layouts per relayout of the 10 MB page:");
-    for (int I = 0; I < Relayouts; ++I) {
-        const int32_t Before = Viewer->SectionList()->CycleNumber;
-        Viewer->RelayoutAtPosition();
-        std::printf(" %d", Viewer->SectionList()->CycleNumber - Before);
-    }
+    std::printf("document layouts per relayout of the 1 MB page:");
+    for (const int32_t N : Layouts) std::printf(" %d", N);
     std::printf("\n");
     return 0;
 }

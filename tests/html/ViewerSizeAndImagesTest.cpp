@@ -10,6 +10,7 @@
 #include "frame/PngImage.h"
 #include "html/viewer/HtmlGlobalsWin.h"
 #include "html/viewer/HtmlViewer.h"
+#include "tests/html/ViewerOnAForm.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -42,14 +43,10 @@ std::string Lines(int Count) {
     return Page;
 }
 
-class ViewerSizeAndImages : public testing::Test {
+class ViewerSizeAndImages : public ViewerOnAFormOf<TOpenViewer> {
 protected:
     void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 400, 300);
-        Viewer = new TOpenViewer(Form.get());
-        Viewer->SetParent(Form.get());
-        Viewer->SetBounds(0, 0, 300, 200);
+        ViewerOnAFormOf::SetUp();
         Viewer->SetBorderStyle(htNone);
         Viewer->SetMarginWidth(0);
         Viewer->SetMarginHeight(0);
@@ -60,9 +57,6 @@ protected:
         Viewer->SetOnImageRequest([](TObject*, const String&, TStream*& Stream) { Stream = DelayImageStream; });
     }
     int32_t Top() const { return Viewer->VScrollBar()->Position(); }
-
-    std::unique_ptr<TForm> Form;
-    TOpenViewer* Viewer = nullptr;  // owned by the form
 };
 
 TEST_F(ViewerSizeAndImages, TheQueueGoesIntoThePageWhichKeepsItsPlace) {
