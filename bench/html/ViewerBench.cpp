@@ -6,7 +6,7 @@
 // take at most 12 times what the 1 MB page does. Then the layouts of the
 // 1 MB page that follow (`RelayoutAtPosition`, as a resize runs it): how
 // many document layouts (`ThtDocument::DoLogic`) each takes once the
-// viewer's vertical-bar tendency has settled.
+// viewer's vertical-bar tendency has settled, and the time of the best.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,6 +56,7 @@ int main() {
     std::printf("%10s %9s %12s %12s\n", "page", "height", "processor", "wall");
     std::vector<double> PerMB;
     std::vector<int32_t> Layouts;
+    double RelayoutMs = 1e300;  // the best relayout of the 1 MB page
     for (const auto& [Bytes, Rounds] : {std::pair{100 * 1000, 3}, {1000 * 1000, 3}, {10 * 1000 * 1000, 1}}) {
         const std::string Html = BenchPage(static_cast<size_t>(Bytes));
         const double MB = static_cast<double>(Html.size()) / 1e6;
@@ -74,7 +75,7 @@ int main() {
         if (Bytes != 1000 * 1000) continue;
         for (int I = 0; I < Relayouts; ++I) {
             const int32_t Before = Viewer->SectionList()->CycleNumber;
-            Viewer->RelayoutAtPosition();
+            RelayoutMs = std::min(RelayoutMs, 1000 * ProcessorSeconds([&] { Viewer->RelayoutAtPosition(); }));
             Layouts.push_back(Viewer->SectionList()->CycleNumber - Before);
         }
     }
@@ -84,6 +85,6 @@ int main() {
 
     std::printf("document layouts per relayout of the 1 MB page:");
     for (const int32_t N : Layouts) std::printf(" %d", N);
-    std::printf("\n");
+    std::printf("; the best took %.1f ms of processor time\n", RelayoutMs);
     return 0;
 }
