@@ -397,6 +397,15 @@ public:
     // Bounds set from code keep to these.
     const TSizeConstraints& Constraints() const { return FConstraints; }
     void SetConstraints(const TSizeConstraints& Value);
+    // With AutoSize on the control takes the size it proposes (CanAutoSize)
+    // when the setting is switched on and whenever AdjustSize runs.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // The system's palette changed, or the form may realize its own: the
+    // control's palette (GetPalette) is realized in its window, in the
+    // background unless Foreground, and the control repainted when colours
+    // moved; then its children's. True when any palette was realized.
+    bool PaletteChanged(bool Foreground);
 
     virtual TRect ClientRect();
     int ClientWidth() { return RectWidth(ClientRect()); }
@@ -535,6 +544,15 @@ protected:
     virtual void WndProc(TMessage& Message);
     virtual void Dispatch(TMessage& Message);
     virtual void DefaultHandler(TMessage& Message);
+
+    // The size AutoSize gives: true when the control proposes one in
+    // NewWidth and NewHeight (which start as the present size).
+    virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+    // Takes the proposed size when AutoSize is on.
+    virtual void AdjustSize();
+    // The palette the control draws with; none by default.
+    virtual HPALETTE GetPalette() { return nullptr; }
+    bool FAutoSize = false;
 
     // Runs the action when there is one, else OnClick.
     virtual void Click();

@@ -241,6 +241,13 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_QUERYENDSESSION:
         WMQueryEndSession(Message);
         return;
+    case WM_QUERYNEWPALETTE:
+        Message.Result = PaletteChanged(true);
+        return;
+    case WM_PALETTECHANGED:
+        // The window that realized its palette has no need to again.
+        if (reinterpret_cast<HWND>(Message.WParam) != FHandle) PaletteChanged(false);
+        return;
     case WM_SETTINGCHANGE:
         Perform(CM_WININICHANGE, Message.WParam, Message.LParam);
         break;

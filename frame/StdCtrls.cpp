@@ -14,12 +14,7 @@ void SetWindowFont(HWND Window, TFont* Font, bool Redraw) {
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetControlStyle({csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csReplicatable});
     SetBounds(0, 0, 65, 17);
-}
-
-void TCustomLabel::SetAutoSize(bool Value) {
-    if (FAutoSize == Value) return;
-    FAutoSize = Value;
-    AdjustBounds();
+    FAutoSize = true;
 }
 
 void TCustomLabel::SetTransparent(bool Value) {
@@ -44,7 +39,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
-        AdjustBounds();
+        AdjustSize();
         Invalidate();
         return;
     }
@@ -60,7 +55,7 @@ void TCustomLabel::DoDrawText(TRect& R, TTextFormat Format) {
     C->TextRect(R, Text, Format | tfNoPrefix);
 }
 
-void TCustomLabel::AdjustBounds() {
+void TCustomLabel::AdjustSize() {
     if (!FAutoSize || ComponentState().Contains(csLoading)) return;
     HDC DC = GetDC(nullptr);
     TRect R = Rect(0, 0, 0, 0);
@@ -90,18 +85,13 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
     SetParentColor(false);
+    FAutoSize = true;
 }
 
 void TCustomEdit::SetReadOnly(bool Value) {
     if (FReadOnly == Value) return;
     FReadOnly = Value;
     if (FHandle) SendMessageW(FHandle, EM_SETREADONLY, Value, 0);
-}
-
-void TCustomEdit::SetAutoSize(bool Value) {
-    if (FAutoSize == Value) return;
-    FAutoSize = Value;
-    AdjustHeight();
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
@@ -121,7 +111,7 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
 void TCustomEdit::CreateWnd() {
     TWinControl::CreateWnd();
     SetWindowFont(FHandle, Font(), false);
-    AdjustHeight();
+    AdjustSize();
 }
 
 // The text goes with the window and comes back with the next one.
@@ -150,7 +140,7 @@ void TCustomEdit::SelectAll() {
 }
 
 // The height of a line of the font, its leading and the border.
-void TCustomEdit::AdjustHeight() {
+void TCustomEdit::AdjustSize() {
     if (!FAutoSize || !FHandle) return;
     HDC DC = GetDC(nullptr);
     HGDIOBJ Old = SelectObject(DC, Font()->Handle());
@@ -183,7 +173,7 @@ void TCustomEdit::Dispatch(TMessage& Message) {
         return;
     case CM_FONTCHANGED:
         SetWindowFont(FHandle, Font(), true);
-        AdjustHeight();
+        AdjustSize();
         break;
     }
     TWinControl::Dispatch(Message);

@@ -11,8 +11,6 @@ class TCustomLabel : public TGraphicControl {
 public:
     explicit TCustomLabel(TComponent* AOwner);
 
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value);
     bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
     void SetTransparent(bool Value);
     TAlignment Alignment() const { return FAlignment; }
@@ -23,12 +21,12 @@ public:
 protected:
     void Dispatch(TMessage& Message) override;
     void Paint() override;
+    // The size of the text.
+    void AdjustSize() override;
 
 private:
-    void AdjustBounds();
     void DoDrawText(TRect& R, TTextFormat Format);
 
-    bool FAutoSize = true;
     TAlignment FAlignment = taLeftJustify;
     bool FWordWrap = false;
 };
@@ -44,9 +42,6 @@ class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* AOwner);
 
-    // With AutoSize the height follows the font.
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
 
@@ -68,13 +63,13 @@ protected:
     // The system's edit control paints itself, also when child controls
     // make the window paint through PaintHandler.
     void PaintWindow(HDC DC) override;
+    // With AutoSize the height follows the font.
+    void AdjustSize() override;
 
 private:
-    void AdjustHeight();
     // The edit is drawn in Color with the font's colour.
     void CNCtlColor(TMessage& Message);
 
-    bool FAutoSize = true;
     bool FReadOnly = false;
     TBorderStyle FBorderStyle = bsSingle;
 };

@@ -110,7 +110,7 @@ protected:
     void AdjustBounds();
     // The content's size in NewWidth (unless the caption wraps or shortens)
     // and NewHeight; false when the size is not the content's to decide.
-    virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     void UpdateMouseInControl(bool ForceLeave);
 
 private:

@@ -148,6 +148,7 @@ THtmlViewer::THtmlViewer(TComponent* Owner) : THtBase(Owner) {
     FImagesInserted = new TTimer(this);
     FImagesInserted->SetEnabled(false);
     FImagesInserted->SetInterval(ImageInsertionInterval);
+    FImagesInserted->SetOnTimer([this](TObject* Sender) { InsertedImagesTimer(Sender); });
 
     FViewerState.Exclude(vsCreating);
 }
@@ -190,7 +191,7 @@ void THtmlViewer::CopyViewerSettings(const THtmlViewer& Source) {
 THtmlViewer::~THtmlViewer() {
     *FAlive = false;
     StopTimers();
-    FInsertedImages.reset();
+    FreeInsertedImages();
     FViewerState.Exclude(vsMiddleScrollOn);
     if (FViewerState.Contains(vsLocalImageCache)) {
         FSectionList->Clear();

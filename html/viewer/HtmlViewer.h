@@ -76,6 +76,16 @@ private:
     THtmlViewer* FViewer;
 };
 
+// A bitmap waiting in the viewer's queue of inserted pictures, with how
+// the document is to take it.
+class ThtBitmapToInsert : public TObject {
+public:
+    TBitmap* Bitmap = nullptr;
+    TColor Color = -1;  // the transparent colour, -1 for none
+    ThtImageTransparency Transparent = itrNone;
+    bool OwnsBitmap = false;
+};
+
 // An abstract frame owner of a viewer: a viewer made by one remembers it.
 class THtmlFrameBase : public ThtControlBase {
 public:
@@ -166,6 +176,11 @@ public:
     void SetVScrollBarPosition(int32_t Value);
     int32_t HScrollBarPosition() const { return FHScrollBar->Position(); }
     void SetHScrollBarPosition(int32_t Value);
+    // How far each bar can scroll, once a pending re-parse is done.
+    int32_t VScrollBarRange();
+    int32_t HScrollBarRange();
+    // With AutoSize: no bars, and the size of the laid-out page.
+    void UpdateSize();
     void SetScrollBars(TScrollStyle Value);
     // A copy of the screen palette on a palette display, else 0.
     HPALETTE Palette() const;
@@ -417,6 +432,20 @@ protected:
     void PaintWindow(HDC DC) override;
     void ReformatForParentChange() override;
     void ReformatForScaleChange() override;
+    // The page's size with the border and the bars shown.
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+    // The screen palette when there is one; the control is repainted.
+    HPALETTE GetPalette() override;
+
+    // Pictures waiting to go into the document: each a name with a TStream
+    // or a ThtBitmapToInsert, which the viewer frees.
+    TStringList* InsertedImages() const { return FInsertedImages.get(); }
+    TTimer* ImagesInsertedTimer() const { return FImagesInserted; }
+    // The queue's timer: drains it unless a load or layout runs.
+    void InsertedImagesTimer(TObject* Sender);
+    // Hands every queued picture to the document and lays it out again
+    // when one changes its size.
+    void DrainInsertedImages();
 
 private:
     // Copies what a viewer adds to the base's settings and events.
@@ -424,6 +453,8 @@ private:
     // The drawing panel takes the viewer's touch settings.
     void ShareTouchWithPaintPanel();
     void StopTimers();
+    // Frees the queued pictures and empties the queue.
+    void FreeInsertedImages();
     // The document's background colour went to the drawing panel.
     void DocumentBackgroundChanged(TObject* Sender);
     // A document's name that came out as a network or device path.

@@ -192,6 +192,7 @@ void THtmlViewer::LoadDocument(std::unique_ptr<TBuffer> Document, const String& 
             ChangeViewerState(vsDontDraw, false);
             SwitchProcessing(false);
         });
+    UpdateSize();
     if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
 }
 
@@ -221,7 +222,12 @@ void THtmlViewer::FinishParsing(const String& Title, const String& Base, const S
     if (OnParseEnd) OnParseEnd(this);
     const bool WasDontDraw = FViewerState.Contains(vsDontDraw);
     ChangeViewerState(vsDontDraw, true);
-    TryFinally([&] { LayoutDocument(); }, [&] { ChangeViewerState(vsDontDraw, WasDontDraw); });
+    TryFinally(
+        [&] {
+            FSectionList->GetBackgroundImage();
+            LayoutDocument();
+        },
+        [&] { ChangeViewerState(vsDontDraw, WasDontDraw); });
 }
 
 // ---- Loading again ---------------------------------------------------------------------
@@ -290,6 +296,7 @@ void THtmlViewer::SetViewImages(bool Value) {
         [&] {
             FSectionList->ShowImages = Value;
             if (FSectionList->Count() == 0) return;
+            FSectionList->GetBackgroundImage();
             const int32_t OldPosition = Position();
             LayoutDocument();
             SetPosition(OldPosition);

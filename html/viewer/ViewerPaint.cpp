@@ -97,3 +97,9 @@ void THtmlViewer::SetPalette(HPALETTE Value) {
     if (ScreenPalette) DeleteObject(ScreenPalette);
     ScreenPalette = Copy;
 }
+
+HPALETTE THtmlViewer::GetPalette() {
+    HPALETTE Result = ScreenPalette ? ScreenPalette : THtBase::GetPalette();
+    Invalidate();
+    return Result;
+}

@@ -186,6 +186,35 @@ void THtmlViewer::SetHScrollBarPosition(int32_t Value) {
     Invalidate();
 }
 
+int32_t THtmlViewer::VScrollBarRange() {
+    Retext();
+    return FMaxVertical - FPaintPanel->Height();
+}
+
+int32_t THtmlViewer::HScrollBarRange() {
+    Retext();
+    return FHScrollBar->Max() - FPaintPanel->Width();
+}
+
+// ---- Automatic size -----------------------------------------------------------------
+
+void THtmlViewer::UpdateSize() {
+    if (!AutoSize()) return;
+    FHScrollBar->SetVisible(false);
+    FVScrollBar->SetVisible(false);
+    SetBounds(Left(), Top(), FScrollWidth + 2, FMaxVertical + 2);
+}
+
+bool THtmlViewer::CanAutoSize(int& NewWidth, int& NewHeight) {
+    if (ComponentState().Contains(csDesigning) && (FMaxVertical <= 0 || FScrollWidth <= 0)) return true;
+    const TScrollArrangement R = GetScrollArrangement(FScrollWidth, FMaxVertical);
+    if (Align() == alNone || Align() == alLeft || Align() == alRight)
+        NewWidth = FScrollWidth + R.BorderWidth + (FVScrollBar->Visible() ? FVScrollBar->Width() : 0);
+    if (Align() == alNone || Align() == alTop || Align() == alBottom)
+        NewHeight = FMaxVertical + R.BorderWidth + (FHScrollBar->Visible() ? FHScrollBar->Height() : 0);
+    return true;
+}
+
 // ---- Keys, wheel and touch -------------------------------------------------------
 
 void THtmlViewer::KeyDown(WORD& Key, TShiftState Shift) {

@@ -623,3 +623,82 @@ TEST(ImageList, ListenersAreToldOfItsFreeingWhileItIsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel that proposes a size of its own and draws with a palette of its
+// own, noting when it is asked for it.
+class TSizedPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    bool Proposes = true;
+    HPALETTE Palette = nullptr;
+    bool PaletteAsked = false;
+
+protected:
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override {
+        NewWidth = 40;
+        NewHeight = 30;
+        return Proposes;
+    }
+    HPALETTE GetPalette() override {
+        PaletteAsked = true;
+        return Palette;
+    }
+};
+
+TEST_F(ControlsTest, AutoSizeTakesTheProposedSize) {
+    const struct {
+        const char* Name;
+        bool Proposes;
+        int Width, Height;
+    } Cases[] = {{"a proposal", true, 40, 30}, {"none", false, 70, 50}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* Sized = new TSizedPanel(Form.get());
+        Sized->SetBounds(5, 6, 70, 50);
+        Sized->SetParent(Form.get());
+        Sized->Proposes = C.Proposes;
+        Sized->SetAutoSize(true);
+        EXPECT_TRUE(Sized->AutoSize());
+        EXPECT_EQ(Sized->Left(), 5);
+        EXPECT_EQ(Sized->Top(), 6);
+        EXPECT_EQ(Sized->Width(), C.Width);
+        EXPECT_EQ(Sized->Height(), C.Height);
+    }
+    // Off, the size is the one asked for.
+    auto* Free = new TSizedPanel(Form.get());
+    Free->SetBounds(5, 6, 70, 50);
+    EXPECT_FALSE(Free->AutoSize());
+    EXPECT_EQ(Free->Width(), 70);
+    EXPECT_EQ(Free->Height(), 50);
+}
+
+TEST_F(ControlsTest, AFormAsksItsControlsForTheirPalettes) {
+    auto* Sized = new TSizedPanel(Form.get());
+    Sized->SetParent(Panel);  // a grandchild of the form
+    LOGPALETTE Log{0x300, 1, {{10, 20, 30, 0}}};
+    Sized->Palette = CreatePalette(&Log);
+    const struct {
+        const char* Name;
+        UINT Msg;
+        WPARAM WParam;
+        bool Asked;
+    } Cases[] = {
+        {"the form may realize its palette", WM_QUERYNEWPALETTE, 0, true},
+        {"another window changed the palette", WM_PALETTECHANGED, 0, true},
+        {"the form changed it itself", WM_PALETTECHANGED, reinterpret_cast<WPARAM>(Form->Handle()), false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Sized->PaletteAsked = false;
+        const LRESULT Result = SendMessageW(Form->Handle(), C.Msg, C.WParam, 0);
+        EXPECT_EQ(Sized->PaletteAsked, C.Asked);
+        if (C.Msg == WM_QUERYNEWPALETTE) {
+            EXPECT_EQ(Result, 1);  // a palette was realized
+        }
+    }
+    DeleteObject(Sized->Palette);
+}
+
+}  // namespace

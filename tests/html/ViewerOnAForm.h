@@ -1,5 +1,5 @@
 // A viewer of 300 x 200 pixels on a form of 400 x 300, made afresh for each
-// test.
+// test; TViewer may open the viewer's protected operations to the tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +9,19 @@
 #include "frame/Forms.h"
 #include "html/viewer/HtmlViewer.h"
 
-class ViewerOnAForm : public testing::Test {
+template <class TViewer>
+class ViewerOnAFormOf : public testing::Test {
 protected:
     void SetUp() override {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBounds(0, 0, 400, 300);
-        Viewer = new THtmlViewer(Form.get());
+        Viewer = new TViewer(Form.get());
         Viewer->SetParent(Form.get());
         Viewer->SetBounds(0, 0, 300, 200);
     }
 
     std::unique_ptr<TForm> Form;
-    THtmlViewer* Viewer = nullptr;  // owned by the form
+    TViewer* Viewer = nullptr;  // owned by the form
 };
+
+using ViewerOnAForm = ViewerOnAFormOf<THtmlViewer>;

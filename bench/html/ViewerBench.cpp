@@ -1,0 +1,90 @@
+// A page loaded into the viewer as a file is: the page of the page
+// benchmark, 0.1, 1 and 10 MB, read from a stream by `THtmlViewer::LoadStream`
+// (decoded, parsed, laid out for a viewer of 1200 x 900 on a shown form)
+// and then painted once on the screen. Milliseconds per MB, the best of
+// three loads of the smaller pages and one of the 10 MB page, which must
+// take at most 12 times what the 1 MB page does. Then the layouts of the
+// 1 MB page that follow (`RelayoutAtPosition`, as a resize runs it): how
+// many document layouts (`ThtDocument::DoLogic`) each takes once the
+// viewer's vertical-bar tendency has settled, and the time of the best.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "bench/html/BenchPage.h"
+#include "bench/html/ProcessorTime.h"
+#include "frame/Forms.h"
+#include "html/viewer/HtmlViewer.h"
+
+namespace {
+
+constexpr int32_t FormWidth = 1200, FormHeight = 900, Relayouts = 4;
+// The 10 MB page's time per MB may be at most this many tenths of the 1 MB page's.
+constexpr double MostGrowth = 12.0 / 10.0;
+
+struct TLoadTime {
+    double ProcessorMs = 0, WallMs = 0;
+};
+
+// Loads Html into Viewer and paints the panel once it shows the page.
+TLoadTime LoadAndPaint(THtmlViewer& Viewer, const std::string& Html) {
+    TMemoryStream Stream;
+    Stream.Write(Html.data(), static_cast<int32_t>(Html.size()));
+    TLoadTime Time;
+    const auto Start = std::chrono::steady_clock::now();
+    Time.ProcessorMs = 1000 * ProcessorSeconds([&] {
+                           Viewer.LoadStream(L"page.html", &Stream, HTMLType);
+                           UpdateWindow(Viewer.PaintPanel()->Handle());
+                       });
+    Time.WallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    return Time;
+}
+
+}  // namespace
+
+int main() {
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, FormWidth, FormHeight);
+    auto* Viewer = new THtmlViewer(&Form);
+    Viewer->SetParent(&Form);
+    Viewer->SetBorderStyle(htNone);
+    Viewer->SetAlign(alClient);
+    Form.Show();
+
+    std::printf("load, lay out and first paint in a %d x %d form, ms per MB\n", FormWidth, FormHeight);
+    std::printf("%10s %9s %12s %12s\n", "page", "height", "processor", "wall");
+    std::vector<double> PerMB;
+    std::vector<int32_t> Layouts;
+    double RelayoutMs = 1e300;  // the best relayout of the 1 MB page
+    for (const auto& [Bytes, Rounds] : {std::pair{100 * 1000, 3}, {1000 * 1000, 3}, {10 * 1000 * 1000, 1}}) {
+        const std::string Html = BenchPage(static_cast<size_t>(Bytes));
+        const double MB = static_cast<double>(Html.size()) / 1e6;
+        TLoadTime Best{1e300, 1e300};
+        for (int Round = 0; Round < Rounds; ++Round) {
+            const TLoadTime Time = LoadAndPaint(*Viewer, Html);
+            Best.ProcessorMs = std::min(Best.ProcessorMs, Time.ProcessorMs);
+            Best.WallMs = std::min(Best.WallMs, Time.WallMs);
+        }
+        if (Viewer->MaxVertical() <= Viewer->PaintPanel()->Height()) {
+            std::fprintf(stderr, "the page was not laid out (height %d)\n", Viewer->MaxVertical());
+            return 1;
+        }
+        std::printf("%7.2f MB %9d %12.1f %12.1f\n", MB, Viewer->MaxVertical(), Best.ProcessorMs / MB, Best.WallMs / MB);
+        PerMB.push_back(Best.ProcessorMs / MB);
+        if (Bytes != 1000 * 1000) continue;
+        for (int I = 0; I < Relayouts; ++I) {
+            const int32_t Before = Viewer->SectionList()->CycleNumber;
+            RelayoutMs = std::min(RelayoutMs, 1000 * ProcessorSeconds([&] { Viewer->RelayoutAtPosition(); }));
+            Layouts.push_back(Viewer->SectionList()->CycleNumber - Before);
+        }
+    }
+    const double Growth = PerMB[2] / PerMB[1];
+    std::printf("10 MB over 1 MB, processor time per MB: %.2f (at most %.2f: %s)\n", Growth, MostGrowth,
+                Growth <= MostGrowth ? "met" : "NOT met");
+
+    std::printf("document layouts per relayout of the 1 MB page:");
+    for (const int32_t N : Layouts) std::printf(" %d", N);
+    std::printf("; the best took %.1f ms of processor time\n", RelayoutMs);
+    return 0;
+}
