@@ -89,7 +89,8 @@ String FuzzTableWidths(const uint8_t* Data, size_t Size) {
     if (Sum + Table.CellSpacingHorz() != Table.TableWidth) return L"the columns do not make the table's width";
     const int32_t Given = Table.tblWidthAttr;
     const int64_t Room = (Given > 0 ? Given : int64_t{Page}) - Table.CellSpacingHorz();
-    if (MinSum > Room) return String();
+    // Without columns nothing takes the width: the table is its spacing.
+    if (MinSum > Room || Table.NumCols == 0) return String();
     if (Negative) return L"a column is negative though the room covers the minimums";
     if (Given > 0 && Table.TableWidth != Given) return L"a table with a width is not as wide as it was given";
     return String();

@@ -12,6 +12,6 @@
 // content of a fixed and a flexible part, under a table with or without a
 // WIDTH and some cell spacing; lays the page out at a width Data gives and
 // checks what must hold: when the room covers the columns' minimums no
-// column is negative, and a table with a WIDTH is exactly as wide as it
-// was given. Returns the first property that failed, empty when all held.
+// column is negative, and a table with a WIDTH and columns is exactly as
+// wide as it was given. Returns the first property that failed, empty when all held.
 String FuzzTableWidths(const uint8_t* Data, size_t Size);
