@@ -50,6 +50,7 @@ public:
 
 class ThvPanel;
 class TWinControl;
+class THtmlTable;
 
 // What the parser and the document ask of the viewer that owns them.
 class IHtmlViewer {
@@ -357,6 +358,7 @@ public:
     bool SkipDraw = false;
     bool NoOutput = false;
     int32_t TableNestLevel = 0;
+    THtmlTable* PrintingTable = nullptr;  // the table whose header and footer rows a print run repeats
     bool InLogic2 = false;
     int32_t CycleNumber = 0;
     int32_t SectionCount = 0;  // the sections finished so far
@@ -530,9 +532,10 @@ protected:
     std::unique_ptr<TIndentManager> MyIMgr;  // floats and absolutely placed blocks lay out against their own
     TIndentManager* RefIMgr = nullptr;       // the manager of the cell such a block stands in
 
-private:
     // The top margin against the preceding sibling, once, at creation.
     void CollapseAdjoiningMargins();
+
+private:
     // Content bottom B, or the top plus an explicit height.
     int32_t ContentBottom(int32_t B, int32_t AHeight) const;
 #ifdef _WIN32

@@ -3,7 +3,6 @@
 // part of the document layer is written. Nothing else may live here.
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
-#include "html/layout/Tables.h"
 
 // ---- Blocks ----------------------------------------------------------------------
 
@@ -60,53 +59,3 @@ void TPanelObj::Hide() {}
 void TTextAreaFormControlObj::AddStr(const String& S) { Text += S; }
 
 void TTextAreaFormControlObj::ResetToValue() { InitValue = Text; }
-
-// ---- Tables ------------------------------------------------------------------------
-
-TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr,
-                   const TProperties* Prop)
-    : FCell(std::make_unique<TCellObjCell>(this, Parent)), FVAlign(AVAlign) {
-    if (Prop) {
-        FCell->Title = Prop->PropTitle;
-        Prop->GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
-        FHideOverflow = Prop->IsOverflowHidden();
-    }
-    for (int32_t I = 0; Attr && I < Attr->Count(); ++I) {
-        const TAttribute& A = *(*Attr)[I];
-        switch (A.Which) {
-        case ColSpanSy:
-            if (A.Value > 1) FColSpan = A.Value;
-            break;
-        case RowSpanSy:
-            if (A.Value > 1) FRowSpan = A.Value;
-            break;
-        case WidthSy:
-            if (A.Value >= 0) FSpecWd = ParseSpecWidth(A.Value, A.Name);
-            break;
-        case HeightSy:
-            if (A.Value >= 0) FSpecHt = ParseSpecWidth(A.Value, A.Name);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-TCellList::TCellList(const TAttributeList* Attr, const TProperties* Prop)
-    : FAttributes(Attr ? Attr->Clone() : nullptr) {
-    if (Prop) Prop->GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
-}
-
-THtmlTable::THtmlTable(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop)
-    : TSectionBase(Parent, Attr, Prop) {}
-
-TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop)
-    : TBlock(Parent, Attr, Prop, bkTable), Table(CreateNode<THtmlTable>(MyCell.get(), Attr, Prop).release()) {}
-
-TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttributeList* Attributes,
-                                             const TProperties* Prop, TTableBlock* ATableBlock)
-    : TBlock(Parent, Attributes, Prop, bkTableAndCaption),
-      TableBlock(ATableBlock),
-      TableID(Attributes ? Attributes->TheID() : String()) {
-    Justify = ATableBlock->Justify;
-}

@@ -9,6 +9,7 @@
 #include "tests/html/indent-fuzz/IndentFuzz.h"
 #include "tests/html/parser-fuzz/ParserFuzz.h"
 #include "tests/html/section-fuzz/SectionFuzz.h"
+#include "tests/html/table-fuzz/TableFuzz.h"
 #include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
 #include "tests/support/FuzzInputs.h"
 #include "html/viewer/ImageLoader.h"
@@ -63,6 +64,14 @@ TEST(HtmlParserFuzz, SeedsAndKeptFindings) {
             EXPECT_EQ(FuzzParser(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
         });
     EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_PARSER_FUZZ_DIR;
+}
+
+TEST(HtmlTableFuzz, SeedsAndKeptFindings) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_TABLE_FUZZ_DIR, [](const std::filesystem::path& Path, const std::string& Bytes) {
+            EXPECT_EQ(FuzzTableWidths(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), L"") << Path;
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_TABLE_FUZZ_DIR;
 }
 
 TEST(HtmlGifFuzz, SeedsAndKeptFindings) {

@@ -720,7 +720,7 @@ std::unique_ptr<TCellObj> SpanningCell(int32_t ColSpan, int32_t RowSpan) {
 }
 
 TEST(CellManager, MarksTheColumnsOfSpanningCells) {
-    THtmlTable Table(nullptr, nullptr, nullptr);
+    THtmlTable Table(nullptr, nullptr, nullptr, nullptr);
     TCellManager Manager(&Table);
     EXPECT_EQ(Manager.FindColNum(0), -1);  // no COL entries
     Table.DoColumns(3, MakeSpecWidth(0, wtNone), aNone, String());
@@ -739,7 +739,7 @@ TEST(CellManager, MarksTheColumnsOfSpanningCells) {
 }
 
 TEST(CellManager, RowSpansEndAtHtmlsBoundAndNeverWrap) {
-    THtmlTable Table(nullptr, nullptr, nullptr);
+    THtmlTable Table(nullptr, nullptr, nullptr, nullptr);
     Table.DoColumns(1, MakeSpecWidth(0, wtNone), aNone, String());
     TCellManager Manager(&Table);
     Manager.AddCell(2, SpanningCell(1, INT32_MAX).get());

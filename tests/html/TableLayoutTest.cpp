@@ -1,0 +1,331 @@
+// Tables laid out: small parsed pages through the document's layout pass,
+// each table found by its id: the grid made rectangular, the column widths
+// chosen, the row heights shared out, the layout cache, the table block's
+// width and place, and the cell borders the TABLE element sets.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "html/layout/Tables.h"
+#include "tests/html/BlockPages.h"
+
+namespace {
+
+class TableLayout : public testing::Test, protected TBlockPage {
+protected:
+    THtmlTable& TableOf(const String& Id) {
+        auto* Block = dynamic_cast<TTableBlock*>(&this->Block(Id));
+        if (!Block) throw std::runtime_error("no table block");
+        return *Block->Table;
+    }
+    TCellObj& CellOf(const String& Id, int32_t Row, int32_t Column) {
+        return dynamic_cast<TCellObj&>(*(*TableOf(Id).Rows[Row])[Column]);
+    }
+};
+
+// The grid, a row per line: "c" a cell with its spans, "-" a placeholder.
+String GridOf(const THtmlTable& Table) {
+    String Result;
+    for (int32_t R = 0; R < Table.Rows.Count(); ++R) {
+        const TCellList& Row = *Table.Rows[R];
+        for (int32_t C = 0; C < Row.Count(); ++C) {
+            const TCellObjBase* Slot = Row[C];
+            if (dynamic_cast<const TCellObj*>(Slot))
+                Result += L"c" + std::to_wstring(Slot->FColSpan) + L"x" + std::to_wstring(Slot->FRowSpan) + L" ";
+            else
+                Result += L"- ";
+        }
+        Result += L"|";
+    }
+    return Result;
+}
+
+// Fixed-size content, so that cells measure alike on every platform.
+String Box(int32_t Width, int32_t Height) {
+    return L"<div style='width:" + std::to_wstring(Width) + L"px;height:" + std::to_wstring(Height) + L"px'></div>";
+}
+
+const String Tight = L"<body style='margin:0'><table id=t cellspacing=0 cellpadding=0 ";
+
+TEST_F(TableLayout, TheGridIsMadeRectangular) {
+    const struct {
+        const char* Name;
+        String Html;
+        int32_t NumCols;
+        const wchar_t* Grid;
+    } Cases[] = {
+        {"a short row gets placeholders", Tight + L"><tr><td><td><td><tr><td></table>", 3,
+         L"c1x1 c1x1 c1x1 |c1x1 - - |"},
+        {"a row span reaches no further than the last row", Tight + L"><tr><td rowspan=5><td><tr><td></table>", 2,
+         L"c1x2 c1x1 |- c1x1 |"},
+        {"a column span leaves placeholders beside its cell", Tight + L"><tr><td colspan=3><tr><td><td></table>", 3,
+         L"c3x1 - - |c1x1 c1x1 - |"},
+        {"a cell spanning both ways covers a rectangle",
+         Tight + L"><tr><td colspan=2 rowspan=2><td><tr><td><tr><td><td><td></table>", 3,
+         L"c2x2 - c1x1 |- - c1x1 |c1x1 c1x1 c1x1 |"},
+        {"a huge column span is held at a thousand", Tight + L"><tr><td colspan=2000000000></table>", MaxCellSpan,
+         nullptr},
+        {"a table without rows has no columns", Tight + L"></table>", 0, L""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayOut(Case.Html, 600);
+        THtmlTable& Table = TableOf(L"t");
+        EXPECT_EQ(Table.NumCols, Case.NumCols);
+        if (Case.Grid) {
+            EXPECT_EQ(GridOf(Table), Case.Grid);
+        }
+        EXPECT_EQ(Table.Widths.size(), static_cast<size_t>(Case.NumCols));
+    }
+}
+
+TEST_F(TableLayout, ColumnWidths) {
+    const struct {
+        const char* Name;
+        String Html;
+        int32_t PageWidth;
+        std::vector<int32_t> Widths;
+    } Cases[] = {
+        {"two columns of 60% are held at half each",
+         Tight + L"width=500><tr><td width=60%><td width=60%></table>",
+         600,
+         {250, 250}},
+        {"an unsized table takes its columns' maximums",
+         Tight + L"><tr><td>" + Box(50, 5) + L"<td>" + Box(70, 5) + L"</table>",
+         600,
+         {50, 70}},
+        {"a WIDTH is met exactly, shared by size",
+         Tight + L"width=300><tr><td>" + Box(50, 5) + L"<td>" + Box(70, 5) + L"</table>",
+         600,
+         {125, 175}},
+        {"a table narrower than its minimums overflows at them",
+         Tight + L"><tr><td>" + Box(50, 5) + L"<td>" + Box(70, 5) + L"</table>",
+         100,
+         {50, 70}},
+        {"a 30% cell spanning an untyped column beside 10% makes it a 20% column",
+         Tight + L"width=1000><tr><td><td width=10%><tr><td colspan=2 width=30%>" + Box(100, 5) + L"</table>",
+         1200,
+         {667, 333}},
+        {"weights share the room", Tight + L"width=400><tr><td width=1*><td width=3*></table>", 600, {100, 300}},
+        {"weights of 0 only share the room equally",
+         Tight + L"width=300><tr><td width=0*><td width=0*></table>",
+         600,
+         {150, 150}},
+        {"cell spacing stands before every column and after the last",
+         L"<body style='margin:0'><table id=t cellspacing=4 cellpadding=0><tr><td>" + Box(50, 5) + L"<td>" +
+             Box(70, 5) + L"</table>",
+         600,
+         {54, 74}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayOut(Case.Html, Case.PageWidth);
+        THtmlTable& Table = TableOf(L"t");
+        EXPECT_EQ(Table.Widths, Case.Widths);
+        int32_t Sum = Table.CellSpacingHorz();
+        for (int32_t W : Table.Widths) Sum += W;
+        EXPECT_EQ(Table.TableWidth, Sum);
+    }
+}
+
+TEST_F(TableLayout, ASpanningPercentageTurnsItsUntypedColumnIntoAPercentColumn) {
+    LayOut(Tight + L"width=1000><tr><td><td width=10%><tr><td colspan=2 width=30%>" + Box(100, 5) + L"</table>", 1200);
+    const THtmlTable& Table = TableOf(L"t");
+    EXPECT_EQ(Table.Percents, (TIntArray{200, 100}));
+    EXPECT_EQ(Table.ColumnSpecs, (TWidthTypeArray{wtPercent, wtPercent}));
+}
+
+TEST_F(TableLayout, RowHeights) {
+    const struct {
+        const char* Name;
+        String Html;
+        std::vector<int32_t> Heights;
+    } Cases[] = {
+        {"a cell spanning three rows shares its surplus in thirds",
+         Tight + L"><tr><td rowspan=3>" + Box(5, 100) + L"<td>" + Box(5, 10) + L"<tr><td>" + Box(5, 10) + L"<tr><td>" +
+             Box(5, 10) + L"</table>",
+         {33, 33, 34}},
+        {"a table's height goes to the rows without one",
+         Tight + L"height=100><tr height=20><td>" + Box(5, 10) + L"<tr><td>" + Box(5, 10) + L"</table>",
+         {20, 80}},
+        {"between the least and the asked heights rows are interpolated",
+         Tight + L"height=100><tr><td height=50%>" + Box(5, 10) + L"<tr><td height=80%>" + Box(5, 10) + L"</table>",
+         {39, 61}},
+        {"rows that all ask grow in proportion",
+         Tight + L"height=100><tr><td height=20%>" + Box(5, 10) + L"<tr><td height=30%>" + Box(5, 10) + L"</table>",
+         {40, 60}},
+        {"a row's pixel height is a least height", Tight + L"><tr height=30><td>" + Box(5, 10) + L"</table>", {30}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayOut(Case.Html, 600);
+        const THtmlTable& Table = TableOf(L"t");
+        EXPECT_EQ(Table.Heights, Case.Heights);
+    }
+}
+
+TEST_F(TableLayout, ARowsHeightAttributeIsHeldAtAHundred) {
+    const struct {
+        const wchar_t* Height;
+        TSpecWidth Expect;
+    } Cases[] = {{L"250", {100, wtAbsolute}}, {L"40%", {400, wtPercent}}, {L"-5", {0, wtAbsolute}}};
+    for (const auto& Case : Cases) {
+        LayOut(Tight + L"><tr height=" + Case.Height + L"><td></table>", 600);
+        const TSpecWidth Spec = TableOf(L"t").Rows[0]->SpecRowHeight;
+        EXPECT_EQ(Spec.Value, Case.Expect.Value) << Case.Height;
+        EXPECT_EQ(Spec.VType, Case.Expect.VType) << Case.Height;
+    }
+}
+
+TEST_F(TableLayout, ASecondLayoutAtTheSamePlaceRecomputesNothing) {
+    LayOut(Tight + L"><tr><td>" + Box(50, 10) + L"<td>" + Box(70, 20) + L"</table>", 600);
+    THtmlTable& Table = TableOf(L"t");
+    ASSERT_EQ(Table.Widths, (TIntArray{50, 70}));
+    ASSERT_EQ(Table.Heights, (TIntArray{20}));
+    TIndentManager IMgr;
+    IMgr.Init(0, 600);
+    int32_t MaxWidth = 0, Curs = Table.StartCurs;
+    Table.Widths[0] = 7;
+    Table.Heights[0] = 9;
+    const int32_t Y = Table.YDraw;
+    EXPECT_EQ(Table.DrawLogic1(Canvas.get(), 0, Y, 0, 0, 600, 0, 0, IMgr, MaxWidth, Curs), Table.SectionHeight);
+    EXPECT_EQ(Table.Widths[0], 7) << "widths were chosen again";
+    EXPECT_EQ(Curs, Table.StartCurs + Table.Len);
+    // Moved within the cycle: the widths again, the row heights kept.
+    Curs = Table.StartCurs;
+    Table.DrawLogic1(Canvas.get(), 0, Y + 10, 0, 0, 600, 0, 0, IMgr, MaxWidth, Curs);
+    EXPECT_EQ(Table.Widths[0], 50);
+    EXPECT_EQ(Table.Heights[0], 9);
+    EXPECT_EQ(Table.ContentTop, Y + 10);
+}
+
+// What of a table's block a case checks.
+enum TBlockField { Width, MarginLeft_, Indent_, Floats };
+
+TEST_F(TableLayout, TableBlockWidths) {
+    const struct {
+        const char* Name;
+        String Html;
+        int32_t PageWidth;
+        TBlockField Field;
+        int32_t Value;
+    } Cases[] = {
+        {"WIDTH 50% of 600", Tight + L"width=50%><tr><td></table>", 600, Width, 300},
+        {"WIDTH 150% is none", Tight + L"width=150%><tr><td>" + Box(50, 5) + L"</table>", 600, Width, 50},
+        {"a style width of 80% replaces WIDTH 200", Tight + L"width=200 style='width:80%'><tr><td></table>", 500, Width,
+         400},
+        {"ALIGN=center centres an unsized table", Tight + L"align=center><tr><td>" + Box(100, 5) + L"</table>", 500,
+         MarginLeft_, 200},
+        {"ALIGN=left floats it", Tight + L"align=left><tr><td>" + Box(100, 5) + L"</table>", 500, Floats, aLeft},
+        {"ALIGN=right floats it", Tight + L"align=right><tr><td>" + Box(100, 5) + L"</table>", 500, Floats, aRight},
+        {"beside a left float a table starts at its edge",
+         L"<body style='margin:0'><div style='float:left;width:100px;height:50px'></div>"
+         L"<table id=t cellspacing=0 cellpadding=0 width=100%><tr><td></table>",
+         500, Indent_, 100},
+        {"and is narrowed by it",
+         L"<body style='margin:0'><div style='float:left;width:100px;height:50px'></div>"
+         L"<table id=t cellspacing=0 cellpadding=0 width=100%><tr><td></table>",
+         500, Width, 400},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayOut(Case.Html, Case.PageWidth);
+        auto& Block = dynamic_cast<TTableBlock&>(this->Block(L"t"));
+        switch (Case.Field) {
+        case Width:
+            EXPECT_EQ(Block.ContentWidth, Case.Value);
+            break;
+        case MarginLeft_:
+            EXPECT_EQ(Block.MargArray[MarginLeft], Case.Value);
+            break;
+        case Indent_:
+            EXPECT_EQ(Block.TableIndent, Case.Value);
+            break;
+        case Floats:
+            EXPECT_EQ(Block.Floating(), Case.Value);
+            break;
+        }
+    }
+}
+
+TEST_F(TableLayout, ACaptionWidensItsTableToItsLongestWordOnly) {
+    LayOut(
+        L"<body style='margin:0'><table id=t cellspacing=0 cellpadding=0><caption id=c>Wonderful "
+        L"captions stretch tables</caption><tr><td>" +
+            Box(10, 5) + L"</table>",
+        600);
+    auto& Wrapper = dynamic_cast<TTableAndCaptionBlock&>(Block(L"t"));
+    ASSERT_NE(Wrapper.CaptionBlock(), nullptr);
+    int32_t CaptionMin = 0, CaptionMax = 0;
+    Wrapper.CaptionBlock()->MinMaxWidth(Canvas.get(), CaptionMin, CaptionMax, 600, 0);
+    ASSERT_GT(CaptionMin, 10);
+    ASSERT_LT(CaptionMin, CaptionMax);
+    EXPECT_EQ(Wrapper.ContentWidth, CaptionMin);
+}
+
+TEST_F(TableLayout, BorderAndFrameSetTheBlocksBorders) {
+    const struct {
+        const char* Name;
+        const wchar_t* Attributes;
+        ThtBorderStyle Top, Left;
+        int32_t Width;
+    } Cases[] = {
+        {"FRAME=void with BORDER=2 keeps an outset border", L"frame=void border=2", bssOutset, bssOutset, 2},
+        {"FRAME=above with BORDER=3 only on top", L"frame=above border=3", bssSolid, bssNone, 3},
+        {"BORDER=0 draws none", L"border=0", bssNone, bssNone, 0},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayOut(String(L"<body style='margin:0'><table id=t ") + Case.Attributes + L"><tr><td></table>", 600);
+        const TBlock& Block = this->Block(L"t");
+        EXPECT_EQ(Block.MargArray[BorderTopStyle], Case.Top);
+        EXPECT_EQ(Block.MargArray[BorderLeftStyle], Case.Left);
+        if (Case.Top != bssNone) {
+            EXPECT_EQ(Block.MargArray[BorderTopWidth], Case.Width);
+        }
+    }
+}
+
+TEST_F(TableLayout, TheTableSetsItsCellsBorders) {
+    const struct {
+        const char* Name;
+        String Html;
+        ThtBorderStyle Top, Right, Bottom, Left;
+        int32_t LeftWidth;
+    } Cases[] = {
+        {"RULES=rows: solid above and below, none at the sides", L"<table id=t border=1 rules=rows><tr><td>x</table>",
+         bssSolid, bssNone, bssSolid, bssNone, 0},
+        {"unless a style rule sets a side",
+         L"<style>td {border-left-style: dotted}</style><table id=t border=1 rules=rows><tr><td>x</table>", bssSolid,
+         bssNone, bssSolid, bssDotted, 1},
+        {"RULES=cols: the sides only", L"<table id=t border=1 rules=cols><tr><td>x</table>", bssNone, bssSolid, bssNone,
+         bssSolid, 1},
+        {"a style-less cell in BORDER=2 gets a 1-pixel border of no style",
+         L"<table id=t border=2 rules=none><tr><td>x</table>", bssNone, bssNone, bssNone, bssNone, 1},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayOut(Case.Html, 600);
+        const TCellObj& Cell = CellOf(L"t", 0, 0);
+        EXPECT_EQ(Cell.MargArray[BorderTopStyle], Case.Top);
+        EXPECT_EQ(Cell.MargArray[BorderRightStyle], Case.Right);
+        EXPECT_EQ(Cell.MargArray[BorderBottomStyle], Case.Bottom);
+        EXPECT_EQ(Cell.MargArray[BorderLeftStyle], Case.Left);
+        EXPECT_EQ(Cell.FBrd.left, Case.LeftWidth);
+    }
+}
+
+TEST_F(TableLayout, UnsetPaddingsTakeTheTables) {
+    LayOut(
+        L"<body style='margin:0'><table id=t cellpadding=7><tr><td style='padding:10%'>x<td "
+        L"style='padding-left:3px'>y</table>",
+        600);
+    const TCellObj& Percent = CellOf(L"t", 0, 0);
+    EXPECT_EQ(Percent.FPad.left, 7);
+    EXPECT_EQ(Percent.FPad.top, 7);
+    const TCellObj& Own = CellOf(L"t", 0, 1);
+    EXPECT_EQ(Own.FPad.left, 3);
+    EXPECT_EQ(Own.FPad.right, 7);
+}
+
+}  // namespace
