@@ -5,7 +5,6 @@
 #include <litehtml.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/html/ProcessorTime.h"
 #include "html/css/StyleSheets.h"
 #include "html/layout/Attributes.h"
 
@@ -52,17 +52,14 @@ std::string MakeSheet() {
     return Sheet;
 }
 
-double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::duration<double>(D).count(); }
-
-// The best time of Runs runs of Body, each after Prepare (not timed).
+// The best processor time of Runs runs of Body, each after Prepare (not
+// timed).
 template <class P, class B>
 double BestOf(P Prepare, B Body) {
     double Best = 1e9;
     for (int32_t Run = 0; Run < Runs; ++Run) {
         Prepare();
-        const auto Start = std::chrono::steady_clock::now();
-        Body();
-        Best = std::min(Best, Seconds(std::chrono::steady_clock::now() - Start));
+        Best = std::min(Best, ProcessorSeconds(Body));
     }
     return Best;
 }

@@ -2,7 +2,6 @@
 // key, in the order of precedence (later ones win), descendant rules are
 // matched against the property stack, and the style attribute comes last.
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -12,58 +11,7 @@
 
 namespace {
 
-constexpr size_t MaxSelectorParts = 20;
-
 using TView = std::wstring_view;
-
-// One compound of a descendant key, as views into the key.
-struct TSelectorPart {
-    TView Tag, Class, ID, Pseudo;
-    bool DirectChild = false;  // the part is a direct child of the next one
-};
-
-// The compounds of a descendant key, the subject first.
-struct TSelectorParts {
-    std::array<TSelectorPart, MaxSelectorParts> Items;
-    size_t Count = 0;
-};
-
-// Text cut at the first Mark: what follows goes to Tail.
-void CutAt(TView& Text, Char Mark, TView& Tail) {
-    const size_t At = Text.find(Mark);
-    if (At == TView::npos) return;
-    Tail = Text.substr(At + 1);
-    Text = Text.substr(0, At);
-}
-
-// Splits Key at its blanks into at most MaxSelectorParts parts (the last
-// keeps the rest); the ancestor count and sequence number in front of the
-// second are dropped, and so are the empty parts the trailing blank leaves.
-// A part holding a ">" is copied without it into Scratch.
-void SplitDescendantKey(TView Key, TSelectorParts& Parts, std::array<String, MaxSelectorParts>& Scratch) {
-    Parts.Count = 0;
-    for (size_t Index = 0; !Key.empty() || Index == 0; ++Index) {
-        const size_t Blank = Index + 1 < MaxSelectorParts ? Key.find(L' ') : TView::npos;
-        TView Text = Key.substr(0, Blank);
-        Key = Blank == TView::npos ? TView() : Key.substr(Blank + 1);
-        if (Index == 1) Text.remove_prefix(std::min(Text.find_first_not_of(L"0123456789"), Text.size()));
-        if (Text.empty()) continue;
-        TSelectorPart& Part = Parts.Items[Parts.Count];
-        Part = TSelectorPart();
-        if (Text.find(L'>') != TView::npos) {
-            String& Copy = Scratch[Parts.Count];
-            Copy.assign(Text);
-            std::erase(Copy, L'>');
-            Text = Copy;
-            if (Parts.Count > 0) Parts.Items[Parts.Count - 1].DirectChild = true;
-        }
-        CutAt(Text, L':', Part.Pseudo);
-        CutAt(Text, L'#', Part.ID);
-        CutAt(Text, L'.', Part.Class);
-        Part.Tag = Text;
-        ++Parts.Count;
-    }
-}
 
 // Class is one of the classes of the list Have ("a.b").
 bool HasClass(const String& Have, TView Class) {
@@ -91,14 +39,6 @@ bool EmptyOrEqual(TView Part, const String& Value) { return Part.empty() || Part
 bool PartMatches(const TSelectorPart& Part, const TProperties& Entry) {
     return EmptyOrEqual(Part.Tag, Entry.PropTag) && EmptyOrEqual(Part.ID, Entry.PropID) &&
            EmptyOrEqual(Part.Pseudo, Entry.PropPseudo) && ClassesAmong(Part.Class, Entry.PropClass);
-}
-
-// S begins with Prefix, ignoring the case of ASCII letters (as the style
-// list sorts).
-bool StartsWithText(const String& S, const String& Prefix) {
-    const auto Folded = [](Char C) { return C >= L'a' && C <= L'z' ? static_cast<Char>(C - 32) : C; };
-    return S.size() >= Prefix.size() &&
-           std::equal(Prefix.begin(), Prefix.end(), S.begin(), [&](Char A, Char B) { return Folded(A) == Folded(B); });
 }
 
 // The classes of a list joined by ".".
@@ -159,7 +99,7 @@ private:
     void ApplyRules(const String& Key);
     void FillUnsetFromRules(const String& Key);
     void ApplyDescendantRules(const TCompound& Subject);
-    bool AncestorsMatch(const TSelectorParts& Parts) const;
+    bool AncestorsMatch(const std::vector<TSelectorPart>& Parts) const;
     void MergeRule(const TProperties& E, bool OnlyUnset);
     void FollowInLinkFonts(ThtPropertyIndex Index);
 
@@ -170,8 +110,9 @@ private:
     const String& Pseudo;
     int32_t ParentIndex;
     bool Plain;  // no hover or visited state
-    TSelectorParts Parts;                            // of the descendant key at hand
-    std::array<String, MaxSelectorParts> Scratch;  // its parts that held a ">"
+    TAncestorFilter Ancestors;
+    bool AncestorsKnown = false;  // Ancestors is filled
+    std::vector<int32_t> Candidates;  // of the descendant rules at hand
 };
 
 // The compounds in the order of precedence: tag, pseudo-class, classes,
@@ -276,33 +217,44 @@ void TCascade::FillUnsetFromRules(const String& Key) {
 }
 
 void TCascade::ApplyDescendantRules(const TCompound& Subject) {
-    if (!Styles) return;
-    const String Prefix = Subject.Key + L" ";
-    int32_t Index;
-    Styles->Find(Prefix, Index);
-    for (; Index < Styles->Count() && StartsWithText(Styles->Key(Index), Prefix); ++Index) {
-        SplitDescendantKey(Styles->Key(Index), Parts, Scratch);
-        const TSelectorPart& S = Parts.Items[0];
-        // Every key with this prefix has this subject; a subject that is
-        // only an id qualifies by it.
+    const TDescendantRange* Range = Styles ? Styles->DescendantRange(Subject.Key) : nullptr;
+    if (!Range || !Prop.PropStack) return;
+    bool CandidatesKnown = false;
+    for (const TDescendantRange::TRun& Run : Range->Runs()) {
+        const TSelectorPart& S = Styles->DescendantRule(Run.First).Parts()[0];
+        // Every key of the range has this subject; a subject that is only
+        // an id qualifies by it.
         if (S.Tag != Tag && S.Class != Subject.Class && S.Pseudo != Pseudo && S.ID != ID) break;
-        if (Parts.Count < 2 || !EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) ||
-            !EmptyOrEqual(S.ID, ID) || !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
+        if (!EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) || !EmptyOrEqual(S.ID, ID) ||
+            !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
             continue;
-        if (AncestorsMatch(Parts)) MergeRule(*Styles->Properties(Index), false);
+        if (!AncestorsKnown) {
+            Ancestors.Fill(*Prop.PropStack, ParentIndex);
+            AncestorsKnown = true;
+        }
+        if (!CandidatesKnown) {
+            Range->Candidates(Ancestors, Candidates);
+            CandidatesKnown = true;
+        }
+        for (auto At = std::lower_bound(Candidates.begin(), Candidates.end(), Run.First);
+             At != Candidates.end() && *At < Run.Last; ++At) {
+            const int32_t Index = *At;
+            if (!Range->MayMatchAmong(Index, Ancestors)) continue;
+            const std::vector<TSelectorPart>& Parts = Styles->DescendantRule(Index).Parts();
+            if (Parts.size() >= 2 && AncestorsMatch(Parts)) MergeRule(*Styles->Properties(Index), false);
+        }
     }
 }
 
 // The ancestor parts match entries of the stack going down from the parent;
 // a direct child's part must match the entry right below it.
-bool TCascade::AncestorsMatch(const TSelectorParts& Parts) const {
-    if (!Prop.PropStack) return false;
+bool TCascade::AncestorsMatch(const std::vector<TSelectorPart>& Parts) const {
     size_t Part = 1;
-    bool DirectChild = Parts.Items[0].DirectChild;
+    bool DirectChild = Parts[0].DirectChild;
     for (int32_t I = ParentIndex; I >= 1; --I) {
-        if (PartMatches(Parts.Items[Part], *Prop.PropStack->Items(I))) {
-            if (Part + 1 == Parts.Count) return true;
-            DirectChild = Parts.Items[Part].DirectChild;
+        if (PartMatches(Parts[Part], *Prop.PropStack->Items(I))) {
+            if (Part + 1 == Parts.size()) return true;
+            DirectChild = Parts[Part].DirectChild;
             ++Part;
         } else if (DirectChild) {
             return false;

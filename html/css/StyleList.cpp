@@ -107,6 +107,30 @@ void TStyleList::SetUpdateState(bool Updating) {
     TStringList::SetUpdateState(Updating);
 }
 
+void TStyleList::Changing() {
+    FDescendantRules.clear();
+    FDescendantRanges.clear();
+    TStringList::Changing();
+}
+
+const TDescendantRule& TStyleList::DescendantRule(int32_t Index) const {
+    FDescendantRules.resize(static_cast<size_t>(Count()));
+    auto& Rule = FDescendantRules[static_cast<size_t>(Index)];
+    if (!Rule) Rule = std::make_unique<TDescendantRule>(Key(Index));
+    return *Rule;
+}
+
+const TDescendantRange* TStyleList::DescendantRange(const String& Subject) const {
+    const String Prefix = Subject + L" ";
+    int32_t First;
+    Find(Prefix, First);
+    if (First >= Count() || !StartsWithText(Key(First), Prefix)) return nullptr;
+    FDescendantRanges.resize(static_cast<size_t>(Count()));
+    auto& Range = FDescendantRanges[static_cast<size_t>(First)];
+    if (!Range) Range = std::make_unique<TDescendantRange>(*this, First, Prefix);
+    return Range.get();
+}
+
 TProperties* TStyleList::AddDuplicate(const String& Tag, const TProperties& Prop) {
     auto* Entry = new TProperties(Prop.PropStack, FUseQuirksMode, FPixelsPerInch);
     Entry->Copy(Prop);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "frame/Classes.h"
+#include "html/css/DescendantRules.h"
 #include "html/css/Properties.h"
 
 // The properties of the open elements, the innermost last; owns them.
@@ -58,6 +60,12 @@ public:
         String Unused;
         return TStringList::Line(Index, Unused);
     }
+    // The descendant key at Index read into its compounds; read once and
+    // kept until the list changes.
+    const TDescendantRule& DescendantRule(int32_t Index) const;
+    // The descendant rules whose keys begin with Subject and a blank, or
+    // nullptr when there are none; kept until the list changes.
+    const TDescendantRange* DescendantRange(const String& Subject) const;
     TProperties* DefProp() const { return FDefProp; }
     double DefPointSize() const { return FDefFontSizeInPt; }
     void SetDefPointSize(double Value) { FDefFontSizeInPt = Value; }
@@ -70,6 +78,7 @@ protected:
     // Told that a rule for ":hover" was stored.
     virtual void NoteHoverRule(bool Value) = 0;
     void SetUpdateState(bool Updating) override;
+    void Changing() override;
 
     int32_t SeqNo = 10;
 
@@ -103,4 +112,8 @@ private:
     // addressing over a power of two of slots, at most half of them used.
     std::vector<std::pair<String, TObject*>> FPending;
     std::vector<TPendingSlot> FPendingSlots;
+    // The descendant keys read so far, by index; nullptr: not read yet.
+    mutable std::vector<std::unique_ptr<TDescendantRule>> FDescendantRules;
+    // The same for the ranges of descendant rules, by their first index.
+    mutable std::vector<std::unique_ptr<TDescendantRange>> FDescendantRanges;
 };

@@ -57,13 +57,18 @@ public:
         Styles.SetUseQuirksMode(Quirks);
         Styles.Initialize(L"Times New Roman", L"Courier New", 12, 0x000000, 0xFF0000, 0x800080, 0x0000FF, true, 1252,
                           1, 8, 10);
-        TBuffer Buffer(Sheet, L"sheet.css", 1200);
-        THtmlStyleTagParser Parser(Quirks);
-        Char Stop;
-        Parser.DoStyle(&Styles, Stop, &Buffer, String(), String(), false);
+        ReadSheet(Sheet);
         auto Defaults = std::make_unique<TProperties>(&Stack, Quirks, 96);
         Defaults->CopyDefault(*Styles.DefProp());
         Stack.Add(std::move(Defaults));
+    }
+
+    // Adds the rules of Sheet to the style list.
+    void ReadSheet(const String& Sheet) {
+        TBuffer Buffer(Sheet, L"sheet.css", 1200);
+        THtmlStyleTagParser Parser(Styles.UseQuirksMode());
+        Char Stop;
+        Parser.DoStyle(&Styles, Stop, &Buffer, String(), String(), false);
     }
 
     TProperties& Push(const TElement& E) {
@@ -168,6 +173,56 @@ TEST(CssCascade, ElementsGetTheirRulesInOrder) {
         TCascadeFixture Fixture(C.Sheet);
         EXPECT_EQ(Dump(Fixture.PushAll(C.Elements), C.Slots), C.Expected) << C.Name;
     }
+}
+
+// Descendant rules of one subject are kept apart by their ancestors alone:
+// of rules alike in specificity the later wins, whether the subject is a
+// tag, a class or an id; an ancestor is matched by each identifier its
+// compound names.
+TEST(CssCascade, DescendantRulesApplyInTheirOrder) {
+    const TElement Main{DivSy, L"div", L"class=b a;id=main"};
+    const struct {
+        const char* Name;
+        const wchar_t* Sheet;
+        TElement Subject;
+        const wchar_t* Expected;
+    } Cases[] = {
+        {"tag subject, the later of two", L"div p {color: #ff0000} body p {color: #0000ff}", {PSy, L"p"},
+         L"color=16711680"},
+        {"tag subject, the other order", L"body p {color: #0000ff} div p {color: #ff0000}", {PSy, L"p"},
+         L"color=255"},
+        {"class subject, the later of two", L"div .k {color: #ff0000} body .k {color: #0000ff}",
+         {PSy, L"p", L"class=k"}, L"color=16711680"},
+        {"class subject, the other order", L"body .k {color: #0000ff} div .k {color: #ff0000}",
+         {PSy, L"p", L"class=k"}, L"color=255"},
+        {"id subject, the later of two", L"div #x {color: #ff0000} body #x {color: #0000ff}",
+         {PSy, L"p", L"id=x"}, L"color=16711680"},
+        {"id subject, the other order", L"body #x {color: #0000ff} div #x {color: #ff0000}", {PSy, L"p", L"id=x"},
+         L"color=255"},
+        {"more ancestors outweigh a later rule", L"body div p {color: #ff0000} div p {color: #0000ff}",
+         {PSy, L"p"}, L"color=255"},
+        {"an ancestor by id and by both its classes", L"#main p {color: #ff0000} div.a.b#main p {color: #00ff00}",
+         {PSy, L"p"}, L"color=65280"},
+        {"an ancestor's class it lacks", L"div.a p {color: #ff0000} div.a.c p {color: #00ff00}", {PSy, L"p"},
+         L"color=255"},
+        {"an id it lacks", L".a p {color: #ff0000} #side p {color: #00ff00}", {PSy, L"p"}, L"color=255"},
+        {"a tag it lacks", L"#main p {color: #ff0000} span#main p {color: #00ff00}", {PSy, L"p"}, L"color=255"},
+    };
+    for (const auto& C : Cases) {
+        TCascadeFixture Fixture(C.Sheet);
+        EXPECT_EQ(Dump(Fixture.PushAll({Body, Main, C.Subject}), {Color}), C.Expected) << C.Name;
+    }
+}
+
+// Rules read after elements were combined reach the elements combined next,
+// and the rules before them keep theirs, though a new key came before all
+// of them.
+TEST(CssCascade, RulesOfALaterSheetReachLaterElements) {
+    TCascadeFixture Fixture(L"div p {margin-left: 1px} span p {margin-right: 9px}");
+    Fixture.PushAll({Body, Div});
+    EXPECT_EQ(Dump(Fixture.Push({PSy, L"p"}), {MarginLeft, MarginRight}), L"margin-left=1px margin-right=-12345678");
+    Fixture.ReadSheet(L"abbr.x {color: #ff0000} div p {margin-right: 3px}");
+    EXPECT_EQ(Dump(Fixture.Push({PSy, L"p"}), {MarginLeft, MarginRight}), L"margin-left=1px margin-right=3px");
 }
 
 TEST(CssCascade, QuirksModeSizesCellsFromTheDefault) {
