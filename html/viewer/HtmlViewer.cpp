@@ -175,6 +175,7 @@ void THtmlViewer::CopyViewerSettings(const THtmlViewer& Source) {
 
 THtmlViewer::~THtmlViewer() {
     *FAlive = false;
+    ReleasePrinting();
     StopTimers();
     FInsertedImages.reset();
     FViewerState.Exclude(vsMiddleScrollOn);
