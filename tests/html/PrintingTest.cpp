@@ -99,6 +99,8 @@ TEST(PrintGeometryTest, PagesSideBySideStayWithinOneAndTheMaximum) {
 
 TEST(PrintGeometryTest, AWiderDocumentRoundsItsRatioToWholeDocumentPixelsPerInch) {
     EXPECT_DOUBLE_EQ(PrintWidthRatio(130, 100, 96), 125.0 / 96);
+    // 120.2 document pixels per inch round up to 121.
+    EXPECT_DOUBLE_EQ(PrintWidthRatio(1202, 960, 96), 121.0 / 96);
     EXPECT_DOUBLE_EQ(PrintWidthRatio(80, 100, 96), 0.8);
     EXPECT_DOUBLE_EQ(PrintWidthRatio(100, 100, 96), 1.0);
 }
