@@ -843,7 +843,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.Y = FTop;
     Params.Width = FWidth;
     Params.Height = FHeight;
-    if (FParent) Params.WndParent = FParent->FHandle;
+    Params.WndParent = FParent ? FParent->FHandle : FParentWindow;
     Params.WinClassName = ClassName();
     Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 }
@@ -1644,3 +1644,10 @@ struct TWindowRecreation : TWinControl {
 }  // namespace
 
 void RecreateWindow(TWinControl* Control) { TWindowRecreation::Run(Control); }
+
+TMessageOnlyWindow::TMessageOnlyWindow()
+    : FHandle(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {
+    if (!FHandle) throw EOutOfResources(L"Error creating window");
+}
+
+TMessageOnlyWindow::~TMessageOnlyWindow() { DestroyWindow(FHandle); }

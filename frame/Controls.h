@@ -657,6 +657,9 @@ public:
     void HandleNeeded() { Handle(); }
 
     void SetParent(TWinControl* AParent) override;
+    // The window a control without a parent control is made in.
+    HWND ParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND Value) { FParentWindow = Value; }
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TRect ClientRect() override;
     TPoint ClientOrigin() override;
@@ -761,6 +764,7 @@ protected:
     HWND FHandle = nullptr;
 
 private:
+    HWND FParentWindow = nullptr;
     friend class TControl;
     static LRESULT CALLBACK StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void InsertControl(TControl* AControl);
@@ -829,6 +833,19 @@ String GetLongHint(const String& Hint);
 
 // The canvas of a control: painting gives it the DC to paint on; outside
 // painting it gets a DC of the control's window.
+// A message-only window: a parent for windows that are never shown.
+class TMessageOnlyWindow {
+public:
+    TMessageOnlyWindow();
+    ~TMessageOnlyWindow();
+    TMessageOnlyWindow(const TMessageOnlyWindow&) = delete;
+    TMessageOnlyWindow& operator=(const TMessageOnlyWindow&) = delete;
+    HWND Handle() const { return FHandle; }
+
+private:
+    HWND FHandle;
+};
+
 class TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TControl* AControl) : FControl(AControl) {}

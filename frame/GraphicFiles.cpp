@@ -62,6 +62,11 @@ void TMetafile::Adopt(HENHMETAFILE Value, int32_t AWidth, int32_t AHeight) {
     FHeight = AHeight;
 }
 
+void TMetafile::SetHandle(HENHMETAFILE Value) {
+    const SIZE Size = Value ? EnhancedMetafileSize(Value) : SIZE{0, 0};
+    Adopt(Value, Size.cx, Size.cy);
+}
+
 void TMetafile::LoadFromStream(TStream* Stream) {
     const std::vector<Byte> Data = ReadStreamToEnd(Stream);
     constexpr size_t PlaceableHeaderSize = 22;

@@ -16,6 +16,13 @@ public:
     ~TMetafile() override;
 
     HENHMETAFILE Handle() const { return FHandle; }
+    // Takes Value (owned from now on); its size is its frame's on the screen.
+    void SetHandle(HENHMETAFILE Value);
+    // The size a recording made next is framed to, in reference device pixels.
+    void SetSize(int32_t AWidth, int32_t AHeight) {
+        FWidth = AWidth;
+        FHeight = AHeight;
+    }
     int32_t Width() const override { return FWidth; }
     int32_t Height() const override { return FHeight; }
     // The metafile from the stream's position to its end; EInvalidGraphic

@@ -190,6 +190,7 @@ void THtmlViewer::CopyViewerSettings(const THtmlViewer& Source) {
 
 THtmlViewer::~THtmlViewer() {
     *FAlive = false;
+    ReleasePrinting();
     StopTimers();
     FreeInsertedImages();
     FViewerState.Exclude(vsMiddleScrollOn);

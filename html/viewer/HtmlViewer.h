@@ -10,10 +10,13 @@
 #include "html/viewer/History.h"
 #include "html/viewer/ImageCache.h"
 #include "html/viewer/Loading.h"
+#include "html/viewer/Printing.h"
 #include "html/viewer/ScrollArrangement.h"
 #include "html/viewer/ViewerBase.h"
 
 class THtmlViewer;
+class ThtPrinter;
+class TMetaFilePrinter;
 
 enum THtmlViewerOption {
     htOverLinksActive, htNoLinkUnderline, htPrintTableBackground, htPrintBackground, htPrintMonochromeBlack,
@@ -38,7 +41,6 @@ using TGetStreamEvent = std::function<void(TObject* Sender, const String& SRC, T
 using TLinkDrawnEvent = std::function<void(TObject* Sender, int32_t Page, const String& Url, const String& Target,
                                            const TRect& ARect)>;
 using TMetaRefreshType = std::function<void(TObject* Sender, int32_t Delay, const String& URL)>;
-using TPageEvent = std::function<void(TObject* Sender, int32_t NumPage, bool& StopPrinting)>;
 using ThtmlPagePrinted = std::function<void(TObject* Sender, THtmlViewer* HFViewer, int32_t NumPage,
                                             bool LastPage, int32_t& XL, int32_t& XR, bool& StopPrinting)>;
 // What a right click hit: the link, the picture with the point inside it,
@@ -113,7 +115,8 @@ public:
     void ApplyDocumentDefaults();
     // Sets or clears vsProcessing and tells OnProcessing of a change.
     void SwitchProcessing(bool Value);
-    bool InProcessing() const { return FViewerState.Contains(vsProcessing); }
+    // Also while printing: loads, Clear and Print wait until it ends.
+    bool InProcessing() const { return FViewerState.Contains(vsProcessing) || FPrintRun; }
     void ChangeViewerState(THtmlViewerStateBit Flag, bool Value);
     THtmlViewerState ViewerState() const { return FViewerState; }
 
@@ -371,6 +374,24 @@ public:
     // else OnImageRequest.
     virtual void RequestImageStream(TObject* Sender, const String& SRC, TStream*& Stream);
 
+    // ---- Printing
+    // Prints pages FromPage .. ToPage of the document on Prn, records them
+    // for a preview or only counts them; answers the last page produced
+    // (0: none).
+    int32_t Print(ThtPrinter* Prn, int32_t FromPage = 1, int32_t ToPage = 9999, ThtPrintPreviewMode Mode = ppAuto);
+    // Print in mode ppNoOutput when NoOutput, else ppPreview.
+    virtual int32_t PrintPreview(TMetaFilePrinter* Prn, bool NoOutput = false, int32_t FromPage = 1,
+                                 int32_t ToPage = 9999);
+    // Ends the job of the viewer's own printer and frees it.
+    void AbortPrint();
+    ThtPrinter* OwnPrinter() const { return vwP; }
+    // The viewer owns Value from now on.
+    void SetOwnPrinter(ThtPrinter* Value);
+    // The widest content and the document's height at the last count or preview.
+    TPoint PrintedSize() const { return FPrintedSize; }
+    // How much wider than the page the content was then.
+    double WidthRatio() const { return FWidthRatio; }
+
     // ---- Links and history
     // Scrolls to the element named Dest ("#name" or "name"); false when none.
     bool PositionTo(const String& Dest);
@@ -547,6 +568,29 @@ private:
     std::vector<TQueuedSubmission> FQueuedSubmissions;
     std::unique_ptr<ThtImageCache> FLocalImageCache;  // made by the viewer when the document had none
     TGestureEventInfo FLastEventInfo;
+    // The state of a print call, while one runs.
+    struct TPrintRun;
+    // False when the viewer went meanwhile.
+    bool PrintRun(TPrintRun& Run, int32_t FromPage, int32_t ToPage);
+    void PrintPage(TPrintRun& Run, int32_t FromPage, int32_t ToPage, int32_t HPage, TRect& PageArea);
+    void DrawPageBody(TPrintRun& Run, TCanvas* Canvas, const TRect& PageArea, int32_t X);
+    void EndPrintRun(TPrintRun& Run, int32_t FromPage);
+    // Ends the print call under way and the viewer's own job; the viewer goes.
+    void ReleasePrinting();
+    // Paints over what the page's slice drew above its top and below PageEnd.
+    void ClearPageEdges(TPrintRun& Run, TCanvas* Canvas, int32_t PageEnd);
+    // Fills (X, Y, W, H) with Color and the document's background picture.
+    void PaintPageBackground(TCanvas* Canvas, int32_t X, int32_t Y, int32_t W, int32_t H, TColor Color);
+    void PrintHTMLHeaderFooter(TPrintRun& Run, TCanvas* Canvas, bool IsFooter, const ThtmlPagePrinted& Event,
+                               THtmlViewer* HFViewer);
+    // A hidden viewer with this one's defaults, for HTML page headers and footers.
+    std::unique_ptr<THtmlViewer> CreateHeaderFooterViewer(HWND MessageWindow);
+
+    TPrintRun* FPrintRun = nullptr;  // the call's own, on its stack
+    int32_t FPage = 0;
+    TPoint FPrintedSize{};
+    double FWidthRatio = 0;
+    ThtPrinter* vwP = nullptr;  // owned
     // False once the viewer is gone: loops that pump messages check it.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
