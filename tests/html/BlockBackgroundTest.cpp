@@ -27,7 +27,7 @@ struct TProbe {
     TColor Color;
 };
 
-class BlockBackground : public testing::Test, protected TBlockPage {
+class BlockBackground : public testing::Test, protected TPaintedBlockPage {
 protected:
     BlockBackground() {
         Cache.SetSorted(true);
@@ -63,20 +63,12 @@ protected:
         LayOut(Html, Width);
         Paint(Document);
     }
-    void Paint(ThtDocument& Doc) {
-        TCanvas* Canvas = Bitmap.Canvas();
-        Canvas->Brush()->SetStyle(bsSolid);
-        Canvas->Brush()->SetColor(Paper);
-        Canvas->FillRect({0, 0, 200, 100});
-        Doc.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
-    }
     void ExpectPixels(const std::vector<TProbe>& Probes) {
         for (const TProbe& P : Probes) EXPECT_EQ(Bitmap.Canvas()->Pixels(P.X, P.Y), P.Color) << P.X << "," << P.Y;
     }
 
     ThtImageCache Cache;
     std::map<String, TBytes> Files;
-    TBitmap Bitmap{200, 100};
     std::unique_ptr<ThtDocument> Copy;
 };
 

@@ -57,21 +57,13 @@ const TDrawCase DrawCases[] = {
      {{25, 25, Red}, {60, 60, Green}}},
 };
 
-class BlockDrawing : public testing::Test, protected TBlockPage {
-protected:
-    TBitmap Bitmap{200, 100};
-};
+class BlockDrawing : public testing::Test, protected TPaintedBlockPage {};
 
 TEST_F(BlockDrawing, PaintedPages) {
     for (const TDrawCase& Case : DrawCases) {
         SCOPED_TRACE(Case.Name);
-        LayOut(Case.Html, 200);
-        TCanvas* Canvas = Bitmap.Canvas();
-        Canvas->Brush()->SetStyle(bsSolid);
-        Canvas->Brush()->SetColor(Paper);
-        Canvas->FillRect({0, 0, 200, 100});
-        Document.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
-        for (const TProbe& P : Case.Probes) EXPECT_EQ(Canvas->Pixels(P.X, P.Y), P.Color) << P.X << "," << P.Y;
+        Show(Case.Html);
+        for (const TProbe& P : Case.Probes) EXPECT_EQ(Bitmap.Canvas()->Pixels(P.X, P.Y), P.Color) << P.X << "," << P.Y;
     }
 }
 
@@ -88,13 +80,6 @@ struct TUrlCase {
 // The questions that read where lines were drawn, over a page drawn once.
 class DrawnPage : public BlockDrawing {
 protected:
-    void Paint() {
-        TCanvas* Canvas = Bitmap.Canvas();
-        Canvas->Brush()->SetStyle(bsSolid);
-        Canvas->Brush()->SetColor(Paper);
-        Canvas->FillRect({0, 0, 200, 100});
-        Document.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
-    }
     // The x and line top of position Pos, measured.
     TPoint PointOf(int32_t Pos) {
         int32_t X = 0, Y = 0;

@@ -10,6 +10,9 @@
 #include "tests/html/Documents.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/RecordingViewer.h"
+#ifdef _WIN32
+#include "frame/Graphics.h"
+#endif
 
 class TBlockPage {
 public:
@@ -53,3 +56,27 @@ private:
         return nullptr;
     }
 };
+
+#ifdef _WIN32
+// A block page and a 200 x 100 bitmap to paint it into.
+class TPaintedBlockPage : public TBlockPage {
+public:
+    // Covers the bitmap with white paper and draws Doc on it at scroll
+    // position 0.
+    void Paint(ThtDocument& Doc) {
+        TCanvas* Canvas = Bitmap.Canvas();
+        Canvas->Brush()->SetStyle(bsSolid);
+        Canvas->Brush()->SetColor(clWhite);
+        Canvas->FillRect({0, 0, 200, 100});
+        Doc.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
+    }
+    void Paint() { Paint(Document); }
+    // Lays Html out 200 wide and paints it.
+    void Show(const String& Html) {
+        LayOut(Html, 200);
+        Paint();
+    }
+
+    TBitmap Bitmap{200, 100};
+};
+#endif

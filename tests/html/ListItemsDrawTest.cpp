@@ -13,16 +13,8 @@ namespace {
 constexpr TColor Paper = clWhite, Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Black = 0x000000,
                  Silver = 0xC0C0C0;
 
-class ListItemsDraw : public testing::Test, protected TBlockPage {
+class ListItemsDraw : public testing::Test, protected TPaintedBlockPage {
 protected:
-    void Paint(const String& Html) {
-        LayOut(Html, 200);
-        TCanvas* Canvas = Bitmap.Canvas();
-        Canvas->Brush()->SetStyle(bsSolid);
-        Canvas->Brush()->SetColor(Paper);
-        Canvas->FillRect({0, 0, 200, 100});
-        Document.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
-    }
     TColor At(int32_t X, int32_t Y) { return Bitmap.Canvas()->Pixels(X, Y); }
     // The columns left of the item's content (x below 40) that hold ink
     // within the 16 rows above the baseline YB; Left > Right when none.
@@ -36,8 +28,6 @@ protected:
                     Right = std::max(Right, X);
                 }
     }
-
-    TBitmap Bitmap{200, 100};
 };
 
 // Items in red, their content 40 pixels from the left; the probes are
@@ -68,7 +58,7 @@ const TShapeCase ShapeCases[] = {
 TEST_F(ListItemsDraw, ShapeMarkers) {
     for (const TShapeCase& Case : ShapeCases) {
         SCOPED_TRACE(Case.Name);
-        Paint(Format(ItemPage, Case.ListAttributes));
+        Show(Format(ItemPage, Case.ListAttributes));
         const int32_t YB = dynamic_cast<TBlockLI&>(Block(L"a")).FirstLineHt;
         ASSERT_GT(YB, 10);
         for (const TPoint& P : Case.RedAt) EXPECT_EQ(At(P.x, YB - P.y), Red) << P.x << "," << YB - P.y;
@@ -113,7 +103,7 @@ const TNumberCase NumberCases[] = {
 TEST_F(ListItemsDraw, NumberedMarkers) {
     for (const TNumberCase& Case : NumberCases) {
         SCOPED_TRACE(Case.Name);
-        Paint(Case.Html);
+        Show(Case.Html);
         TBlockLI& Item = dynamic_cast<TBlockLI&>(Block(L"a"));
         const int32_t YB = Item.FirstLineHt;
         ASSERT_GT(YB, 10);
@@ -198,7 +188,7 @@ const TRuleCase RuleCases[] = {
 TEST_F(ListItemsDraw, Rules) {
     for (const TRuleCase& Case : RuleCases) {
         SCOPED_TRACE(Case.Name);
-        Paint(String(L"<body style='margin:0'>") + Case.Html);
+        Show(String(L"<body style='margin:0'>") + Case.Html);
         for (const TProbe& P : Case.Probes) EXPECT_EQ(At(P.X, P.Y), P.Color) << P.X << "," << P.Y;
     }
 }

@@ -9,12 +9,8 @@
 
 namespace {
 
-class SectionQueries : public testing::Test, protected TBlockPage {
+class SectionQueries : public testing::Test, protected TPaintedBlockPage {
 protected:
-    void Paint(const String& Html) {
-        LayOut(Html, 200);
-        Document.Draw(Bitmap.Canvas(), {0, 0, 200, 100}, 200, 0, 0, 0, 0);
-    }
     // The link under (X, Y), empty for none.
     String UrlAt(int32_t X, int32_t Y) {
         TUrlTarget* Target = nullptr;
@@ -25,8 +21,6 @@ protected:
         EXPECT_EQ(Result.Contains(guUrl), Owned != nullptr);
         return Owned ? Owned->URL : String();
     }
-
-    TBitmap Bitmap{200, 100};
 };
 
 struct TLeftCase {
@@ -43,7 +37,7 @@ const TLeftCase LeftCases[] = {
 };
 
 TEST_F(SectionQueries, APointJustLeftOfALineGivesItsFirstPosition) {
-    Paint(L"<body style='margin:0'><p style='margin:0 0 0 20px'>word and more</p>");
+    Show(L"<body style='margin:0'><p style='margin:0 0 0 20px'>word and more</p>");
     for (const TLeftCase& Case : LeftCases) {
         SCOPED_TRACE(Case.Name);
         int32_t XR = -1, YR = -1, CaretHt = 0;
@@ -59,7 +53,7 @@ TEST_F(SectionQueries, APointJustLeftOfALineGivesItsFirstPosition) {
 
 // A picture with ISMAP in a link reports the point within it after the URL.
 TEST_F(SectionQueries, AServerSideMapAppendsThePointInThePicture) {
-    Paint(L"<body style='margin:0'><a href=map.htm><img ismap border=0 width=40 height=30></a>");
+    Show(L"<body style='margin:0'><a href=map.htm><img ismap border=0 width=40 height=30></a>");
     EXPECT_EQ(UrlAt(3, 7), L"map.htm?3,7");
     EXPECT_EQ(UrlAt(12, 20), L"map.htm?12,20");
 }
@@ -67,7 +61,7 @@ TEST_F(SectionQueries, AServerSideMapAppendsThePointInThePicture) {
 // In the space beside a picture its placeholder does not report the link
 // around it; the picture itself and the link's text do.
 TEST_F(SectionQueries, APlaceholderDoesNotReportTheLinkAroundIt) {
-    Paint(L"<body style='margin:0'><a href=x.htm>ab<img hspace=10 border=0 width=20 height=20>cd</a>");
+    Show(L"<body style='margin:0'><a href=x.htm>ab<img hspace=10 border=0 width=20 height=20>cd</a>");
     int32_t X = 0, Y = 0, AfterX = 0, AfterY = 0;
     ASSERT_TRUE(Document.CursorToXY(Canvas.get(), 2, X, Y));
     ASSERT_TRUE(Document.CursorToXY(Canvas.get(), 3, AfterX, AfterY));

@@ -19,18 +19,7 @@ struct TProbe {
     TColor Color;
 };
 
-class TableDrawing : public testing::Test, protected TBlockPage {
-protected:
-    void Paint() {
-        TCanvas* Canvas = Bitmap.Canvas();
-        Canvas->Brush()->SetStyle(bsSolid);
-        Canvas->Brush()->SetColor(Paper);
-        Canvas->FillRect({0, 0, 200, 100});
-        Document.Draw(Canvas, {0, 0, 200, 100}, 200, 0, 0, 0, 0);
-    }
-
-    TBitmap Bitmap{200, 100};
-};
+class TableDrawing : public testing::Test, protected TPaintedBlockPage {};
 
 const wchar_t* const Cell20 = L"<div style='width:20px;height:20px'></div>";
 
