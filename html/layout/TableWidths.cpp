@@ -67,29 +67,17 @@ struct THtmlTable::TColumnShare {
     int32_t& At(int32_t K) { return W[static_cast<size_t>(K)]; }
 
     // The columns' total goes from Old to New, each keeping its part; with
-    // Old 0 they share New equally.
+    // Old 0 they share New equally. The running total is rounded, not each
+    // column: rounding each up could leave the last less than nothing.
     void Scale(int32_t New, int32_t Old, int32_t Count) {
         const std::vector<int32_t> Cols = Columns(Count);
         if (Cols.empty()) return;
-        int32_t Remaining = New;
         const int32_t Equal = New / static_cast<int32_t>(Cols.size());
-        for (size_t N = 0; N + 1 < Cols.size(); ++N) {
-            int32_t& Width = At(Cols[N]);
-            Width = Old == 0 ? Equal : Share(Width, New, Old);
-            Remaining = SatSub(Remaining, Width);
-        }
-        At(Cols.back()) = Remaining;
-    }
-    // As Scale, rounding the running total instead of each column.
-    void Resize(int32_t New, int32_t Old, int32_t Count) {
-        if (Old == 0) return Scale(New, Old, Count);
-        const std::vector<int32_t> Cols = Columns(Count);
-        if (Cols.empty()) return;
         int64_t Acc = 0, Done = 0;
         for (size_t N = 0; N + 1 < Cols.size(); ++N) {
             int32_t& Width = At(Cols[N]);
             Acc += Width;
-            Width = Saturated(Share(Acc, New, Old) - Done);
+            Width = Old == 0 ? Equal : Saturated(Share(Acc, New, Old) - Done);
             Done += Width;
         }
         At(Cols.back()) = Saturated(New - Done);
@@ -599,7 +587,7 @@ void THtmlTable::DistributeWidth(TWidthType T, int32_t Old, int32_t New, int32_t
     if (FlexSum != 0)
         Columns.Increase(SatSub(New, Old), Saturated(FlexSum), Count, Flex);
     else
-        Columns.Resize(Saturated(int64_t{New} - Old + KeySum), Saturated(KeySum), Count);
+        Columns.Scale(Saturated(int64_t{New} - Old + KeySum), Saturated(KeySum), Count);
 }
 
 int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TIndentManager& IMgr) {

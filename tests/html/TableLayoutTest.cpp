@@ -111,6 +111,11 @@ TEST_F(TableLayout, ColumnWidths) {
          Tight + L"width=300><tr><td width=0*><td width=0*></table>",
          600,
          {150, 150}},
+        {"a span's minimum shared by size leaves no column below zero",
+         Tight + L"><tr><td><td><td>" + Box(1, 5) + L"<td>" + Box(1, 5) + L"<tr><td colspan=4>" + Box(13, 5) +
+             L"</table>",
+         600,
+         {0, 0, 6, 7}},
         {"cell spacing stands before every column and after the last",
          L"<body style='margin:0'><table id=t cellspacing=4 cellpadding=0><tr><td>" + Box(50, 5) + L"<td>" +
              Box(70, 5) + L"</table>",
