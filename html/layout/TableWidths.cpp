@@ -629,7 +629,9 @@ int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TI
             Deficit[K] = D > 0 ? static_cast<int32_t>(std::trunc(D)) : 0;
             DefSum += Deficit[K];
         }
-        const int32_t Extra = Avail - TotalMin;
+        // Only the room the absolute columns leave, which may be less
+        // than the room above the minimums.
+        const int32_t Extra = Avail - std::max(TotalMin, Sum(Widths));
         std::vector<size_t> Cols;
         for (size_t K = Widths.size(); K-- > 0;)
             if (ColumnSpecs[K] == wtPercent && Deficit[K] > 0) Cols.push_back(K);
@@ -647,10 +649,9 @@ int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TI
             }
         }
     }
+    // The percent columns took no more than the room there was: W <= Avail.
     const int32_t W = Sum(Widths);
-    if (W > Avail) {
-        DistributeWidth(wtPercent, W, Avail, PercentCount);
-    } else if (!Specified && TotalMax <= Avail) {
+    if (!Specified && TotalMax <= Avail) {
         Widths = MaxWidths;
     } else if (W < Avail) {
         int64_t RelativeSum = 0, MultiTotal = 0;

@@ -133,6 +133,19 @@ TEST_F(TableLayout, ColumnWidths) {
     }
 }
 
+// An absolute column whose words make its maximum wider than its minimum
+// is laid at that maximum; the percent columns may then widen only into
+// what is left, and none is shrunk below nothing to make up for it.
+TEST_F(TableLayout, PercentColumnsWidenOnlyIntoTheRoomTheAbsoluteColumnsLeave) {
+    LayOut(Tight + L"width=100><tr><td width=20><td width=50%><td width=1%><tr><td>ab ab ab ab<td><td>ab ab ab ab</table>",
+           600);
+    const THtmlTable& Table = TableOf(L"t");
+    ASSERT_GT(Table.MaxWidths[0], Table.MinWidths[0]);
+    ASSERT_LT(Table.MaxWidths[0] + Table.MinWidths[2], 100);
+    EXPECT_EQ(Table.Widths,
+              (TIntArray{Table.MaxWidths[0], 100 - Table.MaxWidths[0] - Table.MinWidths[2], Table.MinWidths[2]}));
+}
+
 TEST_F(TableLayout, ASpanningPercentageTurnsItsUntypedColumnIntoAPercentColumn) {
     LayOut(Tight + L"width=1000><tr><td><td width=10%><tr><td colspan=2 width=30%>" + Box(100, 5) + L"</table>", 1200);
     const THtmlTable& Table = TableOf(L"t");
