@@ -134,7 +134,9 @@ void SetRelativeColumns(const TWidthTypeArray& Types, const TIntArray& Multis, T
     }
     if (Cols.empty() || MultiTotal == 0) return;
     Factor = std::max(Factor, static_cast<double>(Room) / MultiTotal);
-    Room = std::min<int64_t>(Room, static_cast<int64_t>(std::trunc(Factor * MultiTotal)));
+    // Columns already wider than Width shares keep their proportions: the
+    // total grows to Factor units rather than the last column going short.
+    Room = std::max<int64_t>(Room, static_cast<int64_t>(std::trunc(Factor * MultiTotal)));
     int64_t Acc = 0, Done = 0;
     for (size_t N = 0; N + 1 < Cols.size(); ++N) {
         const auto I = static_cast<size_t>(Cols[N]);

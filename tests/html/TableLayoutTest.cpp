@@ -116,6 +116,10 @@ TEST_F(TableLayout, ColumnWidths) {
              L"</table>",
          600,
          {0, 0, 6, 7}},
+        {"a span's minimum shared by weight keeps the weights of columns already wider",
+         Tight + L"><tr><td width=3*>" + Box(15, 5) + L"<td width=7*>" + Box(16, 5) + L"<tr><td colspan=2 width=33></table>",
+         600,
+         {15, 35}},
         {"cell spacing stands before every column and after the last",
          L"<body style='margin:0'><table id=t cellspacing=4 cellpadding=0><tr><td>" + Box(50, 5) + L"<td>" +
              Box(70, 5) + L"</table>",
