@@ -67,29 +67,17 @@ struct THtmlTable::TColumnShare {
     int32_t& At(int32_t K) { return W[static_cast<size_t>(K)]; }
 
     // The columns' total goes from Old to New, each keeping its part; with
-    // Old 0 they share New equally.
+    // Old 0 they share New equally. The running total is rounded, not each
+    // column: rounding each up could leave the last less than nothing.
     void Scale(int32_t New, int32_t Old, int32_t Count) {
         const std::vector<int32_t> Cols = Columns(Count);
         if (Cols.empty()) return;
-        int32_t Remaining = New;
         const int32_t Equal = New / static_cast<int32_t>(Cols.size());
-        for (size_t N = 0; N + 1 < Cols.size(); ++N) {
-            int32_t& Width = At(Cols[N]);
-            Width = Old == 0 ? Equal : Share(Width, New, Old);
-            Remaining = SatSub(Remaining, Width);
-        }
-        At(Cols.back()) = Remaining;
-    }
-    // As Scale, rounding the running total instead of each column.
-    void Resize(int32_t New, int32_t Old, int32_t Count) {
-        if (Old == 0) return Scale(New, Old, Count);
-        const std::vector<int32_t> Cols = Columns(Count);
-        if (Cols.empty()) return;
         int64_t Acc = 0, Done = 0;
         for (size_t N = 0; N + 1 < Cols.size(); ++N) {
             int32_t& Width = At(Cols[N]);
             Acc += Width;
-            Width = Saturated(Share(Acc, New, Old) - Done);
+            Width = Old == 0 ? Equal : Saturated(Share(Acc, New, Old) - Done);
             Done += Width;
         }
         At(Cols.back()) = Saturated(New - Done);
@@ -146,7 +134,9 @@ void SetRelativeColumns(const TWidthTypeArray& Types, const TIntArray& Multis, T
     }
     if (Cols.empty() || MultiTotal == 0) return;
     Factor = std::max(Factor, static_cast<double>(Room) / MultiTotal);
-    Room = std::min<int64_t>(Room, static_cast<int64_t>(std::trunc(Factor * MultiTotal)));
+    // Columns already wider than Width shares keep their proportions: the
+    // total grows to Factor units rather than the last column going short.
+    Room = std::max<int64_t>(Room, static_cast<int64_t>(std::trunc(Factor * MultiTotal)));
     int64_t Acc = 0, Done = 0;
     for (size_t N = 0; N + 1 < Cols.size(); ++N) {
         const auto I = static_cast<size_t>(Cols[N]);
@@ -599,7 +589,7 @@ void THtmlTable::DistributeWidth(TWidthType T, int32_t Old, int32_t New, int32_t
     if (FlexSum != 0)
         Columns.Increase(SatSub(New, Old), Saturated(FlexSum), Count, Flex);
     else
-        Columns.Resize(Saturated(int64_t{New} - Old + KeySum), Saturated(KeySum), Count);
+        Columns.Scale(Saturated(int64_t{New} - Old + KeySum), Saturated(KeySum), Count);
 }
 
 int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TIndentManager& IMgr) {
@@ -641,7 +631,9 @@ int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TI
             Deficit[K] = D > 0 ? static_cast<int32_t>(std::trunc(D)) : 0;
             DefSum += Deficit[K];
         }
-        const int32_t Extra = Avail - TotalMin;
+        // Only the room the absolute columns leave, which may be less
+        // than the room above the minimums.
+        const int32_t Extra = Avail - std::max(TotalMin, Sum(Widths));
         std::vector<size_t> Cols;
         for (size_t K = Widths.size(); K-- > 0;)
             if (ColumnSpecs[K] == wtPercent && Deficit[K] > 0) Cols.push_back(K);
@@ -659,10 +651,9 @@ int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TI
             }
         }
     }
+    // The percent columns took no more than the room there was: W <= Avail.
     const int32_t W = Sum(Widths);
-    if (W > Avail) {
-        DistributeWidth(wtPercent, W, Avail, PercentCount);
-    } else if (!Specified && TotalMax <= Avail) {
+    if (!Specified && TotalMax <= Avail) {
         Widths = MaxWidths;
     } else if (W < Avail) {
         int64_t RelativeSum = 0, MultiTotal = 0;

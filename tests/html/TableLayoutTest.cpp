@@ -111,6 +111,15 @@ TEST_F(TableLayout, ColumnWidths) {
          Tight + L"width=300><tr><td width=0*><td width=0*></table>",
          600,
          {150, 150}},
+        {"a span's minimum shared by size leaves no column below zero",
+         Tight + L"><tr><td><td><td>" + Box(1, 5) + L"<td>" + Box(1, 5) + L"<tr><td colspan=4>" + Box(13, 5) +
+             L"</table>",
+         600,
+         {0, 0, 6, 7}},
+        {"a span's minimum shared by weight keeps the weights of columns already wider",
+         Tight + L"><tr><td width=3*>" + Box(15, 5) + L"<td width=7*>" + Box(16, 5) + L"<tr><td colspan=2 width=33></table>",
+         600,
+         {15, 35}},
         {"cell spacing stands before every column and after the last",
          L"<body style='margin:0'><table id=t cellspacing=4 cellpadding=0><tr><td>" + Box(50, 5) + L"<td>" +
              Box(70, 5) + L"</table>",
@@ -126,6 +135,19 @@ TEST_F(TableLayout, ColumnWidths) {
         for (int32_t W : Table.Widths) Sum += W;
         EXPECT_EQ(Table.TableWidth, Sum);
     }
+}
+
+// An absolute column whose words make its maximum wider than its minimum
+// is laid at that maximum; the percent columns may then widen only into
+// what is left, and none is shrunk below nothing to make up for it.
+TEST_F(TableLayout, PercentColumnsWidenOnlyIntoTheRoomTheAbsoluteColumnsLeave) {
+    LayOut(Tight + L"width=100><tr><td width=20><td width=50%><td width=1%><tr><td>ab ab ab ab<td><td>ab ab ab ab</table>",
+           600);
+    const THtmlTable& Table = TableOf(L"t");
+    ASSERT_GT(Table.MaxWidths[0], Table.MinWidths[0]);
+    ASSERT_LT(Table.MaxWidths[0] + Table.MinWidths[2], 100);
+    EXPECT_EQ(Table.Widths,
+              (TIntArray{Table.MaxWidths[0], 100 - Table.MaxWidths[0] - Table.MinWidths[2], Table.MinWidths[2]}));
 }
 
 TEST_F(TableLayout, ASpanningPercentageTurnsItsUntypedColumnIntoAPercentColumn) {
