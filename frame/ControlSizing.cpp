@@ -7,6 +7,8 @@ void TControl::SetAutoSize(bool Value) {
     AdjustSize();
 }
 
+// A control without content of its own has no size to propose; those with
+// content (labels, edits, the HTML viewer) override this.
 bool TControl::CanAutoSize(int&, int&) { return false; }
 
 void TControl::AdjustSize() {

@@ -262,8 +262,8 @@ int32_t TTableBlock::FindWidth1(ThtMeasuringCanvas* Canvas, int32_t AWidth, int3
         Table->MinMaxWidth(Canvas, Min, Max, AWidth, AHeight);
         Result = std::max(Min, std::min(Max, SatSub(AWidth, LR)));
     } else {
-        const int32_t Spec = AsPercent ? std::min(MulDiv(AWidth, WidthAttr, 1000), SatSub(AWidth, ExtMarg)) : WidthAttr;
-        Result = SatSub(Spec, LR);
+        const int32_t GivenWidth = AsPercent ? std::min(MulDiv(AWidth, WidthAttr, 1000), SatSub(AWidth, ExtMarg)) : WidthAttr;
+        Result = SatSub(GivenWidth, LR);
         Table->tblWidthAttr = Result;
         Table->MinMaxWidth(Canvas, Min, Max, AWidth, AHeight);
         Result = std::max(Result, Min);

@@ -51,6 +51,7 @@ void MergeRowHeight(TSpecWidth& Cell, TSpecWidth Row) {
 // ---- Slots ----------------------------------------------------------------------------
 
 #ifdef _WIN32
+// A placeholder draws nothing: the cell spanning over it paints its area.
 void TCellObjBase::DrawCell(TCanvas*, const TRect&, int32_t, int32_t, int32_t, int32_t, bool, TColor, TColor) {}
 #endif
 
@@ -158,9 +159,9 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     // A length in the style wins over the attribute; "auto" leaves it.
     const std::pair<ThtPropertyIndex, TSpecWidth*> Sizes[] = {
         {piWidth, &FSpecWd}, {piMinWidth, &FSpecWdMin}, {piMaxWidth, &FSpecWdMax}, {piHeight, &FSpecHt}};
-    for (const auto& [Index, Spec] : Sizes)
+    for (const auto& [Index, Target] : Sizes)
         if (VarIsText(MargArrayO[Index]) && MargArray[Index] >= 0)
-            *Spec = ParseSpecWidth(MargArray[Index], MargArrayO[Index].AsString());
+            *Target = ParseSpecWidth(MargArray[Index], MargArrayO[Index].AsString());
     if (const TColor Background = Prop->GetBackgroundColor(); Background != clNone) {
         FCell->BkGnd = true;
         FCell->BkColor = Background;
@@ -349,10 +350,10 @@ void TCellList::Initialize() {
 
 int32_t TCellList::DrawLogicA(ThtMeasuringCanvas* Canvas, const std::vector<int32_t>& Widths, int32_t Span,
                               int32_t CellSpacingHorz, int32_t /*CellSpacingVert*/, int32_t AHeight, int32_t Rows,
-                              int32_t& Desired, bool& Spec, bool& More) {
+                              int32_t& Desired, bool& HeightGiven, bool& More) {
     int32_t Result = 0;
     Desired = 0;
-    Spec = false;
+    HeightGiven = false;
     More = false;
     for (int32_t I = 0; I < Count(); ++I) {
         auto* Cell = dynamic_cast<TCellObj*>(Items(I));
@@ -373,10 +374,10 @@ int32_t TCellList::DrawLogicA(ThtMeasuringCanvas* Canvas, const std::vector<int3
             Result = std::max(Result, SatAdd(Cell->FVSize, Cell->FVrSpace));
             if (Ht.VType == wtAbsolute) {
                 Result = std::max({Result, Cell->FVSize, Ht.Value});
-                Spec = true;
+                HeightGiven = true;
             } else if (Ht.VType == wtPercent) {
                 Desired = std::max(Desired, H);
-                Spec = true;
+                HeightGiven = true;
             }
         } else if (Cell->FRowSpan > Span) {
             More = true;

@@ -120,9 +120,9 @@ void THtmlTable::FindRowHeights(ThtMeasuringCanvas* Canvas, int32_t AHeight) {
         More = false;
         for (int32_t J = 0; J + Span <= RowCount; ++J) {
             int32_t Desired = 0;
-            bool Spec = false, More1 = false;
+            bool HeightGiven = false, More1 = false;
             const int64_t H = int64_t{Rows[J]->DrawLogicA(Canvas, Widths, Span, FCellSpacingHorz, FCellSpacingVert,
-                                                          TmpHt, RowCount, Desired, Spec, More1)} +
+                                                          TmpHt, RowCount, Desired, HeightGiven, More1)} +
                               FCellSpacingVert;
             const int64_t Want = int64_t{Desired} + FCellSpacingVert;
             More = More || More1;
@@ -130,13 +130,13 @@ void THtmlTable::FindRowHeights(ThtMeasuringCanvas* Canvas, int32_t AHeight) {
             if (Span == 1) {
                 MinHts[R] = H;
                 DesiredHts[R] = Want;
-                SpecHts[R] = SpecHts[R] || Spec;
+                SpecHts[R] = SpecHts[R] || HeightGiven;
             } else if (H > FCellSpacingVert) {
                 int64_t SumMin = 0, SumDes = 0;
                 for (size_t K = R; K < R + static_cast<size_t>(Span); ++K) {
                     SumMin += MinHts[K];
                     SumDes += DesiredHts[K];
-                    SpecHts[K] = SpecHts[K] || Spec;
+                    SpecHts[K] = SpecHts[K] || HeightGiven;
                 }
                 const auto Spread = [&](std::vector<int64_t>& Hts, int64_t Total, int64_t Target) {
                     if (Total >= Target) return;

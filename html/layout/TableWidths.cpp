@@ -275,8 +275,8 @@ THtmlTable::THtmlTable(TCellBasic* Parent, const THtmlTable& Source)
     if (Source.FColSpecs) {
         FColSpecs = std::make_unique<TColSpecList>();
         for (int32_t I = 0; I < Source.FColSpecs->Count(); ++I) {
-            const TColSpec& Spec = *(*Source.FColSpecs)[I];
-            FColSpecs->Add(new TColSpec(Spec.ColWidth(), Spec.ColAlign(), Spec.ColVAlign()));
+            const TColSpec& Column = *(*Source.FColSpecs)[I];
+            FColSpecs->Add(new TColSpec(Column.ColWidth(), Column.ColAlign(), Column.ColVAlign()));
         }
     }
     if (FDocument && FDocument->PrintTableBackground) {

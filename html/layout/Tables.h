@@ -192,11 +192,11 @@ public:
     void Initialize();
     // Sizes the cells that span Span rows from here for the column
     // Widths and lays their content out; answers the least row height
-    // they need. Desired receives the height they ask for, Spec whether
+    // they need. Desired receives the height they ask for, HeightGiven whether
     // they give one, More whether cells span further.
     int32_t DrawLogicA(ThtMeasuringCanvas* Canvas, const std::vector<int32_t>& Widths, int32_t Span,
                        int32_t CellSpacingHorz, int32_t CellSpacingVert, int32_t AHeight, int32_t Rows,
-                       int32_t& Desired, bool& Spec, bool& More);
+                       int32_t& Desired, bool& HeightGiven, bool& More);
     // Places every cell's content at row top Y.
     void DrawLogicB(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t CellSpacingHorz, int32_t CellSpacingVert,
                     int32_t& Curs);
