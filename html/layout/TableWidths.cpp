@@ -82,7 +82,10 @@ struct THtmlTable::TColumnShare {
         }
         At(Cols.back()) = Saturated(New - Done);
     }
-    // Delta shared in proportion to the running total of Weights.
+    // Delta shared in proportion to the running total of Weights. A
+    // negative Delta takes from no column more than its weight while
+    // -Delta <= Total, which is all a column can spare: absolute columns
+    // too wide for the room exceed it by no more than their flexibility.
     void Increase(int32_t Delta, int32_t Total, int32_t Count, const TIntArray& Weights) {
         const std::vector<int32_t> Cols = Columns(Count);
         if (Cols.empty()) return;

@@ -150,6 +150,35 @@ TEST_F(TableLayout, PercentColumnsWidenOnlyIntoTheRoomTheAbsoluteColumnsLeave) {
               (TIntArray{Table.MaxWidths[0], 100 - Table.MaxWidths[0] - Table.MinWidths[2], Table.MinWidths[2]}));
 }
 
+// Absolute columns laid at maximums wider than the table give the excess
+// back by what their words can spare: the table is met exactly and no
+// column ends below its minimum, however little room is left above them.
+TEST_F(TableLayout, AbsoluteColumnsTooWideShrinkNoneBelowItsMinimum) {
+    const auto Page = [](int32_t Width) {
+        return Tight + L"width=" + std::to_wstring(Width) +
+               L"><tr><td width=10><td width=10><td width=10><tr><td>ab ab ab ab ab ab<td>ab<td>ab ab ab</table>";
+    };
+    LayOut(Page(1000), 1200);
+    const TIntArray Min = TableOf(L"t").MinWidths, Max = TableOf(L"t").MaxWidths;
+    ASSERT_EQ(TableOf(L"t").ColumnSpecs, (TWidthTypeArray{wtAbsolute, wtAbsolute, wtAbsolute}));
+    int32_t MinSum = 0, MaxSum = 0;
+    for (size_t K = 0; K < Min.size(); ++K) {
+        MinSum += Min[K];
+        MaxSum += Max[K];
+    }
+    ASSERT_GT(MaxSum, MinSum + 2);
+    for (const int32_t Width : {MinSum, MinSum + 1, (MinSum + MaxSum) / 2, MaxSum - 1}) {
+        SCOPED_TRACE(Width);
+        LayOut(Page(Width), 1200);
+        const THtmlTable& Table = TableOf(L"t");
+        EXPECT_EQ(Table.TableWidth, Width);
+        for (size_t K = 0; K < Min.size(); ++K) {
+            EXPECT_GE(Table.Widths[K], Min[K]) << K;
+            EXPECT_LE(Table.Widths[K], Max[K]) << K;
+        }
+    }
+}
+
 TEST_F(TableLayout, ASpanningPercentageTurnsItsUntypedColumnIntoAPercentColumn) {
     LayOut(Tight + L"width=1000><tr><td><td width=10%><tr><td colspan=2 width=30%>" + Box(100, 5) + L"</table>", 1200);
     const THtmlTable& Table = TableOf(L"t");
