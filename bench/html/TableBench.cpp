@@ -9,8 +9,10 @@
 //   the depth above, which stays well below 2 when the time is polynomial
 //   in the depth.
 // Before any time is printed, both sides must have laid every page out:
-// heights above zero, and ours growing with the rows.
+// heights above zero, the two heights of the mixed tables within Tolerance
+// of each other, and ours growing with the rows.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr size_t MB = 1000 * 1000;
+constexpr double Tolerance = 0.10;  // the largest difference of the two heights of the mixed tables, as a part of ours
 
 const char* const PageHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
                              "body { margin: 8px; font-family: Arial; font-size: 16px }\n"
@@ -141,7 +144,11 @@ void MixedRun() {
     std::printf("%6s %6s | %9s %9s %7s | %9s %9s\n", "MB", "width", "ours", "litehtml", "ratio", "height", "litehtml");
     for (const int32_t Width : {400, 1200}) {
         const auto R = Race(Ours, &Peer, Width);
-        RequireLaidOut(R, "mixed tables at " + std::to_string(Width));
+        const std::string Case = "mixed tables at " + std::to_string(Width);
+        RequireLaidOut(R, Case);
+        Require(std::abs(R.second.Height - R.first.Height) <= Tolerance * R.first.Height,
+                Case + ": heights " + std::to_string(R.first.Height) + " and " + std::to_string(R.second.Height) +
+                    " differ by more than the tolerance");
         std::printf("%6.2f %6d | %9.1f %9.1f %7.2f | %9d %9d\n", MegaBytes, Width, R.first.Seconds * 1000 / MegaBytes,
                     R.second.Seconds * 1000 / MegaBytes, R.second.Seconds / R.first.Seconds, R.first.Height,
                     R.second.Height);
