@@ -6,6 +6,7 @@
 #include "html/css/BoxValues.h"
 #include "html/input/StyleUn.h"
 #include "html/layout/Lengths.h"
+#include "html/layout/Objects.h"
 #include "html/layout/Tables.h"
 
 namespace {
@@ -97,6 +98,13 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
                 FFloating = Align == L"LEFT" ? aLeft : aRight;
             break;
         }
+        case BackgroundSy:
+            // The picture lies at the box's top left and repeats both ways.
+            if (!BGImage && !A.Name.empty()) {
+                BGImage = TImageObj::SimpleCreate(MyCell.get(), A.Name);
+                PRec.X = PRec.Y = {bpDim, 0, true, false};
+            }
+            break;
         case BGColorSy:
             BkGnd = ParseColorValue(A.Name, false, BkColor);
             break;
@@ -194,7 +202,9 @@ int32_t TTableBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32
         TBlock::FindWidth(Canvas, AWidth, AHeight, AutoCount);
     TColor& Background = MargArray[BackgroundColor];
     if (BkGnd && Background == clNone) Background = BkColor;
-    Table->FBkGnd = Background != clNone;
+    // Under the block's picture the cells leave the colour to the block,
+    // so that the picture shows through them.
+    Table->FBkGnd = Background != clNone && !BGImage;
     Table->FBkColor = Background;
     const int32_t LeftSide = SatAdd(ML, LeftFrame()), RightSide = SatAdd(MR, RightFrame());
     if (!HasCaption) Table->tblWidthAttr = 0;

@@ -128,6 +128,35 @@ TEST_F(BlockBackground, AFailedPictureIsLetGoAtLayout) {
     }
 }
 
+// A TABLE's BACKGROUND tiles its block from the top left; under it the
+// cells leave the table's BGCOLOR to the block, so the picture shows through
+// them, while a cell's own colour still covers it.
+TEST_F(BlockBackground, ATablesPictureShowsThroughItsCells) {
+    const String Cells = L"<tr><td><div style='width:20px;height:20px'></div>"
+                         L"<td bgcolor=#0000ff><div style='width:20px;height:20px'></div></table>";
+    const struct {
+        const char* Name;
+        const wchar_t* Table;
+        std::vector<TProbe> Probes;
+    } Cases[] = {
+        {"the picture over the colour, in the spacing and the plain cell",
+         L"background=red4.png bgcolor=#00ff00",
+         {{1, 1, Red}, {10, 10, Red}, {45, 26, Red}, {34, 10, Blue}, {60, 10, Paper}}},
+        {"the picture alone", L"background=red4.png", {{1, 1, Red}, {10, 10, Red}, {34, 10, Blue}}},
+        {"a picture nobody has: the colour, in the spacing and the plain cell",
+         L"background=missing.png bgcolor=#00ff00",
+         {{1, 1, Green}, {10, 10, Green}, {34, 10, Blue}}},
+        {"the style's picture comes before the attribute's",
+         L"background=red4.png style='background:url(strip.png)'",
+         {{1, 1, Red}, {10, 10, Red}, {1, 26, Blue}}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Show(String(L"<body style='margin:0'><table cellspacing=4 cellpadding=0 ") + Case.Table + L">" + Cells);
+        ExpectPixels(Case.Probes);
+    }
+}
+
 // The body's picture is the document's, drawn by the viewer behind the page.
 TEST_F(BlockBackground, TheBodysPictureIsTheDocuments) {
     LayOut(L"<body id=b style='margin:0;background:url(red4.png) no-repeat'>", 200);
