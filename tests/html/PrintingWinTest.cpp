@@ -12,11 +12,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/Printers.h"
 #include "html/viewer/PagePrinter.h"
 #include "tests/html/ViewerOnAForm.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/FuzzInputs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WinePath.h"
 
@@ -73,14 +75,27 @@ String Blocks(std::initializer_list<TColor> Colors, int32_t Height) {
     return Html;
 }
 
-// The colour of a recorded page at a point in printer pixels, the page
-// played at a tenth of its size.
-TColor PixelOfPage(TMetaFilePrinter& Printer, int32_t Page, int32_t X, int32_t Y) {
+// A recorded page played at a tenth of its size.
+std::unique_ptr<TBitmap> PlayedPage(TMetaFilePrinter& Printer, int32_t Page) {
     const int32_t W = Printer.PaperWidth() / 10, H = Printer.PaperHeight() / 10;
-    TBitmap Bitmap(W, H);
+    auto Bitmap = std::make_unique<TBitmap>(W, H);
     const RECT R{0, 0, W, H};
-    PlayEnhMetaFile(Bitmap.Canvas()->Handle(), Printer.MetaFile(Page)->Handle(), &R);
-    return Bitmap.Canvas()->Pixels(X / 10, Y / 10);
+    PlayEnhMetaFile(Bitmap->Canvas()->Handle(), Printer.MetaFile(Page)->Handle(), &R);
+    return Bitmap;
+}
+
+// The colour of a recorded page at a point in printer pixels.
+TColor PixelOfPage(TMetaFilePrinter& Printer, int32_t Page, int32_t X, int32_t Y) {
+    return PlayedPage(Printer, Page)->Canvas()->Pixels(X / 10, Y / 10);
+}
+
+// The rows, top down, at which column X (printer pixels) of a played page
+// shows Color.
+std::vector<int32_t> RowsOfColour(TBitmap& Played, int32_t X, TColor Color) {
+    std::vector<int32_t> Rows;
+    for (int32_t Y = 0; Y < Played.Height(); ++Y)
+        if (Played.Canvas()->Pixels(X / 10, Y) == Color) Rows.push_back(Y);
+    return Rows;
 }
 
 class PrintingTest : public ViewerOnAForm {
@@ -126,6 +141,17 @@ TEST(PrinterlessTest, APreviewWithoutAPrinterRaisesEPrinter) {
     TMetaFilePrinter Printer(nullptr);
     EXPECT_EQ(ErrorOf([&] { Viewer.PrintPreview(&Printer); }), L"Printer not available");
     EXPECT_FALSE(Viewer.InProcessing());
+}
+
+// Ending a job that was never begun, once or twice, leaves a page printer
+// without pages and idle; no printer is asked.
+TEST(PagePrinterTest, EndingAJobNeverBegunLeavesNoPages) {
+    TMetaFilePrinter Printer(nullptr);
+    for (int Time = 0; Time < 2; ++Time) {
+        Printer.EndDoc();
+        EXPECT_EQ(Printer.PageNumber(), 0);
+        EXPECT_FALSE(Printer.Printing());
+    }
 }
 
 TEST_F(PrintingTest, ThePrinterAnswersItsPaper) {
@@ -234,6 +260,55 @@ TEST_F(PrintingTest, HtmlHeadersAndFootersFillTheMargins) {
     EXPECT_EQ(LastPages, (std::vector<bool>{false, true}));
 }
 
+// A table longer than three pages shows its red header rows at the top of
+// every page's slice of it and its green footer rows below the blue body,
+// which never runs under the footer.
+TEST_F(PrintingTest, ATablesHeaderAndFooterRowsRepeatOnEveryPage) {
+    Viewer->LoadFromString(L"<p>Text</p>");
+    ASSERT_EQ(Viewer->PrintPreview(Printer.get(), true), 1);
+    ReadGeometry();
+    String Html = L"<body style=\"margin:0;background-color:white\"><table width=\"100%\" cellspacing=0 cellpadding=0>"
+                  L"<thead><tr><td bgcolor=#ff0000 height=40>Head</thead><tbody>";
+    for (int32_t Row = 0; Row < 3 * G.HeightD / 50 + 10; ++Row) Html += L"<tr><td bgcolor=#0000ff height=50>Row";
+    Html += L"</tbody><tfoot><tr><td bgcolor=#00ff00 height=40>Foot</tfoot></table>";
+    Viewer->LoadFromString(Html);
+    const int32_t Pages = Viewer->PrintPreview(Printer.get());
+    ASSERT_GT(Pages, 3);
+    ASSERT_EQ(Printer->PageNumber(), Pages);
+    const int32_t X = G.LeftP + G.WidthP / 2;
+    for (int32_t Page = 0; Page < Pages; ++Page) {
+        SCOPED_TRACE(testing::Message() << "page " << Page + 1);
+        const std::unique_ptr<TBitmap> Played = PlayedPage(*Printer, Page);
+        const std::vector<int32_t> Head = RowsOfColour(*Played, X, Red), Body = RowsOfColour(*Played, X, Blue),
+                                   Foot = RowsOfColour(*Played, X, Green);
+        ASSERT_FALSE(Head.empty());
+        ASSERT_FALSE(Body.empty());
+        ASSERT_FALSE(Foot.empty());
+        EXPECT_LT(Head.back(), Body.front());
+        EXPECT_LT(Body.back(), Foot.front());
+    }
+}
+
+// Every page the parser's fuzz run keeps is also counted for print: the
+// count neither raises nor hangs, and records the pages it answers.
+TEST_F(PrintingTest, ThePagesOfTheParsersFuzzRunAreCounted) {
+    const size_t Inputs =
+        ReplayFuzzInputs(NORVANE_PARSER_FUZZ_DIR, [&](const std::filesystem::path& Path, const std::string& Bytes) {
+            TMemoryStream Stream;
+            Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+            Stream.Seek(0, soBeginning);
+            Viewer->LoadStream(L"page.html", &Stream, HTMLType);
+            int32_t Pages = -1;
+            EXPECT_NO_THROW(Pages = Viewer->PrintPreview(Printer.get(), true)) << Path;
+            EXPECT_FALSE(Printer->Printing()) << Path;
+            // A page without sections is not printed at all.
+            if (Pages > 0) {
+                EXPECT_EQ(Printer->PageNumber(), Pages) << Path;
+            }
+        });
+    EXPECT_GT(Inputs, 0u) << "no seeds in " << NORVANE_PARSER_FUZZ_DIR;
+}
+
 // A page printer of a host: the pages go to the frame's printer.
 class THostPrinter : public ThtPrinter {
 public:
@@ -336,6 +411,8 @@ TEST_F(PrintingTest, AMessageThatReloadsOrFreesTheViewerEndsTheJobCleanly) {
     {
         TPostedAction Free([&] { delete std::exchange(Viewer, nullptr); });
         Viewer->OnPageEvent = [&](TObject*, int32_t NumPage, bool&) {
+            // A viewer that went in the pump is never asked of again.
+            EXPECT_NE(Viewer, nullptr) << "told of page " << NumPage << " by a freed viewer";
             if (NumPage == 2) Free.Post();
         };
         EXPECT_EQ(Viewer->PrintPreview(Printer.get()), 0);
