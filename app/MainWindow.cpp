@@ -339,7 +339,7 @@ void TfMain::CreatePages() {
 
 void TfMain::Dispatch(TMessage& Message) {
     TForm::Dispatch(Message);
-    if (Message.Msg == CM_VISIBLECHANGED && fLangInfo && fLangInfoMouse) RunClocks();
+    if (Message.Msg == CM_VISIBLECHANGED) RunClocks();
 }
 
 TRect TfMain::MainWindowBounds() const {
@@ -512,6 +512,7 @@ void TfMain::CreateOverlays() {
     fLangInfoMouse->SetAlphaBlendValue(255);
     fLangInfoMouse->SetAlphaBlend(true);
     fLangInfoMouse->Hide();
+    fLangInfoMouse->TimerTime->SetEnabled(false);  // runs once the indicator shows
 
     fLangInfoCaret = new TfLangInfoCaret(nullptr);
     fLangInfoCaret->AfterConstruction();
@@ -572,13 +573,18 @@ void TfMain::TimerStartTimer(TObject*) {
 }
 
 void TfMain::RunClocks() {
-    TTimer* Clocks[4] = {fLangInfo->TimerTime, fLangInfoMouse->TimerTime};
-    size_t Count = 2;
-    for (TTimer* Preview : {fLangInfoPreview ? fLangInfoPreview->TimerTime : nullptr,
-                            fLangInfoMousePreview ? fLangInfoMousePreview->TimerTime : nullptr}) {
-        if (!Preview) continue;
-        Preview->SetEnabled(false);
-        if (Visible()) Clocks[Count++] = Preview;
+    if (!fLangInfo || !fLangInfoMouse) return;
+    TTimer* Clocks[4] = {fLangInfo->TimerTime};
+    size_t Count = 1;
+    const std::pair<TTimer*, bool> Others[] = {
+        {fLangInfoMouse->TimerTime, fLangInfoMouse->HandleAllocated() && IsWindowVisible(fLangInfoMouse->Handle())},
+        {fLangInfoPreview ? fLangInfoPreview->TimerTime : nullptr, Visible() && Panel_DesktopIndicator->Visible()},
+        {fLangInfoMousePreview ? fLangInfoMousePreview->TimerTime : nullptr,
+         Visible() && Panel_MouseIndicator->Visible()}};
+    for (const auto& [Clock, Shows] : Others) {
+        if (!Clock) continue;
+        Clock->SetEnabled(false);
+        if (Shows) Clocks[Count++] = Clock;
     }
     StartClocks({Clocks, Count});
 }
@@ -739,6 +745,7 @@ void TfMain::vstActionsChange(TBaseVirtualTree* Sender, PVirtualNode Node) {
     for (int32_t Index = 0; Index < static_cast<int32_t>(std::size(Pages)); ++Index)
         (this->*Pages[Index].Panel)->SetVisible(Index == Page);
     CentrePreviews();
+    RunClocks();
     if (Page == 1) {
         UpdateIndicators();
         Panel_DesktopIndicator->SetTag(1);

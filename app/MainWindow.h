@@ -56,6 +56,11 @@ public:
     // Brings the window up on the page PageIndex; the tray then counts it as
     // shown.
     void ShowSettingsPage(int32_t PageIndex);
+    // Starts together the clocks that show: the desktop indicator's, whose
+    // ticks also drive the update passes, the mouse indicator's while its
+    // window shows, and a preview's while its page shows in this window.
+    // The others stop: a clock nobody sees would only wake the message loop.
+    void RunClocks();
 
     // The frame around the pages: the title on top, the navigation on the
     // left, the window's buttons at the bottom.
@@ -338,11 +343,6 @@ private:
     void DetachIndicators();
     // Hides to the tray or minimises, as the switches say.
     void HideOrMinimize();
-    // Starts the indicators' clocks together with the previews' while this
-    // window is visible; a hidden window's previews show no clock, and their
-    // timers would only wake the message loop.
-    void RunClocks();
-
     // The pages' controls, each page in its own.
     void CreateSettingsPages();
     void CreateCommonPage();

@@ -367,6 +367,14 @@ TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
     };
 }
 
+void TfLangInfoMouse::Dispatch(TMessage& Message) {
+    TIndicatorForm::Dispatch(Message);
+    if (Message.Msg != WM_WINDOWPOSCHANGED || this != fLangInfoMouse) return;
+    const UINT Flags = reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags;
+    if (Flags & SWP_HIDEWINDOW) TimerTime->SetEnabled(false);
+    if ((Flags & SWP_SHOWWINDOW) && fMain) fMain->RunClocks();
+}
+
 void TfLangInfoMouse::FormCreate(TObject*) {
     PanelMain->SetAlign(alClient);
     L_AppName->SetCaption(L"");

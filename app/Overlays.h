@@ -128,6 +128,9 @@ public:
     TTimer* TimerAutoHide;
 
 protected:
+    // The indicator's clock runs only while its window shows: hidden, it
+    // stops; shown, it starts with the other clocks, the time shown at once.
+    void Dispatch(TMessage& Message) override;
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormAfterMonitorDpiChanged(TObject* Sender, int OldDPI, int NewDPI);

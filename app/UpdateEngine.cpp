@@ -364,14 +364,15 @@ void UpdateBorders(const TSettings& S, const String& Country) {
     TIndicatorPlatform& Platform = IndicatorPlatform();
     const TColor Color = LangColor(*S.SL_Lang_DesktopBorder_Color, Country, NoLangBorder);
     const int32_t Thickness = ScaleByDpi(S.DesktopBorderWidth);
-    LayStrips(WorkareaBorders, Platform.PrimaryWorkArea(), Thickness);
+    // Hidden strips need no place, and the work area and the taskbar's
+    // rectangle are requests to the window system: each is read only while
+    // its strips show.
+    if (S.IsShowWorkareaBorder) LayStrips(WorkareaBorders, Platform.PrimaryWorkArea(), Thickness);
     ColorStrips(WorkareaBorders, Color);
     ShowStrips(WorkareaBorders, S.IsShowWorkareaBorder,
                {S.ShowWorkareaBorder_L, S.ShowWorkareaBorder_R, S.ShowWorkareaBorder_T, S.ShowWorkareaBorder_B});
     ShowStrips(TaskbarBorders, S.IsShowTaskbarBorder,
                {S.ShowTaskbarBorder_L, S.ShowTaskbarBorder_R, S.ShowTaskbarBorder_T, S.ShowTaskbarBorder_B});
-    // Hidden strips need no place, and the taskbar's rectangle is a request
-    // to the window system: it is read only while they show.
     if (!S.IsShowTaskbarBorder) return;
     TRect Taskbar;
     if (Platform.TaskbarRect(Taskbar)) {

@@ -53,7 +53,10 @@ public:
         State[VK_RSHIFT] = RightShift;
     }
     int32_t ScreenPixelsPerInch() override { return PixelsPerInch; }
-    TRect PrimaryWorkArea() override { return WorkArea; }
+    TRect PrimaryWorkArea() override {
+        ++WorkAreaAsked;
+        return WorkArea;
+    }
     TRect WorkAreaAt(TPoint) override { return WorkArea; }
     bool TaskbarRect(TRect& Rect) override {
         ++TaskbarAsked;
@@ -85,7 +88,7 @@ public:
     TRect Taskbar{};
     HWND Pointed = nullptr;
     std::map<HWND, TPointed> Windows;
-    int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0;
+    int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0, WorkAreaAsked = 0;
     DWORD GUIInfoThread = 0;  // the last asked for
 
 private:

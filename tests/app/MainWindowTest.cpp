@@ -305,22 +305,41 @@ TEST_F(SettingsWindow, ShowingEmbedsThePreviewsOnce) {
     EXPECT_EQ(fMain->ComponentCount(), Components);
 }
 
-// A hidden window's previews show no clock: their timers, each a wake of the
-// message loop, stop while the window is hidden, and start again with the
-// time shown at once when it shows. The indicators' clocks run throughout.
-TEST_F(SettingsWindow, ThePreviewsClocksRunOnlyWhileTheWindowShows) {
+// A preview's clock runs only while its page shows in the shown window:
+// each running timer is a wake of the message loop. A clock that starts
+// shows the time at once. The desktop indicator's clock, whose ticks drive
+// the update passes, runs throughout.
+TEST_F(SettingsWindow, APreviewsClockRunsOnlyWhileItsPageShows) {
     fMain->Show();
-    TTimer* const Previews[] = {fLangInfoPreview->TimerTime, fLangInfoMousePreview->TimerTime};
-    TTimer* const Indicators[] = {fLangInfo->TimerTime, fLangInfoMouse->TimerTime};
-    TControl* const Clocks[] = {fLangInfoPreview->Panel_Time, fLangInfoPreview->Panel_Date,
-                                fLangInfoMousePreview->L_Time};
-    fMain->Hide();
-    for (TTimer* Timer : Previews) EXPECT_FALSE(Timer->Enabled());
-    for (TTimer* Timer : Indicators) EXPECT_TRUE(Timer->Enabled());
-    for (TControl* Clock : Clocks) Clock->SetCaption(L"");
-    fMain->Show();
-    for (TTimer* Timer : Previews) EXPECT_TRUE(Timer->Enabled());
-    for (TControl* Clock : Clocks) EXPECT_NE(Clock->Caption(), L"") << Clock->Name();
+    TfLangInfo& Desktop = *fLangInfoPreview;
+    TfLangInfoMouse& Mouse = *fLangInfoMousePreview;
+    const auto ClearClocks = [&] {
+        for (TControl* Clock : std::initializer_list<TControl*>{Desktop.Panel_Time, Desktop.Panel_Date, Mouse.L_Time})
+            Clock->SetCaption(L"");
+    };
+    const struct {
+        int32_t Page;
+        bool WindowShown, DesktopRuns, MouseRuns;
+    } Cases[] = {
+        {0, true, false, false}, {1, true, true, false},  {3, true, false, true},
+        {2, true, false, false}, {1, false, false, false}, {3, true, false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "page " << C.Page << (C.WindowShown ? " shown" : " hidden"));
+        ClearClocks();
+        fMain->ShowSettingsPage(C.Page);
+        if (!C.WindowShown) fMain->Hide();
+        EXPECT_EQ(Desktop.TimerTime->Enabled(), C.DesktopRuns);
+        EXPECT_EQ(Mouse.TimerTime->Enabled(), C.MouseRuns);
+        if (C.DesktopRuns) {
+            EXPECT_NE(Desktop.Panel_Time->Caption(), L"");
+            EXPECT_NE(Desktop.Panel_Date->Caption(), L"");
+        }
+        if (C.MouseRuns) {
+            EXPECT_NE(Mouse.L_Time->Caption(), L"");
+        }
+        EXPECT_TRUE(fLangInfo->TimerTime->Enabled());
+    }
 }
 
 // Showing centres the caret page's test box in its preview panel.

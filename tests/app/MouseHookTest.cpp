@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/MouseHook.h"
@@ -155,6 +156,45 @@ TEST_F(PointerMoves, AutoHideRestartsOnEveryShowingMove) {
     EXPECT_FALSE(Shown());
     MoveTo({220, 200}, Window(1));
     EXPECT_TRUE(Shown());
+}
+
+// The indicator's clock runs only while the indicator shows, with the
+// desktop indicator's throughout: hidden since it was made, over the own
+// window, after its auto-hide time and while switched off, it stops; shown
+// at the start or by a move, it starts, the time shown at once.
+TEST_F(PointerMoves, TheClockRunsOnlyWhileTheIndicatorShows) {
+    struct TMainWindowSet {
+        explicit TMainWindowSet(TfMain* Main) { fMain = Main; }
+        ~TMainWindowSet() { fMain = nullptr; }
+    } MainWindowSet(Main);
+    TfLangInfoMouse& M = *fLangInfoMouse;
+    Settings().MouseIndicator_IsShowTime = true;
+    Settings().MouseIndicator_IsAutoHide = true;
+    EXPECT_FALSE(M.TimerTime->Enabled());
+    const struct {
+        const char* What;
+        std::function<void()> Step;
+        bool Runs;
+    } Cases[] = {
+        {"shown as the program starts", [&] { M.Show(); }, true},
+        {"a move over the program's own window", [&] { MoveTo({210, 200}, Window(5)); }, false},
+        {"a move back", [&] { MoveTo({220, 200}, Window(1)); }, true},
+        {"the auto-hide time", [&] { M.TimerAutoHide->OnTimer()(M.TimerAutoHide); }, false},
+        {"a move after it", [&] { MoveTo({230, 200}, Window(1)); }, true},
+        {"switched off", [&] {
+             Settings().MouseIndicator_IsShow = false;
+             Pass();
+         }, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        M.L_Time->SetCaption(L"");
+        C.Step();
+        EXPECT_EQ(Shown(), C.Runs);
+        EXPECT_EQ(M.TimerTime->Enabled(), C.Runs);
+        EXPECT_EQ(M.L_Time->Caption() != L"", C.Runs);
+        EXPECT_TRUE(fLangInfo->TimerTime->Enabled());
+    }
 }
 
 namespace {

@@ -242,21 +242,35 @@ TEST_F(UpdateEngine, StripsLieOnTheWorkAreaAndTheTaskbar) {
     }
 }
 
-// The taskbar's rectangle, a request to the window system, is read only by a
-// pass that shows the taskbar strips; switched on, they lie on the taskbar
-// at the next pass.
-TEST_F(UpdateEngine, TheTaskbarIsAskedForOnlyWhileItsStripsShow) {
+// The work area and the taskbar's rectangle, each a request to the window
+// system, are read only by a pass that shows their strips; switched on, the
+// strips lie on them at the next pass.
+TEST_F(UpdateEngine, TheWorkAreaAndTheTaskbarAreAskedForOnlyWhileTheirStripsShow) {
     Platform.HasTaskbar = true;
     Platform.Taskbar = {0, 984, 1280, 1024};
-    for (const bool Shown : {false, true, false}) {
-        SCOPED_TRACE(Shown ? "strips on" : "strips off");
-        Settings().IsShowTaskbarBorder = Shown;
-        Platform.TaskbarAsked = 0;
-        Pass();
-        EXPECT_EQ(Platform.TaskbarAsked, Shown ? 1 : 0);
-        EXPECT_EQ(TaskbarBorders[3]->Visible(), Shown);
-        if (Shown) {
-            EXPECT_EQ(TaskbarBorders[3]->Top(), 1024 - TaskbarBorders[3]->Height());
+    Platform.WorkArea = {0, 0, 1280, 984};
+    const struct {
+        const char* What;
+        bool TSettings::*Switch;
+        int32_t TTablePlatform::*Asked;
+        TfDesktopBorder* const (&Strips)[4];
+        int32_t Bottom;
+    } Sets[] = {
+        {"work-area strips", &TSettings::IsShowWorkareaBorder, &TTablePlatform::WorkAreaAsked, WorkareaBorders, 984},
+        {"taskbar strips", &TSettings::IsShowTaskbarBorder, &TTablePlatform::TaskbarAsked, TaskbarBorders, 1024},
+    };
+    for (const auto& Set : Sets) {
+        Settings().IsShowWorkareaBorder = Settings().IsShowTaskbarBorder = false;
+        for (const bool Shown : {false, true, false}) {
+            SCOPED_TRACE(testing::Message() << Set.What << (Shown ? " on" : " off"));
+            Settings().*Set.Switch = Shown;
+            Platform.*Set.Asked = 0;
+            Pass();
+            EXPECT_EQ(Platform.*Set.Asked, Shown ? 1 : 0);
+            EXPECT_EQ(Set.Strips[3]->Visible(), Shown);
+            if (Shown) {
+                EXPECT_EQ(Set.Strips[3]->Top(), Set.Bottom - Set.Strips[3]->Height());
+            }
         }
     }
 }
