@@ -87,5 +87,13 @@ int32_t THTTPClient::Get(const String& URL, TStream* Content) {
             throw ENetHTTPClientException(L"The answer is longer than " + IntToStr(FMaxContentLength) + L" bytes");
         Content->WriteBuffer(Buffer, Read);
     }
+    // A connection closed early ends the body as if it were whole.
+    DWORD Length = 0;
+    Size = sizeof(Length);
+    if (WinHttpQueryHeaders(Request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &Length, &Size, WINHTTP_NO_HEADER_INDEX) &&
+        Total != Length)
+        throw ENetHTTPClientException(L"The answer ended after " + IntToStr(Total) + L" of " +
+                                      IntToStr(static_cast<int64_t>(Length)) + L" bytes");
     return static_cast<int32_t>(Status);
 }

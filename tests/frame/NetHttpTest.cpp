@@ -72,6 +72,13 @@ TEST(THTTPClientTest, ABodyBeyondTheBoundFails) {
     }
 }
 
+TEST(THTTPClientTest, AnAnswerCutShortFails) {
+    TLoopbackHttpServer Server("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nhalf");
+    THTTPClient Client;
+    TMemoryStream Content;
+    EXPECT_EQ(ErrorOf([&] { Client.Get(Server.Url(L"/"), &Content); }), L"The answer ended after 4 of 100 bytes");
+}
+
 TEST(THTTPClientTest, AClosedPortAndABadAddressFail) {
     String Closed;
     {
