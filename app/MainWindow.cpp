@@ -8,6 +8,7 @@
 #include "IndicatorPlatform.h"
 #include "KeyboardLayouts.h"
 #include "MouseHook.h"
+#include "NewsPage.h"
 #include "Overlays.h"
 #include "Startup.h"
 #include "UpdateEngine.h"
@@ -192,6 +193,7 @@ TfMain::TfMain(TComponent* AOwner)
     TimerStart->SetOnTimer([this](TObject* Sender) { TimerStartTimer(Sender); });
     TimerUpdate->SetEnabled(false);
     TimerUpdate->SetInterval(60000);
+    TimerUpdate->SetOnTimer([this](TObject* Sender) { TimerUpdateTimer(Sender); });
     ColorDialog->SetOptions({cdFullOpen});
     TrayIcon->SetHint(L"Norvane");
     for (TTrayIcon* Icon : {TrayIcon, TrayIcon_CAPS, TrayIcon_NumLock})
@@ -232,6 +234,9 @@ void TfMain::CreateFrame() {
     L_WebSite->SetTop(ScaleByDpi(52));
     L_WebSite->Font()->SetColor(clHotLight);
     L_WebSite->SetCursor(crHandPoint);
+    L_WebSite->OnClick = [this](TObject* Sender) { L_WebSiteClick(Sender); };
+    L_WebSite->OnMouseEnter = [this](TObject* Sender) { L_WebSiteMouseEnter(Sender); };
+    L_WebSite->OnMouseLeave = [this](TObject* Sender) { L_WebSiteMouseLeave(Sender); };
 
     PanelBottom = NewNamedPanel(this, this, L"PanelBottom", alBottom);
     PanelBottom->SetHeight(ScaleByDpi(34));
@@ -332,12 +337,15 @@ void TfMain::CreatePages() {
     L_Note->SetColor(clWhite);
     L_Note->Font()->SetColor(clHotLight);
     L_Note->SetCursor(crHandPoint);
+    L_Note->OnClick = [this](TObject* Sender) { L_WebSiteClick(Sender); };
     L_Note->SetCaption(
         L"Note: You can order a modification of the program according to your requirements \r\n(including New "
         L"Brand, White Label, etc.)");
+    CreateAboutPage();
 }
 
 void TfMain::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_NEWS_DOWNLOADED) return WMNewsDownloaded(Message);
     TForm::Dispatch(Message);
     if (Message.Msg == CM_VISIBLECHANGED) RunClocks();
 }
@@ -628,6 +636,9 @@ void TfMain::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfMain::FormDestroy(TObject*) {
+    // The worker holds the download; it ends by itself once cancelled.
+    if (FNewsDownload) FNewsDownload->Cancel();
+    FNewsDownload.reset();
     DetachIndicators();
     Application->OnMinimize = nullptr;
     FreeAndNil(fLangInfo);
@@ -749,6 +760,8 @@ void TfMain::vstActionsChange(TBaseVirtualTree* Sender, PVirtualNode Node) {
     if (Page == 1) {
         UpdateIndicators();
         Panel_DesktopIndicator->SetTag(1);
+    } else if (Page == 7) {
+        LoadNewsPage();
     }
 }
 

@@ -1,6 +1,8 @@
 // The settings window, which is the program's main window.
 #pragma once
 
+#include <memory>
+
 #include "Settings.h"
 #include "controls/ColorPickerButton.h"
 #include "controls/Switch.h"
@@ -14,6 +16,9 @@
 #include "frame/StdCtrls.h"
 #include "skins/Controls.h"
 #include "vtree/StringTree.h"
+
+class THtmlViewer;
+class TNewsDownload;
 
 // A node of the navigation tree: one page of the settings window.
 struct TDataAction {
@@ -112,6 +117,9 @@ public:
     TPanel* Panel_SystemTrayIndicator;
     TPanel* Panel_CaretIndicator;
     TPanel* Panel_About;
+    // Shows the news file; its pictures, style sheets and frames come only
+    // from the page itself or the program.
+    THtmlViewer* HtmlViewer;
     TLabel* L_Note;
     // The strips that hold the previews of the two indicators.
     TPanel* PanelPreviewDesktopIndicator;
@@ -124,6 +132,22 @@ public:
     TTimer* TimerStart;
     // Armed by the start timer: the news page's download, a minute later.
     TTimer* TimerUpdate;
+    void TimerUpdateTimer(TObject* Sender);
+    // Starts the news page's download on a worker thread, which keeps the
+    // window (and so the mouse hook) answering; a 200 answer within
+    // MaxNewsPageSize replaces the news file when it comes, anything else
+    // leaves the file as it was. Closing the window cancels the download.
+    void DownloadNewsPage();
+    // From the download's start until its answer was taken (or dropped).
+    bool IsDownloadingNews() const { return FNewsDownload != nullptr; }
+    // A link of the About page: web and mail links open with the shell,
+    // other targets nowhere; only "#name" links are left to the viewer.
+    void HtmlViewerHotSpotClick(TObject* Sender, const String& SRC, bool& Handled);
+    // L_WebSite and L_Note open the address in their hint with the shell.
+    void L_WebSiteClick(TObject* Sender);
+    // Bold and underlined while the pointer is over the label.
+    void L_WebSiteMouseEnter(TObject* Sender);
+    void L_WebSiteMouseLeave(TObject* Sender);
     // Tag 1 while the window is hidden to the tray. It shows the flag of the
     // foreground window's layout.
     TTrayIcon* TrayIcon;
@@ -360,6 +384,15 @@ private:
     // A checked row of Text at the end of Tree; Select focuses and selects it.
     void AddExcludeRow(TVirtualStringTree* Tree, const String& Text, bool Select);
 
+    // The About page and the news file.
+    void CreateAboutPage();
+    // The news file of the settings folder, else the one beside the
+    // executable, else nothing.
+    void LoadNewsPage();
+    void HtmlViewerFilenameExpanded(TObject* Sender, String& Filename);
+    void WMNewsDownloaded(TMessage& Message);
+
+    std::shared_ptr<TNewsDownload> FNewsDownload;
     bool FExcludeCaptured = false;
     TPoint FDesktopIndicatorPos{};
     bool FIndicatorsStarted = false;

@@ -10,6 +10,7 @@
 #include "app/Overlays.h"
 #include "app/Startup.h"
 #include "tests/app/MainWindowLife.h"
+#include "tests/app/RecordingLauncher.h"
 #include "tests/app/Screenshot.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/MenuScript.h"
@@ -17,21 +18,6 @@
 #include <shlobj.h>
 
 namespace {
-
-struct TLaunch {
-    HWND Owner;
-    String Verb, File, Parameters;
-};
-
-class TRecordingLauncher : public IShellLauncher {
-public:
-    void Execute(HWND Owner, const String& Verb, const String& File, const String& Parameters) override {
-        Launches.push_back({Owner, Verb, File, Parameters});
-    }
-    void CallShellMethod(const String& Method) override { ShellMethods.push_back(Method); }
-    std::vector<TLaunch> Launches;
-    std::vector<String> ShellMethods;
-};
 
 class ToolsMenu : public testing::Test {
 protected:

@@ -11,3 +11,13 @@ inline String WinePath(const std::string& UnixPath) {
     std::replace(Path.begin(), Path.end(), L'/', L'\\');
     return Path;
 }
+
+#ifdef _WIN32
+#include <windows.h>
+
+// Wine's ntdll has an export of its own that Windows lacks.
+inline bool RunningUnderWine() {
+    const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+    return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
+}
+#endif
