@@ -267,6 +267,9 @@ private:
     std::vector<Byte> fFormat0CodeMap;
     std::vector<TFormat4Rec> fFormat4CodeMap;
     std::vector<TFormat12Group> fFormat12CodeMap;
+    // Whether the maps' last codes never go down, as fonts write them: a
+    // code's entry is then found by halving.
+    bool fFormat4InOrder = false, fFormat12InOrder = false;
     int32_t fFormat4Offset = 0;
     uint32_t fFormat4End = 0;  // end of the format 4 subtable: glyph-array reads stay below it
 };

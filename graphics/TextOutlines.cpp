@@ -27,7 +27,7 @@ constexpr double ScaleTolerance = 0.00092863575;
 
 // Applies a component's transform (A, B, C, D) and offset (E, F); the offset
 // is scaled with the component unless ScaleOffset is false.
-void TransformCompositePaths(TPathsEx& Paths, double A, double B, double C, double D, double E, double F,
+void TransformCompositePaths(std::span<TPathEx> Paths, double A, double B, double C, double D, double E, double F,
                              bool ScaleOffset) {
     double M = std::max(std::abs(A), std::abs(B)), N = std::max(std::abs(C), std::abs(D));
     if (M == 0 || N == 0) {
@@ -44,10 +44,6 @@ void TransformCompositePaths(TPathsEx& Paths, double A, double B, double C, doub
     }
     for (TPathEx& Path : Paths)
         for (TPointEx& P : Path) P.pt = {A * P.pt.X + C * P.pt.Y + M * E, B * P.pt.X + D * P.pt.Y + N * F};
-}
-
-void AppendPathsEx(TPathsEx& Paths, TPathsEx&& More) {
-    for (TPathEx& Path : More) Paths.push_back(std::move(Path));
 }
 
 TPointEx ImpliedPoint(const TPointEx& A, const TPointEx& B) {
@@ -185,6 +181,9 @@ int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, i
         Paths.resize(FirstContour);
         return int32_t(Declared);
     };
+    // Room made as push_back would, a component's contours after another's.
+    if (const size_t Needed = FirstContour + size_t(NumContours); Paths.capacity() < Needed)
+        Paths.reserve(std::max(Needed, 2 * Paths.capacity()));
     for (int32_t C = 0; C < NumContours; ++C) Paths.emplace_back(EndPt(C) + 1 - (C > 0 ? EndPt(C - 1) + 1 : 0));
     const auto Contours = std::span(Paths).subspan(FirstContour);
     Byte Flag = 0, Repeat = 0;
@@ -245,11 +244,13 @@ bool TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Heade
             if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(B) || !Cursor.ReadF2Dot14(C) || !Cursor.ReadF2Dot14(D))
                 return true;
         }
+        // The component's contours are read onto the glyph's, then moved.
         TFontTable_Glyf ComponentHeader{};
-        TPathsEx Component;
-        if (!ReadGlyphInto(GlyphIndex, ComponentHeader, Component, Chain, Budget)) return false;
+        const size_t FirstContour = Paths.size();
+        if (!ReadGlyphInto(GlyphIndex, ComponentHeader, Paths, Chain, Budget)) return false;
         if (Flags & ArgsAreXYValues)
-            TransformCompositePaths(Component, A, B, C, D, E, F, !(Flags & UnscaledComponentOffset));
+            TransformCompositePaths(std::span(Paths).subspan(FirstContour), A, B, C, D, E, F,
+                                    !(Flags & UnscaledComponentOffset));
         if (ComponentHeader.numContours > 0) {
             Header.numContours = int16_t(Header.numContours + ComponentHeader.numContours);
             Header.xMin = std::min(Header.xMin, ComponentHeader.xMin);
@@ -257,7 +258,6 @@ bool TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Heade
             Header.xMax = std::max(Header.xMax, ComponentHeader.xMax);
             Header.yMax = std::max(Header.yMax, ComponentHeader.yMax);
         }
-        AppendPathsEx(Paths, std::move(Component));
     }
     return true;
 }

@@ -421,6 +421,7 @@ bool TFontReader::ReadCmapFormat4(TFontCursor& Cursor) {
     fFormat4Offset = int32_t(Cursor.Position());
     fFormat4End = uint32_t(Cursor.End());
     for (TFormat4Rec& Seg : fFormat4CodeMap) Cursor.ReadUInt16BE(Seg.rangeOffset);
+    fFormat4InOrder = std::ranges::is_sorted(fFormat4CodeMap, {}, &TFormat4Rec::endCode);
     return true;
 }
 
@@ -437,6 +438,7 @@ bool TFontReader::ReadCmapFormat12(TFontCursor& Cursor) {
         Cursor.ReadUInt32BE(Group.endCharCode);
         Cursor.ReadUInt32BE(Group.startGlyphCode);
     }
+    fFormat12InOrder = std::ranges::is_sorted(fFormat12CodeMap, {}, &TFormat12Group::endCharCode);
     return true;
 }
 
@@ -494,33 +496,40 @@ void TFontReader::ReadOS2Table() {
 
 // ---- Look-ups -------------------------------------------------------------------
 
+namespace {
+// The first entry of Map whose last code (LastCode) is at least Code: found
+// by halving in a map in order, entry by entry in a damaged one, the same
+// entry both ways.
+template <class TEntry, class TCode>
+auto FirstEndingAtOrAfter(const std::vector<TEntry>& Map, bool InOrder, uint32_t Code, TCode TEntry::*LastCode) {
+    const auto Before = [Code, LastCode](const TEntry& Entry) { return Entry.*LastCode < Code; };
+    return InOrder ? std::partition_point(Map.begin(), Map.end(), Before)
+                   : std::find_if_not(Map.begin(), Map.end(), Before);
+}
+}  // namespace
+
 uint16_t TFontReader::GlyphIndexOf(uint32_t Code) {
     uint32_t Glyph = 0;
     if (Code < 256 && !fFormat0CodeMap.empty()) {
         Glyph = fFormat0CodeMap[Code];
     } else if (!fFormat12CodeMap.empty()) {
-        for (const TFormat12Group& Group : fFormat12CodeMap) {
-            if (Group.endCharCode < Code) continue;
-            if (Code >= Group.startCharCode)
-                Glyph = uint16_t((Group.startGlyphCode & 0xFFFF) + Code - Group.startCharCode);
-            break;
-        }
+        const auto Group =
+            FirstEndingAtOrAfter(fFormat12CodeMap, fFormat12InOrder, Code, &TFormat12Group::endCharCode);
+        if (Group != fFormat12CodeMap.end() && Code >= Group->startCharCode)
+            Glyph = uint16_t((Group->startGlyphCode & 0xFFFF) + Code - Group->startCharCode);
     } else if (Code < 0xFFFF && !fFormat4CodeMap.empty()) {
-        for (size_t I = 0; I < fFormat4CodeMap.size(); ++I) {
-            const TFormat4Rec& Seg = fFormat4CodeMap[I];
-            if (Seg.endCode < Code) continue;
-            if (Code < Seg.startCode) break;
-            if (Seg.rangeOffset == 0) {
-                Glyph = uint16_t(Code + Seg.idDelta);
-                break;
-            }
+        const auto Seg = FirstEndingAtOrAfter(fFormat4CodeMap, fFormat4InOrder, Code, &TFormat4Rec::endCode);
+        const bool Held = Seg != fFormat4CodeMap.end() && Code >= Seg->startCode;
+        if (Held && Seg->rangeOffset == 0) {
+            Glyph = uint16_t(Code + Seg->idDelta);
+        } else if (Held) {
+            const size_t I = size_t(Seg - fFormat4CodeMap.begin());
             TFontCursor Cursor = DataCursor();
-            const uint64_t At = uint64_t(fFormat4Offset) + Seg.rangeOffset + 2 * (I + Code - Seg.startCode);
+            const uint64_t At = uint64_t(fFormat4Offset) + Seg->rangeOffset + 2 * (I + Code - Seg->startCode);
             Cursor.Restrict(At, At < fFormat4End ? fFormat4End - At : 0);
             uint16_t Value = 0;
             Cursor.ReadUInt16BE(Value);
-            if (Value != 0 && Value < NumGlyphs()) Glyph = uint16_t(Value + Seg.idDelta);
-            break;
+            if (Value != 0 && Value < NumGlyphs()) Glyph = uint16_t(Value + Seg->idDelta);
         }
     }
     return Glyph < NumGlyphs() ? uint16_t(Glyph) : 0;

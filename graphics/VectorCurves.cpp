@@ -1,6 +1,8 @@
 // Flattening Bezier curves, ellipses, arcs and rounded rectangles into
 // polylines, and cutting paths into dashes.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <numbers>
 
 #include "Vector.h"
@@ -14,6 +16,23 @@ const String rsInvalidQBezier = L"Invalid number of control points for a QBezier
 const String rsInvalidCBezier = L"Invalid number of control points for a CBezier";
 
 double ToleranceOrDefault(double Tolerance) { return Tolerance <= 0 ? DefaultBezierTolerance : Tolerance; }
+
+// Whole and half units up to this size keep a quadratic's halvings exact to
+// the deepest (MaxFlattenDepth halvings add 2 bits each below the half, the
+// flatness sums 3 above the bound: 18 + 32 + 3 bits fit a double's 53).
+constexpr double HalfGridBound = 131072;
+
+// Twice the point's coordinates are whole numbers within the bound, neither
+// of them -0 (which the halvings keep where the running differences would
+// not).
+bool OnHalfGrid(const TPointD& Pt) {
+    const auto Whole = [](double V) {
+        const double Twice = 2 * V;
+        return std::abs(V) <= HalfGridBound &&
+               std::bit_cast<uint64_t>(Twice) == std::bit_cast<uint64_t>(double(int64_t(Twice)));
+    };
+    return Whole(Pt.X) && Whole(Pt.Y);
+}
 
 TPointD MidPoint(const TPointD& A, const TPointD& B) { return {(A.X + B.X) / 2, (A.Y + B.Y) / 2}; }
 
@@ -34,7 +53,10 @@ class TCurveFlattener {
 public:
     TCurveFlattener(TPathD& Path, double Tolerance) : fPath(Path), fTol(ToleranceOrDefault(Tolerance)) {}
 
-    bool Quad(const TPointD& A, const TPointD& B, const TPointD& C) { return QuadPiece(A, B, C, 0); }
+    bool Quad(const TPointD& A, const TPointD& B, const TPointD& C) {
+        if (OnHalfGrid(A) && OnHalfGrid(B) && OnHalfGrid(C)) return QuadInSteps(A, B, C);
+        return QuadPiece(A, B, C, 0);
+    }
 
     bool Cubic(const TPointD& A, const TPointD& B, const TPointD& C, const TPointD& D, TCubicFlatness Flatness) {
         fFlatness = Flatness;
@@ -50,6 +72,34 @@ private:
         if (Depth == MaxFlattenDepth) return false;
         const TPointD AB = MidPoint(A, B), BC = MidPoint(B, C), M = MidPoint(AB, BC);
         return QuadPiece(A, AB, M, Depth + 1) && QuadPiece(M, BC, C, Depth + 1);
+    }
+
+    // A quadratic whose points lie on the half grid within HalfGridBound
+    // halves exactly in double precision, so every piece of a level is a
+    // quarter as bent as its parent: all pieces go the same depth, and the
+    // points they end on are the curve's values at steps of 1 / 2^depth,
+    // which running differences reach exactly. The points are those of
+    // QuadPiece, without the halving.
+    bool QuadInSteps(const TPointD& A, const TPointD& B, const TPointD& C) {
+        double Bend = SecondDiff(A.X, B.X, C.X) + SecondDiff(A.Y, B.Y, C.Y);
+        int32_t Depth = 0;
+        double Step = 1;  // 1 / 2^Depth
+        for (; !(fTol > Bend); Bend *= 0.25, Step *= 0.5)
+            if (++Depth > MaxFlattenDepth) return false;
+        // x and y side by side.
+        using TPair = double __attribute__((vector_size(16)));
+        const TPair First{B.X - A.X, B.Y - A.Y}, Second{A.X + C.X - 2 * B.X, A.Y + C.Y - 2 * B.Y};
+        TPair Pt{A.X, A.Y}, Diff = (2 * First + Second * Step) * Step;
+        const TPair DiffStep = 2 * Second * Step * Step;
+        const size_t Start = fPath.size(), Count = size_t(1) << Depth;
+        fPath.resize(Start + Count);
+        for (size_t I = Start; I + 1 < Start + Count; ++I) {
+            Pt += Diff;
+            Diff += DiffStep;
+            fPath[I] = {Pt[0], Pt[1]};
+        }
+        fPath.back() = C;
+        return true;
     }
 
     bool CubicIsFlat(const TPointD& A, const TPointD& B, const TPointD& C, const TPointD& D) const {

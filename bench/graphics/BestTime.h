@@ -1,4 +1,4 @@
-// The timer of the graphics benchmarks.
+// The timers of the graphics benchmarks.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,26 @@ inline double BestTimeOfRuns(int Runs, const std::function<void()>& Work, const 
         const auto Start = std::chrono::steady_clock::now();
         Work();
         Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+    return Best;
+}
+
+// One workload of a comparison and what runs untimed before each run of it.
+struct TTimedSide {
+    std::function<void()> Work, Prepare = {};
+};
+
+// The best times in seconds of Ours and Peer over Rounds rounds in which each
+// runs once, in turn, so that a change in the machine's load reaches both
+// alike.
+struct TBestTimes {
+    double Ours = 1e9, Peer = 1e9;
+};
+inline TBestTimes BestTimesInTurns(int Rounds, const TTimedSide& Ours, const TTimedSide& Peer) {
+    TBestTimes Best;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        Best.Ours = std::min(Best.Ours, BestTimeOfRuns(1, Ours.Work, Ours.Prepare));
+        Best.Peer = std::min(Best.Peer, BestTimeOfRuns(1, Peer.Work, Peer.Prepare));
     }
     return Best;
 }

@@ -5,7 +5,7 @@
 // flattened outline (ours GetGlyphInfo: decoding, implied points and
 // flattening; FreeType loading and decomposing, its curves flattened by the
 // same flattener into the same polygons). Both sides' results are compared
-// before a ratio is printed.
+// before a ratio is printed; the two sides take turns, run by run.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -38,14 +38,18 @@ std::vector<uint32_t> MappedCodes(FT_Face Face) {
     return Codes;
 }
 
-// What both sides' outlines come to: the number of points and the sum of
-// the contours' absolute areas (FreeType's y axis points up, ours down).
+// What both sides' outlines come to: the number of points and, when
+// compared, the sum of the contours' absolute areas (FreeType's y axis points
+// up, ours down). The timed runs count the points only, so that the clock
+// sees the outlines made and not the check.
 struct TOutlineSum {
+    bool WithArea = false;
     size_t Points = 0;
     double Area = 0;
 
     void Add(const TPathD& Path) {
         Points += Path.size();
+        if (!WithArea) return;
         double Twice = 0;
         for (size_t I = 0, J = Path.size() - 1; I < Path.size(); J = I++)
             Twice += Path[J].X * Path[I].Y - Path[I].X * Path[J].Y;
@@ -80,8 +84,8 @@ size_t FreeTypeRawPoints(FT_Face Face) {
     return Points;
 }
 
-TOutlineSum OurFlatOutlines(TFontReader& Reader, const std::vector<uint32_t>& Codes) {
-    TOutlineSum Sum;
+TOutlineSum OurFlatOutlines(TFontReader& Reader, const std::vector<uint32_t>& Codes, bool WithArea) {
+    TOutlineSum Sum{WithArea};
     TGlyphInfo Info;
     int32_t NextX;
     for (uint32_t Code : Codes)
@@ -117,7 +121,7 @@ struct TFlattening {
     }
 };
 
-TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Codes) {
+TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Codes, bool WithArea) {
     FT_Outline_Funcs Funcs{};
     Funcs.move_to = [](const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
@@ -147,6 +151,7 @@ TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Code
     };
     Funcs.shift = 1;
     TFlattening Flattening;
+    Flattening.Sum.WithArea = WithArea;
     for (uint32_t Code : Codes) {
         if (FT_Load_Glyph(Face, FT_Get_Char_Index(Face, Code), FT_LOAD_NO_SCALE) != 0) continue;
         FT_Outline_Decompose(&Face->glyph->outline, &Funcs, &Flattening);
@@ -155,11 +160,11 @@ TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Code
     return Flattening.Sum;
 }
 
-void PrintRatio(double Ours, double Peer, bool Same) {
+void PrintRatio(const TBestTimes& Times, bool Same) {
     if (Same)
-        std::printf(" | %7.3f / %7.3f = %5.2f", Ours * 1e3, Peer * 1e3, Peer / Ours);
+        std::printf(" | %7.3f / %7.3f = %5.2f", Times.Ours * 1e3, Times.Peer * 1e3, Times.Peer / Times.Ours);
     else
-        std::printf(" | %7.3f / %7.3f  differ", Ours * 1e3, Peer * 1e3);
+        std::printf(" | %7.3f / %7.3f  differ", Times.Ours * 1e3, Times.Peer * 1e3);
 }
 
 }  // namespace
@@ -173,7 +178,7 @@ int main() {
                                  "dejavu/DejaVuSansMono.ttf"};
     FT_Library Library;
     FT_Init_FreeType(&Library);
-    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 10 or 20 runs\n");
+    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 10 or 20 runs taking turns\n");
     std::printf("%-26s | %-25s | %-25s | %-25s\n", "font", "load", "raw outline, every glyph",
                 "flattened, every character");
     size_t Sink = 0;
@@ -188,28 +193,31 @@ int main() {
         TFontReader Reader;
         const bool Loaded = Reader.LoadFromMemory(Bytes.data(), Bytes.size());
         std::printf("%-26s", std::strrchr(File, '/') + 1);
-        const double LoadOurs = BestTimeOfRuns(20, [&] {
-            TFontReader Fresh;
-            Sink += Fresh.LoadFromMemory(Bytes.data(), Bytes.size());
-        });
-        const double LoadFreeType = BestTimeOfRuns(20, [&] {
-            FT_Face Fresh;
-            if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()), 0,
-                                   &Fresh) == 0) {
-                Sink += size_t(Fresh->num_glyphs);
-                FT_Done_Face(Fresh);
-            }
-        });
-        PrintRatio(LoadOurs, LoadFreeType, Loaded && Reader.NumGlyphs() == Face->num_glyphs);
+        const TBestTimes Load = BestTimesInTurns(
+            20,
+            {[&] {
+                TFontReader Fresh;
+                Sink += Fresh.LoadFromMemory(Bytes.data(), Bytes.size());
+            }},
+            {[&] {
+                FT_Face Fresh;
+                if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()),
+                                       FT_Long(Bytes.size()), 0, &Fresh) == 0) {
+                    Sink += size_t(Fresh->num_glyphs);
+                    FT_Done_Face(Fresh);
+                }
+            }});
+        PrintRatio(Load, Loaded && Reader.NumGlyphs() == Face->num_glyphs);
 
-        const double RawOurs = BestTimeOfRuns(10, [&] { Sink += OurRawPoints(Reader); });
-        const double RawFreeType = BestTimeOfRuns(10, [&] { Sink += FreeTypeRawPoints(Face); });
-        PrintRatio(RawOurs, RawFreeType, OurRawPoints(Reader) == FreeTypeRawPoints(Face));
+        const TBestTimes Raw = BestTimesInTurns(10, {[&] { Sink += OurRawPoints(Reader); }},
+                                                {[&] { Sink += FreeTypeRawPoints(Face); }});
+        PrintRatio(Raw, OurRawPoints(Reader) == FreeTypeRawPoints(Face));
 
         const std::vector<uint32_t> Codes = MappedCodes(Face);
-        const double FlatOurs = BestTimeOfRuns(10, [&] { Sink += OurFlatOutlines(Reader, Codes).Points; });
-        const double FlatFreeType = BestTimeOfRuns(10, [&] { Sink += FreeTypeFlatOutlines(Face, Codes).Points; });
-        PrintRatio(FlatOurs, FlatFreeType, OurFlatOutlines(Reader, Codes) == FreeTypeFlatOutlines(Face, Codes));
+        const TBestTimes Flat =
+            BestTimesInTurns(10, {[&] { Sink += OurFlatOutlines(Reader, Codes, false).Points; }},
+                             {[&] { Sink += FreeTypeFlatOutlines(Face, Codes, false).Points; }});
+        PrintRatio(Flat, OurFlatOutlines(Reader, Codes, true) == FreeTypeFlatOutlines(Face, Codes, true));
         std::printf("  (%zu glyphs, %zu characters)\n", size_t(Face->num_glyphs), Codes.size());
         FT_Done_Face(Face);
     }

@@ -4,13 +4,12 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <vector>
 
+#include "BestTime.h"
 #include "graphics/Raster32.h"
 #include "graphics/Resamplers.h"
 
@@ -49,18 +48,6 @@ TArrayOfColor32 Premultiplied(const TArrayOfColor32& Pixels) {
     return Result;
 }
 
-// Best time in seconds of Blend over a fresh copy of Target each time.
-double BestTime(TArrayOfColor32& Dst, const TArrayOfColor32& Target, const std::function<void()>& Blend) {
-    double Best = 1e9;
-    for (int Run = 0; Run < Repetitions; ++Run) {
-        std::memcpy(Dst.data(), Target.data(), Target.size() * sizeof(TColor32));
-        const auto Start = std::chrono::steady_clock::now();
-        Blend();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Best;
-}
-
 pixman_image_t* PixmanImage(TArrayOfColor32& Pixels) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, RowWidth, RowCount, Pixels.data(), RowWidth * 4);
 }
@@ -81,23 +68,28 @@ void Measure(const TMix& Mix) {
     std::mt19937 Random(33);
     const TArrayOfColor32 Src = RandomPixels(Mix, Random), Target = RandomPixels(Mix, Random);
     TArrayOfColor32 Dst(Target.size());
-    const double Ours = BestTime(Dst, Target, [&] {
-        for (int Row = 0; Row < RowCount; ++Row)
-            BlendRowOver(Dst.data() + size_t(Row) * RowWidth, Src.data() + size_t(Row) * RowWidth, RowWidth);
-    });
-    const TArrayOfColor32 OursResult = Dst;
-
     TArrayOfColor32 PeerSrc = Premultiplied(Src), PeerTarget = Premultiplied(Target), PeerDst(Target.size());
     pixman_image_t* SrcImage = PixmanImage(PeerSrc);
     pixman_image_t* DstImage = PixmanImage(PeerDst);
-    const double Peer = BestTime(PeerDst, PeerTarget, [&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, SrcImage, nullptr, DstImage, 0, 0, 0, 0, 0, 0, RowWidth, RowCount);
-    });
+    // Each run blends over a fresh copy of the target.
+    const TBestTimes Best = BestTimesInTurns(
+        Repetitions,
+        {[&] {
+             for (int Row = 0; Row < RowCount; ++Row)
+                 BlendRowOver(Dst.data() + size_t(Row) * RowWidth, Src.data() + size_t(Row) * RowWidth, RowWidth);
+         },
+         [&] { std::memcpy(Dst.data(), Target.data(), Target.size() * sizeof(TColor32)); }},
+        {[&] {
+             pixman_image_composite32(PIXMAN_OP_OVER, SrcImage, nullptr, DstImage, 0, 0, 0, 0, 0, 0, RowWidth,
+                                      RowCount);
+         },
+         [&] { std::memcpy(PeerDst.data(), PeerTarget.data(), PeerTarget.size() * sizeof(TColor32)); }});
     pixman_image_unref(SrcImage);
     pixman_image_unref(DstImage);
+    const double Ours = Best.Ours, Peer = Best.Peer;
 
     const double Pixels = double(RowWidth) * RowCount / 1e6;
-    const int Difference = LargestDifference(OursResult, PeerDst);
+    const int Difference = LargestDifference(Dst, PeerDst);
     if (Difference <= ChannelTolerance)
         std::printf("%-22s | %8.1f / %8.1f = %.3f | %3d\n", Mix.Name, Pixels / Ours, Pixels / Peer, Peer / Ours,
                     Difference);
@@ -109,7 +101,7 @@ void Measure(const TMix& Mix) {
 }  // namespace
 
 int main() {
-    std::printf("rows of %d x %d pixels, best of %d runs\n", RowWidth, RowCount, Repetitions);
+    std::printf("rows of %d x %d pixels, best of %d runs, ours and pixman's taking turns\n", RowWidth, RowCount, Repetitions);
     std::printf("%-22s | Mpixel/s ours / pixman = ratio | largest channel difference\n", "pixels (both rows)");
     for (const TMix& Mix : {TMix{"all translucent", 0, 0}, TMix{"icon: 50% clear 30% solid", 0.5, 0.3},
                             TMix{"all opaque", 0, 1}, TMix{"all transparent", 1, 0}})

@@ -173,11 +173,8 @@ void Measure(const char* Case, const char* Resampler, TRaster32& Src, TRaster32&
     }
     const pixman_f_transform F = PixmanTransform(Inverse, Origin, Peer->Shift);
     TPixmanSide Pixman(Src, Target.Width(), Target.Height(), F, *Peer);
-    double Ours = 1e9, Theirs = 1e9;
-    for (int Round = 0; Round < Repetitions; ++Round) {
-        Ours = std::min(Ours, BestTimeOfRuns(1, Work));
-        Theirs = std::min(Theirs, BestTimeOfRuns(1, [&] { Pixman.Run(); }));
-    }
+    const TBestTimes Best = BestTimesInTurns(Repetitions, {Work}, {[&] { Pixman.Run(); }});
+    const double Ours = Best.Ours, Theirs = Best.Peer;
     const double Different = DifferentShare(Target, Pixman.Out(), Src, F);
     std::printf("%-22s %-18s | %8.1f | %-9s %8.1f", Case, Resampler, Mpixels / Ours, Peer->Name, Mpixels / Theirs);
     if (Different <= DifferentTolerance)

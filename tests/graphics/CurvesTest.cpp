@@ -2,6 +2,7 @@
 // paths into dashes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -42,6 +43,54 @@ TEST(CurvesTest, QuadraticPointsLieOnTheCurveAndHalveUntilFlat) {
     ExpectPoint(Path.back(), {100, 0});
     // A coarser tolerance stops earlier.
     EXPECT_EQ(FlattenQuadBezier({{0, 0}, {50, 100}, {100, 0}}, 10).size(), 9u);
+}
+
+// A quadratic flattened by plain halving: a piece is flat when its second
+// differences sum below Tolerance, else it is cut in two at its middle, at
+// most 16 times; false when a piece is still not flat.
+bool HalvedQuad(TPathD& Out, const TPointD& A, const TPointD& B, const TPointD& C, double Tolerance, int Depth) {
+    if (Tolerance > std::abs(A.X + C.X - 2 * B.X) + std::abs(A.Y + C.Y - 2 * B.Y)) {
+        Out.push_back(C);
+        return true;
+    }
+    if (Depth == 16) return false;
+    const auto Mid = [](const TPointD& P, const TPointD& Q) { return TPointD{(P.X + Q.X) / 2, (P.Y + Q.Y) / 2}; };
+    const TPointD AB = Mid(A, B), BC = Mid(B, C), M = Mid(AB, BC);
+    return HalvedQuad(Out, A, AB, M, Tolerance, Depth + 1) && HalvedQuad(Out, M, BC, C, Tolerance, Depth + 1);
+}
+
+TEST(CurvesTest, QuadraticPointsAreThoseOfHalving) {
+    // 2^-32: the deepest halving quarters a bend 16 times.
+    const double Deepest = std::ldexp(1.0, -32);
+    const struct {
+        const char* Name;
+        TPointD A, B, C;
+        double Tolerance;
+    } Cases[] = {
+        {"whole units", {0, 0}, {50, 100}, {100, 0}, 0.25},
+        {"half units, either sign", {-0.5, -3.5}, {120.5, -77}, {-31, 40.5}, 0.25},
+        {"flat at once", {0, 0}, {1, 0.5}, {2, 0}, 2},
+        {"at the largest half-unit size", {-131072, 131072}, {131072, -131071.5}, {0.5, 131072}, 0.25},
+        {"halved the deepest", {0, 0}, {50, 100}, {100, 0}, 300 * Deepest},
+        {"one halving too deep", {0, 0}, {50, 100}, {100, 0}, 100 * Deepest},
+        {"quarter units", {0.25, 0}, {50, 100.75}, {100, 0}, 0.25},
+        {"half units past the largest size", {4194304.5, 0}, {-4194303.5, 4194304.5}, {4194303, -0.5},
+         3e7 * Deepest},
+        {"minus zero along a line", {-0.0, 5}, {-0.0, 10.5}, {-0.0, 20}, 0.25},
+        {"minus zero at one end", {-0.0, 0}, {10, 20}, {0, 40}, 0.25},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TPathD Expected{Case.A};
+        if (!HalvedQuad(Expected, Case.A, Case.B, Case.C, Case.Tolerance, 0)) Expected.clear();
+        const TPathD Path = FlattenQuadBezierSegment(Case.A, Case.B, Case.C, Case.Tolerance);
+        ASSERT_EQ(Path.size(), Expected.size());
+        for (size_t I = 0; I < Path.size(); ++I) {
+            // The same numbers to the bit, the sign of a zero too.
+            EXPECT_EQ(std::bit_cast<uint64_t>(Path[I].X), std::bit_cast<uint64_t>(Expected[I].X)) << I;
+            EXPECT_EQ(std::bit_cast<uint64_t>(Path[I].Y), std::bit_cast<uint64_t>(Expected[I].Y)) << I;
+        }
+    }
 }
 
 TEST(CurvesTest, DegenerateSegmentsGiveTheirEndPoints) {

@@ -103,8 +103,31 @@ struct TCmapCase {
     std::vector<std::pair<uint32_t, uint16_t>> Expected;  // code, glyph
 };
 
+// Segments of two codes each, a code apart, mapped to glyphs 1, 2, 3 and
+// on; and what each first, last and skipped code maps to.
+TCmapCase SegmentsInOrder(const char* Name, bool Format12) {
+    std::vector<TCmapSegment> Segments;
+    std::vector<std::pair<uint32_t, uint16_t>> Expected;
+    for (uint32_t K = 0; K < 40; ++K) {
+        const uint32_t Start = 0x100 + 3 * K;
+        Segments.push_back({Start, Start + 1, int32_t(2 * K + 1) - int32_t(Start)});
+        Expected.insert(Expected.end(), {{Start, uint16_t(2 * K + 1)}, {Start + 1, uint16_t(2 * K + 2)}, {Start + 2, 0}});
+    }
+    Expected.push_back({0xFF, 0});
+    return {Name, {Format12 ? CmapFormat12(Segments) : CmapFormat4(Segments)}, true, Expected};
+}
+
 TEST(FontReader, CodeMapFormatsAndTheirPrecedence) {
+    // Out of order, the first segment that ends at or after a code answers
+    // for it: 'C' stops at M..N, which does not hold it, before C..D.
+    const std::vector<TCmapSegment> OutOfOrder = {
+        {'M', 'N', 10 - 'M'}, {'O', 'P', 20 - 'O'}, {'A', 'B', 30 - 'A'}, {'C', 'D', 40 - 'C'}};
+    const std::vector<std::pair<uint32_t, uint16_t>> OutOfOrderGlyphs = {{'C', 0}, {'A', 0}, {'N', 11}, {'O', 20}};
     const std::vector<TCmapCase> Cases = {
+        SegmentsInOrder("format 4 of many segments in order", false),
+        SegmentsInOrder("format 12 of many groups in order", true),
+        {"format 4 segments out of order", {CmapFormat4(OutOfOrder)}, true, OutOfOrderGlyphs},
+        {"format 12 groups out of order", {CmapFormat12(OutOfOrder)}, true, OutOfOrderGlyphs},
         {"format 12 answers before format 4",
          {CmapFormat4({{'A', 'Z', 100 - 'A'}}), CmapFormat12({{'A', 'Z', 200 - 'A'}, {0x10000, 0x10001, 300 - 0x10000}})},
          true,
