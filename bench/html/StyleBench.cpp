@@ -101,7 +101,7 @@ TResult ResultOf(const TStyleList& List) {
     for (int32_t I = 0; I < List.Count(); ++I) {
         int32_t Default;
         if (Defaults.Find(List[I], Default)) continue;
-        const Variant& C = List.Properties(I)->Props[Color];
+        const Variant& C = List.Entry(I)->Value(Color);
         const auto Colour = VarIsInteger(C) ? static_cast<int32_t>(C.AsInt64()) : -1;  // 0x00BBGGRR
         R.Rules.insert((Colour & 0xFF) << 16 | (Colour & 0xFF00) | (Colour >> 16 & 0xFF));
         if (List[I].find(L' ') != String::npos) ++R.Descendants;

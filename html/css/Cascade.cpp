@@ -101,6 +101,8 @@ private:
     void ApplyDescendantRules(const TCompound& Subject);
     bool AncestorsMatch(const std::vector<TSelectorPart>& Parts) const;
     void MergeRule(const TProperties& E, bool OnlyUnset);
+    void MergeRule(const TStyleEntry& E, bool OnlyUnset);
+    void MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsImportant, bool OnlyUnset);
     void FollowInLinkFonts(ThtPropertyIndex Index);
 
     TProperties& Prop;
@@ -204,7 +206,7 @@ void TCascade::ApplyRules(const String& Key) {
     if (!Styles || !Styles->Find(Key, Index)) return;
     const String& Found = Styles->Key(Index);
     for (int32_t I = Index; I < Styles->Count() && (I == Index || Styles->Key(I) == Found); ++I)
-        MergeRule(*Styles->Properties(I), false);
+        MergeRule(*Styles->Entry(I), false);
 }
 
 void TCascade::FillUnsetFromRules(const String& Key) {
@@ -213,7 +215,7 @@ void TCascade::FillUnsetFromRules(const String& Key) {
     const String& Found = Styles->Key(First);
     int32_t Last = First;
     while (Last + 1 < Styles->Count() && Styles->Key(Last + 1) == Found) ++Last;
-    for (int32_t I = Last; I >= First; --I) MergeRule(*Styles->Properties(I), true);
+    for (int32_t I = Last; I >= First; --I) MergeRule(*Styles->Entry(I), true);
 }
 
 void TCascade::ApplyDescendantRules(const TCompound& Subject) {
@@ -241,7 +243,7 @@ void TCascade::ApplyDescendantRules(const TCompound& Subject) {
             const int32_t Index = *At;
             if (!Range->MayMatchAmong(Index, Ancestors)) continue;
             const std::vector<TSelectorPart>& Parts = Styles->DescendantRule(Index).Parts();
-            if (Parts.size() >= 2 && AncestorsMatch(Parts)) MergeRule(*Styles->Properties(Index), false);
+            if (Parts.size() >= 2 && AncestorsMatch(Parts)) MergeRule(*Styles->Entry(Index), false);
         }
     }
 }
@@ -266,29 +268,43 @@ bool TCascade::AncestorsMatch(const std::vector<TSelectorPart>& Parts) const {
 void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
     for (int32_t I = 0; I < PropIndicesCount; ++I) {
         const auto Index = static_cast<ThtPropertyIndex>(I);
-        Variant& Slot = Prop.Props[Index];
-        const Variant& Value = E.Props[Index];
-        if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) continue;
-        if (Prop.Important[Index] && !E.Important[Index]) continue;
-        if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") continue;
-        if (Index >= MarginTop && Index <= BorderSpacingVert) {
-            if (!VarIsText(Value) && VarIsUnset(Value)) continue;
-            Slot = Value;
-        } else if (Index == TextDecoration) {
-            const String Now = TextOf(Slot), Given = TextOf(Value);
-            if (Now.empty() || Now == L"none" || Given == L"none")
-                Slot = Value;
-            else if (Now.find(Given) == String::npos)
-                Slot = Now + L" " + Given;
-            else
-                continue;
-        } else {
-            Slot = Value;
-        }
-        Prop.Originals[Index] = true;
-        Prop.Important[Index] = E.Important[Index];
-        if (Prop.InLink && Prop.FIArray) FollowInLinkFonts(Index);
+        MergeSlot(Index, E.Props[Index], E.Important[Index], OnlyUnset);
     }
+}
+
+// The slots an entry does not hold are a fresh property set's: only its
+// ZIndex 0 is a value to take.
+void TCascade::MergeRule(const TStyleEntry& E, bool OnlyUnset) {
+    bool ZIndexHeld = false;
+    for (const TStyleEntry::TSlot& S : E.Slots()) {
+        MergeSlot(S.Index, S.Value, S.Important, OnlyUnset);
+        ZIndexHeld = ZIndexHeld || S.Index == ZIndex;
+    }
+    if (!ZIndexHeld) MergeSlot(ZIndex, FreshSlotValue(ZIndex), false, OnlyUnset);
+}
+
+void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsImportant, bool OnlyUnset) {
+    Variant& Slot = Prop.Props[Index];
+    if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
+    if (Prop.Important[Index] && !IsImportant) return;
+    if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") return;
+    if (Index >= MarginTop && Index <= BorderSpacingVert) {
+        if (!VarIsText(Value) && VarIsUnset(Value)) return;
+        Slot = Value;
+    } else if (Index == TextDecoration) {
+        const String Now = TextOf(Slot), Given = TextOf(Value);
+        if (Now.empty() || Now == L"none" || Given == L"none")
+            Slot = Value;
+        else if (Now.find(Given) == String::npos)
+            Slot = Now + L" " + Given;
+        else
+            return;
+    } else {
+        Slot = Value;
+    }
+    Prop.Originals[Index] = true;
+    Prop.Important[Index] = IsImportant;
+    if (Prop.InLink && Prop.FIArray) FollowInLinkFonts(Index);
 }
 
 // A value taken inside a link reaches the fonts of its four states.

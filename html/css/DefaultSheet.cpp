@@ -9,8 +9,8 @@ struct TDeclaration {
     Variant Value;
 };
 
-void Declare(TProperties& Entry, std::initializer_list<TDeclaration> Declarations) {
-    for (const TDeclaration& D : Declarations) Entry.Props[D.Index] = D.Value;
+void Declare(TStyleEntry& Entry, std::initializer_list<TDeclaration> Declarations) {
+    for (const TDeclaration& D : Declarations) Entry.Slot(D.Index) = D.Value;
 }
 
 }  // namespace
@@ -22,15 +22,15 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
     FDefFontSizeInPt = PointSize;
     const String None = L"none", Normal = L"normal";
     const auto Add = [this](const wchar_t* Key, std::initializer_list<TDeclaration> Declarations) {
-        TProperties* Entry = AddEntry(Key);
+        TStyleEntry* Entry = AddEntry(Key);
         Declare(*Entry, Declarations);
         return Entry;
     };
-    const auto Copies = [this](const TProperties* Source, std::initializer_list<const wchar_t*> Keys) {
+    const auto Copies = [this](const TStyleEntry* Source, std::initializer_list<const wchar_t*> Keys) {
         for (const wchar_t* Key : Keys) AddDuplicate(Key, *Source);
     };
 
-    FDefProp = Add(L"default", {{FontFamily, FontName},
+    FDefEntry = Add(L"default", {{FontFamily, FontName},
                                 {FontSize, PointSize},
                                 {FontStyle, None},
                                 {FontWeight, Normal},
@@ -48,17 +48,20 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
                                 {Visibility, int32_t{viVisible}},
                                 {LetterSpacing, 0},
                                 {BoxSizing, int32_t{ContentBox}}});
+    FDefProp = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
+    FDefProp->PropTag = L"default";
+    FDefProp->SetDefPointSize(FDefFontSizeInPt);
     FDefProp->DefFontname = FontName;
     FDefProp->SetCodePage(ACodePage);
     FDefProp->SetCharSet(ACharSet);
 
     if (FUseQuirksMode) {
-        const TProperties* Cell = Add(L"td", {{FontSize, static_cast<double>(PointSize)},
+        const TStyleEntry* Cell = Add(L"td", {{FontSize, static_cast<double>(PointSize)},
                                               {FontStyle, None},
                                               {FontWeight, Normal},
                                               {Color, AColor}});
-        const TProperties* Table = AddDuplicate(L"table", *Cell);
-        AddDuplicate(L"th", *Table)->Props[FontWeight] = L"bold";
+        const TStyleEntry* Table = AddDuplicate(L"table", *Cell);
+        AddDuplicate(L"th", *Table)->Slot(FontWeight) = L"bold";
     }
 
     const int32_t Palette = PaletteRelativeFlag();
@@ -85,7 +88,7 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
     Add(L"dd", {{MarginTop, 0}, {MarginBottom, 0}, {MarginLeft, 40}});
     Add(L"blockquote", {{MarginTop, ParagraphMarginSentinel}, {MarginBottom, 14}, {MarginLeft, 40}});
     Copies(Add(L"code", {{FontFamily, PreFontName}, {FontSize, L"0.83em"}}), {L"tt", L"kbd", L"samp"});
-    const TProperties* Bold = Add(L"b", {{FontWeight, L"bold"}});
+    const TStyleEntry* Bold = Add(L"b", {{FontWeight, L"bold"}});
     Copies(Bold, {L"strong"});
     if (!FUseQuirksMode) {
         Copies(Bold, {L"th"});
@@ -99,7 +102,7 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
     Copies(Add(L"u", {{TextDecoration, L"underline"}}), {L"ins"});
     Copies(Add(L"s", {{TextDecoration, L"line-through"}}), {L"strike", L"del"});
     Copies(Add(L"center", {{TextAlign, L"center"}}), {L"caption"});
-    const TProperties* Input = Add(L"input", {{FontFamily, L"Arial Unicode MS, Arial"},
+    const TStyleEntry* Input = Add(L"input", {{FontFamily, L"Arial Unicode MS, Arial"},
                                               {FontSize, L"10pt"},
                                               {FontStyle, None},
                                               {FontWeight, Normal},
@@ -107,7 +110,7 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
                                               {TextDecoration, None},
                                               {Color, AColor}});
     Copies(Input, {L"select"});
-    AddDuplicate(L"textarea", *Input)->Props[FontFamily] = PreFontName;
+    AddDuplicate(L"textarea", *Input)->Slot(FontFamily) = PreFontName;
     Add(L"hr", {{MarginLeft, 0}, {MarginRight, 0}, {MarginTop, 10}, {MarginBottom, 10}});
     const struct {
         const wchar_t *Key, *Size, *Margin;

@@ -127,6 +127,12 @@ IPropertyFonts* SetPropertyFonts(IPropertyFonts* Fonts) { return std::exchange(F
 
 // ---- Construction and copying -----------------------------------------------------
 
+const Variant& FreshSlotValue(ThtPropertyIndex Index) {
+    static const Variant Unset(UnsetSentinel), Zero(0), Empty;
+    if (Index >= MarginTop && Index <= BorderSpacingVert) return Unset;
+    return Index == ZIndex ? Zero : Empty;
+}
+
 TProperties::TProperties() : ID(++ProcessIDCounter) {
     for (int32_t I = MarginTop; I <= BorderSpacingVert; ++I) Props[static_cast<size_t>(I)] = UnsetSentinel;
     Props[ZIndex] = 0;

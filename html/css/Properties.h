@@ -253,6 +253,13 @@ private:
     int32_t SpacingOf(ThtPropertyIndex Index) const;
 };
 
+// Slot Index of a fresh TProperties: UnsetSentinel for the box slots, 0
+// for ZIndex, empty for the rest.
+const Variant& FreshSlotValue(ThtPropertyIndex Index);
+// PropValue declared for the property Index, converted as it is stored
+// into Slot; a value the property does not take leaves Slot as it was.
+void StoreDeclaredValue(Variant& Slot, ThtPropertyIndex Index, const String& PropValue);
+
 // Value rounded half to even, held within the integer range (0 for NaN).
 int32_t RoundInRange(double Value);
 // A number Variant or number text as a floating-point value.

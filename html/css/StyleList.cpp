@@ -4,6 +4,50 @@
 #include <memory>
 #include <numeric>
 
+// ---- Entries ----------------------------------------------------------------------
+
+const TStyleEntry::TSlot* TStyleEntry::Find(ThtPropertyIndex Index) const {
+    for (const TSlot& S : FSlots)
+        if (S.Index >= Index) return S.Index == Index ? &S : nullptr;
+    return nullptr;
+}
+
+const Variant& TStyleEntry::Value(ThtPropertyIndex Index) const {
+    const TSlot* S = Find(Index);
+    return S ? S->Value : FreshSlotValue(Index);
+}
+
+bool TStyleEntry::Important(ThtPropertyIndex Index) const {
+    const TSlot* S = Find(Index);
+    return S && S->Important;
+}
+
+TStyleEntry::TSlot& TStyleEntry::SlotOf(ThtPropertyIndex Index) {
+    auto At = std::find_if(FSlots.begin(), FSlots.end(), [&](const TSlot& S) { return S.Index >= Index; });
+    if (At == FSlots.end() || At->Index != Index) At = FSlots.insert(At, {Index, false, FreshSlotValue(Index)});
+    return *At;
+}
+
+void TStyleEntry::AddPropertyByIndex(ThtPropertyIndex Index, const String& PropValue, bool IsImportant) {
+    TSlot& S = SlotOf(Index);
+    StoreDeclaredValue(S.Value, Index, PropValue);
+    S.Important = IsImportant;
+}
+
+void TStyleEntry::CopyTo(TProperties& Prop) const {
+    for (int32_t I = 0; I < PropIndicesCount; ++I) {
+        const auto Index = static_cast<ThtPropertyIndex>(I);
+        Prop.Props[Index] = FreshSlotValue(Index);
+        Prop.Important[Index] = false;
+    }
+    for (const TSlot& S : FSlots) {
+        Prop.Props[S.Index] = S.Value;
+        Prop.Important[S.Index] = S.Important;
+    }
+}
+
+// ---- The list ---------------------------------------------------------------------
+
 TStyleList::TStyleList() {
     SetSorted(true);
     SetDuplicates(dupAccept);
@@ -16,22 +60,16 @@ void TStyleList::Clear() {
     for (auto& Pending : FPending) delete Pending.second;
     FPending.clear();
     FPendingSlots.clear();
-    FDefProp = nullptr;
+    FDefEntry = nullptr;
+    FDefProp.reset();
     SeqNo = 10;
     TStringList::Clear();
 }
 
-void TStyleList::PrepareEntry(TProperties& Entry, const String& Key) const {
-    Entry.PropTag = Key;
-    Entry.SetDefPointSize(FDefFontSizeInPt);
-}
-
-int32_t TStyleList::AddObject(const String& S, TObject* AObject) {
-    std::unique_ptr<TObject> Owned(AObject);
-    if (auto* Prop = dynamic_cast<TProperties*>(AObject)) PrepareEntry(*Prop, S);
-    const int32_t Index = TStringList::AddObject(S, AObject);
-    Owned.release();
-    return Index;
+const TProperties* TStyleList::DefProp() const {
+    if (!FDefEntry) return nullptr;
+    FDefEntry->CopyTo(*FDefProp);
+    return FDefProp.get();
 }
 
 String TStyleList::GetSeqNo() {
@@ -41,14 +79,14 @@ String TStyleList::GetSeqNo() {
     return Digits;
 }
 
-TProperties* TStyleList::AddEntry(const String& Key, size_t KeyHash) {
-    auto Entry = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
-    TProperties* Result = Entry.get();
+TStyleEntry* TStyleList::AddEntry(const String& Key, size_t KeyHash) {
+    auto Entry = std::make_unique<TStyleEntry>();
+    TStyleEntry* Result = Entry.get();
     if (UpdateCount() == 0) {
-        AddObject(Key, Entry.release());
+        AddObject(Key, Entry.get());
+        Entry.release();
         return Result;
     }
-    PrepareEntry(*Entry, Key);
     if (2 * (FPending.size() + 1) > FPendingSlots.size()) {
         // Twice the slots, the entries placed again by their hashes.
         std::vector<TPendingSlot> Old(std::max<size_t>(64, 2 * FPendingSlots.size()), {0, -1});
@@ -77,11 +115,11 @@ size_t TStyleList::PendingSlot(const String& Key, size_t KeyHash) const {
     }
 }
 
-TProperties* TStyleList::FindEntry(const String& Key, size_t KeyHash) const {
-    if (int32_t Index; Find(Key, Index)) return Properties(Index);
+TStyleEntry* TStyleList::FindEntry(const String& Key, size_t KeyHash) const {
+    if (int32_t Index; Find(Key, Index)) return Entry(Index);
     if (FPending.empty()) return nullptr;
     const int32_t Place = FPendingSlots[PendingSlot(Key, KeyHash)].Place;
-    return Place < 0 ? nullptr : static_cast<TProperties*>(FPending[static_cast<size_t>(Place)].second);
+    return Place < 0 ? nullptr : static_cast<TStyleEntry*>(FPending[static_cast<size_t>(Place)].second);
 }
 
 void TStyleList::AddPendingEntries() {
@@ -131,21 +169,20 @@ const TDescendantRange* TStyleList::DescendantRange(const String& Subject) const
     return Range.get();
 }
 
-TProperties* TStyleList::AddDuplicate(const String& Tag, const TProperties& Prop) {
-    auto* Entry = new TProperties(Prop.PropStack, FUseQuirksMode, FPixelsPerInch);
-    Entry->Copy(Prop);
-    AddObject(Tag, Entry);  // the list's point size, not Prop's
+TStyleEntry* TStyleList::AddDuplicate(const String& Tag, const TStyleEntry& Source) {
+    TStyleEntry* Entry = AddEntry(Tag);
+    for (const TStyleEntry::TSlot& S : Source.Slots()) Entry->Slot(S.Index) = S.Value;
     return Entry;
 }
 
 void TStyleList::AddModifyProp(const String& Selector, const String& Prop, const String& Value, bool IsImportant) {
     ThtPropertyIndex Index;
     if (!FindPropertyIndex(Prop, Index) || Index >= PropIndicesCount) return;
-    TProperties* Entry = nullptr;
+    TStyleEntry* Entry = nullptr;
     AddModifyProp(Selector, Entry, Index, Value, IsImportant);
 }
 
-void TStyleList::AddModifyProp(const String& Selector, TProperties*& Entry, ThtPropertyIndex Index, const String& Value,
+void TStyleList::AddModifyProp(const String& Selector, TStyleEntry*& Entry, ThtPropertyIndex Index, const String& Value,
                                bool IsImportant) {
     if (!Entry) {
         const size_t Hash = TTextHash()(Selector);
@@ -161,20 +198,21 @@ void TStyleList::AddModifyProp(const String& Selector, TProperties*& Entry, ThtP
     Entry->AddPropertyByIndex(Index, Value, IsImportant);
     if (Selector.find(L":hover") != String::npos) NoteHoverRule(true);
     if (Selector == L"a") {
-        TProperties* LinkEntry = nullptr;
+        TStyleEntry* LinkEntry = nullptr;
         AddModifyProp(String(L"::link"), LinkEntry, Index, Value, IsImportant);
     }
     if (FUseQuirksMode && Selector == L"body" && Index == Color) FixupTableColor(*Entry);
 }
 
 void TStyleList::ModifyLinkColor(const String& Pseudo, TColor AColor) {
-    if (TProperties* Entry = FindEntry(L"::" + Pseudo)) Entry->Props[Color] = AColor;
+    if (TStyleEntry* Entry = FindEntry(L"::" + Pseudo)) Entry->Slot(Color) = AColor;
 }
 
-void TStyleList::FixupTableColor(const TProperties& BodyProp) {
+template <class TValueOf>
+void TStyleList::CopyBodySlotsToTables(const TValueOf& ValueOf) {
     const auto CopySlots = [&](const wchar_t* Key, std::initializer_list<ThtPropertyIndex> Slots) {
-        if (TProperties* Entry = FindEntry(Key))
-            for (ThtPropertyIndex Slot : Slots) Entry->Props[Slot] = BodyProp.Props[Slot];
+        if (TStyleEntry* Entry = FindEntry(Key))
+            for (ThtPropertyIndex Slot : Slots) Entry->Slot(Slot) = ValueOf(Slot);
     };
     CopySlots(L"table", {FontSize, FontStyle, FontWeight, FontVariant, Color, BorderTopColor, BorderRightColor,
                          BorderBottomColor, BorderLeftColor});
@@ -182,11 +220,18 @@ void TStyleList::FixupTableColor(const TProperties& BodyProp) {
         CopySlots(Key, {Color, BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor});
 }
 
+void TStyleList::FixupTableColor(const TProperties& BodyProp) {
+    CopyBodySlotsToTables([&](ThtPropertyIndex Index) -> const Variant& { return BodyProp.Props[Index]; });
+}
+
+void TStyleList::FixupTableColor(const TStyleEntry& BodyEntry) {
+    CopyBodySlotsToTables([&](ThtPropertyIndex Index) -> const Variant& { return BodyEntry.Value(Index); });
+}
+
 // ---- The rule store's side of the properties ---------------------------------------
 
-void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const String& PropValue, bool IsImportant) {
+void StoreDeclaredValue(Variant& Slot, ThtPropertyIndex Index, const String& PropValue) {
     TColor NewColor;
-    Variant& Slot = Props[Index];
     switch (Index) {
     case Color:
         // Text that is no colour ("inherit", a var() reference) stores nothing,
@@ -223,6 +268,10 @@ void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const String& PropV
         break;
     default: Slot = PropValue; break;
     }
+}
+
+void TProperties::AddPropertyByIndex(ThtPropertyIndex Index, const String& PropValue, bool IsImportant) {
+    StoreDeclaredValue(Props[Index], Index, PropValue);
     Important[Index] = IsImportant;
 }
 

@@ -1,6 +1,6 @@
 // The rule store of a document: a sorted list of selector keys, each with
-// the TProperties of the declarations stored under it, filled first with
-// the default style sheet; and the stack of the open elements' properties.
+// the entry of the declarations stored under it, filled first with the
+// default style sheet; and the stack of the open elements' properties.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,38 @@ public:
     TProperties* Last() const { return Items(Count() - 1); }
 };
 
+// The declarations stored under one key: only the slots they set, in id
+// order. Every other slot reads as in a fresh TProperties (box slots
+// unset, ZIndex 0, the rest empty).
+class TStyleEntry : public TObject {
+public:
+    struct TSlot {
+        ThtPropertyIndex Index;
+        bool Important;
+        Variant Value;
+    };
+
+    // The slot Index as a whole property set would hold it.
+    const Variant& Value(ThtPropertyIndex Index) const;
+    bool Important(ThtPropertyIndex Index) const;
+    // The slot Index, made with a fresh property set's value if not set yet.
+    Variant& Slot(ThtPropertyIndex Index) { return SlotOf(Index).Value; }
+    const std::vector<TSlot>& Slots() const { return FSlots; }
+
+    // One declared value, converted as its property wants it.
+    void AddPropertyByIndex(ThtPropertyIndex Index, const String& PropValue, bool IsImportant);
+    // Every slot of Prop and its important flag become this entry's.
+    void CopyTo(TProperties& Prop) const;
+
+private:
+    TSlot& SlotOf(ThtPropertyIndex Index);
+    const TSlot* Find(ThtPropertyIndex Index) const;
+
+    std::vector<TSlot> FSlots;
+};
+
 // Keys sorted without regard to case, equal keys side by side; the list
-// owns the TProperties of its entries. Between BeginUpdate and EndUpdate
+// owns their entries. Between BeginUpdate and EndUpdate
 // (a sheet being read) the entries AddModifyProp makes wait beside the
 // list, where it finds them by key, and join it in one merge at the
 // outermost EndUpdate.
@@ -31,30 +61,29 @@ public:
 
     // Frees every entry and starts the sequence numbers again at 10.
     void Clear() override;
-    // Adds the entry AObject (a TProperties, owned from now on) under S.
-    int32_t AddObject(const String& S, TObject* AObject) override;
 
     // The next sequence number of a descendant key, as five digits.
     String GetSeqNo();
-    // A new entry under Tag holding Prop's slots.
-    TProperties* AddDuplicate(const String& Tag, const TProperties& Prop);
+    // A new entry under Tag holding Source's slots, none of them important.
+    TStyleEntry* AddDuplicate(const String& Tag, const TStyleEntry& Source);
     // Stores one declaration of Prop under the key Selector.
     void AddModifyProp(const String& Selector, const String& Prop, const String& Value, bool IsImportant);
     // The same for the stored property Index, where Entry is Selector's
     // entry once found: nullptr before the first declaration of a rule,
     // so that its further declarations need no search.
-    void AddModifyProp(const String& Selector, TProperties*& Entry, ThtPropertyIndex Index, const String& Value,
+    void AddModifyProp(const String& Selector, TStyleEntry*& Entry, ThtPropertyIndex Index, const String& Value,
                        bool IsImportant);
     // Sets the colour of the link default "::" + Pseudo, when there is one.
     void ModifyLinkColor(const String& Pseudo, TColor AColor);
     // Copies the body's text colour and font into the table entries.
     void FixupTableColor(const TProperties& BodyProp);
+    void FixupTableColor(const TStyleEntry& BodyEntry);
     // Empties the list and builds the default style sheet.
     void Initialize(const String& FontName, const String& PreFontName, int32_t PointSize, TColor AColor,
                     TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline,
                     int32_t ACodePage, TFontCharset ACharSet, int32_t MarginHeight, int32_t MarginWidth);
 
-    TProperties* Properties(int32_t Index) const { return static_cast<TProperties*>(Objects(Index)); }
+    TStyleEntry* Entry(int32_t Index) const { return static_cast<TStyleEntry*>(Objects(Index)); }
     // The key at Index, not copied.
     const String& Key(int32_t Index) const {
         String Unused;
@@ -66,7 +95,9 @@ public:
     // The descendant rules whose keys begin with Subject and a blank, or
     // nullptr when there are none; kept until the list changes.
     const TDescendantRange* DescendantRange(const String& Subject) const;
-    TProperties* DefProp() const { return FDefProp; }
+    // The properties of the entry "default" with the default font name,
+    // code page and character set; nullptr before Initialize.
+    const TProperties* DefProp() const;
     double DefPointSize() const { return FDefFontSizeInPt; }
     void SetDefPointSize(double Value) { FDefFontSizeInPt = Value; }
     int32_t PixelsPerInch() const { return FPixelsPerInch; }
@@ -83,22 +114,24 @@ protected:
     int32_t SeqNo = 10;
 
 private:
-    // A new entry with the list's quirks mode and pixels per inch, added
-    // under Key, whose hash is KeyHash.
-    TProperties* AddEntry(const String& Key, size_t KeyHash);
-    TProperties* AddEntry(const String& Key) { return AddEntry(Key, TTextHash()(Key)); }
+    // A new entry added under Key, whose hash is KeyHash.
+    TStyleEntry* AddEntry(const String& Key, size_t KeyHash);
+    TStyleEntry* AddEntry(const String& Key) { return AddEntry(Key, TTextHash()(Key)); }
     // The first entry under Key, or nullptr; KeyHash is Key's.
-    TProperties* FindEntry(const String& Key, size_t KeyHash) const;
-    TProperties* FindEntry(const String& Key) const { return FindEntry(Key, TTextHash()(Key)); }
+    TStyleEntry* FindEntry(const String& Key, size_t KeyHash) const;
+    TStyleEntry* FindEntry(const String& Key) const { return FindEntry(Key, TTextHash()(Key)); }
     // The slot of FPendingSlots for Key: the one holding its entry, or the
     // empty one where it would go.
     size_t PendingSlot(const String& Key, size_t KeyHash) const;
-    // Gives Entry the key and the list's point size, as every entry added.
-    void PrepareEntry(TProperties& Entry, const String& Key) const;
+    // FixupTableColor for the body's slots as ValueOf(Index) gives them.
+    template <class TValueOf>
+    void CopyBodySlotsToTables(const TValueOf& ValueOf);
     // Moves the waiting entries into the list.
     void AddPendingEntries();
 
-    TProperties* FDefProp = nullptr;
+    TStyleEntry* FDefEntry = nullptr;
+    // What DefProp hands out, its slots taken from FDefEntry at each call.
+    mutable std::unique_ptr<TProperties> FDefProp;
     double FDefFontSizeInPt = 0;
     int32_t FPixelsPerInch = 0;
     bool FUseQuirksMode = false;

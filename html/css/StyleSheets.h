@@ -42,7 +42,7 @@ private:
     // rule's first declaration has found or made it.
     struct TRuleKey {
         String Key;
-        TProperties* Entry = nullptr;
+        TStyleEntry* Entry = nullptr;
     };
     std::vector<TRuleKey> Selectors;  // of the rule being read
     TStyleList* Styles = nullptr;

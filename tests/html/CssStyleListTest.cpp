@@ -31,10 +31,10 @@ std::vector<String> Dump(const TStyleList& List) {
     std::vector<String> Lines;
     for (int32_t I = 0; I < List.Count(); ++I) {
         String Line = List[I] + L":";
-        const TProperties& Entry = *List.Properties(I);
-        for (size_t Slot = 0; Slot < Entry.Props.size(); ++Slot)
-            if (Entry.Props[Slot] != Fresh.Props[Slot])
-                Line += String(L" ") + PropertyNames[Slot] + L"=" + SlotText(Entry.Props[Slot]);
+        const TStyleEntry& Entry = *List.Entry(I);
+        for (size_t Slot = 0; Slot < Fresh.Props.size(); ++Slot)
+            if (const Variant& Value = Entry.Value(static_cast<ThtPropertyIndex>(Slot)); Value != Fresh.Props[Slot])
+                Line += String(L" ") + PropertyNames[Slot] + L"=" + SlotText(Value);
         Lines.push_back(Line);
     }
     return Lines;
@@ -130,14 +130,11 @@ TEST(CssStyleList, DefaultStyleSheetInBothModes) {
         for (size_t I = 0; I < std::max(Expected.size(), Actual.size()); ++I)
             EXPECT_EQ(I < Actual.size() ? Actual[I] : String(), I < Expected.size() ? Expected[I] : String())
                 << "quirks " << Quirks << ", entry " << I;
-        for (int32_t I = 0; I < List.Count(); ++I) {
-            EXPECT_EQ(List.Properties(I)->PropTag, List[I]);
-            EXPECT_EQ(List.Properties(I)->DefPointSize(), 12) << List[I];
-            EXPECT_EQ(List.Properties(I)->UseQuirksMode(), Quirks) << List[I];
-            EXPECT_EQ(List.Properties(I)->PixelsPerInch(), 96) << List[I];
-        }
         ASSERT_NE(List.DefProp(), nullptr);
         EXPECT_EQ(List.DefProp()->PropTag, L"default");
+        EXPECT_EQ(List.DefProp()->DefPointSize(), 12);
+        EXPECT_EQ(List.DefProp()->UseQuirksMode(), Quirks);
+        EXPECT_EQ(List.DefProp()->PixelsPerInch(), 96);
         EXPECT_EQ(List.DefProp()->DefFontname, L"Serif");
         EXPECT_EQ(List.DefProp()->CodePage(), 1250);
         EXPECT_EQ(List.DefProp()->CharSet(), 1);
@@ -155,10 +152,10 @@ TEST(CssStyleList, LinkColoursCarryThePaletteFlag) {
     const std::pair<const wchar_t*, int32_t> Links[] = {{L"::link", 2}, {L"::visited", 3}, {L"::hover", 4}};
     for (const auto& [Key, Colour] : Links) {
         ASSERT_TRUE(List.Find(Key, Index));
-        EXPECT_EQ(List.Properties(Index)->Props[Color].AsInt64(), 0x02000000 | Colour) << Key;
+        EXPECT_EQ(List.Entry(Index)->Value(Color).AsInt64(), 0x02000000 | Colour) << Key;
     }
     ASSERT_TRUE(List.Find(L"::link", Index));
-    EXPECT_EQ(List.Properties(Index)->Props[TextDecoration].AsString(), L"none");
+    EXPECT_EQ(List.Entry(Index)->Value(TextDecoration).AsString(), L"none");
 }
 
 TEST(CssStyleList, DeclarationsStoredByName) {
@@ -268,10 +265,10 @@ TEST(CssStyleList, DeclarationsStoredByName) {
             for (const TCheck& Check : C.Checks) {
                 int32_t Index;
                 ASSERT_TRUE(List.Find(Check.Key, Index)) << C.Name << InUpdate;
-                const TProperties& Entry = *List.Properties(Index);
-                EXPECT_EQ(Entry.Props[Check.Slot], Check.Value)
+                const TStyleEntry& Entry = *List.Entry(Index);
+                EXPECT_EQ(Entry.Value(Check.Slot), Check.Value)
                     << C.Name << InUpdate << ": " << PropertyNames[Check.Slot];
-                EXPECT_EQ(Entry.Important[Check.Slot], Check.Important)
+                EXPECT_EQ(Entry.Important(Check.Slot), Check.Important)
                     << C.Name << InUpdate << ": " << PropertyNames[Check.Slot];
             }
             Dumps[InUpdate] = Dump(List);

@@ -20,10 +20,8 @@ String DumpEntries(const TStyleList& List) {
     String Dump;
     for (int32_t I = 0; I < List.Count(); ++I) {
         Dump += L"[" + List[I] + L"]{";
-        const TProperties& Entry = *List.Properties(I);
-        for (size_t Slot = 0; Slot < Entry.Props.size(); ++Slot)
-            if (VarIsText(Entry.Props[Slot]))
-                Dump += String(PropertyNames[Slot]) + L"=" + Entry.Props[Slot].AsString() + L";";
+        for (const TStyleEntry::TSlot& Slot : List.Entry(I)->Slots())
+            if (VarIsText(Slot.Value)) Dump += String(PropertyNames[Slot.Index]) + L"=" + Slot.Value.AsString() + L";";
         Dump += L"}";
     }
     return Dump;
@@ -117,7 +115,7 @@ TEST(CssStyleSheets, QuirksBodyColourReachesTheTableRulesOfItsSheet) {
     Parser.DoStyle(&List, Stop, &Buffer, String(), String(), false);
     int32_t Index;
     ASSERT_TRUE(List.Find(L"td", Index));
-    EXPECT_EQ(List.Properties(Index)->Props[Color], Variant(int32_t{0x0000FF}));
+    EXPECT_EQ(List.Entry(Index)->Value(Color), Variant(int32_t{0x0000FF}));
 }
 
 // Each query as type, "!" when negated, and its expressions as

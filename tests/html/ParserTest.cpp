@@ -99,7 +99,7 @@ TEST_F(HtmlParser, BodyAttributesSetMarginsAndColours) {
     EXPECT_EQ(Prop.Props[BackgroundAttachment], Variant(L"fixed"));
     EXPECT_EQ(Prop.Props[BackgroundImage], Variant(L"url(sky.png)"));
     const auto LinkColor = [&](const wchar_t* Key) {
-        return Document.Styles->Properties(Document.Styles->IndexOf(Key))->Props[Color];
+        return Document.Styles->Entry(Document.Styles->IndexOf(Key))->Value(Color);
     };
     EXPECT_EQ(LinkColor(L"::link"), Variant(0x00FF00));
     EXPECT_EQ(LinkColor(L"::visited"), Variant(0xFF0000));

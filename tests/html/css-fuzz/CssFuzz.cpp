@@ -201,8 +201,9 @@ String FuzzCss(const uint8_t* Data, size_t Size) {
     if (String Failed = ReadAsCss(Data, Size, List, Prop); !Failed.empty()) return Failed;
     for (int32_t I = 0; I < List.Count(); ++I) {
         if (I > 0 && CompareText(List[I - 1], List[I]) > 0) return L"the list out of order";
-        if (List.Properties(I)->PropTag != List[I]) return L"an entry not tagged with its key";
-        if (String Failed = AskGetters(*List.Properties(I)); !Failed.empty()) return Failed;
+        TProperties Entry(false, 96);
+        List.Entry(I)->CopyTo(Entry);
+        if (String Failed = AskGetters(Entry); !Failed.empty()) return Failed;
     }
     TProperties Child(false, 96);
     Child.Inherit(Declarations.empty() ? String(L"table") : Declarations.front().Selector, Prop);
