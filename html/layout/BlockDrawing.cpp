@@ -5,6 +5,7 @@
 #include "frame/Graphics.h"
 #include "html/input/StyleUn.h"
 #include "html/layout/BorderPainter.h"
+#include "html/layout/ClipScope.h"
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
 #include "html/viewer/ImageLoader.h"
@@ -12,50 +13,6 @@
 namespace {
 
 bool IsFloated(ThtAlignmentStyle Floating) { return Floating == aLeft || Floating == aRight; }
-
-// Holds a device's clip region from its making to its end: the region in
-// place is put back and the regions deleted however drawing ends.
-class TClipScope {
-public:
-    explicit TClipScope(HDC DC) : FDC(DC) {}
-    TClipScope(const TClipScope&) = delete;
-    TClipScope& operator=(const TClipScope&) = delete;
-    ~TClipScope() { Restore(); }
-
-    // Draws without clipping from now on.
-    void Unclip() {
-        Save();
-        SelectClipRgn(FDC, nullptr);
-    }
-    // Clips to R (canvas coordinates) within the region in place.
-    void ClipTo(TCanvas* Canvas, const TRect& R, bool Printing) {
-        MakeClipRegion(Canvas, R, Printing, FNew, FOld);
-        FSaved = true;
-        SelectClipRgn(FDC, FNew);
-    }
-    void Restore() {
-        if (!FSaved) return;
-        FSaved = false;
-        SelectClipRgn(FDC, FOld);
-        for (HRGN Region : {FNew, FOld})
-            if (Region) DeleteObject(Region);
-        FNew = FOld = nullptr;
-    }
-
-private:
-    void Save() {
-        FOld = CreateRectRgn(0, 0, 0, 0);
-        if (FOld && GetClipRgn(FDC, FOld) != 1) {
-            DeleteObject(FOld);
-            FOld = nullptr;
-        }
-        FSaved = true;
-    }
-
-    HDC FDC;
-    HRGN FNew = nullptr, FOld = nullptr;
-    bool FSaved = false;
-};
 
 }  // namespace
 

@@ -566,26 +566,6 @@ int32_t TBodyBlock::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t, int32_t Y, i
     return SectionHeight;
 }
 
-TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TFieldsetBlock& Source)
-    : TBlock(Parent, Source), FLegend(std::make_unique<TBlockCell>(this, *Source.FLegend)) {
-    FLegend->IMgr = MyCell->IMgr;
-}
-
-std::unique_ptr<THtmlNode> TFieldsetBlock::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TFieldsetBlock>(Parent, *this);
-}
-
-void TFieldsetBlock::AddSectionsToList() {
-    TBlock::AddSectionsToList();
-    FLegend->AddSectionsToList();
-}
-
-void TFieldsetBlock::Dump(int32_t Depth, String& Out) const {
-    TSectionBase::Dump(Depth, Out);
-    Out += DumpSections(*FLegend, Depth + 1);
-    Out += DumpSections(*MyCell, Depth + 1);
-}
-
 // ---- TPage ------------------------------------------------------------------------
 
 TPage::TPage(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)

@@ -628,7 +628,9 @@ public:
                            TIDObject*& FormControl, String& ATitle) const override;
 };
 
-// A FIELDSET: a block drawn with a border, its legend in FLegend.
+// A FIELDSET: a block with a thin grey border and padding unless its style
+// gives others, and a LEGEND, laid out in FLegend, drawn over its top
+// border, which is interrupted behind it.
 class TFieldsetBlock : public TBlock {
 public:
     TFieldsetBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop);
@@ -636,6 +638,25 @@ public:
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     void AddSectionsToList() override;
     void Dump(int32_t Depth, String& Out) const override;
+
+    // The wider of the legend's and the content's widths.
+    void ContentMinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
+                            int32_t AvailableHeight) override;
+    // The top margin (10 unless given) and padding grow so that they and
+    // the border are as high as the legend, the border halfway down it.
+    void ConvertMargins(int32_t AWidth, int32_t AHeight, int32_t& AutoCount) override;
+    // The legend first, at the top of the content's column, then the block.
+    int32_t DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t XRef, int32_t YRef, int32_t AWidth,
+                       int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
+                       int32_t& Curs) override;
+#ifdef _WIN32
+    // The legend, then the block with the legend's box left out of the
+    // clip region; the clip region is whole again afterwards.
+    int32_t Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,
+                  int32_t YRef) override;
+#endif
+
+    const TBlockCell* Legend() const { return FLegend.get(); }
 
     std::unique_ptr<TBlockCell> FLegend;
 };

@@ -4,13 +4,6 @@
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
 
-// ---- Blocks ----------------------------------------------------------------------
-
-TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
-    : TBlock(Parent, Attributes, Prop), FLegend(std::make_unique<TBlockCell>(this)) {
-    FLegend->IMgr = MyCell->IMgr;
-}
-
 // ---- Objects ---------------------------------------------------------------------
 
 TControlObj::TControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
