@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -20,6 +21,14 @@ namespace {
 
 constexpr TColor FramePageColor = 0x00FF00;  // the background of the framed pages
 constexpr TColor PrintedPanelColor = 0x0000FF;
+
+// The most memory the process has had committed so far.
+SIZE_T PeakCommit() {
+    PROCESS_MEMORY_COUNTERS Counters{};
+    Counters.cb = sizeof(Counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &Counters, sizeof(Counters));
+    return Counters.PeakPagefileUsage;
+}
 
 class EmbeddedControls : public ViewerOnAForm {
 protected:
@@ -341,7 +350,9 @@ TEST_F(EmbeddedControls, AFramePaintsOnlyThePartTheClipLeaves) {
     // A 24-bit bitmap of the whole frame would take gigabytes.
     Viewer->LoadFromFile(WritePage(L"huge.htm", "<iframe src=inner.htm width=32000 height=32000></iframe>"));
     TBitmap Shot;
+    const SIZE_T PeakBefore = PeakCommit();
     PaintClient(*Viewer->PaintPanel(), Shot);
+    EXPECT_LT(PeakCommit() - PeakBefore, SIZE_T{256} << 20);
     const TFrameObj& Frame = OnlyObject<TFrameObj>();
     EXPECT_EQ(PixelColor(Shot, Frame.DrawXX + 100, Frame.DrawYY + 100), FramePageColor);
 
