@@ -215,3 +215,63 @@ void TTrackBar::Dispatch(TMessage& Message) {
     }
     TWinControl::Dispatch(Message);
 }
+
+// ---- TProgressBar -----------------------------------------------------------
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 150, 16); }
+
+void TProgressBar::SetRange(int32_t AMin, int32_t AMax) {
+    if (AMax < AMin) throw EInvalidOperation(L"TProgressBar property out of range");
+    FMin = AMin;
+    FMax = AMax;
+    if (HandleAllocated()) Perform(PBM_SETRANGE32, static_cast<WPARAM>(FMin), static_cast<LPARAM>(FMax));
+    // The bar's own clamp: a descendant's SetPosition may skip an equal value.
+    TProgressBar::SetPosition(FPosition);
+}
+
+void TProgressBar::SetMin(int32_t Value) { SetRange(Value, FMax); }
+
+void TProgressBar::SetMax(int32_t Value) { SetRange(FMin, Value); }
+
+void TProgressBar::SetPosition(int32_t Value) {
+    FPosition = std::clamp(Value, FMin, FMax);
+    if (HandleAllocated()) Perform(PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
+}
+
+void TProgressBar::SetSmooth(bool Value) {
+    if (FSmooth == Value) return;
+    FSmooth = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TProgressBar::SetStyle(TProgressBarStyle Value) {
+    if (FStyle == Value) return;
+    FStyle = Value;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TProgressBar::SetBarColor(TColor Value) {
+    FBarColor = Value;
+    if (HandleAllocated())
+        Perform(PBM_SETBARCOLOR, 0, static_cast<LPARAM>(Value == clDefault ? CLR_DEFAULT : ColorToRGB(Value)));
+}
+
+void TProgressBar::CreateParams(TCreateParams& Params) {
+    static const bool Registered = [] {
+        INITCOMMONCONTROLSEX Classes = {sizeof(Classes), ICC_PROGRESS_CLASS};
+        return InitCommonControlsEx(&Classes) != FALSE;
+    }();
+    if (!Registered) throw EOutOfResources(L"Error creating window class");
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = PROGRESS_CLASSW;
+    if (FSmooth) Params.Style |= PBS_SMOOTH;
+    if (FStyle == pbstMarquee) Params.Style |= PBS_MARQUEE;
+}
+
+void TProgressBar::CreateWnd() {
+    TWinControl::CreateWnd();
+    Perform(PBM_SETRANGE32, static_cast<WPARAM>(FMin), static_cast<LPARAM>(FMax));
+    Perform(PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
+    if (FStyle == pbstMarquee) Perform(PBM_SETMARQUEE, TRUE, 0);
+    if (FBarColor != clDefault) Perform(PBM_SETBARCOLOR, 0, static_cast<LPARAM>(ColorToRGB(FBarColor)));
+}

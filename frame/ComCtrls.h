@@ -1,4 +1,5 @@
-// Common controls: the page control and its tab sheets, and the track bar.
+// Common controls: the page control and its tab sheets, the track bar and
+// the progress bar.
 #pragma once
 
 #include <vector>
@@ -118,4 +119,44 @@ private:
     TTickStyle FTickStyle = tsAuto;
     bool FShowSelRange = true;
     bool FSliderVisible = true;
+};
+
+// A determinate bar fills in proportion to Position, a marquee one shows
+// activity without a position.
+enum TProgressBarStyle { pbstNormal, pbstMarquee };
+
+// The system's progress bar: a bar filled from Min to Position of Max.
+class TProgressBar : public TWinControl {
+public:
+    explicit TProgressBar(TComponent* AOwner);
+
+    int32_t Min() const { return FMin; }
+    // EInvalidOperation "TProgressBar property out of range" when the range
+    // would end before it starts.
+    void SetMin(int32_t Value);
+    int32_t Max() const { return FMax; }
+    void SetMax(int32_t Value);
+    // Kept within Min..Max, as the control keeps it.
+    int32_t Position() const { return FPosition; }
+    virtual void SetPosition(int32_t Value);
+    // Changing these makes the window anew.
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool Value);
+    TProgressBarStyle Style() const { return FStyle; }
+    void SetStyle(TProgressBarStyle Value);
+    // The colour of the filled part; clDefault leaves the system's.
+    TColor BarColor() const { return FBarColor; }
+    void SetBarColor(TColor Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+
+private:
+    void SetRange(int32_t AMin, int32_t AMax);
+
+    int32_t FMin = 0, FMax = 100, FPosition = 0;
+    bool FSmooth = false;
+    TProgressBarStyle FStyle = pbstNormal;
+    TColor FBarColor = clDefault;
 };

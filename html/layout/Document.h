@@ -51,6 +51,7 @@ public:
 class ThvPanel;
 class TWinControl;
 class THtmlTable;
+class TViewerBase;
 
 // What the parser and the document ask of the viewer that owns them.
 class IHtmlViewer {
@@ -109,6 +110,18 @@ public:
     virtual TWinControl* PaintPanel() const = 0;
     // The viewer and each of its parents are visible.
     virtual bool ShowingOnScreen() const = 0;
+    // The name of the document shown, or being parsed; empty for a text.
+    virtual const String& CurrentFile() const = 0;
+#ifdef _WIN32
+    // The viewer of an IFRAME, owned by the paint panel and out of sight;
+    // nullptr when the host makes none.
+    virtual TViewerBase* CreateIFrameControl() = 0;
+    // Draws a copy of the whole page laid out for FormatWidth onto Canvas,
+    // Width x Height, from YTop down: a nested frame's page drawn into its
+    // host's.
+    virtual void Draw(TCanvas* Canvas, int32_t YTop, int32_t FormatWidth, int32_t Width, int32_t Height) = 0;
+    virtual int32_t VScrollBarPosition() const = 0;
+#endif
     // Selects Palette (nullptr: the display palette) into Canvas as a
     // background palette and realizes it; answers the palette it replaced.
     virtual void* SelectCanvasPalette(TCanvas* Canvas, void* Palette) = 0;

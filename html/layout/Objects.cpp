@@ -474,29 +474,6 @@ void TMapItem::AddArea(const TAttributeList& Attrib) {
     FAreas.Add(Area.release());
 }
 
-TControlObj::TControlObj(TCellBasic* Parent, const TControlObj& Source)
-    : TSizeableObj(Parent, Source), ObjectTag(Source.ObjectTag) {}
-
-TPanelObj::~TPanelObj() {
-    if (FDocument) FDocument->PanelList.Remove(this);
-}
-
-std::unique_ptr<THtmlNode> TPanelObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TPanelObj>(Parent, *this);
-}
-
-std::unique_ptr<THtmlNode> TFrameObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TFrameObj>(Parent, *this);
-}
-
-std::unique_ptr<THtmlNode> TProgressObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TProgressObj>(Parent, *this);
-}
-
-std::unique_ptr<THtmlNode> TMeterObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TMeterObj>(Parent, *this);
-}
-
 // ---- Form controls -------------------------------------------------------------------
 
 // A print copy belongs to the form of what it copies but is not one of

@@ -10,6 +10,7 @@
 
 #include "frame/Classes.h"
 #include "html/layout/Sections.h"
+#include "html/layout/ViewerEvents.h"
 #include "html/viewer/Images.h"
 
 class TCanvas;
@@ -17,7 +18,8 @@ class TFontObj;
 class THtmlForm;
 class TImageObj;
 class TMapItem;
-class ThvPanel;  // the windowed panel of an embedded object, made by the viewer
+class ThvPanel;  // the windowed panel of an embedded object
+class TWinControl;
 
 // A box in a line of text, or floated beside it.
 class TFloatingObj : public TBlockBase {
@@ -242,7 +244,16 @@ private:
 void DrawWordBreakText(TCanvas* Canvas, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, const String& S);
 #endif
 
-// An object that hosts a windowed control on the viewer's paint panel.
+// ---- Embedded controls ---------------------------------------------------------------
+
+class TControl;
+class TProgressBar;
+class ThvMeter;
+class TViewerBase;
+
+// An object that hosts a windowed control on the viewer's paint panel. The
+// control is made only where the document has a paint panel; a print copy
+// draws a rectangle in its place.
 class TControlObj : public TSizeableObj {
 public:
     // ObjectTag marks an OBJECT element, whose panel the parser fills first.
@@ -250,43 +261,189 @@ public:
                 bool ObjectTag);
     TControlObj(TCellBasic* Parent, const TControlObj& Source);
 
+#ifdef _WIN32
+    // The colour a print copy fills the control's rectangle with; clNone
+    // for none.
+    virtual TColor HostedBackground() const { return clNone; }
+    // The windowed control; nullptr where none was made.
+    virtual TControl* HostedControl() const = 0;
+#endif
+    // Sizes the object for the room, with the control's own size as the
+    // natural one, and gives the control that size.
+    void DrawLogicInline(ThtMeasuringCanvas* Canvas, TFontObj* FO, int32_t AvailableWidth,
+                         int32_t AvailableHeight) override;
+#ifdef _WIN32
+    // Moves the control to (X, Y) on the paint panel; a print copy draws
+    // its rectangle with the ALT text.
+    void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
+#endif
+
+    int32_t SetWidth = 0;   // the control's own size after it was made
+    int32_t SetHeight = 0;
     bool ShowIt = false;  // set when drawn; panels not drawn after a scroll are hidden
     bool ObjectTag = false;
+
+protected:
+    // The size the control is made with: Width x Height, a pixel WIDTH or
+    // HEIGHT above 0 instead.
+    void TakeNaturalSize(int32_t Width, int32_t Height);
+    // The document's paint panel; nullptr without one.
+    TWinControl* HostPanel() const;
+#ifdef _WIN32
+    // Gives the control the client size.
+    void ResizeHostedControl() const;
+    // Parks Control off-screen on the paint panel, SetWidth x SetHeight,
+    // with the document's style elements.
+    void PlaceNewControl(TControl* Control) const;
+#endif
 };
 
-// The object of a PANEL or OBJECT element.
+// The object of a PANEL or OBJECT element: an empty panel that the
+// application fills through the viewer's panel events.
 class TPanelObj : public TControlObj {
 public:
-    // Joins the document's panel list.
+    // Makes the panel (30 x 20 unless WIDTH or HEIGHT say otherwise), reads
+    // ALT, BORDER, NAME, SRC and TYPE, tells the application of a PANEL
+    // element and joins the document's panel list.
     TPanelObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
               bool ObjectTag);
-    TPanelObj(TCellBasic* Parent, const TPanelObj& Source) : TControlObj(Parent, Source) {}
+    // Without a panel of its own: the live panel, viewer and print event
+    // serve the printing.
+    TPanelObj(TCellBasic* Parent, const TPanelObj& Source);
+    // Tells the application, then frees the panel.
     ~TPanelObj() override;
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 
+#ifdef _WIN32
+    TColor HostedBackground() const override;
+    TControl* HostedControl() const override;
+    // On screen the panel shows as its Visible flag says; a print copy lets
+    // the application paint the live panel into a bitmap and prints that.
+    void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
     // Hides the panel's windowed control.
     void Hide();
+#else
+    void Hide() {}  // no windowed control off Windows
+#endif
 
     ThvPanel* Panel = nullptr;
+    TObject* UserData = nullptr;  // the application's
+
+private:
+#ifdef _WIN32
+    // Makes the panel and tells the application of a PANEL element.
+    void CreatePanel(const String& AName, const String& AType, const String& ASrc);
+    // Tells the application that the panel goes, and frees it.
+    void FreePanel();
+    // The application paints the live panel into a bitmap of the client
+    // size, which is printed at (X, Y).
+    void PrintPanel(TCanvas* Canvas, int32_t X, int32_t Y) const;
+#endif
+
+    ThvPanel* OPanel = nullptr;     // a print copy's live panel
+    TObject* OSender = nullptr;     // a print copy's live viewer
+    TPanelPrintEvent PanelPrintEvent;  // a print copy's live event
 };
 
-// An inline frame: a nested viewer.
+// An inline frame: a nested viewer that loads the frame's source while the
+// page is parsed.
 class TFrameObj : public TControlObj {
 public:
-    using TControlObj::TControlObj;
+    // Reads ALT, FRAMEBORDER, MARGINHEIGHT, MARGINWIDTH, SCROLLING and SRC;
+    // makes the nested viewer and loads the source into it (see
+    // MaxFrameDepth).
+    TFrameObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
+              bool ObjectTag);
+    // Draws the live object's viewer; loads nothing and makes no window.
+    TFrameObj(TCellBasic* Parent, const TFrameObj& Source);
+#ifdef _WIN32
+    ~TFrameObj() override;
+#endif
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+#ifdef _WIN32
+    TColor HostedBackground() const override;
+    TControl* HostedControl() const override;
+    // An HTML viewer's page is drawn into the part of the frame's rectangle
+    // that the canvas's clip leaves; the viewer stays off-screen. Another
+    // kind of viewer is placed like any control.
+    void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
+#endif
+
+    const String& Source() const { return FSource; }
+    const String& Url() const { return FUrl; }
+    TViewerBase* Viewer() const { return FViewer; }
+
+    // Frames load inside frames at most this deep.
+    static constexpr int32_t MaxFrameDepth = 3;
+
+    int32_t frMarginWidth = 0;
+    int32_t frMarginHeight = 0;
+    bool NoScroll = false;
+
+private:
+#ifdef _WIN32
+    // Makes the nested viewer on the paint panel and loads FUrl into it,
+    // unless that document is open above or frames nest too deep.
+    void CreateViewer();
+    void LoadSource();
+#endif
+
+    TViewerBase* FViewer = nullptr;  // owned unless this is a print copy
+    bool FOwnsViewer = false;
+    String FSource;
+    String FUrl;
 };
 
+// A PROGRESS element: a bar at VALUE of MAX, or a marquee without VALUE.
 class TProgressObj : public TControlObj {
 public:
-    using TControlObj::TControlObj;
+    TProgressObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
+                 bool ObjectTag);
+    // Print copies of bars hold no control: they are printed as rectangles.
+    TProgressObj(TCellBasic* Parent, const TProgressObj& Source);
+#ifdef _WIN32
+    ~TProgressObj() override;
+#endif
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+#ifdef _WIN32
+    TControl* HostedControl() const override;
+#endif
+
+    TProgressBar* Progress = nullptr;
+
+private:
+#ifdef _WIN32
+    // Makes the bar on the paint panel from MAX and VALUE.
+    void CreateBar(const TAttributeList* L);
+#endif
 };
 
+// A METER element: a bar whose colour tells whether VALUE lies below LOW,
+// above HIGH or between.
 class TMeterObj : public TControlObj {
 public:
-    using TControlObj::TControlObj;
+    TMeterObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
+              bool ObjectTag);
+    TMeterObj(TCellBasic* Parent, const TMeterObj& Source);
+#ifdef _WIN32
+    ~TMeterObj() override;
+#endif
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+#ifdef _WIN32
+    TControl* HostedControl() const override;
+#endif
+
+    ThvMeter* Meter = nullptr;
+
+private:
+#ifdef _WIN32
+    // Makes the meter on the paint panel from HIGH, LOW, MAX, MIN, OPTIMUM
+    // and VALUE.
+    void CreateMeter(const TAttributeList* L);
+#endif
 };
 
 // The document's panels; the sections own them.

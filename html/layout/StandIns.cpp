@@ -4,18 +4,6 @@
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
 
-// ---- Objects ---------------------------------------------------------------------
-
-TControlObj::TControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
-                         bool AObjectTag)
-    : TSizeableObj(Parent, Position, L, Prop), ObjectTag(AObjectTag) {}
-
-TPanelObj::TPanelObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
-                     bool AObjectTag)
-    : TControlObj(Parent, Position, L, Prop, AObjectTag) {
-    if (FDocument) FDocument->PanelList.Add(this);
-}
-
 // ---- Form controls -------------------------------------------------------------------
 
 TFormControlObj::TFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L,
@@ -46,8 +34,6 @@ void TFormControlObj::SetTabOrder(int32_t) {}
 void TFormControlObjList::ActivateTabbing() {}
 
 void THtmlForm::SetSizes(ThtMeasuringCanvas*) {}
-
-void TPanelObj::Hide() {}
 
 void TTextAreaFormControlObj::AddStr(const String& S) { Text += S; }
 

@@ -145,12 +145,12 @@ public:
     void PaintDocument(TCanvas* Canvas, const TRect& ARect);
     // Draws a print copy of the whole document, laid out for FormatWidth,
     // onto Canvas from YTop (0 at the least) down, over its background.
-    void Draw(TCanvas* Canvas, int32_t YTop, int32_t FormatWidth, int32_t Width, int32_t Height);
+    void Draw(TCanvas* Canvas, int32_t YTop, int32_t FormatWidth, int32_t Width, int32_t Height) override;
     // The background part of Draw: Width x Height, offset by YTop over a
     // document DocHeight high unless it is fixed.
     void DrawBackgroundOnCanvas(TCanvas* Canvas, int32_t YTop, int32_t Width, int32_t Height, int32_t DocHeight);
     // The viewer of an IFRAME, out of sight at Left -4000.
-    TViewerBase* CreateIFrameControl();
+    TViewerBase* CreateIFrameControl() override;
     // Sets MediaMatchesQuery when the query applies to this viewer.
     void MatchMediaQuery(TObject* Sender, const ThtMediaQuery& MediaQuery, bool& MediaMatchesQuery);
     // Filename as a document names a file: with the current document's
@@ -175,7 +175,7 @@ public:
     // survives a layout at another width.
     int32_t Position();
     void SetPosition(int32_t Value);
-    int32_t VScrollBarPosition() const { return FVScrollBar->Position(); }
+    int32_t VScrollBarPosition() const override { return FVScrollBar->Position(); }
     void SetVScrollBarPosition(int32_t Value);
     int32_t HScrollBarPosition() const { return FHScrollBar->Position(); }
     void SetHScrollBarPosition(int32_t Value);
@@ -281,7 +281,7 @@ public:
     TPanel* BorderPanel() const { return FBorderPanel; }
     THtmlFrameBase* FrameOwner() const { return FFrameOwner; }
     int32_t MaxVertical() const { return FMaxVertical; }
-    const String& CurrentFile() const { return FCurrentFile; }
+    const String& CurrentFile() const override { return FCurrentFile; }
     const String& DocumentTitle() const { return FTitle; }
     const String& Base() const { return FBase; }
     // Also the base of documents that name none.
@@ -352,7 +352,7 @@ public:
     // Loads S as the document named Reference; no history entry.
     void LoadFromString(const String& S, const String& Reference = String(), ThtDocType DocType = HTMLType);
     // An address: "source:" text, a "res:" resource of the program or a file.
-    void Load(const String& Url) { LoadByUrl(Url, HTMLType); }
+    void Load(const String& Url) override { LoadByUrl(Url, HTMLType); }
     void LoadByUrl(const String& FileName, ThtDocType DocType);
     // Loads Stream under Name; a type other than a text shows the stream as
     // a picture.

@@ -43,6 +43,8 @@ public:
     explicit TViewerBase(TComponent* AOwner);
     // A viewer of the same class as Source, with its settings and events.
     virtual TViewerBase* CreateCopy(TComponent* Owner) const = 0;
+    // Loads the document at Url.
+    virtual void Load(const String& Url) = 0;
 
     TColor DefBackground() const { return FBackGround; }
     virtual void SetDefBackground(TColor Value);

@@ -77,6 +77,13 @@ public:
 #endif
     TWinControl* PaintPanel() const override { return Panel; }
     bool ShowingOnScreen() const override { return true; }
+    const String& CurrentFile() const override { return FCurrentFile; }
+#ifdef _WIN32
+    // Makes no frames, and draws nothing for them.
+    TViewerBase* CreateIFrameControl() override { return nullptr; }
+    void Draw(TCanvas*, int32_t, int32_t, int32_t, int32_t) override {}
+    int32_t VScrollBarPosition() const override { return 0; }
+#endif
     void* SelectCanvasPalette(TCanvas*, void* Palette) override {
         SelectedPalettes.push_back(Palette);
         return Palette ? nullptr : this;  // "this" stands for the canvas's own palette
@@ -95,6 +102,7 @@ public:
     bool ButtonDown = false;
     int32_t Invalidations = 0;
     TWinControl* Panel = nullptr;  // a test's window, where one is needed
+    String FCurrentFile;
     TTablePartRec* FTablePartRec = nullptr;
     std::vector<TTimer*> Timers;             // owned by the document
     std::vector<TTabControl*> TabControls;  // owned by the link runs
