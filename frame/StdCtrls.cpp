@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 // Has a system control draw with Font.
 void SetWindowFont(HWND Window, TFont* Font, bool Redraw) {
     if (Window) SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font->Handle()), Redraw);
+}
+
+// The grey text an empty one-line edit shows; the control keeps a copy.
+void SetCueBanner(HWND Window, const String& Text) {
+    SendMessageW(Window, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(Text.c_str()));
 }
 
 }  // namespace
@@ -113,7 +120,7 @@ void TCustomEdit::CreateWnd() {
     SetWindowFont(FHandle, Font(), false);
     if (FMaxLength) SendMessageW(FHandle, EM_LIMITTEXT, static_cast<WPARAM>(FMaxLength), 0);
     if (FPasswordChar) SendMessageW(FHandle, EM_SETPASSWORDCHAR, FPasswordChar, 0);
-    if (!FTextHint.empty()) SendMessageW(FHandle, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(FTextHint.c_str()));
+    if (!FTextHint.empty()) SetCueBanner(FHandle, FTextHint);
     AdjustSize();
 }
 
@@ -133,7 +140,7 @@ void TCustomEdit::SetPasswordChar(Char Value) {
 void TCustomEdit::SetTextHint(const String& Value) {
     if (FTextHint == Value) return;
     FTextHint = Value;
-    if (FHandle) SendMessageW(FHandle, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(FTextHint.c_str()));
+    if (FHandle) SetCueBanner(FHandle, FTextHint);
 }
 
 int32_t TCustomEdit::SelStart() {

@@ -222,6 +222,10 @@ void TFormControlObj::FormControlClick(IFormControlWindow*) {
     if (FDocument && FDocument->ObjectClick) FDocument->ObjectClick(FDocument->OwnerObject(), this, OnClickMessage);
 }
 
+void TFormControlObj::DoObjectChange() {
+    if (FDocument && FDocument->ObjectChange) FDocument->ObjectChange(FDocument->OwnerObject(), this, OnChangeMessage);
+}
+
 void TFormControlObj::HandleMouseMove(IFormControlWindow*, TShiftState Shift, int32_t X, int32_t Y) {
     if (FDocument && FDocument->TheOwner) FDocument->TheOwner->ControlMouseMove(this, Shift, X, Y);
 }

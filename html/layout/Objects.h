@@ -463,6 +463,9 @@ protected:
     // panel at left -4000 when there is one, else a record; enabled unless
     // Disabled. Kinds give it its handlers.
     IFormControlWindow* CreateWindow(TFormWindowKind Kind);
+    // Raises the document's ObjectChange with OnChangeMessage: a kind's
+    // NotifyIfChanged found its contents changed.
+    void DoObjectChange();
 
     String FName, FID, FTitle, FValue;
 
