@@ -78,7 +78,7 @@ std::unique_ptr<THtmlNode> TFormControlObj::CreateCopy(TCellBasic* Parent) const
     return std::make_unique<TFormControlObj>(Parent, *this);
 }
 
-IFormControlWindow* TFormControlObj::CreateWindow(TFormWindowKind Kind) {
+IFormControlWindow* TFormControlObj::CreateControlWindow(TFormWindowKind Kind) {
 #ifdef _WIN32
     TWinControl* Panel = FDocument && FDocument->TheOwner ? FDocument->TheOwner->PaintPanel() : nullptr;
     FOwnedControl = Panel ? CreateFormWindow(Kind, Panel) : CreateFormWindowRecord(Kind);

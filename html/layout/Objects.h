@@ -462,7 +462,7 @@ protected:
     // Makes the object's windowed control of Kind: on the viewer's paint
     // panel at left -4000 when there is one, else a record; enabled unless
     // Disabled. Kinds give it its handlers.
-    IFormControlWindow* CreateWindow(TFormWindowKind Kind);
+    IFormControlWindow* CreateControlWindow(TFormWindowKind Kind);
     // Raises the document's ObjectChange with OnChangeMessage: a kind's
     // NotifyIfChanged found its contents changed.
     void DoObjectChange();
