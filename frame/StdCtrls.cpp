@@ -145,23 +145,23 @@ void TCustomEdit::SetTextHint(const String& Value) {
 
 int32_t TCustomEdit::SelStart() {
     DWORD Start = 0;
-    if (FHandle) SendMessageW(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), 0);
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), 0);
     return static_cast<int32_t>(Start);
 }
 
 void TCustomEdit::SetSelStart(int32_t Value) {
-    if (FHandle) SendMessageW(FHandle, EM_SETSEL, static_cast<WPARAM>(Value), Value);
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(Value), Value);
 }
 
 int32_t TCustomEdit::SelLength() {
     DWORD Start = 0, End = 0;
-    if (FHandle) SendMessageW(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
     return static_cast<int32_t>(End - Start);
 }
 
 void TCustomEdit::SetSelLength(int32_t Value) {
     const int32_t Start = SelStart();
-    if (FHandle) SendMessageW(FHandle, EM_SETSEL, static_cast<WPARAM>(Start), Start + Value);
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(Start), Start + Value);
 }
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
