@@ -43,6 +43,10 @@ enum TOperation { opInsert, opRemove };
 enum TComponentStateEnum { csLoading, csReading, csWriting, csDestroying, csDesigning, csUpdating };
 using TComponentState = TSet<TComponentStateEnum>;
 
+// The keys and mouse buttons held during an input event.
+enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateEnum>;
+
 // A component belongs to its owner, which frees it; components that refer to
 // each other without ownership ask for FreeNotification and clear their
 // reference in Notification(.., opRemove).

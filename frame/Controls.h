@@ -232,9 +232,6 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // mirrored, only the reading, or the reading and the layout but not the text
 // alignment.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-enum TShiftStateEnum { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateEnum>;
-
 // The shift state of a mouse message's key flags, and of the keyboard now
 // (with Alt from a key message's data).
 TShiftState KeysToShiftState(WPARAM Keys);

@@ -43,7 +43,7 @@ void TPen::SetHandle(HPEN Value) {
 }
 
 HPEN TPen::Handle() {
-    static constexpr int Styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_NULL};
+    static constexpr int Styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_NULL, PS_INSIDEFRAME};
     if (!FHandle) FHandle = CreatePen(Styles[FStyle], FWidth, static_cast<COLORREF>(ColorToRGB(FColor)));
     return static_cast<HPEN>(FHandle);
 }

@@ -59,7 +59,7 @@ protected:
     HGDIOBJ FHandle = nullptr;
 };
 
-enum TPenStyle { psSolid, psDash, psDot, psClear };
+enum TPenStyle { psSolid, psDash, psDot, psClear, psInsideFrame };
 
 class TPen : public TGraphicsObject {
 public:

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 // Has a system control draw with Font.
 void SetWindowFont(HWND Window, TFont* Font, bool Redraw) {
     if (Window) SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font->Handle()), Redraw);
+}
+
+// The grey text an empty one-line edit shows; the control keeps a copy.
+void SetCueBanner(HWND Window, const String& Text) {
+    SendMessageW(Window, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(Text.c_str()));
 }
 
 }  // namespace
@@ -111,7 +118,93 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
 void TCustomEdit::CreateWnd() {
     TWinControl::CreateWnd();
     SetWindowFont(FHandle, Font(), false);
+    if (FMaxLength) SendMessageW(FHandle, EM_LIMITTEXT, static_cast<WPARAM>(FMaxLength), 0);
+    if (FPasswordChar) SendMessageW(FHandle, EM_SETPASSWORDCHAR, FPasswordChar, 0);
+    if (!FTextHint.empty()) SetCueBanner(FHandle, FTextHint);
     AdjustSize();
+}
+
+void TCustomEdit::SetMaxLength(int32_t Value) {
+    FMaxLength = Value;
+    if (FHandle) SendMessageW(FHandle, EM_LIMITTEXT, static_cast<WPARAM>(Value), 0);
+}
+
+void TCustomEdit::SetPasswordChar(Char Value) {
+    if (FPasswordChar == Value) return;
+    FPasswordChar = Value;
+    if (!FHandle) return;
+    SendMessageW(FHandle, EM_SETPASSWORDCHAR, Value, 0);
+    Invalidate();
+}
+
+void TCustomEdit::SetTextHint(const String& Value) {
+    if (FTextHint == Value) return;
+    FTextHint = Value;
+    if (FHandle) SetCueBanner(FHandle, FTextHint);
+}
+
+int32_t TCustomEdit::SelStart() {
+    DWORD Start = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), 0);
+    return static_cast<int32_t>(Start);
+}
+
+void TCustomEdit::SetSelStart(int32_t Value) {
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(Value), Value);
+}
+
+int32_t TCustomEdit::SelLength() {
+    DWORD Start = 0, End = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    return static_cast<int32_t>(End - Start);
+}
+
+void TCustomEdit::SetSelLength(int32_t Value) {
+    const int32_t Start = SelStart();
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(Start), Start + Value);
+}
+
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
+    SetBounds(0, 0, 185, 89);
+    FAutoSize = false;
+}
+
+void TCustomMemo::SetWordWrap(bool Value) {
+    if (FWordWrap == Value) return;
+    FWordWrap = Value;
+    RecreateWnd();
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle Value) {
+    if (FScrollBars == Value) return;
+    FScrollBars = Value;
+    RecreateWnd();
+}
+
+void TCustomMemo::CreateParams(TCreateParams& Params) {
+    TCustomEdit::CreateParams(Params);
+    Params.Style |= ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+    if (FWordWrap) Params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
+    if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+    if ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) && !FWordWrap) Params.Style |= WS_HSCROLL;
+}
+
+int32_t TCustomMemo::LineCount() {
+    if (!HandleAllocated() && Text().empty()) return 0;
+    return static_cast<int32_t>(SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0));
+}
+
+String TCustomMemo::Lines(int32_t Index) {
+    const LRESULT Start = SendMessageW(Handle(), EM_LINEINDEX, static_cast<WPARAM>(Index), 0);
+    if (Start < 0) return String();
+    const LRESULT Length = SendMessageW(Handle(), EM_LINELENGTH, static_cast<WPARAM>(Start), 0);
+    // EM_GETLINE reads the buffer's first character as its size.
+    String Result(static_cast<size_t>(std::max<LRESULT>(Length, 1)), L'\0');
+    Result[0] = static_cast<Char>(Result.size());
+    const LRESULT Copied = SendMessageW(Handle(), EM_GETLINE, static_cast<WPARAM>(Index),
+                                        reinterpret_cast<LPARAM>(Result.data()));
+    Result.resize(static_cast<size_t>(std::min(Copied, Length)));
+    return Result;
 }
 
 // The text goes with the window and comes back with the next one.

@@ -54,6 +54,22 @@ public:
     // Whether the user changed the text since it was last set.
     bool Modified();
     void SelectAll();
+    // The selection: SelLength characters from SelStart; the caret stands
+    // at its end. Setting SelStart empties it.
+    int32_t SelStart();
+    void SetSelStart(int32_t Value);
+    int32_t SelLength();
+    void SetSelLength(int32_t Value);
+
+    // The characters the user may type or paste; 0 for the system's limit.
+    int32_t MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int32_t Value);
+    // A one-line edit shows each character as PasswordChar (0: as itself).
+    Char PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(Char Value);
+    // Grey text shown while a one-line edit is empty.
+    const String& TextHint() const { return FTextHint; }
+    void SetTextHint(const String& Value);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -72,11 +88,43 @@ private:
 
     bool FReadOnly = false;
     TBorderStyle FBorderStyle = bsSingle;
+    int32_t FMaxLength = 0;
+    Char FPasswordChar = 0;
+    String FTextHint;
 };
 
 class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
+};
+
+// An edit of many lines, with Enter for a new line and Tab left to the
+// dialog. The text breaks at the width with WordWrap; without it a
+// horizontal scroll bar can come with ScrollBars.
+class TCustomMemo : public TCustomEdit {
+public:
+    explicit TCustomMemo(TComponent* AOwner);
+
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    // The lines as the memo displays them: a line broken by WordWrap
+    // counts as the lines it shows.
+    int32_t LineCount();
+    String Lines(int32_t Index);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+
+private:
+    bool FWordWrap = true;
+    TScrollStyle FScrollBars = ssNone;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    using TCustomMemo::TCustomMemo;
 };
 
 // A control over the system's button class: the window drawn in the

@@ -199,6 +199,7 @@ void ThtDocument::Clear() {
     TabOrderList.Clear();
     TSectionBaseList::Clear();
     HtmlFormList.Clear();
+    FCurrentForm = nullptr;  // an implicit form stays current after its page
     FormControlList.Clear();
 }
 

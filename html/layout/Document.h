@@ -125,6 +125,10 @@ public:
     // Selects Palette (nullptr: the display palette) into Canvas as a
     // background palette and realizes it; answers the palette it replaced.
     virtual void* SelectCanvasPalette(TCanvas* Canvas, void* Palette) = 0;
+    // The mouse moved over the form control Sender, at (X, Y) inside it.
+    virtual void ControlMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) = 0;
+    // A key a form control leaves to the viewer's own key handling.
+    virtual void FormControlKeyDown(uint16_t& Key, TShiftState Shift) = 0;
 };
 
 // The properties of the open elements while a document is parsed: index 0
@@ -281,6 +285,13 @@ public:
                   TColor AVisitedColor, TColor AActiveColor, TColor ABackground, bool LnksActive,
                   bool LinkUnderLine, int32_t ACodePage, TFontCharset ACharSet, int32_t MarginHeight,
                   int32_t MarginWidth);
+    // Appends the name=value lines of every form, in page order.
+    void GetFormControlData(TFormData& FormData) const;
+    // Restores the forms from FormData's lists, list i into form i; the
+    // first failure ends the restoring quietly.
+    void SetFormControlData(const TFormData& FormData);
+    // The viewer as the sender of the events of forms; nullptr without one.
+    TObject* OwnerObject() const;
     // Scrolls to Y; the controls show again where they are painted.
     void SetYOffset(int32_t Y);
     void HideControls();
@@ -406,6 +417,7 @@ public:
     mutable TFontObj* ActiveLink = nullptr;    // the link under the mouse
     mutable TImageObj* ActiveImage = nullptr;  // the picture under the mouse that reacts to it
     TNotifyEvent ControlEnterEvent;            // a form control or link took the focus
+    TWindowedControlCount WindowedControls;    // of the form controls and embedded objects
 
     // The viewer's hooks, handed on to the pictures, forms and panels.
     TGetBitmapEvent GetBitmap, GottenBitmap;
@@ -886,7 +898,8 @@ public:
     TPanelObj* CreatePanel(const TAttributeList* L, TCellBasic* ACell, const TProperties* Prop);
     void AddPanel1(TPanelObj* PO, int32_t Index);
     // The control of an INPUT, SELECT or TEXTAREA at the current end, in
-    // the document's current form.
+    // the document's current form; nullptr, nothing added, when the
+    // element needs a windowed control and the document holds all it may.
     TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                     TCellBasic* ACell, int32_t Index, const TProperties* Prop);
     // Room for N source positions.

@@ -23,6 +23,8 @@ public:
         return FItems[static_cast<size_t>(Index)];
     }
     T* operator[](int32_t Index) const { return Items(Index); }
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
     int32_t Add(T* Item) {
         FItems.push_back(Item);
         return Count() - 1;

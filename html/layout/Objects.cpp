@@ -476,22 +476,6 @@ void TMapItem::AddArea(const TAttributeList& Attrib) {
 
 // ---- Form controls -------------------------------------------------------------------
 
-// A print copy belongs to the form of what it copies but is not one of
-// its controls.
-TFormControlObj::TFormControlObj(TCellBasic* Parent, const TFormControlObj& Source)
-    : TFloatingObj(Parent, Source), MyForm(Source.MyForm) {}
-
-TFormControlObj::~TFormControlObj() {
-    if (FDocument) FDocument->FormControlList.Remove(this);
-}
-
-std::unique_ptr<THtmlNode> TFormControlObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TFormControlObj>(Parent, *this);
-}
-
-// Kinds that hold contents restore them.
-void TFormControlObj::ResetToValue() {}
-
 std::unique_ptr<THtmlNode> TOptionsFormControlObj::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TOptionsFormControlObj>(Parent, *this);
 }
@@ -505,34 +489,4 @@ void TOptionsFormControlObj::AddStr(const String& S, bool Selected, std::unique_
 
 std::unique_ptr<THtmlNode> TTextAreaFormControlObj::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TTextAreaFormControlObj>(Parent, *this);
-}
-
-// ---- Forms ---------------------------------------------------------------------------
-
-THtmlForm::THtmlForm(ThtDocument* AMasterList, const TAttributeList* L) : Document(AMasterList) {
-    Document->HtmlFormList.Add(this);
-    for (int32_t I = 0; L && I < L->Count(); ++I) {
-        const TAttribute& A = *(*L)[I];
-        switch (A.Which) {
-        case ActionSy:
-            Action = A.Name;
-            break;
-        case EncTypeSy:
-            EncType = A.Name;
-            break;
-        case MethodSy:
-            Method = A.Name;
-            break;
-        case TargetSy:
-            Target = A.Name;
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void THtmlForm::InsertControl(TFormControlObj* Ctrl) {
-    ControlList.Add(Ctrl);
-    if (!Ctrl->Hidden()) ++NonHiddenCount;
 }

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "frame/Classes.h"
+#include "frame/Colors.h"
+#include "html/layout/FormWindows.h"
 #include "html/layout/Sections.h"
 #include "html/layout/ViewerEvents.h"
+#include "html/layout/WindowedControls.h"
 #include "html/viewer/Images.h"
 
 class TCanvas;
@@ -520,42 +523,135 @@ class ThtMap : public THtmlObjectList<TMapItem> {};
 
 // ---- Form controls -----------------------------------------------------------------
 
+// One control of a form: an INPUT, SELECT or TEXTAREA in its section's text
+// like an inline picture, shown by a windowed control of its kind on the
+// viewer's paint panel. A print copy shares the windowed control of what
+// it copies and never shows, moves or frees it.
 class TFormControlObj : public TFloatingObj {
 public:
-    // Joins the document's current form, making one when there is none.
+    // Joins the document's current form, making one when there is none, and
+    // reads DISABLED, ID, NAME, TITLE, VALUE, ONBLUR, ONCHANGE, ONCLICK,
+    // ONFOCUS, READONLY and TABINDEX.
     TFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
     TFormControlObj(TCellBasic* Parent, const TFormControlObj& Source);
-    // Leaves the document's list of controls.
+    // Leaves the document's lists and frees the windowed control (not a
+    // print copy's), which unhooks its handlers before it goes.
     ~TFormControlObj() override;
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
-    // The size of the windowed control.
+    // The size of the windowed control; 0 without one.
     int32_t ClientHeight() const override;
     int32_t ClientWidth() const override;
     void SetClientHeight(int32_t Value) override;
     void SetClientWidth(int32_t Value) override;
+    // A percentage width takes its share of AvailableWidth.
     void DrawLogicInline(ThtMeasuringCanvas* Canvas, TFontObj* FO, int32_t AvailableWidth,
                          int32_t AvailableHeight) override;
     void DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) override;
-    // Applies the element's CSS box.
-    void ProcessProperties(const TProperties* Prop);
-    // Makes the current contents the initial value.
-    virtual void ResetToValue();
+
+    // The windowed control; nullptr for a hidden field.
+    virtual IFormControlWindow* TheControl() const { return FControl; }
+    // The windowed control's place on the paint panel and in the tab order;
+    // without one, left -4000, tab order -1, no tab stop.
+    virtual int32_t Left() const;
+    virtual void SetLeft(int32_t Value);
+    virtual int32_t Top() const;
+    virtual void SetTop(int32_t Value);
+    virtual int32_t TabOrder() const;
+    virtual void SetTabOrder(int32_t Value);
+    virtual bool TabStop() const;
+    virtual void SetTabStop(bool Value);
     // A hidden field has no windowed control and is not counted as shown.
     virtual bool Hidden() const { return false; }
-    virtual void SetTabOrder(int32_t Value);
+    // Kinds remember their contents on entry and, on leaving, raise the
+    // document's ObjectChange when they differ.
+    virtual void RememberContents() {}
+    virtual void NotifyIfChanged() {}
+    // The control's name=value line for Index; false when it has none
+    // there (and for every later Index).
+    virtual bool GetSubmission(int32_t Index, String& S);
+    // Shows the windowed control at (X1, Y1) of the paint panel; kinds
+    // print their copies onto Canvas.
+    virtual void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1);
+    virtual void Show();
+    virtual void Hide();
+    // The element's CSS box: spacing, borders, width, height, alignment,
+    // float and background.
+    virtual void ProcessProperties(const TProperties* Prop);
+    // Kinds restore their initial state, prepare for saved values, take
+    // the Index-th saved value and measure themselves.
+    virtual void ResetToValue() {}
+    virtual void SetDataInit() {}
+    virtual void SetData(int32_t /*Index*/, const String& /*V*/) {}
+    virtual void SetHeightWidth(ThtMeasuringCanvas* /*Canvas*/) {}
 
+    // The handlers kinds give their windowed controls.
+    void EnterEvent(IFormControlWindow* Sender);
+    void ExitEvent(IFormControlWindow* Sender);
+    void FormControlClick(IFormControlWindow* Sender);
+    void HandleMouseMove(IFormControlWindow* Sender, TShiftState Shift, int32_t X, int32_t Y);
+
+    const String& Name() const { return FName; }
+    void SetName(const String& Value) { FName = Value; }
+    const String& ID() const { return FID; }
+    void SetID(const String& Value) { FID = Value; }
+    const String& Title() const { return FTitle; }
+    void SetTitle(const String& Value) { FTitle = Value; }
+    const String& Value() const { return FValue; }
+    void SetValue(const String& Value) { FValue = Value; }
+
+    bool Active = false;   // the windowed control has the focus
+    int32_t CodePage = 0;  // of the element's properties; set by kinds that hold text
     THtmlForm* MyForm = nullptr;
-    bool ShowIt = false;  // set when drawn
+    int32_t BordT = 0, BordB = 0;  // CSS top and bottom borders when the element has a border style
+    int32_t FHeight = 0;           // pixels without the borders, or a kind's default; 0 when none
+    int32_t FWidth = 0;            // pixels, or percent with PercentWidth; 0 when none
+    bool Disabled = false;
+    bool Readonly = false;
+    TColor BkColor = clNone;  // the CSS background
+    bool ShowIt = false;      // the latest drawing pass drew the control
+    String OnBlurMessage, OnChangeMessage, OnClickMessage, OnFocusMessage;
+    // The element's place among the document's windowed controls, taken
+    // by the section that adds it; a hidden field takes none.
+    TWindowedControlClaim WindowClaim;
+
+protected:
+    // Makes the object's windowed control of Kind: on the viewer's paint
+    // panel at left -4000 when there is one, else a record; enabled unless
+    // Disabled. Kinds give it its handlers.
+    IFormControlWindow* CreateControlWindow(TFormWindowKind Kind);
+    // Raises the document's ObjectChange with OnChangeMessage: a kind's
+    // NotifyIfChanged found its contents changed.
+    void DoObjectChange();
+
+    String FName, FID, FTitle, FValue;
+
+private:
+    IFormControlWindow* FControl = nullptr;              // shared by print copies
+    std::unique_ptr<IFormControlWindow> FOwnedControl;  // none in a print copy
 };
 
 // Form controls in creation order; a form's list owns them, the document's
-// does not.
+// and the sections' do not.
 class TFormControlObjList : public TPlacedObjectList<TFormControlObj> {
 public:
     using TPlacedObjectList::TPlacedObjectList;
-    // The controls take part in tabbing.
+    TFormControlObj* GetItem(int32_t Index) const { return Items(Index); }
+    // Controls the latest drawing pass did not place stay reachable with
+    // the Tab key: shown, out of sight at left -4000.
     void ActivateTabbing();
+};
+
+// The part of a radio button its form works with: groups by name, checks
+// one and moves the checked state with the arrow keys.
+class TRadioButtonFormControlObj : public TFormControlObj {
+public:
+    using TFormControlObj::TFormControlObj;
+    virtual bool Checked() const = 0;
+    // Checking a button runs its click handler and so its form's DoRadios.
+    virtual void SetChecked(bool Value) = 0;
+
+    String IDName;  // the group name the arrow keys move within
 };
 
 // A SELECT's list box or combo box.
@@ -594,6 +690,8 @@ public:
 
 // ---- Forms ---------------------------------------------------------------------------
 
+// One FORM of a document (or the form of controls outside any FORM): its
+// attributes and its controls, their submission, reset and saved values.
 class THtmlForm : public TObject {
 public:
     // Joins AMasterList's form list and reads ACTION, ENCTYPE, METHOD and
@@ -602,8 +700,26 @@ public:
 
     // Takes Ctrl into the form's controls.
     void InsertControl(TFormControlObj* Ctrl);
-    // Measures the controls on Canvas.
+    // Makes Radio the only checked button of its group (named alike,
+    // ignoring case); a button without a name forms no group.
+    void DoRadios(TRadioButtonFormControlObj* Radio);
+    void ResetControls();
+    // The name=value lines of every control, disabled ones included; the
+    // caller owns the list.
+    std::unique_ptr<TStringList> GetFormSubmission() const;
+    // Hands the lines of the enabled controls, and ButtonSubmission when
+    // not empty, to the document's SubmitForm, which takes the list.
+    void SubmitTheForm(const String& ButtonSubmission);
+    // Gives each control the values of SL's lines that carry its name
+    // (ignoring case): the n-th such line as its n-th value.
+    void SetFormData(const TStringList& SL);
+    // Measures every control on Canvas.
     void SetSizes(ThtMeasuringCanvas* Canvas);
+    // An edit's Enter submits the form and is dropped; other keys pass.
+    void ControlKeyPress(IFormControlWindow* Sender, Char& Key);
+    // An arrow key on a radio button moves the checked state within its
+    // group and is consumed; other keys go to the viewer.
+    void AKeyDown(IFormControlWindow* Sender, uint16_t& Key, TShiftState Shift);
 
     ThtDocument* Document;
     String Method = L"Get";
@@ -612,6 +728,10 @@ public:
     String EncType;
     TFormControlObjList ControlList;  // owns the controls
     int32_t NonHiddenCount = 0;
+
+private:
+    // The lines of Controls' submissions, of disabled ones too when WithDisabled.
+    std::unique_ptr<TStringList> CollectLines(bool WithDisabled) const;
 };
 
 // The document's forms in creation order; owns them.

@@ -266,8 +266,23 @@ TPanelObj* TSection::CreatePanel(const TAttributeList* L, TCellBasic* ACell, con
 
 void TSection::AddPanel1(TPanelObj* PO, int32_t Index) { PlaceObject(PO, Index); }
 
+namespace {
+
+// Every form element but a hidden field is shown with a windowed control.
+bool TakesWindow(TElemSymb Which, const TAttributeList* L) {
+    TAttribute* Type;
+    return !(Which == InputSy && L && L->Find(TypeSy, Type) && LowerCase(Type->Name) == L"hidden");
+}
+
+}  // namespace
+
 TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                           TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    TWindowedControlClaim Claim;
+    if (AMasterList && TakesWindow(Which, L)) {
+        if (AMasterList->WindowedControls.Full()) return nullptr;
+        Claim = AMasterList->WindowedControls.Claim();
+    }
     TFormControlObj* Control;
     if (Which == SelectSy)
         Control = CreateNode<TOptionsFormControlObj>(ACell, Len, L, Prop).release();
@@ -275,6 +290,7 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
         Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
     else
         Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
+    Control->WindowClaim = std::move(Claim);
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
     if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);

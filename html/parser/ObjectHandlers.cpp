@@ -81,6 +81,18 @@ void THtmlParser::AddFormControl(TElemSymb Sym) {
     TProperties* Prop = FPropStack->Last();
     TFormControlObj* Control =
         Section->AddFormControl(Sym, FPropStack->Document, &Attributes, SectionList, TagIndex, Prop);
+    if (!Control) {
+        // The page holds all the windowed controls it may: the element's
+        // content is read into a control of no document and dropped.
+        if (Sym == SelectSy) {
+            TOptionsFormControlObj Dropped(nullptr, 0, nullptr, nullptr);
+            ParseSelectOptions(Dropped);
+        } else if (Sym == TextAreaSy) {
+            TTextAreaFormControlObj Dropped(nullptr, 0, nullptr, nullptr);
+            CollectTextAreaText(Dropped);
+        }
+        return;
+    }
     if (Sym == SelectSy)
         ParseSelectOptions(static_cast<TOptionsFormControlObj&>(*Control));
     else if (Sym == TextAreaSy)

@@ -336,7 +336,7 @@ void THtmlViewer::PaintWindow(HDC DC) {
 }
 
 void THtmlViewer::Repaint() {
-    FSectionList->HideControls();
+    for (TFormControlObj* Control : FSectionList->FormControlList) Control->Hide();
     THtBase::Repaint();
 }
 

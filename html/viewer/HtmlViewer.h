@@ -248,6 +248,11 @@ public:
     // handler; without OnFormSubmit, Results is freed.
     void QueueFormSubmit(TObject* Sender, const String& Action, const String& Target, const String& EncType,
                          const String& Method, TStringList* Results);
+    // The values in the document's forms, a list per form; nullptr for a
+    // document without forms. The caller owns the answer.
+    std::unique_ptr<TFormData> FormData() const;
+    // Restores the forms' values; nothing for nullptr.
+    void SetFormData(const TFormData* Value);
     const String& URL() const { return FURL; }
     const String& Target() const { return FTarget; }
     const String& LinkText() const { return FLinkText; }
@@ -438,6 +443,7 @@ public:
     bool ShowingOnScreen() const override;
     void* SelectCanvasPalette(TCanvas* Canvas, void* Palette) override;
     void ControlMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) override;
+    void FormControlKeyDown(uint16_t& Key, TShiftState Shift) override { KeyDown(Key, Shift); }
 
 
 protected:

@@ -105,6 +105,7 @@ void THtmlViewer::SetHistoryIndex(int32_t Value) {
         Left->Title = FTitle;
         Left->Position = Position();
         Left->FileType = FCurrentFileType;
+        FHistory->GetItem(FHistory->FirstOfRun(FCurrentFile, OldIndex))->SetFormData(FormData());
     }
     ThvHistoryItem* Item = FHistory->GetItem(Value);
     const int32_t ItemPosition = Item->Position;
@@ -120,6 +121,10 @@ void THtmlViewer::SetHistoryIndex(int32_t Value) {
         }
     }
     SetPosition(ItemPosition);
+    // The values the user had entered come back once, then are forgotten.
+    ThvHistoryItem* Saved = FHistory->GetItem(FHistory->FirstOfRun(Item->Url, Value));
+    SetFormData(Saved->FormData());
+    Saved->SetFormData(nullptr);
     if (OnHistoryChange) OnHistoryChange(this);
 }
 

@@ -377,6 +377,17 @@ void THtmlViewer::FormControlEnter(TObject* Sender) {
     }
 }
 
+std::unique_ptr<TFormData> THtmlViewer::FormData() const {
+    if (!FSectionList || FSectionList->HtmlFormList.Count() == 0) return nullptr;
+    auto Result = std::make_unique<TFormData>();
+    FSectionList->GetFormControlData(*Result);
+    return Result;
+}
+
+void THtmlViewer::SetFormData(const TFormData* Value) {
+    if (Value) FSectionList->SetFormControlData(*Value);
+}
+
 void THtmlViewer::SetOnFormSubmit(const TFormSubmitEvent& Handler) {
     FOnFormSubmit = Handler;
     FSectionList->SubmitForm = nullptr;

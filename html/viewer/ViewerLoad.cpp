@@ -67,9 +67,10 @@ void THtmlViewer::LoadWithHistory(const std::function<void()>& Open) {
     const String OldFile = FCurrentFile, OldTitle = FTitle;
     const int32_t OldPosition = Position();
     const ThtDocType OldType = FCurrentFileType;
+    std::unique_ptr<TFormData> OldFormData = FormData();
     Open();
     if (OldFile != FCurrentFile || OldType != FCurrentFileType)
-        BumpHistory(OldFile, OldTitle, OldPosition, nullptr, OldType);
+        BumpHistory(OldFile, OldTitle, OldPosition, std::move(OldFormData), OldType);
 }
 
 void THtmlViewer::LoadFromString(const String& S, const String& Reference, ThtDocType DocType) {

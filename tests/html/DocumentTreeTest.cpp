@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/layout/Tables.h"
+#include "tests/html/AttributeLists.h"
 #include "tests/html/FixedFonts.h"
 
 namespace {
@@ -17,13 +18,7 @@ protected:
 
     static std::unique_ptr<TAttributeList> Attributes(
         std::initializer_list<std::pair<TAttrSymb, const wchar_t*>> List) {
-        auto L = std::make_unique<TAttributeList>();
-        for (const auto& [Sym, Text] : List) {
-            double Value = 0;
-            for (const wchar_t* C = Text; *C >= L'0' && *C <= L'9'; ++C) Value = Value * 10 + (*C - L'0');
-            L->Add(std::make_unique<TAttribute>(Sym, Value, L"a", Text, 1252));
-        }
-        return L;
+        return AttributeList(List);
     }
     TObject* Registered(const String& Id) {
         const int32_t I = Document.IDNameList()->IndexOf(Id);

@@ -88,6 +88,10 @@ public:
         SelectedPalettes.push_back(Palette);
         return Palette ? nullptr : this;  // "this" stands for the canvas's own palette
     }
+    void ControlMouseMove(TObject* Sender, TShiftState, int X, int Y) override {
+        MouseMoves.push_back({Sender, X, Y});
+    }
+    void FormControlKeyDown(uint16_t& Key, TShiftState) override { KeysDown.push_back(Key); }
 
     // The host's OBJECT event; none by default.
     std::function<void(ThvPanel* Panel, const TStringList& Attributes, const TStringList& Params, bool& WantPanel)>
@@ -99,6 +103,12 @@ public:
     int32_t FMarginWidth = 0, FMarginHeight = 0;
     std::vector<String> ActivatedLinks;
     std::vector<void*> SelectedPalettes;
+    struct TMouseMove {
+        TObject* Sender;
+        int X, Y;
+    };
+    std::vector<TMouseMove> MouseMoves;
+    std::vector<uint16_t> KeysDown;
     bool ButtonDown = false;
     int32_t Invalidations = 0;
     TWinControl* Panel = nullptr;  // a test's window, where one is needed

@@ -1,0 +1,242 @@
+// The windowed controls of form elements on Windows: the frame's controls
+// on the viewer's paint panel behind the form objects' window interface.
+#include "html/layout/FormWindowsWin.h"
+
+#include "html/css/Fonts.h"
+#include "html/layout/FormWindows.h"
+
+// ---- ThtEdit, ThtMemo ------------------------------------------------------------------
+
+void ThtEdit::KeyDown(WORD& Key, TShiftState Shift) {
+    if (Key == 'A' && Shift == TShiftState{ssCtrl}) SelectAll();
+}
+
+ThtMemo::ThtMemo(TComponent* AOwner) : TMemo(AOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {}
+
+ThtMemo::~ThtMemo() {
+    FCanvas.reset();
+    FTextHint->Clear();
+}
+
+void ThtMemo::Dispatch(TMessage& Message) {
+    TMemo::Dispatch(Message);
+    if (Message.Msg == WM_PAINT && HandleAllocated() && GetWindowTextLengthW(FHandle) == 0 && !Focused())
+        PaintTextHint(reinterpret_cast<HDC>(Message.WParam));
+}
+
+void ThtMemo::PaintTextHint(HDC DC) {
+    if (DC) FCanvas->SetHandle(DC);
+    TFinally Release([&] {
+        if (DC)
+            FCanvas->SetHandle(nullptr);
+        else
+            FCanvas->FreeHandle();
+    });
+    FCanvas->Font()->Assign(Font());
+    FCanvas->Font()->SetColor(clGrayText);
+    FCanvas->Brush()->SetStyle(bsClear);
+    const int32_t LineHeight = FCanvas->TextHeight(L"MLZ");
+    for (int32_t I = 0; I < FTextHint->Count(); ++I) FCanvas->TextOut(1, 1 + I * LineHeight, FTextHint->Strings(I));
+}
+
+// ---- The window interface ------------------------------------------------------------
+
+namespace {
+
+class TFormWindow : public IFormControlWindow {
+public:
+    TFormWindow(TFormWindowKind Kind, TWinControl* Panel) : FKind(Kind), FControl(MakeControl(Kind)) {
+        FControl->SetParent(Panel);
+    }
+    // Handlers go first: a control that loses the focus as it goes raises
+    // nothing into an object that is going too.
+    ~TFormWindow() override {
+        SetEvents({});
+        delete FControl;
+    }
+
+    TFormWindowKind Kind() const override { return FKind; }
+    int32_t Left() const override { return FControl->Left(); }
+    void SetLeft(int32_t Value) override { FControl->SetLeft(Value); }
+    int32_t Top() const override { return FControl->Top(); }
+    void SetTop(int32_t Value) override { FControl->SetTop(Value); }
+    int32_t Width() const override { return FControl->Width(); }
+    void SetWidth(int32_t Value) override { FControl->SetWidth(Value); }
+    int32_t Height() const override { return FControl->Height(); }
+    void SetHeight(int32_t Value) override { FControl->SetHeight(Value); }
+    int32_t TabOrder() const override { return FControl->TabOrder(); }
+    void SetTabOrder(int32_t Value) override { FControl->SetTabOrder(Value); }
+    bool TabStop() const override { return FControl->TabStop(); }
+    void SetTabStop(bool Value) override { FControl->SetTabStop(Value); }
+    bool Visible() const override { return FControl->Visible(); }
+    void Show() override { FControl->Show(); }
+    void Hide() override { FControl->Hide(); }
+    bool Enabled() const override { return FControl->Enabled(); }
+    void SetEnabled(bool Value) override { FControl->SetEnabled(Value); }
+    bool Focused() const override { return FControl->Focused(); }
+    void SetFocus() override { FControl->SetFocus(); }
+    void SetEvents(const TFormWindowEvents& Events) override;
+
+    String Text() const override { return Edit() ? Edit()->Text() : FControl->Caption(); }
+    void SetText(const String& Value) override {
+        if (Edit())
+            Edit()->SetText(Value);
+        else
+            FControl->SetCaption(Value);
+    }
+    void SetFont(ThtFont& Font) override { FControl->SetFont(&Font); }
+    void SetColor(TColor Value) override {
+        if (Value != clNone) FControl->SetColor(Value);
+    }
+    bool Border() const override { return !Edit() || Edit()->BorderStyle() == bsSingle; }
+    void SetBorder(bool Value) override {
+        if (Edit()) Edit()->SetBorderStyle(Value ? bsSingle : bsNone);
+    }
+    bool ReadOnly() const override { return Edit() && Edit()->ReadOnly(); }
+    void SetReadOnly(bool Value) override {
+        if (Edit()) Edit()->SetReadOnly(Value);
+    }
+    int32_t MaxLength() const override { return Edit() ? Edit()->MaxLength() : 0; }
+    void SetMaxLength(int32_t Value) override {
+        if (Edit()) Edit()->SetMaxLength(Value);
+    }
+    Char PasswordChar() const override { return Edit() ? Edit()->PasswordChar() : 0; }
+    void SetPasswordChar(Char Value) override {
+        if (Edit()) Edit()->SetPasswordChar(Value);
+    }
+    String TextHint() const override {
+        if (auto* Memo = dynamic_cast<ThtMemo*>(FControl)) return Memo->TextHint()->Text();
+        return Edit() ? Edit()->TextHint() : String();
+    }
+    void SetTextHint(const String& Value) override {
+        if (auto* Memo = dynamic_cast<ThtMemo*>(FControl)) {
+            Memo->TextHint()->SetText(Value);
+            Memo->Invalidate();
+        } else if (Edit()) {
+            Edit()->SetTextHint(Value);
+        }
+    }
+    void Select(int32_t Start, int32_t Length) override {
+        if (!Edit()) return;
+        Edit()->SetSelStart(Start);
+        Edit()->SetSelLength(Length);
+    }
+    void SetWordWrap(bool Value) override {
+        if (auto* Memo = dynamic_cast<TMemo*>(FControl)) {
+            Memo->SetWordWrap(Value);
+            Memo->SetScrollBars(Value ? ssVertical : ssBoth);
+        }
+    }
+    int32_t LineCount() const override {
+        auto* Memo = dynamic_cast<TMemo*>(FControl);
+        return Memo ? Memo->LineCount() : 0;
+    }
+    String Line(int32_t Index) const override {
+        auto* Memo = dynamic_cast<TMemo*>(FControl);
+        return Memo ? Memo->Lines(Index) : String();
+    }
+    bool Checked() const override {
+        auto* Box = dynamic_cast<TCheckBox*>(FControl);
+        return Box && Box->Checked();
+    }
+    void SetChecked(bool Value) override {
+        if (auto* Box = dynamic_cast<TCheckBox*>(FControl)) Box->SetChecked(Value);
+    }
+
+    TWinControl* Control() const { return FControl; }
+
+private:
+    static TWinControl* MakeControl(TFormWindowKind Kind) {
+        switch (Kind) {
+        case fwEdit: return new ThtEdit(nullptr);
+        case fwMemo: return new ThtMemo(nullptr);
+        case fwButton: return new TButton(nullptr);
+        case fwCheckBox: return new TCheckBox(nullptr);
+        }
+        return nullptr;
+    }
+    TCustomEdit* Edit() const { return dynamic_cast<TCustomEdit*>(FControl); }
+
+    TFormWindowKind FKind;
+    TWinControl* FControl;
+    TFormWindowEvents FEvents;
+};
+
+void TFormWindow::SetEvents(const TFormWindowEvents& Events) {
+    FEvents = Events;
+    const auto Notify = [this](const TFormWindowEvents::TNotify& Handler) -> TNotifyEvent {
+        if (!Handler) return nullptr;
+        return [this, Handler](TObject*) { Handler(this); };
+    };
+    FControl->OnEnter = Notify(FEvents.OnEnter);
+    FControl->OnExit = Notify(FEvents.OnExit);
+    FControl->OnClick = Notify(FEvents.OnClick);
+    FControl->OnMouseMove = nullptr;
+    if (FEvents.OnMouseMove)
+        FControl->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) {
+            FEvents.OnMouseMove(this, Shift, X, Y);
+        };
+    FControl->OnKeyPress = nullptr;
+    if (FEvents.OnKeyPress)
+        FControl->OnKeyPress = [this](TObject*, Char& Key) { FEvents.OnKeyPress(this, Key); };
+    FControl->OnKeyDown = nullptr;
+    if (FEvents.OnKeyDown)
+        FControl->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
+            uint16_t K = Key;
+            FEvents.OnKeyDown(this, K, Shift);
+            Key = K;
+        };
+}
+
+}  // namespace
+
+std::unique_ptr<IFormControlWindow> CreateFormWindow(TFormWindowKind Kind, TWinControl* Panel) {
+    return std::make_unique<TFormWindow>(Kind, Panel);
+}
+
+TWinControl* WindowControl(IFormControlWindow* Window) {
+    auto* Windowed = dynamic_cast<TFormWindow*>(Window);
+    return Windowed ? Windowed->Control() : nullptr;
+}
+
+// ---- Boxes of printed controls -------------------------------------------------------
+
+void FillRectColored(TCanvas* Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color) {
+    TBrush* Brush = Canvas->Brush();
+    const TColor OldColor = Brush->Color();
+    const TBrushStyle OldStyle = Brush->Style();
+    Brush->SetStyle(bsSolid);
+    Brush->SetColor(Color);
+    Canvas->FillRect(TRect{X1, Y1, X2, Y2});
+    Brush->SetColor(OldColor);
+    Brush->SetStyle(OldStyle);
+}
+
+void FormControlRect(TCanvas* Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool Raised, bool Mono,
+                     bool Disabled, TColor Color, const ThtColorMap& ColorToRGB) {
+    HDC DC = Canvas->Handle();
+    const bool MonoDevice = Mono && GetDeviceCaps(DC, BITSPIXEL) == 1 && GetDeviceCaps(DC, PLANES) == 1;
+    --X2;
+    --Y2;
+    TPen* Pen = Canvas->Pen();
+    const int32_t OldWidth = Pen->Width();
+    const TPenStyle OldStyle = Pen->Style();
+    const auto Themed = [&](TColor C) { return ColorToRGB(C, htseClient); };
+    FillRectColored(Canvas, X1, Y1, X2, Y2, MonoDevice ? clWhite : Themed(Disabled ? clBtnFace : Color));
+    Pen->SetStyle(psInsideFrame);
+    if (MonoDevice) {
+        Pen->SetWidth(1);
+        Pen->SetColor(clBlack);
+    } else {
+        Pen->SetWidth(2);
+        Pen->SetColor(Themed(Raised ? clBtnHighlight : clBtnShadow));
+    }
+    Canvas->MoveTo(X1, Y2);
+    Canvas->LineTo(X1, Y1);
+    Canvas->LineTo(X2, Y1);
+    Pen->SetColor(MonoDevice ? clSilver : Themed(Raised ? clBtnShadow : clBtnHighlight));
+    Canvas->LineTo(X2, Y2);
+    Canvas->LineTo(X1, Y2);
+    Pen->SetStyle(OldStyle);
+    Pen->SetWidth(OldWidth);
+}

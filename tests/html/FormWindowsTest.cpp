@@ -1,0 +1,189 @@
+// Form controls with real windows on a shown form standing for the paint
+// panel: the edit's Ctrl+A, the memo's grey hint, a focused control freed
+// with its page, the boxes printed controls are drawn in, and a viewer
+// given more form elements than a page may hold windows for.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "frame/Forms.h"
+#include "html/layout/FormWindowsWin.h"
+#include "tests/html/AttributeLists.h"
+#include "tests/html/FormDoubles.h"
+#include "tests/html/RecordingViewer.h"
+#include "tests/html/ViewerOnAForm.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+class FormWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 400, 300);
+        Form->Show();
+        Viewer.Panel = Form.get();
+        Document.TheOwner = &Viewer;
+        GetKeyboardState(SavedKeys);
+    }
+    void TearDown() override { SetKeyboardState(SavedKeys); }
+
+    // Ctrl and Shift as the next key message finds them.
+    void HoldKeys(bool Ctrl, bool Shift) {
+        BYTE Keys[256];
+        GetKeyboardState(Keys);
+        Keys[VK_CONTROL] = Ctrl ? 0x80 : 0;
+        Keys[VK_SHIFT] = Shift ? 0x80 : 0;
+        SetKeyboardState(Keys);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TRecordingViewer Viewer;
+    ThtDocument Document;
+    BYTE SavedKeys[256] = {};
+};
+
+TEST_F(FormWindows, AKindsWindowIsAnEditOnThePanelOutOfSight) {
+    auto* Edit = new TEditDouble(Document, AttributeList({{ValueSy, L"text"}, {DisabledSy, L""}}).get());
+    auto* Control = dynamic_cast<ThtEdit*>(WindowControl(Edit->TheControl()));
+    ASSERT_NE(Control, nullptr);
+    EXPECT_EQ(Control->Parent(), Form.get());
+    EXPECT_EQ(Control->Left(), -4000);
+    EXPECT_FALSE(Control->Enabled());
+    EXPECT_EQ(Control->Text(), L"text");
+    Edit->DrawInline(nullptr, 12, 34, 0, nullptr);
+    EXPECT_EQ(Control->Left(), 12);
+    EXPECT_EQ(Control->Top(), 34);
+}
+
+TEST_F(FormWindows, CtrlASelectsAllOfAnEditAndNothingElseDoes) {
+    const struct {
+        bool Ctrl, Shift;
+        WPARAM Key;
+        int32_t SelLength;
+    } Cases[] = {{true, false, 'A', 11}, {true, true, 'A', 0}, {false, false, 'A', 0}, {true, false, 'B', 0}};
+    ThtEdit Edit(nullptr);
+    Edit.SetParent(Form.get());
+    Edit.SetText(L"hello world");
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(static_cast<char>(C.Key));
+        Edit.SetSelStart(0);
+        HoldKeys(C.Ctrl, C.Shift);
+        SendMessageW(Edit.Handle(), WM_KEYDOWN, C.Key, 1);
+        EXPECT_EQ(Edit.SelLength(), C.SelLength);
+        EXPECT_EQ(Edit.Text(), L"hello world");
+    }
+}
+
+// Rows of the memo's client area that hold ink (pixels other than the
+// memo's white background), within Top .. Bottom.
+bool HasInk(TBitmap& Pixels, int Top, int Bottom) {
+    for (int Y = Top; Y < Bottom && Y < Pixels.Height(); ++Y)
+        for (int X = 4; X < Pixels.Width() - 4; ++X)
+            if (PixelColor(Pixels, X, Y) != 0xFFFFFF) return true;
+    return false;
+}
+
+TEST_F(FormWindows, AnEmptyMemoShowsItsHintLinesInGreyUntilTextOrFocus) {
+    ThtMemo Memo(nullptr);
+    Memo.SetParent(Form.get());
+    Memo.SetBounds(10, 10, 200, 100);
+    Memo.SetBorderStyle(bsNone);
+    Memo.TextHint()->SetText(L"MMMM\r\nWWWW");
+    TBitmap Pixels;
+    Pixels.Canvas()->Font()->Assign(Memo.Font());
+    const int H = Pixels.Canvas()->TextHeight(L"MLZ");
+    PaintScreen(Memo, Pixels);
+    EXPECT_TRUE(HasInk(Pixels, 1, 1 + H));
+    EXPECT_TRUE(HasInk(Pixels, 1 + H, 1 + 2 * H));
+    bool Grey = false;
+    for (int X = 0; X < 60 && !Grey; ++X)
+        for (int Y = 1; Y < 1 + H && !Grey; ++Y) Grey = PixelColor(Pixels, X, Y) == ColorToRGB(clGrayText);
+    EXPECT_TRUE(Grey);
+
+    Memo.SetText(L"x");
+    PaintScreen(Memo, Pixels);
+    EXPECT_FALSE(HasInk(Pixels, 1 + H, 1 + 2 * H));
+    Memo.SetText(L"");
+    Memo.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Memo.Focused(); }));
+    PaintScreen(Memo, Pixels);
+    EXPECT_FALSE(HasInk(Pixels, 1 + H, 1 + 2 * H));
+}
+
+TEST_F(FormWindows, AFocusedControlFreedWithItsPageRaisesNothing) {
+    int32_t Blurs = 0;
+    Document.ObjectBlur = [&](TObject*, TObject*, const String&) { ++Blurs; };
+    auto* Edit = new TEditDouble(Document, AttributeList({{OnBlurSy, L"left()"}}).get());
+    Edit->DrawInline(nullptr, 10, 10, 0, nullptr);
+    TWinControl* Control = WindowControl(Edit->TheControl());
+    Control->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Control->Focused(); }));
+    Document.Clear();
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(Blurs, 0);
+    EXPECT_EQ(Document.FormControlList.Count(), 0);
+}
+
+TEST_F(FormWindows, PrintedBoxesAreFilledAndFramedInTwoTones) {
+    constexpr TColor Light = 0xFF0000, Dark = 0x00FF00, Face = 0x808080, Fill = 0x00FFFF;
+    const ThtColorMap Map = [](TColor C, ThtStyleElement) {
+        return C == clBtnHighlight ? Light : C == clBtnShadow ? Dark : C == clBtnFace ? Face : C;
+    };
+    const struct {
+        bool Raised, Disabled;
+        TColor Inside, TopLeft, BottomRight;
+    } Cases[] = {{true, false, Fill, Light, Dark}, {false, false, Fill, Dark, Light}, {true, true, Face, Light, Dark}};
+    for (const auto& C : Cases) {
+        TBitmap Pixels;
+        Pixels.SetSize(40, 20);
+        TCanvas& Canvas = *Pixels.Canvas();
+        Canvas.Brush()->SetColor(0x123456);
+        Canvas.Brush()->SetStyle(bsClear);
+        Canvas.Pen()->SetWidth(3);
+        FormControlRect(&Canvas, 0, 0, 40, 20, C.Raised, false, C.Disabled, Fill, Map);
+        EXPECT_EQ(PixelColor(Pixels, 20, 10), C.Inside);
+        EXPECT_EQ(PixelColor(Pixels, 0, 10), C.TopLeft);
+        EXPECT_EQ(PixelColor(Pixels, 20, 0), C.TopLeft);
+        EXPECT_EQ(PixelColor(Pixels, 38, 10), C.BottomRight);
+        EXPECT_EQ(PixelColor(Pixels, 20, 18), C.BottomRight);
+        // The canvas's brush and pen are as they were.
+        EXPECT_EQ(Canvas.Brush()->Color(), 0x123456);
+        EXPECT_EQ(Canvas.Brush()->Style(), bsClear);
+        EXPECT_EQ(Canvas.Pen()->Width(), 3);
+        EXPECT_EQ(Canvas.Pen()->Style(), psSolid);
+    }
+}
+
+// ---- In a viewer ---------------------------------------------------------------------------
+
+using ViewerForms = ViewerOnAForm;
+
+TEST_F(ViewerForms, FormDataIsNoneWithoutFormsAndNewEachTimeWithThem) {
+    Viewer->LoadFromString(L"<p>no form</p>");
+    EXPECT_EQ(Viewer->FormData(), nullptr);
+    Viewer->LoadFromString(L"<form><input name=a></form><input name=b>");
+    const std::unique_ptr<TFormData> First = Viewer->FormData(), Second = Viewer->FormData();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->Count(), 2);
+    EXPECT_NE(First.get(), Second.get());
+}
+
+TEST_F(ViewerForms, TwentyThousandInputsLeaveTheProgramItsWindows) {
+    Form->Show();
+    String Html;
+    for (int I = 0; I < 20000; ++I) Html += L"<input name=i value=v>";
+    const auto Start = std::chrono::steady_clock::now();
+    Viewer->LoadFromString(Html + L"<p>end</p>");
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(60));
+    EXPECT_EQ(Viewer->FormControlList().Count(), TWindowedControlCount::MaxWindowedControls);
+    // The program can still make windows of its own.
+    TForm Another(nullptr);
+    TEdit Edit(&Another);
+    Edit.SetParent(&Another);
+    Another.Show();
+    EXPECT_NE(Edit.Handle(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Another.Handle()));
+}
+
+}  // namespace
