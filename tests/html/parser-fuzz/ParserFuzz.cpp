@@ -88,11 +88,14 @@ String CheckLines(const ThtDocument& Document) {
 
 // The cursor positions of the sections follow each other in document order,
 // from NextCurs on; a block holds exactly the positions of its content, and
-// a block not displayed takes none (hidden text keeps its positions).
+// a block not displayed takes none (hidden text keeps its positions). A
+// fieldset's legend takes its positions just before the fieldset's own.
 String CheckPositions(const TCellBasic& Cell, int32_t& NextCurs) {
     for (int32_t I = 0; I < Cell.Count(); ++I) {
         const TSectionBase& S = *Cell[I];
         if (S.Display() == pdNone && dynamic_cast<const TBlock*>(&S)) continue;
+        if (const auto* Fieldset = dynamic_cast<const TFieldsetBlock*>(&S))
+            if (String Failed = CheckPositions(*Fieldset->Legend(), NextCurs); !Failed.empty()) return Failed;
         if (S.StartCurs != NextCurs) return L"a section's positions do not follow the last one's";
         if (S.Len < 0) return L"a section of negative length";
         if (const auto* Block = dynamic_cast<const TBlock*>(&S)) {
