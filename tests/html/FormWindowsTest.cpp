@@ -24,23 +24,11 @@ protected:
         Form->Show();
         Viewer.Panel = Form.get();
         Document.TheOwner = &Viewer;
-        GetKeyboardState(SavedKeys);
-    }
-    void TearDown() override { SetKeyboardState(SavedKeys); }
-
-    // Ctrl and Shift as the next key message finds them.
-    void HoldKeys(bool Ctrl, bool Shift) {
-        BYTE Keys[256];
-        GetKeyboardState(Keys);
-        Keys[VK_CONTROL] = Ctrl ? 0x80 : 0;
-        Keys[VK_SHIFT] = Shift ? 0x80 : 0;
-        SetKeyboardState(Keys);
     }
 
     std::unique_ptr<TForm> Form;
     TRecordingViewer Viewer;
     ThtDocument Document;
-    BYTE SavedKeys[256] = {};
 };
 
 TEST_F(FormWindows, AKindsWindowIsAnEditOnThePanelOutOfSight) {
@@ -56,20 +44,32 @@ TEST_F(FormWindows, AKindsWindowIsAnEditOnThePanelOutOfSight) {
     EXPECT_EQ(Control->Top(), 34);
 }
 
+// The edit's own key rule, asked directly: the platform's edit control
+// has rules of its own for Ctrl+A (Wine's selects all with Shift held too).
+class TKeyedEdit : public ThtEdit {
+public:
+    using ThtEdit::ThtEdit;
+    using ThtEdit::KeyDown;
+};
+
 TEST_F(FormWindows, CtrlASelectsAllOfAnEditAndNothingElseDoes) {
     const struct {
-        bool Ctrl, Shift;
-        WPARAM Key;
+        TShiftState Shift;
+        WORD Key;
         int32_t SelLength;
-    } Cases[] = {{true, false, 'A', 11}, {true, true, 'A', 0}, {false, false, 'A', 0}, {true, false, 'B', 0}};
-    ThtEdit Edit(nullptr);
+    } Cases[] = {{TShiftState{ssCtrl}, 'A', 11},
+                 {TShiftState{ssCtrl, ssShift}, 'A', 0},
+                 {TShiftState{}, 'A', 0},
+                 {TShiftState{ssCtrl}, 'B', 0}};
+    TKeyedEdit Edit(nullptr);
     Edit.SetParent(Form.get());
     Edit.SetText(L"hello world");
     for (const auto& C : Cases) {
-        SCOPED_TRACE(static_cast<char>(C.Key));
+        SCOPED_TRACE(testing::Message() << static_cast<char>(C.Key) << " ctrl " << C.Shift.Contains(ssCtrl)
+                                        << " shift " << C.Shift.Contains(ssShift));
         Edit.SetSelStart(0);
-        HoldKeys(C.Ctrl, C.Shift);
-        SendMessageW(Edit.Handle(), WM_KEYDOWN, C.Key, 1);
+        WORD Key = C.Key;
+        Edit.KeyDown(Key, C.Shift);
         EXPECT_EQ(Edit.SelLength(), C.SelLength);
         EXPECT_EQ(Edit.Text(), L"hello world");
     }
