@@ -16,7 +16,7 @@ extern const wchar_t* const NewsFileName;
 // A longer answer is not the news page.
 constexpr int64_t MaxNewsPageSize = 1024 * 1024;
 // Posted to the window once a download is over, whatever its outcome.
-constexpr UINT WM_NEWS_DOWNLOADED = WM_APP + 116;
+constexpr UINT WM_NEWS_DOWNLOADED = WM_APP + 2;
 
 // One GET of the news address on a thread of its own, bounded by WinHTTP's
 // time-outs. The thread holds the download as long as it runs, so the

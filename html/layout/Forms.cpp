@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int32_t OffScreenLeft = -4000;
-constexpr uint16_t VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
+// The arrow keys run from left (37) through up and right to down (40).
+constexpr uint16_t VkLeft = 37, VkUp = 38, VkDown = 40;
 
 // DISABLED disables unless its text is "no" (any case) or "0".
 bool DisablesControl(const String& Text) { return !(LowerCase(Text) == L"no" || Text == L"0"); }
