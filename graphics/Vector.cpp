@@ -218,18 +218,18 @@ bool IsAxisAlignedRectPath(const TPathD& Path, TRect& Rec) {
     } else {
         Horizontal = true;
     }
-    Rec = {int32_t(std::trunc(First.X)), int32_t(std::trunc(First.Y)), int32_t(std::ceil(First.X)),
-           int32_t(std::ceil(First.Y))};
+    Rec = {SaturatedCoord(std::trunc(First.X)), SaturatedCoord(std::trunc(First.Y)), SaturatedCoord(std::ceil(First.X)),
+           SaturatedCoord(std::ceil(First.Y))};
     for (size_t I = 0; I < 3; ++I, Horizontal = !Horizontal) {
         const TPointD &From = Path[I], &To = Path[I + 1];
         if (Horizontal) {
             if (To.Y != From.Y) return false;
-            Rec.left = std::min<int32_t>(Rec.left, int32_t(std::trunc(To.X)));
-            Rec.right = std::max<int32_t>(Rec.right, int32_t(std::ceil(To.X)));
+            Rec.left = std::min<int32_t>(Rec.left, SaturatedCoord(std::trunc(To.X)));
+            Rec.right = std::max<int32_t>(Rec.right, SaturatedCoord(std::ceil(To.X)));
         } else {
             if (To.X != From.X) return false;
-            Rec.top = std::min<int32_t>(Rec.top, int32_t(std::trunc(To.Y)));
-            Rec.bottom = std::max<int32_t>(Rec.bottom, int32_t(std::ceil(To.Y)));
+            Rec.top = std::min<int32_t>(Rec.top, SaturatedCoord(std::trunc(To.Y)));
+            Rec.bottom = std::max<int32_t>(Rec.bottom, SaturatedCoord(std::ceil(To.Y)));
         }
     }
     return true;

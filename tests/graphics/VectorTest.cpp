@@ -180,6 +180,7 @@ TEST(VectorTest, IsAxisAlignedRectPath) {
         {"five points", {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}}, false, {}},
         {"broken alternation", {{0, 0}, {10, 0}, {10, 5}, {10, 0}}, false, {}},
         {"slanted closing edge", {{0, 0}, {0, 5}, {10, 5}, {10, 1}}, false, {}},
+        {"beyond the whole range", {{-1e22, 0}, {1e22, 0}, {1e22, 5}, {-1e22, 5}}, true, {INT32_MIN, 0, INT32_MAX, 5}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
