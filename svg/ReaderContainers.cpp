@@ -61,7 +61,11 @@ TSymbolElement::TSymbolElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TShapeE
 // ---- Groups and switches -------------------------------------------------------------
 
 void TBaseElement::DrawChildrenClipped(TRaster32* Image, TDrawData D, TPathsD Clip, TFillRule Rule) {
-    TRect Rect = PathsBoundsRect(Clip);
+    // Only the part on the image is drawn; cut there, a clip reaching far
+    // beyond it also keeps every width and height within range.
+    const TRect Bounds = PathsBoundsRect(Clip);
+    TRect Rect = {std::max(Bounds.left, 0), std::max(Bounds.top, 0), std::min(Bounds.right, Image->Width()),
+                  std::min(Bounds.bottom, Image->Height())};
     if (RectIsEmpty(Rect)) return;
     const TRect DstRect = Rect;
     const TPoint Delta = MoveToOrigin(Rect, D.matrix);
@@ -320,8 +324,8 @@ void TImageElement::DrawResampled(TRaster32* Image, const TRect& Visible, TMatri
         Shrunk.AssignSettings(Source);
         DownsampleBoxScaled(Source, &Shrunk, std::min(Sx, 1.0), std::min(Sy, 1.0));
         if (Shrunk.IsEmpty()) return;
-        PrependMatrix(ScalingMatrix(double(Source->Width()) / Shrunk.Width(), double(Source->Height()) / Shrunk.Height()),
-                      M);
+        PrependMatrix(
+            ScalingMatrix(double(Source->Width()) / Shrunk.Width(), double(Source->Height()) / Shrunk.Height()), M);
         Source = &Shrunk;
     }
     if (!InvertMatrix(M)) return;

@@ -114,6 +114,9 @@ TEST(SvgGroups, ClipPathsAnywhereAroundTheOrigin) {
         {"<rect x='3' y='3' width='4' height='4'/>", 5, 5, 2, 2},
         {"<rect x='3' y='3' width='4' height='4'/>", 5, 5, 8, 8},
         {"<rect x='6' y='0' width='10' height='4'/>", 9, 1, 9, 5},
+        // reaching far beyond the whole-number range, on either side
+        {"<rect x='-5e21' y='-5' width='1e22' height='10'/>", 2, 2, 6, 6},
+        {"<rect x='3' y='3' width='1e22' height='1e22'/>", 5, 5, 2, 2},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Clip);
