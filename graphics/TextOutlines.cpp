@@ -4,6 +4,7 @@
 #include "Draw.h"
 #include "TextCursor.h"
 
+#include <array>
 #include <span>
 
 namespace {
@@ -30,15 +31,26 @@ constexpr Byte XShort = 0x02, YShort = 0x04, RepeatFlag = 0x08, XSameOrPositive 
 
 // The bytes a coordinate takes: one with its sign in SameOrPositive, none
 // when unchanged, else a word.
-size_t CoordinateBytes(Byte Flag, Byte ShortBit, Byte SameOrPositive) {
+constexpr size_t CoordinateBytes(Byte Flag, Byte ShortBit, Byte SameOrPositive) {
     if (Flag & ShortBit) return 1;
     return (Flag & SameOrPositive) ? 0 : 2;
 }
 
+// The bytes of both coordinates by the flag's low six bits, x in bits 0-1
+// and y in bits 2-3: looked up rather than branched on, as the flags
+// follow no pattern a branch could learn.
+constexpr std::array<Byte, 64> CoordinateSizes = [] {
+    std::array<Byte, 64> Sizes{};
+    for (int Flag = 0; Flag < 64; ++Flag)
+        Sizes[Flag] = Byte(CoordinateBytes(Byte(Flag), XShort, XSameOrPositive) |
+                           CoordinateBytes(Byte(Flag), YShort, YSameOrPositive) << 2);
+    return Sizes;
+}();
+
 // One axis of the points, each a change from the one before, from Bytes
 // (as many as CoordinateBytes counts for their flags, checked by the
-// caller, and two more that may be read). The flags select, rather than
-// branch: they follow no pattern a branch could learn.
+// caller, and two more that may be read). The flags select rather than
+// branch, as in CoordinateSizes.
 void ReadCoordinates(const Byte* Bytes, std::span<TPointEx> Points, Byte ShortBit, Byte SameOrPositive,
                      double TPointD::*Axis) {
     int32_t Value = 0;
@@ -235,8 +247,9 @@ int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, i
         }
         // A repeat past the last point is left unused.
         Run = std::min(Run, Declared - I);
-        XBytes += Run * CoordinateBytes(Flag, XShort, XSameOrPositive);
-        YBytes += Run * CoordinateBytes(Flag, YShort, YSameOrPositive);
+        const Byte Sizes = CoordinateSizes[Flag & 0x3F];
+        XBytes += Run * (Sizes & 3);
+        YBytes += Run * (Sizes >> 2);
         for (const size_t End = I + Run; I < End; ++I) Points[I].flag = Flag;
     }
     const size_t CoordinateCount = XBytes + YBytes;

@@ -188,7 +188,7 @@ int main() {
                                  "dejavu/DejaVuSansMono.ttf"};
     FT_Library Library;
     FT_Init_FreeType(&Library);
-    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 10 or 20 runs taking turns\n");
+    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 20 runs taking turns\n");
     std::printf("%-26s | %-25s | %-25s | %-25s\n", "font", "load", "raw outline, every glyph",
                 "flattened, every character");
     size_t Sink = 0;
@@ -219,13 +219,13 @@ int main() {
             }});
         PrintRatio(Load, Loaded && Reader.NumGlyphs() == Face->num_glyphs);
 
-        const TBestTimes Raw = BestTimesInTurns(10, {[&] { Sink += OurRawPoints(Reader); }},
+        const TBestTimes Raw = BestTimesInTurns(20, {[&] { Sink += OurRawPoints(Reader); }},
                                                 {[&] { Sink += FreeTypeRawPoints(Face); }});
         PrintRatio(Raw, OurRawPoints(Reader) == FreeTypeRawPoints(Face));
 
         const std::vector<uint32_t> Codes = MappedCodes(Face);
         const TBestTimes Flat =
-            BestTimesInTurns(10, {[&] { Sink += OurFlatOutlines(Reader, Codes, false).Points; }},
+            BestTimesInTurns(20, {[&] { Sink += OurFlatOutlines(Reader, Codes, false).Points; }},
                              {[&] { Sink += FreeTypeFlatOutlines(Face, Codes, false).Points; }});
         PrintRatio(Flat, OurFlatOutlines(Reader, Codes, true) == FreeTypeFlatOutlines(Face, Codes, true));
         std::printf("  (%zu glyphs, %zu characters)\n", size_t(Face->num_glyphs), Codes.size());
