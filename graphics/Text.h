@@ -284,6 +284,7 @@ private:
     int32_t fFormat4Offset = 0;
     uint32_t fFormat4End = 0;  // end of the format 4 subtable: glyph-array reads stay below it
     TRawGlyph fRawGlyph;
+    TPathsD fSparePaths;  // outline vectors a reused info had beyond its contours, kept for the next
 };
 
 // ---- The font manager -------------------------------------------------------------

@@ -132,10 +132,16 @@ void FlattenContour(std::span<const TPointEx> Contour, TPathD& Out) {
     if (Control) AppendFlatQuadBezier(Out, From, *Control, Start, 0);
 }
 
-// The raw contours as polygons, into Paths, whose vectors are reused.
+// The raw contours as polygons, into Paths, whose vectors are reused: those
+// beyond the contour count are kept in Spare, and taken from it again.
 // Every contour holds a point at least (its end follows the one before).
-void FlattenGlyphPaths(std::span<const TPointEx> Points, const std::vector<size_t>& Ends, TPathsD& Paths) {
-    Paths.resize(Ends.size());
+void FlattenGlyphPaths(std::span<const TPointEx> Points, const std::vector<size_t>& Ends, TPathsD& Paths,
+                       TPathsD& Spare) {
+    for (; Paths.size() > Ends.size(); Paths.pop_back()) Spare.push_back(std::move(Paths.back()));
+    for (; Paths.size() < Ends.size(); Spare.pop_back()) {
+        if (Spare.empty()) Spare.emplace_back();
+        Paths.push_back(std::move(Spare.back()));
+    }
     size_t Begin = 0;
     for (size_t C = 0; C < Ends.size(); Begin = Ends[C++])
         FlattenContour(Points.subspan(Begin, Ends[C] - Begin), Paths[C]);
@@ -319,7 +325,7 @@ void TFontReader::GlyphInfoOfIndex(uint16_t Glyph, TGlyphInfo& Info) {
     Info.glyphIdx = Glyph;
     Info.unitsPerEm = fTbl_head.unitsPerEm;
     ReadRawGlyph(Glyph, Info.glyf);
-    FlattenGlyphPaths(fRawGlyph.Points, fRawGlyph.Ends, Info.paths);
+    FlattenGlyphPaths(fRawGlyph.Points, fRawGlyph.Ends, Info.paths, fSparePaths);
     Info.kernList = KernListOf(Glyph);
 }
 
