@@ -222,19 +222,30 @@ private:
     bool ReadCmapFormat12(TFontCursor& Cursor);
     // The kerning pair of that index, read from the data.
     TFormat0KernRec KernPair(uint32_t Index) const;
-    // False when the glyph's components lead back to a glyph of Chain (the
-    // composites being expanded) or to itself.
-    bool ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TPathsEx& Paths, std::vector<uint16_t>& Chain,
-                       int32_t& Budget);
+    // A glyph's raw contours as they are read: all points in one run, where
+    // each contour ends in it, and the composites being expanded. The reader
+    // keeps one from glyph to glyph, so that reading allocates nothing once
+    // it has grown.
+    struct TRawGlyph {
+        TDynArray<TPointEx> Points;
+        std::vector<size_t> Ends;
+        std::vector<uint16_t> Chain;
+    };
+    // Reads the glyph's contours into fRawGlyph, emptied first; false with
+    // nothing read when they cannot be read.
+    bool ReadRawGlyph(uint16_t Glyph, TFontTable_Glyf& Header);
+    // False when the glyph's components lead back to a glyph of Raw.Chain
+    // (the composites being expanded) or to itself.
+    bool ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TRawGlyph& Raw, int32_t& Budget);
     // Returns the number of points the glyph declares, read or refused (a
     // count beyond Budget is refused unread).
-    int32_t ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, int32_t Budget, TPathsEx& Paths);
-    bool ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TPathsEx& Paths,
-                            std::vector<uint16_t>& Chain, int32_t& Budget);
+    int32_t ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, int32_t Budget, TRawGlyph& Raw);
+    bool ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TRawGlyph& Raw, int32_t& Budget);
     // A cursor over the glyph's own bytes (its loca range within the glyf
     // table); false for a glyph without outline or with a broken range.
     bool GlyphCursor(uint16_t Glyph, TFontCursor& Cursor) const;
-    TGlyphInfo GlyphInfoOfIndex(uint16_t Glyph);
+    // Fills Info for the glyph of that index, its paths' storage reused.
+    void GlyphInfoOfIndex(uint16_t Glyph, TGlyphInfo& Info);
     void DetermineFontFamily();
     // A cursor over the table of that index in fTblIdxes, reading no further
     // than its end, when the table lies within the data and is at least
@@ -272,6 +283,8 @@ private:
     bool fFormat4InOrder = false, fFormat12InOrder = false;
     int32_t fFormat4Offset = 0;
     uint32_t fFormat4End = 0;  // end of the format 4 subtable: glyph-array reads stay below it
+    TRawGlyph fRawGlyph;
+    TPathsD fSparePaths;  // outline vectors a reused info had beyond its contours, kept for the next
 };
 
 // ---- The font manager -------------------------------------------------------------

@@ -7,6 +7,12 @@
 
 #include "Text.h"
 
+// Big-endian values at P, for reads already checked.
+inline uint16_t BigEndian16(const Byte* P) { return uint16_t(P[0] << 8 | P[1]); }
+inline uint32_t BigEndian32(const Byte* P) {
+    return uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3];
+}
+
 class TFontCursor {
 public:
     TFontCursor(const Byte* Data, uint64_t Size) : fData(Data), fEnd(Size) {}
@@ -48,7 +54,7 @@ public:
     bool ReadUInt16BE(uint16_t& Value) {
         const Byte* P;
         if (!Take(2, P)) return false;
-        Value = uint16_t(P[0] << 8 | P[1]);
+        Value = BigEndian16(P);
         return true;
     }
     bool ReadInt16BE(int16_t& Value) {
@@ -60,7 +66,7 @@ public:
     bool ReadUInt32BE(uint32_t& Value) {
         const Byte* P;
         if (!Take(4, P)) return false;
-        Value = uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3];
+        Value = BigEndian32(P);
         return true;
     }
     bool ReadUInt64BE(uint64_t& Value);

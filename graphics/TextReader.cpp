@@ -463,13 +463,10 @@ void TFontReader::ReadKernTable() {
 }
 
 TFormat0KernRec TFontReader::KernPair(uint32_t Index) const {
-    TFontCursor Cursor = DataCursor();
-    Cursor.Restrict(fKernPairsStart + 6 * uint64_t(Index), 6);
-    TFormat0KernRec Pair{};
-    Cursor.ReadUInt16BE(Pair.left);
-    Cursor.ReadUInt16BE(Pair.right);
-    Cursor.ReadInt16BE(Pair.value);
-    return Pair;
+    // ReadKernTable counts only the pairs that lie within the data.
+    if (Index >= fKernPairCount) return {};
+    const Byte* P = fData + fKernPairsStart + 6 * uint64_t(Index);
+    return {BigEndian16(P), BigEndian16(P + 2), int16_t(BigEndian16(P + 4))};
 }
 
 void TFontReader::ReadPostTable() {

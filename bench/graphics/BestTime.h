@@ -25,15 +25,23 @@ struct TTimedSide {
 
 // The best times in seconds of Ours and Peer over Rounds rounds in which each
 // runs once, in turn, so that a change in the machine's load reaches both
-// alike.
+// alike; the side that goes first changes from round to round, so that
+// neither always runs in the caches and the heap the other left.
 struct TBestTimes {
     double Ours = 1e9, Peer = 1e9;
 };
 inline TBestTimes BestTimesInTurns(int Rounds, const TTimedSide& Ours, const TTimedSide& Peer) {
     TBestTimes Best;
+    const auto RunOurs = [&] { Best.Ours = std::min(Best.Ours, BestTimeOfRuns(1, Ours.Work, Ours.Prepare)); };
+    const auto RunPeer = [&] { Best.Peer = std::min(Best.Peer, BestTimeOfRuns(1, Peer.Work, Peer.Prepare)); };
     for (int Round = 0; Round < Rounds; ++Round) {
-        Best.Ours = std::min(Best.Ours, BestTimeOfRuns(1, Ours.Work, Ours.Prepare));
-        Best.Peer = std::min(Best.Peer, BestTimeOfRuns(1, Peer.Work, Peer.Prepare));
+        if (Round % 2 == 0) {
+            RunOurs();
+            RunPeer();
+        } else {
+            RunPeer();
+            RunOurs();
+        }
     }
     return Best;
 }

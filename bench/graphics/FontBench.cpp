@@ -96,28 +96,37 @@ TOutlineSum OurFlatOutlines(TFontReader& Reader, const std::vector<uint32_t>& Co
 
 // FreeType's outline handed to our flattener, contour by contour, as the
 // reader flattens its own: a line to a point equal to the last adds none.
-// Each glyph's polygons are made, as ours are, before they are summed.
+// Each glyph's polygons are made, as ours are, before they are summed, in
+// vectors kept from glyph to glyph as ours are kept in the caller's info.
 struct TFlattening {
-    TPathD Path;
     TPathsD Glyph;
-    bool EndsInLine = false;
+    size_t Used = 0;  // the polygons of Glyph made for this glyph
+    bool Opened = false, EndsInLine = false;
     TOutlineSum Sum;
 
     // FreeType makes the implied point between two control points in whole
     // units of its coordinates; doubled (the outline functions' shift of 1)
     // they stay exact, as ours are.
     static TPointD At(const FT_Vector* V) { return {V->x / 2.0, V->y / 2.0}; }
+    TPathD& Path() { return Glyph[Used]; }
+    void Open() {
+        if (Used == Glyph.size()) Glyph.emplace_back();
+        Path().clear();
+        Opened = true;
+    }
     // FreeType ends a contour with a line back to its start, which ours
     // leaves implied (a closing curve ends at the start on both sides).
     void Close() {
-        if (EndsInLine && Path.size() > 1 && PointsEqual(Path.back(), Path.front())) Path.pop_back();
-        if (!Path.empty()) Glyph.push_back(std::move(Path));
-        Path = TPathD();
+        if (!Opened) return;
+        Opened = false;
+        TPathD& Closed = Path();
+        if (EndsInLine && Closed.size() > 1 && PointsEqual(Closed.back(), Closed.front())) Closed.pop_back();
+        if (!Closed.empty()) ++Used;
     }
     void EndGlyph() {
         Close();
-        for (const TPathD& Contour : Glyph) Sum.Add(Contour);
-        Glyph = TPathsD();
+        for (size_t I = 0; I < Used; ++I) Sum.Add(Glyph[I]);
+        Used = 0;
     }
 };
 
@@ -126,26 +135,27 @@ TOutlineSum FreeTypeFlatOutlines(FT_Face Face, const std::vector<uint32_t>& Code
     Funcs.move_to = [](const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
         F->Close();
-        F->Path.push_back(TFlattening::At(To));
+        F->Open();
+        F->Path().push_back(TFlattening::At(To));
         return 0;
     };
     Funcs.line_to = [](const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
-        if (!PointsEqual(F->Path.back(), TFlattening::At(To))) AddPointToPath(F->Path, TFlattening::At(To));
+        if (!PointsEqual(F->Path().back(), TFlattening::At(To))) AddPointToPath(F->Path(), TFlattening::At(To));
         F->EndsInLine = true;
         return 0;
     };
     Funcs.conic_to = [](const FT_Vector* Control, const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
-        const TPointD From = F->Path.back();  // a copy: the path grows
-        AppendFlatQuadBezier(F->Path, From, TFlattening::At(Control), TFlattening::At(To), 0);
+        const TPointD From = F->Path().back();  // a copy: the path grows
+        AppendFlatQuadBezier(F->Path(), From, TFlattening::At(Control), TFlattening::At(To), 0);
         F->EndsInLine = false;
         return 0;
     };
     Funcs.cubic_to = [](const FT_Vector* C1, const FT_Vector* C2, const FT_Vector* To, void* User) {
         auto* F = static_cast<TFlattening*>(User);
-        const TPointD From = F->Path.back();
-        AppendFlatCubicBezier(F->Path, From, TFlattening::At(C1), TFlattening::At(C2), TFlattening::At(To), 0);
+        const TPointD From = F->Path().back();
+        AppendFlatCubicBezier(F->Path(), From, TFlattening::At(C1), TFlattening::At(C2), TFlattening::At(To), 0);
         F->EndsInLine = false;
         return 0;
     };
@@ -178,7 +188,7 @@ int main() {
                                  "dejavu/DejaVuSansMono.ttf"};
     FT_Library Library;
     FT_Init_FreeType(&Library);
-    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 10 or 20 runs taking turns\n");
+    std::printf("ms ours / FreeType = ratio (FreeType's time / ours), best of 20 runs taking turns\n");
     std::printf("%-26s | %-25s | %-25s | %-25s\n", "font", "load", "raw outline, every glyph",
                 "flattened, every character");
     size_t Sink = 0;
@@ -209,13 +219,13 @@ int main() {
             }});
         PrintRatio(Load, Loaded && Reader.NumGlyphs() == Face->num_glyphs);
 
-        const TBestTimes Raw = BestTimesInTurns(10, {[&] { Sink += OurRawPoints(Reader); }},
+        const TBestTimes Raw = BestTimesInTurns(20, {[&] { Sink += OurRawPoints(Reader); }},
                                                 {[&] { Sink += FreeTypeRawPoints(Face); }});
         PrintRatio(Raw, OurRawPoints(Reader) == FreeTypeRawPoints(Face));
 
         const std::vector<uint32_t> Codes = MappedCodes(Face);
         const TBestTimes Flat =
-            BestTimesInTurns(10, {[&] { Sink += OurFlatOutlines(Reader, Codes, false).Points; }},
+            BestTimesInTurns(20, {[&] { Sink += OurFlatOutlines(Reader, Codes, false).Points; }},
                              {[&] { Sink += FreeTypeFlatOutlines(Face, Codes, false).Points; }});
         PrintRatio(Flat, OurFlatOutlines(Reader, Codes, true) == FreeTypeFlatOutlines(Face, Codes, true));
         std::printf("  (%zu glyphs, %zu characters)\n", size_t(Face->num_glyphs), Codes.size());

@@ -498,6 +498,43 @@ TEST(FontReader, GlyphsAreReadWithinTheirOwnBytes) {
     EXPECT_EQ(Neighbour[0].size(), 20u);
 }
 
+// The font with its table Tag moved to the end of the bytes, so that its
+// last byte is the font's last.
+std::string WithTableLast(std::string Font, const std::string& Tag) {
+    const auto At = [&Font](size_t Pos) {
+        return uint32_t(Byte(Font[Pos])) << 24 | uint32_t(Byte(Font[Pos + 1])) << 16 |
+               uint32_t(Byte(Font[Pos + 2])) << 8 | Byte(Font[Pos + 3]);
+    };
+    for (size_t Entry = 12; Entry + 16 <= Font.size(); Entry += 16)
+        if (Font.compare(Entry, 4, Tag) == 0) {
+            const std::string Table = Font.substr(At(Entry + 8), At(Entry + 12));
+            const std::string Offset = TBigEndianBytes().U32(uint32_t(Font.size())).Bytes();
+            Font.replace(Entry + 8, 4, Offset);
+            return Font + Table;
+        }
+    ADD_FAILURE() << "no table " << Tag;
+    return Font;
+}
+
+TEST(FontReader, CoordinatesOfEveryKindUpToTheLastByteOfTheFont) {
+    // One contour of four points on the curve: x a word (+300), a byte
+    // (+20), a negative byte (-50), unchanged; y unchanged, a word (-400), a
+    // byte (+7), a negative byte (-255), which is the font's last byte.
+    TBigEndianBytes Glyph;
+    Glyph.U16(1).U16(270).U16(uint16_t(-648)).U16(320).U16(0).U16(3).U16(0);
+    Glyph.U8(0x21).U8(0x13).U8(0x27).U8(0x15);
+    Glyph.U16(300).U8(20).U8(50);
+    Glyph.U16(uint16_t(-400)).U8(7).U8(255);
+    TTestFont Font;
+    Font.Glyphs = {{Glyph.Bytes()}};
+    const std::string Bytes = WithTableLast(Font.Bytes(), "glyf");
+    // Held in a block of exactly its size, so that a read past it is caught.
+    const std::vector<char> Exact(Bytes.begin(), Bytes.end());
+    TFontReader Reader;
+    ASSERT_TRUE(Reader.LoadFromMemory(Exact.data(), Exact.size()));
+    ExpectPaths(RawPoints(Reader, 1), {{{300, 0}, {320, -400}, {270, -393}, {270, -648}}});
+}
+
 // A one-contour glyph of Points points at the origin, all on the curve, its
 // flags repeated 256 at a time and no coordinate written.
 std::string PointsAtTheOrigin(uint32_t Points) {
@@ -579,6 +616,31 @@ TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
         EXPECT_EQ(Bounds.Left, Bearing);
         EXPECT_EQ(Bounds.Right, Bearing + 10);
         EXPECT_EQ(Glyph.glyf.xMin, 10) << "the header as the glyph has it";
+    }
+}
+
+TEST(FontReader, AnInfoReadAgainHoldsTheNewGlyphAlone) {
+    // Two squares; one curved contour; no outline; a square shifted by its
+    // bearing; two squares again.
+    TTestContour Inner = Square(4);
+    for (TTestPoint& P : Inner) P.X = int16_t(P.X + 3), P.Y = int16_t(P.Y + 3);
+    const std::string TwoSquares = SimpleGlyph({Square(10), Inner});
+    TTestFont Font;
+    Font.Glyphs = {{TwoSquares},
+                   {SimpleGlyph({{{0, 0, true}, {50, 80, false}, {100, 0, true}}})},
+                   {""},
+                   {SimpleGlyph({Square(10)}), 7},
+                   {TwoSquares}};
+    const auto Reader = LoadTestFont(Font);
+    int32_t NextX;
+    TGlyphInfo Reused;
+    for (const uint32_t Code : {'A', 'B', 'C', 'D', 'E', 'A'}) {
+        SCOPED_TRACE(char(Code));
+        TGlyphInfo Fresh;
+        ASSERT_TRUE(Reader->GetGlyphInfo(Code, NextX, Fresh));
+        ASSERT_TRUE(Reader->GetGlyphInfo(Code, NextX, Reused));
+        ExpectPaths(Reused.paths, Fresh.paths);
+        EXPECT_EQ(Reused.glyphIdx, Fresh.glyphIdx);
     }
 }
 

@@ -26,7 +26,11 @@ struct TFontReaderProbe {
         return Codes;
     }
     static uint16_t NumGlyphs(const TFontReader& Reader) { return Reader.NumGlyphs(); }
-    static TGlyphInfo GlyphInfoOfIndex(TFontReader& Reader, uint16_t Glyph) { return Reader.GlyphInfoOfIndex(Glyph); }
+    static TGlyphInfo GlyphInfoOfIndex(TFontReader& Reader, uint16_t Glyph) {
+        TGlyphInfo Info;
+        Reader.GlyphInfoOfIndex(Glyph, Info);
+        return Info;
+    }
 };
 
 namespace {
