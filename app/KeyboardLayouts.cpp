@@ -55,19 +55,29 @@ void GetForegroundLayoutInfo(String& ISO639, String& ISO3166) {
     const DWORD Thread = Source.WindowThreadId(Foreground);
     if (!Thread) return;
     const HWND Focus = Source.FocusWindow(Thread);
-    GetThreadLayoutInfo(Thread, Focus ? Source.WindowThreadId(Focus) : 0, ISO639, ISO3166);
+    TLocaleCodes Codes;
+    GetThreadLayoutInfo(Thread, Focus ? Source.WindowThreadId(Focus) : 0, Codes, ISO639, ISO3166);
 }
 
-void GetThreadLayoutInfo(DWORD Thread, DWORD FocusThread, String& ISO639, String& ISO3166) {
-    ISO639.clear();
-    ISO3166.clear();
-    TKeyboardLayoutSource& Source = KeyboardLayoutSource();
+void GetThreadLayoutInfo(DWORD Thread, DWORD FocusThread, TLocaleCodes& Codes, String& ISO639, String& ISO3166) {
     // A text field may live in another thread than its top-level window
     // (hosted content); the top-level thread's layout then stays stale.
     if (FocusThread) Thread = FocusThread;
-    const LCID Locale = LayoutLocale(Source.ThreadLayout(Thread));
-    ReadISO639(Source, Locale, ISO639);
-    Source.LocaleInfo(Locale, LOCALE_SISO3166CTRYNAME, ISO3166);
+    Codes.Of(LayoutLocale(KeyboardLayoutSource().ThreadLayout(Thread)), ISO639, ISO3166);
+}
+
+void TLocaleCodes::Of(LCID Locale, String& ISO639, String& ISO3166) {
+    if (!FKnown || Locale != FLocale) {
+        TKeyboardLayoutSource& Source = KeyboardLayoutSource();
+        FISO639.clear();
+        FISO3166.clear();
+        ReadISO639(Source, Locale, FISO639);
+        Source.LocaleInfo(Locale, LOCALE_SISO3166CTRYNAME, FISO3166);
+        FKnown = true;
+        FLocale = Locale;
+    }
+    ISO639 = FISO639;
+    ISO3166 = FISO3166;
 }
 
 DWORD TWindowThread::Of(HWND Window) {

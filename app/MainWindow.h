@@ -348,8 +348,9 @@ protected:
 
 private:
     // The threads of the foreground window and of the window with the focus
-    // that the last update pass found.
+    // that the last update pass found, and the codes of its layout's locale.
     TWindowThread FForegroundThread, FFocusThread;
+    TLocaleCodes FLocaleCodes;
     // The tab sheets with their page panels, and what the pages hold that
     // the window's showing needs.
     void CreatePages();

@@ -460,7 +460,7 @@ void TfMain::UpdateIndicators() {
     DWORD Thread = 0;
     String Language, Country;
     if (AskForegroundInfo(Foreground)) Thread = FForegroundThread.Of(Foreground.hwndActive);
-    if (Thread) GetThreadLayoutInfo(Thread, FFocusThread.Of(Foreground.hwndFocus), Language, Country);
+    if (Thread) GetThreadLayoutInfo(Thread, FFocusThread.Of(Foreground.hwndFocus), FLocaleCodes, Language, Country);
     if (Country.empty()) return;
     const int32_t Flag = DM->IL_Flag25->FindIndexByName(Country);
     if (TrayIcon->IconIndex() != Flag) TrayIcon->SetIconIndex(Flag);

@@ -451,10 +451,13 @@ TEST_F(UpdateEngine, APassAsksEachQuestionOnce) {
 }
 
 // A window keeps its thread for its life, and for another program's window
-// the question is a request: a pass asks for the threads of the foreground
-// and the focus window only when they are other windows than the last pass
-// found. A new window's layout still shows on the pass that finds it.
-TEST_F(UpdateEngine, APassAsksForTheThreadsOfNewWindowsOnly) {
+// the question is a request; a locale keeps its names, each a look-up in the
+// system's locale data. A pass asks for the threads of the foreground and
+// the focus window only when they are other windows than the last pass
+// found, and for the codes of a layout's locale only when it is another
+// locale. A new window's or layout's language still shows on the pass that
+// finds it.
+TEST_F(UpdateEngine, APassAsksOnlyAboutNewWindowsAndLocales) {
     PutCaret(Platform, {300, 200});
     Layouts.Threads[Window(77)] = 10;
     Layouts.Threads[Window(2)] = 20;
@@ -462,24 +465,28 @@ TEST_F(UpdateEngine, APassAsksForTheThreadsOfNewWindowsOnly) {
     Layouts.ThreadLayouts[20] = Layout(0x04070407);
     const struct {
         const char* What;
-        uintptr_t Foreground, Focus;
-        int32_t Asked;
+        uintptr_t Foreground, Focus, Layout;
+        int32_t ThreadsAsked, NamesAsked;
         const wchar_t* Shows;
     } Steps[] = {
-        {"the first pass", 1, 77, 2, L"EN"},
-        {"nothing changed", 1, 77, 0, L"EN"},
-        {"the focus moved in the window", 1, 78, 1, L"DE"},
-        {"nothing changed again", 1, 78, 0, L"DE"},
-        {"another foreground window", 2, 78, 1, L"DE"},
-        {"the first window back", 1, 77, 2, L"EN"},
+        {"the first pass", 1, 77, 0x04090409, 2, 2, L"EN"},
+        {"nothing changed", 1, 77, 0x04090409, 0, 0, L"EN"},
+        {"the focus moved to another thread's window", 1, 78, 0x04090409, 1, 2, L"DE"},
+        {"nothing changed again", 1, 78, 0x04090409, 0, 0, L"DE"},
+        {"another foreground window", 2, 78, 0x04090409, 1, 0, L"DE"},
+        {"the first windows back", 1, 77, 0x04090409, 2, 2, L"EN"},
+        {"the layout switched", 1, 77, 0x04070407, 0, 2, L"DE"},
+        {"and back", 1, 77, 0x04090409, 0, 2, L"EN"},
     };
     for (const auto& Step : Steps) {
         SCOPED_TRACE(Step.What);
         Layouts.Foreground = Window(Step.Foreground);
         Platform.CaretWindow = Window(Step.Focus);
-        Layouts.ThreadAsked = 0;
+        Layouts.ThreadLayouts[10] = Layout(Step.Layout);
+        Layouts.ThreadAsked = Layouts.LocaleAsked = 0;
         Pass();
-        EXPECT_EQ(Layouts.ThreadAsked, Step.Asked);
+        EXPECT_EQ(Layouts.ThreadAsked, Step.ThreadsAsked);
+        EXPECT_EQ(Layouts.LocaleAsked, Step.NamesAsked);
         EXPECT_EQ(fLangInfoMouse->L_Lang->Caption(), Step.Shows);
     }
 }
