@@ -52,8 +52,8 @@ public:
     // the system's states); GetKeyboardState alone would return the old
     // ones. Attaching to the foreground thread's input is no way round: it
     // resets the key states it shares, that thread's too.
-    void KeyboardState(BYTE (&State)[256]) override {
-        GetKeyState(VK_CAPITAL);
+    void KeyboardState(BYTE (&State)[256], bool TakesKeyboard) override {
+        if (!TakesKeyboard) GetKeyState(VK_CAPITAL);
         if (!GetKeyboardState(State)) std::fill(std::begin(State), std::end(State), BYTE(0));
     }
 

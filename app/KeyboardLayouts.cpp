@@ -53,20 +53,39 @@ void GetForegroundLayoutInfo(String& ISO639, String& ISO3166) {
     HWND Foreground = Source.ForegroundWindow();
     if (!Foreground) return;
     const DWORD Thread = Source.WindowThreadId(Foreground);
-    if (Thread) GetThreadLayoutInfo(Thread, Source.FocusWindow(Thread), ISO639, ISO3166);
+    if (!Thread) return;
+    const HWND Focus = Source.FocusWindow(Thread);
+    TLocaleCodes Codes;
+    GetThreadLayoutInfo(Thread, Focus ? Source.WindowThreadId(Focus) : 0, Codes, ISO639, ISO3166);
 }
 
-void GetThreadLayoutInfo(DWORD Thread, HWND Focus, String& ISO639, String& ISO3166) {
-    ISO639.clear();
-    ISO3166.clear();
-    TKeyboardLayoutSource& Source = KeyboardLayoutSource();
+void GetThreadLayoutInfo(DWORD Thread, DWORD FocusThread, TLocaleCodes& Codes, String& ISO639, String& ISO3166) {
     // A text field may live in another thread than its top-level window
     // (hosted content); the top-level thread's layout then stays stale.
-    if (Focus)
-        if (const DWORD FocusThread = Source.WindowThreadId(Focus)) Thread = FocusThread;
-    const LCID Locale = LayoutLocale(Source.ThreadLayout(Thread));
-    ReadISO639(Source, Locale, ISO639);
-    Source.LocaleInfo(Locale, LOCALE_SISO3166CTRYNAME, ISO3166);
+    if (FocusThread) Thread = FocusThread;
+    Codes.Of(LayoutLocale(KeyboardLayoutSource().ThreadLayout(Thread)), ISO639, ISO3166);
+}
+
+void TLocaleCodes::Of(LCID Locale, String& ISO639, String& ISO3166) {
+    if (!FKnown || Locale != FLocale) {
+        TKeyboardLayoutSource& Source = KeyboardLayoutSource();
+        FISO639.clear();
+        FISO3166.clear();
+        ReadISO639(Source, Locale, FISO639);
+        Source.LocaleInfo(Locale, LOCALE_SISO3166CTRYNAME, FISO3166);
+        FKnown = true;
+        FLocale = Locale;
+    }
+    ISO639 = FISO639;
+    ISO3166 = FISO3166;
+}
+
+DWORD TWindowThread::Of(HWND Window) {
+    if (Window != FWindow || !FThread) {
+        FWindow = Window;
+        FThread = Window ? KeyboardLayoutSource().WindowThreadId(Window) : 0;
+    }
+    return FThread;
 }
 
 std::vector<TLangsData> InstalledKeyboardLayouts() {

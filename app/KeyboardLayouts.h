@@ -52,10 +52,36 @@ void SetKeyboardLayoutSource(TKeyboardLayoutSource* Source);
 // thread when nothing has the focus. Both are empty when there is no
 // foreground window or thread; each is empty when the locale lacks it.
 void GetForegroundLayoutInfo(String& ISO639, String& ISO3166);
+// The language and country codes of a locale, asked of the source only for
+// a locale other than the one asked about last: a locale's names do not
+// change, and each is a look-up in the system's locale data.
+class TLocaleCodes {
+public:
+    void Of(LCID Locale, String& ISO639, String& ISO3166);
+
+private:
+    bool FKnown = false;
+    LCID FLocale = 0;
+    String FISO639, FISO3166;
+};
+
 // The same for a caller that has asked for the foreground window's thread
-// (non-zero) and the window with the focus in its input queue (nullptr for
-// none) already.
-void GetThreadLayoutInfo(DWORD Thread, HWND Focus, String& ISO639, String& ISO3166);
+// (non-zero) and the thread of the window with the focus in its input queue
+// (0 for none) already, with the codes of the locale it found last in Codes.
+void GetThreadLayoutInfo(DWORD Thread, DWORD FocusThread, TLocaleCodes& Codes, String& ISO639, String& ISO3166);
+
+// The thread of a window, asked of the source only for a window other than
+// the one asked about last: a window keeps its thread for its life, and for
+// another program's window the question is a request to the window system.
+// 0 for no window or no thread; a failed question is asked again.
+class TWindowThread {
+public:
+    DWORD Of(HWND Window);
+
+private:
+    HWND FWindow = nullptr;
+    DWORD FThread = 0;
+};
 
 // The installed layouts in the order of the system's list, their colours
 // zero. A value a layout's locale does not give is the previous layout's

@@ -585,10 +585,11 @@ void TfMain::RunClocks() {
     TTimer* Clocks[4] = {fLangInfo->TimerTime};
     size_t Count = 1;
     const std::pair<TTimer*, bool> Others[] = {
-        {fLangInfoMouse->TimerTime, fLangInfoMouse->HandleAllocated() && IsWindowVisible(fLangInfoMouse->Handle())},
+        {fLangInfoMouse->TimerTime, fLangInfoMouse->HandleAllocated() && IsWindowVisible(fLangInfoMouse->Handle()) &&
+                                        fLangInfoMouse->L_Time->Visible()},
         {fLangInfoPreview ? fLangInfoPreview->TimerTime : nullptr, Visible() && Panel_DesktopIndicator->Visible()},
         {fLangInfoMousePreview ? fLangInfoMousePreview->TimerTime : nullptr,
-         Visible() && Panel_MouseIndicator->Visible()}};
+         Visible() && Panel_MouseIndicator->Visible() && fLangInfoMousePreview->L_Time->Visible()}};
     for (const auto& [Clock, Shows] : Others) {
         if (!Clock) continue;
         Clock->SetEnabled(false);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "KeyboardLayouts.h"
 #include "Settings.h"
 #include "controls/ColorPickerButton.h"
 #include "controls/Switch.h"
@@ -63,8 +64,9 @@ public:
     void ShowSettingsPage(int32_t PageIndex);
     // Starts together the clocks that show: the desktop indicator's, whose
     // ticks also drive the update passes, the mouse indicator's while its
-    // window shows, and a preview's while its page shows in this window.
-    // The others stop: a clock nobody sees would only wake the message loop.
+    // window and its time show, and a preview's while its page shows in this
+    // window (the mouse preview's while its time shows too). The others
+    // stop: a clock nobody sees would only wake the message loop.
     void RunClocks();
 
     // The frame around the pages: the title on top, the navigation on the
@@ -345,6 +347,10 @@ protected:
     void vstLangClick(TObject* Sender);
 
 private:
+    // The threads of the foreground window and of the window with the focus
+    // that the last update pass found, and the codes of its layout's locale.
+    TWindowThread FForegroundThread, FFocusThread;
+    TLocaleCodes FLocaleCodes;
     // The tab sheets with their page panels, and what the pages hold that
     // the window's showing needs.
     void CreatePages();

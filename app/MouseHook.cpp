@@ -39,7 +39,7 @@ void PointerMoved(TfLangInfoMouse& Form, const TSettings& S, TPoint Pointer) {
     Form.L_WindowClass->SetCaption(Class);
     Form.L_WindowClass->SetVisible(S.MouseIndicator_IsWindowInfo);
     Form.L_AppName->SetVisible(S.MouseIndicator_IsWindowInfo);
-    Form.L_Time->SetVisible(S.MouseIndicator_IsShowTime);
+    Form.ShowTime(S.MouseIndicator_IsShowTime);
     if (S.MouseIndicator_IsShowTime) {
         Form.L_Time->Font()->SetColor(S.MouseIndicator_Panel_Time_Font_Color);
         Form.L_Time->SetColor(S.MouseIndicator_Panel_Time_Color);

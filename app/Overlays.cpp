@@ -375,6 +375,12 @@ void TfLangInfoMouse::Dispatch(TMessage& Message) {
     if ((Flags & SWP_SHOWWINDOW) && fMain) fMain->RunClocks();
 }
 
+void TfLangInfoMouse::ShowTime(bool Shown) {
+    if (L_Time->Visible() == Shown) return;
+    L_Time->SetVisible(Shown);
+    if (fMain) fMain->RunClocks();
+}
+
 void TfLangInfoMouse::FormCreate(TObject*) {
     PanelMain->SetAlign(alClient);
     L_AppName->SetCaption(L"");

@@ -127,6 +127,10 @@ public:
     TTimer* TimerTime;
     TTimer* TimerAutoHide;
 
+    // Shows or hides the clock's label. The clock runs only while its label
+    // shows: a change starts or stops it with the other clocks.
+    void ShowTime(bool Shown);
+
 protected:
     // The indicator's clock runs only while its window shows: hidden, it
     // stops; shown, it starts with the other clocks, the time shown at once.

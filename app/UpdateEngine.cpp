@@ -43,23 +43,15 @@ TColor LangColorOrUS(const TStringList& List, const String& Country) {
 
 // ---- Foreground thread and caret ----------------------------------------------
 
-// The foreground thread's GUI information and the foreground window's thread.
-// The GUI information is one request to the window system and names the
-// foreground window (its active window), so a pass asks once and its layout
-// and caret steps share the answers.
-struct TForegroundThread {
-    DWORD ThreadId = 0;
-    GUITHREADINFO Info{};
-};
-
-// False without a foreground window.
-bool AskForegroundThread(TForegroundThread& Foreground) {
-    Foreground.Info = {};
-    Foreground.Info.cbSize = sizeof(Foreground.Info);
-    IndicatorPlatform().GUIThreadInfo(0, Foreground.Info);
-    if (!Foreground.Info.hwndActive) return false;
-    Foreground.ThreadId = KeyboardLayoutSource().WindowThreadId(Foreground.Info.hwndActive);
-    return true;
+// The foreground thread's GUI information, one request to the window system,
+// which names the foreground window (its active window) and the window with
+// the focus: a pass asks once, and its layout and caret steps share it. False
+// without a foreground window.
+bool AskForegroundInfo(GUITHREADINFO& Info) {
+    Info = {};
+    Info.cbSize = sizeof(Info);
+    IndicatorPlatform().GUIThreadInfo(0, Info);
+    return Info.hwndActive != nullptr;
 }
 
 // The caret a thread's GUI information names, on the screen; (0, 0) without
@@ -302,7 +294,7 @@ void UpdateMousePreview(const TSettings& S, const String& Language, int32_t Flag
     Preview.L_Time->SetColor(fLangInfoMouse->L_Time->Color());
     Preview.L_WindowClass->SetVisible(S.MouseIndicator_IsWindowInfo);
     Preview.L_AppName->SetVisible(S.MouseIndicator_IsWindowInfo);
-    Preview.L_Time->SetVisible(S.MouseIndicator_IsShowTime);
+    Preview.ShowTime(S.MouseIndicator_IsShowTime);
     SizeMouseIndicator(Preview, S);
     CentreInParent(&Preview);
 }
@@ -444,9 +436,9 @@ void UpdateLock(const TSettings& S, bool Caps, TTrayIcon* Tray, int32_t Mode, in
 }  // namespace
 
 bool GetCaretScreenPos(TPoint& Pos) {
-    TForegroundThread Foreground;
-    if (!AskForegroundThread(Foreground)) return false;
-    Pos = CaretScreenPos(Foreground.Info);
+    GUITHREADINFO Info;
+    if (!AskForegroundInfo(Info)) return false;
+    Pos = CaretScreenPos(Info);
     return true;
 }
 
@@ -464,23 +456,27 @@ void TfMain::UpdateIndicators() {
     const TSettings& S = *AppSettings;
 
     fLangInfoMouse->SetVisible(S.MouseIndicator_IsShow);
-    TForegroundThread Foreground;
+    GUITHREADINFO Foreground;
+    DWORD Thread = 0;
     String Language, Country;
-    if (AskForegroundThread(Foreground) && Foreground.ThreadId)
-        GetThreadLayoutInfo(Foreground.ThreadId, Foreground.Info.hwndFocus, Language, Country);
+    if (AskForegroundInfo(Foreground)) Thread = FForegroundThread.Of(Foreground.hwndActive);
+    if (Thread) GetThreadLayoutInfo(Thread, FFocusThread.Of(Foreground.hwndFocus), FLocaleCodes, Language, Country);
     if (Country.empty()) return;
     const int32_t Flag = DM->IL_Flag25->FindIndexByName(Country);
     if (TrayIcon->IconIndex() != Flag) TrayIcon->SetIconIndex(Flag);
 
-    UpdateCaretTag(S, Now, Flag, Foreground.Info);
+    UpdateCaretTag(S, Now, Flag, Foreground);
     UpdateDesktopIndicator(S, Language, Country, Flag);
     UpdateDesktopPreview(S, Flag, Visible(), Panel_DesktopIndicator->Tag() == 1);
     UpdateMouseIndicator(S, Language, Country, Flag);
     UpdateMousePreview(S, Language, Flag);
     UpdateBorders(S, Country);
     UpdateBorderPreview();
+    // While a window of this thread is in the foreground, the thread takes
+    // the keyboard's messages itself, so that with its queue empty its key
+    // states are the keyboard's.
     BYTE Keys[256];
-    IndicatorPlatform().KeyboardState(Keys);
+    IndicatorPlatform().KeyboardState(Keys, Thread == GetCurrentThreadId());
     if ((Keys[VK_LSHIFT] & 0x80) && (Keys[VK_RSHIFT] & 0x80))
         CaptureExcludeEntries();
     else

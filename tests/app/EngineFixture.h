@@ -44,8 +44,9 @@ public:
         if (HasCaretObject) Pos = CaretObject;
         return HasCaretObject;
     }
-    void KeyboardState(BYTE (&State)[256]) override {
+    void KeyboardState(BYTE (&State)[256], bool TakesKeyboard) override {
         ++KeysAsked;
+        if (!TakesKeyboard) ++KeysBroughtUp;
         std::fill(std::begin(State), std::end(State), BYTE(0));
         State[VK_CAPITAL] = Caps;
         State[VK_NUMLOCK] = Num;
@@ -89,6 +90,8 @@ public:
     HWND Pointed = nullptr;
     std::map<HWND, TPointed> Windows;
     int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0, WorkAreaAsked = 0;
+    // The key states read with those of the keyboard brought up first.
+    int32_t KeysBroughtUp = 0;
     DWORD GUIInfoThread = 0;  // the last asked for
 
 private:

@@ -39,7 +39,10 @@ public:
         ++ForegroundAsked;
         return Foreground;
     }
-    DWORD WindowThreadId(HWND Window) override { return Find(Threads, Window, DWORD(0)); }
+    DWORD WindowThreadId(HWND Window) override {
+        ++ThreadAsked;
+        return Find(Threads, Window, DWORD(0));
+    }
     HWND FocusWindow(DWORD ThreadId) override {
         ++FocusAsked;
         return Find(Focus, ThreadId, HWND(nullptr));
@@ -53,6 +56,7 @@ public:
         return static_cast<int32_t>(Copied);
     }
     bool LocaleInfo(LCID Locale, LCTYPE Type, String& Value) override {
+        ++LocaleAsked;
         const auto Entry = std::find_if(std::begin(FakeLocales), std::end(FakeLocales),
                                         [&](const TFakeLocale& L) { return L.Locale == Locale; });
         if (Entry == std::end(FakeLocales)) return false;
@@ -72,8 +76,11 @@ public:
     std::map<HWND, DWORD> Threads;
     std::map<DWORD, HWND> Focus;
     std::map<DWORD, HKL> ThreadLayouts;
-    // The questions asked of the system's window manager, one request each.
-    int32_t ForegroundAsked = 0, FocusAsked = 0;
+    // The questions asked of the system's window manager, one request each
+    // (a window's thread, for another program's window).
+    int32_t ForegroundAsked = 0, FocusAsked = 0, ThreadAsked = 0;
+    // The names asked of the system's locale data.
+    int32_t LocaleAsked = 0;
 
 private:
     template <class K, class V>

@@ -305,11 +305,13 @@ TEST_F(SettingsWindow, ShowingEmbedsThePreviewsOnce) {
     EXPECT_EQ(fMain->ComponentCount(), Components);
 }
 
-// A preview's clock runs only while its page shows in the shown window:
-// each running timer is a wake of the message loop. A clock that starts
-// shows the time at once. The desktop indicator's clock, whose ticks drive
-// the update passes, runs throughout.
+// A preview's clock runs only while its page shows in the shown window (the
+// mouse preview's while its time shows too): each running timer is a wake
+// of the message loop. A clock that starts shows the time at once. The
+// desktop indicator's clock, whose ticks drive the update passes, runs
+// throughout.
 TEST_F(SettingsWindow, APreviewsClockRunsOnlyWhileItsPageShows) {
+    AppSettings->MouseIndicator_IsShowTime = true;
     fMain->Show();
     TfLangInfo& Desktop = *fLangInfoPreview;
     TfLangInfoMouse& Mouse = *fLangInfoMousePreview;
@@ -340,6 +342,14 @@ TEST_F(SettingsWindow, APreviewsClockRunsOnlyWhileItsPageShows) {
         }
         EXPECT_TRUE(fLangInfo->TimerTime->Enabled());
     }
+    // The mouse preview's clock runs only while its time shows too.
+    fMain->ShowSettingsPage(3);
+    Mouse.ShowTime(false);
+    EXPECT_FALSE(Mouse.TimerTime->Enabled());
+    ClearClocks();
+    Mouse.ShowTime(true);
+    EXPECT_TRUE(Mouse.TimerTime->Enabled());
+    EXPECT_NE(Mouse.L_Time->Caption(), L"");
 }
 
 // Showing centres the caret page's test box in its preview panel.

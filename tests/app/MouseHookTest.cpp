@@ -158,11 +158,13 @@ TEST_F(PointerMoves, AutoHideRestartsOnEveryShowingMove) {
     EXPECT_TRUE(Shown());
 }
 
-// The indicator's clock runs only while the indicator shows, with the
-// desktop indicator's throughout: hidden since it was made, over the own
-// window, after its auto-hide time and while switched off, it stops; shown
-// at the start or by a move, it starts, the time shown at once.
-TEST_F(PointerMoves, TheClockRunsOnlyWhileTheIndicatorShows) {
+// The indicator's clock runs only while the indicator and its time show,
+// with the desktop indicator's throughout: hidden since it was made, over the
+// own window, after its auto-hide time and while switched off, it stops; so
+// it does while the time is not shown (as the program starts, until a move
+// shows it, and while the settings leave it off). Shown at the start or by a
+// move, with its time, it starts, the time shown at once.
+TEST_F(PointerMoves, TheClockRunsOnlyWhileTheIndicatorAndItsTimeShow) {
     struct TMainWindowSet {
         explicit TMainWindowSet(TfMain* Main) { fMain = Main; }
         ~TMainWindowSet() { fMain = nullptr; }
@@ -174,23 +176,32 @@ TEST_F(PointerMoves, TheClockRunsOnlyWhileTheIndicatorShows) {
     const struct {
         const char* What;
         std::function<void()> Step;
-        bool Runs;
+        bool Shows, Runs;
     } Cases[] = {
-        {"shown as the program starts", [&] { M.Show(); }, true},
-        {"a move over the program's own window", [&] { MoveTo({210, 200}, Window(5)); }, false},
-        {"a move back", [&] { MoveTo({220, 200}, Window(1)); }, true},
-        {"the auto-hide time", [&] { M.TimerAutoHide->OnTimer()(M.TimerAutoHide); }, false},
-        {"a move after it", [&] { MoveTo({230, 200}, Window(1)); }, true},
+        {"shown as the program starts, the time not yet", [&] { M.Show(); }, true, false},
+        {"a move shows the time", [&] { MoveTo({200, 200}, Window(1)); }, true, true},
+        {"a move over the program's own window", [&] { MoveTo({210, 200}, Window(5)); }, false, false},
+        {"a move back", [&] { MoveTo({220, 200}, Window(1)); }, true, true},
+        {"the auto-hide time", [&] { M.TimerAutoHide->OnTimer()(M.TimerAutoHide); }, false, false},
+        {"a move after it", [&] { MoveTo({230, 200}, Window(1)); }, true, true},
+        {"the time switched off", [&] {
+             Settings().MouseIndicator_IsShowTime = false;
+             MoveTo({240, 200}, Window(1));
+         }, true, false},
+        {"the time switched on", [&] {
+             Settings().MouseIndicator_IsShowTime = true;
+             MoveTo({250, 200}, Window(1));
+         }, true, true},
         {"switched off", [&] {
              Settings().MouseIndicator_IsShow = false;
              Pass();
-         }, false},
+         }, false, false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
         M.L_Time->SetCaption(L"");
         C.Step();
-        EXPECT_EQ(Shown(), C.Runs);
+        EXPECT_EQ(Shown(), C.Shows);
         EXPECT_EQ(M.TimerTime->Enabled(), C.Runs);
         EXPECT_EQ(M.L_Time->Caption() != L"", C.Runs);
         EXPECT_TRUE(fLangInfo->TimerTime->Enabled());

@@ -450,6 +450,70 @@ TEST_F(UpdateEngine, APassAsksEachQuestionOnce) {
     EXPECT_EQ(Platform.KeysAsked, 1);
 }
 
+// A window keeps its thread for its life, and for another program's window
+// the question is a request; a locale keeps its names, each a look-up in the
+// system's locale data. A pass asks for the threads of the foreground and
+// the focus window only when they are other windows than the last pass
+// found, and for the codes of a layout's locale only when it is another
+// locale. A new window's or layout's language still shows on the pass that
+// finds it.
+TEST_F(UpdateEngine, APassAsksOnlyAboutNewWindowsAndLocales) {
+    PutCaret(Platform, {300, 200});
+    Layouts.Threads[Window(77)] = 10;
+    Layouts.Threads[Window(2)] = 20;
+    Layouts.Threads[Window(78)] = 20;
+    Layouts.ThreadLayouts[20] = Layout(0x04070407);
+    const struct {
+        const char* What;
+        uintptr_t Foreground, Focus, Layout;
+        int32_t ThreadsAsked, NamesAsked;
+        const wchar_t* Shows;
+    } Steps[] = {
+        {"the first pass", 1, 77, 0x04090409, 2, 2, L"EN"},
+        {"nothing changed", 1, 77, 0x04090409, 0, 0, L"EN"},
+        {"the focus moved to another thread's window", 1, 78, 0x04090409, 1, 2, L"DE"},
+        {"nothing changed again", 1, 78, 0x04090409, 0, 0, L"DE"},
+        {"another foreground window", 2, 78, 0x04090409, 1, 0, L"DE"},
+        {"the first windows back", 1, 77, 0x04090409, 2, 2, L"EN"},
+        {"the layout switched", 1, 77, 0x04070407, 0, 2, L"DE"},
+        {"and back", 1, 77, 0x04090409, 0, 2, L"EN"},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(Step.What);
+        Layouts.Foreground = Window(Step.Foreground);
+        Platform.CaretWindow = Window(Step.Focus);
+        Layouts.ThreadLayouts[10] = Layout(Step.Layout);
+        Layouts.ThreadAsked = Layouts.LocaleAsked = 0;
+        Pass();
+        EXPECT_EQ(Layouts.ThreadAsked, Step.ThreadsAsked);
+        EXPECT_EQ(Layouts.LocaleAsked, Step.NamesAsked);
+        EXPECT_EQ(fLangInfoMouse->L_Lang->Caption(), Step.Shows);
+    }
+}
+
+// With a window of the program's own thread in the foreground, the thread
+// takes the keyboard's messages itself, and its key states are read as they
+// are; with another thread's, they are brought up to the keyboard's first.
+// Either way the lamps follow the locks on the same pass.
+TEST_F(UpdateEngine, KeyStatesAreBroughtUpOnlyWhileAnotherThreadHasTheKeyboard) {
+    Layouts.Threads[Window(2)] = GetCurrentThreadId();
+    Layouts.ThreadLayouts[GetCurrentThreadId()] = Layout(0x04090409);
+    const struct {
+        uintptr_t Foreground;
+        BYTE Caps;
+        int32_t BroughtUp;
+    } Steps[] = {{1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {1, 0, 1}};
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(testing::Message() << "foreground window " << Step.Foreground << ", Caps Lock " << int(Step.Caps));
+        Layouts.Foreground = Window(Step.Foreground);
+        Platform.Caps = Step.Caps;
+        Platform.KeysBroughtUp = 0;
+        Pass();
+        EXPECT_EQ(Platform.KeysBroughtUp, Step.BroughtUp);
+        EXPECT_EQ(Bold(fLangInfo->L_CAPS), Step.Caps != 0);
+    }
+}
+
 // The tag stands beside the caret on the side the settings name, ten design
 // pixels off; another side leaves it where it stood.
 TEST_F(UpdateEngine, TheCaretTagStandsBesideTheCaret) {
