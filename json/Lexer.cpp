@@ -328,6 +328,12 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
             Step.Kind = static_cast<uint8_t>(UnitsAsType(std::wstring_view(&Unit, 1)));
         }
     }
+    // Where no line feed stays in the route a lexeme's start leads to, the
+    // columns of a run taken in one step are counted at once.
+    for (TLexStep& Step : FSteps)
+        if ((Step.Flags & ~TLexStep::Keep) == TLexStep::Buffer && Step.Parse == ppNil && Step.Next != NoRoute &&
+            !(FSteps[Step.Next * 128u + u'\n'].Flags & TLexStep::Stays))
+            Step.Flags |= TLexStep::Quick;
 }
 
 void TLexTable::CompileWholeEscapes() {
@@ -497,14 +503,19 @@ void TLexGenerator::SetText() {
         FLexem.Str.append(Units);
 }
 
+inline size_t TLexGenerator::RunEnd(const TLexStep* Steps, uint16_t Run, size_t First) const {
+    const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
+    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[First]), 127)].Flags & Mask) ==
+           (TLexStep::Stays | Run))
+        ++First;
+    return First;
+}
+
 // Inline: the scan of most lexemes calls it.
 inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
     const TLexStep* const Steps = &FTable->Step(Route, 0);
-    const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
-    const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
     const size_t Start = Curr;
-    size_t Last = Curr + 1;
-    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)].Flags & Mask) == Run) ++Last;
+    const size_t Last = RunEnd(Steps, Keep ? TLexStep::Keep : 0, Curr + 1);
     // Where no line feed stays in the route, only the unit after the run
     // may be one.
     if (!(Steps[u'\n'].Flags & TLexStep::Stays)) {
@@ -573,6 +584,33 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
         break;
     }
     return false;
+}
+
+bool TLexGenerator::TakeQuick(const TLexStep& Open) {
+    const TLexStep* const Steps = &FTable->Step(Open.Next, 0);
+    const size_t Last = RunEnd(Steps, TLexStep::Keep, FCurr + 1);
+    const TLexStep& Close = Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    // The end of the lexeme, taking in its character or leaving it, with a
+    // conversion that completes no escape.
+    if ((Close.Flags & ~TLexStep::Back) != TLexStep::End || Close.Parse == ppEscape || Close.Parse == ppEscapeUChar)
+        return false;
+    // As Scan would: the kept text, then its conversion (which may raise)
+    // before the cursor moves.
+    FBuffer.Clear();
+    FAddedPairStarts = false;
+    FKeptFirst = FCurr + !(Open.Flags & TLexStep::Keep);
+    FKeptLast = Last;
+    FLexem.Pos = FCurrPos;
+    Parse(static_cast<TParseProc>(Close.Parse));
+    // No line feed before the last character of the run: only the
+    // character after it may start a line.
+    FCurrPos.Col += static_cast<int32_t>(Last - FCurr - 1);
+    FCurr = Last - 1;
+    Advance(FText, FCurr, FCurrPos);
+    if (!(Close.Flags & TLexStep::Back)) Advance(FText, FCurr, FCurrPos);
+    FFirstRoute = Close.Next;
+    SetText();
+    return true;
 }
 
 void TLexGenerator::Scan() {
