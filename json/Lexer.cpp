@@ -328,12 +328,15 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
             Step.Kind = static_cast<uint8_t>(UnitsAsType(std::wstring_view(&Unit, 1)));
         }
     }
-    // Where no line feed stays in the route a lexeme's start leads to, the
-    // columns of a run taken in one step are counted at once.
-    for (TLexStep& Step : FSteps)
-        if ((Step.Flags & ~TLexStep::Keep) == TLexStep::Buffer && Step.Parse == ppNil && Step.Next != NoRoute &&
-            !(FSteps[Step.Next * 128u + u'\n'].Flags & TLexStep::Stays))
-            Step.Flags |= TLexStep::Quick;
+    // Where no line feed stays in the routes a lexeme's start leads to, the
+    // columns of the runs taken in one step are counted at once.
+    for (size_t I = 0; I < FSteps.size(); ++I) {
+        TLexStep& Step = FSteps[I];
+        if (Step.Parse != ppNil || Step.Next == NoRoute || (FSteps[Step.Next * 128u + u'\n'].Flags & TLexStep::Stays))
+            continue;
+        if ((Step.Flags & ~TLexStep::Keep) == TLexStep::Buffer) Step.Flags |= TLexStep::Quick;
+        if (Step.Flags == TLexStep::Keep && I % 128 != u'\n') Step.Flags |= TLexStep::Onward;
+    }
 }
 
 void TLexTable::CompileWholeEscapes() {
@@ -587,12 +590,17 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
 }
 
 bool TLexGenerator::TakeQuick(const TLexStep& Open) {
-    const TLexStep* const Steps = &FTable->Step(Open.Next, 0);
-    const size_t Last = RunEnd(Steps, TLexStep::Keep, FCurr + 1);
-    const TLexStep& Close = Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    const TLexStep* Steps = &FTable->Step(Open.Next, 0);
+    size_t Last = RunEnd(Steps, TLexStep::Keep, FCurr + 1);
+    const TLexStep* Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    while (Close->Flags & TLexStep::Onward) {  // a number's point or exponent
+        Steps = &FTable->Step(Close->Next, 0);
+        Last = RunEnd(Steps, TLexStep::Keep, Last + 1);
+        Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    }
     // The end of the lexeme, taking in its character or leaving it, with a
     // conversion that completes no escape.
-    if ((Close.Flags & ~TLexStep::Back) != TLexStep::End || Close.Parse == ppEscape || Close.Parse == ppEscapeUChar)
+    if ((Close->Flags & ~TLexStep::Back) != TLexStep::End || Close->Parse == ppEscape || Close->Parse == ppEscapeUChar)
         return false;
     // As Scan would: the kept text, then its conversion (which may raise)
     // before the cursor moves.
@@ -601,14 +609,14 @@ bool TLexGenerator::TakeQuick(const TLexStep& Open) {
     FKeptFirst = FCurr + !(Open.Flags & TLexStep::Keep);
     FKeptLast = Last;
     FLexem.Pos = FCurrPos;
-    Parse(static_cast<TParseProc>(Close.Parse));
-    // No line feed before the last character of the run: only the
-    // character after it may start a line.
+    Parse(static_cast<TParseProc>(Close->Parse));
+    // No line feed before the character after the runs: only that one may
+    // start a line.
     FCurrPos.Col += static_cast<int32_t>(Last - FCurr - 1);
     FCurr = Last - 1;
     Advance(FText, FCurr, FCurrPos);
-    if (!(Close.Flags & TLexStep::Back)) Advance(FText, FCurr, FCurrPos);
-    FFirstRoute = Close.Next;
+    if (!(Close->Flags & TLexStep::Back)) Advance(FText, FCurr, FCurrPos);
+    FFirstRoute = Close->Next;
     SetText();
     return true;
 }

@@ -167,9 +167,12 @@ struct TLexStep {
         Units = 4096,
         HexDigit = 8192,
         // Opens a lexeme (ttBuffer, kept or passed over) in a route where
-        // no line feed stays: when one run of that route and the character
-        // that ends the lexeme follow, TLexGenerator takes it in one step.
-        Quick = 16384
+        // no line feed stays: when runs of such routes, and the character
+        // that ends the lexeme, follow, TLexGenerator takes it in one step.
+        Quick = 16384,
+        // Keeps a character other than a line feed and leads on to another
+        // such route, between the runs of a lexeme taken in one step.
+        Onward = 32768
     };
     uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
     uint16_t Flags;    // of the enumeration above
@@ -375,9 +378,9 @@ private:
     // that follows, in one step, kept when Keep.
     void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
     // The lexeme that Open, flagged Quick, starts at the current character,
-    // when one run and the character that ends it are all of it: a string
-    // without escapes, a whole number, a bare name. False, with nothing
-    // taken, for any other, which Scan then takes.
+    // when runs joined by Onward steps and the character that ends it are
+    // all of it: a string without escapes, a number, a bare name. False,
+    // with nothing taken, for any other, which Scan then takes.
     [[gnu::noinline]] bool TakeQuick(const TLexStep& Open);
     // An escape of two characters, or of four hexadecimal digits, at the
     // character at Curr that Open opens, in one step; false when the escape

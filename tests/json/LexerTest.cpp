@@ -216,8 +216,8 @@ TEST(JSONLexer, EscapeStartPositions) {
     }
 }
 
-// Strings without escapes, whole numbers and bare names are taken as one
-// run; each lexeme's start, and where the scan stands after it, are those
+// Strings without escapes, numbers and bare names are taken in one step;
+// each lexeme's start, and where the scan stands after it, are those
 // of a scan character by character: a line feed right after one starts a
 // line, and a lexeme that fails leaves the scan where the lexeme starts.
 TEST(JSONLexer, RunLexemePositions) {
@@ -231,7 +231,10 @@ TEST(JSONLexer, RunLexemePositions) {
         {L"abc true\nnull", L"abc 1:0 1:3, true 1:4 2:1, null 2:2 2:6"},
         {L"\"\"'' \"a\tb\"", L" 1:0 1:2,  1:2 1:4, a\tb 1:5 1:10"},
         {L"x\"a\\tb\"9", L"x 1:0 1:1, a\tb 1:1 1:7, 9 1:7 1:8"},
+        {L"2.5\n1e+3 -0.25E-2", L"2.5 1:0 2:1, 1e+3 2:2 2:6, -0.25E-2 2:7 2:15"},
         {L"123456789012345678901", L"!'123456789012345678901' is not a valid integer value 1:0"},
+        {L"1e999", L"!Number out of range. (Line: 1 Col: 0) 1:0"},
+        {L"3.x", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2) 1:2"},
         {L"\"a\n\"", L"!Unexpected token ILLEGAL. (Line: 2 Col: 1) 2:1"},
     };
     const auto At = [](const TPosition& Pos) { return IntToStr(Pos.Line) + L":" + IntToStr(Pos.Col); };
