@@ -506,10 +506,10 @@ void TLexGenerator::SetText() {
         FLexem.Str.append(Units);
 }
 
-inline size_t TLexGenerator::RunEnd(const TLexStep* Steps, uint16_t Run, size_t First) const {
+inline size_t TLexGenerator::KeptRunEnd(const TLexStep* Steps, size_t First) const {
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
     while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[First]), 127)].Flags & Mask) ==
-           (TLexStep::Stays | Run))
+           (TLexStep::Stays | TLexStep::Keep))
         ++First;
     return First;
 }
@@ -518,7 +518,10 @@ inline size_t TLexGenerator::RunEnd(const TLexStep* Steps, uint16_t Run, size_t 
 inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
     const TLexStep* const Steps = &FTable->Step(Route, 0);
     const size_t Start = Curr;
-    const size_t Last = RunEnd(Steps, Keep ? TLexStep::Keep : 0, Curr + 1);
+    const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
+    const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
+    size_t Last = Curr + 1;
+    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)].Flags & Mask) == Run) ++Last;
     // Where no line feed stays in the route, only the unit after the run
     // may be one.
     if (!(Steps[u'\n'].Flags & TLexStep::Stays)) {
@@ -555,8 +558,8 @@ inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosit
     return true;
 }
 
-// Inline: the scan of every lexeme calls it.
-inline bool TLexGenerator::Parse(TParseProc Proc) {
+// Inline, always: the scan of every lexeme calls it, and every escape.
+[[gnu::always_inline]] inline bool TLexGenerator::Parse(TParseProc Proc) {
     switch (Proc) {
     case ppNil:
         break;
@@ -591,11 +594,11 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
 
 bool TLexGenerator::TakeQuick(const TLexStep& Open) {
     const TLexStep* Steps = &FTable->Step(Open.Next, 0);
-    size_t Last = RunEnd(Steps, TLexStep::Keep, FCurr + 1);
+    size_t Last = KeptRunEnd(Steps, FCurr + 1);
     const TLexStep* Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
     while (Close->Flags & TLexStep::Onward) {  // a number's point or exponent
         Steps = &FTable->Step(Close->Next, 0);
-        Last = RunEnd(Steps, TLexStep::Keep, Last + 1);
+        Last = KeptRunEnd(Steps, Last + 1);
         Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
     }
     // The end of the lexeme, taking in its character or leaving it, with a

@@ -371,9 +371,9 @@ private:
             ++Pos.Col;
         }
     }
-    // Where the run from First on of the characters whose steps in Steps
-    // stay, kept as Run says (TLexStep::Keep or not), ends.
-    size_t RunEnd(const TLexStep* Steps, uint16_t Run, size_t First) const;
+    // Where the run from First on of the characters that Steps keep in
+    // their route ends.
+    size_t KeptRunEnd(const TLexStep* Steps, size_t First) const;
     // From the character at Curr, which stays in Route: every such character
     // that follows, in one step, kept when Keep.
     void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
