@@ -328,6 +328,15 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
             Step.Kind = static_cast<uint8_t>(UnitsAsType(std::wstring_view(&Unit, 1)));
         }
     }
+    // Where no line feed stays in the routes a lexeme's start leads to, the
+    // columns of the runs taken in one step are counted at once.
+    for (size_t I = 0; I < FSteps.size(); ++I) {
+        TLexStep& Step = FSteps[I];
+        if (Step.Parse != ppNil || Step.Next == NoRoute || (FSteps[Step.Next * 128u + u'\n'].Flags & TLexStep::Stays))
+            continue;
+        if ((Step.Flags & ~TLexStep::Keep) == TLexStep::Buffer) Step.Flags |= TLexStep::Quick;
+        if (Step.Flags == TLexStep::Keep && I % 128 != u'\n') Step.Flags |= TLexStep::Onward;
+    }
 }
 
 void TLexTable::CompileWholeEscapes() {
@@ -497,12 +506,20 @@ void TLexGenerator::SetText() {
         FLexem.Str.append(Units);
 }
 
+inline size_t TLexGenerator::KeptRunEnd(const TLexStep* Steps, size_t First) const {
+    const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
+    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[First]), 127)].Flags & Mask) ==
+           (TLexStep::Stays | TLexStep::Keep))
+        ++First;
+    return First;
+}
+
 // Inline: the scan of most lexemes calls it.
 inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
     const TLexStep* const Steps = &FTable->Step(Route, 0);
+    const size_t Start = Curr;
     const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
-    const size_t Start = Curr;
     size_t Last = Curr + 1;
     while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)].Flags & Mask) == Run) ++Last;
     // Where no line feed stays in the route, only the unit after the run
@@ -541,8 +558,8 @@ inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosit
     return true;
 }
 
-// Inline: the scan of every lexeme calls it.
-inline bool TLexGenerator::Parse(TParseProc Proc) {
+// Inline, always: the scan of every lexeme calls it, and every escape.
+[[gnu::always_inline]] inline bool TLexGenerator::Parse(TParseProc Proc) {
     switch (Proc) {
     case ppNil:
         break;
@@ -573,6 +590,38 @@ inline bool TLexGenerator::Parse(TParseProc Proc) {
         break;
     }
     return false;
+}
+
+bool TLexGenerator::TakeQuick(const TLexStep& Open) {
+    const TLexStep* Steps = &FTable->Step(Open.Next, 0);
+    size_t Last = KeptRunEnd(Steps, FCurr + 1);
+    const TLexStep* Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    while (Close->Flags & TLexStep::Onward) {  // a number's point or exponent
+        Steps = &FTable->Step(Close->Next, 0);
+        Last = KeptRunEnd(Steps, Last + 1);
+        Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    }
+    // The end of the lexeme, taking in its character or leaving it, with a
+    // conversion that completes no escape.
+    if ((Close->Flags & ~TLexStep::Back) != TLexStep::End || Close->Parse == ppEscape || Close->Parse == ppEscapeUChar)
+        return false;
+    // As Scan would: the kept text, then its conversion (which may raise)
+    // before the cursor moves.
+    FBuffer.Clear();
+    FAddedPairStarts = false;
+    FKeptFirst = FCurr + !(Open.Flags & TLexStep::Keep);
+    FKeptLast = Last;
+    FLexem.Pos = FCurrPos;
+    Parse(static_cast<TParseProc>(Close->Parse));
+    // No line feed before the character after the runs: only that one may
+    // start a line.
+    FCurrPos.Col += static_cast<int32_t>(Last - FCurr - 1);
+    FCurr = Last - 1;
+    Advance(FText, FCurr, FCurrPos);
+    if (!(Close->Flags & TLexStep::Back)) Advance(FText, FCurr, FCurrPos);
+    FFirstRoute = Close->Next;
+    SetText();
+    return true;
 }
 
 void TLexGenerator::Scan() {

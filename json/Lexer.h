@@ -165,7 +165,14 @@ struct TLexStep {
         // reads four hexadecimal digits, which complete the escape (flagged
         // HexDigit there).
         Units = 4096,
-        HexDigit = 8192
+        HexDigit = 8192,
+        // Opens a lexeme (ttBuffer, kept or passed over) in a route where
+        // no line feed stays: when runs of such routes, and the character
+        // that ends the lexeme, follow, TLexGenerator takes it in one step.
+        Quick = 16384,
+        // Keeps a character other than a line feed and leads on to another
+        // such route, between the runs of a lexeme taken in one step.
+        Onward = 32768
     };
     uint16_t Next;     // the index of the next route, or TLexTable::NoRoute
     uint16_t Flags;    // of the enumeration above
@@ -333,6 +340,7 @@ public:
                 FFirstRoute = First.Next;
                 return;
             }
+            if ((First.Flags & TLexStep::Quick) && TakeQuick(First)) return;
         }
         Scan();
     }
@@ -363,9 +371,17 @@ private:
             ++Pos.Col;
         }
     }
+    // Where the run from First on of the characters that Steps keep in
+    // their route ends.
+    size_t KeptRunEnd(const TLexStep* Steps, size_t First) const;
     // From the character at Curr, which stays in Route: every such character
     // that follows, in one step, kept when Keep.
     void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
+    // The lexeme that Open, flagged Quick, starts at the current character,
+    // when runs joined by Onward steps and the character that ends it are
+    // all of it: a string without escapes, a number, a bare name. False,
+    // with nothing taken, for any other, which Scan then takes.
+    [[gnu::noinline]] bool TakeQuick(const TLexStep& Open);
     // An escape of two characters, or of four hexadecimal digits, at the
     // character at Curr that Open opens, in one step; false when the escape
     // is of another kind, which the scan then takes character by character.

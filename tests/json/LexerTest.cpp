@@ -216,6 +216,45 @@ TEST(JSONLexer, EscapeStartPositions) {
     }
 }
 
+// Strings without escapes, numbers and bare names are taken in one step;
+// each lexeme's start, and where the scan stands after it, are those
+// of a scan character by character: a line feed right after one starts a
+// line, and a lexeme that fails leaves the scan where the lexeme starts.
+TEST(JSONLexer, RunLexemePositions) {
+    struct {
+        String Text;
+        String Expected;  // per lexeme: its text, its start, then where the scan stands
+    } const Cases[] = {
+        {L"\"ab\"\n'c'", L"ab 1:0 2:1, c 2:2 2:5"},
+        {L"12\n-3", L"12 1:0 2:1, -3 2:2 2:4"},
+        {L"[7", L"[ 1:0 1:1, 7 1:1 1:2"},
+        {L"abc true\nnull", L"abc 1:0 1:3, true 1:4 2:1, null 2:2 2:6"},
+        {L"\"\"'' \"a\tb\"", L" 1:0 1:2,  1:2 1:4, a\tb 1:5 1:10"},
+        {L"x\"a\\tb\"9", L"x 1:0 1:1, a\tb 1:1 1:7, 9 1:7 1:8"},
+        {L"2.5\n1e+3 -0.25E-2", L"2.5 1:0 2:1, 1e+3 2:2 2:6, -0.25E-2 2:7 2:15"},
+        {L"123456789012345678901", L"!'123456789012345678901' is not a valid integer value 1:0"},
+        {L"1e999", L"!Number out of range. (Line: 1 Col: 0) 1:0"},
+        {L"3.x", L"!Unexpected token ILLEGAL. (Line: 1 Col: 2) 1:2"},
+        {L"\"a\n\"", L"!Unexpected token ILLEGAL. (Line: 2 Col: 1) 2:1"},
+    };
+    const auto At = [](const TPosition& Pos) { return IntToStr(Pos.Line) + L":" + IntToStr(Pos.Col); };
+    for (const auto& C : Cases) {
+        TLexGenerator Gen;
+        Gen.Load(C.Text);
+        String Out;
+        try {
+            while (Gen.Check(AllKinds) != ltNil) {
+                Out += (Out.empty() ? L"" : L", ") + Gen.Lexem()->Str + L" " + At(Gen.Lexem()->Pos);
+                Gen.KillLexem();
+                Out += L" " + At(Gen.CurrPos());
+            }
+        } catch (const Exception& E) {
+            Out += L"!" + E.Message + L" " + At(Gen.CurrPos());
+        }
+        EXPECT_EQ(Out, C.Expected) << C.Text;
+    }
+}
+
 TEST(JSONLexer, CheckAndConsume) {
     TLexGenerator Gen;
     const String Text = L"[1, x";
