@@ -273,14 +273,15 @@ void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
 }
 
 // The slots an entry does not hold are a fresh property set's: only its
-// ZIndex 0 is a value to take.
+// ZIndex 0 is a value to take, and only by an element not given a z-index
+// of its own, whose earlier rule's z-index it would otherwise undo.
 void TCascade::MergeRule(const TStyleEntry& E, bool OnlyUnset) {
     bool ZIndexHeld = false;
     for (const TStyleEntry::TSlot& S : E.Slots()) {
         MergeSlot(S.Index, S.Value, S.Important, OnlyUnset);
         ZIndexHeld = ZIndexHeld || S.Index == ZIndex;
     }
-    if (!ZIndexHeld) MergeSlot(ZIndex, FreshSlotValue(ZIndex), false, OnlyUnset);
+    if (!ZIndexHeld && !Prop.Originals[ZIndex]) MergeSlot(ZIndex, FreshSlotValue(ZIndex), false, OnlyUnset);
 }
 
 void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsImportant, bool OnlyUnset) {
