@@ -273,15 +273,14 @@ void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
 }
 
 // The slots an entry does not hold are a fresh property set's: only its
-// ZIndex 0 is a value to take, and only by an element not given a z-index
-// of its own, whose earlier rule's z-index it would otherwise undo.
+// ZIndex 0 is a value to take.
 void TCascade::MergeRule(const TStyleEntry& E, bool OnlyUnset) {
     bool ZIndexHeld = false;
     for (const TStyleEntry::TSlot& S : E.Slots()) {
         MergeSlot(S.Index, S.Value, S.Important, OnlyUnset);
         ZIndexHeld = ZIndexHeld || S.Index == ZIndex;
     }
-    if (!ZIndexHeld && !Prop.Originals[ZIndex]) MergeSlot(ZIndex, FreshSlotValue(ZIndex), false, OnlyUnset);
+    if (!ZIndexHeld) MergeSlot(ZIndex, FreshSlotValue(ZIndex), false, OnlyUnset);
 }
 
 void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsImportant, bool OnlyUnset) {
@@ -289,6 +288,9 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
     if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
     if (Prop.Important[Index] && !IsImportant) return;
     if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") return;
+    // A declared z-index is text; the integer 0 of a rule that declares
+    // none does not undo the z-index an earlier rule gave the element.
+    if (Index == ZIndex && VarIsInteger(Value) && Prop.Originals[ZIndex]) return;
     if (Index >= MarginTop && Index <= BorderSpacingVert) {
         if (!VarIsText(Value) && VarIsUnset(Value)) return;
         Slot = Value;
