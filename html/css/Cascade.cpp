@@ -288,6 +288,9 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
     if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
     if (Prop.Important[Index] && !IsImportant) return;
     if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") return;
+    // A declared z-index is text; the integer 0 of a rule that declares
+    // none does not undo the z-index an earlier rule gave the element.
+    if (Index == ZIndex && VarIsInteger(Value) && Prop.Originals[ZIndex]) return;
     if (Index >= MarginTop && Index <= BorderSpacingVert) {
         if (!VarIsText(Value) && VarIsUnset(Value)) return;
         Slot = Value;

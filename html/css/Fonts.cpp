@@ -238,7 +238,7 @@ public:
         TPropStack& Stack = *Prop.PropStack;
         if (!Prop.FIArray) Prop.FIArray = std::make_unique<TFontInfoArray>();
         auto& Infos = Prop.FIArray->Ar;
-        TProperties& Link = *Stack.Items(Index);
+        TProperties& Link = *Stack.ItemToChange(Index);
         Link.SetFontBG();
         Link.BuildFontInfo(Infos[0]);
         PushPseudoState(Stack, Styles, Index, Index + 1, L"visited").BuildFontInfo(Infos[1]);

@@ -2,6 +2,8 @@
 // the families the generic CSS names stand for are installed (with the two
 // symbol fonts), and a font measures as the Liberation face that stands for
 // it measures at its height.
+#include <string_view>
+
 #include "html/css/Fonts.h"
 #include "html/css/PlatformFonts.h"
 #include "html/css/TrueTypeFaces.h"
@@ -21,15 +23,15 @@ public:
     }
 
     bool FontInstalled(const String& Family) override {
-        for (const wchar_t* Name : {L"Arial", L"Courier New", L"Lucida Handwriting", L"Symbol", L"Times New Roman",
-                                    L"Wingdings"})
-            if (CompareText(Family, Name) == 0) return true;
+        for (const std::wstring_view Name : {L"Arial", L"Courier New", L"Lucida Handwriting", L"Symbol",
+                                             L"Times New Roman", L"Wingdings"})
+            if (TTextEqual()(Family, Name)) return true;
         return false;
     }
 
 private:
     static bool IsSymbolFont(const String& Name) {
-        return CompareText(Name, L"Symbol") == 0 || CompareText(Name, L"Wingdings") == 0;
+        return TTextEqual()(Name, L"Symbol") || TTextEqual()(Name, L"Wingdings");
     }
 };
 

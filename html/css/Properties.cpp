@@ -186,6 +186,11 @@ std::unique_ptr<TProperties> TProperties::Clone() const {
     return Result;
 }
 
+std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop) {
+    if (std::shared_ptr<const TProperties> Shared = Prop.weak_from_this().lock()) return Shared;
+    return Prop.Clone();
+}
+
 void TProperties::Copy(const TProperties& Source) {
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
     Props = Source.Props;

@@ -115,7 +115,7 @@ IPropertyFonts* SetPropertyFonts(IPropertyFonts* Fonts);
 // The font cache's layer: metrics of TProperties::Font.
 IPropertyFonts& SystemPropertyFonts();
 
-class TProperties : public TObject {
+class TProperties : public TObject, public std::enable_shared_from_this<TProperties> {
 public:
     // Box slots unset, ZIndex 0, everything else empty.
     TProperties();
@@ -252,6 +252,10 @@ protected:
 private:
     int32_t SpacingOf(ThtPropertyIndex Index) const;
 };
+
+// Properties to keep as Prop holds them now: Prop itself when it is shared
+// (its owner, a property stack, then changes only a copy), else a copy.
+std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop);
 
 // Slot Index of a fresh TProperties: UnsetSentinel for the box slots, 0
 // for ZIndex, empty for the rest.

@@ -4,6 +4,31 @@
 #include <memory>
 #include <numeric>
 
+// ---- The property stack -------------------------------------------------------------
+
+int32_t TPropStack::Add(std::unique_ptr<TProperties> Item) {
+    FItems.push_back(std::move(Item));
+    return Count() - 1;
+}
+
+void TPropStack::Insert(int32_t Index, std::unique_ptr<TProperties> Item) {
+    if (Index < 0 || Index > Count()) ListIndexError(Index);
+    FItems.insert(FItems.begin() + Index, std::move(Item));
+}
+
+void TPropStack::Delete(int32_t Index) { FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(Index))); }
+
+TProperties* TPropStack::ItemToChange(int32_t Index) {
+    std::shared_ptr<TProperties>& Item = FItems[CheckedIndex(Index)];
+    if (Item.use_count() > 1) Item = Item->Clone();
+    return Item.get();
+}
+
+size_t TPropStack::CheckedIndex(int32_t Index) const {
+    if (Index < 0 || Index >= Count()) ListIndexError(Index);
+    return static_cast<size_t>(Index);
+}
+
 // ---- Entries ----------------------------------------------------------------------
 
 const TStyleEntry::TSlot* TStyleEntry::Find(ThtPropertyIndex Index) const {

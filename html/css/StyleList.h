@@ -12,11 +12,30 @@
 #include "html/css/DescendantRules.h"
 #include "html/css/Properties.h"
 
-// The properties of the open elements, the innermost last; owns them.
-class TPropStack : public TObjectList<TProperties> {
+// The properties of the open elements, the innermost last. The nodes made
+// from an entry share it (KeepProperties), so an entry is changed only
+// through ItemToChange, which first puts a copy in place of an entry that
+// is shared: a node keeps the properties it was made with.
+class TPropStack : public TObject {
 public:
+    int32_t Add(std::unique_ptr<TProperties> Item);
+    void Insert(int32_t Index, std::unique_ptr<TProperties> Item);
+    void Delete(int32_t Index);
+    void Clear() { FItems.clear(); }
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    // EListError for an index outside the stack.
+    const TProperties* Items(int32_t Index) const { return FItems[CheckedIndex(Index)].get(); }
+    const TProperties* operator[](int32_t Index) const { return Items(Index); }
     // The top item; EListError on an empty stack.
-    TProperties* Last() const { return Items(Count() - 1); }
+    const TProperties* Last() const { return Items(Count() - 1); }
+    // The entry at Index to change, no longer shared with any node.
+    TProperties* ItemToChange(int32_t Index);
+    TProperties* LastToChange() { return ItemToChange(Count() - 1); }
+
+private:
+    size_t CheckedIndex(int32_t Index) const;
+
+    std::vector<std::shared_ptr<TProperties>> FItems;
 };
 
 // The declarations stored under one key: only the slots they set, in id

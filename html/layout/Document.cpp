@@ -27,7 +27,7 @@ void THtmlPropStack::PopAProp(TElemSymb Sym) {
     if (Document && Items(Found)->HasBorderStyle()) Document->ProcessInlines(SIndex, Items(Found), false);
     Delete(Found);
     TStyleList* Styles = Document ? Document->Styles.get() : nullptr;
-    for (int32_t I = Found; I < Count(); ++I) Items(I)->Update(*Items(I - 1), Styles, I);
+    for (int32_t I = Found; I < Count(); ++I) ItemToChange(I)->Update(*Items(I - 1), Styles, I);
 }
 
 THtmlStyleList::THtmlStyleList(ThtDocument* ADocument) : Document(ADocument) {

@@ -142,7 +142,7 @@ bool TFormControlObj::GetSubmission(int32_t, String& S) {
 
 void TFormControlObj::ProcessProperties(const TProperties* Prop) {
     if (!Prop) return;
-    FProperties = Prop->Clone();
+    FProperties = KeepProperties(*Prop);
     ThtVMarginArray Raw;
     Prop->GetVMarginArray(Raw);
     FEmSize = Prop->EmSize();

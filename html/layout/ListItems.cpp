@@ -190,12 +190,10 @@ int32_t THRBlock::FindWidth(ThtMeasuringCanvas*, int32_t AWidth, int32_t, int32_
 
 THorzLine::THorzLine(TCellBasic* Parent, const TAttributeList* L, TProperties* Prop) : TSectionBase(Parent, L, Prop) {
     if (FDisplay == pdUnassigned) FDisplay = pdBlock;
-    // What the rule stores goes to the element's properties and to its
-    // own, where a value the element's style gives stays.
+    // What the rule stores goes to the element's properties, where a value
+    // the element's style gives stays; the rule keeps them as they end.
     const auto Store = [&](ThtPropertyIndex Index, const Variant& Value) {
-        if (!Prop) return;
-        Prop->Assign(Value, Index);
-        FProperties->Assign(Value, Index);
+        if (Prop) Prop->Assign(Value, Index);
     };
     for (int32_t I = 0; L && I < L->Count(); ++I) {
         const TAttribute& A = *(*L)[I];
@@ -233,7 +231,7 @@ THorzLine::THorzLine(TCellBasic* Parent, const TAttributeList* L, TProperties* P
     UseDefBorder = !Prop->BorderStyleNotBlank();
     // The thickness replaces any height the style gives.
     Prop->Props[piHeight] = VSize;
-    FProperties->Props[piHeight] = VSize;
+    FProperties = KeepProperties(*Prop);
     if (const TColor C = Prop->GetOriginalForegroundColor(); C != NoColor) Color = C;
     const Variant& TextAlignGiven = Prop->Props[TextAlign];
     if (VarIsText(TextAlignGiven) && Prop->Originals[TextAlign]) {

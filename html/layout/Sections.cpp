@@ -22,23 +22,24 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     if (Attributes) FAttributes = Attributes->Clone();
     if (!Properties) return;
     // Measured on the source first: its font is then kept there for the
-    // next node made from it, and the copy takes it instead of building one.
+    // next node made from it, and a copy takes it instead of building one.
     FEmSize = Properties->EmSize();
     FExSize = Properties->ExSize();
-    FProperties = Properties->Clone();
+    FProperties = KeepProperties(*Properties);
     THtmlNode::FindClearing(FClearing);
     FDisplay = FProperties->GetDisplay();
     FPositioning = FProperties->GetPosition();
     if (FPositioning == posAbsolute || FPositioning == posFixed || !FProperties->GetFloat(FFloating))
         FFloating = aNone;
-    ThtVMarginArray VM;
-    FProperties->GetVMarginArray(VM);
     ThtBoxScaleRec Scale;
     InitBoxScaleRec(Scale, 100, 100, FEmSize, FExSize, 0, 0);
     ThtMarginArray MA;
     const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
     static constexpr std::pair<ThtPropertyIndex, ThtRectEdge> Offsets[] = {
         {piTop, reTop}, {piLeft, reLeft}, {piRight, reRight}, {piBottom, reBottom}};
+    // An offset's conversion reads its own slot only.
+    ThtVMarginArray VM;
+    for (const auto& [Index, Edge] : Offsets) VM[Index] = FProperties->Props[Index];
     for (const auto& [Index, Edge] : Offsets) {
         ConvertBoxValues(Index, VM, Scale, MA, PixelsPerInch);
         FPositions[Edge] = ClampPageLength(MA[Index]);

@@ -33,7 +33,8 @@ constexpr int32_t NotLaidOut = 999999999;
 
 class THtmlNode : public TIDObject {
 public:
-    // Properties and Attributes are copied; the id is trimmed.
+    // Attributes are copied, Properties kept (KeepProperties); the id is
+    // trimmed.
     THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
               const String& ID);
     // A print copy sharing Source's attributes and properties.
@@ -79,7 +80,7 @@ protected:
     TCellBasic* FOwnerCell = nullptr;
     // Shared with print copies, which never outlive their use of them.
     std::shared_ptr<TAttributeList> FAttributes;
-    std::shared_ptr<TProperties> FProperties;
+    std::shared_ptr<const TProperties> FProperties;
     ThtDisplayStyle FDisplay = pdUnassigned;
     int32_t FEmSize = 0;
     int32_t FExSize = 0;

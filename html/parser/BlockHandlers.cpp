@@ -261,7 +261,7 @@ void THtmlParser::ParseHeading() {
     SkipWhiteSpaceChars();
     NextSymbol();
     if (Sy == CenterSy) {  // a CENTER right after the start tag centres the heading
-        FPropStack->Last()->Assign(L"center", TextAlign);
+        FPropStack->LastToChange()->Assign(L"center", TextAlign);
         NextSymbol();
     }
     // The block and its section take the attributes current after the
@@ -291,7 +291,7 @@ void THtmlParser::ParseHorizontalRule() {
     if (StepOverPastDepth()) return;
     FinishSection();
     PushElementProperties(HRSy, Attributes);
-    auto Line = CreateNode<THorzLine>(SectionList, &Attributes, FPropStack->Last());
+    auto Line = CreateNode<THorzLine>(SectionList, &Attributes, FPropStack->LastToChange());
     auto* Block = CreateNode<THRBlock>(SectionList, &Attributes, FPropStack->Last()).release();
     Block->MyHRule = Line.get();
     Block->Align = Line->Align;

@@ -157,7 +157,7 @@ void THtmlParser::ParseInlineStart() {
 }
 
 void THtmlParser::OpenInlineBox() {
-    TProperties* Top = FPropStack->Last();
+    TProperties* Top = FPropStack->LastToChange();
     Top->SetFontBG();
     if (Top->HasBorderStyle()) FPropStack->Document->ProcessInlines(FPropStack->SIndex, Top, true);
 }
@@ -195,7 +195,7 @@ void THtmlParser::ParseFontElement(TElemSymb Sym, bool Preformatted) {
     // BASEFONT goes on the stack as FONT, so a FONT end tag closes it too.
     PushElementProperties(FontSy, Attributes);
     OpenInlineBox();
-    TProperties& Top = *FPropStack->Last();
+    TProperties& Top = *FPropStack->LastToChange();
     if (HasColor) Top.Assign(FontColor | PaletteRelativeFlag(), Color);
     if (Size != 0) Top.Assign(Preformatted ? PreFontConv[Size] : FontConv[Size], FontSize);
     if (!Face.empty()) Top.Assign(ResolveFontFamily(Face), FontFamily);
@@ -205,7 +205,7 @@ void THtmlParser::ParseFontElement(TElemSymb Sym, bool Preformatted) {
 bool THtmlParser::ApplyCharsetName(const String& Name) {
     const int32_t CodePage = CodePageOfCharsetName(Name);
     if (CodePage == -1) return false;
-    FPropStack->Last()->SetCodePage(CodePage);
+    FPropStack->LastToChange()->SetCodePage(CodePage);
     SwitchDocumentCodePage(FPropStack->Last()->CodePage());
     return true;
 }
@@ -224,7 +224,7 @@ void THtmlParser::ParseAnchor() {
     }
     PushElementProperties(ASy, Attributes, Pseudo);
     OpenInlineBox();
-    TProperties* Top = FPropStack->Last();
+    const TProperties* Top = FPropStack->Last();
     if (Section)
         Section->ChangeFont(Top);
     else

@@ -63,7 +63,7 @@ void THtmlParser::AddReplacedObject(TElemSymb Sym) {
                            : Sym == ProgressSy ? &TSection::AddProgress
                            : Sym == MeterSy    ? &TSection::AddMeter
                                                : &TSection::AddImage;
-    TProperties* Prop = FPropStack->Last();
+    const TProperties* Prop = FPropStack->Last();
     (Section->*Add)(&Attributes, SectionList, TagIndex, Prop)->ProcessProperties(Prop);
 }
 
@@ -71,14 +71,14 @@ void THtmlParser::ParseReplacedElement() {
     if (StepOverPastDepth()) return;
     const TElemSymb Sym = Sy;
     BeginReplacedElement(Sym);
-    if (TProperties* Prop = FPropStack->Last(); Prop->HasBorderStyle())
+    if (const TProperties* Prop = FPropStack->Last(); Prop->HasBorderStyle())
         FPropStack->Document->ProcessInlines(FPropStack->SIndex, Prop, true);
     AddReplacedObject(Sym);
     EndReplacedElement(Sym);
 }
 
 void THtmlParser::AddFormControl(TElemSymb Sym) {
-    TProperties* Prop = FPropStack->Last();
+    const TProperties* Prop = FPropStack->Last();
     TFormControlObj* Control =
         Section->AddFormControl(Sym, FPropStack->Document, &Attributes, SectionList, TagIndex, Prop);
     if (!Control) {
@@ -169,7 +169,7 @@ void THtmlParser::ParseObjectElement(TReadingPosition& Saved) {
     const std::unique_ptr<TStringList> AttributeLines = Attributes.CreateStringList();
     if (!Section) OpenSection(nullptr, true);
     PushElementProperties(Sym, Attributes);
-    TProperties* Prop = FPropStack->Last();
+    const TProperties* Prop = FPropStack->Last();
     // Not yet in the text: the viewer decides whether it goes there.
     std::unique_ptr<TPanelObj> Panel(Section->CreatePanel(&Attributes, SectionList, Prop));
     Panel->ProcessProperties(Prop);

@@ -308,7 +308,7 @@ void THtmlParser::ParseBody() {
     PushElementProperties(BodySy, Attributes);
     if (!CallingObject) RaiseInvalidCast();  // the margins are the viewer's
     int32_t L = CallingObject->MarginWidth(), T = CallingObject->MarginHeight();
-    TProperties& Top = *FPropStack->Last();
+    TProperties& Top = *FPropStack->LastToChange();
     const auto AsColor = [](const TAttribute& A, TColor& Value) { return ParseColorValue(A.Name, false, Value); };
     for (int32_t I = 0; I < Attributes.Count(); ++I) {
         const TAttribute& A = *Attributes[I];
@@ -373,7 +373,7 @@ String THtmlParser::AlignAttributeValue() const {
 }
 
 void THtmlParser::ApplyAlignAttribute() {
-    if (const String Align = AlignAttributeValue(); !Align.empty()) FPropStack->Last()->Assign(Align, TextAlign);
+    if (const String Align = AlignAttributeValue(); !Align.empty()) FPropStack->LastToChange()->Assign(Align, TextAlign);
 }
 
 void THtmlParser::CloseAnchor() {

@@ -221,7 +221,7 @@ void THtmlParser::TTableReader::Begin() {
     const ThtJustify Justify = Enclosing == L"center" ? Centered : Enclosing == L"right" ? Right : NoJustify;
 
     P.PushElementProperties(TableSy, P.Attributes);
-    TProperties* Props = P.FPropStack->Last();
+    const TProperties* Props = P.FPropStack->Last();
     TableBlock = CreateNode<TTableBlock>(OuterCell, &P.Attributes, Props);
     if (TableBlock->Justify != Centered && TableBlock->Floating() != aLeft && TableBlock->Floating() != aRight)
         TableBlock->Justify = Justify;
@@ -339,7 +339,7 @@ void THtmlParser::TTableReader::ReadCell() {
         PopPropsAbove(RowPropIndex + 1);
     }
     P.PushElementProperties(CellSy, P.Attributes);
-    TProperties& Props = *P.FPropStack->Last();
+    TProperties& Props = *P.FPropStack->LastToChange();
     ThtAlignmentStyle VAlign = VAlignAttribute(RowVAlign);
     if (CellManager)
         if (const int32_t Column = CellManager->FindColNum(Table->Rows.Count()); Column >= 0) {

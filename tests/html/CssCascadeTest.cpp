@@ -168,6 +168,12 @@ TEST(CssCascade, ElementsGetTheirRulesInOrder) {
          L"border-top-width=3px border-left-width=1 thv-border-spacing-horz=4 vertical-align=top"},
         {"an id subject below a link with a class", L"div #x {font-weight: bold}",
          {Body, Div, {ASy, L"a", L"class=k;id=x", nullptr, L"link"}}, {FontWeight}, L"font-weight=bold"},
+        {"a later rule without a z-index keeps an earlier rule's", L"p {z-index: 5} .x {color: #ff0000}",
+         {Body, {PSy, L"p", L"class=x"}}, {ZIndex, Color}, L"z-index=5 color=255"},
+        {"a style attribute without a z-index keeps a rule's", L"p {z-index: 5}",
+         {Body, {PSy, L"p", L"", L"color: #00ff00"}}, {ZIndex, Color}, L"z-index=5 color=65280"},
+        {"a rule without a z-index sets an inherited one to 0", L"div {z-index: 5} p {color: #ff0000}",
+         {Body, Div, {PSy, L"p"}}, {ZIndex, Color}, L"z-index=0 color=255"},
     };
     for (const auto& C : Cases) {
         TCascadeFixture Fixture(C.Sheet);

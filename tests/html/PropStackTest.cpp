@@ -78,6 +78,33 @@ TEST_F(PropStack, AnEndTagClosesTheInnermostElementOfItsKind) {
     }
 }
 
+// A node shares the entry it is made from; the stack changes a copy of an
+// entry a node shares, and the node keeps the values it was made with.
+// Properties that no stack holds are copied.
+TEST_F(PropStack, NodesShareTheirEntryAndKeepItWhenTheStackChanges) {
+    Open(BodySy, L"red");
+    Open(BSy, L"blue");
+    Open(ISy, nullptr);
+    const auto Italic = CreateNode<TLineBreak>(&Document, nullptr, Stack.Last());
+    EXPECT_EQ(Italic->Properties(), Stack.Last());
+    Stack.PopAProp(BSy);  // I takes red from BODY again
+    EXPECT_EQ(Stack.Last()->Props[Color], ColorOf(L"red"));
+    EXPECT_EQ(Italic->Properties()->Props[Color], ColorOf(L"blue"));
+
+    const auto Again = CreateNode<TLineBreak>(&Document, nullptr, Stack.Last());
+    Stack.LastToChange()->Assign(ColorOf(L"green"), Color);
+    EXPECT_EQ(Stack.Last()->Props[Color], ColorOf(L"green"));
+    EXPECT_EQ(Again->Properties()->Props[Color], ColorOf(L"red"));
+    const TProperties* Changed = Stack.Last();
+    EXPECT_EQ(Stack.LastToChange(), Changed);  // no node shares it: changed in place
+
+    const auto Bare = Declared(L"green");
+    const auto Copied = CreateNode<TLineBreak>(&Document, nullptr, Bare.get());
+    EXPECT_NE(Copied->Properties(), Bare.get());
+    Bare->Props[Color] = ColorOf(L"blue");
+    EXPECT_EQ(Copied->Properties()->Props[Color], ColorOf(L"green"));
+}
+
 TEST_F(PropStack, PopPropKeepsTheDefaults) {
     Stack.PopProp();
     ASSERT_EQ(Stack.Count(), 1);
