@@ -64,8 +64,8 @@ void TBaseElement::DrawChildrenClipped(TRaster32* Image, TDrawData D, TPathsD Cl
     // Only the part on the image is drawn; cut there, a clip reaching far
     // beyond it also keeps every width and height within range.
     const TRect Bounds = PathsBoundsRect(Clip);
-    TRect Rect = {std::max(Bounds.left, 0), std::max(Bounds.top, 0), std::min(Bounds.right, Image->Width()),
-                  std::min(Bounds.bottom, Image->Height())};
+    TRect Rect = {std::max<int32_t>(Bounds.left, 0), std::max<int32_t>(Bounds.top, 0),
+                  std::min<int32_t>(Bounds.right, Image->Width()), std::min<int32_t>(Bounds.bottom, Image->Height())};
     if (RectIsEmpty(Rect)) return;
     const TRect DstRect = Rect;
     const TPoint Delta = MoveToOrigin(Rect, D.matrix);
