@@ -674,20 +674,6 @@ public:
     std::vector<TOptionObj> TheOptions;
 };
 
-// A TEXTAREA's control.
-class TTextAreaFormControlObj : public TFormControlObj {
-public:
-    using TFormControlObj::TFormControlObj;
-    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
-
-    // Appends one line of initial text.
-    virtual void AddStr(const String& S);
-    void ResetToValue() override;
-
-    String Text;       // the lines added so far
-    String InitValue;  // the text when it was last reset
-};
-
 // ---- Forms ---------------------------------------------------------------------------
 
 // One FORM of a document (or the form of controls outside any FORM): its
