@@ -1,3 +1,5 @@
+// Edits, buttons, text areas, check boxes and hidden fields: their windowed
+// controls, lines, reset, saved values and sizes.
 #include "html/layout/FormKinds.h"
 
 #include <algorithm>
@@ -107,6 +109,12 @@ std::unique_ptr<THtmlNode> TEditFormControlObj::CreateCopy(TCellBasic* Parent) c
     return std::make_unique<TEditFormControlObj>(Parent, *this);
 }
 
+String TEditFormControlObj::ShownText() const {
+    const String S = Text();
+    const Char Mask = TheControl()->PasswordChar();
+    return Mask ? String(S.size(), Mask) : S;
+}
+
 void TEditFormControlObj::ProcessProperties(const TProperties* Prop) {
     TFormControlObj::ProcessProperties(Prop);
     if (BkColor != clNone) TheControl()->SetColor(BkColor);
@@ -138,24 +146,24 @@ TButtonFormControlObj::TButtonFormControlObj(TCellBasic* Parent, int32_t Positio
         if (FValue.empty()) FValue = Caption;
     };
     if (FInputType == L"submit") {
-        Which = Submit;
+        Which = TWhichType::Submit;
         Default(L"Submit");
     } else if (FInputType == L"reset") {
-        Which = ResetB;
+        Which = TWhichType::ResetB;
         Default(L"Reset");
     } else if (FInputType == L"file") {
         // The browse button is never submitted and carries no id.
-        Which = Browse;
+        Which = TWhichType::Browse;
         FValue.clear();
         FName.clear();
         FID.clear();
     } else {
-        Which = Button;
+        Which = TWhichType::Button;
         Default(L"Button");
     }
     IFormControlWindow* Btn = CreateControlWindow(fwButton);
     if (ThtFont* Font = Prop ? Prop->Font() : nullptr) Btn->SetFont(*Font);
-    Btn->SetText(Which == Browse ? String(L"Browse...") : FValue);
+    Btn->SetText(Which == TWhichType::Browse ? String(L"Browse...") : FValue);
     TFormWindowEvents Events = BaseEvents(*this);
     Events.OnClick = [this](IFormControlWindow* Sender) { ButtonClick(Sender); };
     Btn->SetEvents(Events);
@@ -168,20 +176,20 @@ std::unique_ptr<THtmlNode> TButtonFormControlObj::CreateCopy(TCellBasic* Parent)
 void TButtonFormControlObj::ButtonClick(IFormControlWindow* Sender) {
     FormControlClick(Sender);
     switch (Which) {
-    case ResetB:
+    case TWhichType::ResetB:
         MyForm->ResetControls();
         break;
-    case Submit:
+    case TWhichType::Submit:
         MyForm->SubmitTheForm(FName.empty() ? String() : FName + L"=" + FValue);
         break;
-    case Browse:
+    case TWhichType::Browse:
         if (FDocument && FDocument->FileBrowse && MyEdit) {
             String S = MyEdit->Text();
             FDocument->FileBrowse(FDocument->OwnerObject(), MyEdit, S);
             MyEdit->SetText(S);
         }
         break;
-    case Button:
+    case TWhichType::Button:
         break;
     }
 }

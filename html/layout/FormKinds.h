@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "html/layout/Objects.h"
+
+#ifdef _WIN32
+#include "frame/Graphics.h"
+#endif
 
 // A control whose element has a TYPE, kept lower-cased.
 class TTypedFormControlObj : public TFormControlObj {
@@ -59,6 +64,8 @@ public:
 
     String Text() const { return TheControl()->Text(); }
     void SetText(const String& Value) { TheControl()->SetText(Value); }
+    // The text as the edit shows it: a password as its mask characters.
+    String ShownText() const;
 
     // A CSS background colours the edit.
     void ProcessProperties(const TProperties* Prop) override;
@@ -70,12 +77,17 @@ public:
     // At least a line of text high; as wide as the CSS says, else as
     // EditSize average characters and the frame.
     void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
+#ifdef _WIN32
+    // A print copy prints the edit's box and the text it shows.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
 
     int32_t tmAveCharWidth = 0;  // of the element's font
     int32_t EditSize = 15;       // the width in characters: SIZE
 };
 
-enum TWhichType { Submit, ResetB, Button, Browse };
+// What a push button does when clicked.
+enum class TWhichType { Submit, ResetB, Button, Browse };
 
 // A push button: submit, reset, plain, and the browse button of a file input.
 class TButtonFormControlObj : public TTypedFormControlObj {
@@ -90,9 +102,17 @@ public:
     // A line of text and a margin high, the caption and a margin wide,
     // unless the CSS gives more height or a width.
     void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
+#ifdef _WIN32
+    // A print copy prints a picture of the live button; on a monochrome
+    // device, when the document prints black, a raised box and the caption.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
 
-    TWhichType Which = Button;
+    TWhichType Which = TWhichType::Button;
     TEditFormControlObj* MyEdit = nullptr;  // a browse button's edit
+#ifdef _WIN32
+    std::unique_ptr<TBitmap> PaintBitmap;  // the live button's picture, made on the first print
+#endif
 };
 
 enum ThtWrap { wrOff, wrSoft, wrHard };
@@ -126,6 +146,10 @@ public:
     void RememberContents() override { EnterContents = Text(); }
     void NotifyIfChanged() override { NotifyIfTextChanged(); }
     void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
+#ifdef _WIN32
+    // A print copy prints the memo's box and its first Rows displayed lines.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
 
     ThtWrap Wrap = wrSoft;
     int32_t Rows = 5;
@@ -153,6 +177,11 @@ public:
     void RememberContents() override { WasChecked = Checked(); }
     void NotifyIfChanged() override;
     void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
+#ifdef _WIN32
+    // On the screen a focused box gets a focus frame (as the viewer's
+    // options say); a print copy prints a sunken box and its tick.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
 
     bool WasChecked = false;  // the state remembered on entry
     bool IsChecked = false;   // CHECKED is present

@@ -85,10 +85,10 @@ struct TCaptionCase {
 };
 
 const TCaptionCase CaptionCases[] = {
-    {L"<input type=submit>", Submit, L"Submit"},
-    {L"<input type=SUBMIT value=Go>", Submit, L"Go"},
-    {L"<input type=reset>", ResetB, L"Reset"},
-    {L"<input type=button>", Button, L"Button"},
+    {L"<input type=submit>", TWhichType::Submit, L"Submit"},
+    {L"<input type=SUBMIT value=Go>", TWhichType::Submit, L"Go"},
+    {L"<input type=reset>", TWhichType::ResetB, L"Reset"},
+    {L"<input type=button>", TWhichType::Button, L"Button"},
 };
 
 TEST_F(FormKinds, ButtonsTakeTheirDefaultCaptions) {
@@ -108,7 +108,7 @@ TEST_F(FormKinds, FileInputBrowsesIntoItsEdit) {
     auto& Edit = Control<TEditFormControlObj>(0);
     auto& BrowseButton = Control<TButtonFormControlObj>(1);
     EXPECT_EQ(Edit.Text(), L"");
-    EXPECT_EQ(BrowseButton.Which, Browse);
+    EXPECT_EQ(BrowseButton.Which, TWhichType::Browse);
     EXPECT_EQ(BrowseButton.Name(), L"");
     EXPECT_EQ(BrowseButton.ID(), L"");
     EXPECT_EQ(BrowseButton.MyEdit, &Edit);
