@@ -160,8 +160,7 @@ public:
 // A check box; its state changes run its click handler, as a user's do.
 class TCheckBoxFormControlObj : public TFormControlObj {
 public:
-    TCheckBoxFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L,
-                            const TProperties* Prop);
+    TCheckBoxFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
     TCheckBoxFormControlObj(TCellBasic* Parent, const TCheckBoxFormControlObj& Source)
         : TFormControlObj(Parent, Source), WasChecked(Source.WasChecked), IsChecked(Source.IsChecked) {}
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;

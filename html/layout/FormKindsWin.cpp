@@ -70,8 +70,7 @@ void TTextAreaFormControlObj::DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y
     const int32_t LineHeight = Canvas->TextHeight(L"A");
     const TRect Clip{X1 + E, Y1 + E, X1 + W - 2 * E, Y1 + H - 2 * E};
     const int32_t Lines = std::min(TheControl()->LineCount(), Rows);
-    for (int32_t I = 0; I < Lines; ++I)
-        CanvasTextRect(Canvas, Clip, X1 + E, Y1 + E + I * LineHeight, GetLine(I));
+    for (int32_t I = 0; I < Lines; ++I) CanvasTextRect(Canvas, Clip, X1 + E, Y1 + E + I * LineHeight, GetLine(I));
 }
 
 void TButtonFormControlObj::DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) {
@@ -85,8 +84,7 @@ void TButtonFormControlObj::DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1)
         Canvas->Font()->SetColor(FDocument->ThemedColorToRGB(Btn->Font()->Color(), htseFont));
         FormControlRect(Canvas, X1, Y1, X1 + W, Y1 + H, true, true, Disabled, clWhite, ThemedColors(*FDocument));
         const UINT OldAlign = SetTextAlign(Canvas->Handle(), TA_CENTER);
-        CanvasTextRect(Canvas, {X1, Y1, X1 + W, Y1 + H}, X1 + W / 2, Y1 + (H - Canvas->TextHeight(L"A")) / 2,
-                       FValue);
+        CanvasTextRect(Canvas, {X1, Y1, X1 + W, Y1 + H}, X1 + W / 2, Y1 + (H - Canvas->TextHeight(L"A")) / 2, FValue);
         SetTextAlign(Canvas->Handle(), OldAlign);
         return;
     }

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr TColor Paper = clWhite;
+// Not a colour a button is drawn in: what PaintTo leaves alone stays so.
+constexpr TColor Paper = 0x00FF00;
 
 class PaintTo : public testing::Test {
 protected:
@@ -21,37 +22,43 @@ protected:
         Bitmap.Canvas()->Brush()->SetColor(Paper);
         Bitmap.Canvas()->FillRect({0, 0, 160, 100});
     }
-    // Counts the pixels of R that are neither paper nor Face.
-    int Ink(const TRect& R, TColor Face) {
-        int Count = 0;
+    // Counts the pixels of R for which Test holds.
+    template <class TTest>
+    int Count(const TRect& R, TTest Test) {
+        int Result = 0;
         for (int Y = R.top; Y < R.bottom; ++Y)
-            for (int X = R.left; X < R.right; ++X) {
-                const TColor C = PixelColor(Bitmap, X, Y);
-                if (C != Paper && C != Face) ++Count;
-            }
-        return Count;
+            for (int X = R.left; X < R.right; ++X) Result += Test(PixelColor(Bitmap, X, Y)) ? 1 : 0;
+        return Result;
+    }
+    int Painted(const TRect& R) {
+        return Count(R, [](TColor C) { return C != Paper; });
+    }
+    // The caption's ink: dark in every channel.
+    int Dark(const TRect& R) {
+        return Count(R,
+                     [](TColor C) { return (C & 0xFF) < 0x60 && (C >> 8 & 0xFF) < 0x60 && (C >> 16 & 0xFF) < 0x60; });
     }
 
     std::unique_ptr<TForm> Form;
     TBitmap Bitmap{160, 100};
 };
 
-// The button's face fills its box at the offset, its caption leaves ink
-// inside, and nothing is drawn outside the box.
+// The button's face fills its box at the offset, its caption leaves dark
+// ink inside, and nothing is drawn outside the box.
 TEST_F(PaintTo, ButtonPaintsItsBoxAtTheOffset) {
     auto* Button = new TBitBtn(Form.get());
     Button->SetParent(Form.get());
     Button->SetBounds(5, 5, 80, 24);
     Button->SetCaption(L"Print");
     Button->PaintTo(Bitmap.Canvas()->Handle(), 30, 40);
-    const TColor Face = ColorToRGB(clBtnFace);
-    EXPECT_EQ(PixelColor(Bitmap, 30 + 8, 40 + 5), Face);
-    EXPECT_EQ(PixelColor(Bitmap, 30 + 72, 40 + 18), Face);
-    EXPECT_GT(Ink({30 + 20, 40 + 4, 30 + 60, 40 + 20}, Face), 0) << "the caption";
-    EXPECT_EQ(Ink({0, 0, 160, 40}, Face), 0) << "above the box";
-    EXPECT_EQ(Ink({0, 0, 30, 100}, Face), 0) << "left of it";
-    EXPECT_EQ(Ink({110, 0, 160, 100}, Face), 0) << "right of it";
-    EXPECT_EQ(Ink({0, 64, 160, 100}, Face), 0) << "below it";
+    const TRect Box{30, 40, 110, 64};
+    EXPECT_EQ(Painted(Box), 80 * 24) << "the face";
+    EXPECT_GT(Dark({30 + 20, 40 + 4, 30 + 60, 40 + 20}), 0) << "the caption";
+    EXPECT_EQ(Dark({Box.left, Box.top, Box.left + 15, Box.bottom}), 0) << "left of the caption";
+    EXPECT_EQ(Painted({0, 0, 160, 40}), 0) << "above the box";
+    EXPECT_EQ(Painted({0, 0, 30, 100}), 0) << "left of it";
+    EXPECT_EQ(Painted({110, 0, 160, 100}), 0) << "right of it";
+    EXPECT_EQ(Painted({0, 64, 160, 100}), 0) << "below it";
 }
 
 // A panel paints itself and the button inside it where the button lies in it.
@@ -64,11 +71,12 @@ TEST_F(PaintTo, ChildControlsAtTheirPlaces) {
     auto* Button = new TBitBtn(Form.get());
     Button->SetParent(Panel);
     Button->SetBounds(40, 30, 60, 24);
+    Button->SetCaption(L"In");
     Panel->PaintTo(Bitmap.Canvas()->Handle(), 10, 10);
-    const TColor Face = ColorToRGB(clBtnFace);
     EXPECT_EQ(PixelColor(Bitmap, 15, 15), 0x00FFFF);
-    EXPECT_EQ(PixelColor(Bitmap, 10 + 45, 10 + 35), Face);
     EXPECT_EQ(PixelColor(Bitmap, 10 + 35, 10 + 35), 0x00FFFF);
+    EXPECT_EQ(Count({50, 40, 110, 64}, [](TColor C) { return C == 0x00FFFF || C == Paper; }), 0) << "the button";
+    EXPECT_GT(Dark({50, 40, 110, 64}), 0) << "its caption";
     EXPECT_EQ(PixelColor(Bitmap, 5, 5), Paper);
 }
 

@@ -58,9 +58,10 @@ TEST_F(FormKinds, EachKindSubmitsItsLines) {
 
 // Disabled controls submit nothing; the pressed button's line comes last.
 TEST_F(FormKinds, SubmitButtonAddsItsLineAfterTheEnabledControls) {
-    LayOut(L"<form action=x><input name=t value=v disabled><input type=checkbox name=c checked>"
-           L"<input type=submit name=go value=Send></form>",
-           400);
+    LayOut(
+        L"<form action=x><input name=t value=v disabled><input type=checkbox name=c checked>"
+        L"<input type=submit name=go value=Send></form>",
+        400);
     std::vector<String> Submitted;
     Document.SubmitForm = [&](TObject*, const String&, const String&, const String&, const String&,
                               TStringList* Results) {
@@ -124,10 +125,11 @@ TEST_F(FormKinds, FileInputBrowsesIntoItsEdit) {
 }
 
 TEST_F(FormKinds, ResetButtonRestoresTheInitialValues) {
-    LayOut(L"<form><input name=t value=start><input type=checkbox name=c checked>"
-           L"<input type=checkbox name=d><textarea name=a>first\r\nsecond</textarea>"
-           L"<input type=reset></form>",
-           400);
+    LayOut(
+        L"<form><input name=t value=start><input type=checkbox name=c checked>"
+        L"<input type=checkbox name=d><textarea name=a>first\r\nsecond</textarea>"
+        L"<input type=reset></form>",
+        400);
     Control<TEditFormControlObj>(0).SetText(L"typed");
     Control<TCheckBoxFormControlObj>(1).SetChecked(false);
     Control<TCheckBoxFormControlObj>(2).SetChecked(true);
@@ -138,9 +140,10 @@ TEST_F(FormKinds, ResetButtonRestoresTheInitialValues) {
 }
 
 TEST_F(FormKinds, SavedValuesComeBack) {
-    LayOut(L"<form><input name=t><input type=checkbox name=c value=Yes checked><input type=hidden name=h>"
-           L"<textarea name=a></textarea></form>",
-           400);
+    LayOut(
+        L"<form><input name=t><input type=checkbox name=c value=Yes checked><input type=hidden name=h>"
+        L"<textarea name=a></textarea></form>",
+        400);
     TStringList Saved;
     for (const wchar_t* Line : {L"t=one", L"T=two", L"c=yes", L"h=x=y", L"a=text"}) Saved.Add(Line);
     Form().SetFormData(Saved);
@@ -152,9 +155,10 @@ TEST_F(FormKinds, SavedValuesComeBack) {
 }
 
 TEST_F(FormKinds, EditTakesPasswordReadOnlyHintAndLimit) {
-    LayOut(L"<form><input type=Password readonly placeholder=Hint maxlength=12><input maxlength=0>"
-           L"<input maxlength=-4><textarea maxlength=-1 placeholder=Two></textarea></form>",
-           400);
+    LayOut(
+        L"<form><input type=Password readonly placeholder=Hint maxlength=12><input maxlength=0>"
+        L"<input maxlength=-4><textarea maxlength=-1 placeholder=Two></textarea></form>",
+        400);
     const IFormControlWindow& Password = *Control<TEditFormControlObj>(0).TheControl();
     EXPECT_EQ(Password.PasswordChar(), L'*');
     EXPECT_TRUE(Password.ReadOnly());
@@ -248,9 +252,10 @@ TEST_F(FormKinds, HugeRowsAndColsStayWithinThePage) {
 }
 
 TEST_F(FormKinds, HardWrapSubmitsTheDisplayedLines) {
-    LayOut(L"<form><textarea name=h wrap=HARD></textarea><textarea name=s wrap=soft></textarea>"
-           L"<textarea name=o wrap=off></textarea></form>",
-           400);
+    LayOut(
+        L"<form><textarea name=h wrap=HARD></textarea><textarea name=s wrap=soft></textarea>"
+        L"<textarea name=o wrap=off></textarea></form>",
+        400);
     EXPECT_EQ(Control<TTextAreaFormControlObj>(0).Wrap, wrHard);
     EXPECT_EQ(Control<TTextAreaFormControlObj>(1).Wrap, wrSoft);
     EXPECT_EQ(Control<TTextAreaFormControlObj>(2).Wrap, wrOff);
