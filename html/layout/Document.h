@@ -903,6 +903,7 @@ public:
     // element needs a windowed control and the document holds all it may.
     TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                     TCellBasic* ACell, int32_t Index, const TProperties* Prop);
+    // A file input's browse button after its Edit, which loses its value.
     void AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
                          TCellBasic* ACell, int32_t Index, const TProperties* Prop);
     // Room for N source positions.

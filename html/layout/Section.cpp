@@ -275,7 +275,9 @@ String InputTypeOf(const TAttributeList* L) {
 }
 
 // Every form element but a hidden field is shown with a windowed control.
-bool TakesWindow(TElemSymb Which, const TAttributeList* L) { return !(Which == InputSy && InputTypeOf(L) == L"hidden"); }
+bool TakesWindow(TElemSymb Which, const TAttributeList* L) {
+    return !(Which == InputSy && InputTypeOf(L) == L"hidden");
+}
 
 }  // namespace
 
@@ -306,12 +308,13 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
     if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
-    if (Type == L"file") AddBrowseButton(static_cast<TEditFormControlObj&>(*Control), AMasterList, L, ACell, Index,
-                                         Prop);
+    if (Type == L"file")
+        AddBrowseButton(static_cast<TEditFormControlObj&>(*Control), AMasterList, L, ACell, Index, Prop);
     return Control;
 }
 
-// A file input's edit takes no VALUE; its browse button follows it.
+// A file input's edit takes no VALUE; its browse button follows it, a
+// second window of the element that may go one above the page's limit.
 void TSection::AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
                                TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
     Edit.SetValue(String());

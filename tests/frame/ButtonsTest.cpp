@@ -22,22 +22,10 @@ protected:
         Bitmap.Canvas()->Brush()->SetColor(Paper);
         Bitmap.Canvas()->FillRect({0, 0, 160, 100});
     }
-    // Counts the pixels of R for which Test holds.
-    template <class TTest>
-    int Count(const TRect& R, TTest Test) {
-        int Result = 0;
-        for (int Y = R.top; Y < R.bottom; ++Y)
-            for (int X = R.left; X < R.right; ++X) Result += Test(PixelColor(Bitmap, X, Y)) ? 1 : 0;
-        return Result;
-    }
     int Painted(const TRect& R) {
-        return Count(R, [](TColor C) { return C != Paper; });
+        return CountPixels(Bitmap, R, [](TColor C) { return C != Paper; });
     }
-    // The caption's ink: dark in every channel.
-    int Dark(const TRect& R) {
-        return Count(R,
-                     [](TColor C) { return (C & 0xFF) < 0x60 && (C >> 8 & 0xFF) < 0x60 && (C >> 16 & 0xFF) < 0x60; });
-    }
+    int Dark(const TRect& R) { return CountPixels(Bitmap, R, IsDark); }
 
     std::unique_ptr<TForm> Form;
     TBitmap Bitmap{160, 100};
@@ -75,7 +63,8 @@ TEST_F(PaintTo, ChildControlsAtTheirPlaces) {
     Panel->PaintTo(Bitmap.Canvas()->Handle(), 10, 10);
     EXPECT_EQ(PixelColor(Bitmap, 15, 15), 0x00FFFF);
     EXPECT_EQ(PixelColor(Bitmap, 10 + 35, 10 + 35), 0x00FFFF);
-    EXPECT_EQ(Count({50, 40, 110, 64}, [](TColor C) { return C == 0x00FFFF || C == Paper; }), 0) << "the button";
+    EXPECT_EQ(CountPixels(Bitmap, {50, 40, 110, 64}, [](TColor C) { return C == 0x00FFFF || C == Paper; }), 0)
+        << "the button";
     EXPECT_GT(Dark({50, 40, 110, 64}), 0) << "its caption";
     EXPECT_EQ(PixelColor(Bitmap, 5, 5), Paper);
 }

@@ -279,4 +279,64 @@ TEST_F(FormKinds, CheckBoxIsThirteenSquareAndChecksWithoutAClick) {
     EXPECT_EQ(Clicks, 1) << "a change of state is a click";
 }
 
+// Hidden fields have no window and are not counted among the shown
+// controls; the others are, in document order.
+TEST_F(FormKinds, HiddenFieldsAreNotCountedAsShown) {
+    LayOut(L"<form><input type=hidden name=h><input name=t><input type=HIDDEN name=i><input type=checkbox>"
+           L"<textarea></textarea><input type=submit></form>",
+           400);
+    EXPECT_EQ(Form().ControlList.Count(), 6);
+    EXPECT_EQ(Form().NonHiddenCount, 4);
+    const auto& Hidden = Control<THiddenFormControlObj>(2);
+    EXPECT_TRUE(Hidden.Hidden());
+    EXPECT_EQ(Hidden.TheControl(), nullptr);
+    EXPECT_EQ(Hidden.Left(), -4000);
+    EXPECT_EQ(Hidden.TabOrder(), -1);
+    EXPECT_FALSE(Hidden.TabStop());
+}
+
+// A kind whose constructor fails after its base joined the document.
+class TFailingControl : public TFormControlObj {
+public:
+    TFailingControl(ThtDocument& Document) : TFormControlObj(&Document, 0, nullptr, nullptr) {
+        throw Exception(L"no window");
+    }
+};
+
+TEST_F(FormKinds, AControlThatFailsToBeMadeLeavesNoTraceInItsForm) {
+    LayOut(L"<form><input name=t value=v></form>", 400);
+    Document.FCurrentForm = &Form();
+    EXPECT_THROW(CreateNode<TFailingControl>(Document), Exception);
+    EXPECT_EQ(Form().ControlList.Count(), 1);
+    EXPECT_EQ(Form().NonHiddenCount, 1);
+    EXPECT_EQ(Document.FormControlList.Count(), 1);
+    EXPECT_EQ(Submission(), (std::vector<String>{L"t=v"}));
+}
+
+// Enter in a single-line edit submits the form and is dropped; a text
+// area keeps it as a line break.
+TEST_F(FormKinds, EnterSubmitsFromAnEditButNotFromATextArea) {
+    LayOut(L"<form><input type=password name=p value=x><textarea name=a>b</textarea></form>", 400);
+    int32_t Submissions = 0;
+    Document.SubmitForm = [&](TObject*, const String&, const String&, const String&, const String&,
+                              TStringList* Results) {
+        delete Results;
+        ++Submissions;
+    };
+    Char Key = 13;
+    Form().ControlKeyPress(Control<TTextAreaFormControlObj>(1).TheControl(), Key);
+    EXPECT_EQ(Key, 13);
+    EXPECT_EQ(Submissions, 0);
+    Form().ControlKeyPress(Control<TEditFormControlObj>(0).TheControl(), Key);
+    EXPECT_EQ(Key, 0);
+    EXPECT_EQ(Submissions, 1);
+}
+
+// What a printed password shows: its mask, never the text.
+TEST_F(FormKinds, APasswordShowsOnlyItsMask) {
+    LayOut(L"<form><input type=password value=secret><input value=open></form>", 400);
+    EXPECT_EQ(Control<TEditFormControlObj>(0).ShownText(), L"******");
+    EXPECT_EQ(Control<TEditFormControlObj>(1).ShownText(), L"open");
+}
+
 }  // namespace
