@@ -15,6 +15,7 @@
 #include "html/layout/Attributes.h"
 #include "html/layout/Cells.h"
 #include "html/layout/FontRuns.h"
+#include "html/layout/FormKinds.h"
 #include "html/layout/Objects.h"
 #include "html/layout/ViewerEvents.h"
 
@@ -902,6 +903,9 @@ public:
     // element needs a windowed control and the document holds all it may.
     TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                     TCellBasic* ACell, int32_t Index, const TProperties* Prop);
+    // A file input's browse button after its Edit, which loses its value.
+    void AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
+                         TCellBasic* ACell, int32_t Index, const TProperties* Prop);
     // Room for N source positions.
     void Allocate(int32_t N);
     // Applies the white-space rules, then Finish.

@@ -2,10 +2,11 @@
 // on the viewer's paint panel behind the form objects' window interface.
 #include "html/layout/FormWindowsWin.h"
 
+#include "frame/Buttons.h"
 #include "html/css/Fonts.h"
 #include "html/layout/FormWindows.h"
 
-// ---- ThtEdit, ThtMemo ------------------------------------------------------------------
+// ---- ThtEdit, ThtMemo, TFormCheckBox ----------------------------------------------------
 
 void ThtEdit::KeyDown(WORD& Key, TShiftState Shift) {
     if (Key == 'A' && Shift == TShiftState{ssCtrl}) SelectAll();
@@ -37,6 +38,14 @@ void ThtMemo::PaintTextHint(HDC DC) {
     FCanvas->Brush()->SetStyle(bsClear);
     const int32_t LineHeight = FCanvas->TextHeight(L"MLZ");
     for (int32_t I = 0; I < FTextHint->Count(); ++I) FCanvas->TextOut(1, 1 + I * LineHeight, FTextHint->Strings(I));
+}
+
+void TFormCheckBox::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_GETDLGCODE) {
+        Message.Result = DLGC_WANTARROWS;
+        return;
+    }
+    TCheckBox::Dispatch(Message);
 }
 
 // ---- The window interface ------------------------------------------------------------
@@ -150,8 +159,8 @@ private:
         switch (Kind) {
         case fwEdit: return new ThtEdit(nullptr);
         case fwMemo: return new ThtMemo(nullptr);
-        case fwButton: return new TButton(nullptr);
-        case fwCheckBox: return new TCheckBox(nullptr);
+        case fwButton: return new TBitBtn(nullptr);
+        case fwCheckBox: return new TFormCheckBox(nullptr);
         }
         return nullptr;
     }

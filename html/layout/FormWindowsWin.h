@@ -36,6 +36,16 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
 };
 
+// A form's check box: the arrow keys reach its key handler, which hands
+// them to the viewer, instead of moving the focus.
+class TFormCheckBox : public TCheckBox {
+public:
+    using TCheckBox::TCheckBox;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+};
+
 // Print copies paint the boxes of their controls with these (Canvas is the
 // printer's). FillRectColored fills X1, Y1, X2, Y2 with Color, the brush
 // put back after.

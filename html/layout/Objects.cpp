@@ -487,6 +487,3 @@ void TOptionsFormControlObj::AddStr(const String& S, bool Selected, std::unique_
     TheOptions.push_back(std::move(Option));
 }
 
-std::unique_ptr<THtmlNode> TTextAreaFormControlObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TTextAreaFormControlObj>(Parent, *this);
-}

@@ -268,10 +268,15 @@ void TSection::AddPanel1(TPanelObj* PO, int32_t Index) { PlaceObject(PO, Index);
 
 namespace {
 
+// The lower-cased TYPE of an element; empty without one.
+String InputTypeOf(const TAttributeList* L) {
+    TAttribute* Type;
+    return L && L->Find(TypeSy, Type) ? LowerCase(Type->Name) : String();
+}
+
 // Every form element but a hidden field is shown with a windowed control.
 bool TakesWindow(TElemSymb Which, const TAttributeList* L) {
-    TAttribute* Type;
-    return !(Which == InputSy && L && L->Find(TypeSy, Type) && LowerCase(Type->Name) == L"hidden");
+    return !(Which == InputSy && InputTypeOf(L) == L"hidden");
 }
 
 }  // namespace
@@ -283,18 +288,42 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
         if (AMasterList->WindowedControls.Full()) return nullptr;
         Claim = AMasterList->WindowedControls.Claim();
     }
+    const String Type = InputTypeOf(L);
     TFormControlObj* Control;
     if (Which == SelectSy)
         Control = CreateNode<TOptionsFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Which == InputSy)
+    else if (Which == TextAreaSy)
+        Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
+    else if (Type == L"submit" || Type == L"reset" || Type == L"button")
+        Control = CreateNode<TButtonFormControlObj>(ACell, Len, L, Prop).release();
+    else if (Type == L"checkbox")
+        Control = CreateNode<TCheckBoxFormControlObj>(ACell, Len, L, Prop).release();
+    else if (Type == L"hidden")
+        Control = CreateNode<THiddenFormControlObj>(ACell, Len, L, Prop).release();
+    else if (Type == L"radio" || Type == L"image")
         Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
     else
-        Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
+        Control = CreateNode<TEditFormControlObj>(ACell, Len, L, Prop).release();
     Control->WindowClaim = std::move(Claim);
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
     if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
+    if (Type == L"file")
+        AddBrowseButton(static_cast<TEditFormControlObj&>(*Control), AMasterList, L, ACell, Index, Prop);
     return Control;
+}
+
+// A file input's edit takes no VALUE; its browse button follows it, a
+// second window of the element that may go one above the page's limit.
+void TSection::AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
+                               TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    Edit.SetValue(String());
+    Edit.SetText(String());
+    auto* Browse = CreateNode<TButtonFormControlObj>(ACell, Len, L, Prop).release();
+    Browse->MyEdit = &Edit;
+    if (AMasterList) Browse->WindowClaim = AMasterList->WindowedControls.Claim();
+    FormControls.Add(Browse);
+    AddChar(FormControlChar, Index);
 }
 
 TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {

@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_F(FormWindows, AKindsWindowIsAnEditOnThePanelOutOfSight) {
-    auto* Edit = new TEditDouble(Document, AttributeList({{ValueSy, L"text"}, {DisabledSy, L""}}).get());
+    auto* Edit =
+        CreateNode<TEditDouble>(Document, AttributeList({{ValueSy, L"text"}, {DisabledSy, L""}}).get()).release();
     auto* Control = dynamic_cast<ThtEdit*>(WindowControl(Edit->TheControl()));
     ASSERT_NE(Control, nullptr);
     EXPECT_EQ(Control->Parent(), Form.get());
@@ -48,8 +49,8 @@ TEST_F(FormWindows, AKindsWindowIsAnEditOnThePanelOutOfSight) {
 // has rules of its own for Ctrl+A (Wine's selects all with Shift held too).
 class TKeyedEdit : public ThtEdit {
 public:
-    using ThtEdit::ThtEdit;
     using ThtEdit::KeyDown;
+    using ThtEdit::ThtEdit;
 };
 
 TEST_F(FormWindows, CtrlASelectsAllOfAnEditAndNothingElseDoes) {
@@ -65,8 +66,8 @@ TEST_F(FormWindows, CtrlASelectsAllOfAnEditAndNothingElseDoes) {
     Edit.SetParent(Form.get());
     Edit.SetText(L"hello world");
     for (const auto& C : Cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<char>(C.Key) << " ctrl " << C.Shift.Contains(ssCtrl)
-                                        << " shift " << C.Shift.Contains(ssShift));
+        SCOPED_TRACE(testing::Message() << static_cast<char>(C.Key) << " ctrl " << C.Shift.Contains(ssCtrl) << " shift "
+                                        << C.Shift.Contains(ssShift));
         Edit.SetSelStart(0);
         WORD Key = C.Key;
         Edit.KeyDown(Key, C.Shift);
@@ -114,7 +115,7 @@ TEST_F(FormWindows, AnEmptyMemoShowsItsHintLinesInGreyUntilTextOrFocus) {
 TEST_F(FormWindows, AFocusedControlFreedWithItsPageRaisesNothing) {
     int32_t Blurs = 0;
     Document.ObjectBlur = [&](TObject*, TObject*, const String&) { ++Blurs; };
-    auto* Edit = new TEditDouble(Document, AttributeList({{OnBlurSy, L"left()"}}).get());
+    auto* Edit = CreateNode<TEditDouble>(Document, AttributeList({{OnBlurSy, L"left()"}}).get()).release();
     Edit->DrawInline(nullptr, 10, 10, 0, nullptr);
     TWinControl* Control = WindowControl(Edit->TheControl());
     Control->SetFocus();

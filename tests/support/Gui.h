@@ -54,6 +54,17 @@ inline TColor PixelColor(const TBitmap& Bitmap, int X, int Y) {
     return static_cast<TColor>(RGB((Pixel >> 16) & 0xFF, (Pixel >> 8) & 0xFF, Pixel & 0xFF));
 }
 
+// The pixels of R in Bitmap for which Matches holds.
+inline int CountPixels(const TBitmap& Bitmap, const TRect& R, const std::function<bool(TColor)>& Matches) {
+    int Count = 0;
+    for (int Y = R.top; Y < R.bottom; ++Y)
+        for (int X = R.left; X < R.right; ++X) Count += Matches(PixelColor(Bitmap, X, Y)) ? 1 : 0;
+    return Count;
+}
+
+// Dark in every channel, as text is drawn.
+inline bool IsDark(TColor C) { return (C & 0xFF) < 0x60 && (C >> 8 & 0xFF) < 0x60 && (C >> 16 & 0xFF) < 0x60; }
+
 // Src drawn with Alpha over Dst.
 inline TColor Blend(TColor Src, TColor Dst, int Alpha) {
     auto Channel = [&](int Shift) {
