@@ -10,6 +10,7 @@
 #include "frame/Graphics.h"
 #include "frame/SysUtils.h"
 #include "html/input/URLSubs.h"
+#include "html/layout/CanvasToolsScope.h"
 #include "html/layout/Document.h"
 #include "html/layout/EmbeddedControls.h"
 #include "html/viewer/ViewerBase.h"
@@ -79,29 +80,6 @@ private:
     THtmlForm* FForm;
     TFontStyles FStyle;
     bool FNoBreak;
-};
-
-// The canvas's font, brush and pen, put back when it goes.
-class TCanvasToolsScope {
-public:
-    explicit TCanvasToolsScope(TCanvas* Canvas) : FCanvas(Canvas) {
-        FFont.Assign(Canvas->Font());
-        FBrush.Assign(Canvas->Brush());
-        FPen.Assign(Canvas->Pen());
-    }
-    TCanvasToolsScope(const TCanvasToolsScope&) = delete;
-    TCanvasToolsScope& operator=(const TCanvasToolsScope&) = delete;
-    ~TCanvasToolsScope() {
-        FCanvas->Font()->Assign(&FFont);
-        FCanvas->Brush()->Assign(&FBrush);
-        FCanvas->Pen()->Assign(&FPen);
-    }
-
-private:
-    TCanvas* FCanvas;
-    TFont FFont;
-    TBrush FBrush;
-    TPen FPen;
 };
 
 }  // namespace

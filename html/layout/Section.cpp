@@ -284,12 +284,30 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
         Claim = AMasterList->WindowedControls.Claim();
     }
     TFormControlObj* Control;
-    if (Which == SelectSy)
-        Control = CreateNode<TOptionsFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Which == InputSy)
-        Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
-    else
+    TAttribute* A;
+    if (Which == SelectSy) {
+        if (L && (L->Find(MultipleSy, A) || (L->Find(SizeSy, A) && A->Value > 1)))
+            Control = CreateNode<TListBoxFormControlObj>(ACell, Len, L, Prop).release();
+        else
+            Control = CreateNode<TComboFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Which == InputSy) {
+        const String Type = L && L->Find(TypeSy, A) ? LowerCase(A->Name) : String();
+        if (Type == L"radio") {
+            Control = CreateNode<TRadioButtonFormControlObj>(ACell, Len, L, Prop).release();
+        } else if (Type == L"image") {
+            auto* Input = CreateNode<TImageFormControlObj>(ACell, Len, L, Prop).release();
+            Input->WindowClaim = std::move(Claim);
+            // The picture stands in the text for the input.
+            auto* Image = static_cast<TImageObj*>(AddImage(L, ACell, Index, Prop));
+            Image->MyFormControl = Input;
+            Input->MyImage = Image;
+            return Input;
+        } else {
+            Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
+        }
+    } else {
         Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
+    }
     Control->WindowClaim = std::move(Claim);
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
