@@ -1,9 +1,11 @@
 // The speed button: a flat-capable push button without a window, showing a
-// glyph (a bitmap or an image-list image) and its caption.
+// glyph (a bitmap or an image-list image) and its caption; and the push
+// button of that family with a window.
 #pragma once
 
 #include "Controls.h"
 #include "ImgList.h"
+#include "StdCtrls.h"
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
@@ -69,4 +71,10 @@ private:
     bool FFlat = false;
     TCustomImageList* FImages = nullptr;
     int32_t FImageIndex = -1;
+};
+
+// A push button with a window; pictures of it come from PaintTo.
+class TBitBtn : public TButton {
+public:
+    using TButton::TButton;
 };

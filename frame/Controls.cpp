@@ -1210,6 +1210,21 @@ void TWinControl::PaintHandler(TMessage& Message) {
 
 void TWinControl::PaintWindow(HDC) {}
 
+void TWinControl::PaintTo(HDC DC, int X, int Y) {
+    HandleNeeded();
+    const int Saved = SaveDC(DC);
+    TFinally Done([&] { RestoreDC(DC, Saved); });
+    OffsetWindowOrgEx(DC, -X, -Y, nullptr);
+    const TRect R = ClientRect();
+    IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+    const auto AsParam = reinterpret_cast<WPARAM>(DC);
+    Perform(WM_ERASEBKGND, AsParam, static_cast<LPARAM>(AsParam));
+    Perform(WM_PAINT, AsParam, 0);
+    for (TControl* Control : FControls)
+        if (auto* Child = dynamic_cast<TWinControl*>(Control); Child && Child->Visible())
+            Child->PaintTo(DC, Child->Left(), Child->Top());
+}
+
 void TWinControl::PaintControls(HDC DC) {
     for (TControl* Control : std::vector<TControl*>(FControls)) {
         const TRect R = Control->BoundsRect();

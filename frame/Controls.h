@@ -711,6 +711,10 @@ public:
 
     void Invalidate() override;
     void Update() override;
+    // Paints the client area as on the screen, and the windowed controls
+    // inside it, into DC with its top left at X, Y (DC's logical units);
+    // the window's frame is not drawn. Makes the window when it has none.
+    void PaintTo(HDC DC, int X, int Y);
     // Places the aligned child controls in the client area.
     void Realign();
 

@@ -15,6 +15,7 @@
 #include "html/layout/Attributes.h"
 #include "html/layout/Cells.h"
 #include "html/layout/FontRuns.h"
+#include "html/layout/FormKinds.h"
 #include "html/layout/Objects.h"
 #include "html/layout/ViewerEvents.h"
 
@@ -902,6 +903,12 @@ public:
     // element needs a windowed control and the document holds all it may.
     TFormControlObj* AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                     TCellBasic* ACell, int32_t Index, const TProperties* Prop);
+    void AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
+                         TCellBasic* ACell, int32_t Index, const TProperties* Prop);
+    // An image input stands in the text as its picture, which it is linked
+    // with; it is none of the section's form controls.
+    TFormControlObj* AddImageInput(ThtDocument* AMasterList, const TAttributeList* L, TCellBasic* ACell, int32_t Index,
+                                   const TProperties* Prop, TWindowedControlClaim Claim);
     // Room for N source positions.
     void Allocate(int32_t N);
     // Applies the white-space rules, then Finish.

@@ -2,10 +2,11 @@
 // on the viewer's paint panel behind the form objects' window interface.
 #include "html/layout/FormWindowsWin.h"
 
+#include "frame/Buttons.h"
 #include "html/css/Fonts.h"
 #include "html/layout/FormWindows.h"
 
-// ---- ThtEdit, ThtMemo ------------------------------------------------------------------
+// ---- ThtEdit, ThtMemo, TFormCheckBox ----------------------------------------------------
 
 void ThtEdit::KeyDown(WORD& Key, TShiftState Shift) {
     if (Key == 'A' && Shift == TShiftState{ssCtrl}) SelectAll();
@@ -39,14 +40,25 @@ void ThtMemo::PaintTextHint(HDC DC) {
     for (int32_t I = 0; I < FTextHint->Count(); ++I) FCanvas->TextOut(1, 1 + I * LineHeight, FTextHint->Strings(I));
 }
 
-// ---- Radio buttons -------------------------------------------------------------------
+// ---- Check boxes and radio buttons -------------------------------------------------
+
+namespace {
+
+// The arrow keys reach the control's key handler instead of moving the focus.
+bool AnswerWantArrows(TMessage& Message) {
+    if (Message.Msg != WM_GETDLGCODE) return false;
+    Message.Result = DLGC_WANTARROWS;
+    return true;
+}
+
+}  // namespace
+
+void TFormCheckBox::Dispatch(TMessage& Message) {
+    if (!AnswerWantArrows(Message)) TCheckBox::Dispatch(Message);
+}
 
 void TFormRadioButton::Dispatch(TMessage& Message) {
-    if (Message.Msg == WM_GETDLGCODE) {
-        Message.Result = DLGC_WANTARROWS;
-        return;
-    }
-    TRadioButton::Dispatch(Message);
+    if (!AnswerWantArrows(Message)) TRadioButton::Dispatch(Message);
 }
 
 // ---- The window interface ------------------------------------------------------------
@@ -238,8 +250,8 @@ private:
         switch (Kind) {
         case fwEdit: return new ThtEdit(nullptr);
         case fwMemo: return new ThtMemo(nullptr);
-        case fwButton: return new TButton(nullptr);
-        case fwCheckBox: return new TCheckBox(nullptr);
+        case fwButton: return new TBitBtn(nullptr);
+        case fwCheckBox: return new TFormCheckBox(nullptr);
         case fwRadioButton: return new TFormRadioButton(nullptr);
         case fwListBox: return new TListBox(nullptr);
         case fwComboBox: return new ThtComboBox(nullptr);

@@ -36,6 +36,16 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
 };
 
+// A form's check box: the arrow keys reach its key handler, which hands
+// them to the viewer, instead of moving the focus.
+class TFormCheckBox : public TCheckBox {
+public:
+    using TCheckBox::TCheckBox;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+};
+
 // A SELECT's drop-down list.
 class ThtComboBox : public TComboBox {
 public:

@@ -47,7 +47,11 @@ TFormControlObj::TFormControlObj(TCellBasic* Parent, int32_t Position, const TAt
         default: break;
         }
     }
-    MyForm->InsertControl(this);
+}
+
+void TFormControlObj::AfterConstruction() {
+    TFloatingObj::AfterConstruction();
+    if (MyForm && !IsPrintCopy()) MyForm->InsertControl(this);
 }
 
 // A print copy belongs to the form of what it copies but is not one of

@@ -473,9 +473,3 @@ void TMapItem::AddArea(const TAttributeList& Attrib) {
 #endif
     FAreas.Add(Area.release());
 }
-
-// ---- Form controls -------------------------------------------------------------------
-
-std::unique_ptr<THtmlNode> TTextAreaFormControlObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TTextAreaFormControlObj>(Parent, *this);
-}

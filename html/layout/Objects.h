@@ -529,7 +529,7 @@ class ThtMap : public THtmlObjectList<TMapItem> {};
 // it copies and never shows, moves or frees it.
 class TFormControlObj : public TFloatingObj {
 public:
-    // Joins the document's current form, making one when there is none, and
+    // Takes the document's current form, making one when there is none, and
     // reads DISABLED, ID, NAME, TITLE, VALUE, ONBLUR, ONCHANGE, ONCLICK,
     // ONFOCUS, READONLY and TABINDEX.
     TFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
@@ -537,6 +537,10 @@ public:
     // Leaves the document's lists and frees the windowed control (not a
     // print copy's), which unhooks its handlers before it goes.
     ~TFormControlObj() override;
+    // Joins the form once the kind is whole, so that the form sees its kind
+    // (a hidden field is not counted as shown) and a constructor that throws
+    // leaves the form no pointer to it. Made through CreateNode.
+    void AfterConstruction() override;
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     // The size of the windowed control; 0 without one.
@@ -835,20 +839,6 @@ public:
 
     int32_t EnterIndex = -1;
     String FPlaceholder;
-};
-
-// A TEXTAREA's control.
-class TTextAreaFormControlObj : public TFormControlObj {
-public:
-    using TFormControlObj::TFormControlObj;
-    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
-
-    // Appends one line of initial text.
-    virtual void AddStr(const String& S);
-    void ResetToValue() override;
-
-    String Text;       // the lines added so far
-    String InitValue;  // the text when it was last reset
 };
 
 // ---- Forms ---------------------------------------------------------------------------

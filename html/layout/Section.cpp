@@ -268,11 +268,14 @@ void TSection::AddPanel1(TPanelObj* PO, int32_t Index) { PlaceObject(PO, Index);
 
 namespace {
 
-// Every form element but a hidden field is shown with a windowed control.
-bool TakesWindow(TElemSymb Which, const TAttributeList* L) {
+// The lower-cased TYPE of an element; empty without one.
+String InputTypeOf(const TAttributeList* L) {
     TAttribute* Type;
-    return !(Which == InputSy && L && L->Find(TypeSy, Type) && LowerCase(Type->Name) == L"hidden");
+    return L && L->Find(TypeSy, Type) ? LowerCase(Type->Name) : String();
 }
+
+// Every form element but a hidden field is shown with a windowed control.
+bool TakesWindow(TElemSymb Which, const TAttributeList* L) { return !(Which == InputSy && InputTypeOf(L) == L"hidden"); }
 
 }  // namespace
 
@@ -283,6 +286,7 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
         if (AMasterList->WindowedControls.Full()) return nullptr;
         Claim = AMasterList->WindowedControls.Claim();
     }
+    const String Type = InputTypeOf(L);
     TFormControlObj* Control;
     TAttribute* A;
     if (Which == SelectSy) {
@@ -290,29 +294,51 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
             Control = CreateNode<TListBoxFormControlObj>(ACell, Len, L, Prop).release();
         else
             Control = CreateNode<TComboFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Which == InputSy) {
-        const String Type = L && L->Find(TypeSy, A) ? LowerCase(A->Name) : String();
-        if (Type == L"radio") {
-            Control = CreateNode<TRadioButtonFormControlObj>(ACell, Len, L, Prop).release();
-        } else if (Type == L"image") {
-            auto* Input = CreateNode<TImageFormControlObj>(ACell, Len, L, Prop).release();
-            Input->WindowClaim = std::move(Claim);
-            // The picture stands in the text for the input.
-            auto* Image = static_cast<TImageObj*>(AddImage(L, ACell, Index, Prop));
-            Image->MyFormControl = Input;
-            Input->MyImage = Image;
-            return Input;
-        } else {
-            Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
-        }
-    } else {
+    } else if (Which == TextAreaSy) {
         Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Type == L"submit" || Type == L"reset" || Type == L"button") {
+        Control = CreateNode<TButtonFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Type == L"checkbox") {
+        Control = CreateNode<TCheckBoxFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Type == L"hidden") {
+        Control = CreateNode<THiddenFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Type == L"radio") {
+        Control = CreateNode<TRadioButtonFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Type == L"image") {
+        return AddImageInput(AMasterList, L, ACell, Index, Prop, std::move(Claim));
+    } else {
+        Control = CreateNode<TEditFormControlObj>(ACell, Len, L, Prop).release();
     }
     Control->WindowClaim = std::move(Claim);
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
     if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
+    if (Type == L"file") AddBrowseButton(static_cast<TEditFormControlObj&>(*Control), AMasterList, L, ACell, Index,
+                                         Prop);
     return Control;
+}
+
+// A file input's edit takes no VALUE; its browse button follows it.
+TFormControlObj* TSection::AddImageInput(ThtDocument* AMasterList, const TAttributeList* L, TCellBasic* ACell,
+                                         int32_t Index, const TProperties* Prop, TWindowedControlClaim Claim) {
+    auto* Input = CreateNode<TImageFormControlObj>(ACell, Len, L, Prop).release();
+    Input->WindowClaim = std::move(Claim);
+    auto* Image = static_cast<TImageObj*>(AddImage(L, ACell, Index, Prop));
+    Image->MyFormControl = Input;
+    Input->MyImage = Image;
+    if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
+    return Input;
+}
+
+void TSection::AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
+                               TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    Edit.SetValue(String());
+    Edit.SetText(String());
+    auto* Browse = CreateNode<TButtonFormControlObj>(ACell, Len, L, Prop).release();
+    Browse->MyEdit = &Edit;
+    if (AMasterList) Browse->WindowClaim = AMasterList->WindowedControls.Claim();
+    FormControls.Add(Browse);
+    AddChar(FormControlChar, Index);
 }
 
 TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {

@@ -196,7 +196,7 @@ TEST_F(DocumentTree, ObjectsAndControlsTakeAPlaceInTheText) {
               L"  TPanelObj .# curs 4+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TComboFormControlObj .# curs 2+0 y 0 content 999999999..0 draw 0..0 rect "
               L"999999999,999999999,0,0\n"
-              L"  TFormControlObj .# curs 3+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n");
+              L"  TEditFormControlObj .# curs 3+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n");
 
     Document.ClearLists();
     EXPECT_EQ(Document.PanelList.Count(), 0);

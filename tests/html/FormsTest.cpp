@@ -21,12 +21,12 @@ class Forms : public HtmlParser {
 protected:
     template <class TKind>
     TKind* Add(std::initializer_list<std::pair<TAttrSymb, const wchar_t*>> Attributes) {
-        return new TKind(Document, AttributeList(Attributes).get());
+        return CreateNode<TKind>(Document, AttributeList(Attributes).get()).release();
     }
     // A kind of the document layer, its window a record.
     template <class TKind>
     TKind* AddKind(std::initializer_list<std::pair<TAttrSymb, const wchar_t*>> Attributes) {
-        return new TKind(&Document, 0, AttributeList(Attributes).get(), nullptr);
+        return CreateNode<TKind>(&Document, 0, AttributeList(Attributes).get(), nullptr).release();
     }
     // Submissions reach Submitted; the handler owns the lines.
     void CatchSubmissions() {
@@ -235,7 +235,7 @@ TEST_F(Forms, DisabledAndReadonlyFollowTheirTexts) {
         {{}, false, false},
     };
     for (const auto& C : Cases) {
-        auto* Edit = new TEditDouble(Document, AttributeList(C.Attributes).get());
+        auto* Edit = CreateNode<TEditDouble>(Document, AttributeList(C.Attributes).get()).release();
         EXPECT_EQ(Edit->Disabled, C.Disabled);
         EXPECT_EQ(Edit->TheControl()->Enabled(), !C.Disabled);
         EXPECT_EQ(Edit->Readonly, C.Readonly);

@@ -42,7 +42,7 @@ TEST_F(HtmlParser, ObjectsAndFormControlsSitInTheText) {
         {L"<input type=text>a<textarea>line 1\r\n<b>2</b></textarea>b",
          L"TBodyBlock default\n"
          L"  TSection default \"<2>a<2>b\"@0,17,18,55\n"
-         L"    TFormControlObj input @0\n"
+         L"    TEditFormControlObj input @0\n"
          L"    TTextAreaFormControlObj textarea @2 \"line 1<13><10><b>2</b>\"\n"},
     };
     for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
@@ -225,7 +225,7 @@ TEST_F(HtmlParser, APreIsOneSectionPerLine) {
          L"  TBlock pre\n"
          L"    TPreFormated pre \"<4> <2> l\"@5,16,17,24,35\n"
          L"      TImageObj img @0\n"
-         L"      TFormControlObj input @2\n"},
+         L"      TEditFormControlObj input @2\n"},
         // A PRE with WRAP is flowing text.
         {L"<pre wrap>a\r\n b</pre>",
          L"TBodyBlock default\n"

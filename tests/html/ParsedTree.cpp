@@ -34,7 +34,7 @@ void DumpObjects(const TSection& Section, int32_t Depth, String& Out) {
         const TFormControlObj& Control = *Section.FormControls[I];
         Head(Control);
         if (const auto* TextArea = dynamic_cast<const TTextAreaFormControlObj*>(&Control))
-            Out += L" \"" + Escaped(TextArea->InitValue) + L"\"";
+            Out += L" \"" + Escaped(TextArea->TheText) + L"\"";
         Out += L"\n";
         if (const auto* Select = dynamic_cast<const TOptionsFormControlObj*>(&Control)) {
             const ThtOptionStringList& Options = Select->TheOptions();
