@@ -183,7 +183,7 @@ void TControlObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBas
 // ---- TPanelObj ---------------------------------------------------------------------------
 
 void TPanelObj::CreatePanel(const String& AName, const String& AType, const String& ASrc) {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     Panel = new ThvPanel(Host);
     PlaceNewControl(Panel);
@@ -252,10 +252,13 @@ TFrameObj::~TFrameObj() {
 }
 
 void TFrameObj::CreateViewer() {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     FViewer = FDocument->TheOwner->CreateIFrameControl();
-    if (!FViewer) return;
+    if (!FViewer) {
+        WindowClaim = TWindowedControlClaim();
+        return;
+    }
     FOwnsViewer = true;
     FViewer->SetParent(Host);
     LoadSource();
@@ -304,7 +307,7 @@ TProgressObj::~TProgressObj() { delete Progress; }
 TControl* TProgressObj::HostedControl() const { return Progress; }
 
 void TProgressObj::CreateBar(const TAttributeList* L) {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     Progress = new TProgressBar(Host);
     PlaceNewControl(Progress);
@@ -331,7 +334,7 @@ TMeterObj::~TMeterObj() { delete Meter; }
 TControl* TMeterObj::HostedControl() const { return Meter; }
 
 void TMeterObj::CreateMeter(const TAttributeList* L) {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     Meter = new ThvMeter(Host);
     PlaceNewControl(Meter);

@@ -286,12 +286,23 @@ public:
     bool ShowIt = false;  // set when drawn; panels not drawn after a scroll are hidden
     bool ObjectTag = false;
 
+    // The control's place among the document's windowed controls; a print
+    // copy takes none.
+    TWindowedControlClaim WindowClaim;
+
 protected:
+    // In the line at its bottom, never floating, Width x Height unless a
+    // pixel WIDTH or HEIGHT above 0 says otherwise.
+    void PlaceInLine(int32_t Width, int32_t Height);
     // The size the control is made with: Width x Height, a pixel WIDTH or
     // HEIGHT above 0 instead.
     void TakeNaturalSize(int32_t Width, int32_t Height);
     // The document's paint panel; nullptr without one.
     TWinControl* HostPanel() const;
+    // The paint panel to make the control on, the control counted against
+    // the page's windowed controls; nullptr without a panel or when the
+    // page holds all it may.
+    TWinControl* ClaimHostPanel();
 #ifdef _WIN32
     // Gives the control the client size.
     void ResizeHostedControl() const;
