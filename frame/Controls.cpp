@@ -1455,6 +1455,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_COMMAND:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
     case WM_HSCROLL:  // from a scroll bar control; the window's own bars give no handle
     case WM_VSCROLL:
         if (ReflectNotification(Message, reinterpret_cast<HWND>(Message.LParam))) return;

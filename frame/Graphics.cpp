@@ -247,6 +247,10 @@ void TCanvas::Ellipse(const TRect& R) {
     ::Ellipse(DC, R.left, R.top, R.right, R.bottom);
 }
 
+void TCanvas::Arc(const TRect& R, TPoint From, TPoint To) {
+    ::Arc(RequiredState({cpPen}), R.left, R.top, R.right, R.bottom, From.x, From.y, To.x, To.y);
+}
+
 void TCanvas::DrawFocusRect(const TRect& R) { ::DrawFocusRect(RequiredState({cpBrush}), &R); }
 
 int TCanvas::BrushBkMode() const { return FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE; }

@@ -216,6 +216,9 @@ public:
     // The closed figure through Points, outlined in the pen, filled in the brush.
     void Polygon(std::initializer_list<TPoint> Points);
     void Ellipse(const TRect& R);
+    // The part of the ellipse in R from where the line from its centre to
+    // From crosses it, anticlockwise to where the line to To does.
+    void Arc(const TRect& R, TPoint From, TPoint To);
     void DrawFocusRect(const TRect& R);
     // The text on the brush (none with bsClear); the handle's background
     // mode is left as it was.

@@ -16,6 +16,15 @@ void SetCueBanner(HWND Window, const String& Text) {
     SendMessageW(Window, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(Text.c_str()));
 }
 
+// Answers a reflected WM_CTLCOLOR...: the system control draws in
+// Control's Color with its font's colour.
+void DrawInOwnColors(TWinControl& Control, TMessage& Message) {
+    const HDC DC = reinterpret_cast<HDC>(Message.WParam);
+    SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Control.Font()->Color())));
+    SetBkColor(DC, static_cast<COLORREF>(ColorToRGB(Control.Color())));
+    Message.Result = reinterpret_cast<LRESULT>(Control.Brush()->Handle());
+}
+
 }  // namespace
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -250,19 +259,12 @@ void TCustomEdit::PaintWindow(HDC DC) {
     DefaultHandler(Message);
 }
 
-void TCustomEdit::CNCtlColor(TMessage& Message) {
-    const HDC DC = reinterpret_cast<HDC>(Message.WParam);
-    SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Font()->Color())));
-    SetBkColor(DC, static_cast<COLORREF>(ColorToRGB(Color())));
-    Message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
-}
-
 void TCustomEdit::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     // A read-only edit asks for the colours of a static control.
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC:
-        CNCtlColor(Message);
+        DrawInOwnColors(*this, Message);
         return;
     case CM_FONTCHANGED:
         SetWindowFont(FHandle, Font(), true);
@@ -395,6 +397,180 @@ void TCheckBox::CreateWnd() {
     SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// ---- TRadioButton -----------------------------------------------------------------
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetBounds(0, 0, 113, 17);
+    SetTabStop(false);
+}
+
+void TRadioButton::SetChecked(bool Value) {
+    if (FChecked == Value) return;
+    FChecked = Value;
+    SetTabStop(Value);
+    if (FHandle) SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!Value) return;
+    if (TWinControl* Owner = Parent())
+        for (int I = 0; I < Owner->ControlCount(); ++I)
+            if (auto* Sibling = dynamic_cast<TRadioButton*>(Owner->Controls(I)); Sibling && Sibling != this)
+                Sibling->SetChecked(false);
+    Click();
+}
+
+// The button keeps no state of its own: a click asks this control to check.
+void TRadioButton::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    Params.Style |= BS_RADIOBUTTON;
+}
+
+void TRadioButton::CreateWnd() {
+    TButtonControl::CreateWnd();
+    SendMessageW(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// ---- TListBox -------------------------------------------------------------------
+
+TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
+    SetControlStyle({csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 121, 97);
+    SetTabStop(true);
+    SetParentColor(false);
+    FItems->OnChange = [this](TObject* Sender) { ItemsChange(Sender); };
+}
+
+int32_t TListBox::ItemIndex() const {
+    if (!FHandle) return FItemIndex;
+    return static_cast<int32_t>(SendMessageW(FHandle, FMultiSelect ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0));
+}
+
+void TListBox::SetItemIndex(int32_t Value) {
+    if (Value < -1 || Value >= Count()) Value = -1;
+    FItemIndex = Value;
+    if (!FHandle) {
+        if (!FMultiSelect) std::fill(FSelected.begin(), FSelected.end(), false);
+        if (!FMultiSelect && Value >= 0) FSelected[static_cast<size_t>(Value)] = true;
+        return;
+    }
+    if (FMultiSelect)
+        SendMessageW(FHandle, LB_SETCARETINDEX, static_cast<WPARAM>(Value), FALSE);
+    else
+        SendMessageW(FHandle, LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+bool TListBox::Selected(int32_t Index) const {
+    if (Index < 0 || Index >= Count()) return false;
+    if (!FHandle) return FSelected[static_cast<size_t>(Index)];
+    return SendMessageW(FHandle, LB_GETSEL, static_cast<WPARAM>(Index), 0) > 0;
+}
+
+void TListBox::SetSelected(int32_t Index, bool Value) {
+    if (Index < 0 || Index >= Count()) return;
+    if (!FMultiSelect) {
+        if (Value)
+            SetItemIndex(Index);
+        else if (ItemIndex() == Index)
+            SetItemIndex(-1);
+        return;
+    }
+    FSelected[static_cast<size_t>(Index)] = Value;
+    if (FHandle) SendMessageW(FHandle, LB_SETSEL, Value, Index);
+}
+
+int32_t TListBox::TopIndex() const {
+    return FHandle ? static_cast<int32_t>(SendMessageW(FHandle, LB_GETTOPINDEX, 0, 0)) : FTopIndex;
+}
+
+void TListBox::SetTopIndex(int32_t Value) {
+    FTopIndex = std::clamp(Value, 0, std::max(0, Count() - 1));
+    if (FHandle) SendMessageW(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(FTopIndex), 0);
+}
+
+void TListBox::SetMultiSelect(bool Value) {
+    if (FMultiSelect == Value) return;
+    KeepWindowState();
+    FMultiSelect = Value;
+    if (FHandle) RecreateWnd();
+}
+
+void TListBox::SetExtendedSelect(bool Value) {
+    if (FExtendedSelect == Value) return;
+    FExtendedSelect = Value;
+    if (FHandle) RecreateWnd();
+}
+
+void TListBox::SetBorderStyle(TBorderStyle Value) {
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    if (FHandle) RecreateWnd();
+}
+
+// The items are drawn at the font's height; the window keeps the height it
+// is given rather than a whole number of items.
+void TListBox::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.BaseClassName = L"LISTBOX";
+    Params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+    if (FMultiSelect) Params.Style |= FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
+    if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TListBox::CreateWnd() {
+    TWinControl::CreateWnd();
+    SetWindowFont(FHandle, Font(), false);
+    for (int32_t I = 0; I < Count(); ++I)
+        SendMessageW(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((*FItems)[I].c_str()));
+    RestoreWindowState();
+}
+
+void TListBox::DestroyWnd() {
+    KeepWindowState();
+    TWinControl::DestroyWnd();
+}
+
+void TListBox::KeepWindowState() {
+    if (!FHandle) return;
+    FItemIndex = ItemIndex();
+    for (int32_t I = 0; I < Count(); ++I) FSelected[static_cast<size_t>(I)] = Selected(I);
+    FTopIndex = TopIndex();
+}
+
+void TListBox::RestoreWindowState() {
+    if (!FHandle) return;
+    if (FMultiSelect)
+        for (int32_t I = 0; I < Count(); ++I)
+            if (FSelected[static_cast<size_t>(I)]) SendMessageW(FHandle, LB_SETSEL, TRUE, I);
+    SetItemIndex(FItemIndex);
+    SetTopIndex(FTopIndex);
+}
+
+void TListBox::ItemsChange(TObject*) {
+    FSelected.assign(static_cast<size_t>(Count()), false);
+    FItemIndex = -1;
+    FTopIndex = 0;
+    if (!FHandle) return;
+    SendMessageW(FHandle, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(FHandle, LB_RESETCONTENT, 0, 0);
+    for (int32_t I = 0; I < Count(); ++I)
+        SendMessageW(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((*FItems)[I].c_str()));
+    SendMessageW(FHandle, WM_SETREDRAW, TRUE, 0);
+    Invalidate();
+}
+
+void TListBox::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_COMMAND:
+        if (HIWORD(Message.WParam) == LBN_SELCHANGE) Click();
+        return;
+    case CN_CTLCOLORLISTBOX:
+        DrawInOwnColors(*this, Message);
+        return;
+    case CM_FONTCHANGED:
+        SetWindowFont(FHandle, Font(), true);
+        break;
+    }
+    TWinControl::Dispatch(Message);
+}
+
 // ---- TComboBox ------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
@@ -411,6 +587,11 @@ void TComboBox::SetItemIndex(int32_t Value) {
     if (FHandle) SendMessageW(FHandle, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
 }
 
+void TComboBox::SetTextHint(const String& Value) {
+    FTextHint = Value;
+    if (FHandle) SendMessageW(FHandle, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(FTextHint.c_str()));
+}
+
 // The window's height is that of the list dropped down; the closed box
 // takes the font's height.
 void TComboBox::CreateParams(TCreateParams& Params) {
@@ -423,6 +604,7 @@ void TComboBox::CreateParams(TCreateParams& Params) {
 void TComboBox::CreateWnd() {
     TWinControl::CreateWnd();
     SetWindowFont(FHandle, Font(), false);
+    if (!FTextHint.empty()) SetTextHint(FTextHint);
     ItemsChange(this);
 }
 
@@ -439,7 +621,10 @@ void TComboBox::Dispatch(TMessage& Message) {
     case CN_COMMAND:
         if (HIWORD(Message.WParam) == CBN_SELCHANGE) {
             FItemIndex = static_cast<int32_t>(SendMessageW(FHandle, CB_GETCURSEL, 0, 0));
+            Click();
             if (OnChange) OnChange(this);
+        } else if (HIWORD(Message.WParam) == CBN_DROPDOWN && OnDropDown) {
+            OnDropDown(this);
         }
         return;
     case CM_FONTCHANGED:

@@ -1,6 +1,9 @@
 // Standard controls: the label, the edit box, the push button, the check
-// box, the drop-down list and the scroll bar.
+// box, the radio button, the list box, the drop-down list and the scroll
+// bar.
 #pragma once
+
+#include <vector>
 
 #include "Controls.h"
 
@@ -83,9 +86,6 @@ protected:
     void AdjustSize() override;
 
 private:
-    // The edit is drawn in Color with the font's colour.
-    void CNCtlColor(TMessage& Message);
-
     bool FReadOnly = false;
     TBorderStyle FBorderStyle = bsSingle;
     int32_t FMaxLength = 0;
@@ -192,9 +192,78 @@ private:
     bool FChecked = false;
 };
 
+// A radio button over the system's button. Checked set to true, from code
+// or by the user's click, unchecks the radio buttons beside it (of the same
+// parent) and fires OnClick; unchecking fires nothing. A checked button
+// takes the tab stop, an unchecked one leaves it.
+class TRadioButton : public TButtonControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void ButtonClicked() override { SetChecked(true); }
+
+private:
+    bool FChecked = false;
+};
+
+// A list over the system's list box, Items shown from TopIndex down. One
+// item is chosen (ItemIndex, -1 for none) or, with MultiSelect, any number
+// are Selected; then ItemIndex is the item with the focus frame, which
+// setting it does not select. ExtendedSelect lets Shift and Ctrl extend a
+// multiple selection. The user's change of the selection fires OnClick.
+class TListBox : public TWinControl {
+public:
+    explicit TListBox(TComponent* AOwner);
+
+    TStrings* Items() const { return FItems.get(); }
+    int32_t Count() const { return FItems->Count(); }
+    int32_t ItemIndex() const;
+    void SetItemIndex(int32_t Value);
+    // False for an index outside the items.
+    bool Selected(int32_t Index) const;
+    void SetSelected(int32_t Index, bool Value);
+    int32_t TopIndex() const;
+    void SetTopIndex(int32_t Value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    bool ExtendedSelect() const { return FExtendedSelect; }
+    void SetExtendedSelect(bool Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    // The window's list follows Items; a change of the items clears the
+    // selection.
+    void ItemsChange(TObject* Sender);
+    // The selection and top item kept while there is no window.
+    void KeepWindowState();
+    void RestoreWindowState();
+
+    std::unique_ptr<TStringList> FItems;
+    std::vector<bool> FSelected;  // per item, while there is no window
+    int32_t FItemIndex = -1;
+    int32_t FTopIndex = 0;
+    bool FMultiSelect = false;
+    bool FExtendedSelect = true;
+    TBorderStyle FBorderStyle = bsSingle;
+};
+
 // A drop-down list over the system's combo box: one of Items is chosen, or
-// none (-1). OnChange tells of the user's choice; ItemIndex set from code
-// does not fire it.
+// none (-1). The user's choice fires OnClick, then OnChange; ItemIndex set
+// from code fires neither. OnDropDown tells that the list opens. TextHint
+// is the grey text shown while nothing is chosen.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* AOwner);
@@ -202,8 +271,11 @@ public:
     TStrings* Items() const { return FItems.get(); }
     int32_t ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int32_t Value);
+    const String& TextHint() const { return FTextHint; }
+    void SetTextHint(const String& Value);
 
     TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -216,6 +288,7 @@ private:
 
     std::unique_ptr<TStringList> FItems;
     int32_t FItemIndex = -1;
+    String FTextHint;
 };
 
 enum TScrollBarKind { sbHorizontal, sbVertical };

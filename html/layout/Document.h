@@ -906,6 +906,10 @@ public:
     // A file input's browse button after its Edit, which loses its value.
     void AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterList, const TAttributeList* L,
                          TCellBasic* ACell, int32_t Index, const TProperties* Prop);
+    // An image input stands in the text as its picture, which it is linked
+    // with; it is none of the section's form controls.
+    TFormControlObj* AddImageInput(ThtDocument* AMasterList, const TAttributeList* L, TCellBasic* ACell, int32_t Index,
+                                   const TProperties* Prop, TWindowedControlClaim Claim);
     // Room for N source positions.
     void Allocate(int32_t N);
     // Applies the white-space rules, then Finish.

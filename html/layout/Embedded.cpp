@@ -29,8 +29,21 @@ void TControlObj::TakeNaturalSize(int32_t Width, int32_t Height) {
     SetHeight = SpecHeight > 0 && !PercentHeight ? SpecHeight : Height;
 }
 
+void TControlObj::PlaceInLine(int32_t Width, int32_t Height) {
+    VertAlign = aBottom;
+    FFloating = aNone;
+    TakeNaturalSize(Width, Height);
+}
+
 TWinControl* TControlObj::HostPanel() const {
     return FDocument && FDocument->TheOwner ? FDocument->TheOwner->PaintPanel() : nullptr;
+}
+
+TWinControl* TControlObj::ClaimHostPanel() {
+    TWinControl* Host = HostPanel();
+    if (!Host || FDocument->WindowedControls.Full()) return nullptr;
+    WindowClaim = FDocument->WindowedControls.Claim();
+    return Host;
 }
 
 void TControlObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj*, int32_t AvailableWidth, int32_t AvailableHeight) {
@@ -46,9 +59,7 @@ void TControlObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj*, int32_t Availa
 TPanelObj::TPanelObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
                      bool AObjectTag)
     : TControlObj(Parent, Position, L, Prop, AObjectTag) {
-    VertAlign = aBottom;
-    FFloating = aNone;  // a panel never floats
-    TakeNaturalSize(PanelWidth, PanelHeight);
+    PlaceInLine(PanelWidth, PanelHeight);  // a panel never floats
     String AName, AType, ASrc;
     for (int32_t I = 0; L && I < L->Count(); ++I) {
         const TAttribute& A = *(*L)[I];
@@ -159,9 +170,7 @@ std::unique_ptr<THtmlNode> TFrameObj::CreateCopy(TCellBasic* Parent) const {
 TProgressObj::TProgressObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
                            bool AObjectTag)
     : TControlObj(Parent, Position, L, Prop, AObjectTag) {
-    VertAlign = aBottom;
-    FFloating = aNone;
-    TakeNaturalSize(BarWidth, BarHeight);
+    PlaceInLine(BarWidth, BarHeight);
 #ifdef _WIN32
     CreateBar(L);
 #endif
@@ -176,9 +185,7 @@ std::unique_ptr<THtmlNode> TProgressObj::CreateCopy(TCellBasic* Parent) const {
 TMeterObj::TMeterObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop,
                      bool AObjectTag)
     : TControlObj(Parent, Position, L, Prop, AObjectTag) {
-    VertAlign = aBottom;
-    FFloating = aNone;
-    TakeNaturalSize(BarWidth, BarHeight);
+    PlaceInLine(BarWidth, BarHeight);
 #ifdef _WIN32
     CreateMeter(L);
 #endif

@@ -10,6 +10,7 @@
 #include "frame/Graphics.h"
 #include "frame/SysUtils.h"
 #include "html/input/URLSubs.h"
+#include "html/layout/CanvasToolsScope.h"
 #include "html/layout/Document.h"
 #include "html/layout/EmbeddedControls.h"
 #include "html/viewer/ViewerBase.h"
@@ -79,29 +80,6 @@ private:
     THtmlForm* FForm;
     TFontStyles FStyle;
     bool FNoBreak;
-};
-
-// The canvas's font, brush and pen, put back when it goes.
-class TCanvasToolsScope {
-public:
-    explicit TCanvasToolsScope(TCanvas* Canvas) : FCanvas(Canvas) {
-        FFont.Assign(Canvas->Font());
-        FBrush.Assign(Canvas->Brush());
-        FPen.Assign(Canvas->Pen());
-    }
-    TCanvasToolsScope(const TCanvasToolsScope&) = delete;
-    TCanvasToolsScope& operator=(const TCanvasToolsScope&) = delete;
-    ~TCanvasToolsScope() {
-        FCanvas->Font()->Assign(&FFont);
-        FCanvas->Brush()->Assign(&FBrush);
-        FCanvas->Pen()->Assign(&FPen);
-    }
-
-private:
-    TCanvas* FCanvas;
-    TFont FFont;
-    TBrush FBrush;
-    TPen FPen;
 };
 
 }  // namespace
@@ -205,7 +183,7 @@ void TControlObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBas
 // ---- TPanelObj ---------------------------------------------------------------------------
 
 void TPanelObj::CreatePanel(const String& AName, const String& AType, const String& ASrc) {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     Panel = new ThvPanel(Host);
     PlaceNewControl(Panel);
@@ -274,10 +252,13 @@ TFrameObj::~TFrameObj() {
 }
 
 void TFrameObj::CreateViewer() {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     FViewer = FDocument->TheOwner->CreateIFrameControl();
-    if (!FViewer) return;
+    if (!FViewer) {
+        WindowClaim = TWindowedControlClaim();
+        return;
+    }
     FOwnsViewer = true;
     FViewer->SetParent(Host);
     LoadSource();
@@ -326,7 +307,7 @@ TProgressObj::~TProgressObj() { delete Progress; }
 TControl* TProgressObj::HostedControl() const { return Progress; }
 
 void TProgressObj::CreateBar(const TAttributeList* L) {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     Progress = new TProgressBar(Host);
     PlaceNewControl(Progress);
@@ -353,7 +334,7 @@ TMeterObj::~TMeterObj() { delete Meter; }
 TControl* TMeterObj::HostedControl() const { return Meter; }
 
 void TMeterObj::CreateMeter(const TAttributeList* L) {
-    TWinControl* Host = HostPanel();
+    TWinControl* Host = ClaimHostPanel();
     if (!Host) return;
     Meter = new ThvMeter(Host);
     PlaceNewControl(Meter);

@@ -2,6 +2,7 @@
 // its state kept as a window would keep it, without a window.
 #include "html/layout/FormWindows.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,6 +20,10 @@ public:
     void SetWidth(int32_t Value) override { FBounds.right = Value; }
     int32_t Height() const override { return FBounds.bottom; }
     void SetHeight(int32_t Value) override { FBounds.bottom = Value; }
+    // A record has no frame.
+    void SetClientHeight(int32_t Value) override { SetHeight(Value); }
+    // The system's width at 96 pixels per inch.
+    int32_t VerticalScrollBarWidth() const override { return 17; }
     int32_t TabOrder() const override { return FTabOrder; }
     void SetTabOrder(int32_t Value) override { FTabOrder = Value; }
     bool TabStop() const override { return FTabStop; }
@@ -30,12 +35,16 @@ public:
     void SetEnabled(bool Value) override { FEnabled = Value; }
     // Nothing takes the focus without a window.
     bool Focused() const override { return false; }
+    bool CanFocus() const override { return false; }
     void SetFocus() override {}
     void SetEvents(const TFormWindowEvents& Events) override { FEvents = Events; }
     String Text() const override { return FText; }
     void SetText(const String& Value) override { FText = Value; }
     void SetFont(ThtFont&) override {}
-    void SetColor(TColor) override {}
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor Value) override {
+        if (Value != clNone) FColor = Value;
+    }
     bool Border() const override { return FBorder; }
     void SetBorder(bool Value) override { FBorder = Value; }
     bool ReadOnly() const override { return FReadOnly; }
@@ -58,10 +67,42 @@ public:
     void SetChecked(bool Value) override {
         if (FChecked == Value) return;
         FChecked = Value;
+        if (FKind == fwRadioButton) {
+            FTabStop = Value;
+            if (!Value) return;
+        }
         if (FEvents.OnClick) FEvents.OnClick(this);
     }
+    void SetItems(const std::vector<String>& Items) override {
+        FItems = Items;
+        FSelected.assign(Items.size(), false);
+        FItemIndex = -1;
+        FTopIndex = 0;
+    }
+    int32_t ItemCount() const override { return static_cast<int32_t>(FItems.size()); }
+    String Item(int32_t Index) const override { return IsItem(Index) ? FItems[static_cast<size_t>(Index)] : String(); }
+    int32_t ItemIndex() const override { return FItemIndex; }
+    void SetItemIndex(int32_t Value) override {
+        FItemIndex = IsItem(Value) ? Value : -1;
+        if (FMultiSelect) return;
+        FSelected.assign(FItems.size(), false);
+        if (FItemIndex >= 0) FSelected[static_cast<size_t>(FItemIndex)] = true;
+    }
+    bool Selected(int32_t Index) const override { return IsItem(Index) && FSelected[static_cast<size_t>(Index)]; }
+    void SetSelected(int32_t Index, bool Value) override {
+        if (!IsItem(Index)) return;
+        if (FMultiSelect)
+            FSelected[static_cast<size_t>(Index)] = Value;
+        else if (Value || FItemIndex == Index)
+            SetItemIndex(Value ? Index : -1);
+    }
+    int32_t TopIndex() const override { return FTopIndex; }
+    void SetTopIndex(int32_t Value) override { FTopIndex = std::clamp(Value, 0, std::max(0, ItemCount() - 1)); }
+    bool MultiSelect() const override { return FMultiSelect; }
+    void SetMultiSelect(bool Value) override { FMultiSelect = Value; }
 
 private:
+    bool IsItem(int32_t Index) const { return Index >= 0 && Index < ItemCount(); }
     std::vector<String> Lines() const {
         std::vector<String> Result;
         for (size_t Start = 0; Start < FText.size();) {
@@ -86,6 +127,12 @@ private:
     Char FPasswordChar = 0;
     String FTextHint;
     bool FChecked = false;
+    TColor FColor = clWindow;
+    std::vector<String> FItems;
+    std::vector<bool> FSelected;  // per item
+    int32_t FItemIndex = -1;
+    int32_t FTopIndex = 0;
+    bool FMultiSelect = false;
 };
 
 }  // namespace

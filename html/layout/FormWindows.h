@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "frame/Classes.h"
 #include "frame/Colors.h"
@@ -17,7 +18,9 @@ class ThtFont;
 class IFormControlWindow;
 
 // The controls form elements are shown with.
-enum TFormWindowKind { fwEdit, fwMemo, fwButton, fwCheckBox };
+// A radio button sits in a panel of its own, which places it; a list box
+// and a combo box show the options of a SELECT.
+enum TFormWindowKind { fwEdit, fwMemo, fwButton, fwCheckBox, fwRadioButton, fwListBox, fwComboBox };
 
 // The handlers an object gives its windowed control; the Sender of each
 // is the window the event came from. A handler left empty is not called.
@@ -25,7 +28,7 @@ struct TFormWindowEvents {
     using TNotify = std::function<void(IFormControlWindow* Sender)>;
     TNotify OnEnter;
     TNotify OnExit;
-    TNotify OnClick;
+    TNotify OnClick;  // also when a combo box's list opens
     // X and Y are relative to the control.
     std::function<void(IFormControlWindow* Sender, TShiftState Shift, int32_t X, int32_t Y)> OnMouseMove;
     // Key set to 0 drops the character.
@@ -48,6 +51,10 @@ public:
     virtual void SetWidth(int32_t Value) = 0;
     virtual int32_t Height() const = 0;
     virtual void SetHeight(int32_t Value) = 0;
+    // The height inside the control's frame.
+    virtual void SetClientHeight(int32_t Value) = 0;
+    // The width of a vertical scroll bar at the control's pixels per inch.
+    virtual int32_t VerticalScrollBarWidth() const = 0;
 
     // The place among the panel's controls that Tab goes through.
     virtual int32_t TabOrder() const = 0;
@@ -61,6 +68,8 @@ public:
     virtual bool Enabled() const = 0;
     virtual void SetEnabled(bool Value) = 0;
     virtual bool Focused() const = 0;
+    // Whether SetFocus can give the control the focus now.
+    virtual bool CanFocus() const = 0;
     virtual void SetFocus() = 0;
 
     // Replaces every handler; SetEvents({}) unhooks them all.
@@ -72,6 +81,7 @@ public:
     // The text is drawn in Font; the background in Color (clNone: the
     // control's own).
     virtual void SetFont(ThtFont& Font) = 0;
+    virtual TColor Color() const = 0;
     virtual void SetColor(TColor Value) = 0;
     // The system's border, or none when CSS draws one.
     virtual bool Border() const = 0;
@@ -100,9 +110,30 @@ public:
     virtual int32_t LineCount() const = 0;
     virtual String Line(int32_t Index) const = 0;
 
-    // Check boxes; a change of state runs OnClick.
+    // Check boxes: a change of state runs OnClick. Radio buttons: being
+    // checked runs OnClick, takes the tab stop and unchecks the radio
+    // buttons beside it; being unchecked runs nothing and leaves the tab
+    // stop.
     virtual bool Checked() const = 0;
     virtual void SetChecked(bool Value) = 0;
+
+    // List and combo boxes: the items, from TopIndex down in a list box.
+    // One is chosen (ItemIndex; -1 for none) or, in a list box with
+    // MultiSelect, any number are Selected, and ItemIndex is the item with
+    // the focus frame. Setting the items leaves none chosen; Selected is
+    // false outside them. The user's change of the selection runs OnClick.
+    virtual void SetItems(const std::vector<String>& Items) = 0;
+    virtual int32_t ItemCount() const = 0;
+    virtual String Item(int32_t Index) const = 0;
+    virtual int32_t ItemIndex() const = 0;
+    virtual void SetItemIndex(int32_t Value) = 0;
+    virtual bool Selected(int32_t Index) const = 0;
+    virtual void SetSelected(int32_t Index, bool Value) = 0;
+    virtual int32_t TopIndex() const = 0;
+    virtual void SetTopIndex(int32_t Value) = 0;
+    virtual bool MultiSelect() const = 0;
+    // Shift and Ctrl extend a multiple selection.
+    virtual void SetMultiSelect(bool Value) = 0;
 };
 
 // A record that keeps a window's state without a window.

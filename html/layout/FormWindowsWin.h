@@ -46,6 +46,29 @@ protected:
     void Dispatch(TMessage& Message) override;
 };
 
+// A SELECT's drop-down list.
+class ThtComboBox : public TComboBox {
+public:
+    using TComboBox::TComboBox;
+};
+
+// The radio button of a form, alone in its panel: the arrow keys reach its
+// key handling, which moves the check within its group, instead of moving
+// the focus.
+class TFormRadioButton : public TRadioButton {
+public:
+    using TRadioButton::TRadioButton;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+};
+
+// The panel that places a form's radio button in the document.
+class TFormRadioPanel : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+};
+
 // Print copies paint the boxes of their controls with these (Canvas is the
 // printer's). FillRectColored fills X1, Y1, X2, Y2 with Color, the brush
 // put back after.

@@ -473,17 +473,3 @@ void TMapItem::AddArea(const TAttributeList& Attrib) {
 #endif
     FAreas.Add(Area.release());
 }
-
-// ---- Form controls -------------------------------------------------------------------
-
-std::unique_ptr<THtmlNode> TOptionsFormControlObj::CreateCopy(TCellBasic* Parent) const {
-    return std::make_unique<TOptionsFormControlObj>(Parent, *this);
-}
-
-void TOptionsFormControlObj::AddStr(const String& S, bool Selected, std::unique_ptr<TStringList> Attr, int32_t) {
-    TOptionObj Option{S.empty() ? String(L" ") : S, String(), Selected, std::move(Attr)};
-    if (Option.Attributes) Option.Value = Option.Attributes->Values(L"Value");
-    if (Option.Value.empty()) Option.Value = Option.Text;
-    TheOptions.push_back(std::move(Option));
-}
-

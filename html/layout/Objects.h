@@ -286,12 +286,23 @@ public:
     bool ShowIt = false;  // set when drawn; panels not drawn after a scroll are hidden
     bool ObjectTag = false;
 
+    // The control's place among the document's windowed controls; a print
+    // copy takes none.
+    TWindowedControlClaim WindowClaim;
+
 protected:
+    // In the line at its bottom, never floating, Width x Height unless a
+    // pixel WIDTH or HEIGHT above 0 says otherwise.
+    void PlaceInLine(int32_t Width, int32_t Height);
     // The size the control is made with: Width x Height, a pixel WIDTH or
     // HEIGHT above 0 instead.
     void TakeNaturalSize(int32_t Width, int32_t Height);
     // The document's paint panel; nullptr without one.
     TWinControl* HostPanel() const;
+    // The paint panel to make the control on, the control counted against
+    // the page's windowed controls; nullptr without a panel or when the
+    // page holds all it may.
+    TWinControl* ClaimHostPanel();
 #ifdef _WIN32
     // Gives the control the client size.
     void ResizeHostedControl() const;
@@ -646,36 +657,199 @@ public:
     void ActivateTabbing();
 };
 
-// The part of a radio button its form works with: groups by name, checks
-// one and moves the checked state with the arrow keys.
+// An INPUT TYPE=radio: a radio button alone in a panel, one of the group
+// of its name (ignoring case) within its form. A print copy shares the
+// live button and has no panel.
 class TRadioButtonFormControlObj : public TFormControlObj {
 public:
-    using TFormControlObj::TFormControlObj;
-    virtual bool Checked() const = 0;
+    // Makes the button, in a 13 x 14 panel up to 100 pixels per inch, else
+    // 16 x 16, checked with CHECKED. A checked button unchecks the members
+    // of its group made before it; an unchecked one takes the tab stop only
+    // as the first of its group.
+    TRadioButtonFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L,
+                               const TProperties* Prop);
+    TRadioButtonFormControlObj(TCellBasic* Parent, const TRadioButtonFormControlObj& Source);
+    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+    bool Checked() const { return TheControl() && TheControl()->Checked(); }
     // Checking a button runs its click handler and so its form's DoRadios.
-    virtual void SetChecked(bool Value) = 0;
+    void SetChecked(bool Value);
+    // The background of the button and its panel.
+    void SetColor(TColor Value);
+
+    // name=value while checked.
+    bool GetSubmission(int32_t Index, String& S) override;
+    // Checked as the page made it.
+    void ResetToValue() override;
+    // Checks the button when V is its value (ignoring case).
+    void SetData(int32_t Index, const String& V) override;
+    void RememberContents() override;
+    void NotifyIfChanged() override;
+#ifdef _WIN32
+    // On screen: the page's background behind the button and, while it has
+    // the focus, a focus rectangle; a print copy draws the button.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
+    // The button's click: the rest of its group unchecked, the document's
+    // ObjectClick raised.
+    void RadioClick(IFormControlWindow* Sender);
 
     String IDName;  // the group name the arrow keys move within
+    bool WasChecked = false;  // on entry
+    bool IsChecked = false;   // as the page made it
+
+private:
+#ifdef _WIN32
+    void PrintButton(TCanvas* Canvas, int32_t X1, int32_t Y1) const;
+#endif
 };
 
-// A SELECT's list box or combo box.
+// An INPUT TYPE=image: the picture of MyImage submits its form with the
+// place clicked in it. A 1 x 1 button out of sight gives the input its
+// place in the tab order and lets a key click it.
+class TImageFormControlObj : public TFormControlObj {
+public:
+    TImageFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
+    TImageFormControlObj(TCellBasic* Parent, const TImageFormControlObj& Source);
+    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+    // The element's CSS box is the picture's.
+    void ProcessProperties(const TProperties* Prop) override;
+    // After a click, name.x=X and name.y=Y (x=X and y=Y without a name),
+    // once: reading the second line forgets the click.
+    bool GetSubmission(int32_t Index, String& S) override;
+    // A click on the picture or the button: focuses the button, raises the
+    // document's ObjectClick and, unless disabled, submits the place last
+    // pointed at (XTmp, YTmp).
+    void ImageClick(IFormControlWindow* Sender);
+
+    TImageObj* MyImage = nullptr;  // the section's
+    int32_t XPos = -1, YPos = 0;   // the click to submit; XPos -1 for none
+    int32_t XTmp = 0, YTmp = 0;    // the place in the picture under the mouse
+};
+
+// One OPTION: the value it submits, whether it was SELECTED, and its
+// attributes as name=value lines (may be nullptr).
+class TOptionObj : public TObject {
+public:
+    String Value;
+    bool Selected = false;
+    std::unique_ptr<TStringList> Attributes;
+};
+
+// The option texts of a SELECT, each with its TOptionObj, which the list
+// owns.
+class ThtOptionStringList : public TStringList {
+public:
+    ThtOptionStringList() = default;
+    ThtOptionStringList(const ThtOptionStringList&) = delete;
+    ThtOptionStringList& operator=(const ThtOptionStringList&) = delete;
+    ~ThtOptionStringList() override;
+    // Empty, or false, outside 0 .. Count - 1.
+    String GetValue(int32_t Index) const;
+    bool GetSelected(int32_t Index) const;
+};
+
+// A SELECT: its options apart from the windowed control, which
+// ResetToValue fills from them. A print copy shares the options.
 class TOptionsFormControlObj : public TFormControlObj {
 public:
-    using TFormControlObj::TFormControlObj;
+    // Reads SIZE; the options' texts are measured in Prop's font.
+    TOptionsFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
+    TOptionsFormControlObj(TCellBasic* Parent, const TOptionsFormControlObj& Source);
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 
     // Adds one OPTION: its text (a blank when empty, so that it has a
     // height), whether it is selected, and its attribute lines, whose VALUE
     // is its value when not empty; the option keeps Attr.
     void AddStr(const String& S, bool Selected, std::unique_ptr<TStringList> Attr, int32_t CodePage);
+    // The CSS background colours the control.
+    void ProcessProperties(const TProperties* Prop) override;
 
-    struct TOptionObj {
-        String Text;
-        String Value;
-        bool Selected;
-        std::unique_ptr<TStringList> Attributes;
-    };
-    std::vector<TOptionObj> TheOptions;
+    const ThtOptionStringList& TheOptions() const { return *FOptions; }
+    const ThtFont* TheFont() const { return FFont.get(); }
+
+    int32_t LBSize = -1;  // SIZE, -1 when absent
+    int32_t Longest = 3;  // the widest option text, pixels
+
+protected:
+    // The option texts in document order.
+    std::vector<String> OptionTexts() const;
+    // The width of the control for the widest option: a vertical scroll
+    // bar, the text and 10 pixels.
+    int32_t WidthForOptions() const;
+    // A percentage width is applied by layout: the control waits out of
+    // sight, 10 pixels wide.
+    void ParkForPercentWidth();
+#ifdef _WIN32
+    // Print copies: the control's box, sunken, in its colour.
+    void PrintSunkenBox(TCanvas* Canvas, int32_t X1, int32_t Y1) const;
+    // Print copies: the control's font in its themed colour, clear brush,
+    // text from its left top.
+    void PrepareTextDrawing(TCanvas* Canvas) const;
+#endif
+
+    // The list gets its first options before any window measures them.
+    std::shared_ptr<ThtOptionStringList> FOptions = std::make_shared<ThtOptionStringList>();
+    std::shared_ptr<ThtFont> FFont;  // none without properties
+};
+
+// A SELECT with MULTIPLE or a SIZE above 1: a list box.
+class TListBoxFormControlObj : public TOptionsFormControlObj {
+public:
+    TListBoxFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
+    TListBoxFormControlObj(TCellBasic* Parent, const TListBoxFormControlObj& Source);
+    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+    // One line per item: name=value of a selected item, else none.
+    bool GetSubmission(int32_t Index, String& S) override;
+    // The options' texts and selection, the first item at the top.
+    void ResetToValue() override;
+    // The first saved value clears the selection; each selects the items
+    // with that value (ignoring case).
+    void SetData(int32_t Index, const String& V) override;
+    // LBSize lines high (the options, 1 to 8, without SIZE), as wide as the
+    // widest option, unless CSS says otherwise.
+    void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
+    void RememberContents() override;
+    void NotifyIfChanged() override;
+#ifdef _WIN32
+    // A print copy draws the items shown, without the selection.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
+
+    // The items remembered on entry; changes beyond the first
+    // RememberedItems are not looked at.
+    static constexpr int32_t RememberedItems = 51;
+    int32_t EnterItems = 0;
+    bool EnterSelected[RememberedItems] = {};
+};
+
+// A SELECT of one choice: a drop-down list that always shows an option
+// when it has any.
+class TComboFormControlObj : public TOptionsFormControlObj {
+public:
+    TComboFormControlObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop);
+    TComboFormControlObj(TCellBasic* Parent, const TComboFormControlObj& Source);
+    std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+
+    // name=value of the chosen item.
+    bool GetSubmission(int32_t Index, String& S) override;
+    // The options' texts, the last selected one chosen, else the first.
+    void ResetToValue() override;
+    // Chooses the last item with the value V (ignoring case).
+    void SetData(int32_t Index, const String& V) override;
+    // As wide as the widest option unless CSS says otherwise.
+    void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
+    void RememberContents() override;
+    void NotifyIfChanged() override;
+#ifdef _WIN32
+    // A print copy draws the chosen item in a sunken box.
+    void DrawInline1(TCanvas* Canvas, int32_t X1, int32_t Y1) override;
+#endif
+
+    int32_t EnterIndex = -1;
+    String FPlaceholder;
 };
 
 // ---- Forms ---------------------------------------------------------------------------

@@ -290,20 +290,27 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
     }
     const String Type = InputTypeOf(L);
     TFormControlObj* Control;
-    if (Which == SelectSy)
-        Control = CreateNode<TOptionsFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Which == TextAreaSy)
+    TAttribute* A;
+    if (Which == SelectSy) {
+        if (L && (L->Find(MultipleSy, A) || (L->Find(SizeSy, A) && A->Value > 1)))
+            Control = CreateNode<TListBoxFormControlObj>(ACell, Len, L, Prop).release();
+        else
+            Control = CreateNode<TComboFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Which == TextAreaSy) {
         Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Type == L"submit" || Type == L"reset" || Type == L"button")
+    } else if (Type == L"submit" || Type == L"reset" || Type == L"button") {
         Control = CreateNode<TButtonFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Type == L"checkbox")
+    } else if (Type == L"checkbox") {
         Control = CreateNode<TCheckBoxFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Type == L"hidden")
+    } else if (Type == L"hidden") {
         Control = CreateNode<THiddenFormControlObj>(ACell, Len, L, Prop).release();
-    else if (Type == L"radio" || Type == L"image")
-        Control = CreateNode<TFormControlObj>(ACell, Len, L, Prop).release();
-    else
+    } else if (Type == L"radio") {
+        Control = CreateNode<TRadioButtonFormControlObj>(ACell, Len, L, Prop).release();
+    } else if (Type == L"image") {
+        return AddImageInput(AMasterList, L, ACell, Index, Prop, std::move(Claim));
+    } else {
         Control = CreateNode<TEditFormControlObj>(ACell, Len, L, Prop).release();
+    }
     Control->WindowClaim = std::move(Claim);
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
@@ -311,6 +318,17 @@ TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterL
     if (Type == L"file")
         AddBrowseButton(static_cast<TEditFormControlObj&>(*Control), AMasterList, L, ACell, Index, Prop);
     return Control;
+}
+
+TFormControlObj* TSection::AddImageInput(ThtDocument* AMasterList, const TAttributeList* L, TCellBasic* ACell,
+                                         int32_t Index, const TProperties* Prop, TWindowedControlClaim Claim) {
+    auto* Input = CreateNode<TImageFormControlObj>(ACell, Len, L, Prop).release();
+    Input->WindowClaim = std::move(Claim);
+    auto* Image = static_cast<TImageObj*>(AddImage(L, ACell, Index, Prop));
+    Image->MyFormControl = Input;
+    Input->MyImage = Image;
+    if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
+    return Input;
 }
 
 // A file input's edit takes no VALUE; its browse button follows it, a

@@ -120,6 +120,14 @@ ThtguResultType TSection::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t 
         ATitle = Image->Title.empty() ? Image->Alt() : Image->Title;
         if (!ATitle.empty()) Result.Include(guTitle);
         if (FDocument) FDocument->ActiveImage = Image;
+        // An image input notes where in its picture the mouse is.
+        if (TImageFormControlObj* Input = Image->MyFormControl) {
+            FormControl = Input;
+            Result.Include(guControl);
+            Input->XTmp = IX;
+            Input->YTmp = IY;
+            return Result;
+        }
         // A picture with a client-side map answers through its areas.
         if (UMap) {
 #ifdef _WIN32

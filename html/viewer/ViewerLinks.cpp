@@ -236,7 +236,11 @@ void THtmlViewer::ViewerMouseUp(TMouseButton Button, TShiftState Shift, int X, i
     TIDObject* FormControl;
     String Title;
     const ThtguResultType R = GetURL(X, Y, UrlTarg, FormControl, Title);
-    if (R.Contains(guControl) || !R.Contains(guUrl) || !UrlTarg) return;
+    if (R.Contains(guControl)) {
+        if (auto* Input = dynamic_cast<TImageFormControlObj*>(FormControl)) Input->ImageClick(Input->TheControl());
+        return;
+    }
+    if (!R.Contains(guUrl) || !UrlTarg) return;
     if (Shift.Contains(ssCtrl)) UrlTarg->Target = L"_blank";
     TakeLink(*UrlTarg);
     FocusLinkTabStop(UrlTarg->ID);

@@ -179,7 +179,7 @@ TEST_F(DocumentTree, ObjectsAndControlsTakeAPlaceInTheText) {
     EXPECT_TRUE(Panel->ObjectTag);
     ASSERT_EQ(Section->Images.Count(), 2);
     EXPECT_EQ(Section->Images[1], Panel);
-    EXPECT_NE(dynamic_cast<TOptionsFormControlObj*>(List), nullptr);
+    EXPECT_NE(dynamic_cast<TComboFormControlObj*>(List), nullptr);
     EXPECT_EQ(dynamic_cast<TOptionsFormControlObj*>(Edit), nullptr);
 
     // The controls joined a form made for them, which owns them.
@@ -194,7 +194,7 @@ TEST_F(DocumentTree, ObjectsAndControlsTakeAPlaceInTheText) {
               L"TSection .# curs 0+6 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TImageObj .# curs 1+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TPanelObj .# curs 4+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
-              L"  TOptionsFormControlObj .# curs 2+0 y 0 content 999999999..0 draw 0..0 rect "
+              L"  TComboFormControlObj .# curs 2+0 y 0 content 999999999..0 draw 0..0 rect "
               L"999999999,999999999,0,0\n"
               L"  TEditFormControlObj .# curs 3+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n");
 
@@ -280,12 +280,16 @@ TEST_F(DocumentTree, AnOptionsValueIsItsValueAttributeElseItsText) {
     Select.AddStr(L"One", false, Lines(L"VALUE=1\r\nid=x"), 1252);
     Select.AddStr(L"Two", true, Lines(L"value="), 1252);
     Select.AddStr(L"", false, nullptr, 1252);
-    ASSERT_EQ(Select.TheOptions.size(), 3u);
-    EXPECT_EQ(Select.TheOptions[0].Value, L"1");
-    EXPECT_EQ(Select.TheOptions[1].Value, L"Two");
-    EXPECT_TRUE(Select.TheOptions[1].Selected);
-    EXPECT_EQ(Select.TheOptions[2].Text, L" ");
-    EXPECT_EQ(Select.TheOptions[2].Value, L" ");
+    const ThtOptionStringList& Options = Select.TheOptions();
+    ASSERT_EQ(Options.Count(), 3);
+    EXPECT_EQ(Options.GetValue(0), L"1");
+    EXPECT_EQ(Options.GetValue(1), L"Two");
+    EXPECT_TRUE(Options.GetSelected(1));
+    EXPECT_EQ(Options[2], L" ");
+    EXPECT_EQ(Options.GetValue(2), L" ");
+    // Outside the options: no value, not selected.
+    EXPECT_EQ(Options.GetValue(3), L"");
+    EXPECT_FALSE(Options.GetSelected(-1));
 }
 
 // ---- Tables ------------------------------------------------------------------------------

@@ -260,6 +260,24 @@ TEST_F(EmbeddedControls, AProgressElementIsABarAtItsValueOrAMarquee) {
     }
 }
 
+TEST_F(EmbeddedControls, APageOfManyBarsMakesAtMostAThousandWindows) {
+    String Html;
+    for (int I = 0; I < 1200; ++I) Html += L"<progress value=5><meter value=5>";
+    Viewer->LoadFromString(Html);
+    int32_t Windows = 0;
+    EnumChildWindows(
+        Viewer->Handle(),
+        [](HWND Window, LPARAM Count) -> BOOL {
+            if (dynamic_cast<TProgressBar*>(FindControl(Window))) ++*reinterpret_cast<int32_t*>(Count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Windows));
+    EXPECT_EQ(Windows, TWindowedControlCount::MaxWindowedControls);
+    // Loading another page gives the places back.
+    Viewer->LoadFromString(L"<progress value=5>");
+    EXPECT_EQ(OnlyObject<TProgressObj>().Progress != nullptr, true);
+}
+
 TEST_F(EmbeddedControls, AMetersColourSaysWhereItsValueLies) {
     const struct {
         const wchar_t* Html;

@@ -1,7 +1,7 @@
 // Small kinds of form control for the forms' tests, each with the window
 // its document gives it (a record without a paint panel): an edit whose
-// line is name=its text, a check box whose line is name=value while
-// checked, and a radio button grouped by its name.
+// line is name=its text and a check box whose line is name=value while
+// checked.
 #pragma once
 
 #include <vector>
@@ -53,26 +53,4 @@ public:
         S = TheControl()->Checked() ? FName + L"=" + FValue : String();
         return Index == 0;
     }
-};
-
-class TRadioDouble : public TRadioButtonFormControlObj {
-public:
-    TRadioDouble(ThtDocument& Document, const TAttributeList* L) : TRadioButtonFormControlObj(&Document, 0, L, nullptr) {
-        IDName = FName;
-        CreateControlWindow(fwCheckBox)->SetEvents({.OnEnter = nullptr,
-                                             .OnExit = nullptr,
-                                             .OnClick =
-                                                 [this](IFormControlWindow*) {
-                                                     if (Checked()) MyForm->DoRadios(this);
-                                                 },
-                                             .OnMouseMove = nullptr,
-                                             .OnKeyPress = nullptr,
-                                             .OnKeyDown = [this](IFormControlWindow* S, uint16_t& Key,
-                                                                 TShiftState Shift) { MyForm->AKeyDown(S, Key, Shift); }});
-    }
-    bool Checked() const override { return TheControl()->Checked(); }
-    void SetChecked(bool Value) override { TheControl()->SetChecked(Value); }
-    void NotifyIfChanged() override { ++Notified; }
-
-    int32_t Notified = 0;
 };

@@ -1,10 +1,13 @@
 // Form controls with real windows on a shown form standing for the paint
 // panel: the edit's Ctrl+A, the memo's grey hint, a focused control freed
-// with its page, the boxes printed controls are drawn in, and a viewer
-// given more form elements than a page may hold windows for.
+// with its page, the boxes printed controls are drawn in, list boxes and
+// radio buttons and their print copies, and a viewer given more form
+// elements than a page may hold windows for.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 #include "frame/Forms.h"
 #include "html/layout/FormWindowsWin.h"
@@ -154,6 +157,99 @@ TEST_F(FormWindows, PrintedBoxesAreFilledAndFramedInTwoTones) {
         EXPECT_EQ(Canvas.Pen()->Width(), 3);
         EXPECT_EQ(Canvas.Pen()->Style(), psSolid);
     }
+}
+
+// ---- Lists and radio buttons ---------------------------------------------------------------
+
+TEST_F(FormWindows, AListBoxHoldsItsOptionsAndTellsOfTheUsersChoice) {
+    auto* List = CreateNode<TListBoxFormControlObj>(
+                     &Document, 0, AttributeList({{NameSy, L"l"}, {MultipleSy, L""}, {OnClickSy, L"hit"}}).get(), nullptr)
+                     .release();
+    for (const wchar_t* Text : {L"Alpha", L"Beta", L"Gamma"}) List->AddStr(Text, Text[0] == L'G', nullptr, 0);
+    List->ResetToValue();
+    auto* Box = dynamic_cast<TListBox*>(WindowControl(List->TheControl()));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(SendMessageW(Box->Handle(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(Box->Handle(), LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_GT(SendMessageW(Box->Handle(), LB_GETSEL, 2, 0), 0);
+    EXPECT_NE(GetWindowLongW(Box->Handle(), GWL_STYLE) & LBS_EXTENDEDSEL, 0);
+    std::vector<String> Clicks;
+    Document.ObjectClick = [&Clicks](TObject*, TObject*, const String& Message) { Clicks.push_back(Message); };
+    // A click on the second item selects it alone and is told.
+    Box->SetBounds(0, 0, 100, 60);
+    Box->Show();
+    RECT Item;
+    SendMessageW(Box->Handle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&Item));
+    const LPARAM At = MAKELPARAM(Item.left + 2, Item.top + 2);
+    SendMessageW(Box->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At);
+    SendMessageW(Box->Handle(), WM_LBUTTONUP, 0, At);
+    EXPECT_EQ(Clicks, std::vector<String>{L"hit"});
+    EXPECT_EQ(Document.HtmlFormList[0]->GetFormSubmission()->CommaText(), L"l=Beta");
+}
+
+TEST_F(FormWindows, ARadioButtonFillsItsPanelAndWantsTheArrowKeys) {
+    auto* Radio = CreateNode<TRadioButtonFormControlObj>(&Document, 0, AttributeList({{NameSy, L"r"}}).get(), nullptr)
+                      .release();
+    auto* Button = dynamic_cast<TFormRadioButton*>(WindowControl(Radio->TheControl()));
+    ASSERT_NE(Button, nullptr);
+    TWinControl* Panel = Button->Parent();
+    ASSERT_NE(Panel, nullptr);
+    EXPECT_EQ(Panel->Parent(), Form.get());
+    EXPECT_EQ(Panel->Left(), -4000);
+    EXPECT_EQ(Panel->Width(), 13);
+    EXPECT_EQ(Panel->Height(), 14);
+    EXPECT_EQ(SendMessageW(Button->Handle(), WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    Radio->DrawInline1(nullptr, 30, 40);
+    EXPECT_EQ(Panel->Left(), 30);
+    EXPECT_EQ(Button->Left(), 0);
+    // Checked by the user's click.
+    SendMessageW(Button->Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Radio->Checked());
+    EXPECT_TRUE(Button->TabStop());
+}
+
+TEST_F(FormWindows, PrintCopiesDrawTheListsLinesAndTheRadiosDot) {
+    auto* List =
+        CreateNode<TListBoxFormControlObj>(&Document, 0, AttributeList({{SizeSy, L"2"}}).get(), nullptr).release();
+    for (const wchar_t* Text : {L"MMMM", L"MMMM", L"MMMM"}) List->AddStr(Text, false, nullptr, 0);
+    List->ResetToValue();
+    List->SetClientWidth(80);
+    List->SetClientHeight(90);
+    auto* Checked = CreateNode<TRadioButtonFormControlObj>(
+                        &Document, 0, AttributeList({{NameSy, L"a"}, {CheckedSy, L""}}).get(), nullptr)
+                        .release();
+    auto* Unchecked =
+        CreateNode<TRadioButtonFormControlObj>(&Document, 0, AttributeList({{NameSy, L"b"}}).get(), nullptr).release();
+    const std::unique_ptr<ThtDocument> Copy = ThtDocument::CreateCopy(Document);
+    TBitmap Pixels;
+    Pixels.SetSize(200, 120);
+    TCanvas& Canvas = *Pixels.Canvas();
+    Canvas.Brush()->SetColor(clWhite);
+    Canvas.FillRect(TRect{0, 0, 200, 120});
+    const auto Print = [&](TFormControlObj* Live, int32_t X, int32_t Y) {
+        const std::unique_ptr<THtmlNode> Node = Live->CreateCopy(Copy.get());
+        static_cast<TFormControlObj&>(*Node).DrawInline1(&Canvas, X, Y);
+    };
+    Print(List, 0, 0);
+    Print(Checked, 100, 10);
+    Print(Unchecked, 140, 10);
+    const int32_t H = std::abs(Canvas.Font()->Height());
+    // Two lines of the list, inside its sunken frame; the third is not shown.
+    const auto Ink = [&](int32_t Top, int32_t Bottom) {
+        for (int32_t Y = Top; Y < Bottom; ++Y)
+            for (int32_t X = 6; X < 70; ++X)
+                if (PixelColor(Pixels, X, Y) != 0xFFFFFF) return true;
+        return false;
+    };
+    EXPECT_TRUE(Ink(4, 4 + H));
+    EXPECT_TRUE(Ink(4 + H, 4 + 2 * H));
+    EXPECT_FALSE(Ink(4 + 2 * H, 4 + 3 * H));
+    // The checked radio button has its dot, the other a white middle; both
+    // have their rims.
+    EXPECT_EQ(PixelColor(Pixels, 107, 17), 0x000000);
+    EXPECT_EQ(PixelColor(Pixels, 147, 17), 0xFFFFFF);
+    EXPECT_NE(PixelColor(Pixels, 101, 17), 0xFFFFFF);
+    EXPECT_NE(PixelColor(Pixels, 141, 17), 0xFFFFFF);
 }
 
 // ---- In a viewer ---------------------------------------------------------------------------

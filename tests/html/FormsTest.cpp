@@ -23,6 +23,11 @@ protected:
     TKind* Add(std::initializer_list<std::pair<TAttrSymb, const wchar_t*>> Attributes) {
         return CreateNode<TKind>(Document, AttributeList(Attributes).get()).release();
     }
+    // A kind of the document layer, its window a record.
+    template <class TKind>
+    TKind* AddKind(std::initializer_list<std::pair<TAttrSymb, const wchar_t*>> Attributes) {
+        return CreateNode<TKind>(&Document, 0, AttributeList(Attributes).get(), nullptr).release();
+    }
     // Submissions reach Submitted; the handler owns the lines.
     void CatchSubmissions() {
         Document.SubmitForm = [this](TObject* Sender, const String& Action, const String& Target,
@@ -159,17 +164,20 @@ TEST_F(Forms, TheDocumentRestoresTheFormsItHasUntilOneFails) {
 // ---- Radio groups ------------------------------------------------------------------------
 
 TEST_F(Forms, CheckingARadioButtonUnchecksItsGroupIgnoringCase) {
-    auto* R1 = Add<TRadioDouble>({{NameSy, L"r"}});
-    auto* R2 = Add<TRadioDouble>({{NameSy, L"R"}});
-    auto* Other = Add<TRadioDouble>({{NameSy, L"s"}});
-    auto* Unnamed1 = Add<TRadioDouble>({});
-    auto* Unnamed2 = Add<TRadioDouble>({});
+    auto* R1 = AddKind<TRadioButtonFormControlObj>({{NameSy, L"r"}});
+    auto* R2 = AddKind<TRadioButtonFormControlObj>({{NameSy, L"R"}});
+    auto* Other = AddKind<TRadioButtonFormControlObj>({{NameSy, L"s"}});
+    auto* Unnamed1 = AddKind<TRadioButtonFormControlObj>({});
+    auto* Unnamed2 = AddKind<TRadioButtonFormControlObj>({});
+    std::vector<TObject*> Changed;
+    Document.ObjectChange = [&Changed](TObject*, TObject* Obj, const String&) { Changed.push_back(Obj); };
     Other->SetChecked(true);
     R1->SetChecked(true);
+    R1->RememberContents();  // R1 entered while checked
     R2->SetChecked(true);
     EXPECT_FALSE(R1->Checked());
     EXPECT_FALSE(R1->TabStop());
-    EXPECT_EQ(R1->Notified, 1);
+    EXPECT_EQ(Changed, std::vector<TObject*>{R1});
     EXPECT_TRUE(R2->Checked());
     EXPECT_TRUE(Other->Checked());
     // Buttons without a name form no group.
@@ -179,14 +187,14 @@ TEST_F(Forms, CheckingARadioButtonUnchecksItsGroupIgnoringCase) {
 }
 
 TEST_F(Forms, ArrowKeysMoveTheCheckWithinAGroupWithoutWrapping) {
-    auto* A = Add<TRadioDouble>({{NameSy, L"g"}});
-    Add<TRadioDouble>({{NameSy, L"h"}});
-    auto* B = Add<TRadioDouble>({{NameSy, L"G"}});
+    auto* A = AddKind<TRadioButtonFormControlObj>({{NameSy, L"g"}});
+    AddKind<TRadioButtonFormControlObj>({{NameSy, L"h"}});
+    auto* B = AddKind<TRadioButtonFormControlObj>({{NameSy, L"G"}});
     auto* Check = Add<TCheckDouble>({{NameSy, L"c"}});
     const struct {
-        TRadioDouble* From;
+        TRadioButtonFormControlObj* From;
         uint16_t Key;
-        TRadioDouble* Checked;  // nullptr: nothing moves
+        TRadioButtonFormControlObj* Checked;  // nullptr: nothing moves
     } Cases[] = {
         {A, 39, B}, {A, 40, B}, {B, 37, A}, {B, 38, A}, {B, 39, nullptr}, {A, 37, nullptr},
     };

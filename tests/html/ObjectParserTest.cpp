@@ -29,7 +29,7 @@ TEST_F(HtmlParser, ObjectsAndFormControlsSitInTheText) {
         {L"<select><option>one<option selected value=2>two <option>three</select>x",
          L"TBodyBlock default\n"
          L"  TSection default \"<2>x\"@0,70\n"
-         L"    TOptionsFormControlObj select @0\n"
+         L"    TComboFormControlObj select @0\n"
          L"      option \"one\" one\n"
          L"      option \"two\" 2 *\n"
          L"      option \"three\" three\n"},
@@ -37,7 +37,7 @@ TEST_F(HtmlParser, ObjectsAndFormControlsSitInTheText) {
         {L"<select>lost<option>kept</option>dropped</select>",
          L"TBodyBlock default\n"
          L"  TSection default \"<2>\"@0\n"
-         L"    TOptionsFormControlObj select @0\n"
+         L"    TComboFormControlObj select @0\n"
          L"      option \"kept\" kept\n"},
         {L"<input type=text>a<textarea>line 1\r\n<b>2</b></textarea>b",
          L"TBodyBlock default\n"
@@ -58,7 +58,7 @@ TEST_F(HtmlParser, ASelectEndedByACellTagConsumesIt) {
               L"      row body\n"
               L"        cell 1x1 middle left\n"
               L"          TSection td \"<2>b\"@15,36\n"
-              L"            TOptionsFormControlObj select @0\n"
+              L"            TComboFormControlObj select @0\n"
               L"              option \"a\" a\n");
 }
 

@@ -36,10 +36,12 @@ void DumpObjects(const TSection& Section, int32_t Depth, String& Out) {
         if (const auto* TextArea = dynamic_cast<const TTextAreaFormControlObj*>(&Control))
             Out += L" \"" + Escaped(TextArea->TheText) + L"\"";
         Out += L"\n";
-        if (const auto* Select = dynamic_cast<const TOptionsFormControlObj*>(&Control))
-            for (const auto& Option : Select->TheOptions)
-                Out += Indent(Depth + 1) + L"option \"" + Escaped(Option.Text) + L"\" " + Option.Value +
-                       (Option.Selected ? L" *" : L"") + L"\n";
+        if (const auto* Select = dynamic_cast<const TOptionsFormControlObj*>(&Control)) {
+            const ThtOptionStringList& Options = Select->TheOptions();
+            for (int32_t K = 0; K < Options.Count(); ++K)
+                Out += Indent(Depth + 1) + L"option \"" + Escaped(Options[K]) + L"\" " + Options.GetValue(K) +
+                       (Options.GetSelected(K) ? L" *" : L"") + L"\n";
+        }
     }
 }
 
