@@ -151,6 +151,7 @@ ThtDocument::ThtDocument(const ThtDocument& T, IHtmlViewer* Owner)
       FIDNameList(nullptr),
       FIsCopy(true),
       FPixelsPerInch(T.FPixelsPerInch) {
+    FStyleElements = T.FStyleElements;
     FDocument = this;
     FUseQuirksMode = T.FUseQuirksMode;
     AddCopiesOf(T);
@@ -271,6 +272,18 @@ TRect ThtDocument::ViewPort() const {
 }
 
 // Without a viewer there is no visual style: colours stay as given.
+void ThtDocument::SetStyleElements(ThtStyleElements Value) {
+    if (Value == FStyleElements) return;
+    FStyleElements = Value;
+    ApplyStyleElements();
+}
+
+void ThtDocument::ApplyStyleElements() {
+    for (int32_t I = 0; I < FormControlList.Count(); ++I)
+        if (IFormControlWindow* Window = FormControlList.GetItem(I)->TheControl())
+            Window->SetStyleElements(FStyleElements);
+}
+
 TColor ThtDocument::ThemedColor(TColor AColor, ThtStyleElement AStyleElement) const {
     return TheOwner ? TheOwner->ThemedColor(AColor, AStyleElement) : AColor;
 }

@@ -17,13 +17,11 @@
 #include "html/layout/FontRuns.h"
 #include "html/layout/FormKinds.h"
 #include "html/layout/Objects.h"
+#include "html/layout/StyleElements.h"
 #include "html/layout/ViewerEvents.h"
 
 constexpr int32_t DefaultPixelsPerInch = 96;
 
-// The colours a style element takes from the active visual style.
-enum ThtStyleElement { htseFont, htseClient, htseBorder };
-using ThtStyleElements = TSet<ThtStyleElement>;
 // A colour as the document shows it for a kind of element (the document's
 // ThemedColorToRGB).
 using ThtColorMap = std::function<TColor(TColor, ThtStyleElement)>;
@@ -431,12 +429,18 @@ public:
     TPanelCreateEvent PanelCreateEvent;
     TPanelDestroyEvent PanelDestroyEvent;
     TPanelPrintEvent PanelPrintEvent;
-    ThtStyleElements StyleElements{htseFont, htseClient, htseBorder};  // as the viewer's
+    // As the viewer's; a change reaches every form control's window.
+    ThtStyleElements StyleElements() const { return FStyleElements; }
+    void SetStyleElements(ThtStyleElements Value);
     bool ShowDummyCaret = false;
     TLinkDrawnEvent LinkDrawnEvent;  // printing: each link drawn, for the page's link map
     int32_t LinkPage = 0;            // the page LinkDrawnEvent reports
 
 protected:
+    // Gives every form control that has a window the document's style elements.
+    virtual void ApplyStyleElements();
+
+    ThtStyleElements FStyleElements{htseFont, htseClient, htseBorder};
     std::unique_ptr<TIDObjectList> FIDNameList = std::make_unique<TIDObjectList>();
     bool FIsCopy = false;
     int32_t FPixelsPerInch = DefaultPixelsPerInch;

@@ -13,6 +13,7 @@
 #include "html/layout/CanvasToolsScope.h"
 #include "html/layout/Document.h"
 #include "html/layout/EmbeddedControls.h"
+#include "html/layout/StyleElementsWin.h"
 #include "html/viewer/ViewerBase.h"
 
 namespace {
@@ -24,14 +25,6 @@ constexpr int32_t ParkedPosition = -4000;
 int32_t IntegerAttribute(const TAttribute& A, int32_t Default) {
     int32_t Value;
     return TryStrToInt(Trim(A.Name), Value) ? Value : Default;
-}
-
-TStyleElements ControlStyleElements(const ThtStyleElements& Elements) {
-    TStyleElements Result;
-    if (Elements.Contains(htseFont)) Result.Include(seFont);
-    if (Elements.Contains(htseClient)) Result.Include(seClient);
-    if (Elements.Contains(htseBorder)) Result.Include(seBorder);
-    return Result;
 }
 
 // The documents whose frames are loading now, outermost first: nested loads
@@ -153,7 +146,7 @@ void TControlObj::ResizeHostedControl() const {
 
 void TControlObj::PlaceNewControl(TControl* Control) const {
     Control->SetBounds(ParkedPosition, ParkedPosition, SetWidth, SetHeight);
-    Control->SetStyleElements(ControlStyleElements(FDocument->StyleElements));
+    Control->SetStyleElements(ControlStyleElements(FDocument->StyleElements()));
     if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) Windowed->SetParent(HostPanel());
 }
 

@@ -45,6 +45,8 @@ public:
     void SetColor(TColor Value) override {
         if (Value != clNone) FColor = Value;
     }
+    ThtStyleElements StyleElements() const override { return FStyleElements; }
+    void SetStyleElements(ThtStyleElements Value) override { FStyleElements = Value; }
     bool Border() const override { return FBorder; }
     void SetBorder(bool Value) override { FBorder = Value; }
     bool ReadOnly() const override { return FReadOnly; }
@@ -128,6 +130,7 @@ private:
     String FTextHint;
     bool FChecked = false;
     TColor FColor = clWindow;
+    ThtStyleElements FStyleElements{htseFont, htseClient, htseBorder};
     std::vector<String> FItems;
     std::vector<bool> FSelected;  // per item
     int32_t FItemIndex = -1;

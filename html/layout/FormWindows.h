@@ -13,6 +13,7 @@
 #include "frame/Classes.h"
 #include "frame/Colors.h"
 #include "frame/Types.h"
+#include "html/layout/StyleElements.h"
 
 class ThtFont;
 class IFormControlWindow;
@@ -83,6 +84,9 @@ public:
     virtual void SetFont(ThtFont& Font) = 0;
     virtual TColor Color() const = 0;
     virtual void SetColor(TColor Value) = 0;
+    // The parts whose colours the active visual style gives.
+    virtual ThtStyleElements StyleElements() const = 0;
+    virtual void SetStyleElements(ThtStyleElements Value) = 0;
     // The system's border, or none when CSS draws one.
     virtual bool Border() const = 0;
     virtual void SetBorder(bool Value) = 0;

@@ -5,6 +5,7 @@
 #include "frame/Buttons.h"
 #include "html/css/Fonts.h"
 #include "html/layout/FormWindows.h"
+#include "html/layout/StyleElementsWin.h"
 
 // ---- ThtEdit, ThtMemo, TFormCheckBox ----------------------------------------------------
 
@@ -137,6 +138,11 @@ public:
         if (Value == clNone) return;
         if (FPanel) FPanel->SetColor(Value);
         FControl->SetColor(Value);
+    }
+    ThtStyleElements StyleElements() const override { return DocumentStyleElements(FControl->StyleElements()); }
+    void SetStyleElements(ThtStyleElements Value) override {
+        if (FPanel) FPanel->SetStyleElements(ControlStyleElements(Value));
+        FControl->SetStyleElements(ControlStyleElements(Value));
     }
     bool Border() const override {
         if (auto* List = dynamic_cast<TListBox*>(FControl)) return List->BorderStyle() == bsSingle;

@@ -93,6 +93,7 @@ IFormControlWindow* TFormControlObj::CreateControlWindow(TFormWindowKind Kind) {
     FControl = FOwnedControl.get();
     FControl->SetLeft(OffScreenLeft);
     FControl->SetEnabled(!Disabled);
+    if (FDocument) FControl->SetStyleElements(FDocument->StyleElements());
     return FControl;
 }
 

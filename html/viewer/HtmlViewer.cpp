@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "html/layout/MeasuringCanvas.h"
+#include "html/layout/StyleElementsWin.h"
 #include "html/viewer/HtmlGlobalsWin.h"
 #include "html/viewer/Images.h"
 #include "html/viewer/MediaMatch.h"
@@ -35,14 +36,6 @@ private:
 // "\\host\share", "\\.\device" and "\\?\path" name no local file.
 bool IsNetworkOrDevicePath(const String& Path) {
     return Path.size() >= 2 && (Path[0] == L'\\' || Path[0] == L'/') && (Path[1] == L'\\' || Path[1] == L'/');
-}
-
-ThtStyleElements ToDocumentStyleElements(TStyleElements Elements) {
-    ThtStyleElements Result;
-    if (Elements.Contains(seFont)) Result.Include(htseFont);
-    if (Elements.Contains(seClient)) Result.Include(htseClient);
-    if (Elements.Contains(seBorder)) Result.Include(htseBorder);
-    return Result;
 }
 
 }  // namespace
@@ -229,7 +222,7 @@ void THtmlViewer::StopTimers() {
 void THtmlViewer::Clear() {
     if (InProcessing()) return;
     StopTimers();
-    FSectionList->StyleElements = ToDocumentStyleElements(StyleElements());
+    FSectionList->SetStyleElements(DocumentStyleElements(StyleElements()));
     FSectionList->Clear();
     if (FViewerState.Contains(vsLocalImageCache)) FLocalImageCache->Clear();
     FDocument.reset();
@@ -259,7 +252,7 @@ void THtmlViewer::PrepareNewDocument() {
         FViewerState.Include(vsLocalImageCache);
     }
     FSectionList->Clear();
-    FSectionList->StyleElements = ToDocumentStyleElements(StyleElements());
+    FSectionList->SetStyleElements(DocumentStyleElements(StyleElements()));
     FSectionList->ImageCache->BumpAndCheck();
     ApplyDocumentDefaults();
 }

@@ -279,6 +279,27 @@ TEST_F(FormKinds, CheckBoxIsThirteenSquareAndChecksWithoutAClick) {
     EXPECT_EQ(Clicks, 1) << "a change of state is a click";
 }
 
+// Every control with a window takes the document's style elements when it
+// is made and whenever they change; a hidden field has no window to take them.
+TEST_F(FormKinds, ControlsWithAWindowTakeTheDocumentsStyleElements) {
+    Document.SetStyleElements({htseFont});
+    LayOut(L"<form><input name=a><input type=hidden name=h><textarea name=t></textarea>"
+           L"<select name=s><option>x</select><input type=radio name=r></form>",
+           400);
+    ASSERT_EQ(Form().ControlList.Count(), 5);
+    EXPECT_EQ(Form().ControlList[1]->TheControl(), nullptr);
+    const auto ExpectEveryWindowHas = [&](ThtStyleElements Expected) {
+        for (int32_t I = 0; I < Form().ControlList.Count(); ++I) {
+            if (const IFormControlWindow* Window = Form().ControlList[I]->TheControl()) {
+                EXPECT_TRUE(Window->StyleElements() == Expected) << "control " << I;
+            }
+        }
+    };
+    ExpectEveryWindowHas({htseFont});
+    Document.SetStyleElements({htseClient, htseBorder});
+    ExpectEveryWindowHas({htseClient, htseBorder});
+}
+
 // Hidden fields have no window and are not counted among the shown
 // controls; the others are, in document order.
 TEST_F(FormKinds, HiddenFieldsAreNotCountedAsShown) {
