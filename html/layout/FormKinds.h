@@ -41,6 +41,10 @@ public:
     // The characters the user may enter; 0, no limit, for a MAXLENGTH
     // below 1 or none.
     int32_t MaxLength() const { return FMaxLength; }
+    String Text() const { return TheControl()->Text(); }
+    void SetText(const String& Value) { TheControl()->SetText(Value); }
+    void RememberContents() override { EnterContents = Text(); }
+    void NotifyIfChanged() override { NotifyIfTextChanged(); }
 
 protected:
     // The control's text (line by line for a memo) as the user left it;
@@ -62,8 +66,6 @@ public:
         : TEditBaseFormControlObj(Parent, Source), tmAveCharWidth(Source.tmAveCharWidth), EditSize(Source.EditSize) {}
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 
-    String Text() const { return TheControl()->Text(); }
-    void SetText(const String& Value) { TheControl()->SetText(Value); }
     // The text as the edit shows it: a password as its mask characters.
     String ShownText() const;
 
@@ -72,8 +74,6 @@ public:
     bool GetSubmission(int32_t Index, String& S) override;
     void ResetToValue() override { SetText(FValue); }
     void SetData(int32_t, const String& V) override { SetText(V); }
-    void RememberContents() override { EnterContents = Text(); }
-    void NotifyIfChanged() override { NotifyIfTextChanged(); }
     // At least a line of text high; as wide as the CSS says, else as
     // EditSize average characters and the frame.
     void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
@@ -129,8 +129,6 @@ public:
           TheText(Source.TheText) {}
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
 
-    String Text() const { return TheControl()->Text(); }
-    void SetText(const String& Value) { TheControl()->SetText(Value); }
 
     // Appends S to the initial text.
     virtual void AddStr(const String& S) { TheText += S; }
@@ -143,8 +141,6 @@ public:
     // The initial text, the caret at its start.
     void ResetToValue() override;
     void SetData(int32_t, const String& V) override { SetText(V); }
-    void RememberContents() override { EnterContents = Text(); }
-    void NotifyIfChanged() override { NotifyIfTextChanged(); }
     void SetHeightWidth(ThtMeasuringCanvas* Canvas) override;
 #ifdef _WIN32
     // A print copy prints the memo's box and its first Rows displayed lines.

@@ -10,6 +10,7 @@
 #include "frame/Forms.h"
 #include "html/layout/FormWindowsWin.h"
 #include "tests/html/AttributeLists.h"
+#include "tests/html/FormWindowPage.h"
 #include "tests/html/RecordingViewer.h"
 #include "tests/support/Gui.h"
 
@@ -17,14 +18,10 @@ namespace {
 
 constexpr TColor Paper = 0x00FF00;  // a colour no control is drawn in
 
-class FormKindWindows : public testing::Test {
+class FormKindWindows : public TFormWindowPage {
 protected:
     void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 400, 300);
-        Form->Show();
-        Viewer.Panel = Form.get();
-        Document.TheOwner = &Viewer;
+        TFormWindowPage::SetUp();
         Page.Canvas()->Brush()->SetColor(Paper);
         Page.Canvas()->FillRect({0, 0, 200, 100});
     }
@@ -48,9 +45,6 @@ protected:
     int Dark(const TRect& R) { return CountPixels(Page, R, IsDark); }
     static HWND Handle(const TFormControlObj& Obj) { return WindowControl(Obj.TheControl())->Handle(); }
 
-    std::unique_ptr<TForm> Form;
-    TRecordingViewer Viewer;
-    ThtDocument Document;
     std::unique_ptr<ThtDocument> Copy;
     TBitmap Page{200, 100};
 };

@@ -13,26 +13,14 @@
 #include "html/layout/FormWindowsWin.h"
 #include "tests/html/AttributeLists.h"
 #include "tests/html/FormDoubles.h"
+#include "tests/html/FormWindowPage.h"
 #include "tests/html/RecordingViewer.h"
 #include "tests/html/ViewerOnAForm.h"
 #include "tests/support/Gui.h"
 
 namespace {
 
-class FormWindows : public testing::Test {
-protected:
-    void SetUp() override {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 400, 300);
-        Form->Show();
-        Viewer.Panel = Form.get();
-        Document.TheOwner = &Viewer;
-    }
-
-    std::unique_ptr<TForm> Form;
-    TRecordingViewer Viewer;
-    ThtDocument Document;
-};
+using FormWindows = TFormWindowPage;
 
 TEST_F(FormWindows, AKindsWindowIsAnEditOnThePanelOutOfSight) {
     auto* Edit =
