@@ -154,39 +154,58 @@ TScaledAxis ScaledAxis(double P, double Low, double High, int32_t Size) {
 
 #if GRAPHICS_WIDE_VECTORS
 // The lanes of V picked by Index.
-__attribute__((target("avx2"))) inline TLanes<8>::U PermuteAvx2(TLanes<8>::U V, TLanes<8>::I Index) {
+__attribute__((target("avx2"))) inline TLanes<8>::U Permute(TLanes<8>::U V, TLanes<8>::I Index) {
     return std::bit_cast<TLanes<8>::U>(
         _mm256_permutevar8x32_epi32(std::bit_cast<__m256i>(V), std::bit_cast<__m256i>(Index)));
 }
+__attribute__((target("avx512f"))) inline TLanes<16>::U Permute(TLanes<16>::U V, TLanes<16>::I Index) {
+    return std::bit_cast<TLanes<16>::U>(
+        _mm512_mask_permutexvar_epi32(std::bit_cast<__m512i>(V), 0xFFFF, std::bit_cast<__m512i>(Index),
+                                      std::bit_cast<__m512i>(V)));
+}
 // The nearest integer of each lane, a half to the even one.
-__attribute__((target("avx"))) inline TLanes<8>::F RoundNearestAvx(TLanes<8>::F V) {
+__attribute__((target("avx"))) inline TLanes<8>::F RoundNearest(TLanes<8>::F V) {
     return std::bit_cast<TLanes<8>::F>(
         _mm256_round_ps(std::bit_cast<__m256>(V), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
-// A x B + C in one rounding, in all eight lanes.
+__attribute__((target("avx512f"))) inline TLanes<16>::F RoundNearest(TLanes<16>::F V) {
+    return std::bit_cast<TLanes<16>::F>(
+        _mm512_mask_roundscale_ps(std::bit_cast<__m512>(V), 0xFFFF, std::bit_cast<__m512>(V),
+                                  _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+// -1 in the lanes where A is greater than B, 0 elsewhere: GCC 12 compares
+// 512-bit vectors lane by lane unless told to compare into a mask.
+__attribute__((target("avx512f,avx512dq"))) inline TLanes<16>::I Greater(TLanes<16>::I A, TLanes<16>::I B) {
+    return std::bit_cast<TLanes<16>::I>(
+        _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(std::bit_cast<__m512i>(A), std::bit_cast<__m512i>(B))));
+}
+// A x B + C in one rounding, in every lane.
 __attribute__((target("avx512f,avx512vl"))) inline TLanes<8>::F MultiplyAddAvx512(TLanes<8>::F A, TLanes<8>::F B,
                                                                                   TLanes<8>::F C) {
     return std::bit_cast<TLanes<8>::F>(
         _mm256_mask_fmadd_ps(std::bit_cast<__m256>(A), 0xFF, std::bit_cast<__m256>(B), std::bit_cast<__m256>(C)));
 }
+__attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes<16>::F A, TLanes<16>::F B,
+                                                                         TLanes<16>::F C) {
+    return std::bit_cast<TLanes<16>::F>(
+        _mm512_fmadd_ps(std::bit_cast<__m512>(A), std::bit_cast<__m512>(B), std::bit_cast<__m512>(C)));
+}
 #endif
 
-// Bilinear sampling of eight target pixels at once, with the arithmetic of
-// Bilinear lane by lane: each weight rounded from the same double products
-// (single ones where that gives the same), the colour sums weighted by
-// alpha x weight, the alpha rounded from the sum over the weights, each
-// channel rounded from the sum over the alpha sum. A byte times a byte
-// times a weight, and the sums of four (the weights add up to at most 257),
-// stay below 2^24, so float lanes hold them exactly. A row of at least a
-// group ends with a group that overlaps the one before, rather than pixel
-// by pixel. Eight lanes at every width: sixteen (AVX-512) measured slower
-// than eight here; where the processor has AVX-512, the eight lanes take its
-// 32 registers and its fused multiply-add for the colour sums, whose
-// products and sums are whole numbers below 2^24 and so the same fused.
+// Bilinear sampling of a group of target pixels at once (eight, sixteen
+// where the processor has AVX-512), with the arithmetic of Bilinear lane by
+// lane: each weight rounded from the same double products (single ones
+// where that gives the same), the colour sums weighted by alpha x weight,
+// the alpha rounded from the sum over the weights, each channel rounded from
+// the sum over the alpha sum. A byte times a byte times a weight, and the
+// sums of four (the weights add up to at most 257), stay below 2^24, so
+// float lanes hold them exactly. A row of at least a group ends with a group
+// that overlaps the one before, rather than pixel by pixel. With AVX-512 the
+// colour sums are fused multiply-adds, whose products and sums are whole
+// numbers below 2^24 and so the same fused.
 template <TVectorWidth Vectors>
 struct TBilinearLanes {
-    static constexpr int Lanes = 8, HalfLanes = Lanes / 2;
-    static constexpr TVectorWidth Eight = Vectors == vw128 ? vw128 : vw256;  // the width of eight lanes
+    static constexpr int Lanes = LanesOf<Vectors>, HalfLanes = Lanes / 2;
     using VD = typename TLanes<Lanes>::D;
     using VF = typename TLanes<Lanes>::F;
     using VF4 = typename TLanes<Lanes>::FHalf;
@@ -243,17 +262,26 @@ struct TBilinearLanes {
     // one: one rounding step where the processor has it.
     static VF RoundLanes(VF Q) {
 #if GRAPHICS_WIDE_VECTORS
-        if constexpr (Eight == vw256) return RoundNearestAvx(Q);
+        if constexpr (Vectors != vw128) return RoundNearest(Q);
 #endif
         constexpr float Shift = 12582912.0f;  // 1.5 x 2^23
         return (Q + Shift) - Shift;
     }
 
+    // -1 in the lanes where A is greater than B, 0 elsewhere.
+    static VI IsGreater(VI A, VI B) {
+#if GRAPHICS_WIDE_VECTORS
+        if constexpr (Lanes == 16) return Greater(A, B);
+#endif
+        return A > B;
+    }
+
     // RoundLanes(Q), with Near set in the lanes within Margin of a half.
     static VF Nearest(VF Q, float Margin, VI& Near) {
         const VF Rounded = RoundLanes(Q);
-        const VU Distance = std::bit_cast<VU>(Q - Rounded) & 0x7FFFFFFF;
-        Near |= std::bit_cast<VF>(Distance) > 0.5f - Margin;
+        // The distances' bits, as those of floats of one sign, order as they do.
+        const VI Distance = std::bit_cast<VI>(Q - Rounded) & 0x7FFFFFFF;
+        Near |= IsGreater(Distance, VI{} + std::bit_cast<int32_t>(0.5f - Margin));
         return Rounded;
     }
 
@@ -262,8 +290,8 @@ struct TBilinearLanes {
     // and the weights of the left column and of the top row, of the first
     // and the second half of the lanes. A sample outside the image (its mask
     // 0) counts its weight but no colour; a lane whose Keep is 0 gives 0.
-    // Where the indices of a side (left or right) lie within eight pixels,
-    // Rel holds them less Base, and the samples are eight neighbours picked
+    // Where the indices of a side (left or right) lie within a group's
+    // width, Rel holds them less Base, and the samples are neighbours picked
     // (null Rel: read lane by lane).
     // Hf holds the left and the right column's weights times 255, Vf the
     // top and the bottom row's, each rounded to single precision.
@@ -285,15 +313,18 @@ struct TBilinearLanes {
         const auto Quarter = [Plane, Index](int Q) {
             return VQ{Plane[Index[4 * Q]], Plane[Index[4 * Q + 1]], Plane[Index[4 * Q + 2]], Plane[Index[4 * Q + 3]]};
         };
-        return JoinHalves<8>(Quarter(0), Quarter(1));
+        if constexpr (Lanes == 8)
+            return JoinHalves<8>(Quarter(0), Quarter(1));
+        else
+            return JoinHalves<16>(JoinHalves<8>(Quarter(0), Quarter(1)), JoinHalves<8>(Quarter(2), Quarter(3)));
     }
 
     // The samples of the group's K-th four.
     static VU Samples(const TGroup& G, int K) {
 #if GRAPHICS_WIDE_VECTORS
-        if constexpr (Eight == vw256)
+        if constexpr (Vectors != vw128)
             if (const int32_t* Rel = G.Rel[K & 1])
-                return PermuteAvx2(LoadLanes<VU>(G.Planes[K] + G.Base[K & 1]), LoadLanes<VI>(Rel));
+                return Permute(LoadLanes<VU>(G.Planes[K] + G.Base[K & 1]), LoadLanes<VI>(Rel));
 #endif
         return Gather(G.Planes[K], G.Index[K & 1]);
     }
@@ -319,7 +350,7 @@ struct TBilinearLanes {
     static bool FloatWeights(const TGroup& G, VF (&Weights)[4]) {
         VI Near{};
         for (int K = 0; K < 4; ++K) Weights[K] = Nearest(G.Hf[K & 1] * G.Vf[K >> 1], 1.0f / 8192, Near);
-        return AllZero<Eight>(VU(Near));
+        return AllZero<Vectors>(VU(Near));
     }
 
     static void SampleGroup(const TGroup& G, TColor32* Out) {
@@ -344,16 +375,16 @@ struct TBilinearLanes {
         VI Near{};
         VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv * ChannelScale[2], Near) << 16 |
                    NearestQuotients(SumG, Inv * ChannelScale[1], Near) << 8 | NearestQuotients(SumB, Inv, Near);
-        if (!AllZero<Eight>(VU(Near))) {
+        if (!AllZero<Vectors>(VU(Near))) {
             const VD InvD[2] = {1.0 / __builtin_convertvector(HalfOf<0, Lanes>(SumA), VD),
                                 1.0 / __builtin_convertvector(HalfOf<1, Lanes>(SumA), VD)};
             Color = VU(Alpha) << 24 | RoundedQuotients(SumR, ChannelScale[2], InvD) << 16 |
                     RoundedQuotients(SumG, ChannelScale[1], InvD) << 8 | RoundedQuotients(SumB, 1, InvD);
         }
-        StoreLanes(Out, (AlphaSum > 0) & G.Keep ? Color : VU{});
+        StoreLanes(Out, Color & VU(IsGreater(AlphaSum, VI{}) & G.Keep));
     }
 
-    // The columns of one side of a group: whether they lie within eight
+    // The columns of one side of a group: whether they lie within Lanes
     // pixels of Base, and how far from it each lies.
     struct TSideSpan {
         bool Fits = false;
@@ -362,7 +393,7 @@ struct TBilinearLanes {
     };
 
     // Columns[0 .. Lanes) of an image Width pixels wide (at least Lanes),
-    // with Base moved back so that its eight pixels stay in the row.
+    // with Base moved back so that its Lanes pixels stay in the row.
     static TSideSpan SideSpan(const ptrdiff_t* Columns, int32_t Width) {
         const auto [Low, High] = std::minmax_element(Columns, Columns + Lanes);
         TSideSpan Span;
@@ -396,12 +427,12 @@ struct TBilinearLanes {
             LeftMask[I] = A.FirstMask, RightMask[I] = A.SecondMask, Keep[I] = A.Keep;
             Irregular[I] = A.Regular ? 0 : -1;
         }
-        // Per group, where each side's columns lie within eight pixels (as
+        // Per group, where each side's columns lie within Lanes pixels (as
         // they do unless the target shrinks), their first and the others'
-        // distances from it; only AVX2 picks lanes by index.
+        // distances from it; AVX2 and AVX-512 pick lanes by index, SSE2 does not.
         const int32_t Groups = (Columns + Lanes - 1) / Lanes;
         std::vector<TSideSpan> Spans(size_t(Groups) * 2);
-        if (Eight == vw256 && Width >= Lanes)
+        if (Vectors != vw128 && Width >= Lanes)
             for (int32_t Group = 0; Group < Groups && Columns >= Lanes; ++Group) {
                 const int32_t I = GroupStart(Group * Lanes, Columns);
                 Spans[2 * Group] = SideSpan(&Left[I], Width);
@@ -422,7 +453,7 @@ struct TBilinearLanes {
             G.Vf[0] = VF{} + float(V.Axis.W), G.Vf[1] = VF{} + float(1 - V.Axis.W);
             for (int32_t Next = 0; Next < Columns; Next += Lanes) {
                 const int32_t I = GroupStart(Next, Columns);
-                if (!AllZero<Eight>(LoadLanes<VU>(&Irregular[I]))) {
+                if (!AllZero<Vectors>(LoadLanes<VU>(&Irregular[I]))) {
                     for (int L = 0; L < Lanes; ++L)
                         Out[I + L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
                     continue;
