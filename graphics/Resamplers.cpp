@@ -357,6 +357,9 @@ struct TBilinearLanes {
         VF Weights[4];
         if (!FloatWeights(G, Weights)) DoubleWeights(G, Weights);
         VF SumA{}, SumR{}, SumG{}, SumB{};
+        // Unrolled, so that each sample's way of reading is chosen once and the
+        // four reads and sums interleave.
+#pragma GCC unroll 4
         for (int K = 0; K < 4; ++K) {
             const VU P = Samples(G, K) & VU(G.Masks[K]);
             const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
