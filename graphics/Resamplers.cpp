@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "Transform.h"
 #include "VectorLanes.h"
@@ -173,11 +174,14 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F RoundNearest(TLanes<16>:
         _mm512_mask_roundscale_ps(std::bit_cast<__m512>(V), 0xFFFF, std::bit_cast<__m512>(V),
                                   _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
-// -1 in the lanes where A is greater than B, 0 elsewhere: GCC 12 compares
-// 512-bit vectors lane by lane unless told to compare into a mask.
+// The lanes where A is greater than B, as the bits of a mask register; and
+// as lanes of -1 (greater) and 0. GCC 12 compares 512-bit vectors lane by
+// lane unless told to compare into a mask.
+__attribute__((target("avx512f"))) inline uint16_t GreaterBits(TLanes<16>::I A, TLanes<16>::I B) {
+    return _mm512_cmpgt_epi32_mask(std::bit_cast<__m512i>(A), std::bit_cast<__m512i>(B));
+}
 __attribute__((target("avx512f,avx512dq"))) inline TLanes<16>::I Greater(TLanes<16>::I A, TLanes<16>::I B) {
-    return std::bit_cast<TLanes<16>::I>(
-        _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(std::bit_cast<__m512i>(A), std::bit_cast<__m512i>(B))));
+    return std::bit_cast<TLanes<16>::I>(_mm512_movm_epi32(GreaterBits(A, B)));
 }
 // A x B + C in one rounding, in every lane.
 __attribute__((target("avx512f,avx512vl"))) inline TLanes<8>::F MultiplyAddAvx512(TLanes<8>::F A, TLanes<8>::F B,
@@ -212,6 +216,16 @@ struct TBilinearLanes {
     using VI = typename TLanes<Lanes>::I;
     using VU = typename TLanes<Lanes>::U;
     using VI4 = typename TLanes<Lanes>::IHalf;
+
+    // Lanes marked near a half: the bits of a mask register with AVX-512,
+    // lanes of -1 (marked) and 0 elsewhere.
+    using TNear = std::conditional_t<Lanes == 16, uint16_t, VI>;
+    static bool NoneNear(TNear Near) {
+        if constexpr (Lanes == 16)
+            return Near == 0;
+        else
+            return AllZero<Vectors>(VU(Near));
+    }
 
     // The nearest integer, a half to the even one, as Round (exact below
     // 2^51 in the default rounding mode).
@@ -254,7 +268,7 @@ struct TBilinearLanes {
     // where an exact quotient that is not a whole number and a half lies at
     // least 1 / (2 x 65535) from one. Lanes within 2^-14 of a half are marked
     // in Near, for the caller to take the double quotients.
-    static VU NearestQuotients(VF Sum, VF Inv, VI& Near) {
+    static VU NearestQuotients(VF Sum, VF Inv, TNear& Near) {
         return VU(__builtin_convertvector(Nearest(Sum * Inv, 1.0f / 16384, Near), VI));
     }
 
@@ -277,11 +291,17 @@ struct TBilinearLanes {
     }
 
     // RoundLanes(Q), with Near set in the lanes within Margin of a half.
-    static VF Nearest(VF Q, float Margin, VI& Near) {
+    static VF Nearest(VF Q, float Margin, TNear& Near) {
         const VF Rounded = RoundLanes(Q);
         // The distances' bits, as those of floats of one sign, order as they do.
         const VI Distance = std::bit_cast<VI>(Q - Rounded) & 0x7FFFFFFF;
-        Near |= IsGreater(Distance, VI{} + std::bit_cast<int32_t>(0.5f - Margin));
+        const VI Bound = VI{} + std::bit_cast<int32_t>(0.5f - Margin);
+#if GRAPHICS_WIDE_VECTORS
+        if constexpr (Lanes == 16)
+            Near |= GreaterBits(Distance, Bound);
+        else
+#endif
+            Near |= Distance > Bound;
         return Rounded;
     }
 
@@ -348,9 +368,9 @@ struct TBilinearLanes {
     // of 2^-24 each): away from the halves by more than 2^-13 their nearest
     // integers are Round's of those. False when a lane lies nearer a half.
     static bool FloatWeights(const TGroup& G, VF (&Weights)[4]) {
-        VI Near{};
+        TNear Near{};
         for (int K = 0; K < 4; ++K) Weights[K] = Nearest(G.Hf[K & 1] * G.Vf[K >> 1], 1.0f / 8192, Near);
-        return AllZero<Vectors>(VU(Near));
+        return NoneNear(Near);
     }
 
     static void SampleGroup(const TGroup& G, TColor32* Out) {
@@ -375,10 +395,10 @@ struct TBilinearLanes {
         const VI Alpha = __builtin_convertvector(
             __builtin_convertvector(AlphaSum + (Count >> 1), VF) / __builtin_convertvector(Count, VF), VI);
         const VF Inv = 1.0f / SumA;
-        VI Near{};
+        TNear Near{};
         VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv * ChannelScale[2], Near) << 16 |
                    NearestQuotients(SumG, Inv * ChannelScale[1], Near) << 8 | NearestQuotients(SumB, Inv, Near);
-        if (!AllZero<Vectors>(VU(Near))) {
+        if (!NoneNear(Near)) {
             const VD InvD[2] = {1.0 / __builtin_convertvector(HalfOf<0, Lanes>(SumA), VD),
                                 1.0 / __builtin_convertvector(HalfOf<1, Lanes>(SumA), VD)};
             Color = VU(Alpha) << 24 | RoundedQuotients(SumR, ChannelScale[2], InvD) << 16 |
