@@ -184,11 +184,6 @@ __attribute__((target("avx512f,avx512dq"))) inline TLanes<16>::I Greater(TLanes<
     return std::bit_cast<TLanes<16>::I>(_mm512_movm_epi32(GreaterBits(A, B)));
 }
 // A x B + C in one rounding, in every lane.
-__attribute__((target("avx512f,avx512vl"))) inline TLanes<8>::F MultiplyAddAvx512(TLanes<8>::F A, TLanes<8>::F B,
-                                                                                  TLanes<8>::F C) {
-    return std::bit_cast<TLanes<8>::F>(
-        _mm256_mask_fmadd_ps(std::bit_cast<__m256>(A), 0xFF, std::bit_cast<__m256>(B), std::bit_cast<__m256>(C)));
-}
 __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes<16>::F A, TLanes<16>::F B,
                                                                          TLanes<16>::F C) {
     return std::bit_cast<TLanes<16>::F>(
