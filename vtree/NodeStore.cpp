@@ -13,7 +13,8 @@ namespace {
 // as the heap would align it.
 constexpr size_t SlotAlign = alignof(std::max_align_t);
 constexpr size_t FirstBlock = 4096;  // a small tree takes little
-// Blocks double up to this size, which bounds the room cut from none.
+// Blocks double up to this size, which bounds the room a tree leaves uncut
+// in its last block.
 constexpr size_t LargestBlock = size_t(1) << 20;
 
 size_t SlotSizeFor(size_t Size) { return (std::max(Size, sizeof(void*)) + SlotAlign - 1) & ~(SlotAlign - 1); }

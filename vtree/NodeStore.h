@@ -32,8 +32,8 @@ private:
     };
 
     std::byte* CutSlot();
-    // Every slot is free: cutting starts over at the first block, in the
-    // order of addresses, as in a new store.
+    // Every slot is free: cutting starts over from the first block on, as
+    // in a new store.
     void StartOver();
     bool InBlocks(const void* Memory) const;
 
