@@ -85,8 +85,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
     // still has nodes here, where no override of a derived tree runs any more.
     FreeAllNodes();
     for (TVTDataObject* Data : std::exchange(FDataObjects, {})) Data->ForgetOwner();
-    FreeNodeBlock(FRoot);
-    FRoot = nullptr;
+    std::free(std::exchange(FRoot, nullptr));
     delete FHeader;
     delete FBackground;
     for (TChangeLink* Link : {FImageChangeLink, FStateChangeLink, FCustomCheckChangeLink}) delete Link;
@@ -137,7 +136,8 @@ PVirtualNode TBaseVirtualTree::AllocateTreeNode() {
         }
     }
     const size_t DataSize = FNodeDataSize > 0 ? static_cast<size_t>(FNodeDataSize) : 0;
-    auto Node = static_cast<PVirtualNode>(AllocateZeroed(sizeof(TVirtualNode) + DataSize + FTotalInternalDataSize));
+    auto Node =
+        static_cast<PVirtualNode>(FNodeStore.Allocate(sizeof(TVirtualNode) + DataSize + FTotalInternalDataSize));
     Node->TotalCount = 1;
     Node->fNodeHeight = FDefaultNodeHeight;
     Node->TotalHeight = FDefaultNodeHeight;
@@ -180,7 +180,7 @@ uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
 void TBaseVirtualTree::FreeNodeBlock(PVirtualNode Node) {
     // Dummy marks user data that the tree constructed.
     if (Node->Dummy) FNodeDataType.Destroy(Node->Data());
-    std::free(Node);
+    FNodeStore.Release(Node);
 }
 
 void* TBaseVirtualTree::GetNodeData(PVirtualNode Node) {

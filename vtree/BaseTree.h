@@ -7,6 +7,7 @@
 #include "vtree/BaseAncestorVCL.h"
 #include "vtree/Colors.h"
 #include "vtree/Header.h"
+#include "vtree/NodeStore.h"
 #include "vtree/TreeStream.h"
 
 class TVirtualTreeColumns;
@@ -980,6 +981,7 @@ protected:
     TBorderStyle FBorderStyle = bsSingle;
     TVTHeader* FHeader = nullptr;
     PVirtualNode FRoot = nullptr;
+    TNodeStore FNodeStore;  // every node but the hidden root
     uint32_t FDefaultNodeHeight = 18;
     int32_t FIndent = 18;
     std::unique_ptr<TCustomVirtualTreeOptions> FOptions;

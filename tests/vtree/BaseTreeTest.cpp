@@ -4,6 +4,8 @@
 // are freed while the whole tree exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -542,6 +544,67 @@ TEST(VTreeUserData, IsNilForTheRootAndRequiresASize) {
     EXPECT_EQ(Tree.GetNodeData(nullptr), nullptr);
     EXPECT_THROW(Tree.GetNodeData(Node), EAssertionFailed);
     EXPECT_THROW(Tree.AddChild(nullptr, &Tree), EAssertionFailed);
+}
+
+// Every byte of the user data of the nodes given.
+void FillData(TBaseVirtualTree& Tree, const std::vector<PVirtualNode>& Nodes, Byte Value, size_t Size) {
+    for (PVirtualNode Node : Nodes) std::memset(Tree.GetNodeData(Node), Value, Size);
+}
+bool DataHolds(TBaseVirtualTree& Tree, PVirtualNode Node, Byte Value, size_t Size) {
+    const auto* Data = static_cast<const Byte*>(Tree.GetNodeData(Node));
+    return std::all_of(Data, Data + Size, [Value](Byte Each) { return Each == Value; });
+}
+
+TEST(VTreeUserData, ARefilledTreeTakesTheMemoryItHadAndStartsFromZero) {
+    TTestTree Tree(nullptr);
+    Tree.SetNodeDataSize(16);
+    Tree.SetRootNodeCount(1000);
+    const std::vector<PVirtualNode> First = AllNodes(Tree);
+    FillData(Tree, First, 0xAB, 16);
+    for (PVirtualNode Node : First) {
+        Tree.SetExpanded(Node, true);
+        Node->CheckType = ctCheckBox;
+        Tree.SetNodeHeight(Node, 30);
+    }
+    Tree.Clear();
+    Tree.SetRootNodeCount(1000);
+    const std::vector<PVirtualNode> Again = AllNodes(Tree);
+    EXPECT_EQ(Again, First) << "the cleared tree's memory, in the same order";
+    for (PVirtualNode Node : Again) {
+        ASSERT_TRUE(DataHolds(Tree, Node, 0, 16));
+        ASSERT_EQ(Node->States, (TVirtualNodeStates{vsVisible, vsOnFreeNodeCallRequired}));
+        ASSERT_EQ(Node->CheckType, ctNone);
+        ASSERT_EQ(Node->fNodeHeight, 18);
+        ASSERT_EQ(Node->FirstChild, nullptr);
+    }
+    CheckInvariants(Tree);
+}
+
+// A read-only tree keeps its nodes when the data size changes; the nodes
+// added later have the new size, and neither kind overwrites the other.
+TEST(VTreeUserData, NodesOfAnEarlierDataSizeStayBesideTheNewOnes) {
+    TTestTree Tree(nullptr);
+    Tree.SetNodeDataSize(8);
+    Tree.SetRootNodeCount(50);
+    const std::vector<PVirtualNode> Old = AllNodes(Tree);
+    FillData(Tree, Old, 0xAB, 8);
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | toReadOnly);
+    Tree.SetNodeDataSize(200);
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() - toReadOnly);
+    EXPECT_EQ(AllNodes(Tree), Old);
+    std::vector<PVirtualNode> New;
+    for (int I = 0; I < 50; ++I) {
+        New.push_back(Tree.AddChild(nullptr));
+        ASSERT_TRUE(DataHolds(Tree, New.back(), 0, 200)) << I;
+    }
+    FillData(Tree, New, 0xCD, 200);
+    for (PVirtualNode Node : Old) ASSERT_TRUE(DataHolds(Tree, Node, 0xAB, 8));
+    for (size_t I = 0; I < Old.size(); I += 2) Tree.DeleteNode(Old[I]);
+    for (PVirtualNode Node : New) ASSERT_TRUE(DataHolds(Tree, Node, 0xCD, 200));
+    CheckInvariants(Tree);
+    Tree.Clear();
+    Tree.SetRootNodeCount(50);
+    for (PVirtualNode Node : AllNodes(Tree)) ASSERT_TRUE(DataHolds(Tree, Node, 0, 200));
 }
 
 TEST(VTreeUserData, InternalAreasFollowTheRecordInStepsOfEight) {
