@@ -23,6 +23,8 @@
 #include <system_error>
 #endif
 
+#include "DateUtils.h"
+
 TFormatSettings FormatSettings;
 
 // ---- Exceptions -----------------------------------------------------------

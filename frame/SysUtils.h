@@ -252,9 +252,6 @@ TDateTime EncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec); 
 // (or no number) decodes as 0-0-0, a time that is no number as 0:00.
 void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day);
 void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec);
-// Both, with the value rounded once.
-void DecodeDateTime(TDateTime Value, uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Hour, uint16_t& Min,
-                    uint16_t& Sec, uint16_t& MSec);
 
 // Moves along the time line, across 1899-12-30 too; a value that is no date
 // comes back unchanged.

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "frame/DateUtils.h"
 #include "tests/support/TempFolder.h"
 #include "frame/Classes.h"
 
