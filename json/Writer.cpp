@@ -119,15 +119,16 @@ size_t ShortFixedText(double Value, Char (&Text)[32]) {
 
 }  // namespace
 
-void TJSONWriter::Indent() { FData.append(static_cast<size_t>(FIdentOffset), L' '); }
+void TJSONWriter::Indent() {
+    std::fill_n(Room(static_cast<size_t>(FIdentOffset)), FIdentOffset, L' ');
+    FLength += static_cast<size_t>(FIdentOffset);
+}
 
 TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) {
     char Digits[24];
-    const char* const End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
-    Char Wide[std::size(Digits)];
-    const Char* const WideEnd = std::copy(static_cast<const char*>(Digits), End, Wide);
+    char* const End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
     if (FIdent) Indent();
-    Put(std::wstring_view(Wide, static_cast<size_t>(WideEnd - Wide)));
+    Put(std::string_view(Digits, static_cast<size_t>(End - Digits)));
     if (FIdent && CRLF) Put(CRLFText);
     return *this;
 }
@@ -179,19 +180,20 @@ Char* PutEscape(Char* Out, Char C) {
 }  // namespace
 
 void TJSONWriter::PutEscaped(const String& Value) {
-    // The runs of plain characters are copied whole, each escape after its
-    // run.
-    const Char* Run = Value.data();
-    const Char* const End = Run + Value.size();
-    for (const Char* At = Run; At != End; ++At) {
-        const Char C = *At;
-        if (static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\') continue;
-        FData.append(Run, static_cast<size_t>(At - Run));
-        Char Escape[6];
-        FData.append(Escape, static_cast<size_t>(PutEscape(Escape, C) - Escape));
-        Run = At + 1;
+    // Room for the text as it stands, and more at each escape for the
+    // escape and the rest.
+    const size_t Size = Value.size();
+    Char* Out = Room(Size);
+    for (size_t I = 0; I < Size; ++I) {
+        const Char C = Value[I];
+        if (static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\') {
+            *Out++ = C;
+            continue;
+        }
+        FLength = static_cast<size_t>(Out - FData.data());
+        Out = PutEscape(Room(Size - I + 5), C);
     }
-    FData.append(Run, static_cast<size_t>(End - Run));
+    FLength = static_cast<size_t>(Out - FData.data());
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {

@@ -46,14 +46,17 @@ public:
     // name (Name) through Append and followed by a colon.
     TJSONWriter& AppendQuoted(const String& Value, bool Name = false);
     // The characters written so far.
-    size_t Length() const { return FData.size(); }
+    size_t Length() const { return FLength; }
     // Room for about Count characters more, made at once rather than by
     // doubling a step at a time.
     void Expect(size_t Count) {
-        if (FData.capacity() - FData.size() < Count) FData.reserve(FData.size() + Count);
+        if (FData.capacity() - FLength < Count) FData.reserve(FLength + Count);
     }
-    String ToString() const& { return FData; }
-    String ToString() && { return std::move(FData); }
+    String ToString() const& { return FData.substr(0, FLength); }
+    String ToString() && {
+        FData.resize(FLength);
+        return std::move(FData);
+    }
 
     // The text between the quotes of a JSON string.
     static String EscapeString(const String& Value);
@@ -61,12 +64,27 @@ public:
 private:
     static constexpr std::wstring_view CRLFText = L"\r\n";
 
-    void Put(std::wstring_view Text) { FData.append(Text); }
+    // The text is FData's first FLength characters; the rest is room,
+    // made a step at a time so that it is still in the cache when written.
+    static constexpr size_t RoomStep = 4096;
+
+    // Where Count more characters go.
+    Char* Room(size_t Count) {
+        if (FData.size() - FLength < Count) FData.resize(FLength + std::max(Count, RoomStep));
+        return FData.data() + FLength;
+    }
+    // Text as it stands; ASCII digits and signs widened.
+    template <class TChar>
+    void Put(std::basic_string_view<TChar> Text) {
+        std::copy(Text.begin(), Text.end(), Room(Text.size()));
+        FLength += Text.size();
+    }
     void Indent();
     // Value escaped, without quotes.
     void PutEscaped(const String& Value);
 
     String FData;
+    size_t FLength = 0;
     bool FIdent;
     int32_t FIdentOffset = 0;
     bool FUniversalTime;
