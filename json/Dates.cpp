@@ -32,8 +32,14 @@ Char* OwnFormatText(const String& Format, TDateTime Value, Char* At) {
     const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
     const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
     if (WithDate && WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return nullptr;
-    uint16_t Year, Month, Day, Hour, Min, Sec, MSec;
-    DecodeDateTime(Value, Year, Month, Day, Hour, Min, Sec, MSec);
+    // Only the fields the format shows are decoded.
+    uint16_t Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
+    if (!WithTime)
+        DecodeDate(Value, Year, Month, Day);
+    else if (!WithDate)
+        DecodeTime(Value, Hour, Min, Sec, MSec);
+    else
+        DecodeDateTime(Value, Year, Month, Day, Hour, Min, Sec, MSec);
     if (WithDate) {
         At = PutDigits(At, Year, 4);
         *At++ = L'-';
