@@ -14,8 +14,7 @@ struct TFields {
 };
 
 bool Decode(TDateTime Value, TFields& F) {
-    DecodeDate(Value, F.Year, F.Month, F.Day);
-    DecodeTime(Value, F.Hour, F.Min, F.Sec, F.MSec);
+    DecodeDateTime(Value, F.Year, F.Month, F.Day, F.Hour, F.Min, F.Sec, F.MSec);
     return F.Year != 0;
 }
 

@@ -1,7 +1,12 @@
-// The local time zone of the platform.
+// Dates and times beyond SysUtils: the fields of a date-time at once, and
+// the local time zone of the platform.
 #pragma once
 
 #include "SysUtils.h"
+
+// DecodeDate's and DecodeTime's fields of Value, rounded once.
+void DecodeDateTime(TDateTime Value, uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Hour, uint16_t& Min,
+                    uint16_t& Sec, uint16_t& MSec);
 
 // Conversions between universal and local time, with the rules of daylight
 // saving that hold on the date converted. A value the platform cannot

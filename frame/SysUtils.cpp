@@ -23,6 +23,8 @@
 #include <system_error>
 #endif
 
+#include "DateUtils.h"
+
 TFormatSettings FormatSettings;
 
 // ---- Exceptions -----------------------------------------------------------
@@ -1183,9 +1185,12 @@ TDateTime EncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec) {
     return Time;
 }
 
-void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day) {
+namespace {
+
+// The fields of a value rounded to milliseconds on the time line (none for
+// a value that is no date).
+void DateFields(std::optional<int64_t> MSecs, uint16_t& Year, uint16_t& Month, uint16_t& Day) {
     Year = Month = Day = 0;
-    const auto MSecs = TimeLineMSecs(Date);
     if (!MSecs) return;
     int64_t Y;
     unsigned M, D;
@@ -1196,13 +1201,29 @@ void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day) 
     Day = static_cast<uint16_t>(D);
 }
 
-void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec) {
-    const auto MSecs = TimeLineMSecs(Time);
+void TimeFields(std::optional<int64_t> MSecs, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec) {
     const int64_t OfDay = MSecs ? (*MSecs % MSecsPerDay + MSecsPerDay) % MSecsPerDay : 0;
     Hour = static_cast<uint16_t>(OfDay / 3600000);
     Min = static_cast<uint16_t>(OfDay / 60000 % 60);
     Sec = static_cast<uint16_t>(OfDay / 1000 % 60);
     MSec = static_cast<uint16_t>(OfDay % 1000);
+}
+
+}  // namespace
+
+void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day) {
+    DateFields(TimeLineMSecs(Date), Year, Month, Day);
+}
+
+void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec) {
+    TimeFields(TimeLineMSecs(Time), Hour, Min, Sec, MSec);
+}
+
+void DecodeDateTime(TDateTime Value, uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Hour, uint16_t& Min,
+                    uint16_t& Sec, uint16_t& MSec) {
+    const auto MSecs = TimeLineMSecs(Value);
+    DateFields(MSecs, Year, Month, Day);
+    TimeFields(MSecs, Hour, Min, Sec, MSec);
 }
 
 TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds) {
@@ -1232,8 +1253,7 @@ namespace {
 
 String FormatFields(const String& Format, TDateTime DateTime, const TFormatSettings& Settings) {
     uint16_t Year, Month, Day, Hour, Min, Sec, MSec;
-    DecodeDate(DateTime, Year, Month, Day);
-    DecodeTime(DateTime, Hour, Min, Sec, MSec);
+    DecodeDateTime(DateTime, Year, Month, Day, Hour, Min, Sec, MSec);
     String Result;
     Result.reserve(Format.size());  // what numeric fields take at most
     bool AfterHour = false;         // m and mm are minutes there

@@ -22,21 +22,25 @@ Char* PutDigits(Char* At, unsigned Value, int Count) {
     return At + Count;
 }
 
+// Whether Format is the library's format Own: most often Own itself.
+bool IsOwnFormat(const String& Format, const String& Own) { return &Format == &Own || Format == Own; }
+
 // The text FormatDateTime makes of Value in the library's own formats, made
-// without reading the format: every field there has a fixed width. Its
-// length, 0 for another format.
-size_t OwnFormatText(const String& Format, TDateTime Value, Char (&Text)[24]) {
-    bool WithDate = true, WithTime = true;
-    if (Format == JSONDateFormat)
-        WithTime = false;
-    else if (Format == JSONTimeFormat)
-        WithDate = false;
-    else if (Format != JSONDateTimeFormat)
-        return 0;
-    Char* At = Text;
-    if (WithDate) {
-        uint16_t Year, Month, Day;
+// without reading the format: every field there has a fixed width. Where it
+// ends, nil for another format.
+Char* OwnFormatText(const String& Format, TDateTime Value, Char* At) {
+    const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
+    const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
+    if (WithDate && WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return nullptr;
+    // Only the fields the format shows are decoded.
+    uint16_t Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
+    if (!WithTime)
         DecodeDate(Value, Year, Month, Day);
+    else if (!WithDate)
+        DecodeTime(Value, Hour, Min, Sec, MSec);
+    else
+        DecodeDateTime(Value, Year, Month, Day, Hour, Min, Sec, MSec);
+    if (WithDate) {
         At = PutDigits(At, Year, 4);
         *At++ = L'-';
         At = PutDigits(At, Month, 2);
@@ -45,8 +49,6 @@ size_t OwnFormatText(const String& Format, TDateTime Value, Char (&Text)[24]) {
         if (WithTime) *At++ = L'T';
     }
     if (WithTime) {
-        uint16_t Hour, Min, Sec, MSec;
-        DecodeTime(Value, Hour, Min, Sec, MSec);
         At = PutDigits(At, Hour, 2);
         *At++ = L':';
         At = PutDigits(At, Min, 2);
@@ -55,15 +57,21 @@ size_t OwnFormatText(const String& Format, TDateTime Value, Char (&Text)[24]) {
         *At++ = L'.';
         At = PutDigits(At, MSec, 3);
     }
-    return static_cast<size_t>(At - Text);
+    return At;
 }
 
-void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value) {
-    Char Text[24];
-    if (const size_t Length = OwnFormatText(Format, Value, Text))
-        Str.AppendVal(std::wstring_view(Text, Length));
-    else
+// Value formatted, between a double quote and Closing.
+void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value, std::wstring_view Closing) {
+    Char Text[32];
+    Text[0] = L'"';
+    if (Char* const End = OwnFormatText(Format, Value, Text + 1)) {
+        Str.AppendVal(
+            std::wstring_view(Text, static_cast<size_t>(std::copy(Closing.begin(), Closing.end(), End) - Text)));
+    } else {
+        Str.AppendVal(std::wstring_view(Text, 1));
         Str.AppendVal(FormatDateTime(Format, Value));
+        Str.AppendVal(Closing);
+    }
 }
 
 }  // namespace
@@ -80,13 +88,9 @@ void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
         Str.AppendVal(L"null"sv);
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
-        Str.AppendVal(L"\""sv);
-        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000));
-        Str.AppendVal(L"Z\""sv);
+        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000), L"Z\""sv);
     } else {
-        Str.AppendVal(L"\""sv);
-        WriteDateText(Str, FFormat, this->FData);
-        Str.AppendVal(L"\""sv);
+        WriteDateText(Str, FFormat, this->FData, L"\""sv);
     }
 }
 
@@ -106,7 +110,11 @@ public:
         static_assert(std::size(Pattern) - 1 == 176);
         const char* Error;
         int ErrorOffset;
-        FCode = pcre16_compile(reinterpret_cast<PCRE_SPTR16>(Pattern), 0, &Error, &ErrorOffset, nullptr);
+        // Its groups capture nothing: only the whole match is read, and
+        // keeping the bounds of 24 groups was about half of a match's work.
+        // A group that captures or not matches the same text.
+        FCode =
+            pcre16_compile(reinterpret_cast<PCRE_SPTR16>(Pattern), PCRE_NO_AUTO_CAPTURE, &Error, &ErrorOffset, nullptr);
         if (!FCode) throw Exception(UTF8Decode(Error));
         // Compiled to machine code where the platform allows it; without,
         // the study still finds what a match must start with.
@@ -124,12 +132,10 @@ public:
     // Whether the pattern's first match in Text is the whole of it. Then it
     // is also the only match: the search for another would start at the end
     // of the text. (Not anchored at match time, which would leave the
-    // machine code for the interpreter.) Only the whole match is asked for:
-    // room for the groups costs the match time, and the parts of a whole
-    // match lie where the pattern puts them.
+    // machine code for the interpreter.) The parts of a whole match lie
+    // where the pattern puts them.
     bool MatchesWhole(std::u16string_view Text) const {
         int Whole[3];
-        // 0 when the match is found but the groups have no room.
         return Match(Text, Whole, std::size(Whole)) >= 0 && Whole[0] == 0 && Whole[1] == static_cast<int>(Text.size());
     }
 

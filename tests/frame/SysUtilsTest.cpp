@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "frame/DateUtils.h"
 #include "tests/support/TempFolder.h"
 #include "frame/Classes.h"
 
@@ -552,11 +553,16 @@ TEST(SysUtilsUTF16, CodeUnits) {
     EXPECT_EQ(StringToUTF16(UTF16ToString(Lone)), Lone);
 }
 
+// The fields of DecodeDate and DecodeTime, which DecodeDateTime gives too.
 String DecodedText(TDateTime Value) {
     uint16_t Y, Mo, D, H, Mi, S, MS;
+    const auto Text = [&] { return Format(L"%d-%d-%d %d:%d:%d.%d", Y, Mo, D, H, Mi, S, MS); };
     DecodeDate(Value, Y, Mo, D);
     DecodeTime(Value, H, Mi, S, MS);
-    return Format(L"%d-%d-%d %d:%d:%d.%d", Y, Mo, D, H, Mi, S, MS);
+    const String Separately = Text();
+    DecodeDateTime(Value, Y, Mo, D, H, Mi, S, MS);
+    EXPECT_EQ(Text(), Separately) << "DecodeDateTime of " << Value;
+    return Separately;
 }
 
 TEST(SysUtilsDates, EncodeAndDecode) {

@@ -187,6 +187,8 @@ TEST_F(JSONDates, Writing) {
         {std::make_shared<TJSONDate>(EncodeDate(2024, 1, 5), JSONDateFormat), L"\"2024-01-05\"", L"\"2024-01-05\""},
         {std::make_shared<TJSONTime>(EncodeTime(10, 20, 30, 0), JSONTimeFormat), L"\"10:20:30.000\"",
          L"\"09:20:30.000Z\""},
+        {std::make_shared<TJSONDateTime>(At(2024, 1, 5, 10, 20, 30), L"dd.mm.yyyy hh:nn"), L"\"05.01.2024 10:20\"",
+         L"\"05.01.2024 09:20Z\""},
         {NullDate, L"null", L"null"},
     };
     for (const auto& C : Cases) {
