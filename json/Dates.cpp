@@ -27,7 +27,7 @@ bool IsOwnFormat(const String& Format, const String& Own) { return &Format == &O
 
 // The text FormatDateTime makes of Value in the library's own formats, made
 // without reading the format: every field there has a fixed width. Where it
-// ends, nil for another format.
+// ends, nullptr for another format.
 Char* OwnFormatText(const String& Format, TDateTime Value, Char* At) {
     const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
     const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
