@@ -196,6 +196,7 @@ TEST(CssFonts, AnElementsFontIsMadeOnceFromItsSlots) {
     // A copy shares the font; Update drops the font for a new one.
     TProperties Copy(Prop);
     EXPECT_EQ(Copy.Font(), Font);
+    EXPECT_EQ(Copy.Font()->EmSize, 20);
     Prop.Props[FontWeight] = L"normal";
     EXPECT_TRUE(Prop.Font()->Style().Contains(fsBold));  // not renewed by a change of its slots
     Prop.Update(TProperties(false, 96), nullptr, 0);  // a parent with no weight
