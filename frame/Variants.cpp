@@ -102,7 +102,7 @@ double Variant::Real() const { return FType == varCurrency ? static_cast<double>
 
 bool operator==(const Variant& A, const Variant& B) {
     if (A.FType != B.FType) return false;
-    if (A.HoldsText()) return A.Text() == B.Text();
+    if (A.HoldsText()) return A.FValue.Text == B.FValue.Text || A.Text() == B.Text();
     if (IsReal(A.FType) && A.FType != varCurrency) return A.FValue.Dbl == B.FValue.Dbl;
     return A.FType == varEmpty || A.FType == varNull || A.FValue.Int == B.FValue.Int;
 }

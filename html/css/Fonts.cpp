@@ -93,6 +93,7 @@ ThtFontCache::~ThtFontCache() { Clear(); }
 void ThtFontCache::Clear() {
     for (int32_t I = 0; I < FFontsByName.Count(); ++I) delete FFontsByName.Objects(I);
     FFontsByName.Clear();
+    FPropertiesFonts.clear();
 }
 
 ThtFont* ThtFontCache::FindCachedFont(const ThtFontInfo& Font, int32_t PixelsPerInch) const {
@@ -141,6 +142,50 @@ std::unique_ptr<ThtFont> ThtFontCache::GetFontLike(ThtFontInfo& Font, int32_t Pi
         Font.iCharExtra = Result->CharExtra;
     }
     return Result;
+}
+
+namespace {
+
+// The slots TProperties::BuildFontInfo reads.
+constexpr std::array<ThtPropertyIndex, 7> FontSlots = {FontFamily, FontSize,  FontWeight,   FontStyle,
+                                                       TextDecoration, Color, LetterSpacing};
+
+}  // namespace
+
+bool ThtFontCache::TPropertiesFont::Describes(const TProperties& Prop) const {
+    if (FontBG != Prop.FontBG || CharSet != Prop.CharSet() || PixelsPerInch != Prop.PixelsPerInch()) return false;
+    for (size_t I = 0; I < FontSlots.size(); ++I)
+        if (!(Slots[I] == Prop.Props[FontSlots[I]])) return false;
+    return DefFontname == Prop.DefFontname;
+}
+
+std::shared_ptr<ThtFont> ThtFontCache::PropertiesFont(const TProperties& Prop) {
+    if (FPlatformChanges != PlatformFontsChanges()) {
+        // A family installed under the answers before may not be now.
+        FPropertiesFonts.clear();
+        FPlatformChanges = PlatformFontsChanges();
+    }
+    for (size_t K = 0; K < FPropertiesFonts.size(); ++K) {
+        const size_t I = (FLastPropertiesFont + K) % FPropertiesFonts.size();
+        if (FPropertiesFonts[I].Describes(Prop)) {
+            FLastPropertiesFont = I;
+            return FPropertiesFonts[I].Font;
+        }
+    }
+    ThtFontInfo Info;
+    Prop.BuildFontInfo(Info);
+    TPropertiesFont Made{{}, Prop.DefFontname, Prop.FontBG, Prop.CharSet(), Prop.PixelsPerInch(),
+                         GetFontLike(Info, Prop.PixelsPerInch())};
+    for (size_t I = 0; I < FontSlots.size(); ++I) Made.Slots[I] = Prop.Props[FontSlots[I]];
+    if (FPropertiesFonts.size() < PropertiesFontsKept) {
+        FLastPropertiesFont = FPropertiesFonts.size();
+        FPropertiesFonts.push_back(std::move(Made));
+    } else {
+        FLastPropertiesFont = FNextReplaced;
+        FPropertiesFonts[FNextReplaced] = std::move(Made);
+        FNextReplaced = (FNextReplaced + 1) % PropertiesFontsKept;
+    }
+    return FPropertiesFonts[FLastPropertiesFont].Font;
 }
 
 ThtFontCache& FontCacheInstance() {
@@ -196,11 +241,7 @@ void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
 }
 
 ThtFont* TProperties::Font() const {
-    if (!TheFont) {
-        ThtFontInfo Info;
-        BuildFontInfo(Info);
-        TheFont = FontCacheInstance().GetFontLike(Info, FPixelsPerInch);
-    }
+    if (!TheFont) TheFont = FontCacheInstance().PropertiesFont(*this);
     return TheFont.get();
 }
 

@@ -5,8 +5,10 @@
 // portable build describes the font without a GDI object.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "frame/Classes.h"
 #include "frame/Types.h"
@@ -87,12 +89,36 @@ public:
     // A new font like Font at PixelsPerInch, measured; the caller owns it.
     // A letter spacing given as a length is stored back into Font in pixels.
     std::unique_ptr<ThtFont> GetFontLike(ThtFontInfo& Font, int32_t PixelsPerInch);
+    // The font Prop's slots describe (TProperties::BuildFontInfo and
+    // GetFontLike), shared with the properties of the same font slots that
+    // asked for it recently, so that it is built once per font and not once
+    // per element.
+    std::shared_ptr<ThtFont> PropertiesFont(const TProperties& Prop);
 
 private:
+    // The inputs of BuildFontInfo and GetFontLike, with the font they gave.
+    struct TPropertiesFont {
+        std::array<Variant, 7> Slots;  // FontSlots of the properties
+        String DefFontname;
+        TColor FontBG;
+        TFontCharset CharSet;
+        int32_t PixelsPerInch;
+        std::shared_ptr<ThtFont> Font;
+
+        bool Describes(const TProperties& Prop) const;
+    };
+    static constexpr size_t PropertiesFontsKept = 32;
+
     ThtFont* FindCachedFont(const ThtFontInfo& Font, int32_t PixelsPerInch) const;
     ThtFont* AddMeasuredFont(const ThtFontInfo& Font, int32_t PixelsPerInch);
 
     TStringList FFontsByName;  // objects: owned ThtFontLists
+    // The last fonts PropertiesFont gave, replaced in turn; made under the
+    // platform's answers of FPlatformChanges.
+    std::vector<TPropertiesFont> FPropertiesFonts;
+    size_t FLastPropertiesFont = 0;  // the one found or added last
+    size_t FNextReplaced = 0;
+    uint32_t FPlatformChanges = 0;
 };
 
 // The process's font cache, made on first use.

@@ -5,9 +5,15 @@
 namespace {
 
 IPlatformFonts* Replacement = nullptr;
+uint32_t Changes = 0;
 
 }  // namespace
 
 IPlatformFonts& PlatformFonts() { return Replacement ? *Replacement : SystemPlatformFonts(); }
 
-IPlatformFonts* SetPlatformFonts(IPlatformFonts* Fonts) { return std::exchange(Replacement, Fonts); }
+IPlatformFonts* SetPlatformFonts(IPlatformFonts* Fonts) {
+    ++Changes;
+    return std::exchange(Replacement, Fonts);
+}
+
+uint32_t PlatformFontsChanges() { return Changes; }

@@ -38,5 +38,8 @@ IPlatformFonts& PlatformFonts();
 // Puts Fonts in place of the platform's answers (nullptr: the platform's
 // again) and returns what was there.
 IPlatformFonts* SetPlatformFonts(IPlatformFonts* Fonts);
+// How many times SetPlatformFonts has put answers in place: what was
+// learnt from the answers before a change may no longer hold.
+uint32_t PlatformFontsChanges();
 // The platform's own answers.
 IPlatformFonts& SystemPlatformFonts();

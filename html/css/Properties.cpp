@@ -172,10 +172,7 @@ TProperties::TProperties(const TProperties& ASource) : TProperties() {
         FIArray = std::make_unique<TFontInfoArray>();
         FIArray->Assign(*ASource.FIArray);
     }
-    if (ASource.TheFont) {
-        TheFont = std::make_unique<ThtFont>();
-        TheFont->Assign(ASource.TheFont.get());
-    }
+    TheFont = ASource.TheFont;
 }
 
 TProperties::~TProperties() = default;

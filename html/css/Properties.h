@@ -173,7 +173,7 @@ public:
                  int32_t ParentIndexInPropStack);
 
     // ---- Fonts
-    // The element's font, made from its slots on the first request.
+    // The element's font, as its slots describe it on the first request.
     ThtFont* Font() const;
     // AFI takes the link-state fonts, when there are any.
     void GetFontInfo(TFontInfoArray& AFI) const;
@@ -242,7 +242,9 @@ public:
     int32_t ID;
 
 protected:
-    mutable std::unique_ptr<ThtFont> TheFont;  // made by Font()
+    // Made by Font(); entries that describe the same font share it, so it
+    // is never changed.
+    mutable std::shared_ptr<ThtFont> TheFont;
     double FDefFontSizeInPt = 0;
     int32_t FPixelsPerInch = 0;
     bool FUseQuirksMode = false;

@@ -17,9 +17,10 @@ Variant StyleValue(ThtBorderStyle Style) { return Variant(static_cast<int32_t>(S
 
 // Prop with what the TABLE element sets written in where the style is
 // silent: border colours, spacing, widths from BORDER and styles from FRAME.
-std::unique_ptr<TProperties> TableBlockProperties(const TAttributeList* Attr, const TProperties* Prop) {
+// Shared, so that the block keeps it without a copy of its own.
+std::shared_ptr<TProperties> TableBlockProperties(const TAttributeList* Attr, const TProperties* Prop) {
     if (!Prop) return nullptr;
-    auto Result = std::make_unique<TProperties>(*Prop);
+    auto Result = std::make_shared<TProperties>(*Prop);
     const TTableSettings Table(Attr, Prop);
     const TColor Color = Table.BorderColor != clNone ? Table.BorderColor : Table.HasBorderWidthAttr ? clGray : clNone;
     Result->SetPropertyDefaults({BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor},
@@ -83,7 +84,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
     : TTableBlock(Parent, Attr, Prop, TableBlockProperties(Attr, Prop)) {}
 
 TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop,
-                         std::unique_ptr<TProperties> BlockProp)
+                         const std::shared_ptr<TProperties>& BlockProp)
     : TBlock(Parent, Attr, BlockProp ? BlockProp.get() : Prop, bkTable),
       Table(CreateNode<THtmlTable>(this, MyCell.get(), Attr, Prop).release()) {
     Justify = NoJustify;

@@ -48,6 +48,14 @@ void MergeRowHeight(TSpecWidth& Cell, TSpecWidth Row) {
 
 }  // namespace
 
+bool TCellBoxValues::Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const {
+    if (!Source || AQuirks != Quirks || AEmSize != EmSize || AExSize != ExSize) return false;
+    if (&Prop == Source.get()) return true;
+    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
+        if (!(Prop.Props[I] == Source->Props[I])) return false;
+    return Prop.Props[Color] == Source->Props[Color];
+}
+
 // ---- Slots ----------------------------------------------------------------------------
 
 #ifdef _WIN32
@@ -147,15 +155,23 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     if (ThtAlignmentStyle Align; Prop->GetVertAlign(Align) && (Align == aTop || Align == aMiddle || Align == aBottom))
         FVAlign = Align;
     const ThtDocument* Document = Parent ? Parent->Document() : nullptr;
-    if (Document && Document->FUseQuirksMode)
-        Prop->GetVMarginArrayDefBorder(MargArrayO, Variant(static_cast<int32_t>(clSilver)));
-    else
-        Prop->GetVMarginArray(MargArrayO);
+    const bool Quirks = Document && Document->FUseQuirksMode;
     FEmSize = Prop->EmSize();
     FExSize = Prop->ExSize();
     const int32_t PixelsPerInch = PixelsPerInchOf(Document);
-    int32_t AutoCount;
-    ConvertBoxArray(MargArrayO, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
+    if (TCellBoxValues* Last = Parent ? &Parent->LastCellBox : nullptr;
+        Last && Last->Fit(*Prop, Quirks, FEmSize, FExSize)) {
+        MargArrayO = Last->MargArrayO;
+        MargArray = Last->MargArray;
+    } else {
+        if (Quirks)
+            Prop->GetVMarginArrayDefBorder(MargArrayO, Variant(static_cast<int32_t>(clSilver)));
+        else
+            Prop->GetVMarginArray(MargArrayO);
+        int32_t AutoCount;
+        ConvertBoxArray(MargArrayO, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
+        if (Last) *Last = {KeepProperties(*Prop), Quirks, FEmSize, FExSize, MargArrayO, MargArray};
+    }
     // A length in the style wins over the attribute; "auto" leaves it.
     const std::pair<ThtPropertyIndex, TSpecWidth*> Sizes[] = {
         {piWidth, &FSpecWd}, {piMinWidth, &FSpecWdMin}, {piMaxWidth, &FSpecWdMax}, {piHeight, &FSpecHt}};

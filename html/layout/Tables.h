@@ -379,6 +379,20 @@ private:
 
 // ---- Table blocks ------------------------------------------------------------------------
 
+// The box values a cell read from its properties and converted, kept by its
+// table for the next cell: the cells of a table mostly have alike
+// properties, and such a cell takes the values as they are.
+struct TCellBoxValues {
+    std::shared_ptr<const TProperties> Source;  // the properties read
+    bool Quirks = false;
+    int32_t EmSize = 0, ExSize = 0;
+    ThtVMarginArray MargArrayO;
+    ThtMarginArray MargArray{};
+
+    // Prop's box slots and colour are Source's, read alike.
+    bool Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const;
+};
+
 // The block of a table: the TABLE's attributes as box properties, the
 // table's width and its place beside floats.
 class TTableBlock : public TBlock {
@@ -413,11 +427,12 @@ public:
     bool HasCaption = false;  // wrapped with a caption
     bool TableBorder = false;
     int32_t TableIndent = 0;  // how far the last layout moved it right of left floats
+    TCellBoxValues LastCellBox;  // of the cell made last
 
 private:
     // BlockProp: Prop with the table's defaults for the block's box.
     TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop,
-                std::unique_ptr<TProperties> BlockProp);
+                const std::shared_ptr<TProperties>& BlockProp);
     int32_t LeftFrame() const;  // left padding and border
     int32_t RightFrame() const;
 };

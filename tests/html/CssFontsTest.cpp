@@ -4,7 +4,10 @@
 // tables, and under Windows through GDI itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "html/css/Fonts.h"
 #include "html/css/StyleList.h"
@@ -190,15 +193,104 @@ TEST(CssFonts, AnElementsFontIsMadeOnceFromItsSlots) {
     EXPECT_EQ(Prop.ExSize(), 10);
     EXPECT_EQ(Prop.Font(), Font);
 
-    // A copy has a font of its own; Update drops the font for a new one.
+    // A copy shares the font; Update drops the font for a new one.
     TProperties Copy(Prop);
-    EXPECT_NE(Copy.Font(), Font);
+    EXPECT_EQ(Copy.Font(), Font);
     EXPECT_EQ(Copy.Font()->EmSize, 20);
     Prop.Props[FontWeight] = L"normal";
     EXPECT_TRUE(Prop.Font()->Style().Contains(fsBold));  // not renewed by a change of its slots
     Prop.Update(TProperties(false, 96), nullptr, 0);  // a parent with no weight
     EXPECT_FALSE(Prop.Font()->Style().Contains(fsBold));
     EXPECT_EQ(Platform.Measured.size(), 4u);  // each ANSI font twice: as the default set, then as ANSI
+    FontCacheInstance().Clear();
+}
+
+// The font BuildFontInfo and a cache of its own make of Prop's slots.
+void ExpectFontOfItsSlots(const TProperties& Prop) {
+    ThtFontInfo Info;
+    Prop.BuildFontInfo(Info);
+    ThtFontCache Fresh;
+    const auto Expected = Fresh.GetFontLike(Info, Prop.PixelsPerInch());
+    const ThtFont* Font = Prop.Font();
+    EXPECT_EQ(Font->Name(), Expected->Name());
+    EXPECT_EQ(Font->Height(), Expected->Height());
+    EXPECT_EQ(Font->Style(), Expected->Style());
+    EXPECT_EQ(Font->Color(), Expected->Color());
+    EXPECT_EQ(Font->bgColor, Expected->bgColor);
+    EXPECT_EQ(Font->Charset(), Expected->Charset());
+    EXPECT_EQ(Font->CharExtra, Expected->CharExtra);
+    EXPECT_EQ(Font->EmSize, Expected->EmSize);
+}
+
+std::unique_ptr<TProperties> PlainFontProperties(int32_t PixelsPerInch = 96) {
+    auto Prop = std::make_unique<TProperties>(false, PixelsPerInch);
+    Prop->DefFontname = L"Times New Roman";
+    Prop->Props[FontFamily] = L"Nowhere, Arial";
+    Prop->Props[FontSize] = 12.0;
+    Prop->Props[Color] = 0x000080;
+    return Prop;
+}
+
+TEST(CssFonts, PropertiesOfTheSameFontSlotsShareOneFont) {
+    TTableFonts Platform;
+    FontCacheInstance().Clear();
+    const auto Plain = PlainFontProperties();
+    ExpectFontOfItsSlots(*Plain);
+    // Alike slots, their texts held apart, give the same font.
+    const auto Alike = PlainFontProperties();
+    Alike->Props[FontFamily] = String(L"Nowhere, ") + L"Arial";
+    EXPECT_EQ(Alike->Font(), Plain->Font());
+
+    // Any slot the font is made of makes another.
+    const struct {
+        const char* Name;
+        std::function<void(TProperties&)> Change;
+    } Cases[] = {
+        {"family", [](TProperties& P) { P.Props[FontFamily] = L"Courier New"; }},
+        {"no family: the default", [](TProperties& P) { P.Props[FontFamily] = L"Nowhere"; }},
+        {"default family", [](TProperties& P) { P.Props[FontFamily] = L"Nowhere"; P.DefFontname = L"Arial"; }},
+        {"size", [](TProperties& P) { P.Props[FontSize] = 13.0; }},
+        {"size as text", [](TProperties& P) { P.Props[FontSize] = L"12"; }},
+        {"weight", [](TProperties& P) { P.Props[FontWeight] = L"bold"; }},
+        {"style", [](TProperties& P) { P.Props[FontStyle] = L"italic"; }},
+        {"decoration", [](TProperties& P) { P.Props[TextDecoration] = L"underline"; }},
+        {"colour", [](TProperties& P) { P.Props[Color] = 0x008000; }},
+        {"letter spacing", [](TProperties& P) { P.Props[LetterSpacing] = L"0.5em"; }},
+        {"background", [](TProperties& P) { P.FontBG = 0x00FFFF; }},
+        {"character set", [](TProperties& P) { P.SetCharSet(161); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const auto Changed = PlainFontProperties();
+        Case.Change(*Changed);
+        ExpectFontOfItsSlots(*Changed);
+        EXPECT_NE(Changed->Font(), Plain->Font());
+    }
+    const auto OtherResolution = PlainFontProperties(120);
+    ExpectFontOfItsSlots(*OtherResolution);
+    EXPECT_NE(OtherResolution->Font(), Plain->Font());
+
+    // More fonts than are kept at once: each still its own.
+    for (int32_t Size = 1; Size <= 80; ++Size) {
+        const double Points = Size % 40 + 1;
+        const auto Sized = PlainFontProperties();
+        Sized->Props[FontSize] = Points;
+        EXPECT_EQ(Sized->EmSize(), std::lround(Points * 96 / 72)) << Points;
+    }
+    FontCacheInstance().Clear();
+}
+
+TEST(CssFonts, APropertiesFontFollowsTheInstalledFamilies) {
+    TTableFonts Platform;
+    Platform.Families.push_back(L"Special Face");
+    FontCacheInstance().Clear();
+    const auto Before = PlainFontProperties();
+    Before->Props[FontFamily] = L"Special Face, Arial";
+    EXPECT_EQ(Before->Font()->Name(), L"Special Face");
+    TTableFonts Without;
+    const auto After = PlainFontProperties();
+    After->Props[FontFamily] = L"Special Face, Arial";
+    EXPECT_EQ(After->Font()->Name(), L"Arial");
     FontCacheInstance().Clear();
 }
 

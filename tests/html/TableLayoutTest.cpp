@@ -379,4 +379,27 @@ TEST_F(TableLayout, UnsetPaddingsTakeTheTables) {
     EXPECT_EQ(Own.FPad.right, 7);
 }
 
+TEST_F(TableLayout, EachCellHasTheBoxOfItsOwnStyle) {
+    // Alike cells in turn with cells whose style differs in one box slot
+    // or in the colour their borders take.
+    LayOut(L"<body style='color: #008000'><style>td {border: 2px solid; border-color: currentColor} .p {padding: "
+           L"4px} .w {width: 30%} .blue {color: #0000ff}</style><table id=t cellpadding=1><tr><td>a<td>b<td "
+           L"class=p>c<td>d<td class=blue>e<td class=w>f<td class=w>g<td>h</table>",
+           900);
+    const struct {
+        int32_t Padding;
+        TColor BorderColor;
+        TWidthType WidthType;
+    } Cells[] = {{1, 0x008000, wtNone}, {1, 0x008000, wtNone},    {4, 0x008000, wtNone},    {1, 0x008000, wtNone},
+                 {1, 0xFF0000, wtNone}, {1, 0x008000, wtPercent}, {1, 0x008000, wtPercent}, {1, 0x008000, wtNone}};
+    for (int32_t C = 0; C < static_cast<int32_t>(std::size(Cells)); ++C) {
+        SCOPED_TRACE(C);
+        const TCellObj& Cell = CellOf(L"t", 0, C);
+        EXPECT_EQ(Cell.FPad.left, Cells[C].Padding);
+        EXPECT_EQ(Cell.MargArray[BorderTopColor], Cells[C].BorderColor);
+        EXPECT_EQ(Cell.FSpecWd.VType, Cells[C].WidthType);
+        EXPECT_EQ(Cell.FBrd.top, 2);
+    }
+}
+
 }  // namespace
