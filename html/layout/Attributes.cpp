@@ -29,18 +29,31 @@ TAttribute::TAttribute(const TAttribute& ASource)
 
 TAttributeList::TAttributeList(const TAttributeList* ASource) {
     if (!ASource) return;
-    for (const auto& A : ASource->FItems) Add(std::make_unique<TAttribute>(*A));
+    FItems = ASource->FItems;
+    SaveID = ASource->SaveID;
 }
 
 std::unique_ptr<TAttributeList> TAttributeList::Clone() const { return std::make_unique<TAttributeList>(this); }
 
 void TAttributeList::Clear() {
-    FItems.clear();
+    FItems.reset();
     SaveID.clear();
 }
 
+TAttributeList::TItems& TAttributeList::Items() {
+    if (!FItems) {
+        FItems = std::make_shared<TItems>();
+    } else if (FItems.use_count() > 1) {
+        auto Own = std::make_shared<TItems>();
+        for (const auto& A : *FItems) Own->push_back(std::make_unique<TAttribute>(*A));
+        FItems = std::move(Own);
+    }
+    return *FItems;
+}
+
 bool TAttributeList::Find(TAttrSymb Sy, TAttribute*& T) const {
-    for (const auto& A : FItems)
+    if (!FItems) return false;
+    for (const auto& A : *FItems)
         if (A->Which == Sy) {
             T = A.get();
             return true;
@@ -77,7 +90,8 @@ String TAttributeList::TheTitle() const {
 
 std::unique_ptr<TStringList> TAttributeList::CreateStringList() const {
     auto List = std::make_unique<TStringList>();
-    for (const auto& A : FItems) List->Add(A->WhichName + L'=' + A->Name);
+    if (FItems)
+        for (const auto& A : *FItems) List->Add(A->WhichName + L'=' + A->Name);
     return List;
 }
 

@@ -33,20 +33,22 @@ public:
     int32_t CodePage;
 };
 
-// An owning list of attributes in document order.
+// A list of attributes in document order. Copies share the attributes
+// until one of them changes, so that every node made from a tag holds its
+// attributes without copying them.
 class TAttributeList : public TObject {
 public:
     TAttributeList() = default;
-    // A deep copy of ASource; empty for nullptr.
+    // A copy of ASource; empty for nullptr.
     explicit TAttributeList(const TAttributeList* ASource);
 
     virtual std::unique_ptr<TAttributeList> Clone() const;
     virtual void Clear();
 
-    void Add(std::unique_ptr<TAttribute> Attribute) { FItems.push_back(std::move(Attribute)); }
-    void Delete(int32_t Index) { FItems.erase(FItems.begin() + Index); }
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    TAttribute* operator[](int32_t Index) const { return FItems[Index].get(); }
+    void Add(std::unique_ptr<TAttribute> Attribute) { Items().push_back(std::move(Attribute)); }
+    void Delete(int32_t Index) { Items().erase(Items().begin() + Index); }
+    int32_t Count() const { return FItems ? static_cast<int32_t>(FItems->size()) : 0; }
+    TAttribute* operator[](int32_t Index) const { return (*FItems)[Index].get(); }
 
     // The first attribute of Sy; false, T untouched, when there is none.
     bool Find(TAttrSymb Sy, TAttribute*& T) const;
@@ -59,7 +61,11 @@ public:
     std::unique_ptr<TStringList> CreateStringList() const;
 
 private:
-    std::vector<std::unique_ptr<TAttribute>> FItems;
+    using TItems = std::vector<std::unique_ptr<TAttribute>>;
+    // The items to change: this list's own, copied first when shared.
+    TItems& Items();
+
+    std::shared_ptr<TItems> FItems;  // nullptr for none
     mutable String SaveID;
 };
 

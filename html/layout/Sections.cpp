@@ -19,7 +19,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
         FOwnerBlock = Parent->OwnerBlock();
         FDocument = Parent->Document();
     }
-    if (Attributes) FAttributes = Attributes->Clone();
+    if (Attributes) FAttributes.emplace(Attributes);
     if (!Properties) return;
     // Measured on the source first: its font is then kept there for the
     // next node made from it, and a copy takes it instead of building one.
@@ -56,7 +56,6 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
       FDocument(Parent->Document()),
       FOwnerBlock(Parent->OwnerBlock()),
       FOwnerCell(Parent),
-      FAttributes(Source.FAttributes),
       FProperties(Source.FProperties),
       FDisplay(Source.FDisplay),
       FEmSize(Source.FEmSize),
@@ -65,7 +64,9 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
       FPositions(Source.FPositions),
       FFloating(Source.FFloating),
       FClearing(Source.FClearing),
-      FIndent(Source.FIndent) {}
+      FIndent(Source.FIndent) {
+    if (Source.FAttributes) FAttributes.emplace(&*Source.FAttributes);
+}
 
 THtmlNode::~THtmlNode() { UnregisterID(); }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/Types.h"
@@ -33,8 +34,8 @@ constexpr int32_t NotLaidOut = 999999999;
 
 class THtmlNode : public TIDObject {
 public:
-    // Attributes are copied, Properties kept (KeepProperties); the id is
-    // trimmed.
+    // Attributes are shared (a copy of the list), Properties kept
+    // (KeepProperties); the id is trimmed.
     THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
               const String& ID);
     // A print copy sharing Source's attributes and properties.
@@ -67,7 +68,7 @@ public:
     int32_t EmSize() const { return FEmSize; }
     int32_t ExSize() const { return FExSize; }
     TElemSymb Symbol() const { return FProperties->PropSym; }
-    const TAttributeList* Attributes() const { return FAttributes.get(); }
+    const TAttributeList* Attributes() const { return FAttributes ? &*FAttributes : nullptr; }
     const TProperties* Properties() const { return FProperties.get(); }
     ThtClearStyle Clearing() const { return FClearing; }
 
@@ -79,7 +80,7 @@ protected:
     TBlock* FOwnerBlock = nullptr;
     TCellBasic* FOwnerCell = nullptr;
     // Shared with print copies, which never outlive their use of them.
-    std::shared_ptr<TAttributeList> FAttributes;
+    std::optional<TAttributeList> FAttributes;  // none when the node was made without
     std::shared_ptr<const TProperties> FProperties;
     ThtDisplayStyle FDisplay = pdUnassigned;
     int32_t FEmSize = 0;

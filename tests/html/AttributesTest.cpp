@@ -77,6 +77,30 @@ TEST(HtmlAttributes, CopiesAreDeepAndStringListHasOneLineEach) {
     EXPECT_EQ(TAttributeList(nullptr).Count(), 0);
 }
 
+// A copy shares the attributes until either list changes: the one that
+// changes takes its own first, and the other keeps what it had.
+TEST(HtmlAttributes, CopiesShareTheAttributesUntilOneChanges) {
+    TAttributeList L;
+    L.Add(Attr(HrefSy, L"HREF", L"a.html"));
+    L.Add(Attr(IDSy, L"ID", L"Top"));
+    TAttributeList Copy(&L);
+    EXPECT_EQ(Copy[0], L[0]);  // shared, not copied
+    L.Add(Attr(WidthSy, L"WIDTH", L"5", 5));
+    L.Delete(0);
+    ASSERT_EQ(Copy.Count(), 2);
+    EXPECT_EQ(Copy[0]->Name, L"a.html");
+    EXPECT_EQ(Copy.TheID(), L"top");
+    ASSERT_EQ(L.Count(), 2);
+    EXPECT_EQ(L[0]->Which, IDSy);
+    EXPECT_EQ(L[1]->Which, WidthSy);
+    TAttributeList Second(&Copy);
+    Second.Delete(1);
+    EXPECT_EQ(Copy.Count(), 2);
+    EXPECT_EQ(Second.Count(), 1);
+    Copy.Clear();
+    EXPECT_EQ(Second[0]->Name, L"a.html");
+}
+
 // An id target that counts its frees; OwnedByIDList as the test says.
 class TTestIDObject : public TIDObject {
 public:
