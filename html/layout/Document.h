@@ -756,13 +756,11 @@ using ThtTextWrapArray = std::vector<ThtTextWrap>;
 
 // Where a run of characters with consecutive source positions starts in a
 // section's text, and the source position of its first character.
-class ThtIndexObj : public TObject {
-public:
-    ThtIndexObj(int32_t APos, int32_t AIndex) : Pos(APos), Index(AIndex) {}
+struct ThtIndexObj {
     int32_t Pos;
     int32_t Index;
 };
-using ThtIndexObjList = THtmlObjectList<ThtIndexObj>;
+using ThtIndexObjList = std::vector<ThtIndexObj>;  // in one block
 
 // The piece of one inline element's border and background that lies on
 // one line. The first draw of the line measures it.
@@ -924,7 +922,7 @@ public:
     // Removes the character at 1-based index I with its break entry and
     // source position; later runs and objects move back by one.
     void RemoveChar(int32_t I);
-    const ThtIndexObj& GetIndexObj(int32_t I) const { return *SIndexList.Items(I); }
+    const ThtIndexObj& GetIndexObj(int32_t I) const { return SIndexList[static_cast<size_t>(I)]; }
     // Detaches a section that is about to be freed from the document's
     // link list and id table.
     void CheckFree();

@@ -479,10 +479,10 @@ void TSection::Finish() {
     if (Len == 0) return;
     Brk.push_back(twYes);
     if (!IsPrintCopy()) {
-        SIndexList.Clear();
+        SIndexList.clear();
         for (int32_t I = 0; I < Len; ++I)
             if (I == 0 || XP[static_cast<size_t>(I)] != XP[static_cast<size_t>(I - 1)] + 1)
-                SIndexList.Add(new ThtIndexObj(I, XP[static_cast<size_t>(I)]));
+                SIndexList.push_back({I, XP[static_cast<size_t>(I)]});
         std::vector<int32_t>().swap(XP);
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;
@@ -492,9 +492,9 @@ std::vector<int32_t> TSection::SourceIndices() const {
     if (!XP.empty()) return XP;
     std::vector<int32_t> Indices;
     Indices.reserve(static_cast<size_t>(Len));
-    for (int32_t R = 0; R < SIndexList.Count(); ++R) {
-        const ThtIndexObj& Run = *SIndexList[R];
-        const int32_t End = R + 1 < SIndexList.Count() ? SIndexList[R + 1]->Pos : Len;
+    for (size_t R = 0; R < SIndexList.size(); ++R) {
+        const ThtIndexObj& Run = SIndexList[R];
+        const int32_t End = R + 1 < SIndexList.size() ? SIndexList[R + 1].Pos : Len;
         for (int32_t P = Run.Pos; P < End; ++P) Indices.push_back(Run.Index + P - Run.Pos);
     }
     return Indices;

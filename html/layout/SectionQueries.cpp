@@ -191,17 +191,15 @@ bool TSection::PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int3
 int32_t TSection::FindSourcePos(int32_t DocPos) const {
     if (Len == 0 || DocPos >= SatAdd(StartCurs, Len)) return -1;
     const int32_t D = DocPos - StartCurs;
-    for (int32_t I = SIndexList.Count() - 1; I >= 0; --I) {
-        const ThtIndexObj& Run = *SIndexList[I];
-        if (Run.Pos <= D) return D - Run.Pos + Run.Index;
-    }
+    for (auto Run = SIndexList.rbegin(); Run != SIndexList.rend(); ++Run)
+        if (Run->Pos <= D) return D - Run->Pos + Run->Index;
     return -1;
 }
 
 int32_t TSection::FindDocPos(int32_t SourcePos, bool Prev) const {
-    if (Len == 0 || SIndexList.Count() == 0) return -1;
-    const ThtIndexObj& First = *SIndexList[0];
-    const ThtIndexObj& Last = *SIndexList[SIndexList.Count() - 1];
+    if (Len == 0 || SIndexList.empty()) return -1;
+    const ThtIndexObj& First = SIndexList.front();
+    const ThtIndexObj& Last = SIndexList.back();
     const int64_t End = int64_t{Last.Index} + Len - Last.Pos - 1;
     if (!Prev) {
         if (SourcePos > End) return -1;
@@ -210,9 +208,9 @@ int32_t TSection::FindDocPos(int32_t SourcePos, bool Prev) const {
         if (SourcePos < First.Index) return -1;
         if (SourcePos > End) return SatAdd(StartCurs, Len - 1);
     }
-    for (int32_t I = 0; I + 1 < SIndexList.Count(); ++I) {
-        const ThtIndexObj& A = *SIndexList[I];
-        const ThtIndexObj& B = *SIndexList[I + 1];
+    for (size_t I = 0; I + 1 < SIndexList.size(); ++I) {
+        const ThtIndexObj& A = SIndexList[I];
+        const ThtIndexObj& B = SIndexList[I + 1];
         if (A.Index <= SourcePos && SourcePos < B.Index) {
             const int64_t P = int64_t{A.Pos} + SourcePos - A.Index;
             // A source index in text that was removed: the next kept

@@ -382,7 +382,7 @@ TEST_F(Sections, RemovedSpacesMoveRunsAndObjectsBack) {
     EXPECT_EQ(S->Fonts.GetFont(1)->Pos, 3);
     // Source positions 10, 10, 10, 20, 30: a run for each, the final space
     // continuing the last.
-    EXPECT_EQ(S->IndexRuns().Count(), 5);
+    EXPECT_EQ(S->IndexRuns().size(), 5u);
 }
 
 TEST_F(Sections, SmallCapsSwitchFontsAtLowerCaseLetters) {
