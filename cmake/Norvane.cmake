@@ -5,9 +5,13 @@ function(norvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${NORVANE_WERROR}>:-Werror>)
 endfunction()
 
-# One static library per folder.
+# One static library per folder, its sources compiled in batches of eight
+# (a unity build): the standard and system headers, and the inline code they
+# bring, are compiled once a batch instead of once a file, which takes about
+# a third of the processor time.
 function(norvane_library target)
   add_library(${target} STATIC ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   norvane_warnings(${target})
 endfunction()

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "ColorPickerButton.h"
+#include "Utils.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ bool WithinRadius(TPoint Cell, TPoint P, int32_t R) {
     const int32_t DX = Cell.x - P.x, DY = Cell.y - P.y;
     return DX * DX + DY * DY <= R * R;
 }
-
-bool Contains(const TRect& R, TPoint P) { return PtInRect(&R, P) != FALSE; }
 
 }  // namespace
 

@@ -68,8 +68,6 @@ String CellName(int32_t Index) {
     return Index < FirstSystem ? NamedColors[Index].Name : SystemColorNames[Index - FirstSystem];
 }
 
-bool Contains(const TRect& R, TPoint P) { return PtInRect(&R, P) != FALSE; }
-
 }  // namespace
 
 // ---- Creation and layout --------------------------------------------------------
@@ -283,7 +281,6 @@ void TColorPopup::LocateColor(TColor Color) {
         FCustomIndex = Comb + 1;
     }
 }
-
 
 void TColorPopup::FinishSelection(bool Cancel) {
     TColorPickerButton* Owner = Button();

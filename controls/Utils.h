@@ -1,5 +1,6 @@
-// Style tests, styled colours, the Windows colorization colour and the
-// focus-rectangle test of the custom controls.
+// Style tests, styled colours, the Windows colorization colour, the
+// focus-rectangle test and the point-in-rectangle test of the custom
+// controls.
 #pragma once
 
 #include "frame/Controls.h"
@@ -27,3 +28,5 @@ bool FocusRectWanted(TWinControl* Control);
 // The character is the accelerator of Caption (the one after a single "&"),
 // in either case.
 bool IsAccelOf(WPARAM CharCode, const String& Caption);
+
+inline bool Contains(const TRect& R, TPoint P) { return PtInRect(&R, P) != FALSE; }

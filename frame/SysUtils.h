@@ -64,6 +64,9 @@ String ExceptionMessage(std::exception_ptr E);
 
 // ---- Strings ---------------------------------------------------------------
 
+// An ASCII digit, '0' to '9'.
+inline bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
+
 // Trimming removes the characters up to and including the blank (<= ' ').
 String Trim(const String& S);
 String TrimLeft(const String& S);

@@ -7,9 +7,6 @@
 #include "Draw.h"
 
 namespace {
-TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
-
-double Frac(double Value) { return Value - std::trunc(Value); }
 
 bool IsOdd(double WholeValue) { return std::fmod(WholeValue, 2) != 0; }
 

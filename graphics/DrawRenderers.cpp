@@ -12,7 +12,6 @@
 #endif
 
 namespace {
-TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
 
 // The end of the run of bytes equal to Coverage[I], sixteen at a time where
 // it can.

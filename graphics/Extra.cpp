@@ -12,8 +12,6 @@ namespace {
 
 constexpr double MaxBlurDeviation = 1 << 20;
 
-Byte AlphaOf(TColor32 Color) { return Byte(Color >> 24); }
-
 // Takes a sample's colour out of the totals and leaves the count, so the
 // sample goes on counting as a transparent one.
 void RemoveColor(TColorAccumulator& Sums, TColor32 Color) {

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <numbers>
 
-
-
 // ---- Points, rectangles and angles ------------------------------------------------
 
 void RectSize(const TRect& Rect, int32_t& Width, int32_t& Height) {
@@ -96,10 +94,8 @@ struct TGraphicsUnits {
 constexpr TColor32 AlphaMask = 0xFF000000;
 constexpr TColor32 RgbMask = 0x00FFFFFF;
 
-Byte AlphaOf(TColor32 Color) { return Byte(Color >> 24); }
 bool IsTransparent(TColor32 Color) { return Color < 0x01000000; }
 bool IsOpaque(TColor32 Color) { return Color >= AlphaMask; }
-TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & RgbMask) | TColor32(Alpha) << 24; }
 
 // Both colours partly transparent.
 TColor32 BlendTranslucent(TColor32 Bg, TColor32 Fg) {

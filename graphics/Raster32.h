@@ -181,6 +181,11 @@ extern TByteTable ByteRatioTable;
 void BuildBlendTables();
 
 inline Byte MulBytes(Byte A, Byte B) { return ByteProductTable[A][B]; }
+// The fractional part of Value, with its sign.
+inline double Frac(double Value) { return Value - std::trunc(Value); }
+// A colour's alpha, and the colour with another alpha.
+inline Byte AlphaOf(TColor32 Color) { return Byte(Color >> 24); }
+inline TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
 // 0 at or below 0, 255 at or above 255, else rounded.
 Byte ClampToByte(double Value);
 

@@ -54,7 +54,6 @@ void StartResamplers() {
 }
 
 namespace {
-double Frac(double V) { return V - std::trunc(V); }
 
 TColor32 PixelAt(TRaster32* Img, int32_t X, int32_t Y) { return Img->Pixels()[size_t(Y) * Img->Width() + X]; }
 }  // namespace

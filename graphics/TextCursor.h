@@ -7,6 +7,9 @@
 
 #include "Text.h"
 
+// The tables the reader uses, in the order of fTblIdxes.
+enum { tblName, tblHead, tblHhea, tblCmap, tblMaxp, tblLoca, tblGlyf, tblHmtx, tblKern, tblPost, tblOS2 };
+
 // Big-endian values at P, for reads already checked.
 inline uint16_t BigEndian16(const Byte* P) { return uint16_t(P[0] << 8 | P[1]); }
 inline uint32_t BigEndian32(const Byte* P) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum { tblLoca = 5, tblGlyf = 6 };  // indexes into fTblIdxes
-
 // Bounds on what one glyph may cost, so that composites nested deeply or
 // repeated many times end quickly.
 constexpr int32_t MaxComponentDepth = 16;

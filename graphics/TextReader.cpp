@@ -8,8 +8,6 @@ constexpr uint32_t TagOf(const char (&Tag)[5]) {
     return uint32_t(Byte(Tag[0])) << 24 | uint32_t(Byte(Tag[1])) << 16 | uint32_t(Byte(Tag[2])) << 8 | Byte(Tag[3]);
 }
 
-// The tables the reader uses, in the order of fTblIdxes.
-enum { tblName, tblHead, tblHhea, tblCmap, tblMaxp, tblLoca, tblGlyf, tblHmtx, tblKern, tblPost, tblOS2 };
 constexpr std::array<uint32_t, 11> KnownTags = {TagOf("name"), TagOf("head"), TagOf("hhea"), TagOf("cmap"),
                                                 TagOf("maxp"), TagOf("loca"), TagOf("glyf"), TagOf("hmtx"),
                                                 TagOf("kern"), TagOf("post"), TagOf("OS/2")};

@@ -44,7 +44,6 @@ void AppendRotation(TMatrixD& Matrix, double Angle) {
     AppendMatrix(Matrix, Rotation);
 }
 
-constexpr double AngleSnapTolerance = 0.008726646259971648;  // half a degree
 }  // namespace
 
 void AppendMatrix(TMatrixD& Matrix, const TMatrixD& Modifier) { Matrix = Multiply(Matrix, Modifier); }

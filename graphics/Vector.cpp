@@ -6,9 +6,6 @@
 #include <numbers>
 
 namespace {
-constexpr double Pi = std::numbers::pi;
-// Angles within this of 0, pi or +-pi/2 snap to them.
-constexpr double AngleSnapTolerance = Pi / 360;
 
 TPathD NewPath(size_t Count) { return TPathD(Count); }  // left unwritten for the caller
 
@@ -115,8 +112,8 @@ void RotatePointAround(TPointD& Pt, const TPointD& Centre, double Angle) {
 
 double AngleBetweenPoints(const TPointD& Pt1, const TPointD& Pt2) {
     const double Dx = Pt2.X - Pt1.X, Dy = Pt2.Y - Pt1.Y;
-    if (Dx == 0) return Dy > 0 ? Pi / 2 : -Pi / 2;
-    if (Dy == 0) return Dx > 0 ? 0 : Pi;
+    if (Dx == 0) return Dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    if (Dy == 0) return Dx > 0 ? 0 : std::numbers::pi;
     return std::atan2(Dy, Dx);
 }
 
@@ -139,7 +136,7 @@ constexpr double MaxCircleSteps = 1 << 16;
 
 double CircleStepCount(double Radius) {
     if (!(Radius >= 0.55)) return 4;  // small, or NaN
-    return std::min(Pi * std::sqrt(2 * Radius), MaxCircleSteps);
+    return std::min(std::numbers::pi * std::sqrt(2 * Radius), MaxCircleSteps);
 }
 
 // ---- Rectangles -----------------------------------------------------------------------

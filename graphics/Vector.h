@@ -7,6 +7,7 @@
 #pragma once
 
 #include <limits>
+#include <numbers>
 
 #include "Raster32.h"
 
@@ -17,6 +18,9 @@ struct TRectWH {
     bool IsEmpty() const { return Width <= 0 || Height <= 0; }
     TRectD RectD() const { return {Left, Top, Left + Width, Top + Height}; }
 };
+
+// Angles within this of 0, pi or +-pi/2 snap to them: half a degree.
+constexpr double AngleSnapTolerance = std::numbers::pi / 360;
 
 constexpr int32_t InvalidIntValue = -2147483647;
 constexpr double InvalidDoubleValue = -std::numeric_limits<double>::infinity();

@@ -8,9 +8,8 @@
 #include "Vector.h"
 
 namespace {
-constexpr double Pi = std::numbers::pi;
 // Arc angles within this of 0, pi or +-pi/2 snap to them.
-constexpr double ArcSnapTolerance = Pi / 1440;
+constexpr double ArcSnapTolerance = std::numbers::pi / 1440;
 
 const String rsInvalidQBezier = L"Invalid number of control points for a QBezier";
 const String rsInvalidCBezier = L"Invalid number of control points for a CBezier";
@@ -347,7 +346,7 @@ TPathD FlattenQuadSplineFrom(const TPointD& PrevCtrlPt, const TPointD& StartPt, 
 TPathD EllipsePathSteps(const TRectD& Rec, int32_t Steps) {
     if (Rec.IsEmpty()) return {};
     if (Steps < 4) Steps = int32_t(Round(CircleStepCount(Rec.Width() + Rec.Height())));
-    return EllipsePoints(Rec, 0, 2 * Pi / Steps, Steps);
+    return EllipsePoints(Rec, 0, 2 * std::numbers::pi / Steps, Steps);
 }
 
 TPathD EllipsePathScaled(const TRectD& Rec, double Scale) {
@@ -361,7 +360,7 @@ TPathD EllipticalArcPath(const TRectD& Rec, double StartAngle, double EndAngle, 
     NormalizeAndSnapAngle(StartAngle, ArcSnapTolerance);
     NormalizeAndSnapAngle(EndAngle, ArcSnapTolerance);
     double Sweep = EndAngle - StartAngle;
-    if (StartAngle > EndAngle) Sweep += 2 * Pi;
+    if (StartAngle > EndAngle) Sweep += 2 * std::numbers::pi;
     const int32_t Steps = std::max(int32_t(Round(CircleStepCount((Rec.Width() + Rec.Height()) / 2 * Scale))) / 2, 2);
     return EllipsePoints(Rec, StartAngle, Sweep / Steps, Steps + 1);
 }

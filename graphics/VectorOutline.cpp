@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TPointD Offset(const TPointD& Pt, const TPointD& Dir, double Distance) {
     return {Pt.X + Dir.X * Distance, Pt.Y + Dir.Y * Distance};
 }
@@ -41,10 +39,10 @@ public:
         if (!RoundSteps) return;
         // The step count follows the offset's size, whichever side it is on.
         const double Steps = CircleStepCount(fAbsDelta * Scale);
-        fStepSin = std::sin(2 * Pi / Steps);
-        fStepCos = std::cos(2 * Pi / Steps);
+        fStepSin = std::sin(2 * std::numbers::pi / Steps);
+        fStepCos = std::cos(2 * std::numbers::pi / Steps);
         if (Delta < 0) fStepSin = -fStepSin;
-        fStepsPerRadian = Steps / (2 * Pi);
+        fStepsPerRadian = Steps / (2 * std::numbers::pi);
     }
 
     void Add(const TPointD& Pt) { fResult.push_back(Pt); }
@@ -84,7 +82,7 @@ public:
             Add(Offset(P, N, -fAbsDelta));
             Add(Offset(P, N, fAbsDelta));
         } else if (EndStyle == lesRound) {
-            RoundArc(P, Offset({}, N, -fDelta), Pi);
+            RoundArc(P, Offset({}, N, -fDelta), std::numbers::pi);
             Add(Offset(P, N, fDelta));
         } else {
             const TPointD Back = {N.Y, -N.X};

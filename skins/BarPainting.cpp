@@ -4,11 +4,7 @@
 
 namespace {
 
-TSkSkinType SkinTypeOf(TControl* Control) { return GlobalSkinManager()->GetSkinType(Control); }
-
 TColor StyleColor(TControl* Control, TColor Color) { return ControlStyleServices(Control)->GetSystemColor(Color); }
-
-void PaintEdge(TCanvas* Canvas, TRect R, UINT Edge, UINT Flags) { DrawEdge(Canvas->Handle(), &R, Edge, Flags); }
 
 void DrawThemed(TControl* Control, TCanvas* Canvas, const TThemedElementDetails& Details, const TRect& R, int32_t PPI) {
     ControlStyleServices(Control)->DrawElement(Canvas->Handle(), Details, R, nullptr, PPI);

@@ -9,8 +9,6 @@
 
 namespace {
 
-TSkSkinType SkinTypeOf(TControl* Control) { return GlobalSkinManager()->GetSkinType(Control); }
-
 // The character is the accelerator of Caption (case does not matter).
 bool IsAccel(WPARAM CharCode, const String& Caption) {
     const Char Accel = FindAccelChar(Caption);

@@ -10,7 +10,7 @@ TImageList* SystemGlyphImageList = nullptr;
 
 namespace {
 
-int UnitInitCount = 0;
+int ItemUnitInitCount = 0;
 
 // The unit's start-up and shut-down around the program's run.
 const struct TSkItemUnit {
@@ -47,7 +47,7 @@ void FreeGlobal(T*& Global) {
 }  // namespace
 
 void SkItemUnitInit() {
-    if (UnitInitCount++ != 0) return;
+    if (ItemUnitInitCount++ != 0) return;
     SmallCaptionFont = CreateSmallCaptionFont();
     SharedHintBitmap = new TBitmap;
     HINSTANCE Program = GetModuleHandleW(nullptr);
@@ -60,7 +60,7 @@ void SkItemUnitInit() {
 }
 
 void SkItemUnitDone() {
-    if (--UnitInitCount != 0) return;
+    if (--ItemUnitInitCount != 0) return;
     FreeGlobal(SmallCaptionFont);
     FreeGlobal(SharedHintBitmap);
     FreeGlobal(SystemGlyphImageList);

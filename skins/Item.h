@@ -729,3 +729,6 @@ void SetFormPlacement(TWinControl* Form, TWindowState State, const TRect& Bounds
 bool GetTaskbarInfo(UINT& AutoHideState, UINT& Edge, TRect& TaskbarRect);
 // Has the window's non-client area computed again.
 void FrameChanged(TWinControl* Control);
+
+// Draws the platform's edge of Edge and Flags around R.
+inline void PaintEdge(TCanvas* Canvas, TRect R, UINT Edge, UINT Flags) { DrawEdge(Canvas->Handle(), &R, Edge, Flags); }

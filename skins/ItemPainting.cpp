@@ -23,8 +23,6 @@ void PaintThemed(TControl* Control, TCanvas* Canvas, const TRect& R, const TThem
     CurrentSkin()->PaintThemedElementBackground(Control, Canvas, R, Details, PPI);
 }
 
-void PaintEdge(TCanvas* Canvas, TRect R, UINT Edge, UINT Flags) { DrawEdge(Canvas->Handle(), &R, Edge, Flags); }
-
 // The toolbar theme part of a drop-down or split button in State.
 TThemedElementDetails ComboButtonDetails(TSkComboPart ComboPart, TSkSkinStatesType State) {
     static constexpr int32_t States[SkinStateCount] = {TS_NORMAL,  TS_DISABLED, TS_HOT,

@@ -331,6 +331,8 @@ private:
 
 // The one skin manager, made on first use.
 TSkSkinManager* GlobalSkinManager();
+// The skin type Control is drawn with.
+inline TSkSkinType SkinTypeOf(TControl* Control) { return GlobalSkinManager()->GetSkinType(Control); }
 TSkSkinOptions* CurrentSkin();
 
 // Start-up and shut-down of the skins: counted, so only the first start-up

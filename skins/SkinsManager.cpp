@@ -9,7 +9,7 @@ namespace {
 // Constant-initialised, so that other units' start-up may register skins
 // before this unit's start-up runs.
 TSkSkinManager* GlobalManager = nullptr;
-int UnitInitCount = 0;
+int SkinsUnitInitCount = 0;
 
 // The skins' start-up and shut-down around the program's run.
 const struct TSkinsUnit {
@@ -27,11 +27,11 @@ TSkSkinManager* GlobalSkinManager() {
 TSkSkinOptions* CurrentSkin() { return GlobalSkinManager()->CurrentSkin(); }
 
 void SkinsUnitInit() {
-    if (UnitInitCount++ == 0) GlobalSkinManager();
+    if (SkinsUnitInitCount++ == 0) GlobalSkinManager();
 }
 
 void SkinsUnitDone() {
-    if (--UnitInitCount != 0) return;
+    if (--SkinsUnitInitCount != 0) return;
     TSkSkinManager* Manager = GlobalManager;
     GlobalManager = nullptr;
     delete Manager;

@@ -8,8 +8,6 @@
 
 namespace {
 
-TSkSkinType SkinTypeOf(TControl* AControl) { return GlobalSkinManager()->GetSkinType(AControl); }
-
 // The elements of one part in its four states.
 struct TStateElements {
     TThemedElementDetails Normal, Hot, Pressed, Disabled;

@@ -5,12 +5,6 @@
 #include "frame/Forms.h"
 #include "skins/Bars.h"
 
-namespace {
-
-constexpr WPARAM SC_SIZE_BOTTOMRIGHT = SC_SIZE + WMSZ_BOTTOMRIGHT;
-
-}  // namespace
-
 // ---- TSkStatusToolbar ---------------------------------------------------------------------------
 
 TSkStatusToolbar::TSkStatusToolbar(TComponent* AOwner) : TSkToolbar(AOwner) {}
@@ -79,7 +73,7 @@ void TSkStatusToolbar::ItemNotificationReceived(TTBCustomItem* Ancestor, bool Re
 
 void TSkStatusToolbar::StartGripSizing(TCustomForm* Form) {
     ReleaseCapture();
-    SendMessageW(Form->Handle(), WM_SYSCOMMAND, SC_SIZE_BOTTOMRIGHT, 0);
+    SendMessageW(Form->Handle(), WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, 0);
 }
 
 void TSkStatusToolbar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

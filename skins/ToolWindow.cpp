@@ -4,8 +4,6 @@
 
 namespace {
 
-TSkSkinType SkinTypeOf(TControl* Control) { return GlobalSkinManager()->GetSkinType(Control); }
-
 // The grip's side: the top of a vertically docked window, else its left.
 void TakeGrip(TTBCustomDockableWindow* Window, TRect& R, int32_t Sign) {
     const int32_t Grip = Window->DragHandleSize() * Sign;

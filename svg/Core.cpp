@@ -581,8 +581,6 @@ bool ParseColorText(std::string_view Text, TColor32& Color) {
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
-
 // The matrix of one item, chosen by the fifth letter of its word; Values
 // holds Count numbers.
 TMatrixD TransformItemMatrix(const UTF8String& Word, const std::array<double, 6>& V, int32_t Count) {

@@ -52,6 +52,9 @@ inline uint32_t ExactNameHash(const char* Name, size_t Len) {
     return Name ? ExactNameHash(std::string_view(Name, Len)) : 0;
 }
 
+// Radians in a degree.
+constexpr double DegToRad = 0.017453292519943295;
+
 // ---- Scanners ---------------------------------------------------------------
 
 inline bool IsBlank(char C) { return uint8_t(C) <= 32; }

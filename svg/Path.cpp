@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
 constexpr double RadToDeg = 57.29577951308232;
 constexpr double Pi = std::numbers::pi;
 
@@ -75,7 +74,6 @@ void TSvgPathSeg::Offset(double Dx, double Dy) {
     ShiftPathInPlace(fCtrlPts, Dx, Dy);
     fFlatPath.clear();
 }
-
 
 bool TSvgPathSeg::ExtendSeg(const TPathD& Pts) {
     if (Pts.empty() || fExtend <= 0 || Pts.size() % size_t(fExtend) != 0) return false;

@@ -15,6 +15,10 @@
 #include "svg/Path.h"
 #include "svg/Xml.h"
 
+// A name's hash, blind to case: what the reader switches on for element and
+// attribute names.
+constexpr uint32_t H(std::string_view Name) { return LowerNameHash(Name); }
+
 constexpr int32_t OpacityNotSet = 2147483647;
 
 // Inherited drawing settings; a field still at its DefaultDrawData value is

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t H(std::string_view Name) { return LowerNameHash(Name); }
-
 void ReadAll(std::string_view Text, const char*& C, const char*& End) {
     C = Text.data();
     End = C + Text.size();

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t H(std::string_view Name) { return LowerNameHash(Name); }
-
 const UTF8String SourceGraphic = "SourceGraphic";
 const UTF8String Tmp = "tmp";
 

@@ -52,8 +52,6 @@ std::vector<String> SplitClasses(const String& List) {
     return Result;
 }
 
-String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
-
 bool TakesCellAlign(TElemSymb Sym) {
     switch (Sym) {
     case PSy:

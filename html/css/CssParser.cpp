@@ -12,7 +12,6 @@ namespace {
 constexpr Char LF = 10;
 
 bool IsQuote(Char C) { return C == L'"' || C == L'\''; }
-bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
 
 bool IsIdentChar(Char C) {
     return C == L'-' || C == L'_' || IsDigit(C) || (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z') ||

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
-
 bool IsWordChar(Char C) {
     return C == L'-' || C == L'_' || IsDigit(C) || (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z') ||
            C >= 0xA0;

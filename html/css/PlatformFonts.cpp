@@ -4,16 +4,16 @@
 
 namespace {
 
-IPlatformFonts* Replacement = nullptr;
-uint32_t Changes = 0;
+IPlatformFonts* InstalledFonts = nullptr;
+uint32_t InstalledFontsChanges = 0;
 
 }  // namespace
 
-IPlatformFonts& PlatformFonts() { return Replacement ? *Replacement : SystemPlatformFonts(); }
+IPlatformFonts& PlatformFonts() { return InstalledFonts ? *InstalledFonts : SystemPlatformFonts(); }
 
 IPlatformFonts* SetPlatformFonts(IPlatformFonts* Fonts) {
-    ++Changes;
-    return std::exchange(Replacement, Fonts);
+    ++InstalledFontsChanges;
+    return std::exchange(InstalledFonts, Fonts);
 }
 
-uint32_t PlatformFontsChanges() { return Changes; }
+uint32_t PlatformFontsChanges() { return InstalledFontsChanges; }

@@ -86,7 +86,6 @@ TInheritance InheritanceOf(int32_t Index) {
 }
 
 // The slot's text; empty for anything that is not text.
-String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }
 
 bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
 

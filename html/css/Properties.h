@@ -276,3 +276,5 @@ bool SlotAsFloat(const Variant& V, double& Value);
 int32_t SkipCssWhiteSpace(const Char* Chars, int32_t From, int32_t Count);
 // The URL of a "url(" form in a text Value; empty when there is none.
 String ExtractCssUrl(const Variant& Value);
+// A slot's text; empty for a value that is not text.
+inline String TextOf(const Variant& V) { return VarIsText(V) ? V.AsString() : String(); }

@@ -5,10 +5,7 @@
 
 namespace {
 
-constexpr TBuffChar Replacement = 0xFFFD;
 constexpr TBuffChar Malformed = 0xFFFF;
-
-bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
 
 // Map[B]: what DecodeOne makes of the byte B alone.
 template <class TDecodeOne>

@@ -15,6 +15,11 @@ const ThtAnsiCharHighMap* HighMapOfCodePage(int32_t CodePage);
 const ThtAnsiCharISOMap* IsoMapOfCodePage(int32_t CodePage);
 extern const ThtAnsiCharMap Europa3Map;  // code page 29001
 
+// What a converter makes of bytes that stand for no character.
+constexpr TBuffChar Replacement = 0xFFFD;
+
+constexpr bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
+
 // 94 x 94 sets, by (row - 0x21) x 94 + (cell - 0x21); U+FFFD where unassigned.
 constexpr int32_t PairTableSize = 94 * 94;
 extern const TBuffChar JisX0208Table[PairTableSize];  // code page 932's variant

@@ -5,10 +5,7 @@
 
 namespace {
 
-constexpr TBuffChar Replacement = 0xFFFD;
 constexpr Byte ESC = 0x1B, SO = 0x0E, SI = 0x0F;
-
-constexpr bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
 
 TBuffChar PairOf(const TBuffChar (&Table)[PairTableSize], int32_t Row, int32_t Cell) {
     if (!Within(Row, 0x21, 0x7E) || !Within(Cell, 0x21, 0x7E)) return Replacement;

@@ -4,10 +4,10 @@
 
 namespace {
 
-IPlatformText* Replacement = nullptr;
+IPlatformText* InstalledText = nullptr;
 
 }  // namespace
 
-IPlatformText& PlatformText() { return Replacement ? *Replacement : SystemPlatformText(); }
+IPlatformText& PlatformText() { return InstalledText ? *InstalledText : SystemPlatformText(); }
 
-IPlatformText* SetPlatformText(IPlatformText* Text) { return std::exchange(Replacement, Text); }
+IPlatformText* SetPlatformText(IPlatformText* Text) { return std::exchange(InstalledText, Text); }

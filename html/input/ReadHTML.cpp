@@ -11,7 +11,6 @@ namespace {
 const wchar_t* const OpenCommentMessage = L"Open Comment at End of HTML File";
 
 bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
-bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
 bool IsHexDigit(Char C) { return IsDigit(C) || (C >= L'A' && C <= L'F') || (C >= L'a' && C <= L'f'); }
 bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
 bool IsControl(Char C) { return C >= 1 && C <= 8; }

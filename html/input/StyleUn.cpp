@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
-
 // A number at the start of a length or font-size text, and the unit after it.
 struct TNumberAndUnit {
     bool HasNumber = false;

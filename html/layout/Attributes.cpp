@@ -61,6 +61,11 @@ bool TAttributeList::Find(TAttrSymb Sy, TAttribute*& T) const {
     return false;
 }
 
+String TAttributeList::TextOf(TAttrSymb Sy) const {
+    TAttribute* A;
+    return Find(Sy, A) ? A->Name : String();
+}
+
 String TAttributeList::TheID() const {
     if (SaveID.empty()) {
         TAttribute* T = nullptr;

@@ -52,6 +52,8 @@ public:
 
     // The first attribute of Sy; false, T untouched, when there is none.
     bool Find(TAttrSymb Sy, TAttribute*& T) const;
+    // The text of the first attribute of Sy; empty when there is none.
+    String TextOf(TAttrSymb Sy) const;
     // The id lower-cased, kept after the first answer that is not empty.
     String TheID() const;
     // The class names lower-cased, sorted and joined by ".".

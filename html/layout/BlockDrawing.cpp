@@ -10,12 +10,6 @@
 #include "html/layout/Lengths.h"
 #include "html/viewer/ImageLoader.h"
 
-namespace {
-
-bool IsFloated(ThtAlignmentStyle Floating) { return Floating == aLeft || Floating == aRight; }
-
-}  // namespace
-
 // ---- TBlock -------------------------------------------------------------------------
 
 int32_t TBlock::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t XRef,

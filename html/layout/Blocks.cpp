@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsFloated(ThtAlignmentStyle Floating) { return Floating == aLeft || Floating == aRight; }
-
 bool IsPlaced(ThtBoxPositionStyle Positioning) { return Positioning == posAbsolute || Positioning == posFixed; }
 
 // The lengths of a box held within the page's limits, so that the sums
@@ -21,13 +19,7 @@ void ClampBoxLengths(ThtMarginArray& MA) {
     }
 }
 
-int32_t PixelsPerInchOf(const ThtDocument* Document) {
-    return Document ? Document->PixelsPerInch() : DefaultPixelsPerInch;
-}
-
 bool QuirksOf(const ThtDocument* Document) { return Document && Document->FUseQuirksMode; }
-
-constexpr TColor NoColor = 0x1FFFFFFF;  // clNone
 
 }  // namespace
 
@@ -515,7 +507,7 @@ TBodyBlock::TBodyBlock(TCellBasic* Parent, const TAttributeList* Attributes, con
         Prop->GetBackgroundPos(0, 0, Position);
         FDocument->SetBackgroundImage(Image, Position);
     }
-    if (const TColor Background = Prop->GetBackgroundColor(); Background != NoColor)
+    if (const TColor Background = Prop->GetBackgroundColor(); Background != clNone)
         FDocument->SetBackground(Background | PaletteRelativeFlag());
 }
 

@@ -453,6 +453,14 @@ private:
     void EnableTimer();
 };
 
+// The document's background picture when pictures are shown, else nullptr.
+inline ThtImage* ShownBackground(const ThtDocument& Doc) { return Doc.ShowImages ? Doc.BackgroundImage : nullptr; }
+
+// The document's resolution, the default without a document.
+inline int32_t PixelsPerInchOf(const ThtDocument* Document) {
+    return Document ? Document->PixelsPerInch() : DefaultPixelsPerInch;
+}
+
 #ifdef _WIN32
 // What a request hook answers, by identity, for a picture that comes
 // later (Delay) or not at all (No). Nobody reads, draws or frees them.

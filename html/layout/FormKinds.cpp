@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t OffScreenLeft = -4000;
 constexpr int32_t CheckBoxSize = 13;
 
 // The numeric value of attribute Sy of L when it is 1 or more, else Default.

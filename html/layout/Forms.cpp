@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t OffScreenLeft = -4000;
 // The arrow keys run from left (37) through up and right to down (40).
 constexpr uint16_t VkLeft = 37, VkUp = 38, VkDown = 40;
 

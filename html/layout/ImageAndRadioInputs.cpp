@@ -8,7 +8,6 @@ namespace {
 
 // A radio button's panel up to this many pixels per inch is 13 x 14, else
 // 16 x 16.
-constexpr int32_t SmallRadioPpi = 100;
 constexpr int32_t SmallRadioWidth = 13, SmallRadioHeight = 14, LargeRadioSize = 16;
 
 bool HasAttribute(const TAttributeList* L, TAttrSymb Which) {

@@ -13,7 +13,6 @@ constexpr int32_t PrintedSize = 14;
 constexpr int32_t DotFrom = 5, DotTo = 9;
 // The focus rectangle around the panel: left, top, right and bottom
 // offsets from the panel's left top, up to 100 pixels per inch and above.
-constexpr int32_t SmallRadioPpi = 100;
 constexpr TRect SmallFocus{-3, -2, 16, 16}, LargeFocus{-2, -2, 18, 18};
 
 }  // namespace

@@ -8,16 +8,6 @@
 #include "html/layout/MeasuringCanvas.h"
 #include "html/layout/Tables.h"
 
-namespace {
-
-bool IsPlacedApart(const TFloatingObj& Obj) {
-    return Obj.Positioning() == posAbsolute || Obj.Positioning() == posFixed;
-}
-
-bool IsFloat(const TFloatingObj& Obj) { return Obj.Floating() == aLeft || Obj.Floating() == aRight; }
-
-}  // namespace
-
 int32_t FitTextExtent(ThtMeasuringCanvas* Canvas, const Char* Str, int32_t Count, int32_t MaxExtent, TSize& Ext);
 
 struct TSection::TLayoutPass {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr TColor NoColor = 0x1FFFFFFF;  // clNone
-
 // A margin-left of the properties as given that counts as zero: unset, or
 // a length of 0.
 bool IsZeroLength(const Variant& V) {
@@ -232,7 +230,7 @@ THorzLine::THorzLine(TCellBasic* Parent, const TAttributeList* L, TProperties* P
     // The thickness replaces any height the style gives.
     Prop->Props[piHeight] = VSize;
     FProperties = KeepProperties(*Prop);
-    if (const TColor C = Prop->GetOriginalForegroundColor(); C != NoColor) Color = C;
+    if (const TColor C = Prop->GetOriginalForegroundColor(); C != clNone) Color = C;
     const Variant& TextAlignGiven = Prop->Props[TextAlign];
     if (VarIsText(TextAlignGiven) && Prop->Originals[TextAlign]) {
         const String S = TextAlignGiven.AsString();

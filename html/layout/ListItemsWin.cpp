@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr TColor NoColor = 0x1FFFFFFF;  // clNone
-
 // Holds a canvas's pen and brush from its making to its end.
 class TPenBrushScope {
 public:
@@ -103,7 +101,7 @@ int32_t THorzLine::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IM
     if (YS + SectionHeight < ARect.top || YS >= ARect.bottom || (Doc.Printing && YDraw >= Doc.PageBottom))
         return Result;
     const int32_t XL = X + Indent, XR = XL + Width - 1;
-    if (Color != NoColor) {
+    if (Color != clNone) {
         Canvas->Brush()->SetStyle(bsSolid);
         Canvas->Brush()->SetColor(Doc.ThemedColorToRGB(Color, htseClient) | 0x02000000);
         Canvas->FillRect({XL, YS, XR + 1, YS + VSize});

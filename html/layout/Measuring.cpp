@@ -4,18 +4,6 @@
 #include "html/layout/Document.h"
 #include "html/layout/MeasuringCanvas.h"
 
-namespace {
-
-bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
-
-bool IsPlacedApart(const TFloatingObj& Obj) {
-    return Obj.Positioning() == posAbsolute || Obj.Positioning() == posFixed;
-}
-
-bool IsFloat(const TFloatingObj& Obj) { return Obj.Floating() == aLeft || Obj.Floating() == aRight; }
-
-}  // namespace
-
 int32_t FitTextExtent(ThtMeasuringCanvas* Canvas, const Char* Str, int32_t Count, int32_t MaxExtent, TSize& Ext) {
     Ext = {0, 0};
     if (MaxExtent <= 0 || Count == 0) return 0;

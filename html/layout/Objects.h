@@ -67,6 +67,14 @@ protected:
 
 constexpr int32_t NoObjectAhead = 99999999;  // GetObjectAt's distance when no object follows
 
+// Floated left or right.
+inline bool IsFloated(ThtAlignmentStyle Floating) { return Floating == aLeft || Floating == aRight; }
+// Placed apart from the text's flow (absolute or fixed), or floated.
+inline bool IsPlacedApart(const TFloatingObj& Obj) {
+    return Obj.Positioning() == posAbsolute || Obj.Positioning() == posFixed;
+}
+inline bool IsFloat(const TFloatingObj& Obj) { return IsFloated(Obj.Floating()); }
+
 // Objects of a section in text order (ascending StartCurs), with the
 // look-ups that rely on that order.
 template <class T>
@@ -534,6 +542,9 @@ class ThtMap : public THtmlObjectList<TMapItem> {};
 
 // ---- Form controls -----------------------------------------------------------------
 
+// A form control's window stands this far left, out of sight, until a paint places it.
+constexpr int32_t OffScreenLeft = -4000;
+
 // One control of a form: an INPUT, SELECT or TEXTAREA in its section's text
 // like an inline picture, shown by a windowed control of its kind on the
 // viewer's paint panel. A print copy shares the windowed control of what
@@ -660,6 +671,9 @@ public:
 // An INPUT TYPE=radio: a radio button alone in a panel, one of the group
 // of its name (ignoring case) within its form. A print copy shares the
 // live button and has no panel.
+// At this resolution and below a radio button is drawn in its small size.
+constexpr int32_t SmallRadioPpi = 100;
+
 class TRadioButtonFormControlObj : public TFormControlObj {
 public:
     // Makes the button, in a 13 x 14 panel up to 100 pixels per inch, else

@@ -21,12 +21,6 @@ namespace {
 constexpr int32_t PaintMargin = 40;
 constexpr int32_t NoLimit = 32000;
 
-bool IsPlacedApart(const TFloatingObj& Obj) {
-    return Obj.Positioning() == posAbsolute || Obj.Positioning() == posFixed;
-}
-
-bool IsFloat(const TFloatingObj& Obj) { return Obj.Floating() == aLeft || Obj.Floating() == aRight; }
-
 // The widths of the characters of S with a justified line's Extra pixels
 // shared over its Spaces spaces: the k-th space of the run gets the pixels
 // that bring the total to Floor (k * Extra / Spaces). Answers the run's

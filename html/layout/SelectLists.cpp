@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t OffScreenLeft = -4000;
 // A list box without SIZE shows its options, within these bounds.
 constexpr int32_t MinDefaultLines = 1, MaxDefaultLines = 8;
 // SIZE beyond this would make a list box taller than any screen.

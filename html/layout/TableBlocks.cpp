@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsFloated(ThtAlignmentStyle Floating) { return Floating == aLeft || Floating == aRight; }
-
 Variant StyleValue(ThtBorderStyle Style) { return Variant(static_cast<int32_t>(Style)); }
 
 // Prop with what the TABLE element sets written in where the style is
@@ -64,10 +62,6 @@ std::shared_ptr<TProperties> TableBlockProperties(const TAttributeList* Attr, co
         break;
     }
     return Result;
-}
-
-int32_t PixelsPerInchOf(const ThtDocument* Document) {
-    return Document ? Document->PixelsPerInch() : DefaultPixelsPerInch;
 }
 
 // A side margin the style leaves to "auto".

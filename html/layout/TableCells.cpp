@@ -19,10 +19,6 @@ TSpecWidth ParseSpecWidth(int32_t Value, const String& Text) {
 
 namespace {
 
-int32_t PixelsPerInchOf(const ThtDocument* Document) {
-    return Document ? Document->PixelsPerInch() : DefaultPixelsPerInch;
-}
-
 // A span as given, 1 for none, at most MaxCellSpan.
 int32_t SpanOf(int32_t Value) { return Value > 1 ? std::min(Value, MaxCellSpan) : 1; }
 

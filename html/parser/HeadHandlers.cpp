@@ -5,15 +5,6 @@
 #include "html/css/StyleSheets.h"
 #include "html/input/ReadHTML.h"
 
-namespace {
-
-String AttributeText(const TAttributeList& Attributes, TAttrSymb Sym) {
-    TAttribute* A;
-    return Attributes.Find(Sym, A) ? A->Name : String();
-}
-
-}  // namespace
-
 TObject* THtmlParser::EventSender() const { return dynamic_cast<TObject*>(CallingObject); }
 
 void THtmlParser::ParseBaseElement() {
@@ -35,8 +26,8 @@ void THtmlParser::ParseTitle() {
 }
 
 void THtmlParser::ParseMetaElement() {
-    String HttpEq = AttributeText(Attributes, HttpEqSy);
-    const String Name = AttributeText(Attributes, NameSy);
+    String HttpEq = Attributes.TextOf(HttpEqSy);
+    const String Name = Attributes.TextOf(NameSy);
     String Content;
     TAttribute* A;
     if (Attributes.Find(ContentSy, A)) {

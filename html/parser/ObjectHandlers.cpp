@@ -21,11 +21,6 @@ constexpr int32_t MapErrorLimit = 3;
 // At most this many characters follow a tag's name into a script token.
 constexpr int32_t ScriptTagTail = 6;
 
-String AttributeText(const TAttributeList& Attributes, TAttrSymb Which) {
-    TAttribute* A;
-    return Attributes.Find(Which, A) ? A->Name : String();
-}
-
 }  // namespace
 
 // ---- Reading positions -------------------------------------------------------------
@@ -218,9 +213,9 @@ void THtmlParser::CollectScriptText(const TScriptEvent& Event) {
     for (ScriptToken(); Sy != ScriptEndSy && Sy != EofSy; ScriptToken())
         if (Event) Script += Sy == EolSy ? String(L"\r\n") : LCToken->S();
     if (!Event) return;
-    String ContentType = AttributeText(Attributes, TypeSy);
-    if (ContentType.empty()) ContentType = AttributeText(Attributes, LanguageSy);
-    Event(EventSender(), AttributeText(Attributes, NameSy), ContentType, AttributeText(Attributes, SrcSy), Script);
+    String ContentType = Attributes.TextOf(TypeSy);
+    if (ContentType.empty()) ContentType = Attributes.TextOf(LanguageSy);
+    Event(EventSender(), Attributes.TextOf(NameSy), ContentType, Attributes.TextOf(SrcSy), Script);
 }
 
 void THtmlParser::ScriptToken() {

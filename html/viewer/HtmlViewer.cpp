@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t HoverResetInterval = 200;     // milliseconds
 constexpr uint32_t ImageInsertionInterval = 100;  // milliseconds
-constexpr int32_t HiddenControlLeft = -4000;
 // Posted to perform a pending re-parse outside the caller's callback.
 constexpr UINT WM_PENDING_RETEXT = 0x465;
 
@@ -562,7 +561,6 @@ void* THtmlViewer::SelectCanvasPalette(TCanvas* Canvas, void* Palette) {
 namespace {
 
 // The background picture of Doc, when it shows pictures and has one.
-ThtImage* ShownBackground(const ThtDocument& Doc) { return Doc.ShowImages ? Doc.BackgroundImage : nullptr; }
 
 ThtRect AsClip(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
 
@@ -635,7 +633,7 @@ void THtmlViewer::DocumentBackgroundChanged(TObject*) {
 
 TViewerBase* THtmlViewer::CreateIFrameControl() {
     TViewerBase* Viewer = OnCreateIFrameControl ? OnCreateIFrameControl(this, FPaintPanel) : CreateCopy(FPaintPanel);
-    if (Viewer) Viewer->SetLeft(HiddenControlLeft);
+    if (Viewer) Viewer->SetLeft(OffScreenLeft);
     return Viewer;
 }
 

@@ -10,11 +10,11 @@
 #include "frame/PngImage.h"
 #include "html/viewer/DitherWin.h"
 #include "html/viewer/ImageLoader.h"
+#include "html/viewer/ScrollCursors.h"
 
 namespace {
 
 // The screen's cursor table numbers of the viewer's scrolling cursors.
-constexpr TCursor UpDownCursor = 10103, UpOnlyCursor = 10104, DownOnlyCursor = 10105;
 // Bitmap resources: the pending picture, the error picture and its mask.
 constexpr int ErrorBitmapId = 1001, PendingBitmapId = 1002, ErrorMaskId = 1005;
 

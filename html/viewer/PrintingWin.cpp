@@ -63,8 +63,6 @@ void ClipTo(HDC DC, const TRect& R) {
 
 HRGN RegionOf(const TRect& R) { return CreateRectRgn(R.left, R.top, R.right, R.bottom); }
 
-ThtImage* ShownBackground(const ThtDocument& Doc) { return Doc.ShowImages ? Doc.BackgroundImage : nullptr; }
-
 }  // namespace
 
 int32_t THtmlViewer::PrintPreview(TMetaFilePrinter* Prn, bool NoOutput, int32_t FromPage, int32_t ToPage) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t HiddenControlLeft = -4000;
-
 // The form Control stands on; nullptr when none holds it.
 TCustomForm* ParentForm(TControl* Control) {
     for (TControl* C = Control; C; C = C->Parent())
@@ -33,7 +31,7 @@ bool OpensLocally(const String& Name) {
 class ThtTabControl : public TWinControl, public IHtmlTabControl {
 public:
     ThtTabControl(THtmlViewer* Viewer, TFontObj* Link) : TWinControl(nullptr), FViewer(Viewer) {
-        SetBounds(HiddenControlLeft, 0, 1, 1);
+        SetBounds(OffScreenLeft, 0, 1, 1);
         SetTabStop(true);
         SetLink(Link);
         SetParent(Viewer->PaintPanel());

@@ -6,13 +6,9 @@
 #include "frame/Forms.h"
 #include "html/layout/MeasuringCanvas.h"
 #include "html/viewer/HtmlViewer.h"
+#include "html/viewer/ScrollCursors.h"
 
 namespace {
-
-// The scrolling cursors the picture layer registers.
-constexpr TCursor UpDownCursor = 10103;
-constexpr TCursor UpOnlyCursor = 10104;
-constexpr TCursor DownOnlyCursor = 10105;
 
 // The scrolling loop steps at most this often (milliseconds); the time of
 // its last step is one for the process.

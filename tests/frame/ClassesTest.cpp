@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -26,13 +27,6 @@ std::vector<String> Lines(const TStrings& List) {
     std::vector<String> Result;
     for (int32_t I = 0; I < List.Count(); ++I) Result.push_back(List[I]);
     return Result;
-}
-
-UTF8String FileBytes(const String& FileName) {
-    TFileStream Stream(FileName, fmOpenRead);
-    UTF8String Bytes(static_cast<size_t>(Stream.Size()), '\0');
-    Stream.ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    return Bytes;
 }
 
 void WriteBytes(TStream& Stream, const UTF8String& Bytes) {

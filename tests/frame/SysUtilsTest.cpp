@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/DateUtils.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 #include "frame/Classes.h"
 
@@ -368,13 +369,6 @@ TEST(SysUtilsFiles, FoldersAndFiles) {
 }
 
 namespace {
-
-std::string FileBytes(const String& FileName) {
-    TFileStream Stream(FileName, fmOpenRead);
-    std::string Bytes(static_cast<size_t>(Stream.Size()), '\0');
-    Stream.ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    return Bytes;
-}
 
 std::vector<std::string> FolderContent(const TTempFolder& Folder) {
     std::vector<std::string> Names;

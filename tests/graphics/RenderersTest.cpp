@@ -8,8 +8,6 @@ namespace {
 
 constexpr TColor32 White = 0xFFFFFFFF, Black = 0xFF000000;
 
-TColor32 WithAlpha(TColor32 Color, Byte Alpha) { return (Color & 0x00FFFFFF) | TColor32(Alpha) << 24; }
-
 // Renders one span of coverage over row 0 of a one-row image of Pixels.
 std::vector<TColor32> RenderRow(TCustomRenderer& Renderer, const std::vector<TColor32>& Pixels,
                                 const std::vector<Byte>& Coverage) {
