@@ -18,7 +18,7 @@ protected:
     void NoteHoverRule(bool Value) override { HoverNotes += Value ? 1 : 0; }
 };
 
-String SlotText(const Variant& V) {
+String QuotedSlotText(const Variant& V) {
     if (VarIsText(V)) return L"'" + V.AsString() + L"'";
     if (V.VarType() == varDouble) return FloatToStr(V.AsDouble()) + L"f";
     return V.AsString();
@@ -34,7 +34,7 @@ std::vector<String> Dump(const TStyleList& List) {
         const TStyleEntry& Entry = *List.Entry(I);
         for (size_t Slot = 0; Slot < Fresh.Props.size(); ++Slot)
             if (const Variant& Value = Entry.Value(static_cast<ThtPropertyIndex>(Slot)); Value != Fresh.Props[Slot])
-                Line += String(L" ") + PropertyNames[Slot] + L"=" + SlotText(Value);
+                Line += String(L" ") + PropertyNames[Slot] + L"=" + QuotedSlotText(Value);
         Lines.push_back(Line);
     }
     return Lines;

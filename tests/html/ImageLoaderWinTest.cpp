@@ -14,11 +14,6 @@
 
 namespace {
 
-void Fill(TMemoryStream& Stream, const TBytes& Bytes) {
-    if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    Stream.SetPosition(0);
-}
-
 std::unique_ptr<ThtImage> Load(const TBytes& Bytes, ThtImageTransparency Transparent) {
     TMemoryStream Stream;
     Fill(Stream, Bytes);
@@ -97,7 +92,7 @@ TBytes AnimatedGif() {
 enum TClass { clsBitmap, clsGraphic, clsGif };
 
 // What the picture draws at a point over a grey background.
-struct TProbe {
+struct TScreenProbe {
     int32_t X, Y;
     COLORREF Color;
 };
@@ -111,7 +106,7 @@ struct TLoadCase {
     TClass Class;
     ThtImageTransparency Transp;
     bool Masked;
-    std::vector<TProbe> Probes;
+    std::vector<TScreenProbe> Probes;
 };
 
 bool Near(COLORREF A, COLORREF B) {
@@ -129,11 +124,11 @@ std::unique_ptr<TBitmap> Drawn(ThtImage& Image) {
     return Canvas;
 }
 
-const std::vector<TProbe> Halves = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}};
-const std::vector<TProbe> Quarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, RGB(0, 255, 0)}};
-const std::vector<TProbe> ClearedQuarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, Grey}, {13, 13, RGB(0, 0, 255)}};
+const std::vector<TScreenProbe> Halves = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}};
+const std::vector<TScreenProbe> Quarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, RGB(0, 255, 0)}};
+const std::vector<TScreenProbe> ClearedQuarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, Grey}, {13, 13, RGB(0, 0, 255)}};
 // The lower-left pixel's colour (green) drawn transparent.
-const std::vector<TProbe> CornerCleared = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, Grey}};
+const std::vector<TScreenProbe> CornerCleared = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, Grey}};
 
 TEST(ImageLoader, EachKindItsClassTransparencyAndPixels) {
     const TLoadCase Cases[] = {
@@ -208,7 +203,7 @@ TEST(ImageLoader, EachKindItsClassTransparencyAndPixels) {
         ASSERT_EQ(Image->Width(), 16);
         ASSERT_EQ(Image->Height(), 16);
         const std::unique_ptr<TBitmap> Picture = Drawn(*Image);
-        for (const TProbe& P : Case.Probes) {
+        for (const TScreenProbe& P : Case.Probes) {
             const COLORREF Got = static_cast<COLORREF>(Picture->Canvas()->Pixels(P.X, P.Y));
             EXPECT_TRUE(Near(Got, P.Color)) << P.X << "," << P.Y << ": " << std::hex << Got;
         }
