@@ -6,10 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 
 #include "app/NewsPage.h"
 #include "html/viewer/HtmlViewer.h"

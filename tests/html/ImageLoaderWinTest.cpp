@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<ThtImage> Load(const TBytes& Bytes, ThtImageTransparency Transparent) {
+std::unique_ptr<ThtImage> LoadPicture(const TBytes& Bytes, ThtImageTransparency Transparent) {
     TMemoryStream Stream;
     Fill(Stream, Bytes);
     // Loading starts at 0 wherever the stream stands.
@@ -179,7 +179,7 @@ TEST(ImageLoader, EachKindItsClassTransparencyAndPixels) {
     };
     for (const TLoadCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        const std::unique_ptr<ThtImage> Image = Load(Case.Bytes(), Case.Asked);
+        const std::unique_ptr<ThtImage> Image = LoadPicture(Case.Bytes(), Case.Asked);
         ASSERT_NE(Image, nullptr);
         switch (Case.Class) {
         case clsBitmap:
@@ -215,7 +215,7 @@ TEST(ImageLoader, WhatCannotBeLoadedGivesNothing) {
     const TBytes BigEndianTiff = {'M', 'M', 0, '*', 0, 0, 0, 8, 0, 0};
     const TBytes Cases[] = {Tiff, BigEndianTiff, {'G', 'I', 'F', '8'}, {'B', 'M', 0}, {}, {0, 0, 1, 0, 1, 0}};
     for (const TBytes& Bytes : Cases) {
-        EXPECT_EQ(Load(Bytes, itrNone), nullptr);
+        EXPECT_EQ(LoadPicture(Bytes, itrNone), nullptr);
         TMemoryStream Stream;
         Fill(Stream, Bytes);
         EXPECT_EQ(GetImageLoader()->LoadGraphicFromStream(&Stream), nullptr);
@@ -230,7 +230,7 @@ TEST(ImageLoader, PicturesAboveThePixelLimitGiveNothing) {
     const TBytes Gif = Patched16(Patched16(StillGif(false), 6, 5793), 8, 5793);
     const TBytes Bitmap = Patched32(Patched32(BmpPicture(16, 16, Pattern16), 18, 5793), 22, 5793);
     for (const TBytes& Bytes : {Jpeg, Gif, Bitmap}) {
-        EXPECT_EQ(Load(Bytes, itrNone), nullptr);
+        EXPECT_EQ(LoadPicture(Bytes, itrNone), nullptr);
         TMemoryStream Stream;
         Fill(Stream, Bytes);
         EXPECT_EQ(GetImageLoader()->LoadGraphicFromStream(&Stream), nullptr);
