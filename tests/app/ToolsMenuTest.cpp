@@ -318,8 +318,6 @@ bool Shows(const TPngImage& Picture, const TRect& Area, TColor Color) {
     return false;
 }
 
-TColor Sys(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
-
 // Opening the menu rebuilds its drive items: the open menu lists one per
 // drive, in drive order, right after the drive separator. The open menu,
 // its first item selected, is kept as a picture for people to look at.
@@ -362,12 +360,12 @@ TEST_F(ToolsMenuOpening, TheOpenMenuListsTheDrivesAndIsPictured) {
     TPngImage Picture;
     Picture.LoadFromFile(ScreenshotPath(L"ToolsMenu").wstring());
     ASSERT_GE(Rows.size(), 4u);
-    EXPECT_TRUE(Shows(Picture, Rows[0], Sys(COLOR_HIGHLIGHT))) << "the selected item";
-    EXPECT_FALSE(Shows(Picture, Rows[1], Sys(COLOR_HIGHLIGHT)));
-    EXPECT_TRUE(Shows(Picture, Rows[1], Sys(COLOR_MENUTEXT))) << "Settings";
-    EXPECT_TRUE(Shows(Picture, Rows[2], Sys(COLOR_HOTLIGHT))) << "Home Page";
+    EXPECT_TRUE(Shows(Picture, Rows[0], SysColor(COLOR_HIGHLIGHT))) << "the selected item";
+    EXPECT_FALSE(Shows(Picture, Rows[1], SysColor(COLOR_HIGHLIGHT)));
+    EXPECT_TRUE(Shows(Picture, Rows[1], SysColor(COLOR_MENUTEXT))) << "Settings";
+    EXPECT_TRUE(Shows(Picture, Rows[2], SysColor(COLOR_HOTLIGHT))) << "Home Page";
     for (size_t Drive = 3; Drive < Rows.size(); ++Drive)
-        EXPECT_TRUE(Shows(Picture, Rows[Drive], Sys(COLOR_MENUTEXT))) << UTF8Encode(Listed[Drive - 3]);
+        EXPECT_TRUE(Shows(Picture, Rows[Drive], SysColor(COLOR_MENUTEXT))) << UTF8Encode(Listed[Drive - 3]);
 }
 
 }  // namespace
