@@ -5,13 +5,20 @@ function(norvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${NORVANE_WERROR}>:-Werror>)
 endfunction()
 
-# One static library per folder, its sources compiled in batches of eight
-# (a unity build): the standard and system headers, and the inline code they
-# bring, are compiled once a batch instead of once a file, which takes about
-# a third of the processor time.
+# A target's sources compiled in batches of eight (a unity build): the
+# standard and system headers, and the inline code they bring, are compiled
+# once a batch instead of once a file, which takes about a third of the
+# processor time. Names a source defines for itself alone (an anonymous
+# namespace, a static function) are shared by its batch, so two sources of
+# one target do not define the same one.
+function(norvane_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# One static library per folder, its sources compiled in batches.
 function(norvane_library target)
   add_library(${target} STATIC ${ARGN})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  norvane_batches(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   norvane_warnings(${target})
 endfunction()
@@ -29,6 +36,17 @@ function(norvane_split_debug target)
       COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${exe}.debug ${exe}
       VERBATIM)
   endif()
+endfunction()
+
+# A libFuzzer target of the portable code (the fuzz build), its sources
+# compiled in batches: norvane_fuzz_target(name SOURCES... LIBS...).
+function(norvane_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  norvane_warnings(${name})
+  norvane_batches(${name})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 if(WIN32)

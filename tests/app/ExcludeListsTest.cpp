@@ -73,8 +73,6 @@ protected:
     TExcludeDialogs Dialogs;
 };
 
-}  // namespace
-
 // The flag and any separator are read; a read-back writes ";"; the text is
 // cut to 256 characters.
 TEST_F(ExcludeLists, StoredEntriesBecomeRowsAndComeBackWithTheSemicolon) {
@@ -288,3 +286,5 @@ TEST_F(ExcludeLists, TheProgramsOwnWindowsAreNeverCaptured) {
     EXPECT_EQ(Dialogs.Boxes, 1);
     EXPECT_EQ(Rows(Main->vstExclude_WindowClass).back(), L"1 Notepad");
 }
+
+}  // namespace

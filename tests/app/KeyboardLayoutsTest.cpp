@@ -33,8 +33,6 @@ protected:
     TSettings Settings{Main};
 };
 
-}  // namespace
-
 // The focused window's thread answers when there is one: its layout may
 // differ from that of the top-level window's thread.
 TEST_F(KeyboardLayouts, TheForegroundLayoutIsThatOfTheFocusedWindowsThread) {
@@ -64,8 +62,6 @@ TEST_F(KeyboardLayouts, TheForegroundLayoutIsThatOfTheFocusedWindowsThread) {
         EXPECT_EQ(ISO3166, C.ISO3166) << C.What;
     }
 }
-
-namespace {
 
 constexpr TColor White = 0xFFFFFF, Black = 0x000000, DesktopBlue = 0xCC6600, MouseCream = 0xE1FFFF;
 constexpr TColor Green = 0x00FF00, Red = 0x0000FF, Aqua = 0xFFFF00, Fuchsia = 0xFF00FF, Yellow = 0x00FFFF,
@@ -141,8 +137,6 @@ void ExpectFlags(TPngImageList& List, const TLoadCase& C) {
     }
     EXPECT_EQ(List.FindIndexByName(C.Find), C.FoundAt) << C.What;
 }
-
-}  // namespace
 
 // Reloading stands for the rebuild after a DPI change: every tree and list
 // holds one row or item per layout afterwards, not two.
@@ -242,3 +236,5 @@ TEST_F(KeyboardLayouts, AListThatChangesWhileReadIsAnErrorAndLeavesEverythingCle
     EXPECT_EQ(DM->IL_Flag16->Count(), 0);
     EXPECT_EQ(DM->IL_Flag25->Count(), 0);
 }
+
+}  // namespace

@@ -129,8 +129,6 @@ const TSwatch Swatches[] = {
     {&TfMain::vstLang_DesktopBorder, 3, &TLangsData::BorderColor, &TSettings::SL_Lang_DesktopBorder_Color},
 };
 
-}  // namespace
-
 // Over a swatch the pointer is a hand; a click there offers the row's colour
 // in the full colour dialog, and the colour chosen goes into the row and at
 // once into the settings list, as "CC=RRGGBB".
@@ -254,8 +252,6 @@ TEST(ColorDialog, TheSystemsDialogOpensAndCancels) {
     EXPECT_EQ(Dialog.Color(), 0x336699);
 }
 
-namespace {
-
 // The pixel of Picture at the screen point of P in Control's client area,
 // Picture being a capture of Window.
 TColor PictureAt(const TPngImage& Picture, HWND Window, TWinControl& Control, TPoint P) {
@@ -273,8 +269,6 @@ bool ShowsIn(const TPngImage& Picture, HWND Window, TWinControl& Control, const 
             if (PictureAt(Picture, Window, Control, Point(X, Y)) == Color) return true;
     return false;
 }
-
-}  // namespace
 
 // For people to look at: the settings window on the three pages with a
 // language tree. Each shows the navigation tree with its page's row
@@ -320,3 +314,5 @@ TEST_F(LangTrees, ScreenshotsOfThePagesWithLanguageTrees) {
         }
     }
 }
+
+}  // namespace

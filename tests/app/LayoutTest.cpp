@@ -116,8 +116,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // Each page of the settings window at the window's own size.
 TEST_P(ScreenLayout, EveryPageOfTheSettingsWindowFits) {
     const int32_t Dpi = GetParam();
@@ -153,3 +151,5 @@ TEST_P(ScreenLayout, TheWindowTreeAndTheIndicatorsFit) {
 
 INSTANTIATE_TEST_SUITE_P(Densities, ScreenLayout, testing::Values(96, 144, 192),
                          [](const testing::TestParamInfo<int32_t>& Info) { return "At" + std::to_string(Info.param); });
+
+}  // namespace

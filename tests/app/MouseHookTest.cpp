@@ -40,8 +40,6 @@ protected:
     static bool Shown() { return IsWindowVisible(fLangInfoMouse->Handle()) != FALSE; }
 };
 
-}  // namespace
-
 // The indicator stands 20 pixels right of the pointer and 10 above its own
 // height, and names the window under the pointer; other messages change
 // nothing.
@@ -208,8 +206,6 @@ TEST_F(PointerMoves, TheClockRunsOnlyWhileTheIndicatorAndItsTimeShow) {
     }
 }
 
-namespace {
-
 // A low-level mouse hook that notes the moves it is passed.
 std::vector<POINT> RecordedMoves;
 
@@ -228,8 +224,6 @@ void MovePointerBy(int DX, int DY) {
     Move.mi.dwFlags = MOUSEEVENTF_MOVE;
     SendInput(1, &Move, sizeof(Move));
 }
-
-}  // namespace
 
 // A real pointer move reaches the installed hook (Wine delivers SendInput
 // moves to low-level hooks, though the cursor then stays), and the hook
@@ -283,3 +277,5 @@ TEST_F(PointerMoves, TheIndicatorKeepsOnTheWorkArea) {
         EXPECT_LE(R.bottom, 984);
     }
 }
+
+}  // namespace

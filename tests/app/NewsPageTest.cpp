@@ -6,10 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 
 #include "app/NewsPage.h"
 #include "html/viewer/HtmlViewer.h"
@@ -19,19 +16,9 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PngChunks.h"
 #include "tests/support/WinePath.h"
+#include "tests/app/FileContent.h"
 
 namespace {
-
-void WriteBytes(const String& File, const std::string& Bytes) {
-    std::ofstream(std::filesystem::path(File), std::ios::binary) << Bytes;
-}
-
-std::string ReadBytes(const String& File) {
-    std::ifstream Stream(std::filesystem::path(File), std::ios::binary);
-    std::ostringstream Bytes;
-    Bytes << Stream.rdbuf();
-    return Bytes.str();
-}
 
 // A green picture of 4 x 4 pixels.
 std::string GreenPng() {

@@ -60,8 +60,6 @@ void Choose(TComboBox* List, int32_t Index) {
                  reinterpret_cast<LPARAM>(List->Handle()));
 }
 
-}  // namespace
-
 // One change per page's kinds of control; each is read back and the whole
 // file written at once.
 TEST_F(SettingsPages, EachChangeIsSavedUnderItsKey) {
@@ -217,8 +215,6 @@ TEST_F(SettingsPages, ATrayChangeShowsTheModesPictureAtOnce) {
     EXPECT_FALSE(Main->TrayIcon_NumLock->Visible());
 }
 
-namespace {
-
 // The Run key pointed at a key of the test's own, removed afterwards.
 class Autorun : public SettingsPages {
 protected:
@@ -247,8 +243,6 @@ protected:
                         static_cast<DWORD>((Text.size() + 1) * sizeof(wchar_t)));
     }
 };
-
-}  // namespace
 
 // The executable's path goes in quoted, so that a blank in it cannot change
 // the command; switching off removes it.
@@ -325,3 +319,5 @@ TEST_F(SettingsPages, TheDesktopPreviewIsRepaintedWhileItsPageHasShown) {
     EXPECT_EQ(fLangInfoPreview->Color(), fLangInfo->Color());
     EXPECT_EQ(fLangInfoPreview->L_CAPS->Font()->Color(), fLangInfo->L_CAPS->Font()->Color());
 }
+
+}  // namespace

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "json/Lexer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WinePath.h"
+#include "tests/app/FileContent.h"
 
 namespace {
 
@@ -34,15 +34,6 @@ public:
     bool Switches[4] = {false, true, true, true};
     TRect Indicator = Bounds(700, 5, 200, 30);
 };
-
-std::string ReadBytes(const String& Path) {
-    std::ifstream File(std::filesystem::path(Path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const String& Path, const std::string& Bytes) {
-    std::ofstream(std::filesystem::path(Path), std::ios::binary) << Bytes;
-}
 
 // A file of tests/app/data.
 std::string DataFile(const char* Name) {

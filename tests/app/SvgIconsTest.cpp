@@ -40,8 +40,6 @@ double Overlap(int32_t P, double From, double To) {
 // 318 per unit, full from 0.802 on.
 double OpacityOf(double Covered) { return std::min(255.0, std::floor(Covered * 318)) / 255; }
 
-}  // namespace
-
 TEST_F(SvgIcons, EveryDocumentOfTheDataModuleParses) {
     for (TSVGIconImageCollection* Icons : {Module.SVGIconImageCollection, Module.SVGIconImageCollection_CAPS}) {
         for (int32_t Index = 0; Index < Icons->Count(); ++Index) {
@@ -100,3 +98,5 @@ TEST_F(SvgIcons, ThePlusIsCrispAtEverySizeAndDensity) {
         }
     }
 }
+
+}  // namespace

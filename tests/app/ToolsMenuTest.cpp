@@ -64,8 +64,6 @@ std::vector<String> LogicalDriveRoots() {
     return Roots;
 }
 
-}  // namespace
-
 // Each pop-up replaces the drive items of the last one, frees them, and puts
 // the new ones in drive order right after the Tag-1000 separator.
 TEST_F(ToolsMenu, PopupsLeaveOneSetOfDriveItemsAfterTheDriveSeparator) {
@@ -197,8 +195,6 @@ TEST_F(ToolsMenu, WindowSwitcherCallsTheShellObject) {
     }
 }
 
-namespace {
-
 // The program as after its start, its windows up: the tools menu opened for
 // real, from where the user opens it.
 class ToolsMenuOpening : public MainWindowLife {
@@ -232,8 +228,6 @@ protected:
 
     TRecordingLauncher Launcher;
 };
-
-}  // namespace
 
 // The shell tells a tray icon's window of a right click: each of the three
 // icons opens the menu at the pointer, and Escape closes it unchosen.
@@ -286,8 +280,6 @@ TEST_F(ToolsMenuOpening, TheDesktopIndicatorOpensTheMenuAtTheClickAndBelowItsToo
     EXPECT_TRUE(Launcher.Launches.empty());
 }
 
-namespace {
-
 // The settings window as the menu's handlers find it.
 class ToolsMenuCommands : public MainWindowLife {
 protected:
@@ -300,8 +292,6 @@ protected:
         MainWindowLife::TearDown();
     }
 };
-
-}  // namespace
 
 // Settings switches the settings window between the tray and the screen.
 // Exit closes it for good: also where closing only hides it, the closing
@@ -320,8 +310,6 @@ TEST_F(ToolsMenuCommands, SettingsTogglesTheWindowAndExitClosesIt) {
     EXPECT_NE(GetFileAttributesW(SettingsFile.c_str()), INVALID_FILE_ATTRIBUTES) << "the closing saved nothing";
 }
 
-namespace {
-
 // Whether Picture shows Color within Area.
 bool Shows(const TPngImage& Picture, const TRect& Area, TColor Color) {
     for (int32_t Y = Area.top; Y < Area.bottom; ++Y)
@@ -329,10 +317,6 @@ bool Shows(const TPngImage& Picture, const TRect& Area, TColor Color) {
             if (SameColor(Picture.Pixels(X, Y), Color)) return true;
     return false;
 }
-
-TColor Sys(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
-
-}  // namespace
 
 // Opening the menu rebuilds its drive items: the open menu lists one per
 // drive, in drive order, right after the drive separator. The open menu,
@@ -376,10 +360,12 @@ TEST_F(ToolsMenuOpening, TheOpenMenuListsTheDrivesAndIsPictured) {
     TPngImage Picture;
     Picture.LoadFromFile(ScreenshotPath(L"ToolsMenu").wstring());
     ASSERT_GE(Rows.size(), 4u);
-    EXPECT_TRUE(Shows(Picture, Rows[0], Sys(COLOR_HIGHLIGHT))) << "the selected item";
-    EXPECT_FALSE(Shows(Picture, Rows[1], Sys(COLOR_HIGHLIGHT)));
-    EXPECT_TRUE(Shows(Picture, Rows[1], Sys(COLOR_MENUTEXT))) << "Settings";
-    EXPECT_TRUE(Shows(Picture, Rows[2], Sys(COLOR_HOTLIGHT))) << "Home Page";
+    EXPECT_TRUE(Shows(Picture, Rows[0], SysColor(COLOR_HIGHLIGHT))) << "the selected item";
+    EXPECT_FALSE(Shows(Picture, Rows[1], SysColor(COLOR_HIGHLIGHT)));
+    EXPECT_TRUE(Shows(Picture, Rows[1], SysColor(COLOR_MENUTEXT))) << "Settings";
+    EXPECT_TRUE(Shows(Picture, Rows[2], SysColor(COLOR_HOTLIGHT))) << "Home Page";
     for (size_t Drive = 3; Drive < Rows.size(); ++Drive)
-        EXPECT_TRUE(Shows(Picture, Rows[Drive], Sys(COLOR_MENUTEXT))) << UTF8Encode(Listed[Drive - 3]);
+        EXPECT_TRUE(Shows(Picture, Rows[Drive], SysColor(COLOR_MENUTEXT))) << UTF8Encode(Listed[Drive - 3]);
 }
+
+}  // namespace

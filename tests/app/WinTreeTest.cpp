@@ -117,8 +117,6 @@ String OwnExePath() {
     return String(Path, GetModuleFileNameW(nullptr, Path, MAX_PATH));
 }
 
-}  // namespace
-
 // One "Desktop" root, expanded, over the top-level windows; the test's window
 // is there with its class, title, process, thread, layout and executable, and
 // its child below it.
@@ -458,3 +456,5 @@ TEST_F(WinTree, TheCopyItemsShowTheirWholeText) {
     }
     FreeAndNil(Window);
 }
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "frame/StdCtrls.h"
 #include "frame/Themes.h"
 #include "tests/support/Gui.h"
+#include "tests/controls/Solids.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ protected:
     }
 };
 
-constexpr TColor PanelColor = 0x306090;
 
 // A probe control at 2, 10 on a coloured panel whose green label covers the
 // probe's two leftmost columns.

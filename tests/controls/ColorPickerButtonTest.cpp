@@ -12,10 +12,10 @@
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Hints.h"
+#include "tests/controls/Solids.h"
 
 namespace {
 
-constexpr TColor PanelColor = 0x306090;
 
 // A colour picker button on a coloured panel of a shown form, counting its
 // events.

@@ -8,18 +8,9 @@
 
 #include "tests/support/Gui.h"
 #include "tests/support/PngFiles.h"
+#include "tests/controls/Solids.h"
 
 namespace {
-
-// A W x H RGB picture with alpha of one colour.
-void Solid(TPngImage& Png, TColor Color, Byte Alpha, int32_t W = 16, int32_t H = 16) {
-    Png.CreateBlank(COLOR_RGBALPHA, 8, W, H);
-    for (int32_t Y = 0; Y < H; ++Y)
-        for (int32_t X = 0; X < W; ++X) {
-            Png.SetPixels(X, Y, Color);
-            Png.AlphaScanline(Y)[X] = Alpha;
-        }
-}
 
 void Fill(TBitmap& Bitmap, TColor Color, int32_t W = 16, int32_t H = 16) {
     Bitmap.SetSize(W, H);

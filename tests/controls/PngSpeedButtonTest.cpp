@@ -13,17 +13,9 @@
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
 #include "tests/support/PngFiles.h"
+#include "tests/controls/Solids.h"
 
 namespace {
-
-void Solid(TPngImage& Png, TColor Color, Byte Alpha) {
-    Png.CreateBlank(COLOR_RGBALPHA, 8, 16, 16);
-    for (int32_t Y = 0; Y < 16; ++Y)
-        for (int32_t X = 0; X < 16; ++X) {
-            Png.SetPixels(X, Y, Color);
-            Png.AlphaScanline(Y)[X] = Alpha;
-        }
-}
 
 struct TLayoutCase {
     const char* Name;
@@ -78,7 +70,6 @@ TEST(LayoutPngButton, PutsTheCaptionBesideTheGlyph) {
     EXPECT_EQ(TextPos.x, (100 - Text.cx) / 2);
 }
 
-constexpr TColor PanelColor = 0x306090;
 
 class PngSpeedButtonTest : public testing::Test {
 protected:

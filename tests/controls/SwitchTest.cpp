@@ -11,6 +11,7 @@
 #include "frame/ExtCtrls.h"
 #include "frame/Forms.h"
 #include "tests/support/Gui.h"
+#include "tests/controls/Solids.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ public:
     using TNvSwitch::TNvSwitch;
 };
 
-constexpr TColor PanelColor = 0x306090;
 
 // A switch on a coloured panel of a shown form.
 class SwitchTest : public testing::Test {

@@ -622,10 +622,6 @@ TEST(ImageList, ListenersAreToldOfItsFreeingWhileItIsWhole) {
     EXPECT_TRUE(Watcher.ToldOfAWholeList);
 }
 
-}  // namespace
-
-namespace {
-
 // A panel that proposes a size of its own and draws with a palette of its
 // own, noting when it is asked for it.
 class TSizedPanel : public TPanel {

@@ -53,8 +53,6 @@ RECT PrimaryWorkArea() {
     return Monitor.rcWork;
 }
 
-}  // namespace
-
 TEST_F(Forms, CreateFormSetsTheReferenceBeforeOnCreateAndMakesTheMainForm) {
     Application->CreateForm(TProbeForm::Reference);
     EXPECT_EQ(Application->MainForm(), TProbeForm::Reference);
@@ -278,8 +276,6 @@ TEST(Screen, ReportsTheDisplaysPixelsPerInch) {
     ReleaseDC(nullptr, DC);
 }
 
-namespace {
-
 // An edit box of several lines, which keeps Enter and Esc for itself.
 class TMemoEdit : public TEdit {
 public:
@@ -345,8 +341,6 @@ public:  // named by the cases' member pointers
     TWinControl* List = nullptr;
     BYTE SavedKeys[256] = {};
 };
-
-}  // namespace
 
 // Tab goes round the tab stops that can take the focus, into and out of
 // the panel; Shift+Tab goes back; an arrow moves among the focused
@@ -527,3 +521,5 @@ TEST(TrayIcon, ShowsTheApplicationsIconUntilAnImageIsChosen) {
     Icon.SetIcons(nullptr);
     EXPECT_EQ(Shown(Icon), System) << "the list gone";
 }
+
+}  // namespace

@@ -44,8 +44,6 @@ protected:
     int Events = 0;
 };
 
-}  // namespace
-
 // Code and the user's click both toggle and click; the window shows it.
 TEST_F(InputControls, ACheckBoxClicksWhenItsStateChanges) {
     auto* Box = Place<TCheckBox>(10, 10);
@@ -178,8 +176,6 @@ TEST(Registry, WritesFindsAndDeletesAValueOfAKeyItMade) {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Norvane tests");
 }
 
-namespace {
-
 // Answers each dialog as a user would, and keeps what it was asked.
 class TAnsweringDialogs : public TDialogService {
 public:
@@ -198,8 +194,6 @@ public:
     TColor Answer = 0x123456, AskedColor = 0;
     HWND AskedOwner = nullptr;
 };
-
-}  // namespace
 
 // The dialogs take their answers from the service, owned by their form.
 TEST(Dialogs, RunThroughTheDialogService) {
@@ -223,8 +217,6 @@ TEST(Dialogs, RunThroughTheDialogService) {
     SetDialogService(nullptr);
 }
 
-namespace {
-
 // Cancels the system's dialog box of this thread once it shows.
 void CALLBACK CancelDialog(HWND, UINT, UINT_PTR Timer, DWORD) {
     EnumThreadWindows(
@@ -239,8 +231,6 @@ void CALLBACK CancelDialog(HWND, UINT, UINT_PTR Timer, DWORD) {
     (void)Timer;
 }
 
-}  // namespace
-
 // The system's own dialogs open and, cancelled, give false.
 TEST(Dialogs, TheSystemsDialogsReportACancel) {
     const UINT_PTR Timer = SetTimer(nullptr, 0, 200, CancelDialog);
@@ -253,3 +243,5 @@ TEST(Dialogs, TheSystemsDialogsReportACancel) {
     EXPECT_EQ(DialogService().ShowMessageBox(nullptr, L"Text", L"Caption", MB_OKCANCEL), IDCANCEL);
     KillTimer(nullptr, Timer);
 }
+
+}  // namespace

@@ -6,11 +6,11 @@
 
 #include "graphics/Extra.h"
 #include "graphics/Transform.h"
+#include "tests/graphics/Pixels32.h"
 
 namespace {
 
 constexpr TColor32 Opaque = 0xFF336699;
-constexpr TColor32 Red = 0xFFFF0000;
 
 TArrayOfColor32 RandomPixels(size_t Count, std::mt19937& Random) {
     // Few distinct values, so that runs of equal pixels and transparent

@@ -2,17 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Resamplers.h"
+#include "tests/graphics/Pixels32.h"
 
 namespace {
-
-// Pixel (x, y) is opaque with red x and green y, so every pixel says where
-// it came from.
-TRaster32 Ramp(int32_t Width, int32_t Height) {
-    TArrayOfColor32 Pixels;
-    for (int32_t Y = 0; Y < Height; ++Y)
-        for (int32_t X = 0; X < Width; ++X) Pixels.push_back(0xFF000000 | TColor32(X) << 16 | TColor32(Y) << 8);
-    return TRaster32(std::move(Pixels), Width, Height);
-}
 
 TColor32 At(const TRaster32& Image, int32_t X, int32_t Y) { return Image.Pixels()[size_t(Y) * Image.Width() + X]; }
 TColor32 RampColor(int32_t X, int32_t Y) { return 0xFF000000 | TColor32(X) << 16 | TColor32(Y) << 8; }

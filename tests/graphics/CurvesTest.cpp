@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(CurvesTest, ControlPointCountsThatDoNotFitRaise) {
@@ -177,12 +176,12 @@ TEST(CurvesTest, EllipsePointsRunClockwiseFromTheRightmost) {
 }
 
 TEST(CurvesTest, ArcStepsFollowTheScaledSize) {
-    const TPathD Arc = EllipticalArcPath({0, 0, 100, 100}, 0, Pi / 2, 0);
+    const TPathD Arc = EllipticalArcPath({0, 0, 100, 100}, 0, std::numbers::pi / 2, 0);
     ASSERT_EQ(Arc.size(), 45u);  // Round(pi * sqrt(800)) div 2 steps
     ExpectPoint(Arc.front(), {100, 50});
     ExpectPoint(Arc.back(), {50, 100});
     // Start after end: the sweep goes on round.
-    const TPathD Onward = EllipticalArcPath({0, 0, 100, 100}, Pi / 2, 0, 0);
+    const TPathD Onward = EllipticalArcPath({0, 0, 100, 100}, std::numbers::pi / 2, 0, 0);
     ExpectPoint(Onward.front(), {50, 100});
     ExpectPoint(Onward[22], {50 - 25 * std::sqrt(2), 50 - 25 * std::sqrt(2)});  // half way, up left
     ExpectPoint(Onward.back(), {100, 50});
@@ -193,7 +192,7 @@ TEST(CurvesTest, ArcStepsFollowTheScaledSize) {
 TEST(CurvesTest, HugeEllipsesAndArcsHaveBoundedSteps) {
     const TRectD Huge = {0, 0, 1e300, 1e300};
     EXPECT_EQ(EllipsePathScaled(Huge, 1).size(), 65536u);
-    EXPECT_EQ(EllipticalArcPath(Huge, 0, Pi, 4).size(), 32769u);
+    EXPECT_EQ(EllipticalArcPath(Huge, 0, std::numbers::pi, 4).size(), 32769u);
     EXPECT_EQ(CircleStepCount(std::nan("")), 4);
 }
 

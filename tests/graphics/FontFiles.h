@@ -19,6 +19,9 @@
 #include "tests/support/WinePath.h"
 #endif
 
+// The face most text tests read.
+inline constexpr const char* SansRegular = "LiberationSans-Regular.ttf";
+
 inline std::string FontPath(const std::string& Name) {
     const std::string Folder = Name.rfind("DejaVu", 0) == 0 ? "dejavu" : "liberation";
     return "/usr/share/fonts/truetype/" + Folder + "/" + Name;

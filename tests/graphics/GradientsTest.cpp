@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Draw.h"
+#include "tests/graphics/Pixels32.h"
 
 namespace {
 
-constexpr TColor32 Black = 0xFF000000, White = 0xFFFFFFFF, Red = 0xFFFF0000, Blue = 0xFF0000FF;
 
 // The pixels of a transparent image filled wholly through Renderer.
 struct TFilled {

@@ -3,6 +3,7 @@
 
 #include "graphics/Raster32.h"
 #include "graphics/RasterDevice.h"
+#include "tests/graphics/Pixels32.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ private:
     TColor32* FBits = nullptr;
 };
 
-constexpr TColor32 Blue = 0xFF0000FF;
 
 // An opaque image is copied (its alpha byte too); a translucent one is
 // blended over the target, premultiplied on the way.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Draw.h"
+#include "tests/graphics/Pixels32.h"
 
 namespace {
 
-constexpr TColor32 White = 0xFFFFFFFF, Black = 0xFF000000;
 
 // Renders one span of coverage over row 0 of a one-row image of Pixels.
 std::vector<TColor32> RenderRow(TCustomRenderer& Renderer, const std::vector<TColor32>& Pixels,

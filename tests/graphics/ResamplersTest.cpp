@@ -6,19 +6,11 @@
 
 #include "graphics/Resamplers.h"
 #include "graphics/Transform.h"
+#include "tests/graphics/Pixels32.h"
 #include "VectorWidths.h"
 
 namespace {
 
-constexpr TColor32 Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
-
-// A Width x Height image whose pixel (x, y) is opaque with red x and green y.
-TRaster32 Ramp(int32_t Width, int32_t Height) {
-    TArrayOfColor32 Pixels;
-    for (int32_t Y = 0; Y < Height; ++Y)
-        for (int32_t X = 0; X < Width; ++X) Pixels.push_back(0xFF000000 | TColor32(X) << 16 | TColor32(Y) << 8);
-    return TRaster32(std::move(Pixels), Width, Height);
-}
 
 TEST(ResamplerRegistry, FourResamplersWithBilinearTheDefault) {
     EXPECT_EQ(NearestResamplerId, 1);

@@ -6,12 +6,11 @@
 #include <numbers>
 
 #include "PathExpect.h"
+#include "tests/graphics/Pixels32.h"
 #include "graphics/Draw.h"
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr TColor32 Black = 0xFF000000;
 
 double Distance(const TPointD& A, const TPointD& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
 
@@ -33,7 +32,7 @@ std::unique_ptr<TRaster32> Coverage(const TPathsD& Paths, int32_t Width, int32_t
 
 uint32_t AlphaAt(TRaster32& Image, int32_t X, int32_t Y) { return Image.GetPixelRow(Y)[X] >> 24; }
 
-TPathD Square(double Left, double Top, double Side, bool Clockwise) {
+TPathD SquarePath(double Left, double Top, double Side, bool Clockwise) {
     TPathD Path = PathFromLTRB(Left, Top, Left + Side, Top + Side);
     return Clockwise ? Path : ReversedPath(Path);
 }
@@ -68,7 +67,7 @@ TEST(StrokeOutlineTest, SinglePointIsADotWhateverTheEnds) {
 TEST(StrokeOutlineTest, ClosedSquareGivesItsBandInEitherDirection) {
     for (bool Clockwise : {true, false}) {
         SCOPED_TRACE(Clockwise ? "clockwise" : "counter-clockwise");
-        const TPathD Path = Square(10, 10, 100, Clockwise);
+        const TPathD Path = SquarePath(10, 10, 100, Clockwise);
         const TPathsD Rings = OutlineClosedPath(Path, 10, jsMiter, 0, 1);
         ASSERT_EQ(Rings.size(), 2u);
         const std::unique_ptr<TRaster32> Filled = Coverage(Rings, 130, 130);
@@ -86,7 +85,7 @@ TEST(StrokeOutlineTest, LineAtLeastAsWideAsTheShapeCoversAllOfItInEitherDirectio
         for (TJoinStyle JoinStyle : {jsMiter, jsRound}) {
             SCOPED_TRACE(testing::Message()
                          << (Clockwise ? "clockwise" : "counter-clockwise") << ", join " << JoinStyle);
-            const TPathsD Rings = OutlineClosedPath(Square(60, 60, 100, Clockwise), 100, JoinStyle, 0, 1);
+            const TPathsD Rings = OutlineClosedPath(SquarePath(60, 60, 100, Clockwise), 100, JoinStyle, 0, 1);
             ASSERT_EQ(Rings.size(), 1u);
             const std::unique_ptr<TRaster32> Filled = Coverage(Rings, 220, 220);
             TRaster32& Image = *Filled;
@@ -100,7 +99,7 @@ TEST(StrokeOutlineTest, LineAtLeastAsWideAsTheShapeCoversAllOfItInEitherDirectio
 // How far the outline reaches beyond the apex of a ^ whose arms meet at the
 // given angle.
 double ApexReach(double AngleDegrees, double MiterLimit) {
-    const double Half = AngleDegrees * Pi / 360;
+    const double Half = AngleDegrees * std::numbers::pi / 360;
     const TPointD Apex = {100, 100};
     const TPathD Path = {{Apex.X - 50 * std::sin(Half), Apex.Y + 50 * std::cos(Half)},
                          Apex,
@@ -123,7 +122,7 @@ TEST(StrokeOutlineTest, MiterLimitMitresOrSquaresOff) {
         {50, 3, true},
     };
     for (const Case& C : Cases) {
-        const double Mitre = 5 / std::sin(C.Angle * Pi / 360);
+        const double Mitre = 5 / std::sin(C.Angle * std::numbers::pi / 360);
         EXPECT_NEAR(ApexReach(C.Angle, C.MiterLimit), C.Mitred ? Mitre : 5, 1e-9)
             << C.Angle << " degrees, limit " << C.MiterLimit;
     }
@@ -150,7 +149,7 @@ TEST(StrokeOutlineTest, AutoJoinFollowsTheEnds) {
 
 TEST(StrokeOutlineTest, RingsOwnAutoJoinIsRoundFromAHalfWidthOf2Point5OnEitherSide) {
     for (bool Clockwise : {true, false}) {
-        const TPathD Path = Square(0, 0, 40, Clockwise);
+        const TPathD Path = SquarePath(0, 0, 40, Clockwise);
         ExpectPaths(OutlineClosedPath(Path, 5, jsAuto, 0, 1), OutlineClosedPath(Path, 5, jsRound, 0, 1));
         ExpectPaths(OutlineClosedPath(Path, 4.5, jsAuto, 0, 1), OutlineClosedPath(Path, 4.5, jsSquare, 0, 1));
     }
@@ -165,7 +164,7 @@ TEST(StrokeOutlineTest, ThinLinesTakeButtJoinsAndSquareEnds) {
               OutlineOpenPath(Zigzag, 2, jsButt, lesSquare, 0, 2).size());
     // Below the thinnest stroke the offset is a quarter, with butt joins
     // (round ones would take a step at this scale).
-    const TPathD Path = Square(0, 0, 10, true);
+    const TPathD Path = SquarePath(0, 0, 10, true);
     ExpectPaths({OutlinePathCore(Path, {}, 0.1, jsRound, 0, 9, false)},
                 {OutlinePathCore(Path, {}, 0.25, jsButt, 0, 9, false)});
     EXPECT_NE(OutlinePathCore(Path, {}, 0.25, jsRound, 0, 9, false).size(),
@@ -181,7 +180,7 @@ TEST(StrokeOutlineTest, OpenOffsetEndsAlongTheLastEdgesNormal) {
 }
 
 TEST(StrokeOutlineTest, PointsCloserThanATenthAddNoJoin) {
-    const TPathD Plain = Square(0, 0, 100, true);
+    const TPathD Plain = SquarePath(0, 0, 100, true);
     const TPathD WithNearPoint = {{0, 0}, {100, 0}, {100, 0.05}, {100, 100}, {0, 100}};
     ExpectPaths({OutlinePathCore(WithNearPoint, {}, 5, jsMiter, 0, 1, false)},
                 {OutlinePathCore(Plain, {}, 5, jsMiter, 0, 1, false)});

@@ -4,8 +4,6 @@
 
 namespace {
 
-const char* const SansRegular = "LiberationSans-Regular.ttf";
-
 void ExpectSamePaths(const TPathsD& Actual, const TPathsD& Expected, double Tolerance = 1e-9) {
     ASSERT_EQ(Actual.size(), Expected.size());
     for (size_t P = 0; P < Expected.size(); ++P) {

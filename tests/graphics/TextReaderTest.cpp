@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const SansRegular = "LiberationSans-Regular.ttf";
-
 struct TFaceCase {
     const char* File;
     const char* FaceName;
@@ -397,7 +395,7 @@ TEST(FontReader, WeightOfAFontWhoseGHasNoOutline) {
 // ---- Small fonts built glyph by glyph ------------------------------------------------
 
 // A square of on-curve points, Side units wide, with its corner at the origin.
-TTestContour Square(int16_t Side) { return {{0, 0, true}, {Side, 0, true}, {Side, Side, true}, {0, Side, true}}; }
+TTestContour SquareContour(int16_t Side) { return {{0, 0, true}, {Side, 0, true}, {Side, Side, true}, {0, Side, true}}; }
 
 std::unique_ptr<TFontReader> LoadTestFont(const TTestFont& Font) {
     auto Reader = std::make_unique<TFontReader>();
@@ -434,7 +432,7 @@ TEST(FontReader, ComponentOffsetsAreScaledAsTheirFlagsSay) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TTestFont Font;
-        Font.Glyphs = {{SimpleGlyph({Square(10)})}, {CompositeGlyph({{1, 100, 40, C.Flags, C.Transform}})}};
+        Font.Glyphs = {{SimpleGlyph({SquareContour(10)})}, {CompositeGlyph({{1, 100, 40, C.Flags, C.Transform}})}};
         const auto Reader = LoadTestFont(Font);
         ExpectPaths(RawPoints(*Reader, 2), {C.Expected});
     }
@@ -485,7 +483,7 @@ TEST(FontReader, ContoursStartOnTheCurve) {
 
 TEST(FontReader, GlyphsAreReadWithinTheirOwnBytes) {
     // Glyph 1 claims 8 points but holds 4; glyph 2's bytes follow it.
-    std::string Short = SimpleGlyph({Square(10)});
+    std::string Short = SimpleGlyph({SquareContour(10)});
     Short[11] = 7;
     TTestContour Big;
     for (int16_t I = 0; I < 20; ++I) Big.push_back({int16_t(I * 5), int16_t(I % 2 * 5), true});
@@ -582,7 +580,7 @@ TEST(FontReader, CompositesReferringBackToThemselvesAreRefused) {
         std::vector<TTestGlyph> Glyphs;  // glyph 1 is a square; glyph 2 is read
         size_t Contours;
     };
-    const std::string Square10 = SimpleGlyph({Square(10)});
+    const std::string Square10 = SimpleGlyph({SquareContour(10)});
     const TCase Cases[] = {
         {"a component is the glyph itself", {{Square10}, {CompositeGlyph({{1, 0, 0}, {2, 20, 0}})}}, 0},
         {"through another composite",
@@ -603,7 +601,7 @@ TEST(FontReader, CompositesReferringBackToThemselvesAreRefused) {
 
 TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
     // The square's box starts at x = 10.
-    TTestContour Moved = Square(10);
+    TTestContour Moved = SquareContour(10);
     for (TTestPoint& P : Moved) P.X = int16_t(P.X + 10);
     for (const int16_t Bearing : {10, 30, -5}) {
         TTestFont Font;
@@ -622,14 +620,14 @@ TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
 TEST(FontReader, AnInfoReadAgainHoldsTheNewGlyphAlone) {
     // Two squares; one curved contour; no outline; a square shifted by its
     // bearing; two squares again.
-    TTestContour Inner = Square(4);
+    TTestContour Inner = SquareContour(4);
     for (TTestPoint& P : Inner) P.X = int16_t(P.X + 3), P.Y = int16_t(P.Y + 3);
-    const std::string TwoSquares = SimpleGlyph({Square(10), Inner});
+    const std::string TwoSquares = SimpleGlyph({SquareContour(10), Inner});
     TTestFont Font;
     Font.Glyphs = {{TwoSquares},
                    {SimpleGlyph({{{0, 0, true}, {50, 80, false}, {100, 0, true}}})},
                    {""},
-                   {SimpleGlyph({Square(10)}), 7},
+                   {SimpleGlyph({SquareContour(10)}), 7},
                    {TwoSquares}};
     const auto Reader = LoadTestFont(Font);
     int32_t NextX;
@@ -668,7 +666,7 @@ TEST(FontReader, TypographicMetricsWhenTheFontAsksForThem) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TTestFont Font;
-        Font.Glyphs = {{SimpleGlyph({Square(10)})}};
+        Font.Glyphs = {{SimpleGlyph({SquareContour(10)})}};
         Font.OS2 = C.OS2;
         const TFontInfo Info = LoadTestFont(Font)->FontInfo();
         EXPECT_EQ(Info.ascent, C.Ascent);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 TPointD Mapped(const TMatrixD& M, TPointD Pt) {
     TPathD Path{Pt};
@@ -29,14 +28,14 @@ TEST(Matrix, BuildersIgnoreNearIdentityChanges) {
         {"tiny translation", [](TMatrixD& M) { TranslateMatrix(M, 0.0005, 0); }, {10, 20}},
         {"translation", [](TMatrixD& M) { TranslateMatrix(M, 3, -4); }, {13, 16}},
         {"tiny rotation", [](TMatrixD& M) { RotateMatrix(M, 0.004); }, {10, 20}},
-        {"quarter turn snapped", [](TMatrixD& M) { RotateMatrix(M, Pi / 2 + 0.004); }, {-20, 10}},
-        {"half turn snapped", [](TMatrixD& M) { RotateMatrix(M, -Pi + 0.001); }, {-10, -20}},
+        {"quarter turn snapped", [](TMatrixD& M) { RotateMatrix(M, std::numbers::pi / 2 + 0.004); }, {-20, 10}},
+        {"half turn snapped", [](TMatrixD& M) { RotateMatrix(M, -std::numbers::pi + 0.001); }, {-10, -20}},
         {"quarter turn around (10, 10)",
          [](TMatrixD& M) {
-             RotateMatrixAround(M, {10, 10}, Pi / 2);
+             RotateMatrixAround(M, {10, 10}, std::numbers::pi / 2);
          },
          {0, 10}},
-        {"skew x by 45 degrees", [](TMatrixD& M) { SkewMatrix(M, Pi / 4, 0); }, {30, 20}},
+        {"skew x by 45 degrees", [](TMatrixD& M) { SkewMatrix(M, std::numbers::pi / 4, 0); }, {30, 20}},
         {"scale then translate", [](TMatrixD& M) { ScaleMatrix(M, 2, 2), TranslateMatrix(M, 1, 0); }, {21, 40}},
         {"translate then scale",
          [](TMatrixD& M) {
@@ -120,7 +119,7 @@ TEST(Matrix, ScaleFactorsAndNonAffineMatrices) {
     EXPECT_EQ(R.right, 3);
     TRect Rotated{0, 0, 10, 10};
     TMatrixD Turn = UnitMatrixD;
-    RotateMatrix(Turn, Pi / 4);
+    RotateMatrix(Turn, std::numbers::pi / 4);
     TransformRect(Turn, Rotated);
     EXPECT_EQ(Rotated.left, -8);
     EXPECT_EQ(Rotated.right, 8);
@@ -167,7 +166,7 @@ TEST(TransformImage, PureDownScalesTakeTheBoxFilter) {
 TEST(TransformImage, RotationByAQuarterPi) {
     TRaster32 Src(TArrayOfColor32(100, 0xFF2080C0), 10, 10), Target;
     TMatrixD M = UnitMatrixD;
-    RotateMatrix(M, Pi / 4);
+    RotateMatrix(M, std::numbers::pi / 4);
     const TPoint Origin = TransformImageAffine(&Src, &Target, M, false);
     EXPECT_EQ(Origin.x, -8);
     EXPECT_EQ(Origin.y, 0);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 TEST(RectDTest, WidthAndHeightNeverGoNegative) {
     struct Case {
@@ -68,13 +67,13 @@ TEST(AngleTest, FloatModFollowsTheSignOfTheDividend) {
 }
 
 TEST(AngleTest, NormalizeAndSnapAngle) {
-    const double Tolerance = Pi / 360;
+    const double Tolerance = std::numbers::pi / 360;
     struct Case {
         double Angle, Expected;
     } Cases[] = {
-        {7 * Pi / 2, -Pi / 2},          {-Pi + 0.001, Pi}, {0.004, 0}, {-0.004, 0},  {Pi / 2 + 0.004, Pi / 2},
-        {-Pi / 2 - 0.004, -Pi / 2},     {3 * Pi, Pi},      {1.0, 1.0}, {-2.5, -2.5}, {5 * Pi / 4, -3 * Pi / 4},
-        {Pi / 2 + 0.01, Pi / 2 + 0.01},
+        {7 * std::numbers::pi / 2, -std::numbers::pi / 2},          {-std::numbers::pi + 0.001, std::numbers::pi}, {0.004, 0}, {-0.004, 0},  {std::numbers::pi / 2 + 0.004, std::numbers::pi / 2},
+        {-std::numbers::pi / 2 - 0.004, -std::numbers::pi / 2},     {3 * std::numbers::pi, std::numbers::pi},      {1.0, 1.0}, {-2.5, -2.5}, {5 * std::numbers::pi / 4, -3 * std::numbers::pi / 4},
+        {std::numbers::pi / 2 + 0.01, std::numbers::pi / 2 + 0.01},
     };
     for (const Case& C : Cases) {
         double Angle = C.Angle;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 void ExpectRect(const TRect& Actual, const TRect& Expected) {
     EXPECT_TRUE(IsSameRect(Actual, Expected))
@@ -80,8 +79,8 @@ TEST(VectorTest, AngleBetweenPoints) {
         TPointD To;
         double Expected;
     } Cases[] = {
-        {{0, 0}, -Pi / 2}, {{0, 2}, Pi / 2}, {{0, -2}, -Pi / 2},      {{3, 0}, 0},
-        {{-3, 0}, Pi},     {{1, 1}, Pi / 4}, {{-1, -1}, -3 * Pi / 4},
+        {{0, 0}, -std::numbers::pi / 2}, {{0, 2}, std::numbers::pi / 2}, {{0, -2}, -std::numbers::pi / 2},      {{3, 0}, 0},
+        {{-3, 0}, std::numbers::pi},     {{1, 1}, std::numbers::pi / 4}, {{-1, -1}, -3 * std::numbers::pi / 4},
     };
     for (const Case& C : Cases)
         EXPECT_DOUBLE_EQ(AngleBetweenPoints({0, 0}, C.To), C.Expected) << C.To.X << "," << C.To.Y;
@@ -105,7 +104,7 @@ TEST(VectorTest, UnitVectorsAndNormals) {
 
 TEST(VectorTest, RotatePointTurnsTowardPositiveY) {
     TPointD Pt{2, 1};
-    RotatePointAround(Pt, {1, 1}, Pi / 2);
+    RotatePointAround(Pt, {1, 1}, std::numbers::pi / 2);
     ExpectPoint(Pt, {1, 2});
     RotatePointAround(Pt, {1, 1}, 0);
     ExpectPoint(Pt, {1, 2});
@@ -135,7 +134,7 @@ TEST(VectorTest, LineIntersectionPoint) {
 
 TEST(VectorTest, CircleStepCountAndSmallHelpers) {
     EXPECT_EQ(CircleStepCount(0.5), 4);
-    EXPECT_DOUBLE_EQ(CircleStepCount(8), 4 * Pi);
+    EXPECT_DOUBLE_EQ(CircleStepCount(8), 4 * std::numbers::pi);
     EXPECT_TRUE(NearZero(-0.0009, 0.001));
     EXPECT_FALSE(NearOne(1.002, 0.001));
     EXPECT_TRUE(NearOne(0.9995, 0.001));
@@ -271,9 +270,9 @@ TEST(VectorTest, RotatePathsAround) {
     } Cases[] = {
         {"no angle", {0, 0}, InvalidDoubleValue, Paths[0]},
         {"snapped to zero", {0, 0}, 0.004, Paths[0]},
-        {"about the given centre", {0, 0}, Pi / 2, {{0, 0}, {0, 2}, {-2, 2}}},
-        {"about the bounds' middle", InvalidPointDValue, Pi / 2, {{2, 0}, {2, 2}, {0, 2}}},
-        {"snapped to a right angle", {0, 0}, Pi / 2 + 0.004, {{0, 0}, {0, 2}, {-2, 2}}},
+        {"about the given centre", {0, 0}, std::numbers::pi / 2, {{0, 0}, {0, 2}, {-2, 2}}},
+        {"about the bounds' middle", InvalidPointDValue, std::numbers::pi / 2, {{2, 0}, {2, 2}, {0, 2}}},
+        {"snapped to a right angle", {0, 0}, std::numbers::pi / 2 + 0.004, {{0, 0}, {0, 2}, {-2, 2}}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -328,13 +327,13 @@ TEST(VectorTest, PathUnitNormals) {
 TEST(VectorTest, Ellipses) {
     const TRectD Rec{0, 0, 10, 20};
     ExpectPoint(EllipsePointAtAngle(Rec, 0), {10, 10});
-    ExpectPoint(EllipsePointAtAngle(Rec, Pi / 2 + 0.004), {5, 20});  // snapped
-    EXPECT_DOUBLE_EQ(EllipseAngleOfPoint(Rec, {5, 20}), Pi / 2);
-    EXPECT_NEAR(EllipseAngleOfPoint(Rec, {7.5, 10 + 5 * std::sqrt(3.0)}), Pi / 3, 1e-12);
+    ExpectPoint(EllipsePointAtAngle(Rec, std::numbers::pi / 2 + 0.004), {5, 20});  // snapped
+    EXPECT_DOUBLE_EQ(EllipseAngleOfPoint(Rec, {5, 20}), std::numbers::pi / 2);
+    EXPECT_NEAR(EllipseAngleOfPoint(Rec, {7.5, 10 + 5 * std::sqrt(3.0)}), std::numbers::pi / 3, 1e-12);
     EXPECT_EQ(RotatedEllipseAngle({0, 0, 0, 5}, 1, {3, 3}), 0);
-    EXPECT_NEAR(RotatedEllipseAngle(Rec, Pi / 2, {0, 10}), Pi / 2, 1e-12);  // (0, 10) turned back lies below the middle
-    ExpectPoint(RotatedEllipseNearestPoint({-1, -1, 1, 1}, Pi / 4, {3, 0}), {1, 0});
-    ExpectPoint(RotatedEllipseNearestPoint(Rec, Pi / 2, {-4, 10}), {-5, 10});  // the long axis turned across
+    EXPECT_NEAR(RotatedEllipseAngle(Rec, std::numbers::pi / 2, {0, 10}), std::numbers::pi / 2, 1e-12);  // (0, 10) turned back lies below the middle
+    ExpectPoint(RotatedEllipseNearestPoint({-1, -1, 1, 1}, std::numbers::pi / 4, {3, 0}), {1, 0});
+    ExpectPoint(RotatedEllipseNearestPoint(Rec, std::numbers::pi / 2, {-4, 10}), {-5, 10});  // the long axis turned across
 }
 
 }  // namespace

@@ -12,20 +12,14 @@
 #include "html/viewer/ImageCache.h"
 #include "tests/html/BlockPages.h"
 #include "tests/html/ImagePictures.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
-
-constexpr TColor Paper = clWhite, Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000;
 
 uint32_t AllRed(int32_t, int32_t) { return 0xFFFF0000; }
 
 // A 1 x 40 strip: red above, blue from row 20.
 uint32_t RedOverBlue(int32_t, int32_t Y) { return Y < 20 ? 0xFFFF0000 : 0xFF0000FF; }
-
-struct TProbe {
-    int32_t X, Y;
-    TColor Color;
-};
 
 class BlockBackground : public testing::Test, protected TPaintedBlockPage {
 protected:

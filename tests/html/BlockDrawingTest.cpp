@@ -8,15 +8,9 @@
 
 #include "frame/Graphics.h"
 #include "tests/html/BlockPages.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
-
-constexpr TColor Paper = clWhite, Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Black = 0x000000;
-
-struct TProbe {
-    int32_t X, Y;
-    TColor Color;
-};
 
 struct TDrawCase {
     const char* Name;
@@ -68,7 +62,7 @@ TEST_F(BlockDrawing, PaintedPages) {
 }
 
 // A point and what the document answers there.
-struct TUrlCase {
+struct TLinkCase {
     const char* Name;
     int32_t Pos;     // a point just right of this position's caret, on its line
     int32_t DX, DY;  // or, with Pos -1, this point
@@ -88,8 +82,8 @@ protected:
     }
     // What the document answers at each case's point.
     template <size_t N>
-    void ExpectUrls(const TUrlCase (&Cases)[N]) {
-        for (const TUrlCase& Case : Cases) {
+    void ExpectUrls(const TLinkCase (&Cases)[N]) {
+        for (const TLinkCase& Case : Cases) {
             SCOPED_TRACE(Case.Name);
             TPoint P{Case.DX, Case.DY};
             if (Case.Pos >= 0) {
@@ -115,7 +109,7 @@ TEST_F(DrawnPage, UrlAndTitleUnderAPoint) {
            L"<a href='x.htm' title=Go>link</a> plain</div></div>",
            200);
     Paint();
-    const TUrlCase Cases[] = {
+    const TLinkCase Cases[] = {
         {"over the link", 1, 0, 0, ThtguResultType{guUrl, guTitle}, L"x.htm", L"Go"},
         {"over the text after it, the block's title", 6, 0, 0, ThtguResultType{guTitle}, L"", L"Tip"},
         {"in the block below its text", -1, 20, 45, ThtguResultType{guTitle}, L"", L"Tip"},
@@ -135,7 +129,7 @@ TEST_F(DrawnPage, APictureWithAMapAnswersThroughItsAreas) {
            L"<img usemap='#nav' width=40 height=20 title=Pic>",
            200);
     Paint();
-    const TUrlCase Cases[] = {
+    const TLinkCase Cases[] = {
         {"in the first area", -1, 5, 5, ThtguResultType{guUrl, guTitle}, L"left.htm", L"Left"},
         {"in the area without a link", -1, 25, 5, ThtguResultType{guTitle}, L"", L"Pic"},
         {"in no area", -1, 35, 5, ThtguResultType{guTitle}, L"", L"Pic"},

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "html/layout/BorderPainter.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
-
-constexpr TColor Paper = clWhite, Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Black = 0x000000;
 
 // A canvas of paper colour, and the painter called on it with the
 // document's colours as they are.

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr TColor NoColour = 0x1FFFFFFF;
-constexpr int32_t Palette = 0x02000000;
+constexpr int32_t PaletteRgbFlag = 0x02000000;
 
 // The colour of S when parsed afresh (another text parsed first takes the
 // remembered result's place); nullopt when S is no colour.
@@ -45,16 +45,16 @@ const TColourCase ColourCases[] = {
     {L"threedface", true, static_cast<TColor>(0xFF00000F)},
     {L"AppWorkspace", true, static_cast<TColor>(0xFF00000C)},
     {L"infobackground", true, static_cast<TColor>(0xFF000018)},
-    {L"#f0a", true, 0xAA00FF | Palette},
-    {L"#ff00aa", true, 0xAA00FF | Palette},
-    {L"#12345", true, 0x452301 | Palette},
-    {L"#ff00ff00", true, 0x00FF00 | Palette},
-    {L"# 0a0b0c", true, 0x0C0B0A | Palette},
+    {L"#f0a", true, 0xAA00FF | PaletteRgbFlag},
+    {L"#ff00aa", true, 0xAA00FF | PaletteRgbFlag},
+    {L"#12345", true, 0x452301 | PaletteRgbFlag},
+    {L"#ff00ff00", true, 0x00FF00 | PaletteRgbFlag},
+    {L"# 0a0b0c", true, 0x0C0B0A | PaletteRgbFlag},
     {L"#ggg", true, std::nullopt},
     {L"#", true, std::nullopt},
-    {L"ff0000", false, 0x0000FF | Palette},
+    {L"ff0000", false, 0x0000FF | PaletteRgbFlag},
     {L"ff0000", true, std::nullopt},
-    {L"abc", false, 0xCCBBAA | Palette},
+    {L"abc", false, 0xCCBBAA | PaletteRgbFlag},
     {L"rgb(255, 0, 0)", true, 0x0000FF},
     {L"rgb(100%, 0%, 0%)", true, 0x0000FF},
     {L"rgb(300, -5, 50%)", true, 0x7F00FF},  // 50 x 2.55 falls just below 127.5
@@ -89,7 +89,7 @@ void ExpectColourCases() {
 // The palette flag the viewer sets on screens of 256 colours, for one test.
 class HtmlColours : public testing::Test {
 protected:
-    void SetUp() override { SetPaletteRelativeFlag(Palette); }
+    void SetUp() override { SetPaletteRelativeFlag(PaletteRgbFlag); }
     void TearDown() override { SetPaletteRelativeFlag(0); }
 };
 

@@ -7,11 +7,10 @@
 #include <limits>
 
 #include "html/css/BoxValues.h"
+#include "tests/html/IntLimits.h"
 
 namespace {
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
 
 // The box slots of an element given these declarations.
 ThtVMarginArray Declared(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> Declarations) {

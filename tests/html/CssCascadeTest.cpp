@@ -10,13 +10,9 @@
 #include "html/css/StyleSheets.h"
 #include "html/layout/Attributes.h"
 #include "tests/html/TableFonts.h"
+#include "tests/html/SheetList.h"
 
 namespace {
-
-class TSheetList : public TStyleList {
-protected:
-    void NoteHoverRule(bool) override {}
-};
 
 // One element: its symbol, name, attributes ("class=a b;id=x;align=char"),
 // style attribute and pseudo-class.
@@ -102,7 +98,7 @@ public:
     std::vector<std::unique_ptr<TProperties>> StyleAttributes;
 };
 
-String SlotText(const Variant& V) {
+String SlotValueText(const Variant& V) {
     if (VarIsText(V)) return V.AsString();
     if (VarIsInteger(V)) return IntToStr(V.AsInt64());
     if (double D; SlotAsFloat(V, D)) return FloatToStr(D);
@@ -114,7 +110,7 @@ String Dump(const TProperties& Prop, std::initializer_list<ThtPropertyIndex> Slo
     String Result;
     for (ThtPropertyIndex Slot : Slots) {
         if (!Result.empty()) Result += L" ";
-        Result += String(PropertyNames[Slot]) + L"=" + SlotText(Prop.Props[Slot]);
+        Result += String(PropertyNames[Slot]) + L"=" + SlotValueText(Prop.Props[Slot]);
     }
     return Result;
 }

@@ -12,6 +12,7 @@
 #include "html/css/Fonts.h"
 #include "html/css/StyleList.h"
 #include "tests/html/TableFonts.h"
+#include "tests/html/IntLimits.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
 
 ThtFontInfo InfoOf(const String& Name, double Size, TFontCharset CharSet = 1, const Variant& CharExtra = Variant()) {
     ThtFontInfo Info;

@@ -148,14 +148,14 @@ TEST(CssDeclarations, OpenCommentRaisesNamingTheSheet) {
     }
 }
 
-struct TUrlCase {
+struct TResolvedUrlCase {
     const wchar_t* Base;
     const wchar_t* Text;
     const wchar_t* Expected;
 };
 
 TEST(CssDeclarations, UrlsResolveAgainstTheSheetInShorthandsAndFamilies) {
-    const TUrlCase Cases[] = {
+    const TResolvedUrlCase Cases[] = {
         {L"C:\\site\\css", L"background: url(Img/A.png) no-repeat fixed 10px 20px",
          L"background-color=transparent; background-image=url(\"C:\\site\\css\\Img\\A.png\"); "
          L"background-repeat=no-repeat; background-attachment=fixed; background-position=10px 20px "},
@@ -168,7 +168,7 @@ TEST(CssDeclarations, UrlsResolveAgainstTheSheetInShorthandsAndFamilies) {
         {L"http://host/css/", L"list-style: url(ftp://other/b.gif)",
          L"list-style-type=disc; list-style-image=url(\"ftp://other/b.gif\")"},
     };
-    for (const TUrlCase& Case : Cases) {
+    for (const TResolvedUrlCase& Case : Cases) {
         TDeclarationDump Reader;
         EXPECT_EQ(Reader.Read(Case.Text, String(), Case.Base), Case.Expected) << Case.Text;
     }

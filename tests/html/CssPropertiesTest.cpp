@@ -11,11 +11,10 @@
 #include "html/input/HtmlBuffer.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/TableFonts.h"
+#include "tests/html/IntLimits.h"
 
 namespace {
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
 
 using TSlots = std::vector<std::pair<ThtPropertyIndex, Variant>>;
 

@@ -18,7 +18,7 @@ protected:
     void NoteHoverRule(bool Value) override { HoverNotes += Value ? 1 : 0; }
 };
 
-String SlotText(const Variant& V) {
+String QuotedSlotText(const Variant& V) {
     if (VarIsText(V)) return L"'" + V.AsString() + L"'";
     if (V.VarType() == varDouble) return FloatToStr(V.AsDouble()) + L"f";
     return V.AsString();
@@ -26,7 +26,7 @@ String SlotText(const Variant& V) {
 
 // One line per entry: its key and every slot that differs from a fresh
 // instance's, in id order.
-std::vector<String> Dump(const TStyleList& List) {
+std::vector<String> EntryLines(const TStyleList& List) {
     const TProperties Fresh;
     std::vector<String> Lines;
     for (int32_t I = 0; I < List.Count(); ++I) {
@@ -34,7 +34,7 @@ std::vector<String> Dump(const TStyleList& List) {
         const TStyleEntry& Entry = *List.Entry(I);
         for (size_t Slot = 0; Slot < Fresh.Props.size(); ++Slot)
             if (const Variant& Value = Entry.Value(static_cast<ThtPropertyIndex>(Slot)); Value != Fresh.Props[Slot])
-                Line += String(L" ") + PropertyNames[Slot] + L"=" + SlotText(Value);
+                Line += String(L" ") + PropertyNames[Slot] + L"=" + QuotedSlotText(Value);
         Lines.push_back(Line);
     }
     return Lines;
@@ -126,7 +126,7 @@ TEST(CssStyleList, DefaultStyleSheetInBothModes) {
         List.SetUseQuirksMode(Quirks);
         List.AddModifyProp(L"old", L"color", L"red", false);
         InitializeList(List);
-        const std::vector<String> Expected = DefaultSheet(Quirks), Actual = Dump(List);
+        const std::vector<String> Expected = DefaultSheet(Quirks), Actual = EntryLines(List);
         for (size_t I = 0; I < std::max(Expected.size(), Actual.size()); ++I)
             EXPECT_EQ(I < Actual.size() ? Actual[I] : String(), I < Expected.size() ? Expected[I] : String())
                 << "quirks " << Quirks << ", entry " << I;
@@ -271,7 +271,7 @@ TEST(CssStyleList, DeclarationsStoredByName) {
                 EXPECT_EQ(Entry.Important(Check.Slot), Check.Important)
                     << C.Name << InUpdate << ": " << PropertyNames[Check.Slot];
             }
-            Dumps[InUpdate] = Dump(List);
+            Dumps[InUpdate] = EntryLines(List);
         }
         EXPECT_EQ(Dumps[true], Dumps[false]) << C.Name;
     }

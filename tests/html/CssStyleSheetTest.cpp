@@ -7,13 +7,9 @@
 
 #include "html/css/MediaQueries.h"
 #include "html/css/StyleSheets.h"
+#include "tests/html/SheetList.h"
 
 namespace {
-
-class TSheetList : public TStyleList {
-protected:
-    void NoteHoverRule(bool) override {}
-};
 
 // Every entry as its key and the slots given, "key{name=value ...}".
 String DumpEntries(const TStyleList& List) {

@@ -13,17 +13,17 @@ namespace {
 
 using TRgb = std::array<uint8_t, 3>;
 
-constexpr TRgb Red{255, 0, 0}, Blue{0, 0, 255}, White{255, 255, 255};
-constexpr uint8_t Grey = 76;  // between the greys of every palette here
+constexpr TRgb RedRgb{255, 0, 0}, BlueRgb{0, 0, 255}, WhiteRgb{255, 255, 255};
+constexpr uint8_t GreyLevel = 76;  // between the greys of every palette here
 constexpr int32_t PictureWidth = 32, GreyRows = 8;
 
-// A 24-bit picture: a red, a blue and a white row, then rows of Grey.
+// A 24-bit picture: a red, a blue and a white row, then rows of GreyLevel.
 std::unique_ptr<TBitmap> Picture() {
     auto Bitmap = std::make_unique<TBitmap>();
     Bitmap->SetPixelFormat(pf24bit);
     Bitmap->SetSize(PictureWidth, 3 + GreyRows);
     for (int32_t Y = 0; Y < Bitmap->Height(); ++Y) {
-        const TRgb Colour = Y == 0 ? Red : Y == 1 ? Blue : Y == 2 ? White : TRgb{Grey, Grey, Grey};
+        const TRgb Colour = Y == 0 ? RedRgb : Y == 1 ? BlueRgb : Y == 2 ? WhiteRgb : TRgb{GreyLevel, GreyLevel, GreyLevel};
         auto* Row = static_cast<uint8_t*>(Bitmap->ScanLine(Y));
         for (int32_t X = 0; X < PictureWidth; ++X) {
             Row[3 * X] = Colour[2];
@@ -102,12 +102,12 @@ TEST(ReduceBitmapColors, EachPaletteAndEngineKeepsItsColoursAndSpreadsTheRest) {
     const struct {
         uint8_t Reduction, Dither;
         const std::vector<TRgb>* Palette;  // nullptr: made for the picture
-        std::set<uint8_t> Greys;           // what Grey becomes
+        std::set<uint8_t> Greys;           // what GreyLevel becomes
         int RedIndex;                      // -1: not fixed
     } Cases[] = {
         {1, 0, &Stock, {128}, -1},     {1, 1, &Stock, {0, 128}, -1}, {3, 0, &Cube, {51}, 180},
         {3, 1, &Cube, {51, 102}, 180}, {4, 0, &Five, {128}, 2},      {4, 1, &Five, {0, 128}, 2},
-        {5, 0, nullptr, {Grey}, -1},   {5, 1, nullptr, {Grey}, -1},
+        {5, 0, nullptr, {GreyLevel}, -1},   {5, 1, nullptr, {GreyLevel}, -1},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(testing::Message() << "reduction " << int{C.Reduction} << ", dither " << int{C.Dither});
@@ -131,14 +131,14 @@ TEST(ReduceBitmapColors, EachPaletteAndEngineKeepsItsColoursAndSpreadsTheRest) {
             return Table.at(static_cast<const uint8_t*>(Result->ScanLine(Y))[X]);
         };
         for (const int32_t X : {0, 13, PictureWidth - 1}) {
-            EXPECT_EQ(ColourAt(X, 0), Red) << X;
-            EXPECT_EQ(ColourAt(X, 1), Blue) << X;
-            EXPECT_EQ(ColourAt(X, 2), White) << X;
+            EXPECT_EQ(ColourAt(X, 0), RedRgb) << X;
+            EXPECT_EQ(ColourAt(X, 1), BlueRgb) << X;
+            EXPECT_EQ(ColourAt(X, 2), WhiteRgb) << X;
         }
         if (C.RedIndex >= 0) {
             EXPECT_EQ(static_cast<const uint8_t*>(Result->ScanLine(0))[5], C.RedIndex);
         }
-        // Grey as its palette colours; spread, they average to Grey.
+        // GreyLevel as its palette colours; spread, they average to GreyLevel.
         std::set<uint8_t> Greys;
         int32_t Sum = 0;
         for (int32_t Y = 3; Y < 3 + GreyRows; ++Y)
@@ -150,7 +150,7 @@ TEST(ReduceBitmapColors, EachPaletteAndEngineKeepsItsColoursAndSpreadsTheRest) {
             }
         EXPECT_EQ(Greys, C.Greys);
         if (C.Greys.size() > 1) {
-            EXPECT_NEAR(Sum / (PictureWidth * GreyRows), Grey, 3);
+            EXPECT_NEAR(Sum / (PictureWidth * GreyRows), GreyLevel, 3);
         }
     }
 }
@@ -179,7 +179,7 @@ TEST(ReduceBitmapColors, ReductionZeroCopiesAt24Bits) {
     const auto Result = ReduceBitmapColors(Source.get(), 0, 1);
     ASSERT_EQ(Result->PixelFormat(), pf24bit);
     const auto* Row = static_cast<const uint8_t*>(Result->ScanLine(1));
-    EXPECT_EQ((TRgb{Row[2], Row[1], Row[0]}), Blue);
+    EXPECT_EQ((TRgb{Row[2], Row[1], Row[0]}), BlueRgb);
 }
 
 // An 8-bit bitmap of the cube's colours whose pixel (X, Y) is 10 Y + X.
@@ -215,9 +215,9 @@ TEST(DIBWriter, RowsWrittenReachTheBitmapAndTheOthersStay) {
     // The colour table is the palette's: entry 36 r + 6 g + b, then black.
     const std::vector<TRgb> Table = ColourTable(*Bitmap);
     ASSERT_EQ(Table.size(), 256u);
-    EXPECT_EQ(Table[180], Red);
+    EXPECT_EQ(Table[180], RedRgb);
     EXPECT_EQ(Table[43], (TRgb{51, 51, 51}));
-    EXPECT_EQ(Table[215], White);
+    EXPECT_EQ(Table[215], WhiteRgb);
     EXPECT_EQ(Table[216], (TRgb{0, 0, 0}));
 }
 
@@ -310,7 +310,7 @@ TEST(Palettes, TheCubeAndTheOptimisedPalettesHoldTheirEntries) {
     ASSERT_EQ(OwnEntries.size(), 8u);
     std::set<TRgb> Colours;
     for (const PALETTEENTRY& E : OwnEntries) Colours.insert({E.peRed, E.peGreen, E.peBlue});
-    EXPECT_EQ(Colours, (std::set<TRgb>{Red, Blue, White, {Grey, Grey, Grey}, {0, 0, 0}}));
+    EXPECT_EQ(Colours, (std::set<TRgb>{RedRgb, BlueRgb, WhiteRgb, {GreyLevel, GreyLevel, GreyLevel}, {0, 0, 0}}));
 }
 
 TEST(MakeDisplayBitmap, ReducesBitmapsToTheScreensColoursKeepingTheirMask) {

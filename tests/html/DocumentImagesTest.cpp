@@ -15,6 +15,7 @@
 #include "html/viewer/ImageCache.h"
 #include "html/viewer/ImageLoader.h"
 #include "tests/support/TempFolder.h"
+#include "tests/html/GifClock.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ std::string GifFile(int32_t N) {
     return std::string(File.begin(), File.end());
 }
 
-uint32_t Now = 0;
-
 class DocumentImages : public HtmlParser {
 protected:
     DocumentImages() {
@@ -64,8 +63,8 @@ protected:
         Document.ImageCache = &Cache;
         Document.ShowImages = true;
         SavedTicks = GifTickCount;
-        GifTickCount = [] { return Now; };
-        Now = 1000;
+        GifTickCount = [] { return GifNow; };
+        GifNow = 1000;
     }
     ~DocumentImages() override {
         Document.Clear();
@@ -403,7 +402,7 @@ TEST_F(DocumentImages, OnlyGifsPaintedSinceTheLastLayoutMoveOn) {
     Gif.ShowIt = true;  // painted before this layout
     Layout();
     EXPECT_FALSE(Gif.ShowIt);
-    Now += 200;
+    GifNow += 200;
     Document.CheckGIFList(nullptr);
     EXPECT_EQ(Gif.CurrentFrame(), 1);
     EXPECT_EQ(Document.Timer->Interval(), 40u);

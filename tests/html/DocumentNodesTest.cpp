@@ -9,10 +9,10 @@
 
 #include "html/layout/Document.h"
 #include "tests/html/FixedFonts.h"
+#include "tests/html/IntLimits.h"
 
 namespace {
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
 
 class DocumentNodes : public testing::Test {
 protected:

@@ -410,10 +410,6 @@ TEST_F(DocumentTree, AWrapperWithoutCaptionGivesTheIdBack) {
     EXPECT_EQ(Registered(L"grid"), Table.get());
 }
 
-}  // namespace
-
-namespace {
-
 // Print copies find their parts again in the copied cells.
 TEST_F(DocumentTree, CopiesFindTheirPartsInTheCopiedCells) {
     auto* Rule = new THRBlock(&Document, nullptr, nullptr);

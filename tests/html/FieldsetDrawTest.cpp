@@ -5,10 +5,11 @@
 
 #include "frame/Graphics.h"
 #include "tests/html/BlockPages.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
 
-constexpr TColor Paper = clWhite, Red = 0x0000FF, Border = 0xB2ACA5;
+constexpr TColor Border = 0xB2ACA5;
 
 class FieldsetDrawing : public testing::Test, protected TPaintedBlockPage {
 protected:

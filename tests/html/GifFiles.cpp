@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <utility>
 
-namespace {
-
-void Put16(TBytes& Out, int32_t Value) {
+void Put16(TBytes& Out, uint32_t Value) {
     Out.push_back(static_cast<uint8_t>(Value));
     Out.push_back(static_cast<uint8_t>(Value >> 8));
 }
+
+namespace {
 
 // Bits of a colour table of Count entries (2 to the bits + 1).
 int32_t TableBits(size_t Count) {

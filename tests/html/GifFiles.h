@@ -10,6 +10,9 @@
 
 using TBytes = std::vector<uint8_t>;
 
+// Value's low 16 bits appended, little-endian.
+void Put16(TBytes& Out, uint32_t Value);
+
 struct TGifFrameContent {
     int32_t Left = 0, Top = 0, Width = 1, Height = 1;
     std::vector<uint8_t> Indexes;  // Width x Height, rows top-down

@@ -10,17 +10,17 @@
 #include "frame/Forms.h"
 #include "html/viewer/GifImage.h"
 #include "html/viewer/Images.h"
+#include "tests/html/PaintedColors.h"
+#include "tests/html/GifClock.h"
 
 namespace {
-
-uint32_t Now = 0;
 
 class GifImage : public testing::Test {
 protected:
     void SetUp() override {
         Saved = GifTickCount;
-        GifTickCount = [] { return Now; };
-        Now = 1000;
+        GifTickCount = [] { return GifNow; };
+        GifNow = 1000;
     }
     void TearDown() override { GifTickCount = Saved; }
 
@@ -60,8 +60,6 @@ protected:
 
     TGifTickCount Saved = nullptr;
 };
-
-constexpr COLORREF Red = RGB(255, 0, 0), Green = RGB(0, 255, 0), White = RGB(255, 255, 255);
 
 // A 2 x 1 screen: frame 1 red and transparent, frame 2 transparent (frame
 // 1's red shows) and green.
@@ -138,10 +136,10 @@ TEST_F(GifImage, FramesAdvanceAtTheirDelayForTheRunsTheFileAsks) {
         Gif->SetAnimate(true);
         std::vector<int32_t> Shown;
         for (size_t Step = 0; Step < 8 && Gif->Animate(); ++Step) {
-            Now += 99;
+            GifNow += 99;
             Gif->CheckTime(&Form);
             EXPECT_EQ(Gif->CurrentFrame(), Shown.empty() ? 1 : Shown.back()) << "before the delay passed";
-            Now += 1;
+            GifNow += 1;
             const int32_t Before = Gif->CurrentFrame();
             Gif->CheckTime(&Form);
             if (Gif->CurrentFrame() != Before) Shown.push_back(Gif->CurrentFrame());
@@ -154,12 +152,12 @@ TEST_F(GifImage, FramesAdvanceAtTheirDelayForTheRunsTheFileAsks) {
 TEST_F(GifImage, TheTickCountWrappingDoesNotStopTheAnimation) {
     TForm Form(nullptr);
     const auto Gif = Load(Frames(2, 10, 0));
-    Now = 0xFFFFFFC0u;
+    GifNow = 0xFFFFFFC0u;
     Gif->SetAnimate(true);
-    Now = 35;  // 99 ms later
+    GifNow = 35;  // 99 ms later
     Gif->CheckTime(&Form);
     EXPECT_EQ(Gif->CurrentFrame(), 1);
-    Now = 36;
+    GifNow = 36;
     Gif->CheckTime(&Form);
     EXPECT_EQ(Gif->CurrentFrame(), 2);
 }
@@ -200,7 +198,7 @@ TEST_F(GifImage, EachFrameChangeRepaintsWhereTheImageWasLastDrawn) {
         }
         Gif->SetAnimate(true);
         ValidateRect(Form.Handle(), nullptr);
-        Now += 100;
+        GifNow += 100;
         Gif->CheckTime(&Form);
         ASSERT_EQ(Gif->CurrentFrame(), 2);
         RECT Update{};
@@ -243,11 +241,11 @@ TEST_F(GifImage, TheDocumentsTickAdvancesPaintedGifsAndRepaintsForTheBackground)
     Document.Timer = Viewer.CreateTimer(50, {});
     Document.AniList = {&Painted, &Unpainted};
 
-    Now += 50;  // before the frames' 100 ms
+    GifNow += 50;  // before the frames' 100 ms
     Document.CheckGIFList(nullptr);
     EXPECT_EQ(Painted.Gif()->CurrentFrame(), 1);
     EXPECT_EQ(Document.Timer->Interval(), 40u);
-    Now += 50;
+    GifNow += 50;
     Document.CheckGIFList(nullptr);
     EXPECT_EQ(Painted.Gif()->CurrentFrame(), 2);
     EXPECT_EQ(Unpainted.Gif()->CurrentFrame(), 1);
@@ -256,12 +254,12 @@ TEST_F(GifImage, TheDocumentsTickAdvancesPaintedGifsAndRepaintsForTheBackground)
     // A background that moves on repaints the whole panel.
     Document.BackgroundImage = &Background;
     Document.AniList.push_back(&Background);
-    Now += 100;
+    GifNow += 100;
     Document.CheckGIFList(nullptr);
     EXPECT_EQ(Background.Gif()->CurrentFrame(), 2);
     EXPECT_EQ(Painted.Gif()->CurrentFrame(), 1);
     EXPECT_EQ(Viewer.Invalidations, 1);
-    Now += 10;
+    GifNow += 10;
     Document.CheckGIFList(nullptr);
     EXPECT_EQ(Viewer.Invalidations, 1);
 
@@ -269,7 +267,7 @@ TEST_F(GifImage, TheDocumentsTickAdvancesPaintedGifsAndRepaintsForTheBackground)
     const auto Copy = ThtDocument::CreateCopy(Document);
     Copy->AniList = Document.AniList;
     Copy->BackgroundImage = &Background;
-    Now += 100;
+    GifNow += 100;
     Copy->CheckGIFList(nullptr);
     EXPECT_EQ(Background.Gif()->CurrentFrame(), 2);
     EXPECT_EQ(Painted.Gif()->CurrentFrame(), 1);

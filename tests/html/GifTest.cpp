@@ -15,7 +15,7 @@
 
 namespace {
 
-void Load(TGif& Gif, const TBytes& File) {
+void LoadGif(TGif& Gif, const TBytes& File) {
     TMemoryStream Stream;
     if (!File.empty()) Stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
     Gif.LoadFromStream(&Stream);
@@ -63,7 +63,7 @@ TEST(Gif, FramesComeBackIndexForIndex) {
                 .Frame(Frame)
                 .Trailed();
         TGif Gif;
-        Load(Gif, File);
+        LoadGif(Gif, File);
         ASSERT_EQ(Gif.ImageCount(), 1) << C.Name;
         EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Indexes) << C.Name;
         EXPECT_EQ(Gif.GetImageLeft(0), C.Left) << C.Name;
@@ -76,7 +76,7 @@ TEST(Gif, FullCodeTableWithoutClearCode) {
     const TBytes File =
         TGifWriter(256, 64, Palette(256)).RawFrame(0, 0, 256, 64, 8, LzwCodes(Indexes, 8, false)).Trailed();
     TGif Gif;
-    Load(Gif, File);
+    LoadGif(Gif, File);
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Indexes);
 }
 
@@ -89,7 +89,7 @@ TEST(Gif, InterlacedRowsInPassOrder) {
     TBytes Interlaced = File;
     Interlaced[6 + 7 + 48 + 9] |= 0x40;  // the descriptor's packed byte
     TGif Gif;
-    Load(Gif, Interlaced);
+    LoadGif(Gif, Interlaced);
     // Rows 0, 8, 4, 2, 6, 1, 3, 5, 7, 9 in file order.
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{0, 5, 3, 6, 2, 7, 4, 8, 1, 9}));
 }
@@ -102,7 +102,7 @@ TEST(Gif, ASlotMadeAgainHoldsOnlyItsNewString) {
                             .RawFrame(0, 0, 20, 1, 3, PackedCodes({8, 1, 2, 10, 11, 8, 3, 3, 3, 3, 12, 9}, 4))
                             .Trailed();
     TGif Gif;
-    Load(Gif, File);
+    LoadGif(Gif, File);
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList,
               (std::vector<uint8_t>{1, 2, 1, 2, 2, 1, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -116,7 +116,7 @@ TEST(Gif, InterlacedDataPastTheLastPassWritesOver) {
     TBytes File = TGifWriter(10, 1, Palette(4)).RawFrame(0, 0, 10, 1, 2, LzwCodes(Coded, 2)).Trailed();
     File[6 + 7 + 12 + 9] |= 0x40;  // the descriptor's packed byte
     TGif Gif;
-    Load(Gif, File);
+    LoadGif(Gif, File);
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, (std::vector<uint8_t>{1, 2, 1, 2, 1, 2, 3, 2, 1, 2}));
 }
 
@@ -179,7 +179,7 @@ TEST(Gif, EachFrameDecodesAlone) {
                             .Frame(FrameOf(0, 0, 1, 1, {1}))
                             .Trailed();
     TGif Gif;
-    Load(Gif, File);
+    LoadGif(Gif, File);
     ASSERT_EQ(Gif.ImageCount(), 3);
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Wide);
     EXPECT_EQ(Gif.GetImageDescriptor(1).rPixelList, Narrow);
@@ -198,7 +198,7 @@ TEST(Gif, FramesPastTheScreenKeepTheirShownPart) {
     };
     for (const TCase& C : {TCase{10, false, 5}, TCase{20, true, 12}}) {
         TGif Gif;
-        Load(Gif,
+        LoadGif(Gif,
              TGifWriter(20, C.ScreenHeight, Palette(16)).Frame(FrameOf(7, 5, 30, 12, Indexes, C.Interlaced)).Trailed());
         std::vector<uint8_t> Shown;
         for (size_t Y = 0; Y < C.ShownRows; ++Y) Shown.insert(Shown.end(), &Indexes[Y * 30], &Indexes[Y * 30 + 13]);
@@ -233,7 +233,7 @@ TEST(Gif, DamagedCodes) {
                                 .Frame(FrameOf(0, 0, 1, 1, {1}))
                                 .Trailed();
         TGif Gif;
-        Load(Gif, File);
+        LoadGif(Gif, File);
         ASSERT_EQ(Gif.ImageCount(), C.Images) << C.Name;
         EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, C.Pixels) << C.Name;
     }
@@ -270,7 +270,7 @@ TEST(Gif, FileLevelOutcomes) {
     };
     for (const TCase& C : Cases) {
         TGif Gif;
-        EXPECT_EQ(ErrorOf([&] { Load(Gif, C.File); }), C.Error) << C.Name;
+        EXPECT_EQ(ErrorOf([&] { LoadGif(Gif, C.File); }), C.Error) << C.Name;
         EXPECT_EQ(Gif.ImageCount(), C.Images) << C.Name;
     }
 }
@@ -285,7 +285,7 @@ TEST(Gif, FrameProperties) {
     TGifFrameContent Zero = Plain;
     Zero.WithControl = true;
     TGif Gif;
-    Load(Gif, TGifWriter(1, 1).Loops(5).Frame(Plain).Frame(Timed).Frame(Zero).Trailed());
+    LoadGif(Gif, TGifWriter(1, 1).Loops(5).Frame(Plain).Frame(Timed).Frame(Zero).Trailed());
     EXPECT_EQ(Gif.LoopCount(), 5);
     EXPECT_TRUE(Gif.Transparent());
     const int32_t Delays[] = {1, 25, 1}, Disposals[] = {0, 3, 0}, TransparentIndexes[] = {-1, 1, -1};
@@ -297,8 +297,8 @@ TEST(Gif, FrameProperties) {
     EXPECT_EQ(ErrorOf([&] { Gif.GetImageDescriptor(3); }), L"TGif: Value Out Of Range");
 
     TGif Forever, Unlooped;
-    Load(Forever, TGifWriter(1, 1).Loops(0).Frame(Plain).Trailed());
-    Load(Unlooped, TGifWriter(1, 1).Frame(Plain).Trailed());
+    LoadGif(Forever, TGifWriter(1, 1).Loops(0).Frame(Plain).Trailed());
+    LoadGif(Unlooped, TGifWriter(1, 1).Frame(Plain).Trailed());
     EXPECT_EQ(Forever.LoopCount(), 0);
     EXPECT_EQ(Unlooped.LoopCount(), -1);
     EXPECT_FALSE(Unlooped.Transparent());
@@ -309,7 +309,7 @@ TEST(Gif, HugeFramesStayWithinTheBudget) {
     const TBytes Huge = TGifWriter(65535, 65535).RawFrame(0, 0, 65535, 65535, 2, {0x04}).Trailed();
     TGif HugeGif;
     const size_t Before = AllocatedBytes();
-    Load(HugeGif, Huge);
+    LoadGif(HugeGif, Huge);
     EXPECT_LT(AllocatedBytes() - Before, size_t{1} << 20);
     ASSERT_EQ(HugeGif.ImageCount(), 1);
     EXPECT_TRUE(HugeGif.GetImageDescriptor(0).rPixelList.empty());
@@ -318,14 +318,14 @@ TEST(Gif, HugeFramesStayWithinTheBudget) {
     TGifWriter Many(1, 1);
     for (int32_t I = 0; I < 5000; ++I) Many.RawFrame(0, 0, 65535, 65535, 2, PackedCodes({4, 1, 5}, 3));
     TGif ManyGif;
-    Load(ManyGif, Many.Trailed());
+    LoadGif(ManyGif, Many.Trailed());
     ASSERT_EQ(ManyGif.ImageCount(), 5000);
     const TGifStrip Strip = ManyGif.GetStripBytes();
     EXPECT_EQ(Strip.Width, 5000);
     EXPECT_EQ(Strip.Picture[3 * 4999], 0xFF);  // white, index 1
 
     TGif Big;
-    Load(Big,
+    LoadGif(Big,
          TGifWriter(6000, 6000).RawFrame(0, 0, 6000, 6000, 2, {0x04}).RawFrame(0, 0, 6000, 6000, 2, {0x04}).Trailed());
     ASSERT_EQ(Big.ImageCount(), 2);
     EXPECT_EQ(ErrorOf([&] { Big.GetStripBytes(); }), L"TGif: Animated GIF too large");
@@ -333,7 +333,7 @@ TEST(Gif, HugeFramesStayWithinTheBudget) {
     // 150,000,054 bytes: within the limit alone, above half of it with a mask.
     const TBytes TransparentFirst = {0x21, 0xF9, 4, 1, 0, 0, 0, 0};
     TGif Masked;
-    Load(Masked, TGifWriter(5000, 5000)
+    LoadGif(Masked, TGifWriter(5000, 5000)
                      .Bytes(TransparentFirst)
                      .RawFrame(0, 0, 5000, 5000, 2, {0x04})
                      .RawFrame(0, 0, 5000, 5000, 2, {0x04})
@@ -357,7 +357,7 @@ TEST(Gif, StripTransparencyAndDisposal) {
         Second.WithControl = true;
         Second.TransparentIndex = 3;
         TGif Gif;
-        Load(Gif, TGifWriter(2, 1, Colors).Frame(First).Frame(Second).Frame(FrameOf(1, 0, 2, 1, {1, 2})).Trailed());
+        LoadGif(Gif, TGifWriter(2, 1, Colors).Frame(First).Frame(Second).Frame(FrameOf(1, 0, 2, 1, {1, 2})).Trailed());
         const TGifStrip Strip = Gif.GetStripBytes();
         ASSERT_EQ(Strip.Width, 6);
         ASSERT_EQ(Strip.Height, 1);

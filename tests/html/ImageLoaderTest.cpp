@@ -12,11 +12,6 @@
 
 namespace {
 
-void Fill(TMemoryStream& Stream, const TBytes& Bytes) {
-    if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    Stream.SetPosition(0);
-}
-
 TBytes BytesOf(std::initializer_list<int> Values) { return TBytes(Values.begin(), Values.end()); }
 
 TBytes TextBytes(const std::string& Text) { return TBytes(Text.begin(), Text.end()); }
@@ -73,7 +68,7 @@ uint32_t Pattern8x6(int32_t X, int32_t Y) { return QuarterPattern(X, Y, 8, 6); }
 // The pattern with the upper-right pixel fully transparent.
 uint32_t ClearCorner(int32_t X, int32_t Y) { return X == 7 && Y == 0 ? 0x00FFFFFF : Pattern8x6(X, Y); }
 
-struct TProbe {
+struct TArgbProbe {
     int32_t X, Y;
     uint32_t Argb;
 };
@@ -83,7 +78,7 @@ struct TDecodeCase {
     TBytes Bytes;
     int32_t Width, Height;
     bool Transparent;
-    std::vector<TProbe> Probes;
+    std::vector<TArgbProbe> Probes;
     int Tolerance;  // per channel, for the lossy kind
 };
 
@@ -96,11 +91,11 @@ bool Near(uint32_t A, uint32_t B, int Tolerance) {
 }
 
 std::vector<TDecodeCase> DecodeCases() {
-    const std::vector<TProbe> Quarter = {
+    const std::vector<TArgbProbe> Quarter = {
         {0, 0, 0xFFFF0000}, {7, 0, 0xFF0000FF}, {0, 5, 0xFF00FF00}, {3, 2, 0xFFFF0000}};
-    std::vector<TProbe> Cleared = Quarter;
+    std::vector<TArgbProbe> Cleared = Quarter;
     Cleared[1].Argb = 0x00FFFFFF;
-    std::vector<TProbe> IconCleared = Cleared;
+    std::vector<TArgbProbe> IconCleared = Cleared;
     IconCleared[1].Argb &= 0x00FFFFFF;
     const TGifFrameContent Frame = [] {
         TGifFrameContent F = FrameOf(0, 0, 2, 2, {0, 1, 1, 2});
@@ -136,7 +131,7 @@ TEST(ImageDecoding, EveryKindToItsPixels) {
             ASSERT_EQ(Pixels.Height, Case.Height) << Case.Name;
             ASSERT_EQ(Pixels.Argb.size(), size_t(Case.Width) * size_t(Case.Height)) << Case.Name;
             EXPECT_EQ(Pixels.Transparent, Case.Transparent) << Case.Name;
-            for (const TProbe& P : Case.Probes) {
+            for (const TArgbProbe& P : Case.Probes) {
                 const uint32_t Got = Pixels.Argb[size_t(P.Y) * size_t(Case.Width) + size_t(P.X)];
                 EXPECT_TRUE(Near(Got, P.Argb, Case.Tolerance))
                     << Case.Name << " at " << P.X << "," << P.Y << ": " << std::hex << Got;

@@ -14,12 +14,7 @@
 
 namespace {
 
-void Fill(TMemoryStream& Stream, const TBytes& Bytes) {
-    if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-    Stream.SetPosition(0);
-}
-
-std::unique_ptr<ThtImage> Load(const TBytes& Bytes, ThtImageTransparency Transparent) {
+std::unique_ptr<ThtImage> LoadPicture(const TBytes& Bytes, ThtImageTransparency Transparent) {
     TMemoryStream Stream;
     Fill(Stream, Bytes);
     // Loading starts at 0 wherever the stream stands.
@@ -97,7 +92,7 @@ TBytes AnimatedGif() {
 enum TClass { clsBitmap, clsGraphic, clsGif };
 
 // What the picture draws at a point over a grey background.
-struct TProbe {
+struct TScreenProbe {
     int32_t X, Y;
     COLORREF Color;
 };
@@ -111,7 +106,7 @@ struct TLoadCase {
     TClass Class;
     ThtImageTransparency Transp;
     bool Masked;
-    std::vector<TProbe> Probes;
+    std::vector<TScreenProbe> Probes;
 };
 
 bool Near(COLORREF A, COLORREF B) {
@@ -129,11 +124,11 @@ std::unique_ptr<TBitmap> Drawn(ThtImage& Image) {
     return Canvas;
 }
 
-const std::vector<TProbe> Halves = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}};
-const std::vector<TProbe> Quarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, RGB(0, 255, 0)}};
-const std::vector<TProbe> ClearedQuarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, Grey}, {13, 13, RGB(0, 0, 255)}};
+const std::vector<TScreenProbe> Halves = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}};
+const std::vector<TScreenProbe> Quarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, RGB(0, 255, 0)}};
+const std::vector<TScreenProbe> ClearedQuarter = {{2, 2, RGB(255, 0, 0)}, {13, 2, Grey}, {13, 13, RGB(0, 0, 255)}};
 // The lower-left pixel's colour (green) drawn transparent.
-const std::vector<TProbe> CornerCleared = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, Grey}};
+const std::vector<TScreenProbe> CornerCleared = {{2, 2, RGB(255, 0, 0)}, {13, 2, RGB(0, 0, 255)}, {0, 15, Grey}};
 
 TEST(ImageLoader, EachKindItsClassTransparencyAndPixels) {
     const TLoadCase Cases[] = {
@@ -184,7 +179,7 @@ TEST(ImageLoader, EachKindItsClassTransparencyAndPixels) {
     };
     for (const TLoadCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        const std::unique_ptr<ThtImage> Image = Load(Case.Bytes(), Case.Asked);
+        const std::unique_ptr<ThtImage> Image = LoadPicture(Case.Bytes(), Case.Asked);
         ASSERT_NE(Image, nullptr);
         switch (Case.Class) {
         case clsBitmap:
@@ -208,7 +203,7 @@ TEST(ImageLoader, EachKindItsClassTransparencyAndPixels) {
         ASSERT_EQ(Image->Width(), 16);
         ASSERT_EQ(Image->Height(), 16);
         const std::unique_ptr<TBitmap> Picture = Drawn(*Image);
-        for (const TProbe& P : Case.Probes) {
+        for (const TScreenProbe& P : Case.Probes) {
             const COLORREF Got = static_cast<COLORREF>(Picture->Canvas()->Pixels(P.X, P.Y));
             EXPECT_TRUE(Near(Got, P.Color)) << P.X << "," << P.Y << ": " << std::hex << Got;
         }
@@ -220,7 +215,7 @@ TEST(ImageLoader, WhatCannotBeLoadedGivesNothing) {
     const TBytes BigEndianTiff = {'M', 'M', 0, '*', 0, 0, 0, 8, 0, 0};
     const TBytes Cases[] = {Tiff, BigEndianTiff, {'G', 'I', 'F', '8'}, {'B', 'M', 0}, {}, {0, 0, 1, 0, 1, 0}};
     for (const TBytes& Bytes : Cases) {
-        EXPECT_EQ(Load(Bytes, itrNone), nullptr);
+        EXPECT_EQ(LoadPicture(Bytes, itrNone), nullptr);
         TMemoryStream Stream;
         Fill(Stream, Bytes);
         EXPECT_EQ(GetImageLoader()->LoadGraphicFromStream(&Stream), nullptr);
@@ -235,7 +230,7 @@ TEST(ImageLoader, PicturesAboveThePixelLimitGiveNothing) {
     const TBytes Gif = Patched16(Patched16(StillGif(false), 6, 5793), 8, 5793);
     const TBytes Bitmap = Patched32(Patched32(BmpPicture(16, 16, Pattern16), 18, 5793), 22, 5793);
     for (const TBytes& Bytes : {Jpeg, Gif, Bitmap}) {
-        EXPECT_EQ(Load(Bytes, itrNone), nullptr);
+        EXPECT_EQ(LoadPicture(Bytes, itrNone), nullptr);
         TMemoryStream Stream;
         Fill(Stream, Bytes);
         EXPECT_EQ(GetImageLoader()->LoadGraphicFromStream(&Stream), nullptr);

@@ -6,7 +6,6 @@
 
 namespace {
 
-void Put16(TBytes& B, uint32_t V) { B.insert(B.end(), {uint8_t(V), uint8_t(V >> 8)}); }
 void Put32(TBytes& B, uint32_t V) {
     Put16(B, V & 0xFFFF);
     Put16(B, V >> 16);

@@ -9,6 +9,13 @@
 #include <vector>
 
 #include "GifFiles.h"
+#include "frame/Classes.h"
+
+// Stream holding Bytes, at its start.
+inline void Fill(TMemoryStream& Stream, const TBytes& Bytes) {
+    if (!Bytes.empty()) Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    Stream.SetPosition(0);
+}
 
 // 0xAARRGGBB of the pixel at X, Y.
 using TPixelColor = std::function<uint32_t(int32_t X, int32_t Y)>;

@@ -10,11 +10,9 @@
 #include "GifFiles.h"
 #include "html/viewer/Images.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
-
-constexpr COLORREF Red = RGB(255, 0, 0), Green = RGB(0, 255, 0), Blue = RGB(0, 0, 255), Black = RGB(0, 0, 0),
-                   White = RGB(255, 255, 255);
 
 using TColorAt = std::function<COLORREF(int32_t X, int32_t Y)>;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "html/layout/IndentManager.h"
+#include "tests/html/IntLimits.h"
 
 namespace {
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
 
 // Two blocks whose content is laid out against the manager.
 TObject OuterBlock, InnerBlock;

@@ -7,11 +7,11 @@
 
 #include "frame/Graphics.h"
 #include "tests/html/BlockPages.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
 
-constexpr TColor Paper = clWhite, Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Black = 0x000000,
-                 Silver = 0xC0C0C0;
+constexpr TColor Silver = 0xC0C0C0;
 
 class ListItemsDraw : public testing::Test, protected TPaintedBlockPage {
 protected:
@@ -146,19 +146,14 @@ TEST_F(ListItemsDraw, MarkerFarOutsideTheClipIsNotDrawn) {
     EXPECT_LE(Left, Right);
 }
 
-struct TProbe {
-    int32_t X, Y;
-    TColor Color;
-};
-
-struct TRuleCase {
+struct TRuleDrawCase {
     const char* Name;
     const wchar_t* Html;
     std::vector<TProbe> Probes;
 };
 
 // Rules 10 pixels below the top of a page 200 wide.
-const TRuleCase RuleCases[] = {
+const TRuleDrawCase RuleDrawCases[] = {
     {"engraved: light below and right, the shadow above",
      L"<hr>",
      {{100, 11, Silver}, {199, 10, Silver}, {1, 11, Silver}, {100, 9, Paper}, {100, 12, Paper}}},
@@ -186,7 +181,7 @@ const TRuleCase RuleCases[] = {
 };
 
 TEST_F(ListItemsDraw, Rules) {
-    for (const TRuleCase& Case : RuleCases) {
+    for (const TRuleDrawCase& Case : RuleDrawCases) {
         SCOPED_TRACE(Case.Name);
         Show(String(L"<body style='margin:0'>") + Case.Html);
         for (const TProbe& P : Case.Probes) EXPECT_EQ(At(P.X, P.Y), P.Color) << P.X << "," << P.Y;

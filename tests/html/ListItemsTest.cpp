@@ -148,7 +148,7 @@ TEST_F(ListItems, AListStyleImageIsKeptAndCopied) {
     EXPECT_EQ(LI.ListStyleType(), lbUpperAlpha);
 }
 
-struct TRuleCase {
+struct TRuleLayoutCase {
     const char* Name;
     const wchar_t* Html;  // the rule has id r
     int32_t Width;        // of its block
@@ -159,7 +159,7 @@ struct TRuleCase {
 };
 
 // Rules in a body 200 wide without margins; a rule has no side margins.
-const TRuleCase RuleCases[] = {
+const TRuleLayoutCase RuleLayoutCases[] = {
     {"a plain rule fills the room", L"<hr id=r>", 200, 0, 2, 0, 200},
     {"SIZE=30 is out of range", L"<hr id=r size=30>", 200, 0, 2, 0, 200},
     {"SIZE=5", L"<hr id=r size=5>", 200, 0, 5, 0, 200},
@@ -179,7 +179,7 @@ const TRuleCase RuleCases[] = {
 };
 
 TEST_F(ListItems, RuleWidthsAndThickness) {
-    for (const TRuleCase& Case : RuleCases) {
+    for (const TRuleLayoutCase& Case : RuleLayoutCases) {
         SCOPED_TRACE(Case.Name);
         LayOut(String(L"<body style='margin:0'>") + Case.Html, 200);
         auto& Rule = dynamic_cast<THRBlock&>(Block(L"r"));

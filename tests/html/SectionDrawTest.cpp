@@ -11,10 +11,11 @@
 #include "html/layout/Document.h"
 #include "html/layout/MeasuringCanvas.h"
 #include "tests/html/FixedFonts.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
 
-constexpr TColor Paper = clWhite, Black = 0x000000, Red = 0x0000FF, Yellow = 0x00FFFF;
+constexpr TColor Yellow = 0x00FFFF;
 
 class SectionDraw : public testing::Test {
 protected:

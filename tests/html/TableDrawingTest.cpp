@@ -9,15 +9,9 @@
 #include "frame/Graphics.h"
 #include "html/layout/Tables.h"
 #include "tests/html/BlockPages.h"
+#include "tests/html/PaintedColors.h"
 
 namespace {
-
-constexpr TColor Paper = clWhite, Red = 0x0000FF, Green = 0x00FF00;
-
-struct TProbe {
-    int32_t X, Y;
-    TColor Color;
-};
 
 class TableDrawing : public testing::Test, protected TPaintedBlockPage {};
 

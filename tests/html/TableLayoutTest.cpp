@@ -251,7 +251,7 @@ TEST_F(TableLayout, ASecondLayoutAtTheSamePlaceRecomputesNothing) {
 }
 
 // What of a table's block a case checks.
-enum TBlockField { Width, MarginLeft_, Indent_, Floats };
+enum TBlockField { tfWidth, tfMarginLeft, tfIndent, tfFloats };
 
 TEST_F(TableLayout, TableBlockWidths) {
     const struct {
@@ -261,38 +261,38 @@ TEST_F(TableLayout, TableBlockWidths) {
         TBlockField Field;
         int32_t Value;
     } Cases[] = {
-        {"WIDTH 50% of 600", Tight + L"width=50%><tr><td></table>", 600, Width, 300},
-        {"WIDTH 150% is none", Tight + L"width=150%><tr><td>" + Box(50, 5) + L"</table>", 600, Width, 50},
-        {"a style width of 80% replaces WIDTH 200", Tight + L"width=200 style='width:80%'><tr><td></table>", 500, Width,
+        {"WIDTH 50% of 600", Tight + L"width=50%><tr><td></table>", 600, tfWidth, 300},
+        {"WIDTH 150% is none", Tight + L"width=150%><tr><td>" + Box(50, 5) + L"</table>", 600, tfWidth, 50},
+        {"a style width of 80% replaces WIDTH 200", Tight + L"width=200 style='width:80%'><tr><td></table>", 500, tfWidth,
          400},
         {"ALIGN=center centres an unsized table", Tight + L"align=center><tr><td>" + Box(100, 5) + L"</table>", 500,
-         MarginLeft_, 200},
-        {"ALIGN=left floats it", Tight + L"align=left><tr><td>" + Box(100, 5) + L"</table>", 500, Floats, aLeft},
-        {"ALIGN=right floats it", Tight + L"align=right><tr><td>" + Box(100, 5) + L"</table>", 500, Floats, aRight},
+         tfMarginLeft, 200},
+        {"ALIGN=left floats it", Tight + L"align=left><tr><td>" + Box(100, 5) + L"</table>", 500, tfFloats, aLeft},
+        {"ALIGN=right floats it", Tight + L"align=right><tr><td>" + Box(100, 5) + L"</table>", 500, tfFloats, aRight},
         {"beside a left float a table starts at its edge",
          L"<body style='margin:0'><div style='float:left;width:100px;height:50px'></div>"
          L"<table id=t cellspacing=0 cellpadding=0 width=100%><tr><td></table>",
-         500, Indent_, 100},
+         500, tfIndent, 100},
         {"and is narrowed by it",
          L"<body style='margin:0'><div style='float:left;width:100px;height:50px'></div>"
          L"<table id=t cellspacing=0 cellpadding=0 width=100%><tr><td></table>",
-         500, Width, 400},
+         500, tfWidth, 400},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         LayOut(Case.Html, Case.PageWidth);
         auto& Block = dynamic_cast<TTableBlock&>(this->Block(L"t"));
         switch (Case.Field) {
-        case Width:
+        case tfWidth:
             EXPECT_EQ(Block.ContentWidth, Case.Value);
             break;
-        case MarginLeft_:
+        case tfMarginLeft:
             EXPECT_EQ(Block.MargArray[MarginLeft], Case.Value);
             break;
-        case Indent_:
+        case tfIndent:
             EXPECT_EQ(Block.TableIndent, Case.Value);
             break;
-        case Floats:
+        case tfFloats:
             EXPECT_EQ(Block.Floating(), Case.Value);
             break;
         }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const String Sample =
+const String SampleText =
     L"{\"n\":null,\"i\":5,\"f\":2.5,\"s\":\"text\",\"b\":true,\"o\":{\"x\":1},\"a\":[1,2],"
     L"\"dt\":\"2024-01-05T10:20:30.123\",\"d\":\"2024-01-05\",\"t\":\"10:20:30\"}";
 
@@ -99,7 +99,7 @@ TEST(JSONFacade, RoundTrips) {
 }
 
 TEST(JSONFacade, ReadsByKind) {
-    const auto J = CreateJsObject(Sample);
+    const auto J = CreateJsObject(SampleText);
     const String Cast = L"Invalid class typecast";
     const String Ok = L"(no error)";
     // Every accessor on every kind of member: its value, or its error.
@@ -147,7 +147,7 @@ TEST(JSONFacade, ReadsByKind) {
         EXPECT_EQ(Read([&] { return Text(J->Clone()->A(C.Key)); }), C.A) << C.Key;
         EXPECT_EQ(Read([&] { return FloatToStr(J->D(C.Key)); }), C.D) << C.Key;
     }
-    EXPECT_EQ(J->AsJSON(), CreateJsObject(Sample)->AsJSON()) << "reads changed the tree";
+    EXPECT_EQ(J->AsJSON(), CreateJsObject(SampleText)->AsJSON()) << "reads changed the tree";
 
     EXPECT_EQ(J->Date(L"d"), EncodeDate(2024, 1, 5));
     EXPECT_EQ(J->Time(L"t"), EncodeTime(10, 20, 30, 0));
@@ -164,9 +164,9 @@ TEST(JSONFacade, ReadsByKind) {
     EXPECT_FALSE(J->B(L"i"));
 
     // Without date recognition dates are strings, and date members are no text.
-    const auto Plain = std::make_shared<TJsObject>(Sample, false);
+    const auto Plain = std::make_shared<TJsObject>(SampleText, false);
     EXPECT_EQ(Plain->GetType(L"d"), varString);
-    const auto Dated = std::make_shared<TJsObject>(CreateJsObject(Sample)->Self(), false);
+    const auto Dated = std::make_shared<TJsObject>(CreateJsObject(SampleText)->Self(), false);
     EXPECT_THROW(Dated->S(L"d"), EInvalidCast);
 
     // The same by index.
@@ -236,7 +236,7 @@ TEST(JSONFacade, DateMembersKeepTheirKind) {
 }
 
 TEST(JSONFacade, Variants) {
-    const auto J = CreateJsObject(Sample);
+    const auto J = CreateJsObject(SampleText);
     EXPECT_EQ(J->V(L"i"), Variant(int64_t(5)));
     EXPECT_EQ(J->V(L"f"), Variant(2.5));
     EXPECT_EQ(J->V(L"s"), Variant(L"text"));

@@ -18,7 +18,7 @@ std::shared_ptr<T> Make(Args&&... Values) {
 }
 
 // {"a":1,"b":[true,2],"c":{}}
-std::shared_ptr<TJSONObject> Sample() {
+std::shared_ptr<TJSONObject> SampleObject() {
     auto Object = Make<TJSONObject>();
     auto Array = Make<TJSONArray>();
     Array->Add(Make<TJSONBoolean>(true));
@@ -30,7 +30,7 @@ std::shared_ptr<TJSONObject> Sample() {
 }
 
 TEST(JSONWriter, CompactAndIndented) {
-    const auto Object = Sample();
+    const auto Object = SampleObject();
     EXPECT_EQ(Written(*Object, false), L"{\"a\":1,\"b\":[true,2],\"c\":{}}");
     // Line by line: the indentation of a member name, a line of its own
     // (with trailing spaces) before a nested container, integers indented
@@ -55,7 +55,7 @@ TEST(JSONWriter, CompactAndIndented) {
 
     const auto Nested = Make<TJSONArray>();
     Nested->Add(Make<TJSONString>(L"s"));
-    Nested->Add(Sample()->Get(L"b")->JSONValue());
+    Nested->Add(SampleObject()->Get(L"b")->JSONValue());
     EXPECT_EQ(Written(*Nested, true), L"[\r\n\"s\",\r\n  [\r\ntrue,\r\n    2  \r\n  ]\r\n]");
 }
 

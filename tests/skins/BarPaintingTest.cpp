@@ -11,10 +11,10 @@ namespace {
 
 std::unique_ptr<TBitmap> Blank(int Width, int Height) { return FilledBitmap(Width, Height, Paper); }
 
-bool Painted(TColor Color) { return Color != Paper; }
+bool IsPainted(TColor Color) { return Color != Paper; }
 
 bool Untouched(const TBitmap& Bitmap) {
-    const TRect R = PaintedBounds(Bitmap, Painted);
+    const TRect R = PaintedBounds(Bitmap, IsPainted);
     return IsRectEmpty(&R);
 }
 
@@ -167,12 +167,12 @@ TEST_F(DragHandleTest, ClassicGripLinesStartThreePixelsIn) {
     EXPECT_EQ(PixelColor(*Single, 3, 2), Light);
     EXPECT_EQ(PixelColor(*Single, 5, 10), Dark);
     EXPECT_EQ(PixelColor(*Single, 3, 21), Light);  // the highlight pixel at the bottom-left
-    EXPECT_TRUE(SameRect(PaintedBounds(*Single, Painted), Rect(3, 2, 6, 22)));
+    EXPECT_TRUE(SameRect(PaintedBounds(*Single, IsPainted), Rect(3, 2, 6, 22)));
     // dhDouble: a second line three pixels on.
     auto Double = Paint(dhDouble);
     EXPECT_EQ(PixelColor(*Double, 6, 2), Light);
     EXPECT_EQ(PixelColor(*Double, 8, 10), Dark);
-    EXPECT_TRUE(SameRect(PaintedBounds(*Double, Painted), Rect(3, 2, 9, 22)));
+    EXPECT_TRUE(SameRect(PaintedBounds(*Double, IsPainted), Rect(3, 2, 9, 22)));
 }
 
 TEST_F(DragHandleTest, NoHandleNoDockOrHandleStyleNonePaintNothing) {
@@ -248,7 +248,7 @@ TEST_F(BarPaintingTest, ClassicStatusFaceIsSunkenAndTheGripFramed) {
     EXPECT_EQ(PixelColor(*Bitmap, 50, 19), Paper);
     bool GripPainted = false;
     for (int Y = 1; Y < 19; ++Y)
-        for (int X = 40; X < 60; ++X) GripPainted = GripPainted || Painted(PixelColor(*Bitmap, X, Y));
+        for (int X = 40; X < 60; ++X) GripPainted = GripPainted || IsPainted(PixelColor(*Bitmap, X, Y));
     EXPECT_TRUE(GripPainted);
 }
 

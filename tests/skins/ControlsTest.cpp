@@ -32,7 +32,7 @@ int CountPixels(const TBitmap& Bitmap, const std::function<bool(TColor)>& Matche
 }
 
 // The control's own painting over a plain background.
-std::unique_ptr<TBitmap> Painted(TWinControl& Control, TColor Background = clWhite) {
+std::unique_ptr<TBitmap> PaintedBitmap(TWinControl& Control, TColor Background = clWhite) {
     const TRect R = Control.ClientRect();
     auto Bitmap = WhiteBitmap(R.right, R.bottom);
     Bitmap->Canvas()->Brush()->SetColor(Background);
@@ -81,7 +81,7 @@ TEST_F(SkinnedControls, FlagLabelShowsTheFlagThenTheCaption) {
     Label.SetCaption(L"EN");
     EXPECT_EQ(Label.Width(), 80);  // AutoSize off keeps the size
 
-    auto Bitmap = Painted(Label);
+    auto Bitmap = PaintedBitmap(Label);
     EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap, [](TColor C) { return C == clRed; }), Bounds(0, 3, 25, 25)));
     const TRect Text = PaintedBounds(*Bitmap, [](TColor C) { return C != clWhite && C != clRed; });
     EXPECT_GE(Text.left, 29);  // after the flag and a 4-pixel gap
@@ -92,7 +92,7 @@ TEST_F(SkinnedControls, ImageLabelSizesToItsImageAndMargins) {
     ShowImage(1);
     EXPECT_EQ(Label.Width(), 31);
     EXPECT_EQ(Label.Height(), 31);
-    auto Bitmap = Painted(Label);
+    auto Bitmap = PaintedBitmap(Label);
     EXPECT_TRUE(SameRect(PaintedBounds(*Bitmap), Bounds(0, 3, 25, 25)));
     EXPECT_EQ(PixelColor(*Bitmap, 5, 10), clLime);
 
@@ -215,7 +215,7 @@ TEST_F(SkinnedControls, RightToLeftMirrorsTheAlignmentAndReadsRightToLeft) {
         SCOPED_TRACE(testing::Message() << "mode " << C.BiDiMode << ", alignment " << C.Alignment);
         Label.SetBiDiMode(C.BiDiMode);
         Label.SetAlignment(C.Alignment);
-        auto Bitmap = Painted(Label);
+        auto Bitmap = PaintedBitmap(Label);
         EXPECT_EQ(Format & (DT_LEFT | DT_CENTER | DT_RIGHT), C.Aligned);
         EXPECT_EQ((Format & DT_RTLREADING) != 0, C.RtlReading);
         const TRect Image = PaintedBounds(*Bitmap, [](TColor Color) { return Color == clRed; });
@@ -247,11 +247,11 @@ TEST_F(SkinnedControls, LabelTextFollowsTheSkinOnlyForTheDefaultColour) {
     ShowWideCaption();
     Label.SetEnabled(false);
     const TColor Skinned = TTestStyle::ElementColor(tbCheckBoxUncheckedDisabled);
-    auto Default = Painted(Label);
+    auto Default = PaintedBitmap(Label);
     EXPECT_GT(CountPixels(*Default, [&](TColor C) { return C == Skinned; }), 0);
 
     Label.Font()->SetColor(clBlack);
-    auto Black = Painted(Label);
+    auto Black = PaintedBitmap(Label);
     EXPECT_EQ(CountPixels(*Black, [&](TColor C) { return C == Skinned; }), 0);
     EXPECT_GT(CountPixels(*Black, [](TColor C) { return C == clBlack; }), 0);
 }
@@ -260,7 +260,7 @@ TEST_F(SkinnedControls, DisabledClassicCaptionIsEmbossed) {
     Style.ThemesOn = false;
     ShowWideCaption();
     Label.SetEnabled(false);
-    auto Bitmap = Painted(Label, clBlack);
+    auto Bitmap = PaintedBitmap(Label, clBlack);
     const TColor Grey = ColorToRGB(clGrayText), Highlight = ColorToRGB(clBtnHighlight);
     const TRect GreyR = PaintedBounds(*Bitmap, [&](TColor C) { return C == Grey; });
     const TRect HighlightR = PaintedBounds(*Bitmap, [&](TColor C) { return C == Highlight; });
@@ -276,7 +276,7 @@ TEST_F(SkinnedControls, UnderlinedLabelIsOnePixelTallerWithTheLineAtTheBottom) {
     Label.SetUnderline(true);
     EXPECT_EQ(Label.Height(), Plain + 1);
     Label.SetUnderlineColor(clRed);
-    auto Bitmap = Painted(Label);
+    auto Bitmap = PaintedBitmap(Label);
     for (int X : {0, Label.Width() / 2, Label.Width() - 1}) EXPECT_EQ(PixelColor(*Bitmap, X, Label.Height() - 1), clRed);
 }
 
@@ -309,9 +309,9 @@ TEST_F(SkinnedControls, LinkTextTurnsTheHotCaptionBlueAndUnderlined) {
     ShowWideCaption();
     Label.Font()->SetColor(clBlack);
     Label.SetLinkText(L"nowhere");
-    EXPECT_EQ(CountPixels(*Painted(Label), [](TColor C) { return C == clBlue; }), 0);
+    EXPECT_EQ(CountPixels(*PaintedBitmap(Label), [](TColor C) { return C == clBlue; }), 0);
     Label.Perform(CM_MOUSEENTER, 0, 0);
-    EXPECT_GT(CountPixels(*Painted(Label), [](TColor C) { return C == clBlue; }), 0);
+    EXPECT_GT(CountPixels(*PaintedBitmap(Label), [](TColor C) { return C == clBlue; }), 0);
 }
 
 TEST_F(SkinnedControls, AcceleratorFocusesTheCompanionOnceThenClicks) {

@@ -9,6 +9,7 @@
 #include "skins/Item.h"
 #include "tests/skins/Pixels.h"
 #include "tests/skins/TestStyle.h"
+#include "tests/support/Gui.h"
 #include "toolbar/Common.h"
 #include "toolbar/ImageList.h"
 
@@ -26,8 +27,6 @@ public:
         FCapture = Captured;
     }
 };
-
-TColor SysColor(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
 
 struct InfoCase {
     const char* Name;

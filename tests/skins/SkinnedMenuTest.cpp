@@ -13,11 +13,10 @@
 #include "tests/skins/TestStyle.h"
 #include "tests/support/Hints.h"
 #include "tests/toolbar/MenuScript.h"
+#include "tests/support/Gui.h"
 #include "toolbar/Common.h"
 
 namespace {
-
-TColor Sys(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
 
 template <class T = TSkItem>
 T* AddSkinned(TTBCustomItem* Parent, const wchar_t* Caption) {
@@ -249,25 +248,25 @@ TEST_F(SkinnedPaintTest, GutterSelectionSeparatorAndHeading) {
 
     const TRect C = BoundsOf(Checked);
     const int MiddleY = (C.top + C.bottom) / 2;
-    EXPECT_EQ(At(C.right - 2, MiddleY), Sys(COLOR_HIGHLIGHT)) << "the selected item";
-    EXPECT_EQ(At(C.left, C.top), Sys(COLOR_BTNSHADOW)) << "the checked item's box is sunk";
-    EXPECT_NE(At(C.left + Gutter, MiddleY), Sys(COLOR_HIGHLIGHT)) << "the highlight starts past the box";
-    EXPECT_EQ(At(C.left + Gutter + 1, MiddleY), Sys(COLOR_HIGHLIGHT));
+    EXPECT_EQ(At(C.right - 2, MiddleY), SysColor(COLOR_HIGHLIGHT)) << "the selected item";
+    EXPECT_EQ(At(C.left, C.top), SysColor(COLOR_BTNSHADOW)) << "the checked item's box is sunk";
+    EXPECT_NE(At(C.left + Gutter, MiddleY), SysColor(COLOR_HIGHLIGHT)) << "the highlight starts past the box";
+    EXPECT_EQ(At(C.left + Gutter + 1, MiddleY), SysColor(COLOR_HIGHLIGHT));
 
     const TRect P = BoundsOf(Pictures);
     const TRect Image = PaintedBounds(*Bitmap, [](TColor Color) { return Color == clRed; });
     EXPECT_TRUE(SameRect(Image, Bounds(P.left + (Gutter - 16) / 2, (P.top + P.bottom - 16) / 2, 16, 16)))
         << "the image is centred in the gutter";
-    EXPECT_NE(At(P.right - 2, (P.top + P.bottom) / 2), Sys(COLOR_HIGHLIGHT));
+    EXPECT_NE(At(P.right - 2, (P.top + P.bottom) / 2), SysColor(COLOR_HIGHLIGHT));
 
     const TRect Sep = BoundsOf(Separator);
     const int LineY = (Sep.top + Sep.bottom) / 2 - 1, Inset = 12;
-    EXPECT_EQ(At(Sep.left + Inset + 1, LineY), Sys(COLOR_BTNSHADOW)) << "the etched line";
-    EXPECT_EQ(At(Sep.right - Inset - 2, LineY), Sys(COLOR_BTNSHADOW));
-    EXPECT_NE(At(Sep.left + Inset - 2, LineY), Sys(COLOR_BTNSHADOW)) << "inset on the left";
+    EXPECT_EQ(At(Sep.left + Inset + 1, LineY), SysColor(COLOR_BTNSHADOW)) << "the etched line";
+    EXPECT_EQ(At(Sep.right - Inset - 2, LineY), SysColor(COLOR_BTNSHADOW));
+    EXPECT_NE(At(Sep.left + Inset - 2, LineY), SysColor(COLOR_BTNSHADOW)) << "inset on the left";
 
     const TRect H = BoundsOf(Heading);
-    const TRect Text = Drawn(H, Sys(COLOR_HIGHLIGHT));
+    const TRect Text = Drawn(H, SysColor(COLOR_HIGHLIGHT));
     ASSERT_FALSE(IsRectEmpty(&Text)) << "the heading is written in the highlight colour";
     // Centred: all of its ink, the smoothed edges of bold letters too.
     const TRect Ink = Inked(H, At(H.right - 1, H.top));
@@ -292,8 +291,8 @@ TEST_F(SkinnedPaintTest, DisabledCaptionIsEmbossed) {
     Print();
 
     const TRect D = BoundsOf(Disabled);
-    const TRect Grey = Drawn(D, Sys(COLOR_GRAYTEXT));
-    const TRect Highlight = Drawn(D, Sys(COLOR_BTNHIGHLIGHT));
+    const TRect Grey = Drawn(D, SysColor(COLOR_GRAYTEXT));
+    const TRect Highlight = Drawn(D, SysColor(COLOR_BTNHIGHLIGHT));
     ASSERT_FALSE(IsRectEmpty(&Grey)) << "the caption is written in grey";
     ASSERT_FALSE(IsRectEmpty(&Highlight)) << "with a highlight copy";
     EXPECT_EQ(Highlight.right, Grey.right + 1) << "one pixel to the right";

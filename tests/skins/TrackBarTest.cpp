@@ -206,4 +206,6 @@ TEST_F(SkinnedTrackBar, TickMarksTheSystemCannotTellApartStillRemakeTheWindow) {
     EXPECT_EQ(Bar.Handle(), Before);
 }
 
+#undef PAINT_OR_SKIP
+
 }  // namespace

@@ -49,6 +49,9 @@ inline void PaintScreen(TWinControl& Control, TBitmap& Bitmap) {
 }
 
 // The pixel at X, Y as a TColor.
+// A system colour as a TColor.
+inline TColor SysColor(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
+
 inline TColor PixelColor(const TBitmap& Bitmap, int X, int Y) {
     const uint32_t Pixel = static_cast<const uint32_t*>(Bitmap.ScanLine(Y))[X];
     return static_cast<TColor>(RGB((Pixel >> 16) & 0xFF, (Pixel >> 8) & 0xFF, Pixel & 0xFF));

@@ -6,8 +6,6 @@
 
 namespace {
 
-std::string Doc40(const std::string& Body) { return "<svg viewBox='0 0 40 40'>" + Body + "</svg>"; }
-
 // A blue square from 10 to 20 through the filter f.
 std::string Filtered(const std::string& Primitives, const std::string& FilterAttrs = "") {
     return Doc40("<filter id='f' " + FilterAttrs + ">" + Primitives +

@@ -23,7 +23,7 @@ const String HalvesDoc =
     L"<rect x='12' width='12' height='24' fill='#00C000'/></svg>";
 
 constexpr uint32_t Dark = 0x383838;
-constexpr uint32_t Red = 0xFF0000;  // as 0xRRGGBB
+constexpr uint32_t RedRgb = 0xFF0000;  // as 0xRRGGBB
 constexpr uint32_t Green = 0x00C000;
 
 // A Windows colour as 0xRRGGBB.
@@ -179,12 +179,12 @@ TEST_F(SvgIconCollection, RootOnlyRecoloursTheRootsFillAndReparsesWhenSwitchedOf
     Item(2)->SetFixedColor(clRed);
     Item(2)->SetApplyFixedColorToRootOnly(true);
     auto RootOnly = Collection.GetBitmap(2, 24, 24);
-    EXPECT_EQ(PixelOf(*RootOnly, 4, 12), Red);
+    EXPECT_EQ(PixelOf(*RootOnly, 4, 12), RedRgb);
     EXPECT_EQ(PixelOf(*RootOnly, 20, 12), Green);
     Item(2)->SetApplyFixedColorToRootOnly(false);
     auto Whole = Collection.GetBitmap(2, 24, 24);
-    EXPECT_EQ(PixelOf(*Whole, 4, 12), Red);
-    EXPECT_EQ(PixelOf(*Whole, 20, 12), Red);
+    EXPECT_EQ(PixelOf(*Whole, 4, 12), RedRgb);
+    EXPECT_EQ(PixelOf(*Whole, 20, 12), RedRgb);
     // Without any colour the tree is the document's again: no red left in the root.
     Item(2)->SetApplyFixedColorToRootOnly(true);
     Collection.GetBitmap(2, 24, 24);
@@ -329,12 +329,12 @@ TEST_F(SvgIconCollection, AVirtualImageListDrawsItsImagesFromTheCollectionByName
     EXPECT_EQ(Shown(0), Dark);
     EXPECT_EQ(Shown(1), 0xFFFFFFu);
     Collection.SetFixedColor(clRed);
-    EXPECT_EQ(Shown(0), Red);
+    EXPECT_EQ(Shown(0), RedRgb);
     List.SetWidth(40);
     List.SetHeight(40);
     auto Large = Filled(40, 40, clWhite);
     List.Draw(Large->Canvas(), 0, 0, 0);
-    EXPECT_EQ(PixelOf(*Large, 12, 12), Red);
+    EXPECT_EQ(PixelOf(*Large, 12, 12), RedRgb);
     EXPECT_EQ(PixelOf(*Large, 8, 8), 0xFFFFFFu);
 }
 

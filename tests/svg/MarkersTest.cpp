@@ -10,8 +10,6 @@ namespace {
 
 constexpr TColor32 Red = 0xFFFF0000;
 
-std::string Doc40(const std::string& Body) { return "<svg viewBox='0 0 40 40'>" + Body + "</svg>"; }
-
 // A marker whose content is a bar from 2 to 6 along its direction and 2
 // across it: where it is, and which way it points, shows in the pixels.
 const std::string BarMarker =

@@ -9,6 +9,9 @@
 
 #include "svg/Reader.h"
 
+// A document 40 units square around Body.
+inline std::string Doc40(const std::string& Body) { return "<svg viewBox='0 0 40 40'>" + Body + "</svg>"; }
+
 // A loaded reader over one document.
 struct TLoaded {
     TSvgReader Reader;

@@ -43,7 +43,7 @@ protected:
     void SizeLoopEnded() override { ++Ended; }
 };
 
-std::string Text(const TRect& R) {
+std::string RectText(const TRect& R) {
     return std::to_string(R.left) + "," + std::to_string(R.top) + " - " + std::to_string(R.right) + "," +
            std::to_string(R.bottom);
 }
@@ -146,7 +146,7 @@ TEST_P(SizeTest, MovesTheEdgesOfItsZoneWithinTheLimits) {
     Case.Limit(Bar);
     Size(Case.Handle, {MoveBy(Case.Handle, {Case.Delta.x / 2, Case.Delta.y / 2}), MoveBy(Case.Handle, Case.Delta),
                        Release()});
-    EXPECT_EQ(Text(ScreenRectOf(Form)), Text(Case.Expected(Start, Frame)));
+    EXPECT_EQ(RectText(ScreenRectOf(Form)), RectText(Case.Expected(Start, Frame)));
     EXPECT_EQ(Bar->Width(), Form->ClientWidth()) << "the window fills the form";
     EXPECT_EQ(Bar->Height(), Form->ClientHeight());
     EXPECT_EQ(Bar->Content.x, Bar->Width()) << "the new size reaches the window";
@@ -173,9 +173,9 @@ TEST_P(LiveOrOutlineTest, AppliesAsItGoesOrOnRelease) {
                      }),
                      PostToCapture(WM_KEYDOWN, VK_ESCAPE)});
     const TRect Grown{Start.left, Start.top, Start.right + 40, Start.bottom};
-    EXPECT_EQ(Text(During), Text(Smooth ? Grown : Start));
+    EXPECT_EQ(RectText(During), RectText(Smooth ? Grown : Start));
     EXPECT_EQ(Locked, !Smooth) << "the outline is drawn on the locked desktop";
-    EXPECT_EQ(Text(ScreenRectOf(Form)), Text(Smooth ? Grown : Start)) << "after the cancel";
+    EXPECT_EQ(RectText(ScreenRectOf(Form)), RectText(Smooth ? Grown : Start)) << "after the cancel";
     EXPECT_EQ(Bar->Applied, Smooth ? 1 : 0);
 }
 
@@ -209,7 +209,7 @@ TEST_P(ClipTest, ResizeClipCursorConfinesTheCursorToTheScreen) {
     }
     Size(twshRight, {MoveBy(twshRight, {10, 0}), Then([&] { GetClipCursor(&Seen); }), Release()});
     const TRect Whole = ScreenRect(false);
-    EXPECT_EQ(Text(Seen), Text(Clip ? Whole : Small));
+    EXPECT_EQ(RectText(Seen), RectText(Clip ? Whole : Small));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ClipTest, testing::Bool(),

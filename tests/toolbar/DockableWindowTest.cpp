@@ -334,8 +334,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockedCloseTest, testing::ValuesIn(CloseCases),
 
 // ---- Painting ----------------------------------------------------------------------------
 
-TColor SysColor(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
-
 void PrintWindow(TWinControl& Control, TBitmap& Bitmap) {
     Bitmap.SetSize(Control.Width(), Control.Height());
     SendMessageW(Control.Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Bitmap.Canvas()->Handle()),

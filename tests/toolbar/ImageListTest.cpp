@@ -10,7 +10,7 @@
 
 namespace {
 
-enum TList { Own, Disabled, Checked, Hot, ListCount };
+enum TImageListKind { Own, Disabled, Checked, Hot, ListCount };
 constexpr TColor ListColors[ListCount] = {clRed, clLime, clBlue, clYellow};
 
 // Pixels written straight into the bitmap, so that it stays out of any DC
@@ -52,7 +52,7 @@ TEST_F(ImageListTest, DrawStateChoosesTheListOfTheState) {
     struct TCase {
         bool Enabled, Selected, Checked;
         bool HasDisabled, HasChecked, HasHot;
-        TList Expected;
+        TImageListKind Expected;
         bool ExpectedEnabled;
     };
     const TCase Cases[] = {

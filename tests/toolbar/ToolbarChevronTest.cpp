@@ -84,8 +84,6 @@ TEST(ToolbarChevron, NarrowingHidesTheLastButtonsBehindTheChevron) {
 
 // ---- The glyph -----------------------------------------------------------------------------
 
-TColor SysColor(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
-
 struct TGlyphCase {
     const char* Name;
     bool Pushed;

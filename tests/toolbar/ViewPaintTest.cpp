@@ -22,8 +22,6 @@ public:
     void SelectForPaint(TTBItemViewer* Viewer) { FSelected = Viewer; }
 };
 
-TColor SysColor(int Index) { return static_cast<TColor>(GetSysColor(Index)); }
-
 // How many pixels of R have exactly Color.
 int CountColor(const TBitmap& Bitmap, const TRect& R, TColor Color) {
     int Count = 0;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t TextWidth = 40;
 constexpr int32_t StateImageWidth = 16;
 constexpr int32_t NormalImageWidth = 20;
 constexpr int32_t CheckImageWidth = 16;
@@ -254,7 +253,6 @@ TEST(VTreeHitTest, RightToLeftColumnsNarrowerThanTheHeaderKeepToTheRight) {
 }
 
 // Left, top, right, bottom, for readable failures.
-std::array<int32_t, 4> Edges(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
 
 TEST(VTreeDisplayRect, EachRowMapsBackToItsNode) {
     TKnownTree Known;

@@ -11,12 +11,6 @@
 
 namespace {
 
-TVirtualTreeColumns* AddColumns(TBaseVirtualTree& Tree, std::initializer_list<int32_t> Widths) {
-    TVirtualTreeColumns* Columns = Tree.Header()->Columns();
-    for (int32_t Width : Widths) Columns->Add()->SetWidth(Width);
-    return Columns;
-}
-
 std::vector<int32_t> Widths(TVirtualTreeColumns* Columns) {
     std::vector<int32_t> Result;
     for (int32_t I = 0; I < Columns->Count(); ++I) Result.push_back(Columns->Items(I)->Width());

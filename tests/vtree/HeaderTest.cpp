@@ -11,13 +11,6 @@
 
 namespace {
 
-// A tree whose header has Count columns of the given widths.
-TVirtualTreeColumns* AddColumns(TTestTree& Tree, std::initializer_list<int32_t> Widths) {
-    TVirtualTreeColumns* Columns = Tree.Header()->Columns();
-    for (int32_t Width : Widths) Columns->Add()->SetWidth(Width);
-    return Columns;
-}
-
 // The height the header takes from its font when it has no columns.
 int32_t HeightOfQ(TFont* Font) {
     TBitmap Measure(1, 1);

@@ -39,8 +39,6 @@ protected:
     uint32_t ExpandedIndex = 99;
 };
 
-}  // namespace
-
 TEST_F(VTreeInit, WalkingInitialisesEachNodeOnceAndMakesTheAnnouncedChildren) {
     EXPECT_TRUE(NodeInits.empty());
     for (int Pass = 0; Pass < 2; ++Pass)
@@ -210,3 +208,5 @@ TEST(VTreeInitImages, ANodeHasAnImageWhenAnIndexAndAListComeBack) {
     EXPECT_EQ(Inits, 2);
     Tree.SetImages(nullptr);
 }
+
+}  // namespace

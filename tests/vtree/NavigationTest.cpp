@@ -23,7 +23,7 @@ struct TNodePlan {
 };
 
 // The fixture, in normal tree order.
-const TNodePlan Fixture[] = {
+const TNodePlan NavigationPlan[] = {
     {"A", "", Expanded, false, false},   {"A1", "A", Leaf, false, false},      {"A2", "A", Expanded, true, false},
     {"A2a", "A2", Leaf, false, false},   {"A3", "A", Collapsed, false, false}, {"A3a", "A3", Expanded, false, false},
     {"A3a1", "A3a", Leaf, false, false}, {"A3b", "A3", Leaf, false, false},    {"B", "", Expanded, false, false},
@@ -34,7 +34,7 @@ const TNodePlan Fixture[] = {
 
 std::vector<const TNodePlan*> ChildrenOf(const std::string& Parent) {
     std::vector<const TNodePlan*> Result;
-    for (const TNodePlan& Plan : Fixture)
+    for (const TNodePlan& Plan : NavigationPlan)
         if (Parent == Plan.Parent) Result.push_back(&Plan);
     return Result;
 }
@@ -372,8 +372,6 @@ TEST(VTreeNavigationFiltered, LastVisibleSkipsHiddenSubtrees) {
     EXPECT_EQ(Tree.GetLastVisible(nullptr, false), A);
 }
 
-}  // namespace
-
 // The walks refuse the hidden root and nil where a node is needed, each with
 // its own message.
 TEST_F(VTreeNavigation, WalksNameTheNodeTheyRefuse) {
@@ -414,3 +412,5 @@ TEST_F(VTreeNavigation, SelectConstraintLevelLeavesDisabledNodesOut) {
     EXPECT_EQ(Tree.GetNodeLevelForSelectConstraint(N("A3a1")), -1);
     EXPECT_EQ(Tree.GetNodeLevelForSelectConstraint(N("B")), 0);
 }
+
+}  // namespace

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t TextWidth = 40;
 constexpr int32_t RowHeight = 18;
 
 class TScrollTree : public TTestTree {
@@ -82,7 +81,6 @@ bool ReadBar(HWND Handle, int Bar, TBar& Result) {
 const TBar Hidden{};
 
 using TEdges = std::array<int32_t, 4>;
-TEdges Edges(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
 std::pair<int32_t, int32_t> Extent(const TSize& Size) { return {Size.cx, Size.cy}; }
 
 TEST(VTreeScrollBars, FollowTheContentAndTheOptions) {

@@ -19,7 +19,7 @@
 namespace {
 
 // The hand-made streams kept as the fuzz target's seeds.
-std::string Fixture(const char* Name) {
+std::string FixtureFile(const char* Name) {
     std::ifstream File(std::filesystem::path(NORVANE_TREE_STREAM_FUZZ_DIR) / "corpus" / Name, std::ios::binary);
     return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
 }
@@ -125,7 +125,7 @@ TEST(VTreeStream, HandMadeStreamsOfEachVersionLoadAndSaveBack) {
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Fixture);
         TStreamTree Tree;
-        EXPECT_EQ(Tree.Load(Fixture(Case.Fixture)), Case.Nodes);
+        EXPECT_EQ(Tree.Load(FixtureFile(Case.Fixture)), Case.Nodes);
         EXPECT_EQ(Tree.SelectedCount(), Case.Selected);
         EXPECT_EQ(Tree.UserDataOf(Case.UserDataNode), Case.UserData);
         EXPECT_EQ(Tree.TreesLoaded, 1);
@@ -148,7 +148,7 @@ TEST(VTreeStream, UserDataHandlersReadingAnyAmountKeepTheStreamInStep) {
     for (const size_t ReadBytes : {0, 1, 3, 40}) {
         SCOPED_TRACE(ReadBytes);
         TStreamTree Tree(ReadBytes);
-        EXPECT_EQ(Tree.Load(Fixture("version3-nested")),
+        EXPECT_EQ(Tree.Load(FixtureFile("version3-nested")),
                   "0:18:1e1:50:4:1 1:18:81:50:0:0 1:18:81:50:0:0 0:30:80:50:0:0 ");
         // A handler that reads on takes the bytes after its chunk too.
         EXPECT_EQ(Tree.UserDataOf(1).substr(0, 3), std::string("abc").substr(0, ReadBytes));
@@ -158,7 +158,7 @@ TEST(VTreeStream, UserDataHandlersReadingAnyAmountKeepTheStreamInStep) {
 TEST(VTreeStream, WithoutMultiSelectLoadedNodesStayUnselected) {
     TStreamTree Tree;
     Tree.TreeOptions()->SetSelectionOptions({});
-    Tree.Load(Fixture("version3-nested"));
+    Tree.Load(FixtureFile("version3-nested"));
     EXPECT_EQ(Tree.SelectedCount(), 0);
     CheckConsistent(Tree);
 }
@@ -202,7 +202,7 @@ TEST(VTreeStream, ANodeNotInitialisedIsSavedWithoutChildren) {
 TEST(VTreeStream, SkippingANodeStepsOverItsChunk) {
     TStreamTree Tree;
     TMemoryStream Stream;
-    Fill(Stream, Fixture("version3-nested"));
+    Fill(Stream, FixtureFile("version3-nested"));
     Stream.SetPosition(16);
     Tree.SkipNode(&Stream);
     EXPECT_EQ(Stream.Position(), 142);
@@ -235,7 +235,7 @@ TEST(VTreeStream, MalformedStreamsRaiseTheirErrorAndLeaveAConsistentTree) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        std::string Bytes = Fixture("version3-nested");
+        std::string Bytes = FixtureFile("version3-nested");
         if (Case.Width)
             Bytes.replace(Case.Offset, Case.Width, reinterpret_cast<const char*>(&Case.Value), Case.Width);
         else
@@ -253,7 +253,7 @@ TEST(VTreeStream, AReadOnlyTreeKeepsItsNodes) {
     TStreamTree Tree;
     Tree.AddChild(nullptr);
     Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | TVTMiscOptions{toReadOnly});
-    Tree.Load(Fixture("version3-nested"));
+    Tree.Load(FixtureFile("version3-nested"));
     EXPECT_EQ(Tree.RootNodeCount(), 1u);
     EXPECT_EQ(Tree.TreesLoaded, 0);
 }
@@ -263,7 +263,7 @@ TEST(VTreeStream, LoadFromFileKeepsOthersFromWritingTheFile) {
     TTempFolder Folder;
     const String Name = Folder.Path(L"tree.bin");
     {
-        std::ofstream(Folder.NativePath() / "tree.bin", std::ios::binary) << Fixture("version3-nested");
+        std::ofstream(Folder.NativePath() / "tree.bin", std::ios::binary) << FixtureFile("version3-nested");
     }
     TStreamTree Tree;
     DWORD ReadError = ERROR_SUCCESS, WriteError = ERROR_SUCCESS;

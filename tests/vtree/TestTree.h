@@ -2,6 +2,10 @@
 // members the tests call opened up.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
 #include "frame/Forms.h"
 #include "vtree/AncestorVCL.h"
 
@@ -54,6 +58,19 @@ public:
     using TBaseVirtualTree::NodeContentWidth;
     using TBaseVirtualTree::UpdateHeaderRect;
 };
+
+// The width the tests' trees give each node's text where they fix it.
+inline constexpr int32_t TextWidth = 40;
+
+// Columns of the given widths added to Tree's header.
+inline TVirtualTreeColumns* AddColumns(TBaseVirtualTree& Tree, std::initializer_list<int32_t> Widths) {
+    TVirtualTreeColumns* Columns = Tree.Header()->Columns();
+    for (int32_t Width : Widths) Columns->Add()->SetWidth(Width);
+    return Columns;
+}
+
+// A rectangle's left, top, right and bottom, to compare at once.
+inline std::array<int32_t, 4> Edges(const TRect& R) { return {R.left, R.top, R.right, R.bottom}; }
 
 // A tree in a real window whose client area is exactly Width x Height.
 template <class TTree = TTestTree>
