@@ -2,6 +2,12 @@
 // colour settings and names, and the virtual image list drawing from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include <algorithm>
+#include <vector>
+
 #include "frame/ImageCollection.h"
 #include "graphics/Text.h"
 #include "svg/Factory.h"
@@ -47,16 +53,25 @@ std::unique_ptr<TBitmap> Filled(int32_t Width, int32_t Height, TColor Color) {
 
 // ---- The document -------------------------------------------------------------------
 
+// The faces in the font manager when the cases begin: what the program's
+// start-up loaded, read before a case (the text cases') replaces them.
+class TStartUpFaces : public ::testing::Environment {
+public:
+    void SetUp() override {
+        TFontManager* Manager = GlobalFontManager();
+        for (int32_t Index = 0; Index < Manager->Count(); ++Index)
+            Faces.push_back(Manager->Items(Index)->FontInfo().fullFaceName);
+    }
+    std::vector<UTF8String> Faces;
+};
+TStartUpFaces* const StartUpFaces =
+    static_cast<TStartUpFaces*>(::testing::AddGlobalTestEnvironment(new TStartUpFaces));
+
 // The program's start-up has loaded both families for SVG text (Wine maps
 // them to the Liberation fonts).
 TEST(Raster32Svg, StartUpLoadsASansSerifAndASerifFamily) {
-    TFontManager* Manager = GlobalFontManager();
-    for (const char* Face : {"Liberation Sans", "Liberation Serif"}) {
-        bool Loaded = false;
-        for (int32_t Index = 0; Index < Manager->Count(); ++Index)
-            Loaded = Loaded || Manager->Items(Index)->FontInfo().fullFaceName == Face;
-        EXPECT_TRUE(Loaded) << Face;
-    }
+    for (const char* Face : {"Liberation Sans", "Liberation Serif"})
+        EXPECT_NE(std::ranges::find(StartUpFaces->Faces, Face), StartUpFaces->Faces.end()) << Face;
 }
 
 TEST(Raster32Svg, PaintsCentredAtItsProportionsOrStretched) {
