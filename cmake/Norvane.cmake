@@ -38,7 +38,7 @@ function(norvane_split_debug target)
   endif()
 endfunction()
 
-# A libFuzzer target of the portable code (the fuzz build), its sources
+# A libFuzzer target of the portable code (the native build, clang), its sources
 # compiled in batches: norvane_fuzz_target(name SOURCES... LIBS...).
 function(norvane_fuzz_target name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})

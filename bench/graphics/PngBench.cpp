@@ -133,7 +133,9 @@ int main() {
             {"ours", EncodePng(AsPngData(Page, Case.WithAlpha))},
             {"libpng", EncodeWithLibpng(Page, Case.WithAlpha)},
         };
-        for (const auto& [Encoder, File] : Files) {
+        for (const auto& Written : Files) {
+            const auto& Encoder = Written.first;
+            const auto& File = Written.second;
             std::vector<uint32_t> Ours, Theirs;
             ReadOurs(File, Ours);
             ReadLibpng(File, Theirs);

@@ -44,9 +44,12 @@ int main(int Count, char** Arguments) {
         for (const int32_t Width : {400, 1200}) {
             TResult Mine, Theirs;
             for (int Round = 0; Round < 3; ++Round)
-                for (auto [Side, Result] : {std::pair<TSide*, TResult*>{&Ours, &Mine}, {&Peer, &Theirs}})
+                for (const auto& Turn : {std::pair<TSide*, TResult*>{&Ours, &Mine}, {&Peer, &Theirs}}) {
+                    TSide* Side = Turn.first;
+                    TResult* Result = Turn.second;
                     Result->Seconds =
                         std::min(Result->Seconds, ProcessorSeconds([&] { Result->Height = Side->LayOut(Width); }));
+                }
             const std::string Case = std::to_string(Size) + " MB at " + std::to_string(Width);
             Require(Mine.Height > 0 && Theirs.Height > 0, Case + ": a page of no height");
             Require(std::abs(Theirs.Height - Mine.Height) <= Tolerance * Mine.Height,

@@ -118,7 +118,9 @@ struct TResult {
 std::pair<TResult, TResult> Race(TSide& Ours, TSide* Peer, int32_t Width, int Rounds = 3) {
     TResult Mine, Theirs;
     for (int Round = 0; Round < Rounds; ++Round)
-        for (auto [Side, Result] : {std::pair<TSide*, TResult*>{&Ours, &Mine}, {Peer, &Theirs}}) {
+        for (const auto& Turn : {std::pair<TSide*, TResult*>{&Ours, &Mine}, {Peer, &Theirs}}) {
+            TSide* Side = Turn.first;
+            TResult* Result = Turn.second;
             if (!Side) continue;
             int Runs = 0;
             double Spent = 0;
