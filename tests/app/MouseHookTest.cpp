@@ -235,6 +235,9 @@ TEST_F(PointerMoves, ARealPointerMoveReachesTheHookAndIsPassedOn) {
     ASSERT_TRUE(Recorder);
     MouseHook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, GetModuleHandleW(nullptr), 0);
     ASSERT_TRUE(MouseHook);
+    // From the middle of the screen, so that the moves below stay on it
+    // (the indicator keeps to the screen, the hook's points do not).
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
     const int32_t Left = fLangInfoMouse->Left();
     // A hook that answers late (a loaded machine) is passed over for that
     // move, so a move that went unseen is made again.
