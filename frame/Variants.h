@@ -75,6 +75,8 @@ public:
     // Empty text for Empty and Null, floats with FloatToStr, dates with
     // DateTimeToStr, Booleans as True and False.
     String AsString(const TFormatSettings& Settings = FormatSettings) const;
+    // The text of a string Variant, read in place; empty for the other types.
+    const String& TextValue() const;
 
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime DateTime);

@@ -76,7 +76,7 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
     const Variant& V = VM[Index];
     int32_t& Out = MA[Index];
     const bool Text = VarIsText(V), Unset = VarIsUnset(V), Integer = VarIsInteger(V) && !Unset;
-    const String S = Text ? V.AsString() : String();
+    const String& S = V.TextValue();
     // A length row: text, unset and anything else give these.
     const auto Row = [&](int32_t TextDefault, int32_t UnsetValue, int32_t OtherValue) {
         if (Text)
@@ -159,9 +159,14 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
     case piTop:
     case piRight:
     case piBottom:
-    case piLeft: Row(AutoSentinel, AutoSentinel, AutoSentinel); break;
+    case piLeft: Out = ConvertOffset(Index, V, Rec, PixelsPerInch); break;
     default: Row(0, 0, 0); break;  // paddings, border spacing, background, border styles
     }
+}
+
+int32_t ConvertOffset(ThtPropertyIndex Index, const Variant& V, const ThtBoxScaleRec& Rec, int32_t PixelsPerInch) {
+    if (VarIsText(V)) return Length(V.TextValue(), Index, Rec, AutoSentinel, PixelsPerInch);
+    return VarIsInteger(V) && !VarIsUnset(V) ? IntegerOf(V) : AutoSentinel;
 }
 
 void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize,

@@ -25,6 +25,9 @@ void InitBoxScaleRec(ThtBoxScaleRec& Rec, int32_t BaseWidth, int32_t BaseHeight,
 // Converts VM[Index] into MA[Index].
 void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
                       int32_t PixelsPerInch);
+// The pixels of V, the value of the offset Index (piTop, piRight, piBottom or
+// piLeft); AutoSentinel for "auto" and for none.
+int32_t ConvertOffset(ThtPropertyIndex Index, const Variant& V, const ThtBoxScaleRec& Rec, int32_t PixelsPerInch);
 // Every id but the top and bottom margins, in id order, so that paddings
 // and borders are known before the sizes that subtract them.
 void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize,

@@ -56,7 +56,7 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     }
     if (Kind != bkTable && Kind != bkTableAndCaption) CollapseAdjoiningMargins();
     HideOverflow = Prop->IsOverflowHidden();
-    const String Align = Prop->Props[TextAlign].AsString();
+    const String& Align = Prop->Props[TextAlign].TextValue();
     Justify = Align == L"right" ? Right : Align == L"center" ? Centered : Left;
 }
 

@@ -67,14 +67,14 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
             FirstLineIndent = Prop->GetTextIndent(IsPercent);
             if (IsPercent) FLPercent = std::min(FirstLineIndent, 90);
         }
-        Justify = JustifyOf(Prop->Props[TextAlign].AsString());
-        BreakWord = Prop->Props[WordWrap].AsString() == L"break-word";
+        Justify = JustifyOf(Prop->Props[TextAlign].TextValue());
+        BreakWord = Prop->Props[WordWrap].TextValue() == L"break-word";
     }
     WhiteSpaceStyle = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
     if (Prop) {
         const Variant& WS = Prop->Props[piWhiteSpace];
         if (VarIsText(WS))
-            ParseWhiteSpaceStyle(WS.AsString(), WhiteSpaceStyle);
+            ParseWhiteSpaceStyle(WS.TextValue(), WhiteSpaceStyle);
         else if (VarIsInteger(WS) && !VarIsUnset(WS))
             WhiteSpaceStyle = static_cast<ThtWhiteSpaceStyle>(WS.AsInt64());
     }

@@ -33,17 +33,11 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
         FFloating = aNone;
     ThtBoxScaleRec Scale;
     InitBoxScaleRec(Scale, 100, 100, FEmSize, FExSize, 0, 0);
-    ThtMarginArray MA;
     const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
     static constexpr std::pair<ThtPropertyIndex, ThtRectEdge> Offsets[] = {
         {piTop, reTop}, {piLeft, reLeft}, {piRight, reRight}, {piBottom, reBottom}};
-    // An offset's conversion reads its own slot only.
-    ThtVMarginArray VM;
-    for (const auto& [Index, Edge] : Offsets) VM[Index] = FProperties->Props[Index];
-    for (const auto& [Index, Edge] : Offsets) {
-        ConvertBoxValues(Index, VM, Scale, MA, PixelsPerInch);
-        FPositions[Edge] = ClampPageLength(MA[Index]);
-    }
+    for (const auto& [Index, Edge] : Offsets)
+        FPositions[Edge] = ClampPageLength(ConvertOffset(Index, FProperties->Props[Index], Scale, PixelsPerInch));
 }
 
 void THtmlNode::SetOwnerCell(TCellBasic* Value) {
@@ -138,14 +132,25 @@ TRect THtmlNode::ContainingRect() const {
 
 namespace {
 
-String IdOf(const TAttributeList* Attributes, const TProperties* Properties) {
+// The properties' id, read in place; else the attributes', kept in Storage.
+const String& IdOf(const TAttributeList* Attributes, const TProperties* Properties, String&& Storage = String()) {
     if (Properties) return Properties->PropID;
-    return Attributes ? Attributes->TheID() : String();
+    return Storage = Attributes ? Attributes->TheID() : String();
 }
 
-String ClassOf(const TAttributeList* Attributes, const TProperties* Properties) {
+const String& ClassOf(const TAttributeList* Attributes, const TProperties* Properties, String&& Storage = String()) {
     if (Properties) return Properties->PropClass;
-    return Attributes ? Attributes->TheClass() : String();
+    return Storage = Attributes ? Attributes->TheClass() : String();
+}
+
+// "tag.class#id", made in one piece.
+String TagClassOf(const TProperties* Properties, const String& TheClass, const String& TheId) {
+    static const String NoTag;
+    const String& Tag = Properties ? Properties->PropTag : NoTag;
+    String Label;
+    Label.reserve(Tag.size() + TheClass.size() + TheId.size() + 2);
+    Label.append(Tag).append(1, L'.').append(TheClass).append(1, L'#').append(TheId);
+    return Label;
 }
 
 }  // namespace
@@ -156,7 +161,7 @@ TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes,
 TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
                            const String& TheId, const String& TheClass)
     : THtmlNode(Parent, Attributes, Properties, TheId),
-      TagClass((Properties ? Properties->PropTag : String()) + L"." + TheClass + L"#" + TheId) {}
+      TagClass(TagClassOf(Properties, TheClass, TheId)) {}
 
 TSectionBase::TSectionBase(TCellBasic* Parent, const TSectionBase& Source)
     : THtmlNode(Parent, Source),
