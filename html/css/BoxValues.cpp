@@ -180,11 +180,52 @@ void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseH
     AutoCount = Rec.AutoCount;
 }
 
+namespace {
+
+// The vertical ids in conversion order, then the border styles their
+// widths read.
+constexpr ThtPropertyIndex VerticalIds[] = {PaddingTop,   BorderTopWidth,    MarginTop,     piHeight,
+                                            piMinHeight,  piMaxHeight,       MarginBottom,  BorderBottomWidth,
+                                            PaddingBottom, BorderTopStyle,   BorderBottomStyle};
+constexpr size_t VerticalCount = 9;
+
+}  // namespace
+
 void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
                               int32_t PixelsPerInch) {
-    for (ThtPropertyIndex Index : {PaddingTop, BorderTopWidth, MarginTop, piHeight, piMinHeight, piMaxHeight,
-                                   MarginBottom, BorderBottomWidth, PaddingBottom})
-        ConvertBoxValues(Index, VM, Rec, MA, PixelsPerInch);
+    for (size_t I = 0; I < VerticalCount; ++I) ConvertBoxValues(VerticalIds[I], VM, Rec, MA, PixelsPerInch);
+}
+
+void TVerticalBoxValues::Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                                 int32_t PixelsPerInch) {
+    static_assert(std::size(VerticalIds) == SlotCount && VerticalCount == PixelCount);
+    const int32_t BottomFrame[2] = {MA[BorderBottomWidth], MA[PaddingBottom]};
+    const auto Fits = [&](const TConversion& C) {
+        if (C.PixelsPerInch != PixelsPerInch || !(C.Before == Rec) || C.BottomFrame[0] != BottomFrame[0] ||
+            C.BottomFrame[1] != BottomFrame[1])
+            return false;
+        for (size_t I = 0; I < SlotCount; ++I)
+            if (!(C.Slots[I] == VM[VerticalIds[I]])) return false;
+        return true;
+    };
+    for (size_t K = 0; K < FCount; ++K)
+        if (const TConversion& C = FConversions[K]; Fits(C)) {
+            Rec = C.After;
+            for (size_t I = 0; I < PixelCount; ++I) MA[VerticalIds[I]] = C.Pixels[I];
+            return;
+        }
+    const ThtBoxScaleRec Before = Rec;
+    ConvertVerticalBoxValues(VM, Rec, MA, PixelsPerInch);
+    TConversion& C = FConversions[FNext];
+    FNext = (FNext + 1) % Kept;
+    FCount = std::min(FCount + 1, Kept);
+    C.Before = Before;
+    C.After = Rec;
+    C.BottomFrame[0] = BottomFrame[0];
+    C.BottomFrame[1] = BottomFrame[1];
+    C.PixelsPerInch = PixelsPerInch;
+    for (size_t I = 0; I < SlotCount; ++I) C.Slots[I] = VM[VerticalIds[I]];
+    for (size_t I = 0; I < PixelCount; ++I) C.Pixels[I] = MA[VerticalIds[I]];
 }
 
 void ApplyMinMaxWidth(ThtMarginArray& MA, int32_t& MinWidth, int32_t& MaxWidth, bool Skip) {

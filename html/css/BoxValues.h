@@ -5,6 +5,7 @@
 // and the size constraints of replaced elements.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "html/css/Properties.h"
@@ -18,6 +19,8 @@ struct ThtBoxScaleRec {
     int32_t BorderWidth = 0;  // the width of a border whose width is not given
     int32_t AutoCount = 0;    // the "auto" values met
     ThtPropIndexSet ParagraphMargins;  // the ids that held ParagraphMarginSentinel
+
+    bool operator==(const ThtBoxScaleRec&) const = default;
 };
 
 void InitBoxScaleRec(ThtBoxScaleRec& Rec, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize, int32_t ExSize,
@@ -36,6 +39,29 @@ void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseH
 // The vertical ids, top to bottom, with the caller's context.
 void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
                               int32_t PixelsPerInch);
+
+// ConvertVerticalBoxValues with the last conversions kept: blocks of one
+// kind mostly have alike vertical margins, paddings and borders, and a
+// conversion of the same slots in the same context takes the pixels kept.
+class TVerticalBoxValues {
+public:
+    void Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA, int32_t PixelsPerInch);
+
+private:
+    static constexpr size_t SlotCount = 11;  // the vertical ids and the two border styles
+    static constexpr size_t PixelCount = 9;  // the vertical ids
+    struct TConversion {
+        std::array<Variant, SlotCount> Slots;  // what was read
+        ThtBoxScaleRec Before, After;
+        int32_t BottomFrame[2] = {};  // the bottom border and padding before: a percent height reads them
+        int32_t PixelsPerInch = 0;
+        std::array<int32_t, PixelCount> Pixels{};
+    };
+    static constexpr size_t Kept = 8;
+    std::array<TConversion, Kept> FConversions;
+    size_t FCount = 0;  // kept so far
+    size_t FNext = 0;   // the one to replace next
+};
 // Holds the width within max-width and then min-width (nothing when Skip),
 // and narrows MinWidth and MaxWidth alike.
 void ApplyMinMaxWidth(ThtMarginArray& MA, int32_t& MinWidth, int32_t& MaxWidth, bool Skip);

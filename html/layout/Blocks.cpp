@@ -98,7 +98,10 @@ ThtDisplayStyle TBlock::OuterDisplay() const {
 void TBlock::CollapseAdjoiningMargins() {
     ThtBoxScaleRec Rec;
     InitBoxScaleRec(Rec, 100, 100, FEmSize, FExSize, DefaultBorderWidth(), 0);
-    ConvertVerticalBoxValues(MargArrayO, Rec, MargArray, PixelsPerInchOf(FDocument));
+    if (FDocument)
+        FDocument->VerticalBoxes.Convert(MargArrayO, Rec, MargArray, FDocument->PixelsPerInch());
+    else
+        ConvertVerticalBoxValues(MargArrayO, Rec, MargArray, DefaultPixelsPerInch);
     ClampBoxLengths(MargArray);
     TopAuto = Rec.ParagraphMargins.Contains(MarginTop);
     BottomAuto = Rec.ParagraphMargins.Contains(MarginBottom);

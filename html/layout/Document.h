@@ -11,6 +11,7 @@
 
 #include "frame/Classes.h"
 #include "frame/Types.h"
+#include "html/css/BoxValues.h"
 #include "html/css/StyleList.h"
 #include "html/layout/Attributes.h"
 #include "html/layout/Cells.h"
@@ -417,6 +418,7 @@ public:
     mutable TImageObj* ActiveImage = nullptr;  // the picture under the mouse that reacts to it
     TNotifyEvent ControlEnterEvent;            // a form control or link took the focus
     TWindowedControlCount WindowedControls;    // of the form controls and embedded objects
+    TVerticalBoxValues VerticalBoxes;          // the blocks' last vertical box conversions
 
     // The viewer's hooks, handed on to the pictures, forms and panels.
     TGetBitmapEvent GetBitmap, GottenBitmap;
