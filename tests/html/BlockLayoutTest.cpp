@@ -71,6 +71,11 @@ struct TPageCase {
 
 // The body has no margins unless a case gives it some.
 const TPageCase PageCases[] = {
+    {L"each division's first paragraph drops its default top margin",
+     L"<body style='margin:0'><div id=x style='border-top:1px solid'><p id=a>.</p></div>"
+     L"<div id=y style='border-top:1px solid'><p id=b>.</p></div>",
+     300,
+     {{L"a", MarginTop_, 0}, {L"b", MarginTop_, 0}}},
     {L"paragraph margins 14 and 14 end up 14 apart",
      L"<body style='margin:0'><div style='height:1px'></div><p id=a style='height:10px'>.</p>"
      L"<p id=b style='height:10px'>.</p>",
@@ -174,6 +179,22 @@ TEST_F(BlockLayout, SmallPages) {
         for (const TExpect& E : Case.Expect)
             EXPECT_EQ(FieldOf(Block(E.Id), E.Field), E.Value)
                 << std::string(E.Id, E.Id + wcslen(E.Id)) << " field " << E.Field;
+    }
+}
+
+// A block converts its box again where an alike block was converted in
+// another context: the same page read again with a larger em.
+TEST_F(BlockLayout, AlikeBlocksOfAnotherEmGetTheirOwnBoxes) {
+    const String Page = L"<body style='margin:0'><div id=a style='margin-top:2em;padding-bottom:1em;"
+                        L"border-top:1px solid'>.</div><div id=b style='margin-top:2em;padding-bottom:1em;"
+                        L"border-top:1px solid'>.</div>";
+    for (const int32_t Em : {16, 20, 16}) {
+        Fonts.Em = Em;
+        LayOut(Page, 300);
+        for (const wchar_t* Id : {L"a", L"b"}) {
+            EXPECT_EQ(Block(Id).MargArray[MarginTop], 2 * Em) << "em " << Em;
+            EXPECT_EQ(Block(Id).MargArray[PaddingBottom], Em) << "em " << Em;
+        }
     }
 }
 
