@@ -184,9 +184,9 @@ namespace {
 
 // The vertical ids in conversion order, then the border styles their
 // widths read.
-constexpr ThtPropertyIndex VerticalIds[] = {PaddingTop,   BorderTopWidth,    MarginTop,     piHeight,
-                                            piMinHeight,  piMaxHeight,       MarginBottom,  BorderBottomWidth,
-                                            PaddingBottom, BorderTopStyle,   BorderBottomStyle};
+constexpr ThtPropertyIndex VerticalIds[] = {PaddingTop,    BorderTopWidth, MarginTop,        piHeight,
+                                            piMinHeight,   piMaxHeight,    MarginBottom,     BorderBottomWidth,
+                                            PaddingBottom, BorderTopStyle, BorderBottomStyle};
 constexpr size_t VerticalCount = 9;
 
 }  // namespace
