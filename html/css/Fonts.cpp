@@ -253,20 +253,16 @@ void TProperties::GetFontInfo(TFontInfoArray& AFI) const {
 
 namespace {
 
-// The link at LinkIndex in pseudo-class Pseudo, as a new entry at At that
-// inherits from the entry below it; the stack owns it.
-TProperties& PushPseudoState(TPropStack& Stack, TStyleList* Styles, int32_t LinkIndex, int32_t At,
-                             const String& Pseudo) {
-    const TProperties& Link = *Stack.Items(LinkIndex);
-    auto Owned = std::make_unique<TProperties>(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch());
-    TProperties& State = *Owned;
-    Stack.Insert(At, std::move(Owned));
-    State.Inherit(Link.PropTag, *Stack.Items(At - 1));
-    // The state stands in the link's place: its ancestors are the link's.
+// State becomes the link at LinkIndex in pseudo-class Pseudo, inheriting
+// from Parent. The state stands in the link's place: its ancestors are the
+// link's, so it need not stand on the stack.
+void CascadePseudoState(TProperties& State, const TProperties& Parent, TStyleList* Styles, int32_t LinkIndex,
+                        const String& Pseudo) {
+    const TProperties& Link = *State.PropStack->Items(LinkIndex);
+    State.Inherit(Link.PropTag, Parent);
     State.Combine(Styles, Link.PropSym, Link.PropTag, Link.PropClass, Link.PropID, Pseudo, Link.PropTitle,
                   Link.PropStyle, nullptr, LinkIndex - 1);
     State.SetFontBG();
-    return State;
 }
 
 class TCachedPropertyFonts : public IPropertyFonts {
@@ -282,12 +278,14 @@ public:
         TProperties& Link = *Stack.ItemToChange(Index);
         Link.SetFontBG();
         Link.BuildFontInfo(Infos[0]);
-        PushPseudoState(Stack, Styles, Index, Index + 1, L"visited").BuildFontInfo(Infos[1]);
-        PushPseudoState(Stack, Styles, Index, Index + 2, L"hover").BuildFontInfo(Infos[3]);
-        Stack.Delete(Index + 2);
-        Stack.Delete(Index + 1);
-        PushPseudoState(Stack, Styles, Index, Index + 1, L"hover").BuildFontInfo(Infos[2]);
-        Stack.Delete(Index + 1);
+        const auto NewState = [&] { return TProperties(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch()); };
+        TProperties Visited = NewState(), VisitedHover = NewState(), Hover = NewState();
+        CascadePseudoState(Visited, Link, Styles, Index, L"visited");
+        Visited.BuildFontInfo(Infos[1]);
+        CascadePseudoState(VisitedHover, Visited, Styles, Index, L"hover");
+        VisitedHover.BuildFontInfo(Infos[3]);
+        CascadePseudoState(Hover, Link, Styles, Index, L"hover");
+        Hover.BuildFontInfo(Infos[2]);
     }
 };
 
