@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <concepts>
+#include <string_view>
 #include <utility>
 
 #include "SysUtils.h"
@@ -64,6 +65,8 @@ public:
     }
 
     TVarType VarType() const { return FType; }
+    // The text of a string type, not copied; empty for the other types.
+    std::wstring_view TextView() const { return HoldsText() ? std::wstring_view(Text()) : std::wstring_view(); }
 
     // The conversions raise EVariantTypeCastError for Null and for text that
     // is no value of the type; numbers are rounded half to even, and Boolean

@@ -118,12 +118,13 @@ private:
     TAncestorFilter Ancestors;
     bool AncestorsKnown = false;  // Ancestors is filled
     std::vector<int32_t> Candidates;  // of the descendant rules at hand
-    String Key;  // the compound being looked up
 };
 
 // The compound "tag.class#id:pseudo" with the parts asked for.
 void TCascade::AddCompound(std::vector<TCompound>& Compounds, bool WithTag, const String* Class, bool WithID,
                            bool WithPseudo) {
+    // Made anew for every compound of every element: one buffer serves them all.
+    static thread_local String Key;
     Key.clear();
     if (WithTag) Key += Tag;
     if (Class) Key.append(1, L'.').append(*Class);
@@ -138,6 +139,7 @@ void TCascade::AddCompound(std::vector<TCompound>& Compounds, bool WithTag, cons
 // taken in turn wherever a compound names one.
 std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes) {
     std::vector<TCompound> Result;
+    Result.reserve(7 + 8 * Classes.size());  // the most there can be
     const auto Add = [&](bool WithTag, bool WithID, bool WithPseudo) {
         AddCompound(Result, WithTag, nullptr, WithID, WithPseudo);
     };
@@ -300,7 +302,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
     Variant& Slot = Prop.Props[Index];
     if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
     if (Prop.Important[Index] && !IsImportant) return;
-    if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") return;
+    if (Value.VarType() == varEmpty || VarIsNull(Value) || Value.TextView() == L"inherit") return;
     // A declared z-index is text; the integer 0 of a rule that declares
     // none does not undo the z-index an earlier rule gave the element.
     if (Index == ZIndex && VarIsInteger(Value) && Prop.Originals[ZIndex]) return;
@@ -326,7 +328,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
 // A value taken inside a link reaches the fonts of its four states.
 void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
     const Variant& Value = Prop.Props[Index];
-    const String Text = TextOf(Value);
+    const std::wstring_view Text = Value.TextView();
     for (ThtFontInfo& Info : Prop.FIArray->Ar) {
         switch (Index) {
         case FontFamily:
@@ -334,7 +336,7 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
             break;
         case FontSize:
             if (VarIsText(Value))
-                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
+                Info.iSize = FontSizeToPoints(String(Text), Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
                                               Prop.UseQuirksMode());
             else
                 SlotAsFloat(Value, Info.iSize);
@@ -350,7 +352,7 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
                 Info.iStyle.Include(fsBold);
             else if (Text.find(L"normal") != String::npos)
                 Info.iStyle.Exclude(fsBold);
-            else if (StrToIntDef(Text, 0) >= 600)
+            else if (StrToIntDef(String(Text), 0) >= 600)
                 Info.iStyle.Include(fsBold);
             break;
         case LetterSpacing: Info.iCharExtra = Value; break;

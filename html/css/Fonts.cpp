@@ -195,7 +195,7 @@ ThtFontCache& FontCacheInstance() {
 
 // ---- Families -----------------------------------------------------------------------------
 
-String ResolveFontFamily(const String& Families) {
+String ResolveFontFamily(std::wstring_view Families) {
     static const struct {
         std::wstring_view Generic;
         const wchar_t* Face;
@@ -224,19 +224,19 @@ String ResolveFontFamily(const String& Families) {
 void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
     Info.ibgColor = FontBG;
     Info.iColor = VarIsInteger(Props[Color]) ? static_cast<TColor>(Props[Color].AsInt64()) : 0;
-    const String Weight = VarIsText(Props[FontWeight]) ? Props[FontWeight].AsString() : String();
-    const String Decoration = VarIsText(Props[TextDecoration]) ? Props[TextDecoration].AsString() : String();
-    const String Style = VarIsText(Props[FontStyle]) ? Props[FontStyle].AsString() : String();
+    const std::wstring_view Weight = Props[FontWeight].TextView(), Decoration = Props[TextDecoration].TextView(),
+                            Style = Props[FontStyle].TextView();
     Info.iStyle = TFontStyles();
-    if (Weight.find(L"bold") != String::npos || StrToIntDef(Weight, 0) >= 600) Info.iStyle.Include(fsBold);
+    if (Weight.find(L"bold") != Weight.npos || (!Weight.empty() && StrToIntDef(String(Weight), 0) >= 600))
+        Info.iStyle.Include(fsBold);
     if (Style == L"italic" || Style == L"oblique") Info.iStyle.Include(fsItalic);
-    if (Decoration.find(L"underline") != String::npos) Info.iStyle.Include(fsUnderline);
-    if (Decoration.find(L"line-through") != String::npos) Info.iStyle.Include(fsStrikeOut);
+    if (Decoration.find(L"underline") != Decoration.npos) Info.iStyle.Include(fsUnderline);
+    if (Decoration.find(L"line-through") != Decoration.npos) Info.iStyle.Include(fsStrikeOut);
     Info.iSize = 0;
     SlotAsFloat(Props[FontSize], Info.iSize);
     Info.iCharSet = FCharSet;
     Info.iCharExtra = Props[LetterSpacing];
-    Info.iName = ResolveFontFamily(VarIsText(Props[FontFamily]) ? Props[FontFamily].AsString() : String());
+    Info.iName = ResolveFontFamily(Props[FontFamily].TextView());
     if (Info.iName.empty()) Info.iName = DefFontname;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -126,4 +127,4 @@ ThtFontCache& FontCacheInstance();
 
 // The first installed family of the CSS family list Families, generic
 // names replaced; empty when none is found before an empty entry.
-String ResolveFontFamily(const String& Families);
+String ResolveFontFamily(std::wstring_view Families);
