@@ -9,6 +9,8 @@
 #include "html/css/StyleList.h"
 #include "html/layout/Attributes.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 using TView = std::wstring_view;
@@ -88,7 +90,7 @@ public:
     TCascade(TProperties& AProp, TStyleList* AStyles, const String& ATag, const String& AnID, const String& APseudo,
              int32_t AParentIndex)
         : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
-          Plain(Pseudo != L"hover" && Pseudo != L"visited") {}
+          Plain(Pseudo != L"hover"sv && Pseudo != L"visited"sv) {}
 
     void Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
 
@@ -177,7 +179,7 @@ std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes)
 
 double TCascade::BaseSize() const {
     double Size;
-    if (!(Prop.UseQuirksMode() && (Tag == L"td" || Tag == L"th")) && !VarIsText(Prop.Props[FontSize]) &&
+    if (!(Prop.UseQuirksMode() && (Tag == L"td"sv || Tag == L"th"sv)) && !VarIsText(Prop.Props[FontSize]) &&
         SlotAsFloat(Prop.Props[FontSize], Size) && Size > 0)
         return Size;
     return Prop.DefPointSize();
@@ -188,7 +190,7 @@ double TCascade::BaseSize() const {
 void TCascade::Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym,
                    const TAttributeList* Attributes) {
     const double Base = BaseSize();
-    if (Tag == L"a" && (Pseudo == L"link" || Pseudo == L"visited")) ApplyRules(PlacesOf(L"::" + Pseudo));
+    if (Tag == L"a"sv && (Pseudo == L"link"sv || Pseudo == L"visited"sv)) ApplyRules(PlacesOf(L"::" + Pseudo));
     const std::vector<TCompound> Compounds = CompoundsOf(Classes);
     size_t Next = 0;
     if (Plain) ApplyRules(Compounds[Next++].Places);
@@ -196,7 +198,7 @@ void TCascade::Run(const std::vector<String>& Classes, TProperties* AProp, TElem
     for (; Next < Compounds.size(); ++Next) ApplyRules(Compounds[Next].Places);
     for (const TCompound& Subject : Compounds) ApplyDescendantRules(Subject);
     if (AProp) MergeRule(*AProp, false);
-    if (Tag == L"a" && Pseudo != L"hover" && Pseudo != L"active") FillUnsetFromRules(PlacesOf(L"::" + Pseudo));
+    if (Tag == L"a"sv && Pseudo != L"hover"sv && Pseudo != L"active"sv) FillUnsetFromRules(PlacesOf(L"::" + Pseudo));
     Variant& Size = Prop.Props[FontSize];
     if (Size.VarType() == varEmpty || VarIsText(Size))
         Size = FontSizeToPoints(TextOf(Size), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
@@ -243,7 +245,7 @@ void TCascade::ApplyDescendantRules(const TCompound& Subject) {
         // an id qualifies by it.
         if (S.Tag != Tag && S.Class != SubjectClass && S.Pseudo != Pseudo && S.ID != ID) break;
         if (!EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, SubjectClass) || !EmptyOrEqual(S.ID, ID) ||
-            !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
+            !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link"sv)))
             continue;
         if (!AncestorsKnown) {
             Ancestors.Fill(*Prop.PropStack, ParentIndex);
@@ -408,7 +410,7 @@ void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, 
     PropPseudo = Pseudo;
     PropStyle = AProp;
     if (!ATitle.empty()) PropTitle = ATitle;
-    if (Pseudo == L"link") {
+    if (Pseudo == L"link"sv) {
         if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
         AssignLinkFontInfos(Styles, PropStack ? PropStack->Count() - 1 : -1);
         InLink = true;
