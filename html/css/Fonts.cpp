@@ -150,6 +150,20 @@ namespace {
 constexpr std::array<ThtPropertyIndex, 7> FontSlots = {FontFamily, FontSize,  FontWeight,   FontStyle,
                                                        TextDecoration, Color, LetterSpacing};
 
+// A digest of Prop's FontSlots, alike for alike slots: their types, the
+// integers and the lengths and last letters of the texts.
+size_t FontSlotsPrint(const TProperties& Prop) {
+    size_t Print = 0;
+    for (ThtPropertyIndex Index : FontSlots) {
+        const Variant& V = Prop.Props[Index];
+        const std::wstring_view Text = V.TextView();
+        Print = Print * 31 + V.VarType();
+        if (VarIsInteger(V)) Print = Print * 31 + static_cast<size_t>(V.AsInt64());
+        if (!Text.empty()) Print = Print * 31 + Text.size() * 65536 + Text.back();
+    }
+    return Print;
+}
+
 }  // namespace
 
 bool ThtFontCache::TPropertiesFont::Describes(const TProperties& Prop) const {
@@ -165,16 +179,20 @@ std::shared_ptr<ThtFont> ThtFontCache::PropertiesFont(const TProperties& Prop) {
         FPropertiesFonts.clear();
         FPlatformChanges = PlatformFontsChanges();
     }
-    for (size_t K = 0; K < FPropertiesFonts.size(); ++K) {
+    // Mostly the font found last; the others are passed over by their prints.
+    if (!FPropertiesFonts.empty() && FPropertiesFonts[FLastPropertiesFont].Describes(Prop))
+        return FPropertiesFonts[FLastPropertiesFont].Font;
+    const size_t Print = FontSlotsPrint(Prop);
+    for (size_t K = 1; K < FPropertiesFonts.size(); ++K) {
         const size_t I = (FLastPropertiesFont + K) % FPropertiesFonts.size();
-        if (FPropertiesFonts[I].Describes(Prop)) {
+        if (FPropertiesFonts[I].SlotsPrint == Print && FPropertiesFonts[I].Describes(Prop)) {
             FLastPropertiesFont = I;
             return FPropertiesFonts[I].Font;
         }
     }
     ThtFontInfo Info;
     Prop.BuildFontInfo(Info);
-    TPropertiesFont Made{{}, Prop.DefFontname, Prop.FontBG, Prop.CharSet(), Prop.PixelsPerInch(),
+    TPropertiesFont Made{{}, Print, Prop.DefFontname, Prop.FontBG, Prop.CharSet(), Prop.PixelsPerInch(),
                          GetFontLike(Info, Prop.PixelsPerInch())};
     for (size_t I = 0; I < FontSlots.size(); ++I) Made.Slots[I] = Prop.Props[FontSlots[I]];
     if (FPropertiesFonts.size() < PropertiesFontsKept) {

@@ -100,6 +100,7 @@ private:
     // The inputs of BuildFontInfo and GetFontLike, with the font they gave.
     struct TPropertiesFont {
         std::array<Variant, 7> Slots;  // FontSlots of the properties
+        size_t SlotsPrint;             // FontSlotsPrint of the properties
         String DefFontname;
         TColor FontBG;
         TFontCharset CharSet;

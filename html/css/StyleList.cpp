@@ -1,6 +1,7 @@
 #include "html/css/StyleList.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <numeric>
 
@@ -349,9 +350,15 @@ void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& MArray, const Varian
             else
                 MArray[Index] = ADefColor;
         } else if (Index >= BorderTopStyle && Index <= BorderLeftStyle) {
+            // Each border style as the byte a box value holds.
+            static const auto StyleBytes = [] {
+                std::array<Variant, bssDouble + 1> Bytes;
+                for (int32_t S = bssNone; S <= bssDouble; ++S) Bytes[static_cast<size_t>(S)] = VarAsType(Variant(S), varByte);
+                return Bytes;
+            }();
             ThtBorderStyle Style = bssNone;
             GetBorderStyle(Index, Style);
-            MArray[Index] = VarAsType(Variant(int32_t{Style}), varByte);
+            MArray[Index] = StyleBytes[Style];
         } else {
             MArray[Index] = Slot;
         }
