@@ -107,7 +107,7 @@ bool operator==(const Variant& A, const Variant& B) {
     return A.FType == varEmpty || A.FType == varNull || A.FValue.Int == B.FValue.Int;
 }
 
-int64_t Variant::AsInt64(const TFormatSettings& Settings) const {
+int64_t Variant::ConvertedToInt64(const TFormatSettings& Settings) const {
     double Value;
     if (HoldsText()) {
         int64_t Int;

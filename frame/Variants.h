@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <concepts>
+#include <string_view>
 #include <utility>
 
 #include "SysUtils.h"
@@ -64,11 +65,15 @@ public:
     }
 
     TVarType VarType() const { return FType; }
+    // The text of a string type, not copied; empty for the other types.
+    std::wstring_view TextView() const { return HoldsText() ? std::wstring_view(Text()) : std::wstring_view(); }
 
     // The conversions raise EVariantTypeCastError for Null and for text that
     // is no value of the type; numbers are rounded half to even, and Boolean
     // True is -1. Text is read with the given format settings.
-    int64_t AsInt64(const TFormatSettings& Settings = FormatSettings) const;
+    int64_t AsInt64(const TFormatSettings& Settings = FormatSettings) const {
+        return FType == varInteger || FType == varByte ? FValue.Int : ConvertedToInt64(Settings);
+    }
     double AsDouble(const TFormatSettings& Settings = FormatSettings) const;
     bool AsBoolean(const TFormatSettings& Settings = FormatSettings) const;
     TDateTime AsDateTime(const TFormatSettings& Settings = FormatSettings) const;
@@ -99,6 +104,7 @@ private:
     bool HoldsText() const { return IsText(FType); }
     const String& Text() const { return FValue.Text->Value; }
     [[noreturn]] void RaiseCastError(TVarType Target) const;
+    int64_t ConvertedToInt64(const TFormatSettings& Settings) const;  // AsInt64 of the other types
     double Real() const;  // the value of a Single, Double, Currency or Date
 
     TVarType FType = varEmpty;

@@ -9,6 +9,8 @@
 #include "html/css/StyleList.h"
 #include "html/layout/Attributes.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 using TView = std::wstring_view;
@@ -74,10 +76,12 @@ bool TakesCellAlign(TElemSymb Sym) {
     }
 }
 
-// A compound the element answers to, with the class list it was made with.
+// A compound the element answers to, with the class list it was made with
+// and the places of its rules.
 struct TCompound {
-    String Key;
-    String Class;
+    const TStyleList::TKeyPlaces* Places;  // nullptr: no rules
+    const TDescendantRange* Range;         // nullptr: no descendant rules
+    const String* Class;                   // nullptr: none
 };
 
 // The cascade of one Combine call.
@@ -86,16 +90,19 @@ public:
     TCascade(TProperties& AProp, TStyleList* AStyles, const String& ATag, const String& AnID, const String& APseudo,
              int32_t AParentIndex)
         : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
-          Plain(Pseudo != L"hover" && Pseudo != L"visited") {}
+          Plain(Pseudo != L"hover"sv && Pseudo != L"visited"sv) {}
 
     void Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
 
 private:
-    std::vector<TCompound> CompoundsOf(const std::vector<String>& Classes) const;
+    std::vector<TCompound> CompoundsOf(const std::vector<String>& Classes);
+    void AddCompound(std::vector<TCompound>& Compounds, bool WithTag, const String* Class, bool WithID,
+                     bool WithPseudo);
     double BaseSize() const;
     void ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes);
-    void ApplyRules(const String& Key);
-    void FillUnsetFromRules(const String& Key);
+    void ApplyRules(const TStyleList::TKeyPlaces* Places);
+    void FillUnsetFromRules(const TStyleList::TKeyPlaces* Places);
+    const TStyleList::TKeyPlaces* PlacesOf(const String& Key) const { return Styles ? Styles->KeyPlaces(Key) : nullptr; }
     void ApplyDescendantRules(const TCompound& Subject);
     bool AncestorsMatch(const std::vector<TSelectorPart>& Parts) const;
     void MergeRule(const TProperties& E, bool OnlyUnset);
@@ -115,39 +122,56 @@ private:
     std::vector<int32_t> Candidates;  // of the descendant rules at hand
 };
 
+// The compound "tag.class#id:pseudo" with the parts asked for.
+void TCascade::AddCompound(std::vector<TCompound>& Compounds, bool WithTag, const String* Class, bool WithID,
+                           bool WithPseudo) {
+    // Made anew for every compound of every element: one buffer serves them all.
+    static thread_local String Key;
+    Key.clear();
+    if (WithTag) Key += Tag;
+    if (Class) Key.append(1, L'.').append(*Class);
+    if (WithID) Key.append(1, L'#').append(ID);
+    if (WithPseudo) Key.append(1, L':').append(Pseudo);
+    const TStyleList::TKeyPlaces* Places = PlacesOf(Key);
+    Compounds.push_back({Places, Styles ? Styles->DescendantRange(Key, Places) : nullptr, Class});
+}
+
 // The compounds in the order of precedence: tag, pseudo-class, classes,
 // tag with pseudo-class, then the id forms. Each class list of Classes is
 // taken in turn wherever a compound names one.
-std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes) const {
+std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes) {
     std::vector<TCompound> Result;
-    const auto Add = [&](const String& Key, const String& Class = String()) { Result.push_back({Key, Class}); };
-    const auto ForClasses = [&](auto Form) {
-        for (const String& C : Classes) Add(Form(L"." + C), C);
+    Result.reserve(7 + 8 * Classes.size());  // the most there can be
+    const auto Add = [&](bool WithTag, bool WithID, bool WithPseudo) {
+        AddCompound(Result, WithTag, nullptr, WithID, WithPseudo);
     };
-    const String P = L":" + Pseudo, I = L"#" + ID;
-    if (Plain) Add(Tag);
-    if (!Pseudo.empty()) Add(P);
+    const auto ForClasses = [&](bool WithTag, bool WithID, bool WithPseudo) {
+        for (const String& C : Classes) AddCompound(Result, WithTag, &C, WithID, WithPseudo);
+    };
+    const bool HasPseudo = !Pseudo.empty();
+    if (Plain) Add(true, false, false);
+    if (HasPseudo) Add(false, false, true);
     if (Plain) {
-        ForClasses([&](const String& C) { return C; });
-        ForClasses([&](const String& C) { return Tag + C; });
+        ForClasses(false, false, false);
+        ForClasses(true, false, false);
     }
-    if (!Pseudo.empty()) {
-        Add(Tag + P);
-        ForClasses([&](const String& C) { return C + P; });
-        ForClasses([&](const String& C) { return Tag + C + P; });
+    if (HasPseudo) {
+        Add(true, false, true);
+        ForClasses(false, false, true);
+        ForClasses(true, false, true);
     }
     if (!ID.empty()) {
-        Add(I);
-        Add(Tag + I);
-        ForClasses([&](const String& C) { return C + I; });
-        if (!Pseudo.empty()) {
-            Add(I + P);
-            Add(Tag + I + P);
+        Add(false, true, false);
+        Add(true, true, false);
+        ForClasses(false, true, false);
+        if (HasPseudo) {
+            Add(false, true, true);
+            Add(true, true, true);
         }
-        ForClasses([&](const String& C) { return Tag + C + I; });
-        if (!Pseudo.empty()) {
-            ForClasses([&](const String& C) { return C + I + P; });
-            ForClasses([&](const String& C) { return Tag + C + I + P; });
+        ForClasses(true, true, false);
+        if (HasPseudo) {
+            ForClasses(false, true, true);
+            ForClasses(true, true, true);
         }
     }
     return Result;
@@ -155,7 +179,7 @@ std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes)
 
 double TCascade::BaseSize() const {
     double Size;
-    if (!(Prop.UseQuirksMode() && (Tag == L"td" || Tag == L"th")) && !VarIsText(Prop.Props[FontSize]) &&
+    if (!(Prop.UseQuirksMode() && (Tag == L"td"sv || Tag == L"th"sv)) && !VarIsText(Prop.Props[FontSize]) &&
         SlotAsFloat(Prop.Props[FontSize], Size) && Size > 0)
         return Size;
     return Prop.DefPointSize();
@@ -166,15 +190,15 @@ double TCascade::BaseSize() const {
 void TCascade::Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym,
                    const TAttributeList* Attributes) {
     const double Base = BaseSize();
-    if (Tag == L"a" && (Pseudo == L"link" || Pseudo == L"visited")) ApplyRules(L"::" + Pseudo);
+    if (Tag == L"a"sv && (Pseudo == L"link"sv || Pseudo == L"visited"sv)) ApplyRules(PlacesOf(L"::" + Pseudo));
     const std::vector<TCompound> Compounds = CompoundsOf(Classes);
     size_t Next = 0;
-    if (Plain) ApplyRules(Compounds[Next++].Key);
+    if (Plain) ApplyRules(Compounds[Next++].Places);
     if (Attributes) ApplyAttributes(Sym, *Attributes);
-    for (; Next < Compounds.size(); ++Next) ApplyRules(Compounds[Next].Key);
+    for (; Next < Compounds.size(); ++Next) ApplyRules(Compounds[Next].Places);
     for (const TCompound& Subject : Compounds) ApplyDescendantRules(Subject);
     if (AProp) MergeRule(*AProp, false);
-    if (Tag == L"a" && Pseudo != L"hover" && Pseudo != L"active") FillUnsetFromRules(L"::" + Pseudo);
+    if (Tag == L"a"sv && Pseudo != L"hover"sv && Pseudo != L"active"sv) FillUnsetFromRules(PlacesOf(L"::" + Pseudo));
     Variant& Size = Prop.Props[FontSize];
     if (Size.VarType() == varEmpty || VarIsText(Size))
         Size = FontSizeToPoints(TextOf(Size), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
@@ -199,34 +223,29 @@ void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) 
     }
 }
 
-void TCascade::ApplyRules(const String& Key) {
-    int32_t Index;
-    if (!Styles || !Styles->Find(Key, Index)) return;
-    const String& Found = Styles->Key(Index);
-    for (int32_t I = Index; I < Styles->Count() && (I == Index || Styles->Key(I) == Found); ++I)
-        MergeRule(*Styles->Entry(I), false);
+void TCascade::ApplyRules(const TStyleList::TKeyPlaces* Places) {
+    if (!Places) return;
+    for (int32_t I = Places->First; I >= 0 && I <= Places->Last; ++I) MergeRule(*Styles->Entry(I), false);
 }
 
-void TCascade::FillUnsetFromRules(const String& Key) {
-    int32_t First;
-    if (!Styles || !Styles->Find(Key, First)) return;
-    const String& Found = Styles->Key(First);
-    int32_t Last = First;
-    while (Last + 1 < Styles->Count() && Styles->Key(Last + 1) == Found) ++Last;
-    for (int32_t I = Last; I >= First; --I) MergeRule(*Styles->Entry(I), true);
+void TCascade::FillUnsetFromRules(const TStyleList::TKeyPlaces* Places) {
+    if (!Places) return;
+    for (int32_t I = Places->Last; I >= 0 && I >= Places->First; --I) MergeRule(*Styles->Entry(I), true);
 }
 
 void TCascade::ApplyDescendantRules(const TCompound& Subject) {
-    const TDescendantRange* Range = Styles ? Styles->DescendantRange(Subject.Key) : nullptr;
+    static const String NoClass;
+    const TDescendantRange* Range = Subject.Range;
     if (!Range || !Prop.PropStack) return;
+    const String& SubjectClass = Subject.Class ? *Subject.Class : NoClass;
     bool CandidatesKnown = false;
     for (const TDescendantRange::TRun& Run : Range->Runs()) {
         const TSelectorPart& S = Styles->DescendantRule(Run.First).Parts()[0];
         // Every key of the range has this subject; a subject that is only
         // an id qualifies by it.
-        if (S.Tag != Tag && S.Class != Subject.Class && S.Pseudo != Pseudo && S.ID != ID) break;
-        if (!EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, Subject.Class) || !EmptyOrEqual(S.ID, ID) ||
-            !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link")))
+        if (S.Tag != Tag && S.Class != SubjectClass && S.Pseudo != Pseudo && S.ID != ID) break;
+        if (!EmptyOrEqual(S.Tag, Tag) || !EmptyOrEqual(S.Class, SubjectClass) || !EmptyOrEqual(S.ID, ID) ||
+            !(S.Pseudo == Pseudo || (S.Pseudo.empty() && Pseudo == L"link"sv)))
             continue;
         if (!AncestorsKnown) {
             Ancestors.Fill(*Prop.PropStack, ParentIndex);
@@ -285,7 +304,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
     Variant& Slot = Prop.Props[Index];
     if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
     if (Prop.Important[Index] && !IsImportant) return;
-    if (Value.VarType() == varEmpty || VarIsNull(Value) || TextOf(Value) == L"inherit") return;
+    if (Value.VarType() == varEmpty || VarIsNull(Value) || Value.TextView() == L"inherit") return;
     // A declared z-index is text; the integer 0 of a rule that declares
     // none does not undo the z-index an earlier rule gave the element.
     if (Index == ZIndex && VarIsInteger(Value) && Prop.Originals[ZIndex]) return;
@@ -311,7 +330,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
 // A value taken inside a link reaches the fonts of its four states.
 void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
     const Variant& Value = Prop.Props[Index];
-    const String Text = TextOf(Value);
+    const std::wstring_view Text = Value.TextView();
     for (ThtFontInfo& Info : Prop.FIArray->Ar) {
         switch (Index) {
         case FontFamily:
@@ -319,7 +338,7 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
             break;
         case FontSize:
             if (VarIsText(Value))
-                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
+                Info.iSize = FontSizeToPoints(String(Text), Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
                                               Prop.UseQuirksMode());
             else
                 SlotAsFloat(Value, Info.iSize);
@@ -335,7 +354,7 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
                 Info.iStyle.Include(fsBold);
             else if (Text.find(L"normal") != String::npos)
                 Info.iStyle.Exclude(fsBold);
-            else if (StrToIntDef(Text, 0) >= 600)
+            else if (StrToIntDef(String(Text), 0) >= 600)
                 Info.iStyle.Include(fsBold);
             break;
         case LetterSpacing: Info.iCharExtra = Value; break;
@@ -391,7 +410,7 @@ void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, 
     PropPseudo = Pseudo;
     PropStyle = AProp;
     if (!ATitle.empty()) PropTitle = ATitle;
-    if (Pseudo == L"link") {
+    if (Pseudo == L"link"sv) {
         if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
         AssignLinkFontInfos(Styles, PropStack ? PropStack->Count() - 1 : -1);
         InLink = true;

@@ -150,6 +150,20 @@ namespace {
 constexpr std::array<ThtPropertyIndex, 7> FontSlots = {FontFamily, FontSize,  FontWeight,   FontStyle,
                                                        TextDecoration, Color, LetterSpacing};
 
+// A digest of Prop's FontSlots, alike for alike slots: their types, the
+// integers and the lengths and last letters of the texts.
+size_t FontSlotsPrint(const TProperties& Prop) {
+    size_t Print = 0;
+    for (ThtPropertyIndex Index : FontSlots) {
+        const Variant& V = Prop.Props[Index];
+        const std::wstring_view Text = V.TextView();
+        Print = Print * 31 + V.VarType();
+        if (VarIsInteger(V)) Print = Print * 31 + static_cast<size_t>(V.AsInt64());
+        if (!Text.empty()) Print = Print * 31 + Text.size() * 65536 + Text.back();
+    }
+    return Print;
+}
+
 }  // namespace
 
 bool ThtFontCache::TPropertiesFont::Describes(const TProperties& Prop) const {
@@ -165,16 +179,20 @@ std::shared_ptr<ThtFont> ThtFontCache::PropertiesFont(const TProperties& Prop) {
         FPropertiesFonts.clear();
         FPlatformChanges = PlatformFontsChanges();
     }
-    for (size_t K = 0; K < FPropertiesFonts.size(); ++K) {
+    // Mostly the font found last; the others are passed over by their prints.
+    if (!FPropertiesFonts.empty() && FPropertiesFonts[FLastPropertiesFont].Describes(Prop))
+        return FPropertiesFonts[FLastPropertiesFont].Font;
+    const size_t Print = FontSlotsPrint(Prop);
+    for (size_t K = 1; K < FPropertiesFonts.size(); ++K) {
         const size_t I = (FLastPropertiesFont + K) % FPropertiesFonts.size();
-        if (FPropertiesFonts[I].Describes(Prop)) {
+        if (FPropertiesFonts[I].SlotsPrint == Print && FPropertiesFonts[I].Describes(Prop)) {
             FLastPropertiesFont = I;
             return FPropertiesFonts[I].Font;
         }
     }
     ThtFontInfo Info;
     Prop.BuildFontInfo(Info);
-    TPropertiesFont Made{{}, Prop.DefFontname, Prop.FontBG, Prop.CharSet(), Prop.PixelsPerInch(),
+    TPropertiesFont Made{{}, Print, Prop.DefFontname, Prop.FontBG, Prop.CharSet(), Prop.PixelsPerInch(),
                          GetFontLike(Info, Prop.PixelsPerInch())};
     for (size_t I = 0; I < FontSlots.size(); ++I) Made.Slots[I] = Prop.Props[FontSlots[I]];
     if (FPropertiesFonts.size() < PropertiesFontsKept) {
@@ -195,7 +213,7 @@ ThtFontCache& FontCacheInstance() {
 
 // ---- Families -----------------------------------------------------------------------------
 
-String ResolveFontFamily(const String& Families) {
+String ResolveFontFamily(std::wstring_view Families) {
     static const struct {
         std::wstring_view Generic;
         const wchar_t* Face;
@@ -224,19 +242,19 @@ String ResolveFontFamily(const String& Families) {
 void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
     Info.ibgColor = FontBG;
     Info.iColor = VarIsInteger(Props[Color]) ? static_cast<TColor>(Props[Color].AsInt64()) : 0;
-    const String Weight = VarIsText(Props[FontWeight]) ? Props[FontWeight].AsString() : String();
-    const String Decoration = VarIsText(Props[TextDecoration]) ? Props[TextDecoration].AsString() : String();
-    const String Style = VarIsText(Props[FontStyle]) ? Props[FontStyle].AsString() : String();
+    const std::wstring_view Weight = Props[FontWeight].TextView(), Decoration = Props[TextDecoration].TextView(),
+                            Style = Props[FontStyle].TextView();
     Info.iStyle = TFontStyles();
-    if (Weight.find(L"bold") != String::npos || StrToIntDef(Weight, 0) >= 600) Info.iStyle.Include(fsBold);
+    if (Weight.find(L"bold") != Weight.npos || (!Weight.empty() && StrToIntDef(String(Weight), 0) >= 600))
+        Info.iStyle.Include(fsBold);
     if (Style == L"italic" || Style == L"oblique") Info.iStyle.Include(fsItalic);
-    if (Decoration.find(L"underline") != String::npos) Info.iStyle.Include(fsUnderline);
-    if (Decoration.find(L"line-through") != String::npos) Info.iStyle.Include(fsStrikeOut);
+    if (Decoration.find(L"underline") != Decoration.npos) Info.iStyle.Include(fsUnderline);
+    if (Decoration.find(L"line-through") != Decoration.npos) Info.iStyle.Include(fsStrikeOut);
     Info.iSize = 0;
     SlotAsFloat(Props[FontSize], Info.iSize);
     Info.iCharSet = FCharSet;
     Info.iCharExtra = Props[LetterSpacing];
-    Info.iName = ResolveFontFamily(VarIsText(Props[FontFamily]) ? Props[FontFamily].AsString() : String());
+    Info.iName = ResolveFontFamily(Props[FontFamily].TextView());
     if (Info.iName.empty()) Info.iName = DefFontname;
 }
 
@@ -253,20 +271,16 @@ void TProperties::GetFontInfo(TFontInfoArray& AFI) const {
 
 namespace {
 
-// The link at LinkIndex in pseudo-class Pseudo, as a new entry at At that
-// inherits from the entry below it; the stack owns it.
-TProperties& PushPseudoState(TPropStack& Stack, TStyleList* Styles, int32_t LinkIndex, int32_t At,
-                             const String& Pseudo) {
-    const TProperties& Link = *Stack.Items(LinkIndex);
-    auto Owned = std::make_unique<TProperties>(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch());
-    TProperties& State = *Owned;
-    Stack.Insert(At, std::move(Owned));
-    State.Inherit(Link.PropTag, *Stack.Items(At - 1));
-    // The state stands in the link's place: its ancestors are the link's.
+// State becomes the link at LinkIndex in pseudo-class Pseudo, inheriting
+// from Parent. The state stands in the link's place: its ancestors are the
+// link's, so it need not stand on the stack.
+void CascadePseudoState(TProperties& State, const TProperties& Parent, TStyleList* Styles, int32_t LinkIndex,
+                        const String& Pseudo) {
+    const TProperties& Link = *State.PropStack->Items(LinkIndex);
+    State.Inherit(Link.PropTag, Parent);
     State.Combine(Styles, Link.PropSym, Link.PropTag, Link.PropClass, Link.PropID, Pseudo, Link.PropTitle,
                   Link.PropStyle, nullptr, LinkIndex - 1);
     State.SetFontBG();
-    return State;
 }
 
 class TCachedPropertyFonts : public IPropertyFonts {
@@ -282,12 +296,14 @@ public:
         TProperties& Link = *Stack.ItemToChange(Index);
         Link.SetFontBG();
         Link.BuildFontInfo(Infos[0]);
-        PushPseudoState(Stack, Styles, Index, Index + 1, L"visited").BuildFontInfo(Infos[1]);
-        PushPseudoState(Stack, Styles, Index, Index + 2, L"hover").BuildFontInfo(Infos[3]);
-        Stack.Delete(Index + 2);
-        Stack.Delete(Index + 1);
-        PushPseudoState(Stack, Styles, Index, Index + 1, L"hover").BuildFontInfo(Infos[2]);
-        Stack.Delete(Index + 1);
+        const auto NewState = [&] { return TProperties(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch()); };
+        TProperties Visited = NewState(), VisitedHover = NewState(), Hover = NewState();
+        CascadePseudoState(Visited, Link, Styles, Index, L"visited");
+        Visited.BuildFontInfo(Infos[1]);
+        CascadePseudoState(VisitedHover, Visited, Styles, Index, L"hover");
+        VisitedHover.BuildFontInfo(Infos[3]);
+        CascadePseudoState(Hover, Link, Styles, Index, L"hover");
+        Hover.BuildFontInfo(Infos[2]);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -99,6 +100,7 @@ private:
     // The inputs of BuildFontInfo and GetFontLike, with the font they gave.
     struct TPropertiesFont {
         std::array<Variant, 7> Slots;  // FontSlots of the properties
+        size_t SlotsPrint;             // FontSlotsPrint of the properties
         String DefFontname;
         TColor FontBG;
         TFontCharset CharSet;
@@ -126,4 +128,4 @@ ThtFontCache& FontCacheInstance();
 
 // The first installed family of the CSS family list Families, generic
 // names replaced; empty when none is found before an empty entry.
-String ResolveFontFamily(const String& Families);
+String ResolveFontFamily(std::wstring_view Families);

@@ -201,10 +201,10 @@ void TProperties::CopyDefault(const TProperties& Source) {
 }
 
 void TProperties::Inherit(const String& Tag, const TProperties& Source) {
-    const bool SpanParent = Source.PropTag == L"span";
-    const bool RowGroupParent =
-        Source.PropTag == L"thead" || Source.PropTag == L"tbody" || Source.PropTag == L"tfoot";
-    const bool IsTable = Tag == L"table";
+    const std::wstring_view Parent = Source.PropTag;
+    const bool SpanParent = Parent == L"span";
+    const bool RowGroupParent = Parent == L"thead" || Parent == L"tbody" || Parent == L"tfoot";
+    const bool IsTable = std::wstring_view(Tag) == L"table";
     for (size_t I = 0; I < Props.size(); ++I) {
         if (SpanParent || RowGroupParent) {
             Props[I] = Source.Props[I];
@@ -312,7 +312,7 @@ ThtDisplayStyle TProperties::GetDisplay() const {
 }
 
 bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
-    const String S = TextOf(Props[Float]);
+    const std::wstring_view S = Props[Float].TextView();
     if (S == L"left")
         Align = aLeft;
     else if (S == L"right")
@@ -329,7 +329,7 @@ bool TProperties::GetClear(ThtClearStyle& Clr) const {
 }
 
 ThtBoxPositionStyle TProperties::GetPosition() const {
-    const String S = TextOf(Props[Position]);
+    const std::wstring_view S = Props[Position].TextView();
     if (S == L"absolute") return posAbsolute;
     if (S == L"fixed") return posFixed;
     if (S == L"relative") return posRelative;
@@ -348,7 +348,7 @@ int32_t TProperties::GetZIndex() const {
 }
 
 bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
-    const String S = TextOf(Props[VerticalAlign]);
+    const std::wstring_view S = Props[VerticalAlign].TextView();
     if (S == L"top" || S == L"text-top")
         Align = aTop;
     else if (S == L"middle")
@@ -524,14 +524,14 @@ int32_t TProperties::SpacingOf(ThtPropertyIndex Index) const {
 int32_t TProperties::GetBorderSpacingHorz() const { return SpacingOf(BorderSpacingHorz); }
 int32_t TProperties::GetBorderSpacingVert() const { return SpacingOf(BorderSpacingVert); }
 bool TProperties::HasBorderSpacing() const { return !IsEmptyOrUnset(Props[BorderSpacingHorz]); }
-bool TProperties::Collapse() const { return TextOf(Props[BorderCollapse]) == L"collapse"; }
-bool TProperties::IsOverflowHidden() const { return TextOf(Props[OverFlow]) == L"hidden"; }
-bool TProperties::ShowEmptyCells() const { return TextOf(Props[piEmptyCells]) != L"hide"; }
+bool TProperties::Collapse() const { return Props[BorderCollapse].TextView() == L"collapse"; }
+bool TProperties::IsOverflowHidden() const { return Props[OverFlow].TextView() == L"hidden"; }
+bool TProperties::ShowEmptyCells() const { return Props[piEmptyCells].TextView() != L"hide"; }
 
 void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
-    Before = TextOf(Props[PageBreakBefore]) == L"always";
-    After = TextOf(Props[PageBreakAfter]) == L"always";
-    Intact = TextOf(Props[PageBreakInside]) == L"avoid";
+    Before = Props[PageBreakBefore].TextView() == L"always";
+    After = Props[PageBreakAfter].TextView() == L"always";
+    Intact = Props[PageBreakInside].TextView() == L"avoid";
 }
 
 // ---- URLs ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "html/css/StyleList.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <numeric>
 
@@ -173,6 +174,8 @@ void TStyleList::SetUpdateState(bool Updating) {
 void TStyleList::Changing() {
     FDescendantRules.clear();
     FDescendantRanges.clear();
+    FKeyPlaces.clear();
+    FKeyPlacesKnown = false;
     TStringList::Changing();
 }
 
@@ -183,14 +186,41 @@ const TDescendantRule& TStyleList::DescendantRule(int32_t Index) const {
     return *Rule;
 }
 
-const TDescendantRange* TStyleList::DescendantRange(const String& Subject) const {
-    const String Prefix = Subject + L" ";
+const TStyleList::TKeyPlaces* TStyleList::KeyPlaces(const String& Key) const {
+    if (!FKeyPlacesKnown) {
+        // Equal keys stand side by side in the sorted list, and so do the
+        // keys that begin with one subject and a blank.
+        for (int32_t I = 0; I < Count(); ++I) {
+            const String& K = this->Key(I);
+            TKeyPlaces& Places = FKeyPlaces[K];
+            if (Places.First < 0)
+                Places.First = Places.Last = I;
+            else if (Places.Last == I - 1 && K == this->Key(Places.First))
+                Places.Last = I;
+            if (const size_t Blank = K.find(L' '); Blank != String::npos) {
+                TKeyPlaces& Subject = FKeyPlaces[K.substr(0, Blank)];
+                if (Subject.Descendants < 0) Subject.Descendants = I;
+            }
+        }
+        FKeyPlacesKnown = true;
+    }
+    const auto Found = FKeyPlaces.find(Key);
+    return Found == FKeyPlaces.end() ? nullptr : &Found->second;
+}
+
+const TDescendantRange* TStyleList::DescendantRange(const String& Subject, const TKeyPlaces* Places) const {
+    const auto Prefix = [&] { return Subject + L" "; };
     int32_t First;
-    Find(Prefix, First);
-    if (First >= Count() || !StartsWithText(Key(First), Prefix)) return nullptr;
+    if (Subject.find(L' ') == String::npos) {
+        if (!Places || Places->Descendants < 0) return nullptr;
+        First = Places->Descendants;
+    } else {
+        Find(Prefix(), First);
+        if (First >= Count() || !StartsWithText(Key(First), Prefix())) return nullptr;
+    }
     FDescendantRanges.resize(static_cast<size_t>(Count()));
     auto& Range = FDescendantRanges[static_cast<size_t>(First)];
-    if (!Range) Range = std::make_unique<TDescendantRange>(*this, First, Prefix);
+    if (!Range) Range = std::make_unique<TDescendantRange>(*this, First, Prefix());
     return Range.get();
 }
 
@@ -320,9 +350,15 @@ void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& MArray, const Varian
             else
                 MArray[Index] = ADefColor;
         } else if (Index >= BorderTopStyle && Index <= BorderLeftStyle) {
+            // Each border style as the byte a box value holds.
+            static const auto StyleBytes = [] {
+                std::array<Variant, bssDouble + 1> Bytes;
+                for (int32_t S = bssNone; S <= bssDouble; ++S) Bytes[static_cast<size_t>(S)] = VarAsType(Variant(S), varByte);
+                return Bytes;
+            }();
             ThtBorderStyle Style = bssNone;
             GetBorderStyle(Index, Style);
-            MArray[Index] = VarAsType(Variant(int32_t{Style}), varByte);
+            MArray[Index] = StyleBytes[Style];
         } else {
             MArray[Index] = Slot;
         }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,12 +109,23 @@ public:
         String Unused;
         return TStringList::Line(Index, Unused);
     }
+    // Where the rules of a key stand in the list.
+    struct TKeyPlaces {
+        int32_t First = -1, Last = -1;  // the entries stored under the key itself; -1: none
+        int32_t Descendants = -1;       // the first descendant key with the key as subject; -1: none
+    };
+    // The places of Key's rules (the case of letters aside), or nullptr when
+    // no key is Key or begins with it and a blank; kept until the list
+    // changes. The entries run from First while their keys read exactly as
+    // First's.
+    const TKeyPlaces* KeyPlaces(const String& Key) const;
     // The descendant key at Index read into its compounds; read once and
     // kept until the list changes.
     const TDescendantRule& DescendantRule(int32_t Index) const;
     // The descendant rules whose keys begin with Subject and a blank, or
-    // nullptr when there are none; kept until the list changes.
-    const TDescendantRange* DescendantRange(const String& Subject) const;
+    // nullptr when there are none; kept until the list changes. Places is
+    // KeyPlaces(Subject).
+    const TDescendantRange* DescendantRange(const String& Subject, const TKeyPlaces* Places) const;
     // The properties of the entry "default" with the default font name,
     // code page and character set; nullptr before Initialize.
     const TProperties* DefProp() const;
@@ -168,4 +180,8 @@ private:
     mutable std::vector<std::unique_ptr<TDescendantRule>> FDescendantRules;
     // The same for the ranges of descendant rules, by their first index.
     mutable std::vector<std::unique_ptr<TDescendantRange>> FDescendantRanges;
+    // Every key and descendant subject with its places; built on the first
+    // look-up after a change.
+    mutable std::unordered_map<String, TKeyPlaces, TTextHash, TTextEqual> FKeyPlaces;
+    mutable bool FKeyPlacesKnown = false;
 };

@@ -63,27 +63,6 @@ int32_t TruncatePixels(double V) {
 
 }  // namespace
 
-bool VarIsText(const Variant& V) {
-    const TVarType T = V.VarType();
-    return T == varUString || T == varString || T == varOleStr;
-}
-
-bool VarIsInteger(const Variant& V) {
-    switch (V.VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64: return true;
-    default: return false;
-    }
-}
-
-bool VarIsUnset(const Variant& V) { return VarIsInteger(V) && V.AsInt64() == UnsetSentinel; }
-
 int32_t ClampToInt32(int64_t Value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));

@@ -13,9 +13,24 @@
 constexpr int32_t UnsetSentinel = -12345678;
 
 // Forms of a property slot: text, any integer type, the integer UnsetSentinel.
-bool VarIsText(const Variant& V);
-bool VarIsInteger(const Variant& V);
-bool VarIsUnset(const Variant& V);
+inline bool VarIsText(const Variant& V) {
+    const TVarType T = V.VarType();
+    return T == varUString || T == varString || T == varOleStr;
+}
+inline bool VarIsInteger(const Variant& V) {
+    switch (V.VarType()) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64: return true;
+    default: return false;
+    }
+}
+inline bool VarIsUnset(const Variant& V) { return VarIsInteger(V) && V.AsInt64() == UnsetSentinel; }
 
 // Value held within the integer range.
 int32_t ClampToInt32(int64_t Value);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "html/css/Fonts.h"
 #include "html/css/StyleList.h"
@@ -258,12 +259,22 @@ TEST(CssFonts, PropertiesOfTheSameFontSlotsShareOneFont) {
         {"background", [](TProperties& P) { P.FontBG = 0x00FFFF; }},
         {"character set", [](TProperties& P) { P.SetCharSet(161); }},
     };
+    std::vector<ThtFont*> Made;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const auto Changed = PlainFontProperties();
         Case.Change(*Changed);
         ExpectFontOfItsSlots(*Changed);
         EXPECT_NE(Changed->Font(), Plain->Font());
+        Made.push_back(Changed->Font());
+    }
+    // Each is found again among the others, by slots whose texts are held apart.
+    for (size_t I = 0; I < std::size(Cases); ++I) {
+        SCOPED_TRACE(Cases[I].Name);
+        const auto Again = PlainFontProperties();
+        Cases[I].Change(*Again);
+        Again->Props[FontFamily] = String(Again->Props[FontFamily].AsString());
+        EXPECT_EQ(Again->Font(), Made[I]);
     }
     const auto OtherResolution = PlainFontProperties(120);
     ExpectFontOfItsSlots(*OtherResolution);

@@ -277,6 +277,45 @@ TEST(CssStyleList, DeclarationsStoredByName) {
     }
 }
 
+TEST(CssStyleList, KeyPlacesFindTheRulesOfAKeyInAnyCase) {
+    TRecordingStyleList List;
+    for (const wchar_t* Key : {L"p", L"em N00010b ", L"emx N00011b ", L"p", L"em N00012i "})
+        List.AddModifyProp(Key, L"color", L"red", false);
+    // A key's second entry is added as a duplicate: AddModifyProp stores into the first.
+    List.AddDuplicate(L"p", *List.Entry(0));
+    const auto KeyAt = [&](int32_t Index) { return List.Key(Index); };
+
+    const TStyleList::TKeyPlaces* P = List.KeyPlaces(L"P");
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->Last - P->First, 1);
+    EXPECT_EQ(KeyAt(P->First), L"p");
+    EXPECT_EQ(KeyAt(P->Last), L"p");
+    EXPECT_EQ(P->Descendants, -1);
+
+    // The descendant keys of a subject, from the first; a longer subject is another's.
+    const TStyleList::TKeyPlaces* Em = List.KeyPlaces(L"EM");
+    ASSERT_NE(Em, nullptr);
+    EXPECT_EQ(Em->First, -1);
+    EXPECT_EQ(KeyAt(Em->Descendants), L"em N00010b ");
+    const TStyleList::TKeyPlaces* Emx = List.KeyPlaces(L"emx");
+    ASSERT_NE(Emx, nullptr);
+    EXPECT_EQ(KeyAt(Emx->Descendants), L"emx N00011b ");
+    EXPECT_EQ(List.KeyPlaces(L"e"), nullptr);
+
+    // Entries only of one spelling run from the first.
+    List.AddDuplicate(L"P", *List.Entry(0));
+    P = List.KeyPlaces(L"p");
+    ASSERT_NE(P, nullptr);
+    for (int32_t I = P->First; I <= P->Last; ++I) EXPECT_EQ(KeyAt(I), KeyAt(P->First));
+    EXPECT_LT(P->Last - P->First, 2);  // not all three
+
+    // A key stored after a look-up is found.
+    EXPECT_EQ(List.KeyPlaces(L"h1"), nullptr);
+    List.AddModifyProp(L"h1", L"color", L"red", false);
+    ASSERT_NE(List.KeyPlaces(L"h1"), nullptr);
+    EXPECT_EQ(KeyAt(List.KeyPlaces(L"h1")->First), L"h1");
+}
+
 TEST(CssStyleList, SequenceNumbersStartAgainAfterClear) {
     TRecordingStyleList List;
     EXPECT_EQ(List.GetSeqNo(), L"00010");
