@@ -172,11 +172,6 @@ String Variant::AsString(const TFormatSettings& Settings) const {
     return HoldsText() ? Text() : IntToStr(FValue.Int);
 }
 
-const String& Variant::TextValue() const {
-    static const String NoText;
-    return HoldsText() ? Text() : NoText;
-}
-
 Variant Null() {
     Variant Result;
     Result.FType = varNull;

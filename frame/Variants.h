@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <concepts>
-#include <string_view>
 #include <utility>
 
 #include "SysUtils.h"
@@ -65,8 +64,6 @@ public:
     }
 
     TVarType VarType() const { return FType; }
-    // The text of a string type, not copied; empty for the other types.
-    std::wstring_view TextView() const { return HoldsText() ? std::wstring_view(Text()) : std::wstring_view(); }
 
     // The conversions raise EVariantTypeCastError for Null and for text that
     // is no value of the type; numbers are rounded half to even, and Boolean
@@ -81,7 +78,10 @@ public:
     // DateTimeToStr, Booleans as True and False.
     String AsString(const TFormatSettings& Settings = FormatSettings) const;
     // The text of a string Variant, read in place; empty for the other types.
-    const String& TextValue() const;
+    const String& TextValue() const {
+        static const String NoText;
+        return HoldsText() ? Text() : NoText;
+    }
 
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime DateTime);

@@ -304,7 +304,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
     Variant& Slot = Prop.Props[Index];
     if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
     if (Prop.Important[Index] && !IsImportant) return;
-    if (Value.VarType() == varEmpty || VarIsNull(Value) || Value.TextView() == L"inherit") return;
+    if (Value.VarType() == varEmpty || VarIsNull(Value) || Value.TextValue() == L"inherit") return;
     // A declared z-index is text; the integer 0 of a rule that declares
     // none does not undo the z-index an earlier rule gave the element.
     if (Index == ZIndex && VarIsInteger(Value) && Prop.Originals[ZIndex]) return;
@@ -330,7 +330,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
 // A value taken inside a link reaches the fonts of its four states.
 void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
     const Variant& Value = Prop.Props[Index];
-    const std::wstring_view Text = Value.TextView();
+    const std::wstring_view Text = Value.TextValue();
     for (ThtFontInfo& Info : Prop.FIArray->Ar) {
         switch (Index) {
         case FontFamily:

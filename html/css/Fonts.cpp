@@ -156,7 +156,7 @@ size_t FontSlotsPrint(const TProperties& Prop) {
     size_t Print = 0;
     for (ThtPropertyIndex Index : FontSlots) {
         const Variant& V = Prop.Props[Index];
-        const std::wstring_view Text = V.TextView();
+        const std::wstring_view Text = V.TextValue();
         Print = Print * 31 + V.VarType();
         if (VarIsInteger(V)) Print = Print * 31 + static_cast<size_t>(V.AsInt64());
         if (!Text.empty()) Print = Print * 31 + Text.size() * 65536 + Text.back();
@@ -242,8 +242,8 @@ String ResolveFontFamily(std::wstring_view Families) {
 void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
     Info.ibgColor = FontBG;
     Info.iColor = VarIsInteger(Props[Color]) ? static_cast<TColor>(Props[Color].AsInt64()) : 0;
-    const std::wstring_view Weight = Props[FontWeight].TextView(), Decoration = Props[TextDecoration].TextView(),
-                            Style = Props[FontStyle].TextView();
+    const std::wstring_view Weight = Props[FontWeight].TextValue(), Decoration = Props[TextDecoration].TextValue(),
+                            Style = Props[FontStyle].TextValue();
     Info.iStyle = TFontStyles();
     if (Weight.find(L"bold") != Weight.npos || (!Weight.empty() && StrToIntDef(String(Weight), 0) >= 600))
         Info.iStyle.Include(fsBold);
@@ -254,7 +254,7 @@ void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
     SlotAsFloat(Props[FontSize], Info.iSize);
     Info.iCharSet = FCharSet;
     Info.iCharExtra = Props[LetterSpacing];
-    Info.iName = ResolveFontFamily(Props[FontFamily].TextView());
+    Info.iName = ResolveFontFamily(Props[FontFamily].TextValue());
     if (Info.iName.empty()) Info.iName = DefFontname;
 }
 

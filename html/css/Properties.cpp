@@ -312,7 +312,7 @@ ThtDisplayStyle TProperties::GetDisplay() const {
 }
 
 bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
-    const std::wstring_view S = Props[Float].TextView();
+    const std::wstring_view S = Props[Float].TextValue();
     if (S == L"left")
         Align = aLeft;
     else if (S == L"right")
@@ -329,7 +329,7 @@ bool TProperties::GetClear(ThtClearStyle& Clr) const {
 }
 
 ThtBoxPositionStyle TProperties::GetPosition() const {
-    const std::wstring_view S = Props[Position].TextView();
+    const std::wstring_view S = Props[Position].TextValue();
     if (S == L"absolute") return posAbsolute;
     if (S == L"fixed") return posFixed;
     if (S == L"relative") return posRelative;
@@ -348,7 +348,7 @@ int32_t TProperties::GetZIndex() const {
 }
 
 bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
-    const std::wstring_view S = Props[VerticalAlign].TextView();
+    const std::wstring_view S = Props[VerticalAlign].TextValue();
     if (S == L"top" || S == L"text-top")
         Align = aTop;
     else if (S == L"middle")
@@ -524,14 +524,14 @@ int32_t TProperties::SpacingOf(ThtPropertyIndex Index) const {
 int32_t TProperties::GetBorderSpacingHorz() const { return SpacingOf(BorderSpacingHorz); }
 int32_t TProperties::GetBorderSpacingVert() const { return SpacingOf(BorderSpacingVert); }
 bool TProperties::HasBorderSpacing() const { return !IsEmptyOrUnset(Props[BorderSpacingHorz]); }
-bool TProperties::Collapse() const { return Props[BorderCollapse].TextView() == L"collapse"; }
-bool TProperties::IsOverflowHidden() const { return Props[OverFlow].TextView() == L"hidden"; }
-bool TProperties::ShowEmptyCells() const { return Props[piEmptyCells].TextView() != L"hide"; }
+bool TProperties::Collapse() const { return Props[BorderCollapse].TextValue() == L"collapse"; }
+bool TProperties::IsOverflowHidden() const { return Props[OverFlow].TextValue() == L"hidden"; }
+bool TProperties::ShowEmptyCells() const { return Props[piEmptyCells].TextValue() != L"hide"; }
 
 void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
-    Before = Props[PageBreakBefore].TextView() == L"always";
-    After = Props[PageBreakAfter].TextView() == L"always";
-    Intact = Props[PageBreakInside].TextView() == L"avoid";
+    Before = Props[PageBreakBefore].TextValue() == L"always";
+    After = Props[PageBreakAfter].TextValue() == L"always";
+    Intact = Props[PageBreakInside].TextValue() == L"avoid";
 }
 
 // ---- URLs ------------------------------------------------------------------------------

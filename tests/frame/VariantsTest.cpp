@@ -54,7 +54,7 @@ TEST(Variant, Conversions) {
         EXPECT_EQ(VarType(C.Value), C.Type) << Name;
         EXPECT_EQ(VarToStr(C.Value, Settings), C.Text) << Name;
         const bool IsText = C.Type == varUString || C.Type == varOleStr;
-        EXPECT_EQ(C.Value.TextView(), IsText ? std::wstring_view(C.Text) : std::wstring_view()) << Name;
+        EXPECT_EQ(C.Value.TextValue(), IsText ? String(C.Text) : String()) << Name;
         if (C.Type == varOleStr) continue;  // no number
         EXPECT_EQ(C.Value.AsInt64(Settings), C.Int) << Name;
         EXPECT_EQ(C.Value.AsDouble(Settings), C.Dbl) << Name;
