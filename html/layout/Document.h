@@ -979,9 +979,9 @@ private:
     TFontObj* RunAtEnd(const TProperties* Prop);
     TSizeableObj* PlaceObject(TSizeableObj* Obj, int32_t Index);
     void AppendText(const String& Text, const TTokenObj& T, const TProperties* P);
-    // Removes the characters Remove marks in one pass, keeping every
-    // parallel structure in step.
-    void RemoveChars(const std::vector<bool>& Remove);
+    // Removes the characters at the ascending indices Remove in one pass,
+    // keeping every parallel structure in step.
+    void RemoveChars(const std::vector<int32_t>& Remove);
     void CollapseWhiteSpace();
     void AppendFinalSpace();
     void RemoveRunsFromLinkList();

@@ -352,29 +352,31 @@ TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {
 
 // ---- Finishing ---------------------------------------------------------------------
 
-void TSection::RemoveChar(int32_t I) {
-    std::vector<bool> Remove(BuffS.size());
-    Remove[static_cast<size_t>(I - 1)] = true;
-    RemoveChars(Remove);
-}
+void TSection::RemoveChar(int32_t I) { RemoveChars({I - 1}); }
 
-void TSection::RemoveChars(const std::vector<bool>& Remove) {
-    // Before[P]: the characters removed in front of index P.
-    std::vector<int32_t> Before(BuffS.size() + 1);
-    size_t Kept = 0;
-    for (size_t K = 0; K < BuffS.size(); ++K) {
-        Before[K + 1] = Before[K] + (Remove[K] ? 1 : 0);
-        if (Remove[K]) continue;
+void TSection::RemoveChars(const std::vector<int32_t>& Remove) {
+    if (Remove.empty()) return;
+    // The text before the first removed character stays where it is.
+    size_t Kept = static_cast<size_t>(Remove.front());
+    auto Next = Remove.begin();
+    for (size_t K = Kept; K < BuffS.size(); ++K) {
+        if (Next != Remove.end() && static_cast<size_t>(*Next) == K) {
+            ++Next;
+            continue;
+        }
         BuffS[Kept] = BuffS[K];
         Brk[Kept] = Brk[K];
         if (K < XP.size()) XP[Kept] = XP[K];
         ++Kept;
     }
-    if (Kept == BuffS.size()) return;
     BuffS.resize(Kept);
     Brk.resize(Kept);
     if (XP.size() > Kept) XP.resize(Kept);
-    const auto NewPos = [&](int32_t P) { return P - Before[static_cast<size_t>(std::clamp<int32_t>(P, 0, Len))]; };
+    // A position moves back by the characters removed in front of it.
+    const auto NewPos = [&](int32_t P) {
+        const int32_t Limit = std::clamp<int32_t>(P, 0, Len);
+        return P - static_cast<int32_t>(std::lower_bound(Remove.begin(), Remove.end(), Limit) - Remove.begin());
+    };
     FormControls.MoveBack(NewPos);
     Fonts.MoveBack(NewPos, FDocument);
     Images.MoveBack(NewPos);
@@ -383,26 +385,23 @@ void TSection::RemoveChars(const std::vector<bool>& Remove) {
 
 namespace {
 
-// Marks the spaces from index K on while they last; answers the index after them.
-size_t MarkSpaces(const String& S, size_t K, std::vector<bool>& Remove) {
-    for (; K < S.size() && S[K] == L' '; ++K) Remove[K] = true;
+// Notes the spaces from index K on while they last; answers the index after them.
+size_t NoteSpaces(const String& S, size_t K, std::vector<int32_t>& Remove) {
+    for (; K < S.size() && S[K] == L' '; ++K) Remove.push_back(static_cast<int32_t>(K));
     return K;
 }
 
 }  // namespace
 
-// Each rule is one pass over the text, so a long text of many spaces costs
-// no more than its length for each.
+// Each rule is one pass over the text that notes what goes, so a long text
+// of many spaces costs no more than its length for each, and a rule that
+// finds nothing to remove changes nothing.
 void TSection::CollapseWhiteSpace() {
-    std::vector<bool> Remove(BuffS.size());
-    MarkSpaces(BuffS, 0, Remove);
+    std::vector<int32_t> Remove;
     // In a run of spaces the first breakable one stays, else the last.
-    for (size_t K = 0; K < BuffS.size();) {
-        if (BuffS[K] != L' ' || Remove[K]) {
-            ++K;
-            continue;
-        }
-        size_t End = K;
+    for (size_t K = NoteSpaces(BuffS, 0, Remove); K + 1 < BuffS.size(); ++K) {
+        if (BuffS[K] != L' ' || BuffS[K + 1] != L' ') continue;
+        size_t End = K + 2;
         while (End < BuffS.size() && BuffS[End] == L' ') ++End;
         size_t Stays = End - 1;
         for (size_t J = K; J < End; ++J)
@@ -410,29 +409,32 @@ void TSection::CollapseWhiteSpace() {
                 Stays = J;
                 break;
             }
-        for (size_t J = K; J < End; ++J) Remove[J] = J != Stays;
-        K = End;
+        for (size_t J = K; J < End; ++J)
+            if (J != Stays) Remove.push_back(static_cast<int32_t>(J));
+        K = End - 1;
     }
     RemoveChars(Remove);
 
     // A float takes no space after it.
-    Remove.assign(BuffS.size(), false);
-    for (size_t K = 0; K + 1 < BuffS.size(); ++K)
-        if (BuffS[K] == ObjectChar && BuffS[K + 1] == L' ')
+    Remove.clear();
+    for (size_t K = BuffS.find(ObjectChar); K != String::npos && K + 1 < BuffS.size(); K = BuffS.find(ObjectChar, K + 1))
+        if (BuffS[K + 1] == L' ')
             if (const TFloatingObj* Obj = Images.FindObject(static_cast<int32_t>(K));
                 Obj && (Obj->Floating() == aLeft || Obj->Floating() == aRight))
-                Remove[K + 1] = true;
+                Remove.push_back(static_cast<int32_t>(K + 1));
     RemoveChars(Remove);
 
     // Nor does a line break before or after it.
-    Remove.assign(BuffS.size(), false);
-    for (size_t K = 0; K < BuffS.size(); ++K)
-        if (BuffS[K] == LineBreakChar)
-            for (size_t J = K; J > 0 && BuffS[J - 1] == L' '; --J) Remove[J - 1] = true;
+    Remove.clear();
+    for (size_t K = BuffS.find(LineBreakChar); K != String::npos; K = BuffS.find(LineBreakChar, K + 1)) {
+        size_t First = K;
+        while (First > 0 && BuffS[First - 1] == L' ') --First;
+        for (; First < K; ++First) Remove.push_back(static_cast<int32_t>(First));
+    }
     RemoveChars(Remove);
-    Remove.assign(BuffS.size(), false);
-    for (size_t K = 0; K < BuffS.size(); ++K)
-        if (BuffS[K] == LineBreakChar) MarkSpaces(BuffS, K + 1, Remove);
+    Remove.clear();
+    for (size_t K = BuffS.find(LineBreakChar); K != String::npos; K = BuffS.find(LineBreakChar, K + 1))
+        NoteSpaces(BuffS, K + 1, Remove);
     RemoveChars(Remove);
 
     if (Len > 1 && BuffS.back() == LineBreakChar) RemoveChar(Len);
@@ -458,16 +460,13 @@ void TSection::ProcessText(int32_t) {
     }
     // Leading spaces and soft hyphens go; the character before a soft
     // hyphen may end a line with a drawn hyphen.
-    std::vector<bool> Remove(BuffS.size());
-    size_t K = MarkSpaces(BuffS, 0, Remove);
-    int32_t LastKept = -1;
-    for (; K < BuffS.size(); ++K) {
-        if (BuffS[K] != SoftHyphen) {
-            LastKept = static_cast<int32_t>(K);
-            continue;
-        }
-        Remove[K] = true;
-        if (LastKept >= 0 && Brk[static_cast<size_t>(LastKept)] != twNo) Brk[static_cast<size_t>(LastKept)] = twSoft;
+    std::vector<int32_t> Remove;
+    const size_t Text = NoteSpaces(BuffS, 0, Remove);
+    size_t LastKept = String::npos;
+    for (size_t K = BuffS.find(SoftHyphen, Text); K != String::npos; K = BuffS.find(SoftHyphen, K + 1)) {
+        if (K > Text && BuffS[K - 1] != SoftHyphen) LastKept = K - 1;
+        if (LastKept != String::npos && Brk[LastKept] != twNo) Brk[LastKept] = twSoft;
+        Remove.push_back(static_cast<int32_t>(K));
     }
     RemoveChars(Remove);
     if (WhiteSpaceStyle != wsPreWrap) CollapseWhiteSpace();
