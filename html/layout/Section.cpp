@@ -127,7 +127,7 @@ void TSection::RemoveRunsFromLinkList() {
 // ---- Content -----------------------------------------------------------------------
 
 void TSection::AddChar(Char C, int32_t Index) {
-    TTokenObj T;
+    TTokenObj T(1);
     T.AddUnicodeChar(C, Index);
     AddTokenObj(T);
 }
@@ -139,14 +139,14 @@ void TSection::AddTokenObj(TTokenObj& T) {
     // A placeholder stays: its object is in the lists already.
     const bool Placeholder = Count == 1 && (T.C[1] == FormControlChar || T.C[1] == ObjectChar);
     if (P && !Placeholder && P->Display() == pdNone && DropsHiddenText(P->PropSym)) return;
-    String Text(T.C.begin() + 1, T.C.begin() + 1 + Count);
+    const std::wstring_view Text(T.C.data() + 1, static_cast<size_t>(Count));
     const ThtTextTransformStyle Transform = P ? P->GetTextTransform() : txNone;
-    if (Transform == txUpper) Text = AnsiUpperCase(std::move(Text));
-    if (Transform == txLower) Text = AnsiLowerCase(std::move(Text));
+    if (Transform == txUpper) return AppendText(AnsiUpperCase(String(Text)), T, P);
+    if (Transform == txLower) return AppendText(AnsiLowerCase(String(Text)), T, P);
     AppendText(Text, T, P);
 }
 
-void TSection::AppendText(const String& Text, const TTokenObj& T, const TProperties* P) {
+void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P) {
     const int32_t Count = static_cast<int32_t>(Text.size());
     const int32_t NewLen = Len + Count;
     if (static_cast<int32_t>(XP.capacity()) < NewLen + 3) Allocate(NewLen + 500);
@@ -161,7 +161,7 @@ void TSection::AppendText(const String& Text, const TTokenObj& T, const TPropert
     }
     // Small capitals: lower-case letters become capitals in the font the
     // style sheets give SMALL, each font change starting at its character.
-    BuffS += AnsiUpperCase(Text);
+    BuffS += AnsiUpperCase(String(Text));
     THtmlPropStack& Stack = FDocument->FPropStack;
     bool Small = false;
     for (Char C : Text) {
@@ -213,13 +213,12 @@ TFontObj* TSection::RunAtEnd(const TProperties* Prop) {
 }
 
 void TSection::ChangeFont(const TProperties* Prop) {
-    TUrlTarget U;
-    U.Assign(Fonts.GetFont(Fonts.Count() - 1)->UrlTarget);
-    const bool NewRun = Fonts.GetFont(Fonts.Count() - 1)->Pos != Len;
+    // A new run continues the link of the run before it.
+    const TFontObj* Before = Fonts.GetFont(Fonts.Count() - 1);
     TFontObj* F = RunAtEnd(Prop);
-    if (NewRun) F->UrlTarget.Assign(U);
+    if (F != Before) F->UrlTarget.Assign(Before->UrlTarget);
     F->Title = Prop ? Prop->PropTitle : String();
-    if (!U.URL.empty()) JoinLinkList(F, Prop);
+    if (!F->UrlTarget.URL.empty()) JoinLinkList(F, Prop);
     F->SScript = ScriptOf(Prop);
 }
 
