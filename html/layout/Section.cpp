@@ -447,7 +447,6 @@ void TSection::AppendFinalSpace() {
     if (Last->Pos == Len) ++Last->Pos;
     BuffS += L' ';
     Brk.push_back(twYes);
-    Allocate(Len + 500);
     XP.push_back(XP.empty() ? 0 : XP.back() + 1);
     ++Len;
 }
