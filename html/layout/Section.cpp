@@ -398,10 +398,12 @@ size_t NoteSpaces(const String& S, size_t K, std::vector<int32_t>& Remove) {
 void TSection::CollapseWhiteSpace() {
     std::vector<int32_t> Remove;
     // In a run of spaces the first breakable one stays, else the last.
-    for (size_t K = NoteSpaces(BuffS, 0, Remove); K + 1 < BuffS.size(); ++K) {
-        if (BuffS[K] != L' ' || BuffS[K + 1] != L' ') continue;
+    const Char* Text = BuffS.data();
+    const size_t Size = BuffS.size();
+    for (size_t K = NoteSpaces(BuffS, 0, Remove); K + 1 < Size; ++K) {
+        if (Text[K] != L' ' || Text[K + 1] != L' ') continue;
         size_t End = K + 2;
-        while (End < BuffS.size() && BuffS[End] == L' ') ++End;
+        while (End < Size && Text[End] == L' ') ++End;
         size_t Stays = End - 1;
         for (size_t J = K; J < End; ++J)
             if (Brk[J] != twNo) {
@@ -477,9 +479,9 @@ void TSection::Finish() {
     Brk.push_back(twYes);
     if (!IsPrintCopy()) {
         SIndexList.clear();
+        const int32_t* Source = XP.data();
         for (int32_t I = 0; I < Len; ++I)
-            if (I == 0 || XP[static_cast<size_t>(I)] != XP[static_cast<size_t>(I - 1)] + 1)
-                SIndexList.push_back({I, XP[static_cast<size_t>(I)]});
+            if (I == 0 || Source[I] != Source[I - 1] + 1) SIndexList.push_back({I, Source[I]});
         std::vector<int32_t>().swap(XP);
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;
