@@ -153,7 +153,12 @@ void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TPro
     XP.insert(XP.end(), T.I.begin() + 1, T.I.begin() + 1 + Count);
     const bool NoWrap = (FDocument && FDocument->FNoBreak) || WhiteSpaceStyle == wsNoWrap ||
                         WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine;
+    // Room ahead for the space and the break entry a section is finished
+    // with, so that finishing moves neither.
+    const size_t Room = static_cast<size_t>(NewLen) + 2;
+    if (Brk.capacity() < Room) Brk.reserve(std::max(Room, 2 * Brk.capacity()));
     Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
+    BuffS.reserve(Room - 1);
     if (!FDocument || !P || P->GetFontVariant() != L"small-caps") {
         BuffS += Text;
         Len = NewLen;
