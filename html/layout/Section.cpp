@@ -356,7 +356,11 @@ TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {
 
 // ---- Finishing ---------------------------------------------------------------------
 
-void TSection::RemoveChar(int32_t I) { RemoveChars({I - 1}); }
+void TSection::RemoveChar(int32_t I) {
+    // An index outside the text is the lists' error, not a write beside them.
+    if (I < 1 || I > static_cast<int32_t>(BuffS.size())) ListIndexError(I - 1);
+    RemoveChars({I - 1});
+}
 
 void TSection::RemoveChars(const std::vector<int32_t>& Remove) {
     if (Remove.empty()) return;

@@ -389,6 +389,17 @@ TEST_F(Sections, RemovedSpacesMoveRunsAndObjectsBack) {
     EXPECT_EQ(S->IndexRuns().size(), 5u);
 }
 
+TEST_F(Sections, RemovingACharacterOutsideTheTextIsAListError) {
+    TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+    for (Char C : String(L"ab")) S->AddChar(C, 10);
+    for (int32_t I : {0, 3, -1})
+        EXPECT_THROW(S->RemoveChar(I), EListError) << I;
+    EXPECT_EQ(TextOf(*S), L"ab/yy");
+    S->RemoveChar(2);
+    EXPECT_EQ(TextOf(*S), L"a/y");
+    delete S;
+}
+
 TEST_F(Sections, SmallCapsSwitchFontsAtLowerCaseLetters) {
     auto Defaults = std::make_unique<TProperties>(false, 96);
     Document.FPropStack.Add(std::move(Defaults));
