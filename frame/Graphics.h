@@ -117,6 +117,7 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 // leading); Size is in points at PixelsPerInch.
 class TFont : public TGraphicsObject {
 public:
+    TFont() = default;
     const String& Name() const { return FName; }
     void SetName(const String& Value);
     int32_t Height() const { return FHeight; }
@@ -135,6 +136,17 @@ public:
     void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
     HFONT Handle();
     void Assign(TPersistent* Source) override;
+
+protected:
+    // A font described as Source is, without its GDI object or listener.
+    TFont(const TFont& Source)
+        : FName(Source.FName),
+          FHeight(Source.FHeight),
+          FStyle(Source.FStyle),
+          FPitch(Source.FPitch),
+          FColor(Source.FColor),
+          FCharset(Source.FCharset),
+          FPixelsPerInch(Source.FPixelsPerInch) {}
 
 private:
     String FName = L"Tahoma";

@@ -22,6 +22,7 @@ using ThtFontBase = TFont;
 // What a font is, as a TFont describes it, without a device object.
 class TFontDescription : public TPersistent {
 public:
+    TFontDescription() = default;
     const String& Name() const { return FName; }
     void SetName(const String& Value) { FName = Value; }
     int32_t Height() const { return FHeight; }
@@ -36,6 +37,15 @@ public:
     void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
     // The character size stays the same on a font of another resolution.
     void Assign(TPersistent* Source) override;
+
+protected:
+    TFontDescription(const TFontDescription& Source)
+        : FName(Source.FName),
+          FHeight(Source.FHeight),
+          FStyle(Source.FStyle),
+          FColor(Source.FColor),
+          FCharset(Source.FCharset),
+          FPixelsPerInch(Source.FPixelsPerInch) {}
 
 private:
     String FName = L"Tahoma";
@@ -54,6 +64,8 @@ constexpr TFontCharset htSymbolCharSet = 2;
 class ThtFont : public ThtFontBase {
 public:
     ThtFont() { SetCharset(htDefaultCharSet); }
+    // What Assign(&Source) makes of a new font, without a device object.
+    ThtFont(const ThtFont& Source) = default;
 
     // Name, height at APixelsPerInch, style and colours of Info; letter
     // spacing and metrics stay.

@@ -206,7 +206,8 @@ private:
 // only when asked for.
 class TTokenObj : public TObject {
 public:
-    TTokenObj() { SetCapacity(300); }
+    // Room for Capacity characters; a token grows as it needs.
+    explicit TTokenObj(int32_t Capacity = 300) { SetCapacity(Capacity); }
 
     void AddUnicodeChar(Char Ch, int32_t Ind);
     void AddString(const TCharCollection& S);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -980,10 +981,10 @@ private:
     // The last run when it starts at the end, else a new run there.
     TFontObj* RunAtEnd(const TProperties* Prop);
     TSizeableObj* PlaceObject(TSizeableObj* Obj, int32_t Index);
-    void AppendText(const String& Text, const TTokenObj& T, const TProperties* P);
-    // Removes the characters Remove marks in one pass, keeping every
-    // parallel structure in step.
-    void RemoveChars(const std::vector<bool>& Remove);
+    void AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P);
+    // Removes the characters at the ascending indices Remove in one pass,
+    // keeping every parallel structure in step.
+    void RemoveChars(const std::vector<int32_t>& Remove);
     void CollapseWhiteSpace();
     void AppendFinalSpace();
     void RemoveRunsFromLinkList();

@@ -8,14 +8,12 @@
 // ---- TFontObj ----------------------------------------------------------------------
 
 TFontObj::TFontObj(TSection* ASection, ThtFont* F, int32_t Position)
-    : Pos(Position), TheFont(std::make_unique<ThtFont>()), FSection(ASection) {
-    if (F) TheFont->Assign(F);
+    : Pos(Position), TheFont(F ? std::make_unique<ThtFont>(*F) : std::make_unique<ThtFont>()), FSection(ASection) {
     FontChanged();
 }
 
 TFontObj::TFontObj(TSection* ASection, const TFontObj& T)
-    : Pos(T.Pos), TheFont(std::make_unique<ThtFont>()), SScript(T.SScript), FSection(ASection) {
-    TheFont->Assign(T.TheFont.get());
+    : Pos(T.Pos), TheFont(std::make_unique<ThtFont>(*T.TheFont)), SScript(T.SScript), FSection(ASection) {
     if (T.FIArray) ConvertFont(T.FIArray->Ar[0]);
     UrlTarget.Assign(T.UrlTarget);
     FontChanged();

@@ -127,7 +127,7 @@ void TSection::RemoveRunsFromLinkList() {
 // ---- Content -----------------------------------------------------------------------
 
 void TSection::AddChar(Char C, int32_t Index) {
-    TTokenObj T;
+    TTokenObj T(1);
     T.AddUnicodeChar(C, Index);
     AddTokenObj(T);
 }
@@ -139,21 +139,26 @@ void TSection::AddTokenObj(TTokenObj& T) {
     // A placeholder stays: its object is in the lists already.
     const bool Placeholder = Count == 1 && (T.C[1] == FormControlChar || T.C[1] == ObjectChar);
     if (P && !Placeholder && P->Display() == pdNone && DropsHiddenText(P->PropSym)) return;
-    String Text(T.C.begin() + 1, T.C.begin() + 1 + Count);
+    const std::wstring_view Text(T.C.data() + 1, static_cast<size_t>(Count));
     const ThtTextTransformStyle Transform = P ? P->GetTextTransform() : txNone;
-    if (Transform == txUpper) Text = AnsiUpperCase(std::move(Text));
-    if (Transform == txLower) Text = AnsiLowerCase(std::move(Text));
+    if (Transform == txUpper) return AppendText(AnsiUpperCase(String(Text)), T, P);
+    if (Transform == txLower) return AppendText(AnsiLowerCase(String(Text)), T, P);
     AppendText(Text, T, P);
 }
 
-void TSection::AppendText(const String& Text, const TTokenObj& T, const TProperties* P) {
+void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P) {
     const int32_t Count = static_cast<int32_t>(Text.size());
     const int32_t NewLen = Len + Count;
     if (static_cast<int32_t>(XP.capacity()) < NewLen + 3) Allocate(NewLen + 500);
     XP.insert(XP.end(), T.I.begin() + 1, T.I.begin() + 1 + Count);
     const bool NoWrap = (FDocument && FDocument->FNoBreak) || WhiteSpaceStyle == wsNoWrap ||
                         WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine;
+    // Room ahead for the space and the break entry a section is finished
+    // with, so that finishing moves neither.
+    const size_t Room = static_cast<size_t>(NewLen) + 2;
+    if (Brk.capacity() < Room) Brk.reserve(std::max(Room, 2 * Brk.capacity()));
     Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
+    BuffS.reserve(Room - 1);
     if (!FDocument || !P || P->GetFontVariant() != L"small-caps") {
         BuffS += Text;
         Len = NewLen;
@@ -161,7 +166,7 @@ void TSection::AppendText(const String& Text, const TTokenObj& T, const TPropert
     }
     // Small capitals: lower-case letters become capitals in the font the
     // style sheets give SMALL, each font change starting at its character.
-    BuffS += AnsiUpperCase(Text);
+    BuffS += AnsiUpperCase(String(Text));
     THtmlPropStack& Stack = FDocument->FPropStack;
     bool Small = false;
     for (Char C : Text) {
@@ -213,13 +218,12 @@ TFontObj* TSection::RunAtEnd(const TProperties* Prop) {
 }
 
 void TSection::ChangeFont(const TProperties* Prop) {
-    TUrlTarget U;
-    U.Assign(Fonts.GetFont(Fonts.Count() - 1)->UrlTarget);
-    const bool NewRun = Fonts.GetFont(Fonts.Count() - 1)->Pos != Len;
+    // A new run continues the link of the run before it.
+    const TFontObj* Before = Fonts.GetFont(Fonts.Count() - 1);
     TFontObj* F = RunAtEnd(Prop);
-    if (NewRun) F->UrlTarget.Assign(U);
+    if (F != Before) F->UrlTarget.Assign(Before->UrlTarget);
     F->Title = Prop ? Prop->PropTitle : String();
-    if (!U.URL.empty()) JoinLinkList(F, Prop);
+    if (!F->UrlTarget.URL.empty()) JoinLinkList(F, Prop);
     F->SScript = ScriptOf(Prop);
 }
 
@@ -353,28 +357,34 @@ TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {
 // ---- Finishing ---------------------------------------------------------------------
 
 void TSection::RemoveChar(int32_t I) {
-    std::vector<bool> Remove(BuffS.size());
-    Remove[static_cast<size_t>(I - 1)] = true;
-    RemoveChars(Remove);
+    // An index outside the text is the lists' error, not a write beside them.
+    if (I < 1 || I > static_cast<int32_t>(BuffS.size())) ListIndexError(I - 1);
+    RemoveChars({I - 1});
 }
 
-void TSection::RemoveChars(const std::vector<bool>& Remove) {
-    // Before[P]: the characters removed in front of index P.
-    std::vector<int32_t> Before(BuffS.size() + 1);
-    size_t Kept = 0;
-    for (size_t K = 0; K < BuffS.size(); ++K) {
-        Before[K + 1] = Before[K] + (Remove[K] ? 1 : 0);
-        if (Remove[K]) continue;
+void TSection::RemoveChars(const std::vector<int32_t>& Remove) {
+    if (Remove.empty()) return;
+    // The text before the first removed character stays where it is.
+    size_t Kept = static_cast<size_t>(Remove.front());
+    auto Next = Remove.begin();
+    for (size_t K = Kept; K < BuffS.size(); ++K) {
+        if (Next != Remove.end() && static_cast<size_t>(*Next) == K) {
+            ++Next;
+            continue;
+        }
         BuffS[Kept] = BuffS[K];
         Brk[Kept] = Brk[K];
         if (K < XP.size()) XP[Kept] = XP[K];
         ++Kept;
     }
-    if (Kept == BuffS.size()) return;
     BuffS.resize(Kept);
     Brk.resize(Kept);
     if (XP.size() > Kept) XP.resize(Kept);
-    const auto NewPos = [&](int32_t P) { return P - Before[static_cast<size_t>(std::clamp<int32_t>(P, 0, Len))]; };
+    // A position moves back by the characters removed in front of it.
+    const auto NewPos = [&](int32_t P) {
+        const int32_t Limit = std::clamp<int32_t>(P, 0, Len);
+        return P - static_cast<int32_t>(std::lower_bound(Remove.begin(), Remove.end(), Limit) - Remove.begin());
+    };
     FormControls.MoveBack(NewPos);
     Fonts.MoveBack(NewPos, FDocument);
     Images.MoveBack(NewPos);
@@ -383,56 +393,58 @@ void TSection::RemoveChars(const std::vector<bool>& Remove) {
 
 namespace {
 
-// Marks the spaces from index K on while they last; answers the index after them.
-size_t MarkSpaces(const String& S, size_t K, std::vector<bool>& Remove) {
-    for (; K < S.size() && S[K] == L' '; ++K) Remove[K] = true;
+// Notes the spaces from index K on while they last; answers the index after them.
+size_t NoteSpaces(const String& S, size_t K, std::vector<int32_t>& Remove) {
+    for (; K < S.size() && S[K] == L' '; ++K) Remove.push_back(static_cast<int32_t>(K));
     return K;
 }
 
 }  // namespace
 
-// Each rule is one pass over the text, so a long text of many spaces costs
-// no more than its length for each.
+// Each rule is one pass over the text that notes what goes, so a long text
+// of many spaces costs no more than its length for each, and a rule that
+// finds nothing to remove changes nothing.
 void TSection::CollapseWhiteSpace() {
-    std::vector<bool> Remove(BuffS.size());
-    MarkSpaces(BuffS, 0, Remove);
+    std::vector<int32_t> Remove;
     // In a run of spaces the first breakable one stays, else the last.
-    for (size_t K = 0; K < BuffS.size();) {
-        if (BuffS[K] != L' ' || Remove[K]) {
-            ++K;
-            continue;
-        }
-        size_t End = K;
-        while (End < BuffS.size() && BuffS[End] == L' ') ++End;
+    const Char* Text = BuffS.data();
+    const size_t Size = BuffS.size();
+    for (size_t K = NoteSpaces(BuffS, 0, Remove); K + 1 < Size; ++K) {
+        if (Text[K] != L' ' || Text[K + 1] != L' ') continue;
+        size_t End = K + 2;
+        while (End < Size && Text[End] == L' ') ++End;
         size_t Stays = End - 1;
         for (size_t J = K; J < End; ++J)
             if (Brk[J] != twNo) {
                 Stays = J;
                 break;
             }
-        for (size_t J = K; J < End; ++J) Remove[J] = J != Stays;
-        K = End;
+        for (size_t J = K; J < End; ++J)
+            if (J != Stays) Remove.push_back(static_cast<int32_t>(J));
+        K = End - 1;
     }
     RemoveChars(Remove);
 
     // A float takes no space after it.
-    Remove.assign(BuffS.size(), false);
-    for (size_t K = 0; K + 1 < BuffS.size(); ++K)
-        if (BuffS[K] == ObjectChar && BuffS[K + 1] == L' ')
+    Remove.clear();
+    for (size_t K = BuffS.find(ObjectChar); K != String::npos && K + 1 < BuffS.size(); K = BuffS.find(ObjectChar, K + 1))
+        if (BuffS[K + 1] == L' ')
             if (const TFloatingObj* Obj = Images.FindObject(static_cast<int32_t>(K));
                 Obj && (Obj->Floating() == aLeft || Obj->Floating() == aRight))
-                Remove[K + 1] = true;
+                Remove.push_back(static_cast<int32_t>(K + 1));
     RemoveChars(Remove);
 
     // Nor does a line break before or after it.
-    Remove.assign(BuffS.size(), false);
-    for (size_t K = 0; K < BuffS.size(); ++K)
-        if (BuffS[K] == LineBreakChar)
-            for (size_t J = K; J > 0 && BuffS[J - 1] == L' '; --J) Remove[J - 1] = true;
+    Remove.clear();
+    for (size_t K = BuffS.find(LineBreakChar); K != String::npos; K = BuffS.find(LineBreakChar, K + 1)) {
+        size_t First = K;
+        while (First > 0 && BuffS[First - 1] == L' ') --First;
+        for (; First < K; ++First) Remove.push_back(static_cast<int32_t>(First));
+    }
     RemoveChars(Remove);
-    Remove.assign(BuffS.size(), false);
-    for (size_t K = 0; K < BuffS.size(); ++K)
-        if (BuffS[K] == LineBreakChar) MarkSpaces(BuffS, K + 1, Remove);
+    Remove.clear();
+    for (size_t K = BuffS.find(LineBreakChar); K != String::npos; K = BuffS.find(LineBreakChar, K + 1))
+        NoteSpaces(BuffS, K + 1, Remove);
     RemoveChars(Remove);
 
     if (Len > 1 && BuffS.back() == LineBreakChar) RemoveChar(Len);
@@ -446,7 +458,6 @@ void TSection::AppendFinalSpace() {
     if (Last->Pos == Len) ++Last->Pos;
     BuffS += L' ';
     Brk.push_back(twYes);
-    Allocate(Len + 500);
     XP.push_back(XP.empty() ? 0 : XP.back() + 1);
     ++Len;
 }
@@ -458,16 +469,13 @@ void TSection::ProcessText(int32_t) {
     }
     // Leading spaces and soft hyphens go; the character before a soft
     // hyphen may end a line with a drawn hyphen.
-    std::vector<bool> Remove(BuffS.size());
-    size_t K = MarkSpaces(BuffS, 0, Remove);
-    int32_t LastKept = -1;
-    for (; K < BuffS.size(); ++K) {
-        if (BuffS[K] != SoftHyphen) {
-            LastKept = static_cast<int32_t>(K);
-            continue;
-        }
-        Remove[K] = true;
-        if (LastKept >= 0 && Brk[static_cast<size_t>(LastKept)] != twNo) Brk[static_cast<size_t>(LastKept)] = twSoft;
+    std::vector<int32_t> Remove;
+    const size_t Text = NoteSpaces(BuffS, 0, Remove);
+    size_t LastKept = String::npos;
+    for (size_t K = BuffS.find(SoftHyphen, Text); K != String::npos; K = BuffS.find(SoftHyphen, K + 1)) {
+        if (K > Text && BuffS[K - 1] != SoftHyphen) LastKept = K - 1;
+        if (LastKept != String::npos && Brk[LastKept] != twNo) Brk[LastKept] = twSoft;
+        Remove.push_back(static_cast<int32_t>(K));
     }
     RemoveChars(Remove);
     if (WhiteSpaceStyle != wsPreWrap) CollapseWhiteSpace();
@@ -480,9 +488,9 @@ void TSection::Finish() {
     Brk.push_back(twYes);
     if (!IsPrintCopy()) {
         SIndexList.clear();
+        const int32_t* Source = XP.data();
         for (int32_t I = 0; I < Len; ++I)
-            if (I == 0 || XP[static_cast<size_t>(I)] != XP[static_cast<size_t>(I - 1)] + 1)
-                SIndexList.push_back({I, XP[static_cast<size_t>(I)]});
+            if (I == 0 || Source[I] != Source[I - 1] + 1) SIndexList.push_back({I, Source[I]});
         std::vector<int32_t>().swap(XP);
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;

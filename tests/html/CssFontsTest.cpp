@@ -69,6 +69,50 @@ TEST(CssFonts, EachDistinctFontIsMeasuredOnceAndCopied) {
     EXPECT_EQ(Platform.Measured.size(), 7u);
 }
 
+// Every field a font copies, as one comparable row.
+std::vector<int64_t> FieldsOf(const ThtFont& F) {
+    std::vector<int64_t> Fields;
+    for (wchar_t C : F.Name()) Fields.push_back(C);
+    Fields.insert(Fields.end(), {F.Height(), F.Style().Contains(fsBold), F.Style().Contains(fsItalic),
+                                 F.Style().Contains(fsUnderline), F.Style().Contains(fsStrikeOut), F.Color(),
+                                 F.Charset(), F.PixelsPerInch(), F.bgColor, F.tmHeight, F.tmDescent,
+                                 F.tmExternalLeading, F.tmAveCharWidth, F.tmMaxCharWidth, F.tmCharset, F.CharExtra,
+                                 F.EmSize, F.ExSize});
+#ifdef _WIN32
+    Fields.push_back(F.Pitch());
+#endif
+    return Fields;
+}
+
+TEST(CssFonts, ACopyIsWhatAssigningMakesOfANewFont) {
+    TTableFonts Platform;
+    ThtFontCache Cache;
+    ThtFontInfo Styled = InfoOf(L"Courier New", 9, 161, 2);
+    Styled.iStyle.Include(fsItalic);
+    Styled.iStyle.Include(fsUnderline);
+    Styled.iColor = 0x0000FF;
+    Styled.ibgColor = 0x123456;
+    ThtFont AtAnotherResolution;
+    AtAnotherResolution.SetPixelsPerInch(120);
+    AtAnotherResolution.Assign(InfoOf(L"Arial", 13), 120);
+    AtAnotherResolution.tmDescent = 3;
+    AtAnotherResolution.tmExternalLeading = 1;
+    AtAnotherResolution.tmMaxCharWidth = 17;
+    AtAnotherResolution.tmCharset = 186;
+#ifdef _WIN32
+    AtAnotherResolution.SetPitch(fpFixed);
+#endif
+    const auto FromTheCache = Cache.GetFontLike(Styled, 96);
+    ThtFont Plain;
+    for (ThtFont* Source : {FromTheCache.get(), &AtAnotherResolution, &Plain}) {
+        ThtFont Assigned;
+        Assigned.Assign(Source);
+        const ThtFont Copy(*Source);
+        EXPECT_EQ(FieldsOf(Copy), FieldsOf(Assigned));
+        EXPECT_EQ(FieldsOf(Copy), FieldsOf(*Source));
+    }
+}
+
 TEST(CssFonts, FontsThatAreNotMeasured) {
     TTableFonts Platform;
     ThtFontCache Cache;
@@ -329,6 +373,23 @@ TEST(CssFontsUnderWindows, WingdingsKeepsTheSymbolSet) {
     EXPECT_EQ(Font->Charset(), SYMBOL_CHARSET);
     EXPECT_EQ(Font->tmCharset, SYMBOL_CHARSET);
     EXPECT_NEAR(Font->EmSize, 16, 1);
+}
+
+TEST(CssFontsUnderWindows, ACopyMakesItsOwnGdiFontAndTellsNoOneOfItsChanges) {
+    auto Source = std::make_unique<ThtFont>();
+    Source->Assign(InfoOf(L"Arial", 12), 96);
+    int32_t SourceChanges = 0;
+    Source->OnChange = [&SourceChanges](TObject*) { ++SourceChanges; };
+    const HFONT SourceHandle = Source->Handle();
+    ThtFont Copy(*Source);
+    Copy.SetHeight(-20);
+    EXPECT_EQ(SourceChanges, 0);
+    Source.reset();
+    const HFONT CopyHandle = Copy.Handle();
+    EXPECT_NE(CopyHandle, SourceHandle);
+    LOGFONTW Described{};
+    ASSERT_EQ(GetObjectW(CopyHandle, sizeof Described, &Described), static_cast<int>(sizeof Described));
+    EXPECT_EQ(Described.lfHeight, -20);
 }
 
 TEST(CssFontsUnderWindows, TheCacheHoldsNoGdiFonts) {

@@ -443,6 +443,9 @@ TEST_F(HtmlParser, InlineMarkupSetsTheFontRuns) {
         {L"<basefont size=5>x</font>y", L"xy", L"0:24 1:16"},  // a FONT end closes BASEFONT
         {L"<a href=one>x<a href=two>y</a>z", L"xyz", L"0:16@one 1:16@two 2:16"},
         {L"<a href=\"one\"/>x", L"x", L"0:16"},
+        {L"<a href=u>x<b>y</b>z</a>w", L"xyzw", L"0:16@u 1:16b@u 2:16@u 3:16"},  // a link goes on in new runs
+        {L"<a href=u><b>x</b></a>y", L"xy", L"0:16b@u 1:16"},
+        {L"a  <b> b</b>", L"a b", L"0:16 2:16b 4:16"},  // a run that starts at a removed space starts after it
         {L"x</h2>y", L"xy", L"0:16"},
     };
     for (const auto& Case : Cases) {
@@ -465,6 +468,13 @@ TEST_F(HtmlParser, SpacesWordBreaksAndPages) {
     EXPECT_EQ(Section.Text(), L"b cd ");
     EXPECT_EQ(Section.Brk[2], twOptional);
     EXPECT_NE(Section.Brk[0], twOptional);
+    // Of a run of spaces the first that may break stays.
+    for (const wchar_t* Html : {L"<div>a</div>a <nobr> </nobr>b", L"<div>a</div>a<nobr> </nobr> b"}) {
+        Parse(Html);
+        const TSection& Spaced = LastSection(*Body().MyCell);
+        EXPECT_EQ(Spaced.Text(), L"a b ") << Html;
+        EXPECT_EQ(Spaced.Brk[1], twYes) << Html;
+    }
     EXPECT_EQ(Parse(L"a<page>b"),
               L"TBodyBlock default\n"
               L"  TSection default \"a\"@0\n"

@@ -352,6 +352,10 @@ TEST_F(Sections, WhiteSpaceLeftInAFinishedSection) {
         {"a lone BR stays without a space", L"|", wsNormal, L"|/y"},
         {"a soft hyphen marks the character before it", L"ab~c", wsNormal, L"abc /ysyy"},
         {"a leading soft hyphen marks nothing", L"~ab", wsNormal, L"ab /yyy"},
+        {"soft hyphens in a row mark the character before them", L"ab~~c~", wsNormal, L"abc /yssy"},
+        {"a soft hyphen after leading spaces marks nothing", L"  ~~ab", wsNormal, L"ab /yyy"},
+        {"a character that may not break is not marked", L"ab~c", wsNoWrap, L"abc /...y"},
+        {"runs of spaces between BRs", L"a  |  b   c  |  |d  ", wsNormal, L"a|b c||d /yyyyyyyyy"},
         {"a float takes no space after it", L"a < b", wsNormal, L"a @b /yyyyy"},
         {"an inline picture keeps its space", L"a @ b", wsNormal, L"a @ b /yyyyyy"},
         {"pre-wrap loses only leading spaces and soft hyphens", L"  a~  b  ", wsPreWrap, L"a  b  /syyyyy"},
@@ -383,6 +387,17 @@ TEST_F(Sections, RemovedSpacesMoveRunsAndObjectsBack) {
     // Source positions 10, 10, 10, 20, 30: a run for each, the final space
     // continuing the last.
     EXPECT_EQ(S->IndexRuns().size(), 5u);
+}
+
+TEST_F(Sections, RemovingACharacterOutsideTheTextIsAListError) {
+    TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+    for (Char C : String(L"ab")) S->AddChar(C, 10);
+    for (int32_t I : {0, 3, -1})
+        EXPECT_THROW(S->RemoveChar(I), EListError) << I;
+    EXPECT_EQ(TextOf(*S), L"ab/yy");
+    S->RemoveChar(2);
+    EXPECT_EQ(TextOf(*S), L"a/y");
+    delete S;
 }
 
 TEST_F(Sections, SmallCapsSwitchFontsAtLowerCaseLetters) {
