@@ -1,6 +1,8 @@
 // Single-byte, UTF-8 and UTF-7 converters.
 #include "html/input/BuffConv.h"
 
+#include <algorithm>
+
 #include "html/input/PlatformText.h"
 
 namespace {
@@ -185,8 +187,21 @@ TBuffChar TBuffConvSingleByte::DecodeByteViaSystem(const TBuffConvSingleByte& Se
     return PlatformText().DecodeByte(Self.FCodePage, B, Ch) ? Ch : Replacement;
 }
 
+void TBuffConvSingleByte::Prepare() {
+    SelectDecoder();
+    FByteDecoded.fill(false);
+}
+
+TBuffChar TBuffConvSingleByte::DecodeByte(Byte B) {
+    if (!FByteDecoded[B]) {
+        FByteMap[B] = FDecoder(*this, B);
+        FByteDecoded[B] = true;
+    }
+    return FByteMap[B];
+}
+
 template <class TUnits>
-TBuffChar TBuffConvSingleByte::DecodeOne(TUnits& Units) { return FDecoder(*this, static_cast<Byte>(Units.Next())); }
+TBuffChar TBuffConvSingleByte::DecodeOne(TUnits& Units) { return DecodeByte(static_cast<Byte>(Units.Next())); }
 
 // ---- Tables ----------------------------------------------------------------------------
 
@@ -200,7 +215,12 @@ TBuffChar TBuffConvSingleByte::NextChar() {
 }
 
 int32_t TBuffConvSingleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
+    if (RawUnitSize() != 1)
+        return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
+    // The run's bytes not met before are decoded first, in their order;
+    // then the whole run is taken through the map.
+    for (TBuffPointer P = FPos, End = FPos + std::min<ptrdiff_t>(Max, FEnd - FPos); P < End; ++P) DecodeByte(*P);
+    return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
 }
 
 template <class TUnits>
