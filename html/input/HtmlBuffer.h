@@ -189,6 +189,16 @@ public:
     TBuffChar NextChar() { return FNext < FCount ? FChars[FNext++] : DecodeAhead(); }
     // The next character; position and shift state stay.
     TBuffChar PeekChar() { return FNext < FCount ? FChars[FNext] : PeekConverter(); }
+    // The next character and its position when it is decoded ahead, as
+    // PeekChar and Position give them; false when it is not. SkipDecoded
+    // then reads it.
+    bool PeekDecoded(TBuffChar& Ch, int32_t& Start) const {
+        if (FNext >= FCount) return false;
+        Ch = FChars[FNext];
+        Start = FEnds[FNext];
+        return true;
+    }
+    void SkipDecoded() { ++FNext; }
     // The characters decoded from byte FromIndex while the position stays
     // below UntilIndex; position and shift state stay.
     String GetString(int32_t FromIndex, int32_t UntilIndex);
