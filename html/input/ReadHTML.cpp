@@ -323,11 +323,13 @@ void THtmlParser::ReadTag() {
     // The name is kept in upper case, as the elements are looked up.
     String& Name = FTagName;
     Name.clear();
-    if (!EndTag) Name += UpCase(LCh);
+    const auto AddToName = [&] { Name += UpCase(LCh); };
+    if (!EndTag) AddToName();
     NextParserChar();
     Sy = CommandSy;
     while (IsDigit(LCh) || IsLetter(LCh) || LCh == L'_' || (LCh == L'/' && Name.empty())) {
-        Name += UpCase(LCh);
+        AddToName();
+        ReadPlainChars([](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; }, AddToName);
         NextParserChar();
     }
     if (!Name.empty())
@@ -352,6 +354,9 @@ void THtmlParser::ReadTag() {
 }
 
 void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) {
+    const auto Add = [&] {
+        if (Value) *Value += LCh;
+    };
     NextParserChar();
     while (LCh != Quote && LCh != 0) {
         if (LCh == L'&') {
@@ -359,11 +364,11 @@ void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) 
             if (Value) *Value += Text;
             continue;
         }
-        if (Value) {
-            if (LCh == 13)
-                *Value += LineEnd;
-            else
-                *Value += LCh;
+        if (LCh == 13) {
+            if (Value) *Value += LineEnd;
+        } else {
+            Add();
+            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; }, Add);
         }
         NextParserChar();
     }
@@ -376,8 +381,11 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
     Value.clear();
     SkipSpaces();
     // The name is kept in upper case, as the attributes are looked up.
-    while (LCh == L'$' || LCh == L'-' || LCh == L':' || IsDigit(LCh) || IsLetter(LCh)) {
-        Name += UpCase(LCh);
+    const auto IsNameChar = [](Char C) { return C == L'$' || C == L'-' || C == L':' || IsDigit(C) || IsLetter(C); };
+    const auto AddToName = [&] { Name += UpCase(LCh); };
+    while (IsNameChar(LCh)) {
+        AddToName();
+        ReadPlainChars(IsNameChar, AddToName);
         NextParserChar();
     }
     if (Name.empty()) return false;
@@ -401,7 +409,11 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 if (Text) *Text += Entity;
                 continue;
             }
-            if (Text) *Text += LCh;
+            const auto Add = [&] {
+                if (Text) *Text += LCh;
+            };
+            Add();
+            ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; }, Add);
             NextParserChar();
         }
     }
@@ -425,26 +437,15 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
             const String Text = DecodeEntity(FPropStack->CodePage());
             if (!LinkSearch) Run.Add(Text, Index);
         } else {
-            if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
-            ReadPlainChars(Run);
+            const auto Add = [&] {
+                if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
+            };
+            Add();
+            ReadPlainChars([](Char C) { return C != L' ' && C != L'&'; }, Add);
             NextParserChar();
         }
     }
     if (Run.Size() > 0) Token.AddString(Run);
-}
-
-void THtmlParser::ReadPlainChars(TCharCollection& Run) {
-    TBuffChar Ch;
-    int32_t Start;
-    while (Doc->PeekDecoded(Ch, Start) && Ch > L' ' && Ch != L'<' && Ch != L'&') {
-        Doc->SkipDecoded();
-        LastCharStart = Start;
-        if (DocStack.empty()) FPropStack->SIndex = Start;
-        if (!LinkSearch && FPropStack->Document) CountProgress(Ch);
-        LCh = Ch;
-        LastChar = lcOther;
-        if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
-    }
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {

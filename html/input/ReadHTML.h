@@ -178,10 +178,23 @@ private:
     // *Value; read over when Value is nullptr.
     void ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd);
     void CollectRun(TTokenObj& Token, bool Pre);
-    // Reads on, as NextParserChar would, while the next character is one
-    // a text takes as it is (no markup, reference, blank or control) and
-    // is decoded ahead, adding each to Run (not in the link count).
-    void ReadPlainChars(TCharCollection& Run);
+    // Reads on, as NextParserChar would, while the next character is
+    // decoded ahead, needs none of its care (no end, control, tab, line end
+    // or "<") and Plain(Ch) holds; Take() after each is read.
+    template <class TPlain, class TTake>
+    void ReadPlainChars(TPlain Plain, TTake Take) {
+        TBuffChar Ch;
+        int32_t Start;
+        while (Doc->PeekDecoded(Ch, Start) && Ch > 13 && Ch != L'<' && Plain(Ch)) {
+            Doc->SkipDecoded();
+            LastCharStart = Start;
+            if (DocStack.empty()) FPropStack->SIndex = Start;
+            if (!LinkSearch && FPropStack->Document) CountProgress(Ch);
+            LCh = Ch;
+            LastChar = lcOther;
+            Take();
+        }
+    }
     void ReadTextAreaPiece();
     Char ReadDocChar();
     void ReadDocUntil(Char Stop);
