@@ -189,16 +189,15 @@ public:
     TBuffChar NextChar() { return FNext < FCount ? FChars[FNext++] : DecodeAhead(); }
     // The next character; position and shift state stay.
     TBuffChar PeekChar() { return FNext < FCount ? FChars[FNext] : PeekConverter(); }
-    // The next character and its position when it is decoded ahead, as
-    // PeekChar and Position give them; false when it is not. SkipDecoded
-    // then reads it.
-    bool PeekDecoded(TBuffChar& Ch, int32_t& Start) const {
-        if (FNext >= FCount) return false;
-        Ch = FChars[FNext];
-        Start = FEnds[FNext];
-        return true;
+    // How many characters are decoded ahead, still to be read: Chars[I]
+    // is the I-th and starts at byte Starts[I], as NextChar and Position
+    // would give them. SkipDecoded reads Count of them.
+    int32_t DecodedAhead(const TBuffChar*& Chars, const int32_t*& Starts) const {
+        Chars = FChars + FNext;
+        Starts = FEnds + FNext;
+        return FCount - FNext;
     }
-    void SkipDecoded() { ++FNext; }
+    void SkipDecoded(int32_t Count) { FNext += Count; }
     // The characters decoded from byte FromIndex while the position stays
     // below UntilIndex; position and shift state stay.
     String GetString(int32_t FromIndex, int32_t UntilIndex);

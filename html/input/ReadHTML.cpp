@@ -1,5 +1,6 @@
 #include "html/input/ReadHTML.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -146,11 +147,6 @@ void THtmlParser::ReportProgress() {
 Char THtmlParser::ReadPastIncludedEnd() {
     PopDoc();
     return ReadRawChar();
-}
-
-void THtmlParser::CountProgress(Char C) {
-    ++CharCount;
-    if (C == 0 || CharCount % 4096 == 0) ReportProgress();
 }
 
 void THtmlParser::CheckOpenComment() const {
@@ -437,15 +433,38 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
             const String Text = DecodeEntity(FPropStack->CodePage());
             if (!LinkSearch) Run.Add(Text, Index);
         } else {
-            const auto Add = [&] {
-                if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
-            };
-            Add();
-            ReadPlainChars([](Char C) { return C != L' ' && C != L'&'; }, Add);
+            if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
+            ReadPlainText(Run, Pre);
             NextParserChar();
         }
     }
     if (Run.Size() > 0) Token.AddString(Run);
+}
+
+void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
+    const TBuffChar* Chars;
+    const int32_t* Starts;
+    int32_t Count = Doc->DecodedAhead(Chars, Starts);
+    const bool Counted = !LinkSearch && FPropStack->Document;
+    // The character that completes a step of the progress is left for
+    // NextParserChar, which reports it; so is any read from an included
+    // document, whose characters keep the source index of the directive.
+    if (Counted) Count = std::min(Count, ProgressStep - 1 - CharCount % ProgressStep);
+    if (!DocStack.empty()) Count = 0;
+    const auto PlainCount = [Chars, Count](auto IsPlain) {
+        int32_t N = 0;
+        while (N < Count && IsPlainChar(Chars[N]) && Chars[N] != L'&' && IsPlain(Chars[N])) ++N;
+        return N;
+    };
+    // A blank is plain in PRE.
+    const int32_t N = Pre ? PlainCount([](Char) { return true; }) : PlainCount([](Char C) { return C != L' '; });
+    if (N == 0) return;
+    if (!LinkSearch) Run.Add(Chars, Starts, N);
+    Doc->SkipDecoded(N);
+    LastCharStart = FPropStack->SIndex = Starts[N - 1];
+    LCh = Chars[N - 1];
+    LastChar = lcOther;
+    if (Counted) CharCount += N;
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {

@@ -141,7 +141,12 @@ private:
         return C;
     }
     Char ReadPastIncludedEnd();
-    void CountProgress(Char C);
+    // Counts C for the progress, reported every 4096 characters and at the end.
+    void CountProgress(Char C) {
+        ++CharCount;
+        if (C == 0 || CharCount % ProgressStep == 0) ReportProgress();
+    }
+    static constexpr int32_t ProgressStep = 4096;
     // The next character with tabs as blanks and each line end (CR, LF,
     // CR LF or LF CR) as one CR.
     void ReadNormalizedChar() {
@@ -183,18 +188,23 @@ private:
     // or "<") and Plain(Ch) holds; Take() after each is read.
     template <class TPlain, class TTake>
     void ReadPlainChars(TPlain Plain, TTake Take) {
-        TBuffChar Ch;
-        int32_t Start;
-        while (Doc->PeekDecoded(Ch, Start) && Ch > 13 && Ch != L'<' && Plain(Ch)) {
-            Doc->SkipDecoded();
-            LastCharStart = Start;
-            if (DocStack.empty()) FPropStack->SIndex = Start;
-            if (!LinkSearch && FPropStack->Document) CountProgress(Ch);
-            LCh = Ch;
+        const TBuffChar* Chars;
+        const int32_t* Starts;
+        const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
+        for (int32_t I = 0; I < Ahead && IsPlainChar(Chars[I]) && Plain(Chars[I]); ++I) {
+            Doc->SkipDecoded(1);
+            LastCharStart = Starts[I];
+            if (DocStack.empty()) FPropStack->SIndex = Starts[I];
+            if (!LinkSearch && FPropStack->Document) CountProgress(Chars[I]);
+            LCh = Chars[I];
             LastChar = lcOther;
             Take();
         }
     }
+    static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
+    // ReadPlainChars for a text's characters (no reference, and outside
+    // PRE no blank either) into Run, many at a time.
+    void ReadPlainText(TCharCollection& Run, bool Pre);
     void ReadTextAreaPiece();
     Char ReadDocChar();
     void ReadDocUntil(Char Stop);

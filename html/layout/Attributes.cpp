@@ -1,5 +1,6 @@
 #include "html/layout/Attributes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -220,6 +221,13 @@ void TCharCollection::SetCapacity(int32_t Value) {
     if (Value == Capacity()) return;
     FChars.resize(Value);
     FIndices.resize(Value + 1);
+}
+
+void TCharCollection::Add(const char16_t* Chars, const int32_t* Indices, int32_t Count) {
+    if (FCurrentIndex + Count >= Capacity()) SetCapacity(FCurrentIndex + Count + 50);
+    std::copy(Chars, Chars + Count, FChars.begin() + FCurrentIndex);
+    std::copy(Indices, Indices + Count, FIndices.begin() + FCurrentIndex + 1);
+    FCurrentIndex += Count;
 }
 
 void TCharCollection::Add(const String& S, int32_t Index) {

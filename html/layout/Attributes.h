@@ -190,6 +190,8 @@ public:
         FChars[FCurrentIndex - 1] = C;
         FIndices[FCurrentIndex] = Index;
     }
+    // Count characters, each with its own position.
+    void Add(const char16_t* Chars, const int32_t* Indices, int32_t Count);
     // Every character of S gets the position Index.
     void Add(const String& S, int32_t Index);
 
