@@ -217,10 +217,8 @@ TBuffChar TBuffConvSingleByte::NextChar() {
 int32_t TBuffConvSingleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
     if (RawUnitSize() != 1)
         return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
-    // The run's bytes not met before are decoded first, in their order;
-    // then the whole run is taken through the map.
-    for (TBuffPointer P = FPos, End = FPos + std::min<ptrdiff_t>(Max, FEnd - FPos); P < End; ++P) DecodeByte(*P);
-    return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    // The bytes not met before are decoded as they come, in their order.
+    return DecodeBytesBy(Chars, Ends, Max, Base, false, [this](Byte B) { return DecodeByte(B); });
 }
 
 template <class TUnits>
@@ -235,7 +233,7 @@ TBuffChar TBuffConvSingleByteMap::NextChar() {
 }
 
 int32_t TBuffConvSingleByteMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesByTable(FMap.data(), Chars, Ends, Max, Base);
+    if (RawUnitSize() == 1) return DecodeBytesBy(Chars, Ends, Max, Base, false, [this](Byte B) { return FMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
 }
 
@@ -256,7 +254,8 @@ TBuffChar TBuffConvHighMap::NextChar() {
 }
 
 int32_t TBuffConvHighMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    if (RawUnitSize() == 1)
+        return DecodeBytesBy(Chars, Ends, Max, Base, true, [this](Byte B) { return FByteMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
@@ -277,7 +276,8 @@ TBuffChar TBuffConvIsoMap::NextChar() {
 }
 
 int32_t TBuffConvIsoMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    if (RawUnitSize() == 1)
+        return DecodeBytesBy(Chars, Ends, Max, Base, true, [this](Byte B) { return FByteMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 

@@ -49,21 +49,6 @@ int32_t TBuffConverter::DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPoin
     return 1;
 }
 
-int32_t TBuffConverter::DecodeBytesByTable(const TBuffChar* Table, TBuffChar* Chars, int32_t* Ends, int32_t Max,
-                                           TBuffPointer Base) {
-    const ptrdiff_t Left = FEnd - FPos;
-    if (Left <= 0) return DecodeOneChar(Chars, Ends, Base);
-    const auto Count = static_cast<int32_t>(std::min<ptrdiff_t>(Max, Left));
-    const auto Start = static_cast<int32_t>(FPos - Base);
-    Ends[0] = Start;
-    for (int32_t I = 0; I < Count; ++I) {
-        Chars[I] = Table[FPos[I]];
-        Ends[I + 1] = Start + I + 1;
-    }
-    FPos += Count;
-    return Count;
-}
-
 int32_t TBuffConverter::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
     // A class derived from this one may keep a shift state.
     if (typeid(*this) != typeid(TBuffConverter)) return DecodeOneChar(Chars, Ends, Base);
