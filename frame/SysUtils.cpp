@@ -65,7 +65,6 @@ String ExceptionMessage(std::exception_ptr E) {
 namespace {
 
 bool IsBlank(Char C) { return C <= L' '; }
-Char UpCase(Char C) { return C >= L'a' && C <= L'z' ? static_cast<Char>(C - L'a' + L'A') : C; }
 Char LoCase(Char C) { return C >= L'A' && C <= L'Z' ? static_cast<Char>(C - L'A' + L'a') : C; }
 
 template <class Fold>

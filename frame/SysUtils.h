@@ -74,6 +74,7 @@ String TrimRight(const String& S);
 
 // Case mapping and case-insensitive comparison touch only 'a'..'z'/'A'..'Z'.
 // A temporary argument is converted in place.
+inline Char UpCase(Char C) { return C >= L'a' && C <= L'z' ? static_cast<Char>(C - L'a' + L'A') : C; }
 String UpperCase(String S);
 String LowerCase(String S);
 // Case mapping of every letter the platform knows, not only ASCII.

@@ -1,6 +1,8 @@
 // Single-byte, UTF-8 and UTF-7 converters.
 #include "html/input/BuffConv.h"
 
+#include <algorithm>
+
 #include "html/input/PlatformText.h"
 
 namespace {
@@ -185,8 +187,21 @@ TBuffChar TBuffConvSingleByte::DecodeByteViaSystem(const TBuffConvSingleByte& Se
     return PlatformText().DecodeByte(Self.FCodePage, B, Ch) ? Ch : Replacement;
 }
 
+void TBuffConvSingleByte::Prepare() {
+    SelectDecoder();
+    FByteDecoded.fill(false);
+}
+
+TBuffChar TBuffConvSingleByte::DecodeByte(Byte B) {
+    if (!FByteDecoded[B]) {
+        FByteMap[B] = FDecoder(*this, B);
+        FByteDecoded[B] = true;
+    }
+    return FByteMap[B];
+}
+
 template <class TUnits>
-TBuffChar TBuffConvSingleByte::DecodeOne(TUnits& Units) { return FDecoder(*this, static_cast<Byte>(Units.Next())); }
+TBuffChar TBuffConvSingleByte::DecodeOne(TUnits& Units) { return DecodeByte(static_cast<Byte>(Units.Next())); }
 
 // ---- Tables ----------------------------------------------------------------------------
 
@@ -200,7 +215,10 @@ TBuffChar TBuffConvSingleByte::NextChar() {
 }
 
 int32_t TBuffConvSingleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
+    if (RawUnitSize() != 1)
+        return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
+    // The bytes not met before are decoded as they come, in their order.
+    return DecodeBytesBy(Chars, Ends, Max, Base, false, [this](Byte B) { return DecodeByte(B); });
 }
 
 template <class TUnits>
@@ -215,7 +233,7 @@ TBuffChar TBuffConvSingleByteMap::NextChar() {
 }
 
 int32_t TBuffConvSingleByteMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesByTable(FMap.data(), Chars, Ends, Max, Base);
+    if (RawUnitSize() == 1) return DecodeBytesBy(Chars, Ends, Max, Base, false, [this](Byte B) { return FMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
 }
 
@@ -236,7 +254,8 @@ TBuffChar TBuffConvHighMap::NextChar() {
 }
 
 int32_t TBuffConvHighMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    if (RawUnitSize() == 1)
+        return DecodeBytesBy(Chars, Ends, Max, Base, true, [this](Byte B) { return FByteMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
@@ -257,7 +276,8 @@ TBuffChar TBuffConvIsoMap::NextChar() {
 }
 
 int32_t TBuffConvIsoMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesByTable(FByteMap.data(), Chars, Ends, Max, Base);
+    if (RawUnitSize() == 1)
+        return DecodeBytesBy(Chars, Ends, Max, Base, true, [this](Byte B) { return FByteMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 

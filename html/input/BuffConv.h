@@ -3,6 +3,8 @@
 // 16-bit character per call, never a surrogate, and 0 at the end of the data.
 #pragma once
 
+#include <array>
+
 #include "html/input/BuffConvArrays.h"
 #include "html/input/HtmlBuffer.h"
 
@@ -13,6 +15,8 @@ using TBuffSingleByteDecoder = TBuffChar (*)(const TBuffConvSingleByte& Self, By
 
 // A decoder routine of its own for a few ISO 8859 parts and IBM pages; the
 // platform's conversion, one byte at a time, for every other code page.
+// Each byte is decoded once: its character is kept for the next time the
+// byte comes (the routine's answer for a byte does not change).
 class TBuffConvSingleByte : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvSingleByte>; }
@@ -20,15 +24,18 @@ public:
     int32_t DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) override;
 
 protected:
-    void Prepare() override { SelectDecoder(); }
+    void Prepare() override;
 
 private:
     template <class TUnits>
     TBuffChar DecodeOne(TUnits& Units);
+    TBuffChar DecodeByte(Byte B);
     void SelectDecoder();
     static TBuffChar DecodeByteViaSystem(const TBuffConvSingleByte& Self, Byte B);
 
     TBuffSingleByteDecoder FDecoder = &DecodeByteViaSystem;
+    ThtAnsiCharMap FByteMap{};            // the characters of the bytes decoded so far
+    std::array<bool, 256> FByteDecoded{};  // which bytes FByteMap holds
 };
 
 // The 256 characters of code page 29001.

@@ -49,21 +49,6 @@ int32_t TBuffConverter::DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPoin
     return 1;
 }
 
-int32_t TBuffConverter::DecodeBytesByTable(const TBuffChar* Table, TBuffChar* Chars, int32_t* Ends, int32_t Max,
-                                           TBuffPointer Base) {
-    const ptrdiff_t Left = FEnd - FPos;
-    if (Left <= 0) return DecodeOneChar(Chars, Ends, Base);
-    const auto Count = static_cast<int32_t>(std::min<ptrdiff_t>(Max, Left));
-    const auto Start = static_cast<int32_t>(FPos - Base);
-    Ends[0] = Start;
-    for (int32_t I = 0; I < Count; ++I) {
-        Chars[I] = Table[FPos[I]];
-        Ends[I + 1] = Start + I + 1;
-    }
-    FPos += Count;
-    return Count;
-}
-
 int32_t TBuffConverter::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
     // A class derived from this one may keep a shift state.
     if (typeid(*this) != typeid(TBuffConverter)) return DecodeOneChar(Chars, Ends, Base);
@@ -137,11 +122,19 @@ void TBuffer::ReadFromStream(TStream* Stream) {
 namespace {
 
 // The first place of the three bytes Pattern from Start, tried while below
-// Start + Count - 3 and before a zero byte (the buffer ends with two);
-// nullptr when not found.
-TBuffPointer FindEscape(TBuffPointer Start, ptrdiff_t Count, const Byte (&Pattern)[3]) {
-    for (ptrdiff_t I = 0; I < Count - 3 && Start[I] != 0; ++I)
-        if (Start[I] == Pattern[0] && Start[I + 1] == Pattern[1] && Start[I + 2] == Pattern[2]) return Start + I;
+// End and before a zero byte (the buffer ends with two, so none is tried
+// past its data); nullptr when not found.
+TBuffPointer FindEscape(TBuffPointer Start, TBuffPointer End, const Byte (&Pattern)[3]) {
+    if (End <= Start) return nullptr;
+    // memchr takes many bytes a step: first the zero that ends the places,
+    // then each place that starts like the pattern.
+    if (const auto* Zero = static_cast<TBuffPointer>(std::memchr(Start, 0, static_cast<size_t>(End - Start))))
+        End = Zero;
+    for (TBuffPointer P = Start; P < End; ++P) {
+        P = static_cast<TBuffPointer>(std::memchr(P, Pattern[0], static_cast<size_t>(End - P)));
+        if (!P) return nullptr;
+        if (P[1] == Pattern[1] && P[2] == Pattern[2]) return P;
+    }
     return nullptr;
 }
 
@@ -170,10 +163,12 @@ void TBuffer::SniffCodePage() {
         if ((B0 == 0) != (B1 == 0)) return SetCodePageFixed(B0 == 0 ? 1201 : 1200);
     }
     // ISO-2022-JP: a kanji escape, then a return to ASCII or JIS roman.
-    const TBuffPointer Kanji1978 = FindEscape(FStart, Count, {0x1B, 0x24, 0x40});
-    const TBuffPointer Kanji1983 = FindEscape(FStart, Count, {0x1B, 0x24, 0x42});
+    const TBuffPointer Kanji1978 = FindEscape(FStart, FStart + Count - 3, {0x1B, 0x24, 0x40});
+    const TBuffPointer Kanji1983 = FindEscape(FStart, FStart + Count - 3, {0x1B, 0x24, 0x42});
     const TBuffPointer Kanji = !Kanji1978 || (Kanji1983 && Kanji1983 > Kanji1978) ? Kanji1983 : Kanji1978;
-    if (Kanji && (FindEscape(Kanji, Count, {0x1B, 0x28, 0x4A}) || FindEscape(Kanji, Count, {0x1B, 0x28, 0x42})))
+    const TBuffPointer KanjiEnd = Kanji ? std::min(Kanji + Count - 3, FEnd) : nullptr;
+    if (Kanji &&
+        (FindEscape(Kanji, KanjiEnd, {0x1B, 0x28, 0x4A}) || FindEscape(Kanji, KanjiEnd, {0x1B, 0x28, 0x42})))
         return SetCodePageFixed(50220);
     SetCodePage(0);
 }

@@ -3,6 +3,7 @@
 // the code-page and charset-name lists that pick the converter.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -94,10 +95,32 @@ protected:
                         TDecodeOne DecodeOne);
     // DecodeRun of one character, for the converters with a shift state.
     int32_t DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPointer Base);
-    // DecodeRun for one-byte units that each give their entry of Table
-    // (256 characters); at the end of the data, NextChar's.
-    int32_t DecodeBytesByTable(const TBuffChar* Table, TBuffChar* Chars, int32_t* Ends, int32_t Max,
-                               TBuffPointer Base);
+    // DecodeRun for one-byte units that each give the character CharOf(Byte),
+    // asked in their order; at the end of the data, NextChar's. Where
+    // AsciiPasses (CharOf gives the bytes below 0x80 unchanged) those bytes
+    // are taken sixteen at a time.
+    template <class TCharOf>
+    int32_t DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base, bool AsciiPasses,
+                          TCharOf CharOf);
+#ifdef __SSE2__
+    // Ends[1] to Ends[16]: the sixteen ends after Ends[0], one byte apart.
+    static void StoreSixteenEnds(int32_t* Ends) {
+        __m128i After = _mm_add_epi32(_mm_set1_epi32(Ends[0]), _mm_setr_epi32(1, 2, 3, 4));
+        for (int32_t I = 1; I <= 16; I += 4, After = _mm_add_epi32(After, _mm_set1_epi32(4)))
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Ends + I), After);
+    }
+    // Stores the sixteen bytes from Bytes as characters in Chars; returns
+    // how many of them, from the first, are below 0x80 (those from the
+    // first byte above 0x7F on are for the caller to write over).
+    static int32_t WidenSixteenBytes(TBuffPointer Bytes, TBuffChar* Chars) {
+        const __m128i Sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes));
+        const __m128i Zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars), _mm_unpacklo_epi8(Sixteen, Zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + 8), _mm_unpackhi_epi8(Sixteen, Zero));
+        const auto High = static_cast<uint32_t>(_mm_movemask_epi8(Sixteen));
+        return High ? std::countr_zero(High) : 16;
+    }
+#endif
     // Prepares the decoder or table for FCodePage: after construction and
     // after every AssignState.
     virtual void Prepare() {}
@@ -141,15 +164,8 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
         if (AsciiPasses && *Units.Pos < 0x80) {
             // Sixteen characters and ends are stored; those from the first
             // byte above 0x7F on are written over by what follows.
-            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units.Pos));
-            const __m128i Zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + Count), _mm_unpacklo_epi8(Bytes, Zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + Count + 8), _mm_unpackhi_epi8(Bytes, Zero));
-            __m128i After = _mm_add_epi32(_mm_set1_epi32(Ends[Count]), _mm_setr_epi32(1, 2, 3, 4));
-            for (int32_t I = 1; I <= 16; I += 4, After = _mm_add_epi32(After, _mm_set1_epi32(4)))
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Ends + Count + I), After);
-            const auto High = static_cast<uint32_t>(_mm_movemask_epi8(Bytes));
-            const int32_t Ascii = High ? std::countr_zero(High) : 16;
+            StoreSixteenEnds(Ends + Count);
+            const int32_t Ascii = WidenSixteenBytes(Units.Pos, Chars + Count);
             Count += Ascii;
             Units.Pos += Ascii;
             if (Ascii == 16) continue;
@@ -165,6 +181,31 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
         if (Units.Pos <= Before) break;
     }
     FPos = Units.Pos;
+    return Count;
+}
+
+template <class TCharOf>
+int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base,
+                                      [[maybe_unused]] bool AsciiPasses, TCharOf CharOf) {
+    const ptrdiff_t Left = FEnd - FPos;
+    if (Left <= 0) return DecodeOneChar(Chars, Ends, Base);
+    const auto Count = static_cast<int32_t>(std::min<ptrdiff_t>(Max, Left));
+    Ends[0] = static_cast<int32_t>(FPos - Base);
+    int32_t I = 0;
+#ifdef __SSE2__
+    // Every byte is one character: the ends go sixteen at a time, and so do
+    // the characters of the bytes below 0x80 where they pass unchanged.
+    for (; I <= Count - 16; I += 16) {
+        StoreSixteenEnds(Ends + I);
+        for (int32_t J = I + (AsciiPasses ? WidenSixteenBytes(FPos + I, Chars + I) : 0); J < I + 16; ++J)
+            Chars[J] = CharOf(FPos[J]);
+    }
+#endif
+    for (; I < Count; ++I) {
+        Chars[I] = CharOf(FPos[I]);
+        Ends[I + 1] = Ends[I] + 1;
+    }
+    FPos += Count;
     return Count;
 }
 
@@ -189,6 +230,15 @@ public:
     TBuffChar NextChar() { return FNext < FCount ? FChars[FNext++] : DecodeAhead(); }
     // The next character; position and shift state stay.
     TBuffChar PeekChar() { return FNext < FCount ? FChars[FNext] : PeekConverter(); }
+    // How many characters are decoded ahead, still to be read: Chars[I]
+    // is the I-th and starts at byte Starts[I], as NextChar and Position
+    // would give them. SkipDecoded reads Count of them.
+    int32_t DecodedAhead(const TBuffChar*& Chars, const int32_t*& Starts) const {
+        Chars = FChars + FNext;
+        Starts = FEnds + FNext;
+        return FCount - FNext;
+    }
+    void SkipDecoded(int32_t Count) { FNext += Count; }
     // The characters decoded from byte FromIndex while the position stays
     // below UntilIndex; position and shift state stay.
     String GetString(int32_t FromIndex, int32_t UntilIndex);

@@ -1,7 +1,8 @@
 #include "html/input/HtmlSymb.h"
 
 #include <array>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "frame/SysUtils.h"
 
@@ -214,9 +215,10 @@ const TSymbolRec AttributeTable[] = {
 
 // The look-ups, built once on first use and read-only afterwards.
 struct TSymbolLists {
-    std::map<String, const TResWord*> ElementNames;
-    std::map<String, TAttrSymb> AttributeNames;
-    std::map<String, int32_t> EntityNames;
+    // Keyed by the tables' own names, which live as long as the program.
+    std::unordered_map<std::wstring_view, const TResWord*> ElementNames;
+    std::unordered_map<std::wstring_view, TAttrSymb> AttributeNames;
+    std::unordered_map<std::wstring_view, int32_t> EntityNames;
     std::array<const TResWord*, ElemSymbCount> ElementOfSymbol{};  // nullptr: none
     std::array<String, ElemSymbCount> ElementSymbolNames;
 
@@ -242,7 +244,7 @@ const TSymbolLists& Lists() {
 }
 
 template <class Map, class Value>
-bool Look(const Map& Names, const String& Name, Value& Found) {
+bool Look(const Map& Names, std::wstring_view Name, Value& Found) {
     auto It = Names.find(Name);
     if (It == Names.end()) return false;
     Found = It->second;
@@ -251,15 +253,15 @@ bool Look(const Map& Names, const String& Name, Value& Found) {
 
 }  // namespace
 
-const TResWord* FindElement(const String& Name) {
+const TResWord* FindElement(std::wstring_view Name) {
     const TResWord* Found = nullptr;
     Look(Lists().ElementNames, Name, Found);
     return Found;
 }
 
-bool FindAttribute(const String& Name, TAttrSymb& Sym) { return Look(Lists().AttributeNames, Name, Sym); }
+bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym) { return Look(Lists().AttributeNames, Name, Sym); }
 
-bool FindEntity(const String& Name, int32_t& Value) { return Look(Lists().EntityNames, Name, Value); }
+bool FindEntity(std::wstring_view Name, int32_t& Value) { return Look(Lists().EntityNames, Name, Value); }
 
 String ElementNameOfSymbol(TElemSymb Sy) { return Lists().ElementSymbolNames[Sy]; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "frame/System.h"
 
@@ -66,11 +67,11 @@ constexpr int32_t EntityCount = 253;
 extern const TEntity EntityTable[EntityCount];
 
 // The element of an upper-case tag name, or nullptr.
-const TResWord* FindElement(const String& Name);
+const TResWord* FindElement(std::wstring_view Name);
 // The symbol of an upper-case attribute name; false when it is not listed.
-bool FindAttribute(const String& Name, TAttrSymb& Sym);
+bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym);
 // The code point of an entity name; false when it is not listed.
-bool FindEntity(const String& Name, int32_t& Value);
+bool FindEntity(std::wstring_view Name, int32_t& Value);
 
 // The lower-case element name of a start or end symbol; empty for others.
 String ElementNameOfSymbol(TElemSymb Sy);

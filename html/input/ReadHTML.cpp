@@ -1,5 +1,6 @@
 #include "html/input/ReadHTML.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -143,34 +144,12 @@ void THtmlParser::ReportProgress() {
             static_cast<int32_t>(int64_t{Doc->Position()} * FPropStack->Document->ProgressStart / Doc->Size()));
 }
 
-Char THtmlParser::ReadRawChar() {
-    for (;;) {
-        LastCharStart = Doc->Position();
-        if (DocStack.empty()) FPropStack->SIndex = LastCharStart;
-        const Char C = Doc->NextChar();
-        if (C == 0 && !DocStack.empty()) {
-            PopDoc();
-            continue;
-        }
-        if (LinkSearch || !FPropStack->Document) return C;
-        ++CharCount;
-        if (C == 0 || CharCount % 4096 == 0) ReportProgress();
-        return C;
-    }
+Char THtmlParser::ReadPastIncludedEnd() {
+    PopDoc();
+    return ReadRawChar();
 }
 
-void THtmlParser::ReadNormalizedChar() {
-    LCh = ReadRawChar();
-    if ((LCh == 10 && LastChar == lcCR) || (LCh == 13 && LastChar == lcLF)) LCh = ReadRawChar();
-    switch (LCh) {
-    case 9: LCh = L' '; break;
-    case 10:
-        LCh = 13;
-        LastChar = lcLF;
-        break;
-    case 13: LastChar = lcCR; break;
-    default: LastChar = lcOther;
-    }
+void THtmlParser::CheckOpenComment() const {
     if (LCh == 0 && InComment) throw EParseError(OpenCommentMessage);
 }
 
@@ -194,10 +173,8 @@ Char THtmlParser::PeekParserChar() {
     return C;
 }
 
-void THtmlParser::NextParserChar() {
+void THtmlParser::SkipMarkupDeclarations() {
     for (;;) {
-        ReadNormalizedChar();
-        if (LCh != L'<' || InScript) return;
         const Char Next = PeekParserChar();
         if (Next == L'!') {
             ReadNormalizedChar();
@@ -221,6 +198,8 @@ void THtmlParser::NextParserChar() {
         } else {
             return;
         }
+        ReadNormalizedChar();
+        if (LCh != L'<' || InScript) return;
     }
 }
 
@@ -257,7 +236,7 @@ bool THtmlParser::ReadIncludeParameter(String& Name, String& Value) {
     NextParserChar();
     SkipSpaces();
     if (LCh == L'"' || LCh == L'\'') {
-        Value = ReadQuoted(LCh, [](String& V) { V += L' '; });
+        ReadQuoted(LCh, &Value, L" ");
     } else {
         while (LCh != 0 && LCh != 9 && LCh != 13 && LCh != L' ' && LCh != L'-' && LCh != L'>') {
             Value += LCh;
@@ -337,22 +316,32 @@ void THtmlParser::ReadTag() {
         LCToken->AddUnicodeChar(L'<', TagIndex);
         return;
     }
-    String Name = EndTag ? String() : String(1, LCh);
+    // The name is kept in upper case, as the elements are looked up.
+    String& Name = FTagName;
+    Name.clear();
+    const auto AddToName = [&] { Name += UpCase(LCh); };
+    if (!EndTag) AddToName();
     NextParserChar();
     Sy = CommandSy;
     while (IsDigit(LCh) || IsLetter(LCh) || LCh == L'_' || (LCh == L'/' && Name.empty())) {
-        Name += LCh;
+        AddToName();
+        ReadPlainChars([](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; }, AddToName);
         NextParserChar();
     }
     if (!Name.empty())
-        if (const TResWord* Element = FindElement(UpperCase(Name))) Sy = EndTag ? Element->EndSym : Element->Symbol;
+        if (const TResWord* Element = FindElement(Name)) Sy = EndTag ? Element->EndSym : Element->Symbol;
     SkipSpaces();
     Attributes.Clear();
+    // The link count asks only whether a link has an HREF: the attributes
+    // of other tags are read over without being kept.
+    const bool Keep = !LinkSearch || Sy == ASy;
     TAttrSymb Sym;
     String AttrName, Value;
     int32_t Num;
-    while (ReadAttribute(Sym, AttrName, Value, Num))
-        Attributes.Add(std::make_unique<TAttribute>(Sym, Num, AttrName, Value, FPropStack->CodePage()));
+    while (ReadAttribute(Sym, AttrName, Value, Num, Keep))
+        if (Keep)
+            Attributes.Add(
+                std::make_unique<TAttribute>(Sym, Num, std::move(AttrName), std::move(Value), FPropStack->CodePage()));
     while (LCh != L'>' && LCh != 0) {
         if (LCh == L'/') IsXhtmlEndSy = true;
         NextParserChar();
@@ -360,44 +349,51 @@ void THtmlParser::ReadTag() {
     if (Sy != StyleSy && Sy != ScriptSy) NextParserChar();
 }
 
-String THtmlParser::ReadQuoted(Char Quote, const std::function<void(String&)>& OnCR) {
-    String Value;
+void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) {
+    const auto Add = [&] {
+        if (Value) *Value += LCh;
+    };
     NextParserChar();
     while (LCh != Quote && LCh != 0) {
         if (LCh == L'&') {
-            Value += DecodeEntity(FPropStack->CodePage());
+            const String Text = DecodeEntity(FPropStack->CodePage());
+            if (Value) *Value += Text;
             continue;
         }
-        if (LCh == 13)
-            OnCR(Value);
-        else
-            Value += LCh;
+        if (LCh == 13) {
+            if (Value) *Value += LineEnd;
+        } else {
+            Add();
+            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; }, Add);
+        }
         NextParserChar();
     }
     if (LCh == Quote) NextParserChar();
-    return Value;
 }
 
-bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num) {
+bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num, bool Keep) {
     Sym = OtherAttribute;
     Name.clear();
     Value.clear();
     SkipSpaces();
-    while (LCh == L'$' || LCh == L'-' || LCh == L':' || IsDigit(LCh) || IsLetter(LCh)) {
-        Name += LCh;
+    // The name is kept in upper case, as the attributes are looked up.
+    const auto IsNameChar = [](Char C) { return C == L'$' || C == L'-' || C == L':' || IsDigit(C) || IsLetter(C); };
+    const auto AddToName = [&] { Name += UpCase(LCh); };
+    while (IsNameChar(LCh)) {
+        AddToName();
+        ReadPlainChars(IsNameChar, AddToName);
         NextParserChar();
     }
     if (Name.empty()) return false;
-    Name = UpperCase(Name);
-    FindAttribute(Name, Sym);
+    if (Keep) FindAttribute(Name, Sym);
     SkipSpaces();
     Num = Sym == BorderSy ? 1 : 0;
     if (LCh != L'=') return true;
     NextParserChar();
     SkipSpaces();
+    String* Text = Keep ? &Value : nullptr;
     if (LCh == L'"' || LCh == L'\'') {
-        const bool KeepLineEnds = Sym == AltSy || Sym == TitleSy;
-        Value = ReadQuoted(LCh, [KeepLineEnds](String& V) { V += KeepLineEnds ? L"\r\n" : L" "; });
+        ReadQuoted(LCh, Text, Sym == AltSy || Sym == TitleSy ? L"\r\n" : L" ");
     } else {
         while (LCh != 0 && LCh != L'>') {
             if (LCh == 9 || LCh == 13 || LCh == L' ') {
@@ -405,13 +401,19 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 break;
             }
             if (LCh == L'&') {
-                Value += DecodeEntity(FPropStack->CodePage());
+                const String Entity = DecodeEntity(FPropStack->CodePage());
+                if (Text) *Text += Entity;
                 continue;
             }
-            Value += LCh;
+            const auto Add = [&] {
+                if (Text) *Text += LCh;
+            };
+            Add();
+            ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; }, Add);
             NextParserChar();
         }
     }
+    if (!Keep) return true;
     if (!NumericAttributeValue(Value, Num) && Sym == BorderSy && LowerCase(Value) == L"none") Num = 0;
     if (Sym == IDSy && !Value.empty() && FPropStack->Document && !LinkSearch)
         FPropStack->Document->AddChPosObjectToIDNameList(Value, FPropStack->SIndex);
@@ -432,10 +434,37 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
             if (!LinkSearch) Run.Add(Text, Index);
         } else {
             if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
+            ReadPlainText(Run, Pre);
             NextParserChar();
         }
     }
     if (Run.Size() > 0) Token.AddString(Run);
+}
+
+void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
+    const TBuffChar* Chars;
+    const int32_t* Starts;
+    int32_t Count = Doc->DecodedAhead(Chars, Starts);
+    const bool Counted = !LinkSearch && FPropStack->Document;
+    // The character that completes a step of the progress is left for
+    // NextParserChar, which reports it; so is any read from an included
+    // document, whose characters keep the source index of the directive.
+    if (Counted) Count = std::min(Count, ProgressStep - 1 - CharCount % ProgressStep);
+    if (!DocStack.empty()) Count = 0;
+    const auto PlainCount = [Chars, Count](auto IsPlain) {
+        int32_t N = 0;
+        while (N < Count && IsPlainChar(Chars[N]) && Chars[N] != L'&' && IsPlain(Chars[N])) ++N;
+        return N;
+    };
+    // A blank is plain in PRE.
+    const int32_t N = Pre ? PlainCount([](Char) { return true; }) : PlainCount([](Char C) { return C != L' '; });
+    if (N == 0) return;
+    if (!LinkSearch) Run.Add(Chars, Starts, N);
+    Doc->SkipDecoded(N);
+    LastCharStart = FPropStack->SIndex = Starts[N - 1];
+    LCh = Chars[N - 1];
+    LastChar = lcOther;
+    if (Counted) CharCount += N;
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {

@@ -49,7 +49,11 @@ public:
     // Doc stays the caller's.
     explicit THtmlParser(TBuffer* ADoc);
 
-    void NextParserChar();
+    // The next character, past comments, declarations and server blocks.
+    void NextParserChar() {
+        ReadNormalizedChar();
+        if (LCh == L'<' && !InScript) SkipMarkupDeclarations();
+    }
     void SkipSpaces();
     bool ReadIdentifier(String& S);
     void NextSymbol();
@@ -124,9 +128,46 @@ public:
 
 private:
     TCharCollection FRunChars;  // the text run being read, reused from run to run
+    String FTagName;            // the tag being read, reused from tag to tag
 
-    Char ReadRawChar();
-    void ReadNormalizedChar();
+    // The next character of the buffers, past the ends of included ones;
+    // notes where it starts (and counts it for the progress).
+    Char ReadRawChar() {
+        LastCharStart = Doc->Position();
+        if (DocStack.empty()) FPropStack->SIndex = LastCharStart;
+        const Char C = Doc->NextChar();
+        if (C == 0 && !DocStack.empty()) return ReadPastIncludedEnd();
+        if (!LinkSearch && FPropStack->Document) CountProgress(C);
+        return C;
+    }
+    Char ReadPastIncludedEnd();
+    // Counts C for the progress, reported every 4096 characters and at the end.
+    void CountProgress(Char C) {
+        ++CharCount;
+        if (C == 0 || CharCount % ProgressStep == 0) ReportProgress();
+    }
+    static constexpr int32_t ProgressStep = 4096;
+    // The next character with tabs as blanks and each line end (CR, LF,
+    // CR LF or LF CR) as one CR.
+    void ReadNormalizedChar() {
+        LCh = ReadRawChar();
+        if ((LCh == 10 && LastChar == lcCR) || (LCh == 13 && LastChar == lcLF)) LCh = ReadRawChar();
+        switch (LCh) {
+        case 9: LCh = L' '; break;
+        case 10:
+            LCh = 13;
+            LastChar = lcLF;
+            break;
+        case 13: LastChar = lcCR; break;
+        default: LastChar = lcOther;
+        }
+        if (LCh == 0) CheckOpenComment();
+    }
+    // Raises the error of a comment open at the end of the input.
+    void CheckOpenComment() const;
+    // From LCh = "<" on: the comments, declarations and server blocks
+    // that start there, and any that follow them.
+    void SkipMarkupDeclarations();
     Char PeekParserChar();
     void PopDoc();
     void ReportProgress();
@@ -135,9 +176,35 @@ private:
     void ProcessInclude();
     bool ReadIncludeParameter(String& Name, String& Value);
     void ReadTag();
-    bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num);
-    String ReadQuoted(Char Quote, const std::function<void(String&)>& OnCR);
+    // One attribute of the tag; false when none follows. Unless Keep, the
+    // attribute is read over: no symbol, value or number comes back.
+    bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num, bool Keep);
+    // A quoted text from LCh = Quote on, its line ends as LineEnd, onto
+    // *Value; read over when Value is nullptr.
+    void ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd);
     void CollectRun(TTokenObj& Token, bool Pre);
+    // Reads on, as NextParserChar would, while the next character is
+    // decoded ahead, needs none of its care (no end, control, tab, line end
+    // or "<") and Plain(Ch) holds; Take() after each is read.
+    template <class TPlain, class TTake>
+    void ReadPlainChars(TPlain Plain, TTake Take) {
+        const TBuffChar* Chars;
+        const int32_t* Starts;
+        const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
+        for (int32_t I = 0; I < Ahead && IsPlainChar(Chars[I]) && Plain(Chars[I]); ++I) {
+            Doc->SkipDecoded(1);
+            LastCharStart = Starts[I];
+            if (DocStack.empty()) FPropStack->SIndex = Starts[I];
+            if (!LinkSearch && FPropStack->Document) CountProgress(Chars[I]);
+            LCh = Chars[I];
+            LastChar = lcOther;
+            Take();
+        }
+    }
+    static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
+    // ReadPlainChars for a text's characters (no reference, and outside
+    // PRE no blank either) into Run, many at a time.
+    void ReadPlainText(TCharCollection& Run, bool Pre);
     void ReadTextAreaPiece();
     Char ReadDocChar();
     void ReadDocUntil(Char Stop);

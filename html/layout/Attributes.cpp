@@ -1,6 +1,8 @@
 #include "html/layout/Attributes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "frame/SysUtils.h"
 #include "html/input/StylePars.h"
@@ -19,9 +21,9 @@ int32_t TruncToInt32(double Value) {
 
 // ---- Attributes ----------------------------------------------------------------
 
-TAttribute::TAttribute(TAttrSymb ASym, double AValue, const String& NameStr, const String& ValueStr, int32_t ACodePage)
-    : Which(ASym), WhichName(NameStr), Value(TruncToInt32(AValue)), DblValue(AValue), Name(ValueStr),
-      CodePage(ACodePage) {}
+TAttribute::TAttribute(TAttrSymb ASym, double AValue, String NameStr, String ValueStr, int32_t ACodePage)
+    : Which(ASym), WhichName(std::move(NameStr)), Value(TruncToInt32(AValue)), DblValue(AValue),
+      Name(std::move(ValueStr)), CodePage(ACodePage) {}
 
 TAttribute::TAttribute(const TAttribute& ASource)
     : TObject(), Which(ASource.Which), WhichName(ASource.WhichName), Value(ASource.Value),
@@ -221,11 +223,11 @@ void TCharCollection::SetCapacity(int32_t Value) {
     FIndices.resize(Value + 1);
 }
 
-void TCharCollection::Add(Char C, int32_t Index) {
-    ++FCurrentIndex;
-    if (FCurrentIndex >= Capacity()) SetCapacity(Capacity() + 50);
-    FChars[FCurrentIndex - 1] = C;
-    FIndices[FCurrentIndex] = Index;
+void TCharCollection::Add(const char16_t* Chars, const int32_t* Indices, int32_t Count) {
+    if (FCurrentIndex + Count >= Capacity()) SetCapacity(FCurrentIndex + Count + 50);
+    std::copy(Chars, Chars + Count, FChars.begin() + FCurrentIndex);
+    std::copy(Indices, Indices + Count, FIndices.begin() + FCurrentIndex + 1);
+    FCurrentIndex += Count;
 }
 
 void TCharCollection::Add(const String& S, int32_t Index) {

@@ -18,7 +18,7 @@ class TAttribute : public TObject {
 public:
     // Value is the numeric value of the text; Value keeps it truncated
     // toward zero (within the 32-bit range), DblValue unrounded.
-    TAttribute(TAttrSymb ASym, double AValue, const String& NameStr, const String& ValueStr, int32_t ACodePage);
+    TAttribute(TAttrSymb ASym, double AValue, String NameStr, String ValueStr, int32_t ACodePage);
     explicit TAttribute(const TAttribute& ASource);
 
     int32_t AsInteger() const { return Value; }
@@ -183,7 +183,15 @@ class TCharCollection : public TObject {
 public:
     TCharCollection() { SetCapacity(300); }
 
-    void Add(Char C, int32_t Index);
+    // Inline: the tokenizer adds every character of a text this way.
+    void Add(Char C, int32_t Index) {
+        ++FCurrentIndex;
+        if (FCurrentIndex >= Capacity()) SetCapacity(Capacity() + 50);
+        FChars[FCurrentIndex - 1] = C;
+        FIndices[FCurrentIndex] = Index;
+    }
+    // Count characters, each with its own position.
+    void Add(const char16_t* Chars, const int32_t* Indices, int32_t Count);
     // Every character of S gets the position Index.
     void Add(const String& S, int32_t Index);
 

@@ -55,6 +55,9 @@ TEST(HtmlBuffer, DetectsTheCodePage) {
         {"ISO-2022-JP of 1978, JIS roman", "ab\x1B$@$\"\x1B(Jc", 50220, true, 0, u'a'},
         {"a kanji escape without a way back", "ab\x1B$B$\"cd", 0, false, 0, {}},
         {"a zero byte before the escapes", std::string("ab\0\x1B$B$\"\x1B(B", 11), 0, false, 0, {}},
+        {"ISO-2022-JP after a long start", std::string(100, 'a') + "\x1B$B$\"\x1B(Bz", 50220, true, 0, u'a'},
+        {"escapes of other sets before the kanji", "\x1B(I\x1B$x\x1B$B$\"\x1B(Jz", 50220, true, 0, {}},
+        {"a zero byte between the escapes", std::string("ab\x1B$B$\"\0\x1B(Bz", 11), 0, false, 0, {}},
         {"plain text", "<html>", 0, false, 0, u'<'},
     };
     for (const auto& C : Cases) {

@@ -206,6 +206,22 @@ TEST_F(HtmlSystemCodePages, EveryByteButZeroGoesToThePlatform) {
     EXPECT_TRUE(Text.Asked.empty());
 }
 
+TEST_F(HtmlSystemCodePages, EachByteGoesToThePlatformOnce) {
+    Text.Table = {{{37, 0xC1}, u'A'}};
+    EXPECT_EQ(Decode(37, "\xC1\x42\xC1\x42\xC1"), U16({'A', 0xFFFD, 'A', 0xFFFD, 'A'}));
+    EXPECT_EQ(Text.Asked, (std::vector<std::pair<int32_t, Byte>>{{37, 0xC1}, {37, 0x42}}));
+    // Read through a buffer, the bytes decoded ahead and those read one by
+    // one share the answers; another code page asks again.
+    Text.Asked.clear();
+    Text.Table[{38, 0xC1}] = u'B';
+    auto Buffer = BufferOf(std::string(600, '\xC1'));
+    Buffer->SetCodePage(37);
+    for (int32_t I = 0; I < 300; ++I) ASSERT_EQ(Buffer->NextChar(), u'A') << I;
+    Buffer->SetCodePage(38);
+    for (int32_t I = 300; I < 600; ++I) ASSERT_EQ(Buffer->NextChar(), u'B') << I;
+    EXPECT_EQ(Text.Asked, (std::vector<std::pair<int32_t, Byte>>{{37, 0xC1}, {38, 0xC1}}));
+}
+
 TEST_F(HtmlSystemCodePages, AnUnlistedCodePageIsDecodedByThePlatform) {
     Text.Table = {{{12345, 'x'}, u'y'}};
     auto Buffer = BufferOf("x");

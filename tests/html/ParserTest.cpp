@@ -85,6 +85,41 @@ TEST_F(HtmlParser, MoreThan400LinksLeaveTheTabOrder) {
     }
 }
 
+TEST_F(HtmlParser, TheLinkCountReadsOverOtherTagsAttributes) {
+    // A link written in another tag's attribute is none; a link's HREF
+    // counts after any attribute.
+    const struct {
+        const wchar_t* Tag;
+        bool Counts;
+    } Cases[] = {
+        {L"<img alt=\"<a href=x>\">", false},
+        {L"<img alt=\"x> <a href=y>\" src=z>", false},
+        {L"<img alt='<a href=x>' title=\"&lt;a href=x>\">", false},
+        {L"<p title=\"\r\n<a href=x>\r\n\">", false},
+        {L"<a title='x>y' name=\"a>b\" href=x>l</a>", true},
+        {L"<a id=&amp;a target=_blank\r\nhref=\"x\">l</a>", true},
+    };
+    for (const auto& C : Cases) {
+        String Html;
+        for (int32_t I = 0; I < 401; ++I) Html += C.Tag;
+        Parse(Html);
+        EXPECT_EQ(Document.StopTab, C.Counts) << C.Tag;
+    }
+}
+
+TEST_F(HtmlParser, ALongTextKeepsEachCharactersSourceIndex) {
+    // Longer than the characters the buffer decodes ahead at once.
+    String Text;
+    for (int32_t I = 0; I < 1000; ++I) Text += I % 7 == 6 ? L' ' : static_cast<Char>(L'a' + I % 7);
+    Parse(L"<p>" + Text + L"</p>");
+    const auto& Paragraph = dynamic_cast<const TBlock&>(*(*Body().MyCell)[0]);
+    const TSection& Section = LastSection(*Paragraph.MyCell);
+    EXPECT_EQ(Section.Text().substr(0, Text.size()), Text);
+    const std::vector<int32_t> Indices = Section.SourceIndices();
+    ASSERT_GE(Indices.size(), Text.size());
+    for (int32_t I = 0; I < static_cast<int32_t>(Text.size()); ++I) ASSERT_EQ(Indices[I], 3 + I) << I;
+}
+
 TEST_F(HtmlParser, BodyAttributesSetMarginsAndColours) {
     Parse(
         L"<body leftmargin=500 topmargin=-3 bgcolor=\"#ff0000\" text=blue link=\"#00ff00\" "

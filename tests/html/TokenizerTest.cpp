@@ -198,6 +198,27 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
     EXPECT_EQ(Viewer.Reports.back(), 1000000);
 }
 
+TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
+    // Words and blanks, read in different ways, and a line end at the
+    // 4096th character.
+    String Html = L"<p>";
+    while (Html.size() < 4095) Html += Html.size() % 9 == 8 ? L' ' : L'w';
+    Html += L"\r";
+    while (Html.size() < 10000) Html += Html.size() % 11 == 10 ? L' ' : L'w';
+    std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Html);
+    TRecordingViewer Viewer;
+    TRecordingDocument Document;
+    Document.ProgressStart = 1000000;
+    THtmlParser P(Buffer.get());
+    P.CallingObject = &Viewer;
+    P.FPropStack->Document = &Document;
+    P.NextParserChar();
+    for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
+    // Each report is made where the character that completes a step ends.
+    const auto At = [&](int64_t Position) { return static_cast<int32_t>(Position * 1000000 / Buffer->Size()); };
+    EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096), At(8192), At(10000)}));
+}
+
 TEST(HtmlTokenizer, TextAreaContentGoesToTheControlLineByLine) {
     ExpectSymbols({
         {L"<textarea>a&amp;b\r\nc</TEXTAREA >x", L"textarea|[a&b\r\n][c]reset|S:x@32|"},
