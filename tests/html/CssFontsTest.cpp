@@ -384,11 +384,12 @@ TEST(CssFontsUnderWindows, ACopyMakesItsOwnGdiFontAndTellsNoOneOfItsChanges) {
     ThtFont Copy(*Source);
     Copy.SetHeight(-20);
     EXPECT_EQ(SourceChanges, 0);
-    Source.reset();
-    const HFONT CopyHandle = Copy.Handle();
-    EXPECT_NE(CopyHandle, SourceHandle);
+    // The copy's change leaves the source's GDI font whole.
     LOGFONTW Described{};
-    ASSERT_EQ(GetObjectW(CopyHandle, sizeof Described, &Described), static_cast<int>(sizeof Described));
+    ASSERT_EQ(GetObjectW(SourceHandle, sizeof Described, &Described), static_cast<int>(sizeof Described));
+    EXPECT_EQ(Described.lfHeight, -16);
+    Source.reset();
+    ASSERT_EQ(GetObjectW(Copy.Handle(), sizeof Described, &Described), static_cast<int>(sizeof Described));
     EXPECT_EQ(Described.lfHeight, -20);
 }
 
