@@ -194,11 +194,11 @@ int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t M
     int32_t I = 0;
 #ifdef __SSE2__
     // Every byte is one character: the ends go sixteen at a time, and so do
-    // the characters of the bytes below 0x80 where they pass unchanged.
+    // the characters of sixteen bytes below 0x80 where they pass unchanged.
     for (; I <= Count - 16; I += 16) {
         StoreSixteenEnds(Ends + I);
-        for (int32_t J = I + (AsciiPasses ? WidenSixteenBytes(FPos + I, Chars + I) : 0); J < I + 16; ++J)
-            Chars[J] = CharOf(FPos[J]);
+        if (AsciiPasses && WidenSixteenBytes(FPos + I, Chars + I) == 16) continue;
+        for (int32_t J = I; J < I + 16; ++J) Chars[J] = CharOf(FPos[J]);
     }
 #endif
     for (; I < Count; ++I) {
