@@ -218,7 +218,7 @@ int32_t TBuffConvSingleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t 
     if (RawUnitSize() != 1)
         return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
     // The bytes not met before are decoded as they come, in their order.
-    return DecodeBytesBy(Chars, Ends, Max, Base, false, [this](Byte B) { return DecodeByte(B); });
+    return DecodeBytesBy(Chars, Ends, Max, Base, [this](Byte B) { return DecodeByte(B); });
 }
 
 template <class TUnits>
@@ -233,7 +233,7 @@ TBuffChar TBuffConvSingleByteMap::NextChar() {
 }
 
 int32_t TBuffConvSingleByteMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    if (RawUnitSize() == 1) return DecodeBytesBy(Chars, Ends, Max, Base, false, [this](Byte B) { return FMap[B]; });
+    if (RawUnitSize() == 1) return DecodeBytesBy(Chars, Ends, Max, Base, [this](Byte B) { return FMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
 }
 
@@ -255,7 +255,7 @@ TBuffChar TBuffConvHighMap::NextChar() {
 
 int32_t TBuffConvHighMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
     if (RawUnitSize() == 1)
-        return DecodeBytesBy(Chars, Ends, Max, Base, true, [this](Byte B) { return FByteMap[B]; });
+        return DecodeBytesBy(Chars, Ends, Max, Base, [this](Byte B) { return FByteMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
@@ -277,7 +277,7 @@ TBuffChar TBuffConvIsoMap::NextChar() {
 
 int32_t TBuffConvIsoMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
     if (RawUnitSize() == 1)
-        return DecodeBytesBy(Chars, Ends, Max, Base, true, [this](Byte B) { return FByteMap[B]; });
+        return DecodeBytesBy(Chars, Ends, Max, Base, [this](Byte B) { return FByteMap[B]; });
     return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 

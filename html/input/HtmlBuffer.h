@@ -96,12 +96,9 @@ protected:
     // DecodeRun of one character, for the converters with a shift state.
     int32_t DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPointer Base);
     // DecodeRun for one-byte units that each give the character CharOf(Byte),
-    // asked in their order; at the end of the data, NextChar's. Where
-    // AsciiPasses (CharOf gives the bytes below 0x80 unchanged) those bytes
-    // are taken sixteen at a time.
+    // asked in their order; at the end of the data, NextChar's.
     template <class TCharOf>
-    int32_t DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base, bool AsciiPasses,
-                          TCharOf CharOf);
+    int32_t DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base, TCharOf CharOf);
 #ifdef __SSE2__
     // Ends[1] to Ends[16]: the sixteen ends after Ends[0], one byte apart.
     static void StoreSixteenEnds(int32_t* Ends) {
@@ -186,19 +183,19 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
 
 template <class TCharOf>
 int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base,
-                                      [[maybe_unused]] bool AsciiPasses, TCharOf CharOf) {
+                                      TCharOf CharOf) {
     const ptrdiff_t Left = FEnd - FPos;
     if (Left <= 0) return DecodeOneChar(Chars, Ends, Base);
     const auto Count = static_cast<int32_t>(std::min<ptrdiff_t>(Max, Left));
     Ends[0] = static_cast<int32_t>(FPos - Base);
     int32_t I = 0;
 #ifdef __SSE2__
-    // Every byte is one character: the ends go sixteen at a time, and so do
-    // the characters of the bytes below 0x80 where they pass unchanged.
+    // Every byte is one character: the ends go sixteen at a time. (Taking
+    // the bytes below 0x80 sixteen at a time costs more than it saves on
+    // text with a letter above 0x7F every few words.)
     for (; I <= Count - 16; I += 16) {
         StoreSixteenEnds(Ends + I);
-        for (int32_t J = I + (AsciiPasses ? WidenSixteenBytes(FPos + I, Chars + I) : 0); J < I + 16; ++J)
-            Chars[J] = CharOf(FPos[J]);
+        for (int32_t J = I; J < I + 16; ++J) Chars[J] = CharOf(FPos[J]);
     }
 #endif
     for (; I < Count; ++I) {
