@@ -128,13 +128,15 @@ TEST_F(PropStack, DeepMisnestingCostsLinearTime) {
         EXPECT_EQ(Stack.Count(), 1);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     };
-    // The best of three runs of each size, against the machine's noise.
+    // The best of three runs of each size, against the machine's noise; four
+    // times the tags take four times as long, and sixteen times without the
+    // bound, so the limit between them leaves room for a loaded machine.
     double Small = 1e9, Large = 1e9;
     for (int K = 0; K < 3; ++K) {
-        Small = std::min(Small, Run(10000));
+        Small = std::min(Small, Run(5000));
         Large = std::min(Large, Run(20000));
     }
-    EXPECT_LT(Large, 3 * Small) << Small << " s for 10,000, " << Large << " s for 20,000";
+    EXPECT_LT(Large, 8 * Small) << Small << " s for 5,000, " << Large << " s for 20,000";
 }
 
 TEST_F(PropStack, AFullStackOpensNothingAndItsEndTagClosesTheEnclosingElement) {
