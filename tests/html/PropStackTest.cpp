@@ -128,15 +128,16 @@ TEST_F(PropStack, DeepMisnestingCostsLinearTime) {
         EXPECT_EQ(Stack.Count(), 1);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     };
-    // The best of three runs of each size, against the machine's noise; four
-    // times the tags take four times as long, and sixteen times without the
-    // bound, so the limit between them leaves room for a loaded machine.
+    // The best of five runs of each size, long enough that a moment's
+    // preemption on a loaded machine is a small part of them; four times the
+    // tags take four times as long, and sixteen times without the bound, so
+    // the limit between them leaves room for the machine's noise.
     double Small = 1e9, Large = 1e9;
-    for (int K = 0; K < 3; ++K) {
-        Small = std::min(Small, Run(5000));
-        Large = std::min(Large, Run(20000));
+    for (int K = 0; K < 5; ++K) {
+        Small = std::min(Small, Run(20000));
+        Large = std::min(Large, Run(80000));
     }
-    EXPECT_LT(Large, 8 * Small) << Small << " s for 5,000, " << Large << " s for 20,000";
+    EXPECT_LT(Large, 8 * Small) << Small << " s for 20,000, " << Large << " s for 80,000";
 }
 
 TEST_F(PropStack, AFullStackOpensNothingAndItsEndTagClosesTheEnclosingElement) {
