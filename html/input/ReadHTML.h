@@ -176,8 +176,11 @@ private:
     void ProcessInclude();
     bool ReadIncludeParameter(String& Name, String& Value);
     void ReadTag();
+    // The link count's start tags: links, and STYLE and SCRIPT, after whose
+    // ">" the text goes on.
+    static bool CountedTagName(const String& Name) { return Name == L"A" || Name == L"STYLE" || Name == L"SCRIPT"; }
     // One attribute of the tag; false when none follows. Unless Keep, the
-    // attribute is read over: no symbol, value or number comes back.
+    // attribute is read over: no symbol, name, value or number comes back.
     bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num, bool Keep);
     // A quoted text from LCh = Quote on, its line ends as LineEnd, onto
     // *Value; read over when Value is nullptr.
