@@ -328,7 +328,9 @@ void THtmlParser::ReadTag() {
         ReadPlainChars([](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; }, AddToName);
         NextParserChar();
     }
-    if (!Name.empty())
+    // The link count tells apart only the start tags its reading depends
+    // on: the others stay CommandSy, without a look-up.
+    if (!Name.empty() && (!LinkSearch || (!EndTag && CountedTagName(Name))))
         if (const TResWord* Element = FindElement(Name)) Sy = EndTag ? Element->EndSym : Element->Symbol;
     SkipSpaces();
     Attributes.Clear();
@@ -378,13 +380,16 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
     SkipSpaces();
     // The name is kept in upper case, as the attributes are looked up.
     const auto IsNameChar = [](Char C) { return C == L'$' || C == L'-' || C == L':' || IsDigit(C) || IsLetter(C); };
-    const auto AddToName = [&] { Name += UpCase(LCh); };
+    const auto AddToName = [&] {
+        if (Keep) Name += UpCase(LCh);
+    };
+    const bool Named = IsNameChar(LCh);
     while (IsNameChar(LCh)) {
         AddToName();
         ReadPlainChars(IsNameChar, AddToName);
         NextParserChar();
     }
-    if (Name.empty()) return false;
+    if (!Named) return false;
     if (Keep) FindAttribute(Name, Sym);
     SkipSpaces();
     Num = Sym == BorderSy ? 1 : 0;
@@ -456,8 +461,8 @@ void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
         while (N < Count && IsPlainChar(Chars[N]) && Chars[N] != L'&' && IsPlain(Chars[N])) ++N;
         return N;
     };
-    // A blank is plain in PRE.
-    const int32_t N = Pre ? PlainCount([](Char) { return true; }) : PlainCount([](Char C) { return C != L' '; });
+    // A blank is plain in PRE, and in the link count, which keeps no text.
+    const int32_t N = Pre || LinkSearch ? PlainCount([](Char) { return true; }) : PlainCount([](Char C) { return C != L' '; });
     if (N == 0) return;
     if (!LinkSearch) Run.Add(Chars, Starts, N);
     Doc->SkipDecoded(N);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -176,8 +177,14 @@ private:
     void ProcessInclude();
     bool ReadIncludeParameter(String& Name, String& Value);
     void ReadTag();
+    // The link count's start tags: links, and STYLE and SCRIPT, after whose
+    // ">" the text goes on.
+    static bool CountedTagName(std::wstring_view Name) {
+        using namespace std::literals;
+        return Name == L"A"sv || Name == L"STYLE"sv || Name == L"SCRIPT"sv;
+    }
     // One attribute of the tag; false when none follows. Unless Keep, the
-    // attribute is read over: no symbol, value or number comes back.
+    // attribute is read over: no symbol, name, value or number comes back.
     bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num, bool Keep);
     // A quoted text from LCh = Quote on, its line ends as LineEnd, onto
     // *Value; read over when Value is nullptr.
