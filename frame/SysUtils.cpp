@@ -80,9 +80,12 @@ int32_t CompareFolded(const String& A, const String& B, Fold Fn) {
 
 }  // namespace
 
-String Trim(const String& S) {
-    const auto First = std::find_if_not(S.begin(), S.end(), IsBlank);
-    return String(First, std::find_if_not(S.rbegin(), std::make_reverse_iterator(First), IsBlank).base());
+String Trim(const String& S) { return String(TrimmedView(S)); }
+
+std::wstring_view TrimmedView(std::wstring_view S) {
+    while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
+    while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
+    return S;
 }
 
 String TrimLeft(const String& S) { return String(std::find_if_not(S.begin(), S.end(), IsBlank), S.end()); }

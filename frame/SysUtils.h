@@ -69,6 +69,8 @@ inline bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
 
 // Trimming removes the characters up to and including the blank (<= ' ').
 String Trim(const String& S);
+// S without its blanks at either end, as a view into S.
+std::wstring_view TrimmedView(std::wstring_view S);
 String TrimLeft(const String& S);
 String TrimRight(const String& S);
 
