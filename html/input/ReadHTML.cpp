@@ -16,6 +16,14 @@ bool IsHexDigit(Char C) { return IsDigit(C) || (C >= L'A' && C <= L'F') || (C >=
 bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
 bool IsControl(Char C) { return C >= 1 && C <= 8; }
 
+// Appends Count characters read ahead to S, as they are or upper-cased.
+void AppendChars(String& S, const TBuffChar* Chars, int32_t Count) { S.append(Chars, Chars + Count); }
+void AppendUpCased(String& S, const TBuffChar* Chars, int32_t Count) {
+    const size_t Length = S.size();
+    S.resize(Length + Count);
+    std::transform(Chars, Chars + Count, S.begin() + Length, [](TBuffChar C) { return UpCase(static_cast<Char>(C)); });
+}
+
 int32_t HexValue(Char C) { return IsDigit(C) ? C - L'0' : (C | 0x20) - L'a' + 10; }
 
 // Above any code point, so that a long run of digits cannot overflow.
@@ -110,17 +118,23 @@ String DecodeEntitiesInString(const String& S, int32_t CodePage) {
 }
 
 bool NumericAttributeValue(const String& S, int32_t& Num) {
-    String T = Trim(S);
+    std::wstring_view T = TrimmedView(S);
     if (T.empty()) return false;
     if (T.back() == L'%') {
-        T.pop_back();
+        T.remove_suffix(1);
     } else if (T.back() == L'*') {
-        T.pop_back();
+        T.remove_suffix(1);
         if (T.empty()) Num = 1;
     }
     if (T.empty() || !(T[0] == L'+' || T[0] == L'-' || T[0] == L'.' || IsDigit(T[0]))) return false;
+    // Nine digits or fewer are a whole number within range as they stand.
+    if (T.size() <= 9 && std::all_of(T.begin(), T.end(), IsDigit)) {
+        Num = 0;
+        for (const Char C : T) Num = Num * 10 + (C - L'0');
+        return true;
+    }
     double Value = 0;
-    if (!CssTextToFloat(T, Value)) return true;  // "100px": no number as a whole
+    if (!CssTextToFloat(String(T), Value)) return true;  // "100px": no number as a whole
     if (Value < -2147483647.0)
         Num = -2147483647;
     else if (Value > 2147483647.0)
@@ -319,13 +333,13 @@ void THtmlParser::ReadTag() {
     // The name is kept in upper case, as the elements are looked up.
     String& Name = FTagName;
     Name.clear();
-    const auto AddToName = [&] { Name += UpCase(LCh); };
-    if (!EndTag) AddToName();
+    if (!EndTag) Name += UpCase(LCh);
     NextParserChar();
     Sy = CommandSy;
     while (IsDigit(LCh) || IsLetter(LCh) || LCh == L'_' || (LCh == L'/' && Name.empty())) {
-        AddToName();
-        ReadPlainChars([](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; }, AddToName);
+        Name += UpCase(LCh);
+        ReadPlainChars([](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; },
+                       [&Name](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendUpCased(Name, Chars, Count); });
         NextParserChar();
     }
     // The link count tells apart only the start tags its reading depends
@@ -338,12 +352,11 @@ void THtmlParser::ReadTag() {
     // of other tags are read over without being kept.
     const bool Keep = !LinkSearch || Sy == ASy;
     TAttrSymb Sym;
-    String AttrName, Value;
     int32_t Num;
-    while (ReadAttribute(Sym, AttrName, Value, Num, Keep))
-        if (Keep)
-            Attributes.Add(
-                std::make_unique<TAttribute>(Sym, Num, std::move(AttrName), std::move(Value), FPropStack->CodePage()));
+    // Name and value are read into buffers kept from tag to tag, and each
+    // attribute copies them at their size.
+    while (ReadAttribute(Sym, FAttrName, FAttrValue, Num, Keep))
+        if (Keep) Attributes.Add(std::make_unique<TAttribute>(Sym, Num, FAttrName, FAttrValue, FPropStack->CodePage()));
     while (LCh != L'>' && LCh != 0) {
         if (LCh == L'/') IsXhtmlEndSy = true;
         NextParserChar();
@@ -352,9 +365,6 @@ void THtmlParser::ReadTag() {
 }
 
 void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) {
-    const auto Add = [&] {
-        if (Value) *Value += LCh;
-    };
     NextParserChar();
     while (LCh != Quote && LCh != 0) {
         if (LCh == L'&') {
@@ -364,9 +374,12 @@ void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) 
         }
         if (LCh == 13) {
             if (Value) *Value += LineEnd;
+        } else if (Value) {
+            *Value += LCh;
+            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; },
+                           [Value](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendChars(*Value, Chars, Count); });
         } else {
-            Add();
-            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; }, Add);
+            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; }, [](const TBuffChar*, const int32_t*, int32_t) {});
         }
         NextParserChar();
     }
@@ -380,13 +393,12 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
     SkipSpaces();
     // The name is kept in upper case, as the attributes are looked up.
     const auto IsNameChar = [](Char C) { return C == L'$' || C == L'-' || C == L':' || IsDigit(C) || IsLetter(C); };
-    const auto AddToName = [&] {
-        if (Keep) Name += UpCase(LCh);
-    };
     const bool Named = IsNameChar(LCh);
     while (IsNameChar(LCh)) {
-        AddToName();
-        ReadPlainChars(IsNameChar, AddToName);
+        if (Keep) Name += UpCase(LCh);
+        ReadPlainChars(IsNameChar, [&](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+            if (Keep) AppendUpCased(Name, Chars, Count);
+        });
         NextParserChar();
     }
     if (!Named) return false;
@@ -410,11 +422,11 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 if (Text) *Text += Entity;
                 continue;
             }
-            const auto Add = [&] {
-                if (Text) *Text += LCh;
-            };
-            Add();
-            ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; }, Add);
+            if (Text) *Text += LCh;
+            ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; },
+                           [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+                               if (Text) AppendChars(*Text, Chars, Count);
+                           });
             NextParserChar();
         }
     }
@@ -447,29 +459,14 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
 }
 
 void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
-    const TBuffChar* Chars;
-    const int32_t* Starts;
-    int32_t Count = Doc->DecodedAhead(Chars, Starts);
-    const bool Counted = !LinkSearch && FPropStack->Document;
-    // The character that completes a step of the progress is left for
-    // NextParserChar, which reports it; so is any read from an included
-    // document, whose characters keep the source index of the directive.
-    if (Counted) Count = std::min(Count, ProgressStep - 1 - CharCount % ProgressStep);
-    if (!DocStack.empty()) Count = 0;
-    const auto PlainCount = [Chars, Count](auto IsPlain) {
-        int32_t N = 0;
-        while (N < Count && IsPlainChar(Chars[N]) && Chars[N] != L'&' && IsPlain(Chars[N])) ++N;
-        return N;
+    const auto Take = [this, &Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) {
+        if (!LinkSearch) Run.Add(Chars, Starts, Count);
     };
     // A blank is plain in PRE, and in the link count, which keeps no text.
-    const int32_t N = Pre || LinkSearch ? PlainCount([](Char) { return true; }) : PlainCount([](Char C) { return C != L' '; });
-    if (N == 0) return;
-    if (!LinkSearch) Run.Add(Chars, Starts, N);
-    Doc->SkipDecoded(N);
-    LastCharStart = FPropStack->SIndex = Starts[N - 1];
-    LCh = Chars[N - 1];
-    LastChar = lcOther;
-    if (Counted) CharCount += N;
+    if (Pre || LinkSearch)
+        ReadPlainChars([](Char C) { return C != L'&'; }, Take);
+    else
+        ReadPlainChars([](Char C) { return C != L'&' && C != L' '; }, Take);
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -130,6 +131,7 @@ public:
 private:
     TCharCollection FRunChars;  // the text run being read, reused from run to run
     String FTagName;            // the tag being read, reused from tag to tag
+    String FAttrName, FAttrValue;  // the attribute being read, likewise
 
     // The next character of the buffers, past the ends of included ones;
     // notes where it starts (and counts it for the progress).
@@ -190,23 +192,30 @@ private:
     // *Value; read over when Value is nullptr.
     void ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd);
     void CollectRun(TTokenObj& Token, bool Pre);
-    // Reads on, as NextParserChar would, while the next character is
-    // decoded ahead, needs none of its care (no end, control, tab, line end
-    // or "<") and Plain(Ch) holds; Take() after each is read.
+    // Reads on, as NextParserChar would, over the characters decoded ahead
+    // that need none of its care (no end, control, tab, line end or "<")
+    // and for which Plain(Ch) holds, all at once: Take(Chars, Starts, N)
+    // gets them first. The character that completes a step of the progress
+    // is left for NextParserChar, which reports it; so is any read from an
+    // included document, whose characters keep the source index of the
+    // directive.
     template <class TPlain, class TTake>
     void ReadPlainChars(TPlain Plain, TTake Take) {
         const TBuffChar* Chars;
         const int32_t* Starts;
-        const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
-        for (int32_t I = 0; I < Ahead && IsPlainChar(Chars[I]) && Plain(Chars[I]); ++I) {
-            Doc->SkipDecoded(1);
-            LastCharStart = Starts[I];
-            if (DocStack.empty()) FPropStack->SIndex = Starts[I];
-            if (!LinkSearch && FPropStack->Document) CountProgress(Chars[I]);
-            LCh = Chars[I];
-            LastChar = lcOther;
-            Take();
-        }
+        int32_t Count = Doc->DecodedAhead(Chars, Starts);
+        const bool Counted = !LinkSearch && FPropStack->Document;
+        if (Counted) Count = std::min(Count, ProgressStep - 1 - CharCount % ProgressStep);
+        if (!DocStack.empty()) Count = 0;
+        int32_t N = 0;
+        while (N < Count && IsPlainChar(Chars[N]) && Plain(Chars[N])) ++N;
+        if (N == 0) return;
+        Take(Chars, Starts, N);
+        Doc->SkipDecoded(N);
+        LastCharStart = FPropStack->SIndex = Starts[N - 1];
+        LCh = Chars[N - 1];
+        LastChar = lcOther;
+        if (Counted) CharCount += N;
     }
     static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
     // ReadPlainChars for a text's characters (no reference, and outside

@@ -139,7 +139,26 @@ TEST(HtmlTokenizer, Attributes) {
          L"p TITLE(0)=a\r\nb ALT(0)=a\r\nb NAME(0)=a b ID(0)=a b|"},
         {L"<p title='a\r\t\nb'>", L"p TITLE(0)=a\r\n b|"},
         {L"<td width=99999999999>", L"td WIDTH(2147483647)=99999999999|"},
+        {L"<td width=' 007 ' height=123456789>", L"td WIDTH(7)= 007  HEIGHT(123456789)=123456789|"},
+        {L"<td width=4294967296 height=1234567890>", L"td WIDTH(2147483647)=4294967296 HEIGHT(1234567890)=1234567890|"},
+        {L"<td width=12a height='3 %' size=+5>", L"td WIDTH(0)=12a HEIGHT(3)=3 % SIZE(5)=+5|"},
     });
+}
+
+// Names and values longer than the characters the buffer decodes ahead
+// are read whole, and the text after them keeps its source indices.
+TEST(HtmlTokenizer, LongNamesAndValuesAreReadWhole) {
+    for (const size_t Length : {255u, 256u, 257u, 1000u}) {
+        String Mixed, Upper;
+        for (size_t K = 0; K < Length; ++K) {
+            Mixed += K % 2 ? L'B' : L'a';
+            Upper += L"AB"[K % 2];
+        }
+        const String Html = L"<p title='" + Mixed + L"' data=" + Mixed + L" x" + Mixed + L"=1><" + Mixed + L">t";
+        const String Text = L"S:t@" + IntToStr(static_cast<int32_t>(Html.size() - 1)) + L"|";
+        EXPECT_EQ(Tokenize(Html), L"p TITLE(0)=" + Mixed + L" DATA(0)=" + Mixed + L" X" + Upper + L"(1)=1|cmd|" + Text)
+            << Length;
+    }
 }
 
 TEST(HtmlTokenizer, References) {
@@ -199,24 +218,36 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
 }
 
 TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
-    // Words and blanks, read in different ways, and a line end at the
-    // 4096th character.
-    String Html = L"<p>";
-    while (Html.size() < 4095) Html += Html.size() % 9 == 8 ? L' ' : L'w';
-    Html += L"\r";
-    while (Html.size() < 10000) Html += Html.size() % 11 == 10 ? L' ' : L'w';
-    std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Html);
-    TRecordingViewer Viewer;
-    TRecordingDocument Document;
-    Document.ProgressStart = 1000000;
-    THtmlParser P(Buffer.get());
-    P.CallingObject = &Viewer;
-    P.FPropStack->Document = &Document;
-    P.NextParserChar();
-    for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
-    // Each report is made where the character that completes a step ends.
-    const auto At = [&](int64_t Position) { return static_cast<int32_t>(Position * 1000000 / Buffer->Size()); };
-    EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096), At(8192), At(10000)}));
+    // Words and blanks, read in different ways, with Across put in Before
+    // characters ahead of each step: a line end as the 4096th and 8192nd
+    // character, or a tag name, an attribute's name or its value across them.
+    struct TProgressCase {
+        String Across;
+        size_t Before;
+    };
+    const String Run(300, L'v');
+    for (const TProgressCase& C : {TProgressCase{L"\r", 1}, TProgressCase{L"<p" + Run + L">", 150},
+                                   TProgressCase{L"<p " + Run + L"=1>", 150}, TProgressCase{L"<p title='" + Run + L"'>", 150},
+                                   TProgressCase{L"<p title=" + Run + L">", 150}}) {
+        String Html = L"<p>";
+        for (const size_t Step : {4096u, 8192u}) {
+            while (Html.size() < Step - C.Before) Html += Html.size() % 9 == 8 ? L' ' : L'w';
+            Html += C.Across;
+        }
+        while (Html.size() < 10000) Html += Html.size() % 11 == 10 ? L' ' : L'w';
+        std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Html);
+        TRecordingViewer Viewer;
+        TRecordingDocument Document;
+        Document.ProgressStart = 1000000;
+        THtmlParser P(Buffer.get());
+        P.CallingObject = &Viewer;
+        P.FPropStack->Document = &Document;
+        P.NextParserChar();
+        for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
+        // Each report is made where the character that completes a step ends.
+        const auto At = [&](int64_t Position) { return static_cast<int32_t>(Position * 1000000 / Buffer->Size()); };
+        EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096), At(8192), At(10000)})) << C.Across.substr(0, 12);
+    }
 }
 
 TEST(HtmlTokenizer, TextAreaContentGoesToTheControlLineByLine) {
@@ -335,9 +366,10 @@ TEST(HtmlTokenizer, IncludesSpliceInTheirDocuments) {
              TIncludeCase{Utf16("<!--#echo-->t"), L"echo()", L"S:t@26|"},
              TIncludeCase{"<!--#x a=\"1&amp;2\r\n3\" b=c-d -->", L"x(a=1&2 3,b=c)", L""},
              TIncludeCase{"[<!--#outer-->]", L"outer()inner()", L"S:[(in)]@0,13,13,13,13,14|"},
+             TIncludeCase{"<!--#tag-->t", L"tag()", L"b TITLE(0)=In Doc CLASS(0)=x|S:INt@10,10,11|"},
          }) {
         TRecordingViewer Viewer;
-        TIncluder Includer({{L"include", "IN"}, {L"outer", "(<!--#inner-->)"}, {L"inner", "in"}}, &Viewer);
+        TIncluder Includer({{L"include", "IN"}, {L"outer", "(<!--#inner-->)"}, {L"inner", "in"}, {L"tag", "<b title='In Doc' class=x>IN"}}, &Viewer);
         std::unique_ptr<TBuffer> Buffer = BufferOf(C.Html);
         THtmlParser P(Buffer.get());
         P.CallingObject = &Viewer;
