@@ -38,7 +38,11 @@ TAttributeList::TAttributeList(const TAttributeList* ASource) {
 std::unique_ptr<TAttributeList> TAttributeList::Clone() const { return std::make_unique<TAttributeList>(this); }
 
 void TAttributeList::Clear() {
-    FItems.reset();
+    // A list no copy shares keeps its storage for the attributes to come.
+    if (FItems.use_count() == 1)
+        FItems->clear();
+    else
+        FItems.reset();
     SaveID.clear();
 }
 
