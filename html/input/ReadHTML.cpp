@@ -463,10 +463,21 @@ void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
         if (!LinkSearch) Run.Add(Chars, Starts, Count);
     };
     // A blank is plain in PRE, and in the link count, which keeps no text.
-    if (Pre || LinkSearch)
+    if (Pre || LinkSearch) {
         ReadPlainChars([](Char C) { return C != L'&'; }, Take);
-    else
-        ReadPlainChars([](Char C) { return C != L'&' && C != L' '; }, Take);
+        return;
+    }
+    // Elsewhere blanks collapse to one; a lone blank before a character of
+    // the run stays as it is, and is read with the run.
+    const auto IsWordChar = [](Char C) { return IsPlainChar(C) && C != L'&' && C != L' '; };
+    ReadPlainSpan(
+        [IsWordChar](const TBuffChar* Chars, int32_t Count) {
+            int32_t N = 0;
+            while (N < Count && (IsWordChar(Chars[N]) || (Chars[N] == L' ' && N + 1 < Count && IsWordChar(Chars[N + 1]))))
+                ++N;
+            return N;
+        },
+        Take);
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {

@@ -195,20 +195,31 @@ private:
     // Reads on, as NextParserChar would, over the characters decoded ahead
     // that need none of its care (no end, control, tab, line end or "<")
     // and for which Plain(Ch) holds, all at once: Take(Chars, Starts, N)
-    // gets them first. The character that completes a step of the progress
-    // is left for NextParserChar, which reports it; so is any read from an
-    // included document, whose characters keep the source index of the
-    // directive.
+    // gets them first.
     template <class TPlain, class TTake>
     void ReadPlainChars(TPlain Plain, TTake Take) {
+        ReadPlainSpan(
+            [Plain](const TBuffChar* Chars, int32_t Count) {
+                int32_t N = 0;
+                while (N < Count && IsPlainChar(Chars[N]) && Plain(Chars[N])) ++N;
+                return N;
+            },
+            Take);
+    }
+    // ReadPlainChars for the first Span(Chars, Count) of the Count
+    // characters decoded ahead, which Span finds plain. The character that
+    // completes a step of the progress is left for NextParserChar, which
+    // reports it; so is any read from an included document, whose
+    // characters keep the source index of the directive.
+    template <class TSpan, class TTake>
+    void ReadPlainSpan(TSpan Span, TTake Take) {
         const TBuffChar* Chars;
         const int32_t* Starts;
         int32_t Count = Doc->DecodedAhead(Chars, Starts);
         const bool Counted = !LinkSearch && FPropStack->Document;
         if (Counted) Count = std::min(Count, ProgressStep - 1 - CharCount % ProgressStep);
         if (!DocStack.empty()) Count = 0;
-        int32_t N = 0;
-        while (N < Count && IsPlainChar(Chars[N]) && Plain(Chars[N])) ++N;
+        const int32_t N = Span(Chars, Count);
         if (N == 0) return;
         Take(Chars, Starts, N);
         Doc->SkipDecoded(N);

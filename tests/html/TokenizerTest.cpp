@@ -86,6 +86,46 @@ TEST(HtmlTokenizer, LineEndsAndWhiteSpace) {
     });
 }
 
+// Blanks between words, one or more, where the characters the buffer
+// decodes ahead end before, on or after them: one blank each, at the
+// index of the first.
+TEST(HtmlTokenizer, BlanksBetweenWordsCollapseWhereverTheyFall) {
+    const auto Indices = [](const std::vector<int32_t>& List) {
+        String S;
+        for (const int32_t I : List) S += (S.empty() ? L"" : L",") + IntToStr(I);
+        return S;
+    };
+    for (int32_t Offset = 248; Offset <= 264; ++Offset) {
+        for (const String& Blanks : {String(L" "), String(L"  "), String(L" \r\n ")}) {
+            String Html, Text;
+            std::vector<int32_t> At;
+            const auto Word = [&](size_t Length) {
+                for (size_t K = 0; K < Length; ++K, Html += L'w') {
+                    Text += L'w';
+                    At.push_back(static_cast<int32_t>(Html.size()));
+                }
+            };
+            const auto Blank = [&] {
+                Text += L' ';
+                At.push_back(static_cast<int32_t>(Html.size()));
+                Html += Blanks;
+            };
+            Word(Offset);
+            for (int32_t K = 0; K < 120; ++K) {
+                Blank();
+                Word(1 + K % 3);
+            }
+            EXPECT_EQ(Tokenize(Html), L"S:" + Text + L"@" + Indices(At) + L"|") << Offset << L" " << Blanks.size();
+        }
+    }
+    ExpectSymbols({
+        {L"a &amp;b", L"S:a &b@0,1,2,7|"},
+        {L"a <b>", L"S:a @0,1|b|"},
+        {L"a \fb", L"S:a b@0,1,3|"},
+        {L"\f b", L"S:\f b@0,1,2|"},
+    });
+}
+
 TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
     ExpectSymbols({
         {L"x<!-- c -- >y", L"S:xy@0,12|"},
