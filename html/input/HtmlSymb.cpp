@@ -1,8 +1,9 @@
 #include "html/input/HtmlSymb.h"
 
 #include <array>
+#include <bit>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "frame/SysUtils.h"
 
@@ -213,20 +214,62 @@ const TSymbolRec AttributeTable[] = {
     {L"WRAP", WrapSy},
 };
 
+// A fixed set of names, each with its value, open-addressed: a look-up
+// hashes the name once and compares it with the names in a slot or two.
+// The first of equal names counts.
+template <class TValue>
+class TNameTable {
+public:
+    template <class TRecord, class TNameOf, class TValueOf>
+    TNameTable(const TRecord* First, const TRecord* Last, TNameOf NameOf, TValueOf ValueOf)
+        : FSlots(std::bit_ceil(2 * static_cast<size_t>(Last - First))) {
+        for (const TRecord* R = First; R != Last; ++R) {
+            TSlot& Slot = FSlots[SlotOf(NameOf(*R))];
+            if (Slot.Name.empty()) Slot = {NameOf(*R), ValueOf(*R)};
+        }
+    }
+
+    bool Find(std::wstring_view Name, TValue& Value) const {
+        const TSlot& Slot = FSlots[SlotOf(Name)];
+        if (Slot.Name.empty()) return false;
+        Value = Slot.Value;
+        return true;
+    }
+
+private:
+    struct TSlot {
+        std::wstring_view Name;  // empty: free
+        TValue Value{};
+    };
+    // The index of Name's slot, or of the free slot where it would go.
+    size_t SlotOf(std::wstring_view Name) const {
+        size_t Hash = 14695981039346656037u;
+        for (const wchar_t C : Name) Hash = (Hash ^ static_cast<size_t>(C)) * 1099511628211u;
+        const size_t Mask = FSlots.size() - 1;
+        for (size_t I = Hash & Mask;; I = (I + 1) & Mask)
+            if (FSlots[I].Name.empty() || FSlots[I].Name == Name) return I;
+    }
+
+    std::vector<TSlot> FSlots;  // at most half full
+};
+
+template <class TRecord, size_t Count, class TValueOf>
+auto NameTableOf(const TRecord (&Table)[Count], TValueOf ValueOf) {
+    return TNameTable<decltype(ValueOf(Table[0]))>(Table, Table + Count,
+                                                   [](const TRecord& R) { return std::wstring_view(R.Name); }, ValueOf);
+}
+
 // The look-ups, built once on first use and read-only afterwards.
 struct TSymbolLists {
     // Keyed by the tables' own names, which live as long as the program.
-    std::unordered_map<std::wstring_view, const TResWord*> ElementNames;
-    std::unordered_map<std::wstring_view, TAttrSymb> AttributeNames;
-    std::unordered_map<std::wstring_view, int32_t> EntityNames;
+    TNameTable<const TResWord*> ElementNames = NameTableOf(ElementTable, [](const TResWord& R) { return &R; });
+    TNameTable<TAttrSymb> AttributeNames = NameTableOf(AttributeTable, [](const TSymbolRec& R) { return R.Value; });
+    TNameTable<int32_t> EntityNames = NameTableOf(EntityTable, [](const TEntity& E) { return E.Value; });
     std::array<const TResWord*, ElemSymbCount> ElementOfSymbol{};  // nullptr: none
     std::array<String, ElemSymbCount> ElementSymbolNames;
 
     TSymbolLists() {
-        for (const TEntity& E : EntityTable) EntityNames.emplace(E.Name, E.Value);
-        for (const TSymbolRec& R : AttributeTable) AttributeNames.emplace(R.Name, R.Value);
         for (const TResWord& R : ElementTable) {
-            ElementNames.emplace(R.Name, &R);
             Register(R, R.Symbol);
             if (R.EndSym != CommandSy) Register(R, R.EndSym);
         }
@@ -243,25 +286,17 @@ const TSymbolLists& Lists() {
     return Instance;
 }
 
-template <class Map, class Value>
-bool Look(const Map& Names, std::wstring_view Name, Value& Found) {
-    auto It = Names.find(Name);
-    if (It == Names.end()) return false;
-    Found = It->second;
-    return true;
-}
-
 }  // namespace
 
 const TResWord* FindElement(std::wstring_view Name) {
     const TResWord* Found = nullptr;
-    Look(Lists().ElementNames, Name, Found);
+    Lists().ElementNames.Find(Name, Found);
     return Found;
 }
 
-bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym) { return Look(Lists().AttributeNames, Name, Sym); }
+bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym) { return Lists().AttributeNames.Find(Name, Sym); }
 
-bool FindEntity(std::wstring_view Name, int32_t& Value) { return Look(Lists().EntityNames, Name, Value); }
+bool FindEntity(std::wstring_view Name, int32_t& Value) { return Lists().EntityNames.Find(Name, Value); }
 
 String ElementNameOfSymbol(TElemSymb Sy) { return Lists().ElementSymbolNames[Sy]; }
 

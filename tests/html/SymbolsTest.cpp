@@ -2,6 +2,9 @@
 // symbol maps between start and end tags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "html/input/HtmlSymb.h"
 
 namespace {
@@ -89,6 +92,31 @@ TEST(HtmlSymbols, EveryElementSymbolMapsBackToItself) {
         if (Sy == liAloneSy) continue;
         EXPECT_TRUE(StartSymbolOf(Sy) == Sy || EndSymbolOf(Sy) == Sy) << I;
         EXPECT_FALSE(ElementNameOfSymbol(Sy).empty()) << I;
+    }
+}
+
+// Every name of the tables is found, with the value of its first entry,
+// and names that only begin or end like one are not.
+TEST(HtmlSymbols, EveryNameIsFoundAndNoOther) {
+    for (int32_t I = XmlSy; I < ElemSymbCount; ++I) {
+        const auto Sy = static_cast<TElemSymb>(I);
+        if (Sy == liAloneSy || StartSymbolOf(Sy) != Sy) continue;
+        const TResWord* Element = FindElement(UpperCase(ElementNameOfSymbol(Sy)));
+        ASSERT_NE(Element, nullptr) << I;
+        EXPECT_EQ(Element->Symbol, Sy) << I;
+    }
+    for (const TEntity& E : EntityTable) {
+        const TEntity* First = std::find_if(EntityTable, EntityTable + EntityCount,
+                                            [&](const TEntity& F) { return std::wstring_view(F.Name) == E.Name; });
+        int32_t Value = -1;
+        EXPECT_TRUE(FindEntity(E.Name, Value)) << E.Name;
+        EXPECT_EQ(Value, First->Value) << E.Name;
+    }
+    for (const wchar_t* Name : {L"H", L"HTM", L"HTMLX", L"XHTML", L"TITLEX", L"", L"T"})
+        EXPECT_EQ(FindElement(Name), nullptr) << Name;
+    for (const wchar_t* Name : {L"am", L"ampx", L"xamp", L"eur", L"A"}) {
+        int32_t Value = -1;
+        EXPECT_FALSE(FindEntity(Name, Value)) << Name;
     }
 }
 
