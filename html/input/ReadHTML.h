@@ -207,20 +207,21 @@ private:
             Take);
     }
     // ReadPlainChars for the first Span(Chars, Count) of the Count
-    // characters decoded ahead, which Span finds plain. The character that
-    // completes a step of the progress is left for NextParserChar, which
-    // reports it; so is any read from an included document, whose
-    // characters keep the source index of the directive.
+    // characters decoded ahead, which Span finds plain (a first part of
+    // them is plain too). The character that completes a step of the
+    // progress is left for NextParserChar, which reports it; so is any
+    // read from an included document, whose characters keep the source
+    // index of the directive.
     template <class TSpan, class TTake>
     void ReadPlainSpan(TSpan Span, TTake Take) {
         const TBuffChar* Chars;
         const int32_t* Starts;
-        int32_t Count = Doc->DecodedAhead(Chars, Starts);
-        const bool Counted = !LinkSearch && FPropStack->Document;
-        if (Counted) Count = std::min(Count, ProgressStep - 1 - CharCount % ProgressStep);
-        if (!DocStack.empty()) Count = 0;
-        const int32_t N = Span(Chars, Count);
+        const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
+        int32_t N = Span(Chars, Ahead);
         if (N == 0) return;
+        const bool Counted = !LinkSearch && FPropStack->Document;
+        if (Counted) N = std::min(N, ProgressStep - 1 - CharCount % ProgressStep);
+        if (N == 0 || !DocStack.empty()) return;
         Take(Chars, Starts, N);
         Doc->SkipDecoded(N);
         LastCharStart = FPropStack->SIndex = Starts[N - 1];
