@@ -6,8 +6,8 @@
 // of its element, which builds the document's sections and blocks.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -206,12 +206,12 @@ private:
             },
             Take);
     }
-    // ReadPlainChars for the first Span(Chars, Count) of the Count
-    // characters decoded ahead, which Span finds plain (a first part of
-    // them is plain too). The character that completes a step of the
-    // progress is left for NextParserChar, which reports it; so is any
-    // read from an included document, whose characters keep the source
-    // index of the directive.
+    // ReadPlainChars for the characters Span(Chars, Count) finds plain,
+    // from the first of the Count decoded ahead; any first part of such a
+    // span must be one too, as the span may be cut short: the character
+    // that completes a step of the progress is left for NextParserChar,
+    // which reports it, and so is any read from an included document,
+    // whose characters keep the source index of the directive.
     template <class TSpan, class TTake>
     void ReadPlainSpan(TSpan Span, TTake Take) {
         const TBuffChar* Chars;
