@@ -71,6 +71,8 @@ inline bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
 String Trim(const String& S);
 String TrimLeft(const String& S);
 String TrimRight(const String& S);
+// Whether S holds blanks only, that is Trim(S) is empty, without making it.
+bool IsBlankText(std::wstring_view S);
 
 // Case mapping and case-insensitive comparison touch only 'a'..'z'/'A'..'Z'.
 // A temporary argument is converted in place.

@@ -488,6 +488,7 @@ public:
     void AddSectionsToList() override;
     void Dump(int32_t Depth, String& Out) const override;
     ThtDisplayStyle OuterDisplay() const override;
+    TBlock* AsBlock() override { return this; }
 
     // The width a border gets when its style is set and its width is not.
     virtual int32_t DefaultBorderWidth() const { return 3; }
@@ -834,6 +835,7 @@ public:
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     bool FindClearing(ThtClearStyle& Clr) const override;
+    TSection* AsSection() override { return this; }
     // Also every line and the width range.
     void Dump(int32_t Depth, String& Out) const override;
     // Breaks the text into lines beside IMgr's floats, its left at X and

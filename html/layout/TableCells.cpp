@@ -343,8 +343,10 @@ TCellList::TCellList(TBlock* Parent, const TCellList& Source)
 
 void TCellList::Add(TCellObjBase* CellObjBase) {
     THtmlObjectList::Add(CellObjBase);
-    auto* Cell = dynamic_cast<TCellObj*>(CellObjBase);
-    if (!Cell) return;
+    // A placeholder has no content; a cell's content knows its cell.
+    const TCellObjCell* Content = CellObjBase ? CellObjBase->Cell() : nullptr;
+    if (!Content) return;
+    TCellObj* Cell = Content->Owner();
     BreakBefore = BreakBefore || Cell->BreakBefore;
     BreakAfter = BreakAfter || Cell->BreakAfter;
     KeepIntact = KeepIntact || Cell->KeepIntact;
