@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
@@ -28,12 +30,17 @@ ThtAlignmentStyle ScriptOf(const TProperties* Prop) {
     return aNone;
 }
 
-ThtJustify JustifyOf(const String& TextAlign) {
-    if (TextAlign == L"right") return Right;
-    if (TextAlign == L"center") return Centered;
-    if (TextAlign == L"justify") return FullJustify;
+// The texts are views made at compile time, so that comparing them counts
+// no lengths.
+ThtJustify JustifyOf(std::wstring_view TextAlign) {
+    static constexpr std::pair<std::wstring_view, ThtJustify> Kinds[] = {
+        {L"right", Right}, {L"center", Centered}, {L"justify", FullJustify}};
+    for (const auto& [Text, Kind] : Kinds)
+        if (TextAlign == Text) return Kind;
     return Left;
 }
+
+constexpr std::wstring_view BreakWordText = L"break-word";
 
 }  // namespace
 
@@ -68,7 +75,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
             if (IsPercent) FLPercent = std::min(FirstLineIndent, 90);
         }
         Justify = JustifyOf(Prop->Props[TextAlign].TextValue());
-        BreakWord = Prop->Props[WordWrap].TextValue() == L"break-word";
+        BreakWord = Prop->Props[WordWrap].TextValue() == BreakWordText;
     }
     WhiteSpaceStyle = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
     if (Prop) {
