@@ -122,6 +122,7 @@ bool TSection::FindClearing(ThtClearStyle& Clr) const {
 }
 
 void TSection::CheckFree() {
+    ReleaseSourcePositions();
     RemoveRunsFromLinkList();
     UnregisterID();
 }
@@ -197,7 +198,18 @@ void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TPro
 }
 
 void TSection::Allocate(int32_t N) {
-    if (static_cast<int32_t>(XP.capacity()) < N) XP.reserve(static_cast<size_t>(N));
+    if (static_cast<int32_t>(XP.capacity()) >= N) return;
+    if (XP.empty() && FDocument && static_cast<int32_t>(FDocument->SpareSourcePositions.capacity()) >= N)
+        return XP.swap(FDocument->SpareSourcePositions);
+    XP.reserve(static_cast<size_t>(N));
+}
+
+void TSection::ReleaseSourcePositions() {
+    constexpr size_t LargestKept = 16384;  // a long text's buffer is not kept for the sections after it
+    XP.clear();
+    if (FDocument && XP.capacity() <= LargestKept && XP.capacity() > FDocument->SpareSourcePositions.capacity())
+        XP.swap(FDocument->SpareSourcePositions);
+    std::vector<int32_t>().swap(XP);
 }
 
 void TSection::AddOpBrk() {
@@ -498,7 +510,7 @@ void TSection::Finish() {
         const int32_t* Source = XP.data();
         for (int32_t I = 0; I < Len; ++I)
             if (I == 0 || Source[I] != Source[I - 1] + 1) SIndexList.push_back({I, Source[I]});
-        std::vector<int32_t>().swap(XP);
+        ReleaseSourcePositions();
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;
 }

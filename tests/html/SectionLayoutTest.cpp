@@ -389,6 +389,35 @@ TEST_F(Sections, RemovedSpacesMoveRunsAndObjectsBack) {
     EXPECT_EQ(S->IndexRuns().size(), 5u);
 }
 
+// Sections made one after the other fill the source positions' buffer the
+// section before gave back when it was finished or given up: each starts
+// it empty and keeps its own positions.
+TEST_F(Sections, SectionsInTurnKeepTheirOwnSourcePositions) {
+    const struct {
+        const wchar_t* Text;
+        int32_t FirstIndex;
+        std::vector<int32_t> Finished;  // empty: the section is given up
+    } Cases[] = {
+        {L"ab", 10, {10, 11, 12}}, {L"xyz", 50, {50, 51, 52, 53}}, {L"  ", 70, {}}, {L"q", 90, {90, 91}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.FirstIndex);
+        TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+        std::vector<int32_t> Building;
+        for (const Char* P = C.Text; *P; ++P) {
+            Building.push_back(C.FirstIndex + static_cast<int32_t>(P - C.Text));
+            S->AddChar(*P, Building.back());
+        }
+        EXPECT_EQ(S->SourceIndices(), Building);
+        Document.Add(S, 0);
+        if (C.Finished.empty())
+            EXPECT_EQ(S, nullptr);
+        else
+            EXPECT_EQ(S->SourceIndices(), C.Finished);
+        EXPECT_TRUE(Document.SpareSourcePositions.empty());
+        EXPECT_GT(Document.SpareSourcePositions.capacity(), 0u);
+    }
+}
+
 TEST_F(Sections, RemovingACharacterOutsideTheTextIsAListError) {
     TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
     for (Char C : String(L"ab")) S->AddChar(C, 10);
