@@ -197,7 +197,7 @@ void TImageObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBasel
     DrawYY += Doc.YOff;
     DrawRect = {DrawXX, DrawYY, DrawXX + ClientWidth(), DrawYY + ClientHeight()};
     const auto UseTextColour = [&] {
-        if (FO) Canvas->Font()->SetColor(Doc.ThemedColorToRGB(FO->TheFont->Color(), htseFont));
+        if (FO) Canvas->Font()->SetColor(Doc.ThemedColorToRGB(FO->TheFont.Color(), htseFont));
     };
     if (MissingPicture && BorderWidth == 0) {
         UseTextColour();

@@ -68,7 +68,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
         if (FDocument && !FDocument->StopTab) First->CreateTabControl(AnURL->TabIndex);
     }
     if (Prop) {
-        LineHeight = Prop->GetLineHeight(std::abs(First->TheFont->Height()));
+        LineHeight = Prop->GetLineHeight(std::abs(First->TheFont.Height()));
         if (FirstItem) {
             bool IsPercent = false;
             FirstLineIndent = Prop->GetTextIndent(IsPercent);
