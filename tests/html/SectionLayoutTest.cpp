@@ -409,10 +409,11 @@ TEST_F(Sections, SectionsInTurnKeepTheirOwnSourcePositions) {
         }
         EXPECT_EQ(S->SourceIndices(), Building);
         Document.Add(S, 0);
-        if (C.Finished.empty())
+        if (C.Finished.empty()) {
             EXPECT_EQ(S, nullptr);
-        else
+        } else {
             EXPECT_EQ(S->SourceIndices(), C.Finished);
+        }
         EXPECT_TRUE(Document.SpareSourcePositions.empty());
         EXPECT_GT(Document.SpareSourcePositions.capacity(), 0u);
     }

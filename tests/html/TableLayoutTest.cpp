@@ -417,7 +417,9 @@ TEST_F(TableLayout, AlikeCellsShareTheBoxValuesOfTheirStyle) {
     for (int32_t C = 0; C < static_cast<int32_t>(std::size(Cells)); ++C) {
         SCOPED_TRACE(C);
         const ThtVMarginArray& Given = CellOf(L"t", 0, C).MargArrayO();
-        if (C > 0) EXPECT_EQ(&Given == &CellOf(L"t", 0, C - 1).MargArrayO(), Cells[C].SharesWithBefore);
+        if (C > 0) {
+            EXPECT_EQ(&Given == &CellOf(L"t", 0, C - 1).MargArrayO(), Cells[C].SharesWithBefore);
+        }
         EXPECT_EQ(Given[PaddingLeft].TextValue(), Cells[C].Padding);
         EXPECT_EQ(Given[piWidth].TextValue(), Cells[C].Width);
         EXPECT_EQ(Given[BorderTopWidth].TextValue(), L"2px");
