@@ -419,6 +419,47 @@ TEST_F(Sections, SectionsInTurnKeepTheirOwnSourcePositions) {
     }
 }
 
+// A section takes its justification and word breaking from the words of
+// its properties; other words, prefixes and longer words leave the defaults.
+TEST_F(Sections, TextAlignAndWordWrapComeFromTheirWords) {
+    const struct {
+        const wchar_t* TextAlign;
+        const wchar_t* WordWrap;
+        ThtJustify Justify;
+        bool BreakWord;
+    } Cases[] = {{L"right", L"break-word", Right, true}, {L"center", L"normal", Centered, false},
+                 {L"justify", L"", FullJustify, false},  {L"left", L"break-words", Left, false},
+                 {L"", L"break", Left, false},           {L"righ", L"", Left, false},
+                 {L"centers", L"", Left, false}};
+    for (const auto& C : Cases) {
+        TProperties Prop(false, 96);
+        Prop.Assign(Variant(String(C.TextAlign)), TextAlign);
+        Prop.Assign(Variant(String(C.WordWrap)), WordWrap);
+        const auto S = CreateNode<TSection>(&Document, nullptr, &Prop, nullptr, true);
+        EXPECT_EQ(S->Justify, C.Justify) << C.TextAlign;
+        EXPECT_EQ(S->BreakWord, C.BreakWord) << C.WordWrap;
+    }
+}
+
+// A section added to a cell as any node is still a section: its white
+// space is processed, and a blank one is given up.
+TEST_F(Sections, ASectionAddedAsANodeIsFinishedOrGivenUp) {
+    const struct {
+        const wchar_t* Text;
+        const wchar_t* Kept;  // nullptr: given up
+    } Cases[] = {{L"  a  b ", L"a b "}, {L"   ", nullptr}};
+    for (const auto& C : Cases) {
+        Document.Clear();
+        TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+        for (const Char* P = C.Text; *P; ++P) S->AddChar(*P, static_cast<int32_t>(P - C.Text));
+        Document.Add(static_cast<TSectionBase*>(S), 0);
+        ASSERT_EQ(Document.Count(), C.Kept ? 1 : 0) << C.Text;
+        if (C.Kept) {
+            EXPECT_EQ(static_cast<const TSection*>(Document[0])->Text(), C.Kept);
+        }
+    }
+}
+
 TEST_F(Sections, RemovingACharacterOutsideTheTextIsAListError) {
     TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
     for (Char C : String(L"ab")) S->AddChar(C, 10);
