@@ -92,6 +92,8 @@ String TrimLeft(const String& S) { return String(std::find_if_not(S.begin(), S.e
 
 String TrimRight(const String& S) { return String(S.begin(), std::find_if_not(S.rbegin(), S.rend(), IsBlank).base()); }
 
+bool IsBlankText(std::wstring_view S) { return std::all_of(S.begin(), S.end(), IsBlank); }
+
 String UpperCase(String S) {
     std::transform(S.begin(), S.end(), S.begin(), UpCase);
     return S;

@@ -73,6 +73,8 @@ String Trim(const String& S);
 std::wstring_view TrimmedView(std::wstring_view S);
 String TrimLeft(const String& S);
 String TrimRight(const String& S);
+// Whether S holds blanks only, that is Trim(S) is empty, without making it.
+bool IsBlankText(std::wstring_view S);
 
 // Case mapping and case-insensitive comparison touch only 'a'..'z'/'A'..'Z'.
 // A temporary argument is converted in place.

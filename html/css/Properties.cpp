@@ -348,22 +348,17 @@ int32_t TProperties::GetZIndex() const {
 }
 
 bool TProperties::GetVertAlign(ThtAlignmentStyle& Align) const {
+    // Views made at compile time: comparing them counts no lengths.
+    static constexpr std::pair<std::wstring_view, ThtAlignmentStyle> Kinds[] = {
+        {L"top", aTop},       {L"text-top", aTop}, {L"middle", aMiddle}, {L"baseline", aBaseline},
+        {L"bottom", aBottom}, {L"sub", aSub},      {L"super", aJs}};
     const std::wstring_view S = Props[VerticalAlign].TextValue();
-    if (S == L"top" || S == L"text-top")
-        Align = aTop;
-    else if (S == L"middle")
-        Align = aMiddle;
-    else if (S == L"baseline")
-        Align = aBaseline;
-    else if (S == L"bottom")
-        Align = aBottom;
-    else if (S == L"sub")
-        Align = aSub;
-    else if (S == L"super")
-        Align = aJs;
-    else
-        return false;
-    return true;
+    for (const auto& [Text, Kind] : Kinds)
+        if (S == Text) {
+            Align = Kind;
+            return true;
+        }
+    return false;
 }
 
 int32_t TProperties::GetLineHeight(int32_t NewHeight) const {

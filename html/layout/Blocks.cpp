@@ -115,7 +115,7 @@ void TBlock::CollapseAdjoiningMargins() {
     TSectionBase* Previous = nullptr;
     for (int32_t I = FOwnerCell->Count() - 1; I >= 0 && !Previous; --I) {
         TSectionBase* Item = (*FOwnerCell)[I];
-        const auto* Block = dynamic_cast<const TBlock*>(Item);
+        const TBlock* Block = Item->AsBlock();
         if (Item->Display() != pdNone && !(Block && Block->Positioning() == posAbsolute)) Previous = Item;
     }
     const TBlock* Parent = FOwnerCell->OwnerBlock();
@@ -127,9 +127,11 @@ void TBlock::CollapseAdjoiningMargins() {
             Top = 0;
         return;
     }
-    auto* Block = dynamic_cast<TBlock*>(Previous);
-    const bool Table = dynamic_cast<TTableBlock*>(Previous) || dynamic_cast<TTableAndCaptionBlock*>(Previous);
-    if (Block && Table && IsFloated(Block->Floating())) {
+    TBlock* Block = Previous->AsBlock();
+    const auto IsTable = [Previous] {
+        return dynamic_cast<TTableBlock*>(Previous) || dynamic_cast<TTableAndCaptionBlock*>(Previous);
+    };
+    if (Block && IsFloated(Block->Floating()) && IsTable()) {
         if (TopAuto) Top = 0;
     } else if (Block) {
         if (Block->Positioning() == posStatic) {
@@ -431,16 +433,16 @@ namespace {
 
 // Takes part in the flow of its cell: shown, neither floated nor
 // absolutely positioned.
-bool InFlow(const TSectionBase& Item) {
+bool InFlow(TSectionBase& Item) {
     if (Item.Display() == pdNone) return false;
-    const auto* Block = dynamic_cast<const TBlock*>(&Item);
+    const TBlock* Block = Item.AsBlock();
     return !Block || (Block->Positioning() != posAbsolute && !IsFloated(Block->Floating()));
 }
 
 // Child's margin on one side moves into Margin, when the child is a static
 // block without padding on that side.
 void CollapseInto(int32_t& Margin, TSectionBase* Child, ThtPropertyIndex MarginSide, ThtPropertyIndex PaddingSide) {
-    auto* Block = dynamic_cast<TBlock*>(Child);
+    TBlock* Block = Child->AsBlock();
     if (!Block || Block->Positioning() != posStatic || Block->MargArray[PaddingSide] != 0) return;
     Margin = CollapseMargins(Margin, Block->MargArray[MarginSide]);
     Block->MargArray[MarginSide] = 0;

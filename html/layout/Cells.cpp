@@ -32,7 +32,7 @@ void TCellBasic::Append(TSectionBase* Item) {
 
 void TCellBasic::Add(TSectionBase* Item, int32_t TagIndex) {
     if (!Item) return;
-    if (auto* Section = dynamic_cast<TSection*>(Item)) return Add(Section, TagIndex);
+    if (auto* Section = Item->AsSection()) return Add(Section, TagIndex);
     Append(Item);
 }
 
@@ -162,9 +162,9 @@ namespace {
 
 // White-space-only text and absolutely positioned blocks do not count as
 // the first or last content of a cell.
-bool SkippedForMargins(const TSectionBase& S) {
-    if (const auto* Section = dynamic_cast<const TSection*>(&S)) return Trim(Section->Text()).empty();
-    const auto* Block = dynamic_cast<const TBlock*>(&S);
+bool SkippedForMargins(TSectionBase& S) {
+    if (const TSection* Section = S.AsSection()) return IsBlankText(Section->Text());
+    const TBlock* Block = S.AsBlock();
     return Block && Block->Positioning() == posAbsolute;
 }
 
@@ -174,12 +174,12 @@ bool TCellBasic::CheckLastBottomMargin() {
     int32_t First = 0;
     while (First < Count() && SkippedForMargins(*Items(First))) ++First;
     if (First < Count())
-        if (auto* Block = dynamic_cast<TBlock*>(Items(First)); Block && Block->TopAuto)
+        if (TBlock* Block = Items(First)->AsBlock(); Block && Block->TopAuto)
             Block->MargArray[MarginTop] = 0;
     int32_t Last = Count() - 1;
     while (Last >= First && SkippedForMargins(*Items(Last))) --Last;
     if (Last < First) return false;
-    auto* Block = dynamic_cast<TBlock*>(Items(Last));
+    TBlock* Block = Items(Last)->AsBlock();
     if (!Block) return false;
     if (Block->BottomAuto) {
         Block->MargArray[MarginBottom] = 0;

@@ -393,6 +393,9 @@ public:
     TFontStyles FCurrentStyle;
     THtmlForm* FCurrentForm = nullptr;  // the form new controls join
     bool FNoBreak = false;              // inside NOBR
+    // The source positions' buffer of the last section finished, which the
+    // next section fills instead of a buffer of its own.
+    std::vector<int32_t> SpareSourcePositions;
     TScriptEvent ScriptEvent;
 
     TColor BackGround = 0;
@@ -488,6 +491,7 @@ public:
     void AddSectionsToList() override;
     void Dump(int32_t Depth, String& Out) const override;
     ThtDisplayStyle OuterDisplay() const override;
+    TBlock* AsBlock() override { return this; }
 
     // The width a border gets when its style is set and its width is not.
     virtual int32_t DefaultBorderWidth() const { return 3; }
@@ -834,6 +838,7 @@ public:
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     bool FindClearing(ThtClearStyle& Clr) const override;
+    TSection* AsSection() override { return this; }
     // Also every line and the width range.
     void Dump(int32_t Depth, String& Out) const override;
     // Breaks the text into lines beside IMgr's floats, its left at X and
@@ -982,6 +987,9 @@ private:
     TFontObj* RunAtEnd(const TProperties* Prop);
     TSizeableObj* PlaceObject(TSizeableObj* Obj, int32_t Index);
     void AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P);
+    // Frees the source positions; their buffer, when the larger, becomes
+    // the document's spare.
+    void ReleaseSourcePositions();
     // Removes the characters at the ascending indices Remove in one pass,
     // keeping every parallel structure in step.
     void RemoveChars(const std::vector<int32_t>& Remove);

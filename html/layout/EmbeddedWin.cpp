@@ -157,7 +157,7 @@ void TControlObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBas
         return;
     }
     const TCanvasToolsScope Tools(Canvas);
-    if (FO) Canvas->Pen()->SetColor(FDocument->ThemedColorToRGB(FO->TheFont->Color(), htseFont));
+    if (FO) Canvas->Pen()->SetColor(FDocument->ThemedColorToRGB(FO->TheFont.Color(), htseFont));
     const TColor Background = HostedBackground();
     if (Background == clNone) {
         Canvas->Brush()->SetStyle(bsClear);  // nothing to fill with: the frame alone

@@ -8,12 +8,12 @@
 // ---- TFontObj ----------------------------------------------------------------------
 
 TFontObj::TFontObj(TSection* ASection, ThtFont* F, int32_t Position)
-    : Pos(Position), TheFont(F ? std::make_unique<ThtFont>(*F) : std::make_unique<ThtFont>()), FSection(ASection) {
+    : Pos(Position), TheFont(F ? *F : ThtFont()), FSection(ASection) {
     FontChanged();
 }
 
 TFontObj::TFontObj(TSection* ASection, const TFontObj& T)
-    : Pos(T.Pos), TheFont(std::make_unique<ThtFont>(*T.TheFont)), SScript(T.SScript), FSection(ASection) {
+    : Pos(T.Pos), TheFont(T.TheFont), SScript(T.SScript), FSection(ASection) {
     if (T.FIArray) ConvertFont(T.FIArray->Ar[0]);
     UrlTarget.Assign(T.UrlTarget);
     FontChanged();
@@ -27,23 +27,23 @@ TFontObj::~TFontObj() {
 ThtDocument* TFontObj::Document() const { return FSection ? FSection->Document() : nullptr; }
 
 void TFontObj::ReplaceFont(ThtFont* F) {
-    TheFont->Assign(F);
+    TheFont.Assign(F);
     FontChanged();
 }
 
 void TFontObj::ConvertFont(const ThtFontInfo& FI) {
     ThtDocument* Doc = Document();
-    TheFont->Assign(FI, Doc ? Doc->PixelsPerInch() : DefaultPixelsPerInch);
+    TheFont.Assign(FI, Doc ? Doc->PixelsPerInch() : DefaultPixelsPerInch);
     FontChanged();
 }
 
 void TFontObj::FontChanged() {
-    tmHeight = TheFont->tmHeight;
-    tmMaxCharWidth = TheFont->tmMaxCharWidth;
-    FontHeight = SatAdd(TheFont->tmHeight, TheFont->tmExternalLeading);
-    Overhang = TheFont->Style().Contains(fsItalic) ? tmHeight / 10 : 0;
-    Descent = TheFont->tmDescent;
-    TheFont->SetCharset(static_cast<TFontCharset>(TheFont->tmCharset));
+    tmHeight = TheFont.tmHeight;
+    tmMaxCharWidth = TheFont.tmMaxCharWidth;
+    FontHeight = SatAdd(TheFont.tmHeight, TheFont.tmExternalLeading);
+    Overhang = TheFont.Style().Contains(fsItalic) ? tmHeight / 10 : 0;
+    Descent = TheFont.tmDescent;
+    TheFont.SetCharset(static_cast<TFontCharset>(TheFont.tmCharset));
 }
 
 int32_t TFontObj::FontInfoIndex() const {
@@ -172,7 +172,7 @@ ThtFont* TFontList::GetFontAt(int32_t Posn, int32_t& OHang) const {
     while (I > 0 && GetFont(I)->Pos > Posn) --I;
     TFontObj* Run = GetFont(I);
     OHang = Run->Overhang;
-    return Run->TheFont.get();
+    return &Run->TheFont;
 }
 
 namespace {

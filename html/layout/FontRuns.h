@@ -73,7 +73,7 @@ public:
     String Title;
     bool Active = false;  // the link has the keyboard focus
     int32_t Pos = 0;      // the first character of the run in its section
-    std::unique_ptr<ThtFont> TheFont;
+    ThtFont TheFont;  // in the run's own block
     std::unique_ptr<TFontInfoArray> FIArray;  // links only: plain, visited, hovered, both
     int32_t FontHeight = 0;
     int32_t tmHeight = 0;

@@ -245,9 +245,9 @@ int32_t TSection::FitLine(TLayoutPass& Pass, int32_t Start, int32_t Max, int32_t
     while (true) {
         TFontObj* Run;
         const int32_t R = std::min(Fonts.GetFontObjAt(P, Len, Run), Max - Count);
-        if (Run && Run->TheFont.get() != Assigned) {
+        if (Run && &Run->TheFont != Assigned) {
             SelectRunFont(Pass.Canvas, Run);
-            Assigned = Run->TheFont.get();
+            Assigned = &Run->TheFont;
         }
         int32_t Ahead, Cnt, N;
         TSize Ext{0, 0};

@@ -42,7 +42,7 @@ TFloatingObj* TSection::ObjectAt(int32_t I, int32_t& Ahead) const {
     return J2 == 0 ? Control : nullptr;
 }
 
-void TSection::SelectRunFont(ThtMeasuringCanvas* Canvas, TFontObj* Run) const { Canvas->SelectFont(*Run->TheFont); }
+void TSection::SelectRunFont(ThtMeasuringCanvas* Canvas, TFontObj* Run) const { Canvas->SelectFont(Run->TheFont); }
 
 // Walks N characters from Start: in-flow objects go to OnObject, pieces of
 // text in one run to OnText with their extent.

@@ -83,7 +83,7 @@ void TImageObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj* FO, int32_t Avail
     const bool ShowImages = Doc && Doc->ShowImages;
     if (!ShowImages) {
         FImage = PendingImage();
-    } else if (!FImage && !Trim(FSource).empty()) {
+    } else if (!FImage && !IsBlankText(FSource)) {
         TObject* Sender = dynamic_cast<TObject*>(Doc->TheOwner);
         if (Doc->GetBitmap || Doc->GetImage) {
             if (Doc->OnExpandName) {
@@ -197,7 +197,7 @@ void TImageObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBasel
     DrawYY += Doc.YOff;
     DrawRect = {DrawXX, DrawYY, DrawXX + ClientWidth(), DrawYY + ClientHeight()};
     const auto UseTextColour = [&] {
-        if (FO) Canvas->Font()->SetColor(Doc.ThemedColorToRGB(FO->TheFont->Color(), htseFont));
+        if (FO) Canvas->Font()->SetColor(Doc.ThemedColorToRGB(FO->TheFont.Color(), htseFont));
     };
     if (MissingPicture && BorderWidth == 0) {
         UseTextColour();

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
@@ -28,12 +30,17 @@ ThtAlignmentStyle ScriptOf(const TProperties* Prop) {
     return aNone;
 }
 
-ThtJustify JustifyOf(const String& TextAlign) {
-    if (TextAlign == L"right") return Right;
-    if (TextAlign == L"center") return Centered;
-    if (TextAlign == L"justify") return FullJustify;
+// The texts are views made at compile time, so that comparing them counts
+// no lengths.
+ThtJustify JustifyOf(std::wstring_view TextAlign) {
+    static constexpr std::pair<std::wstring_view, ThtJustify> Kinds[] = {
+        {L"right", Right}, {L"center", Centered}, {L"justify", FullJustify}};
+    for (const auto& [Text, Kind] : Kinds)
+        if (TextAlign == Text) return Kind;
     return Left;
 }
+
+constexpr std::wstring_view BreakWordText = L"break-word";
 
 }  // namespace
 
@@ -61,14 +68,14 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
         if (FDocument && !FDocument->StopTab) First->CreateTabControl(AnURL->TabIndex);
     }
     if (Prop) {
-        LineHeight = Prop->GetLineHeight(std::abs(First->TheFont->Height()));
+        LineHeight = Prop->GetLineHeight(std::abs(First->TheFont.Height()));
         if (FirstItem) {
             bool IsPercent = false;
             FirstLineIndent = Prop->GetTextIndent(IsPercent);
             if (IsPercent) FLPercent = std::min(FirstLineIndent, 90);
         }
         Justify = JustifyOf(Prop->Props[TextAlign].TextValue());
-        BreakWord = Prop->Props[WordWrap].TextValue() == L"break-word";
+        BreakWord = Prop->Props[WordWrap].TextValue() == BreakWordText;
     }
     WhiteSpaceStyle = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
     if (Prop) {
@@ -115,6 +122,7 @@ bool TSection::FindClearing(ThtClearStyle& Clr) const {
 }
 
 void TSection::CheckFree() {
+    ReleaseSourcePositions();
     RemoveRunsFromLinkList();
     UnregisterID();
 }
@@ -190,7 +198,18 @@ void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TPro
 }
 
 void TSection::Allocate(int32_t N) {
-    if (static_cast<int32_t>(XP.capacity()) < N) XP.reserve(static_cast<size_t>(N));
+    if (static_cast<int32_t>(XP.capacity()) >= N) return;
+    if (XP.empty() && FDocument && static_cast<int32_t>(FDocument->SpareSourcePositions.capacity()) >= N)
+        return XP.swap(FDocument->SpareSourcePositions);
+    XP.reserve(static_cast<size_t>(N));
+}
+
+void TSection::ReleaseSourcePositions() {
+    constexpr size_t LargestKept = 16384;  // a long text's buffer is not kept for the sections after it
+    XP.clear();
+    if (FDocument && XP.capacity() <= LargestKept && XP.capacity() > FDocument->SpareSourcePositions.capacity())
+        XP.swap(FDocument->SpareSourcePositions);
+    std::vector<int32_t>().swap(XP);
 }
 
 void TSection::AddOpBrk() {
@@ -491,7 +510,7 @@ void TSection::Finish() {
         const int32_t* Source = XP.data();
         for (int32_t I = 0; I < Len; ++I)
             if (I == 0 || Source[I] != Source[I - 1] + 1) SIndexList.push_back({I, Source[I]});
-        std::vector<int32_t>().swap(XP);
+        ReleaseSourcePositions();
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;
 }

@@ -220,7 +220,7 @@ void TSection::DrawTheText(TDrawPass& Pass, int32_t I) {
                 }
             }
         }
-        F->TheFont->AssignToCanvas(Canvas);
+        F->TheFont.AssignToCanvas(Canvas);
         int32_t Count = 1;
         if (R2 == -1) {
             DrawObject(Pass, LR, *Image, *F, XX, NewY);
@@ -251,7 +251,7 @@ void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const T
     TCanvas* Canvas = Pass.Canvas;
     const int32_t Y = Pass.Y, Desc = LR.Descent, P = Run.P;
     const bool Sel = Run.Selected, Ends = Run.EndsLine;
-    TColor FG = Canvas->Font()->Color(), BG = F.TheFont->bgColor;
+    TColor FG = Canvas->Font()->Color(), BG = F.TheFont.bgColor;
     if (FG != clNone) FG = Doc.ThemedColorToRGB(FG, htseFont);
     if (BG != clNone) BG = Doc.ThemedColorToRGB(BG, htseFont);
     // A selected run swaps its colours; without a background it shows in

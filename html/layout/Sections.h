@@ -17,6 +17,7 @@
 class TCanvas;               // drawing passes, in the platform's files
 class ThtMeasuringCanvas;    // layout passes: text measuring only
 class TBlock;
+class TSection;
 class TCellBasic;
 class TSectionBaseList;
 class ThtDocument;
@@ -132,6 +133,10 @@ public:
     virtual void CopySelectedText() {}
     virtual void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
                              int32_t AvailableHeight);
+    // The section as text or as a block, nullptr when it is not one: a
+    // virtual call where every node of a parse asks, not a cast.
+    virtual TSection* AsSection() { return nullptr; }
+    virtual TBlock* AsBlock() { return nullptr; }
     // Appends a line of the section's class, label, positions and layout
     // fields at Depth, then the lines of what it holds.
     virtual void Dump(int32_t Depth, String& Out) const;

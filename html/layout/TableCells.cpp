@@ -157,23 +157,26 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     const int32_t PixelsPerInch = PixelsPerInchOf(Document);
     if (TCellBoxValues* Last = Parent ? &Parent->LastCellBox : nullptr;
         Last && Last->Fit(*Prop, Quirks, FEmSize, FExSize)) {
-        MargArrayO = Last->MargArrayO;
+        FMargArrayO = Last->MargArrayO;
         MargArray = Last->MargArray;
     } else {
+        auto Read = std::make_shared<ThtVMarginArray>();
         if (Quirks)
-            Prop->GetVMarginArrayDefBorder(MargArrayO, Variant(static_cast<int32_t>(clSilver)));
+            Prop->GetVMarginArrayDefBorder(*Read, Variant(static_cast<int32_t>(clSilver)));
         else
-            Prop->GetVMarginArray(MargArrayO);
+            Prop->GetVMarginArray(*Read);
         int32_t AutoCount;
-        ConvertBoxArray(MargArrayO, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
-        if (Last) *Last = {KeepProperties(*Prop), Quirks, FEmSize, FExSize, MargArrayO, MargArray};
+        ConvertBoxArray(*Read, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
+        FMargArrayO = std::move(Read);
+        if (Last) *Last = {KeepProperties(*Prop), Quirks, FEmSize, FExSize, FMargArrayO, MargArray};
     }
+    const ThtVMarginArray& Given = *FMargArrayO;
     // A length in the style wins over the attribute; "auto" leaves it.
     const std::pair<ThtPropertyIndex, TSpecWidth*> Sizes[] = {
         {piWidth, &FSpecWd}, {piMinWidth, &FSpecWdMin}, {piMaxWidth, &FSpecWdMax}, {piHeight, &FSpecHt}};
     for (const auto& [Index, Target] : Sizes)
-        if (VarIsText(MargArrayO[Index]) && MargArray[Index] >= 0)
-            *Target = ParseSpecWidth(MargArray[Index], MargArrayO[Index].AsString());
+        if (VarIsText(Given[Index]) && MargArray[Index] >= 0)
+            *Target = ParseSpecWidth(MargArray[Index], Given[Index].AsString());
     if (const TColor Background = Prop->GetBackgroundColor(); Background != clNone) {
         FCell->BkGnd = true;
         FCell->BkColor = Background;
@@ -186,7 +189,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
         BGImage = TImageObj::SimpleCreate(FCell.get(), FBkImageName);
         Prop->GetBackgroundPos(FEmSize, FExSize, FPRec);
     }
-    ConvertCellPadding(MargArrayO, FEmSize, FExSize, MargArray, PixelsPerInch);
+    ConvertCellPadding(Given, FEmSize, FExSize, MargArray, PixelsPerInch);
     FPad = {MargArray[PaddingLeft], MargArray[PaddingTop], MargArray[PaddingRight], MargArray[PaddingBottom]};
     const struct {
         ThtPropertyIndex Style, Width;
@@ -211,6 +214,11 @@ TCellObj::TCellObj(TBlock* Parent, const TCellObj& Source)
 }
 
 TCellObj::~TCellObj() = default;
+
+const ThtVMarginArray& TCellObj::MargArrayO() const {
+    static const ThtVMarginArray NoneGiven;
+    return FMargArrayO ? *FMargArrayO : NoneGiven;
+}
 
 std::unique_ptr<TCellObjBase> TCellObj::Clone(TBlock* Parent) const {
     return std::make_unique<TCellObj>(Parent, *this);
@@ -244,7 +252,7 @@ void TCellObj::AssignTo(TCellObjBase& Destin) const {
     } else {
         Cell->FCell->BkGnd = false;
     }
-    Cell->MargArrayO = MargArrayO;
+    Cell->FMargArrayO = FMargArrayO;
     Cell->MargArray = MargArray;
 }
 
@@ -343,8 +351,10 @@ TCellList::TCellList(TBlock* Parent, const TCellList& Source)
 
 void TCellList::Add(TCellObjBase* CellObjBase) {
     THtmlObjectList::Add(CellObjBase);
-    auto* Cell = dynamic_cast<TCellObj*>(CellObjBase);
-    if (!Cell) return;
+    // A placeholder has no content; a cell's content knows its cell.
+    const TCellObjCell* Content = CellObjBase ? CellObjBase->Cell() : nullptr;
+    if (!Content) return;
+    TCellObj* Cell = Content->Owner();
     BreakBefore = BreakBefore || Cell->BreakBefore;
     BreakAfter = BreakAfter || Cell->BreakAfter;
     KeepIntact = KeepIntact || Cell->KeepIntact;

@@ -166,7 +166,9 @@ public:
     std::unique_ptr<TImageObj> BGImage;
     std::unique_ptr<ThtImage> TiledImage;
     ThtMarginArray MargArray{};
-    ThtVMarginArray MargArrayO;
+    // The box values as the properties give them; cells of alike
+    // properties share them.
+    const ThtVMarginArray& MargArrayO() const;
     bool NoMask = false;
     bool BreakBefore = false;
     bool BreakAfter = false;
@@ -174,6 +176,7 @@ public:
 
 private:
     String FBkImageName;  // the BACKGROUND attribute until the style speaks
+    std::shared_ptr<const ThtVMarginArray> FMargArrayO;  // none without properties
 };
 
 enum TRowType { THead, TBody, TFoot };
@@ -386,7 +389,7 @@ struct TCellBoxValues {
     std::shared_ptr<const TProperties> Source;  // the properties read
     bool Quirks = false;
     int32_t EmSize = 0, ExSize = 0;
-    ThtVMarginArray MargArrayO;
+    std::shared_ptr<const ThtVMarginArray> MargArrayO;  // shared with the cells that read them
     ThtMarginArray MargArray{};
 
     // Prop's box slots and colour are Source's, read alike.

@@ -57,6 +57,14 @@ TEST(SysUtilsStrings, TrimCaseAndCompare) {
     }
 }
 
+// Blank text is what Trim empties: every character up to and including ' '.
+TEST(SysUtilsStrings, IsBlankTextAgreesWithTrim) {
+    const String Cases[] = {L"", L" ", L" \t\r\n\x01 ", L"a", L"  a  ", L" \x21", String(1, L'\0') + L"x", L"\u00a0"};
+    for (const String& S : Cases) EXPECT_EQ(IsBlankText(S), Trim(S).empty()) << "case '" << S << "'";
+    EXPECT_TRUE(IsBlankText(L" \t\x01 "));
+    EXPECT_FALSE(IsBlankText(L"  a  "));
+}
+
 TEST(SysUtilsNumbers, IntToText) {
     ExpectAll({
         {IntToStr(int32_t(0)), L"0"},

@@ -201,6 +201,26 @@ TEST(CssProperties, GettersOfFreshAndFilledProperties) {
     }
 }
 
+// Each vertical-align word and its alignment; other words, a prefix or a
+// longer word give none and leave the alignment.
+TEST(CssProperties, EachVerticalAlignWordGivesItsAlignment) {
+    const struct {
+        const wchar_t* Word;
+        bool Given;
+        ThtAlignmentStyle Align;
+    } Cases[] = {{L"top", true, aTop},       {L"text-top", true, aTop},    {L"middle", true, aMiddle},
+                 {L"baseline", true, aBaseline}, {L"bottom", true, aBottom}, {L"sub", true, aSub},
+                 {L"super", true, aJs},       {L"text-bottom", false, aJustify}, {L"", false, aJustify},
+                 {L"su", false, aJustify},    {L"superb", false, aJustify}, {L"TOP", false, aJustify}};
+    for (const auto& C : Cases) {
+        TProperties Prop(false, 96);
+        Prop.Assign(Variant(String(C.Word)), VerticalAlign);
+        ThtAlignmentStyle Align = aJustify;
+        EXPECT_EQ(Prop.GetVertAlign(Align), C.Given) << C.Word;
+        EXPECT_EQ(Align, C.Align) << C.Word;
+    }
+}
+
 TEST(CssProperties, CharacterSetsComeFromTheFontsThePlatformGives) {
     TTableFonts CharSets(std::map<TFontCharset, TFontCharset>{{238, 204}});
     TProperties Prop(false, 96);

@@ -113,16 +113,16 @@ TEST_F(FontRuns, TheLinksStateChoosesItsFont) {
         Run->SetVisited(C.Visited);
         Run->SetHover(C.Hover);
         EXPECT_EQ(Run->FontInfoIndex(), C.Index);
-        EXPECT_EQ(Run->TheFont->Name(), Names[C.Index]);
+        EXPECT_EQ(Run->TheFont.Name(), Names[C.Index]);
     }
     // Setting the same state again converts nothing.
-    Run->TheFont->SetName(L"Changed");
+    Run->TheFont.SetName(L"Changed");
     Run->SetHover(false);
-    EXPECT_EQ(Run->TheFont->Name(), L"Changed");
+    EXPECT_EQ(Run->TheFont.Name(), L"Changed");
     // A print copy of a visited link draws in the plain link font.
     Run->SetVisited(true);
     TFontObj Copy(Section, *Run);
-    EXPECT_EQ(Copy.TheFont->Name(), L"Plain");
+    EXPECT_EQ(Copy.TheFont.Name(), L"Plain");
     EXPECT_EQ(Copy.FIArray, nullptr);
     EXPECT_EQ(Copy.URL(), L"u.htm");
 }

@@ -25,9 +25,9 @@ inline String Runs(const TSection& Section) {
     String Out;
     for (int32_t I = 0; I < Section.Fonts.Count(); ++I) {
         const TFontObj& Run = *Section.Fonts.GetFont(I);
-        Out += (I ? L" " : L"") + IntToStr(Run.Pos) + L":" + IntToStr(-Run.TheFont->Height());
-        if (Run.TheFont->Style().Contains(fsBold)) Out += L"b";
-        if (Run.TheFont->Style().Contains(fsItalic)) Out += L"i";
+        Out += (I ? L" " : L"") + IntToStr(Run.Pos) + L":" + IntToStr(-Run.TheFont.Height());
+        if (Run.TheFont.Style().Contains(fsBold)) Out += L"b";
+        if (Run.TheFont.Style().Contains(fsItalic)) Out += L"i";
         if (!Run.URL().empty()) Out += L"@" + Run.URL();
     }
     return Out;

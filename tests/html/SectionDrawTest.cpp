@@ -36,9 +36,9 @@ protected:
         std::unique_ptr<ThtFont> Font = FontCacheInstance().GetFontLike(Info, DefaultPixelsPerInch);
         TFontObj* Run = S->Fonts.GetFont(0);
         Run->ReplaceFont(Font.get());
-        Run->TheFont->SetColor(Color);
-        Run->TheFont->bgColor = Background;
-        for (int32_t Start : Starts) S->Fonts.Add(new TFontObj(S, Run->TheFont.get(), Start));
+        Run->TheFont.SetColor(Color);
+        Run->TheFont.bgColor = Background;
+        for (int32_t Start : Starts) S->Fonts.Add(new TFontObj(S, &Run->TheFont, Start));
         TSection* Added = S;
         Document.Add(Added, 0);
         return Added;
@@ -115,7 +115,7 @@ TEST_F(SectionDraw, ASelectedRunIsDrawnInverse) {
         LayoutAndDraw(400);
         const ThtLineRec& LR = *S->Lines[0];
         SIZE Size{0, 0};
-        S->Fonts.GetFont(0)->TheFont->AssignToCanvas(Canvas());
+        S->Fonts.GetFont(0)->TheFont.AssignToCanvas(Canvas());
         GetTextExtentPoint32W(Canvas()->TextHandle(), L"mmmmmm", 6, &Size);
         const TRect Box{LR.DrawXX, LR.DrawY + 2, LR.DrawXX + Size.cx, LR.DrawY + LR.LineHt - 2};
         const int32_t Area = (Box.right - Box.left) * (Box.bottom - Box.top);
@@ -163,7 +163,7 @@ TEST_F(SectionDraw, AnInlineBorderAcrossTwoLinesIsOpenWhereItGoesOn) {
     ThtInlineRec& Inline = *Rec;
     Document.InlineList->Add(Rec.release());
     TSection* S = Build(L"aaaa bbbb cccc dddd", Black, clNone, {5, 14});
-    Measuring->SelectFont(*S->Fonts.GetFont(0)->TheFont);
+    Measuring->SelectFont(S->Fonts.GetFont(0)->TheFont);
     const int32_t FirstLine = Measuring->TextWidth(L"aaaa bbbb");
     Layout(FirstLine + 10);
     ASSERT_EQ(S->Lines.Count(), 2);
@@ -232,7 +232,7 @@ TEST_F(SectionDraw, AJustifiedLineSharesItsExtraPixelsOverItsSpaces) {
 // and ends the page above it, unless a line is taller than the page.
 TEST_F(SectionDraw, APrintedPageEndsAboveTheLineThatWouldCrossIt) {
     TSection* S = Build(L"aaaa bbbb cccc");
-    Measuring->SelectFont(*S->Fonts.GetFont(0)->TheFont);
+    Measuring->SelectFont(S->Fonts.GetFont(0)->TheFont);
     const int32_t Width = Measuring->TextWidth(L"aaaa") + 10;
     Layout(Width);
     ASSERT_EQ(S->Lines.Count(), 3);

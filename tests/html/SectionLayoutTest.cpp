@@ -389,6 +389,77 @@ TEST_F(Sections, RemovedSpacesMoveRunsAndObjectsBack) {
     EXPECT_EQ(S->IndexRuns().size(), 5u);
 }
 
+// Sections made one after the other fill the source positions' buffer the
+// section before gave back when it was finished or given up: each starts
+// it empty and keeps its own positions.
+TEST_F(Sections, SectionsInTurnKeepTheirOwnSourcePositions) {
+    const struct {
+        const wchar_t* Text;
+        int32_t FirstIndex;
+        std::vector<int32_t> Finished;  // empty: the section is given up
+    } Cases[] = {
+        {L"ab", 10, {10, 11, 12}}, {L"xyz", 50, {50, 51, 52, 53}}, {L"  ", 70, {}}, {L"q", 90, {90, 91}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.FirstIndex);
+        TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+        std::vector<int32_t> Building;
+        for (const Char* P = C.Text; *P; ++P) {
+            Building.push_back(C.FirstIndex + static_cast<int32_t>(P - C.Text));
+            S->AddChar(*P, Building.back());
+        }
+        EXPECT_EQ(S->SourceIndices(), Building);
+        Document.Add(S, 0);
+        if (C.Finished.empty()) {
+            EXPECT_EQ(S, nullptr);
+        } else {
+            EXPECT_EQ(S->SourceIndices(), C.Finished);
+        }
+        EXPECT_TRUE(Document.SpareSourcePositions.empty());
+        EXPECT_GT(Document.SpareSourcePositions.capacity(), 0u);
+    }
+}
+
+// A section takes its justification and word breaking from the words of
+// its properties; other words, prefixes and longer words leave the defaults.
+TEST_F(Sections, TextAlignAndWordWrapComeFromTheirWords) {
+    const struct {
+        const wchar_t* TextAlign;
+        const wchar_t* WordWrap;
+        ThtJustify Justify;
+        bool BreakWord;
+    } Cases[] = {{L"right", L"break-word", Right, true}, {L"center", L"normal", Centered, false},
+                 {L"justify", L"", FullJustify, false},  {L"left", L"break-words", Left, false},
+                 {L"", L"break", Left, false},           {L"righ", L"", Left, false},
+                 {L"centers", L"", Left, false}};
+    for (const auto& C : Cases) {
+        TProperties Prop(false, 96);
+        Prop.Assign(Variant(String(C.TextAlign)), TextAlign);
+        Prop.Assign(Variant(String(C.WordWrap)), WordWrap);
+        const auto S = CreateNode<TSection>(&Document, nullptr, &Prop, nullptr, true);
+        EXPECT_EQ(S->Justify, C.Justify) << C.TextAlign;
+        EXPECT_EQ(S->BreakWord, C.BreakWord) << C.WordWrap;
+    }
+}
+
+// A section added to a cell as any node is still a section: its white
+// space is processed, and a blank one is given up.
+TEST_F(Sections, ASectionAddedAsANodeIsFinishedOrGivenUp) {
+    const struct {
+        const wchar_t* Text;
+        const wchar_t* Kept;  // nullptr: given up
+    } Cases[] = {{L"  a  b ", L"a b "}, {L"   ", nullptr}};
+    for (const auto& C : Cases) {
+        Document.Clear();
+        TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
+        for (const Char* P = C.Text; *P; ++P) S->AddChar(*P, static_cast<int32_t>(P - C.Text));
+        Document.Add(static_cast<TSectionBase*>(S), 0);
+        ASSERT_EQ(Document.Count(), C.Kept ? 1 : 0) << C.Text;
+        if (C.Kept) {
+            EXPECT_EQ(static_cast<const TSection*>(Document[0])->Text(), C.Kept);
+        }
+    }
+}
+
 TEST_F(Sections, RemovingACharacterOutsideTheTextIsAListError) {
     TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
     for (Char C : String(L"ab")) S->AddChar(C, 10);

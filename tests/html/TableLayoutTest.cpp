@@ -402,4 +402,28 @@ TEST_F(TableLayout, EachCellHasTheBoxOfItsOwnStyle) {
     }
 }
 
+// A cell alike the cell before it in box slots and colour shares that
+// cell's box values as the style gives them; another reads its own.
+TEST_F(TableLayout, AlikeCellsShareTheBoxValuesOfTheirStyle) {
+    LayOut(L"<style>td {border: 2px solid} .p {padding: 4px} .w {width: 30%}</style><table id=t><tr><td>a<td>b<td "
+           L"class=p>c<td class=p>d<td>e<td class=w>f</table>",
+           900);
+    const struct {
+        bool SharesWithBefore;
+        const wchar_t* Padding;
+        const wchar_t* Width;
+    } Cells[] = {{false, L"", L""},   {true, L"", L""},  {false, L"4px", L""},
+                 {true, L"4px", L""}, {false, L"", L""}, {false, L"", L"30%"}};
+    for (int32_t C = 0; C < static_cast<int32_t>(std::size(Cells)); ++C) {
+        SCOPED_TRACE(C);
+        const ThtVMarginArray& Given = CellOf(L"t", 0, C).MargArrayO();
+        if (C > 0) {
+            EXPECT_EQ(&Given == &CellOf(L"t", 0, C - 1).MargArrayO(), Cells[C].SharesWithBefore);
+        }
+        EXPECT_EQ(Given[PaddingLeft].TextValue(), Cells[C].Padding);
+        EXPECT_EQ(Given[piWidth].TextValue(), Cells[C].Width);
+        EXPECT_EQ(Given[BorderTopWidth].TextValue(), L"2px");
+    }
+}
+
 }  // namespace
