@@ -69,6 +69,8 @@ inline bool IsDigit(Char C) { return C >= L'0' && C <= L'9'; }
 
 // Trimming removes the characters up to and including the blank (<= ' ').
 String Trim(const String& S);
+// Trim's result as a view into S.
+std::wstring_view TrimmedView(std::wstring_view S);
 String TrimLeft(const String& S);
 String TrimRight(const String& S);
 
@@ -161,7 +163,7 @@ String FloatToStrExact(double Value, const TFormatSettings& Settings = FormatSet
 // Blanks, a sign, digits with at most one decimal separator, and an exponent
 // ('E' or 'e', a sign, digits), then blanks. False for anything else and for
 // values too large for a double; values too small for one become zero.
-bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings = FormatSettings);
+bool TextToFloat(std::wstring_view S, double& Value, const TFormatSettings& Settings = FormatSettings);
 
 namespace SysUtilsImpl {
 

@@ -15,13 +15,6 @@ int32_t FontHeightOf(double Pixels) {
     return std::max(RoundInRange(Pixels), -std::numeric_limits<int32_t>::max());
 }
 
-std::wstring_view TrimBlanks(std::wstring_view S) {
-    const auto IsBlank = [](wchar_t C) { return C <= L' '; };
-    while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
-    while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
-    return S;
-}
-
 }  // namespace
 
 // ---- ThtFont --------------------------------------------------------------------------
@@ -225,7 +218,7 @@ String ResolveFontFamily(std::wstring_view Families) {
     std::wstring_view Rest = Families;
     while (!Rest.empty()) {
         const size_t Comma = Rest.find(L',');
-        std::wstring_view Entry = TrimBlanks(Rest.substr(0, Comma));
+        std::wstring_view Entry = TrimmedView(Rest.substr(0, Comma));
         Rest = Comma == std::wstring_view::npos ? std::wstring_view() : Rest.substr(Comma + 1);
         if (Entry.empty()) break;
         for (const auto& G : Generics)
