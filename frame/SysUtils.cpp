@@ -92,8 +92,6 @@ String TrimLeft(const String& S) { return String(std::find_if_not(S.begin(), S.e
 
 String TrimRight(const String& S) { return String(S.begin(), std::find_if_not(S.rbegin(), S.rend(), IsBlank).base()); }
 
-bool IsBlankText(std::wstring_view S) { return std::all_of(S.begin(), S.end(), IsBlank); }
-
 String UpperCase(String S) {
     std::transform(S.begin(), S.end(), S.begin(), UpCase);
     return S;
@@ -869,18 +867,18 @@ String FloatToStrExact(double Value, const TFormatSettings& Settings) {
     return GeneralText(Shortest, std::max(Count, 15), Settings.DecimalSeparator);
 }
 
-bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings) {
+bool TextToFloat(std::wstring_view S, double& Value, const TFormatSettings& Settings) {
     size_t I = 0;
     const auto Digits = [&]() {
-        std::string Run;
-        for (; I < S.size() && S[I] >= L'0' && S[I] <= L'9'; ++I) Run += static_cast<char>(S[I]);
-        return Run;
+        const size_t Start = I;
+        while (I < S.size() && S[I] >= L'0' && S[I] <= L'9') ++I;
+        return S.substr(Start, I - Start);
     };
     while (I < S.size() && S[I] == L' ') ++I;
     bool Negative = false;
     if (I < S.size() && (S[I] == L'+' || S[I] == L'-')) Negative = S[I++] == L'-';
-    const std::string Integer = Digits();
-    std::string Fraction;
+    const std::wstring_view Integer = Digits();
+    std::wstring_view Fraction;
     if (I < S.size() && S[I] == Settings.DecimalSeparator) {
         ++I;
         Fraction = Digits();
@@ -891,25 +889,36 @@ bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings
         ++I;
         bool NegativeExponent = false;
         if (I < S.size() && (S[I] == L'+' || S[I] == L'-')) NegativeExponent = S[I++] == L'-';
-        const std::string Run = Digits();
+        const std::wstring_view Run = Digits();
         if (Run.empty()) return false;
-        for (const char C : Run) Exponent = std::min(Exponent * 10 + (C - '0'), 99999);
+        for (const wchar_t C : Run) Exponent = std::min(Exponent * 10 + static_cast<int32_t>(C - L'0'), 99999);
         if (NegativeExponent) Exponent = -Exponent;
     }
     while (I < S.size() && S[I] == L' ') ++I;
     if (I != S.size()) return false;
 
-    const std::string Text = (Negative ? "-" : "") + (Integer.empty() ? "0" : Integer) + "." +
-                             (Fraction.empty() ? "0" : Fraction) + "e" + std::to_string(Exponent);
+    // "-I.FeX" in the form from_chars reads, the digits narrowed as they are.
+    std::string Text;
+    const auto AppendDigits = [&](std::wstring_view Run) {
+        if (Run.empty()) Text += '0';
+        for (const wchar_t C : Run) Text += static_cast<char>(C);
+    };
+    if (Negative) Text += '-';
+    AppendDigits(Integer);
+    Text += '.';
+    AppendDigits(Fraction);
+    Text += 'e';
+    char ExponentText[12];
+    Text.append(ExponentText, std::to_chars(std::begin(ExponentText), std::end(ExponentText), Exponent).ptr);
     double Result;
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Result);
     if (Error == std::errc::result_out_of_range) {
         // Out of range either way: too large fails, too small is zero. The
         // first significant digit stands at 10^(Scale - 1).
-        const size_t Lead = Integer.find_first_not_of('0');
-        const int64_t Scale = Lead != std::string::npos
+        const size_t Lead = Integer.find_first_not_of(L'0');
+        const int64_t Scale = Lead != std::wstring_view::npos
                                   ? static_cast<int64_t>(Integer.size() - Lead)
-                                  : -static_cast<int64_t>(std::min(Fraction.find_first_not_of('0'), Fraction.size()));
+                                  : -static_cast<int64_t>(std::min(Fraction.find_first_not_of(L'0'), Fraction.size()));
         if (Scale + Exponent > 0) return false;
         Result = Negative ? -0.0 : 0.0;
     } else if (Error != std::errc() || End != Text.data() + Text.size()) {

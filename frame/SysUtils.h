@@ -73,8 +73,6 @@ String Trim(const String& S);
 std::wstring_view TrimmedView(std::wstring_view S);
 String TrimLeft(const String& S);
 String TrimRight(const String& S);
-// Whether S holds blanks only, that is Trim(S) is empty, without making it.
-bool IsBlankText(std::wstring_view S);
 
 // Case mapping and case-insensitive comparison touch only 'a'..'z'/'A'..'Z'.
 // A temporary argument is converted in place.
@@ -165,7 +163,7 @@ String FloatToStrExact(double Value, const TFormatSettings& Settings = FormatSet
 // Blanks, a sign, digits with at most one decimal separator, and an exponent
 // ('E' or 'e', a sign, digits), then blanks. False for anything else and for
 // values too large for a double; values too small for one become zero.
-bool TextToFloat(const String& S, double& Value, const TFormatSettings& Settings = FormatSettings);
+bool TextToFloat(std::wstring_view S, double& Value, const TFormatSettings& Settings = FormatSettings);
 
 namespace SysUtilsImpl {
 

@@ -48,8 +48,6 @@ String TypeName(TVarType Type) {
     return L"Unknown";
 }
 
-bool IsReal(TVarType Type) { return Type == varSingle || Type == varDouble || Type == varCurrency || Type == varDate; }
-
 // The range an integer type holds.
 bool IntegerRange(TVarType Type, int64_t& Low, int64_t& High) {
     Low = 0;
@@ -99,13 +97,6 @@ void Variant::RaiseCastError(TVarType Target) const {
 }
 
 double Variant::Real() const { return FType == varCurrency ? static_cast<double>(FValue.Int) / 10000 : FValue.Dbl; }
-
-bool operator==(const Variant& A, const Variant& B) {
-    if (A.FType != B.FType) return false;
-    if (A.HoldsText()) return A.FValue.Text == B.FValue.Text || A.Text() == B.Text();
-    if (IsReal(A.FType) && A.FType != varCurrency) return A.FValue.Dbl == B.FValue.Dbl;
-    return A.FType == varEmpty || A.FType == varNull || A.FValue.Int == B.FValue.Int;
-}
 
 int64_t Variant::ConvertedToInt64(const TFormatSettings& Settings) const {
     double Value;

@@ -87,7 +87,12 @@ public:
     friend Variant VarFromDateTime(TDateTime DateTime);
     friend Variant VarAsType(const Variant& V, TVarType Type);
     // The same type and value.
-    friend bool operator==(const Variant& A, const Variant& B);
+    friend bool operator==(const Variant& A, const Variant& B) {
+        if (A.FType != B.FType) return false;
+        if (A.HoldsText()) return A.FValue.Text == B.FValue.Text || A.Text() == B.Text();
+        if (IsReal(A.FType) && A.FType != varCurrency) return A.FValue.Dbl == B.FValue.Dbl;
+        return A.FType == varEmpty || A.FType == varNull || A.FValue.Int == B.FValue.Int;
+    }
 
 private:
     struct TText {
@@ -101,6 +106,9 @@ private:
     };
 
     static bool IsText(TVarType Type) { return Type == varUString || Type == varString || Type == varOleStr; }
+    static bool IsReal(TVarType Type) {
+        return Type == varSingle || Type == varDouble || Type == varCurrency || Type == varDate;
+    }
     bool HoldsText() const { return IsText(FType); }
     const String& Text() const { return FValue.Text->Value; }
     [[noreturn]] void RaiseCastError(TVarType Target) const;

@@ -36,22 +36,30 @@ bool ClassesAmong(TView Wanted, const String& Have) {
     return true;
 }
 
-bool EmptyOrEqual(TView Part, const String& Value) { return Part.empty() || Part == Value; }
+bool EmptyOrEqual(TView Part, TView Value) { return Part.empty() || Part == Value; }
 
 bool PartMatches(const TSelectorPart& Part, const TProperties& Entry) {
     return EmptyOrEqual(Part.Tag, Entry.PropTag) && EmptyOrEqual(Part.ID, Entry.PropID) &&
            EmptyOrEqual(Part.Pseudo, Entry.PropPseudo) && ClassesAmong(Part.Class, Entry.PropClass);
 }
 
-// The classes of a list joined by ".".
-std::vector<String> SplitClasses(const String& List) {
-    std::vector<String> Result;
+// The classes of a list joined by ".", added to Result.
+void SplitClasses(TView List, std::vector<TView>& Result) {
     for (size_t Start = 0; Start < List.size();) {
         const size_t Dot = std::min(List.find(L'.', Start), List.size());
         if (Dot > Start) Result.push_back(List.substr(Start, Dot - Start));
         Start = Dot + 1;
     }
-    return Result;
+}
+
+// The class lists an element is looked up by: its one class, or each of
+// several and then all of them together; views into AClass.
+void ClassListsOf(TView AClass, std::vector<TView>& Result) {
+    Result.clear();
+    const TView Classes = TrimmedView(AClass);
+    if (Classes.empty()) return;
+    if (Classes.find(L'.') != TView::npos) SplitClasses(Classes, Result);
+    Result.push_back(Classes);
 }
 
 bool TakesCellAlign(TElemSymb Sym) {
@@ -81,8 +89,23 @@ bool TakesCellAlign(TElemSymb Sym) {
 struct TCompound {
     const TStyleList::TKeyPlaces* Places;  // nullptr: no rules
     const TDescendantRange* Range;         // nullptr: no descendant rules
-    const String* Class;                   // nullptr: none
+    const TView* Class;                    // nullptr: none
 };
+
+// What a cascade works in. A cascade runs to its end before another one
+// starts, so the cascades of a thread share one set and allocate nothing
+// once it has grown.
+struct TCascadeBuffers {
+    String Key;                          // a compound's key
+    std::vector<TView> Classes;          // the element's class lists
+    std::vector<TCompound> Compounds;    // in the order of precedence
+    std::vector<int32_t> Candidates;     // of the descendant rules at hand
+};
+
+TCascadeBuffers& CascadeBuffers() {
+    static thread_local TCascadeBuffers Buffers;
+    return Buffers;
+}
 
 // The cascade of one Combine call.
 class TCascade {
@@ -90,14 +113,15 @@ public:
     TCascade(TProperties& AProp, TStyleList* AStyles, const String& ATag, const String& AnID, const String& APseudo,
              int32_t AParentIndex)
         : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
-          Plain(Pseudo != L"hover"sv && Pseudo != L"visited"sv) {}
+          Plain(Pseudo != L"hover"sv && Pseudo != L"visited"sv), Buffers(CascadeBuffers()) {}
 
-    void Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
+    void Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
 
 private:
-    std::vector<TCompound> CompoundsOf(const std::vector<String>& Classes);
-    void AddCompound(std::vector<TCompound>& Compounds, bool WithTag, const String* Class, bool WithID,
-                     bool WithPseudo);
+    void FindCompounds();
+    void AddCompound(bool WithTag, const TView* Class, bool WithID, bool WithPseudo);
+    // The places of the link defaults "::" + Pseudo.
+    const TStyleList::TKeyPlaces* LinkDefaultPlaces();
     double BaseSize() const;
     void ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes);
     void ApplyRules(const TStyleList::TKeyPlaces* Places);
@@ -119,34 +143,36 @@ private:
     bool Plain;  // no hover or visited state
     TAncestorFilter Ancestors;
     bool AncestorsKnown = false;  // Ancestors is filled
-    std::vector<int32_t> Candidates;  // of the descendant rules at hand
+    TCascadeBuffers& Buffers;
 };
 
 // The compound "tag.class#id:pseudo" with the parts asked for.
-void TCascade::AddCompound(std::vector<TCompound>& Compounds, bool WithTag, const String* Class, bool WithID,
-                           bool WithPseudo) {
-    // Made anew for every compound of every element: one buffer serves them all.
-    static thread_local String Key;
+void TCascade::AddCompound(bool WithTag, const TView* Class, bool WithID, bool WithPseudo) {
+    String& Key = Buffers.Key;
     Key.clear();
     if (WithTag) Key += Tag;
     if (Class) Key.append(1, L'.').append(*Class);
     if (WithID) Key.append(1, L'#').append(ID);
     if (WithPseudo) Key.append(1, L':').append(Pseudo);
     const TStyleList::TKeyPlaces* Places = PlacesOf(Key);
-    Compounds.push_back({Places, Styles ? Styles->DescendantRange(Key, Places) : nullptr, Class});
+    Buffers.Compounds.push_back({Places, Styles ? Styles->DescendantRange(Key, Places) : nullptr, Class});
+}
+
+const TStyleList::TKeyPlaces* TCascade::LinkDefaultPlaces() {
+    Buffers.Key.assign(L"::"sv).append(Pseudo);
+    return PlacesOf(Buffers.Key);
 }
 
 // The compounds in the order of precedence: tag, pseudo-class, classes,
-// tag with pseudo-class, then the id forms. Each class list of Classes is
-// taken in turn wherever a compound names one.
-std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes) {
-    std::vector<TCompound> Result;
-    Result.reserve(7 + 8 * Classes.size());  // the most there can be
+// tag with pseudo-class, then the id forms. Each class list is taken in
+// turn wherever a compound names one.
+void TCascade::FindCompounds() {
+    Buffers.Compounds.clear();
     const auto Add = [&](bool WithTag, bool WithID, bool WithPseudo) {
-        AddCompound(Result, WithTag, nullptr, WithID, WithPseudo);
+        AddCompound(WithTag, nullptr, WithID, WithPseudo);
     };
     const auto ForClasses = [&](bool WithTag, bool WithID, bool WithPseudo) {
-        for (const String& C : Classes) AddCompound(Result, WithTag, &C, WithID, WithPseudo);
+        for (const TView& C : Buffers.Classes) AddCompound(WithTag, &C, WithID, WithPseudo);
     };
     const bool HasPseudo = !Pseudo.empty();
     if (Plain) Add(true, false, false);
@@ -174,7 +200,6 @@ std::vector<TCompound> TCascade::CompoundsOf(const std::vector<String>& Classes)
             ForClasses(true, true, true);
         }
     }
-    return Result;
 }
 
 double TCascade::BaseSize() const {
@@ -187,21 +212,22 @@ double TCascade::BaseSize() const {
 
 // Each key is merged once: the tag's rules come before every class's, and
 // relative font sizes are converted once, against the inherited size.
-void TCascade::Run(const std::vector<String>& Classes, TProperties* AProp, TElemSymb Sym,
-                   const TAttributeList* Attributes) {
+void TCascade::Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes) {
     const double Base = BaseSize();
-    if (Tag == L"a"sv && (Pseudo == L"link"sv || Pseudo == L"visited"sv)) ApplyRules(PlacesOf(L"::" + Pseudo));
-    const std::vector<TCompound> Compounds = CompoundsOf(Classes);
+    if (Tag == L"a"sv && (Pseudo == L"link"sv || Pseudo == L"visited"sv)) ApplyRules(LinkDefaultPlaces());
+    ClassListsOf(AClass, Buffers.Classes);
+    FindCompounds();
+    const std::vector<TCompound>& Compounds = Buffers.Compounds;
     size_t Next = 0;
     if (Plain) ApplyRules(Compounds[Next++].Places);
     if (Attributes) ApplyAttributes(Sym, *Attributes);
     for (; Next < Compounds.size(); ++Next) ApplyRules(Compounds[Next].Places);
     for (const TCompound& Subject : Compounds) ApplyDescendantRules(Subject);
     if (AProp) MergeRule(*AProp, false);
-    if (Tag == L"a"sv && Pseudo != L"hover"sv && Pseudo != L"active"sv) FillUnsetFromRules(PlacesOf(L"::" + Pseudo));
+    if (Tag == L"a"sv && Pseudo != L"hover"sv && Pseudo != L"active"sv) FillUnsetFromRules(LinkDefaultPlaces());
     Variant& Size = Prop.Props[FontSize];
     if (Size.VarType() == varEmpty || VarIsText(Size))
-        Size = FontSizeToPoints(TextOf(Size), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
+        Size = FontSizeToPoints(Size.TextValue(), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
 }
 
 void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) {
@@ -234,10 +260,10 @@ void TCascade::FillUnsetFromRules(const TStyleList::TKeyPlaces* Places) {
 }
 
 void TCascade::ApplyDescendantRules(const TCompound& Subject) {
-    static const String NoClass;
     const TDescendantRange* Range = Subject.Range;
     if (!Range || !Prop.PropStack) return;
-    const String& SubjectClass = Subject.Class ? *Subject.Class : NoClass;
+    const TView SubjectClass = Subject.Class ? *Subject.Class : TView();
+    std::vector<int32_t>& Candidates = Buffers.Candidates;
     bool CandidatesKnown = false;
     for (const TDescendantRange::TRun& Run : Range->Runs()) {
         const TSelectorPart& S = Styles->DescendantRule(Run.First).Parts()[0];
@@ -304,7 +330,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
     Variant& Slot = Prop.Props[Index];
     if (OnlyUnset && !(Slot.VarType() == varEmpty || VarIsUnset(Slot))) return;
     if (Prop.Important[Index] && !IsImportant) return;
-    if (Value.VarType() == varEmpty || VarIsNull(Value) || Value.TextValue() == L"inherit") return;
+    if (Value.VarType() == varEmpty || VarIsNull(Value) || Value.TextValue() == L"inherit"sv) return;
     // A declared z-index is text; the integer 0 of a rule that declares
     // none does not undo the z-index an earlier rule gave the element.
     if (Index == ZIndex && VarIsInteger(Value) && Prop.Originals[ZIndex]) return;
@@ -312,11 +338,11 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
         if (!VarIsText(Value) && VarIsUnset(Value)) return;
         Slot = Value;
     } else if (Index == TextDecoration) {
-        const String Now = TextOf(Slot), Given = TextOf(Value);
-        if (Now.empty() || Now == L"none" || Given == L"none")
+        const TView Now = Slot.TextValue(), Given = Value.TextValue();
+        if (Now.empty() || Now == L"none"sv || Given == L"none"sv)
             Slot = Value;
-        else if (Now.find(Given) == String::npos)
-            Slot = Now + L" " + Given;
+        else if (Now.find(Given) == TView::npos)
+            Slot = String(Now).append(L" "sv).append(Given);
         else
             return;
     } else {
@@ -338,7 +364,7 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
             break;
         case FontSize:
             if (VarIsText(Value))
-                Info.iSize = FontSizeToPoints(String(Text), Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
+                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
                                               Prop.UseQuirksMode());
             else
                 SlotAsFloat(Value, Info.iSize);
@@ -378,31 +404,21 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
     }
 }
 
-// The class lists an element is looked up by: its one class, or each of
-// several and then all of them together.
-std::vector<String> ClassListsOf(const String& AClass) {
-    const String Classes = Trim(AClass);
-    if (Classes.empty()) return {};
-    std::vector<String> Result;
-    if (Classes.find(L'.') != String::npos) Result = SplitClasses(Classes);
-    Result.push_back(Classes);
-    return Result;
-}
-
 }  // namespace
 
 void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo,
                           TProperties* Properties, const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+    static const String None;
     const String AClass = Attributes ? Attributes->TheClass() : String();
-    const String AnID = Attributes ? Attributes->TheID() : String();
-    const String ATitle = Attributes ? Attributes->TheTitle() : String();
+    const String& AnID = Attributes ? Attributes->TheID() : None;
+    const String& ATitle = Attributes ? Attributes->TheTitle() : None;
     Combine(Styles, Sym, Tag, AClass, AnID, Pseudo, ATitle, Properties, Attributes, ParentIndexInPropStack);
 }
 
 void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass,
                           const String& AnID, const String& Pseudo, const String& ATitle, TProperties* AProp,
                           const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
-    TCascade(*this, Styles, Tag, AnID, Pseudo, ParentIndexInPropStack).Run(ClassListsOf(AClass), AProp, Sym, Attributes);
+    TCascade(*this, Styles, Tag, AnID, Pseudo, ParentIndexInPropStack).Run(AClass, AProp, Sym, Attributes);
     PropSym = Sym;
     PropTag = Tag;
     PropClass = AClass;

@@ -98,7 +98,7 @@ int32_t RoundInRange(double Value) {
 }
 
 bool SlotAsFloat(const Variant& V, double& Value) {
-    if (VarIsText(V)) return CssTextToFloat(V.AsString(), Value);
+    if (VarIsText(V)) return CssTextToFloat(V.TextValue(), Value);
     switch (V.VarType()) {
     case varSingle:
     case varDouble:
@@ -479,7 +479,7 @@ TColor TProperties::GetOriginalForegroundColor() const {
 
 bool TProperties::GetBorderStyle(ThtPropertyIndex Index, ThtBorderStyle& BorderStyle) const {
     const Variant& V = Props[Index];
-    if (VarIsText(V)) return ParseBorderStyle(V.AsString(), BorderStyle);
+    if (VarIsText(V)) return ParseBorderStyle(V.TextValue(), BorderStyle);
     if (!VarIsInteger(V)) return false;
     const int64_t Ordinal = V.AsInt64();
     if (Ordinal < bssNone || Ordinal > bssDouble) return false;

@@ -4,6 +4,9 @@
 #include <array>
 #include <memory>
 #include <numeric>
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 // ---- The property stack -------------------------------------------------------------
 
@@ -190,21 +193,25 @@ const TStyleList::TKeyPlaces* TStyleList::KeyPlaces(const String& Key) const {
     if (!FKeyPlacesKnown) {
         // Equal keys stand side by side in the sorted list, and so do the
         // keys that begin with one subject and a blank.
+        const auto PlacesOf = [&](String K) -> TKeyPlaces& {
+            const size_t Hash = TTextHash()(K);
+            return FKeyPlaces[{std::move(K), Hash}];
+        };
         for (int32_t I = 0; I < Count(); ++I) {
             const String& K = this->Key(I);
-            TKeyPlaces& Places = FKeyPlaces[K];
+            TKeyPlaces& Places = PlacesOf(K);
             if (Places.First < 0)
                 Places.First = Places.Last = I;
             else if (Places.Last == I - 1 && K == this->Key(Places.First))
                 Places.Last = I;
             if (const size_t Blank = K.find(L' '); Blank != String::npos) {
-                TKeyPlaces& Subject = FKeyPlaces[K.substr(0, Blank)];
+                TKeyPlaces& Subject = PlacesOf(K.substr(0, Blank));
                 if (Subject.Descendants < 0) Subject.Descendants = I;
             }
         }
         FKeyPlacesKnown = true;
     }
-    const auto Found = FKeyPlaces.find(Key);
+    const auto Found = FKeyPlaces.find(THashed<std::wstring_view>{Key, TTextHash()(Key)});
     return Found == FKeyPlaces.end() ? nullptr : &Found->second;
 }
 
@@ -336,33 +343,39 @@ void TProperties::AddPropertyByName(const String& PropName, const String& PropVa
 }
 
 void TProperties::GetVMarginArrayDefBorder(ThtVMarginArray& MArray, const Variant& ADefColor) const {
-    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I) {
+    const auto CopyRange = [&](ThtPropertyIndex First, ThtPropertyIndex Last) {
+        for (int32_t I = First; I <= Last; ++I) {
+            const auto Index = static_cast<ThtPropertyIndex>(I);
+            MArray[Index] = Props[Index];
+        }
+    };
+    CopyRange(ThtVMarginArray::Low, BorderLeftWidth);
+    for (int32_t I = BorderTopColor; I <= BorderLeftColor; ++I) {
         const auto Index = static_cast<ThtPropertyIndex>(I);
         const Variant& Slot = Props[Index];
-        if (Index >= BorderTopColor && Index <= BorderLeftColor) {
-            // A colour is an integer (as declarations store it) or colour text.
-            TColor Unused;
-            if ((VarIsInteger(Slot) && !VarIsUnset(Slot)) ||
-                (VarIsText(Slot) && ParseColorValue(Slot.AsString(), false, Unused)))
-                MArray[Index] = Slot;
-            else if (VarIsText(Slot) && Slot.AsString() == L"currentColor")
-                MArray[Index] = Props[Color];
-            else
-                MArray[Index] = ADefColor;
-        } else if (Index >= BorderTopStyle && Index <= BorderLeftStyle) {
-            // Each border style as the byte a box value holds.
-            static const auto StyleBytes = [] {
-                std::array<Variant, bssDouble + 1> Bytes;
-                for (int32_t S = bssNone; S <= bssDouble; ++S) Bytes[static_cast<size_t>(S)] = VarAsType(Variant(S), varByte);
-                return Bytes;
-            }();
-            ThtBorderStyle Style = bssNone;
-            GetBorderStyle(Index, Style);
-            MArray[Index] = StyleBytes[Style];
-        } else {
+        // A colour is an integer (as declarations store it) or colour text.
+        TColor Unused;
+        if ((VarIsInteger(Slot) && !VarIsUnset(Slot)) ||
+            (VarIsText(Slot) && ParseColorValue(Slot.TextValue(), false, Unused)))
             MArray[Index] = Slot;
-        }
+        else if (Slot.TextValue() == L"currentColor"sv)
+            MArray[Index] = Props[Color];
+        else
+            MArray[Index] = ADefColor;
     }
+    // Each border style as the byte a box value holds.
+    static const auto StyleBytes = [] {
+        std::array<Variant, bssDouble + 1> Bytes;
+        for (int32_t S = bssNone; S <= bssDouble; ++S) Bytes[static_cast<size_t>(S)] = VarAsType(Variant(S), varByte);
+        return Bytes;
+    }();
+    for (int32_t I = BorderTopStyle; I <= BorderLeftStyle; ++I) {
+        const auto Index = static_cast<ThtPropertyIndex>(I);
+        ThtBorderStyle Style = bssNone;
+        GetBorderStyle(Index, Style);
+        MArray[Index] = StyleBytes[Style];
+    }
+    CopyRange(piMinHeight, ThtVMarginArray::High);
 }
 
 void TProperties::GetVMarginArray(ThtVMarginArray& MArray) const { GetVMarginArrayDefBorder(MArray, Props[Color]); }

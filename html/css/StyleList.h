@@ -180,8 +180,29 @@ private:
     mutable std::vector<std::unique_ptr<TDescendantRule>> FDescendantRules;
     // The same for the ranges of descendant rules, by their first index.
     mutable std::vector<std::unique_ptr<TDescendantRange>> FDescendantRanges;
+    // A key with its hash (TTextHash), which the table of places keeps so
+    // that walking a bucket never hashes a key again; a look-up passes a view.
+    template <class TText>
+    struct THashed {
+        TText Text;
+        size_t Hash;
+    };
+    struct THashedHash {
+        using is_transparent = void;
+        template <class TText>
+        size_t operator()(const THashed<TText>& Key) const noexcept {
+            return Key.Hash;
+        }
+    };
+    struct THashedEqual {
+        using is_transparent = void;
+        template <class TA, class TB>
+        bool operator()(const THashed<TA>& A, const THashed<TB>& B) const noexcept {
+            return A.Hash == B.Hash && TTextEqual()(A.Text, B.Text);
+        }
+    };
     // Every key and descendant subject with its places; built on the first
     // look-up after a change.
-    mutable std::unordered_map<String, TKeyPlaces, TTextHash, TTextEqual> FKeyPlaces;
+    mutable std::unordered_map<THashed<String>, TKeyPlaces, THashedHash, THashedEqual> FKeyPlaces;
     mutable bool FKeyPlacesKnown = false;
 };

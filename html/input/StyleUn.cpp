@@ -4,19 +4,21 @@
 #include <cmath>
 #include <limits>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A number at the start of a length or font-size text, and the unit after it.
 struct TNumberAndUnit {
     bool HasNumber = false;
     double Value = 0;
-    String Unit;  // trimmed; empty when the text was a number alone
+    std::wstring_view Unit;  // trimmed; empty when the text was a number alone
 };
 
 // Where the number at the start of S ends: blanks, a sign, digits with at
 // most one ".", and an exponent when digits follow its "e"; npos when S
 // starts with no digit.
-size_t NumberEnd(const String& S) {
+size_t NumberEnd(std::wstring_view S) {
     size_t I = 0;
     while (I < S.size() && S[I] == L' ') ++I;
     if (I < S.size() && (S[I] == L'+' || S[I] == L'-')) ++I;
@@ -41,16 +43,16 @@ size_t NumberEnd(const String& S) {
 
 // The number is cut before the first "e", so "1.5em" and "2ex" read as a
 // number and a unit (and "1e3" as 1 with the unit "e3").
-TNumberAndUnit SplitNumber(const String& S) {
+TNumberAndUnit SplitNumber(std::wstring_view S) {
     TNumberAndUnit Result;
     size_t Cut = NumberEnd(S);
     if (Cut == String::npos) return Result;
     Cut = std::min(Cut, S.find(L'e'));
-    const String Number = S.substr(0, Cut);
+    const std::wstring_view Number = S.substr(0, Cut);
     Result.HasNumber = true;
     if (!CssTextToFloat(Number, Result.Value))  // beyond a double's range
         Result.Value = Number.find(L'-') != String::npos ? -HUGE_VAL : HUGE_VAL;
-    Result.Unit = Trim(S.substr(Cut));
+    Result.Unit = TrimmedView(S.substr(Cut));
     return Result;
 }
 
@@ -68,7 +70,7 @@ int32_t ClampToInt32(int64_t Value) {
         std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool CssTextToFloat(const String& S, double& Value) {
+bool CssTextToFloat(std::wstring_view S, double& Value) {
     static const TFormatSettings Invariant;
     return TextToFloat(S, Value, Invariant);
 }
@@ -88,12 +90,12 @@ const std::array<ThtLengthUnitInfo, 10> LengthUnits = {{
     {L"mm", 0.03937007874015748, 1, true},
 }};
 
-double ConvertLengthValue(const String& S, bool UseBase, double Base, double EmSize, double Default,
+double ConvertLengthValue(std::wstring_view S, bool UseBase, double Base, double EmSize, double Default,
                           int32_t PixelsPerInch) {
     const TNumberAndUnit Length = SplitNumber(S);
     if (!Length.HasNumber) return Default;
     if (Length.Unit.empty()) return UseBase ? Length.Value * Base : Default;
-    const String Unit = LowerCase(Length.Unit);
+    const String Unit = LowerCase(String(Length.Unit));
     for (size_t I = 1; I < LengthUnits.size(); ++I) {
         const ThtLengthUnitInfo& Info = LengthUnits[I];
         if (Unit != Info.Name) continue;
@@ -105,32 +107,32 @@ double ConvertLengthValue(const String& S, bool UseBase, double Base, double EmS
     return Default;
 }
 
-int32_t LengthToPixels(const String& S, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
+int32_t LengthToPixels(std::wstring_view S, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
                        int32_t Default, int32_t PixelsPerInch) {
     const TNumberAndUnit Length = SplitNumber(S);
     if (!Length.HasNumber) return Default;
     const double V = Length.Value;
-    const String& Unit = Length.Unit;
+    const std::wstring_view Unit = Length.Unit;
     double Pixels;
     if (Unit.empty())
         Pixels = RelativeToBase ? V * Base : V;
-    else if (Unit == L"%")
+    else if (Unit == L"%"sv)
         Pixels = V * Base * 0.01;
-    else if (Unit == L"in")
+    else if (Unit == L"in"sv)
         Pixels = V * PixelsPerInch;
-    else if (Unit == L"cm")
+    else if (Unit == L"cm"sv)
         Pixels = V * PixelsPerInch * 0.3937007874015748;
-    else if (Unit == L"mm")
+    else if (Unit == L"mm"sv)
         Pixels = V * PixelsPerInch * 0.03937007874015748;
-    else if (Unit == L"pt")
+    else if (Unit == L"pt"sv)
         Pixels = V * PixelsPerInch * 0.013888888888888888;
-    else if (Unit == L"px")
+    else if (Unit == L"px"sv)
         Pixels = V;
-    else if (Unit == L"pc")
+    else if (Unit == L"pc"sv)
         Pixels = V * PixelsPerInch * 0.16666666666666666;
-    else if (Unit == L"em")
+    else if (Unit == L"em"sv)
         Pixels = V * EmSize;
-    else if (Unit == L"ex")
+    else if (Unit == L"ex"sv)
         Pixels = V * ExSize;
     else
         return Default;
@@ -139,7 +141,7 @@ int32_t LengthToPixels(const String& S, bool RelativeToBase, int32_t Base, int32
 
 int32_t VariantLengthToPixels(const Variant& V, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
                               int32_t Default, int32_t PixelsPerInch) {
-    if (VarIsText(V)) return LengthToPixels(V.AsString(), RelativeToBase, Base, EmSize, ExSize, Default, PixelsPerInch);
+    if (VarIsText(V)) return LengthToPixels(V.TextValue(), RelativeToBase, Base, EmSize, ExSize, Default, PixelsPerInch);
     if (VarIsInteger(V) && !VarIsUnset(V)) return static_cast<int32_t>(V.AsInt64());
     return Default;
 }
@@ -153,16 +155,16 @@ ThtFontSizeSteps PreFontConv = PreFontConvBase;
 
 namespace {
 
-double FontSizeOfUnit(double V, const String& Unit, double ParentSize, double Default, int32_t PixelsPerInch) {
-    if (Unit.empty() || Unit == L"px") return V * 72 / PixelsPerInch;  // a bare number is pixels
-    if (Unit == L"in") return V * 72;
-    if (Unit == L"cm") return V * 28.34645669291339;
-    if (Unit == L"mm") return V * 2.8346456692913384;
-    if (Unit == L"pt") return V;
-    if (Unit == L"pc") return V * 12;
-    if (Unit == L"em") return V * ParentSize;
-    if (Unit == L"ex") return V * ParentSize * 0.5;
-    if (Unit == L"%") return V * ParentSize * 0.01;
+double FontSizeOfUnit(double V, std::wstring_view Unit, double ParentSize, double Default, int32_t PixelsPerInch) {
+    if (Unit.empty() || Unit == L"px"sv) return V * 72 / PixelsPerInch;  // a bare number is pixels
+    if (Unit == L"in"sv) return V * 72;
+    if (Unit == L"cm"sv) return V * 28.34645669291339;
+    if (Unit == L"mm"sv) return V * 2.8346456692913384;
+    if (Unit == L"pt"sv) return V;
+    if (Unit == L"pc"sv) return V * 12;
+    if (Unit == L"em"sv) return V * ParentSize;
+    if (Unit == L"ex"sv) return V * ParentSize * 0.5;
+    if (Unit == L"%"sv) return V * ParentSize * 0.01;
     return Default;
 }
 
@@ -183,20 +185,20 @@ int32_t NearestFontStep(double Size) {
 
 }  // namespace
 
-double FontSizeToPoints(const String& S, double ParentSize, double Default, int32_t PixelsPerInch, bool Quirks) {
+double FontSizeToPoints(std::wstring_view S, double ParentSize, double Default, int32_t PixelsPerInch, bool Quirks) {
     if (const TNumberAndUnit Size = SplitNumber(S); Size.HasNumber)
         return FontSizeOfUnit(Size.Value, Size.Unit, ParentSize, Default, PixelsPerInch);
     const int32_t Q = Quirks ? 1 : 0;
-    if (S == L"xx-small" || S == L"x-small") return FontConv[1 + Q];
-    if (S == L"small") return FontConv[2 + Q];
-    if (S == L"medium") return FontConv[3 + Q];
-    if (S == L"large") return FontConv[4 + Q];
-    if (S == L"x-large") return FontConv[5 + Q];
-    if (S == L"xx-large") return FontConv[6];
-    if (S == L"smaller" || S == L"larger") {
+    if (S == L"xx-small"sv || S == L"x-small"sv) return FontConv[1 + Q];
+    if (S == L"small"sv) return FontConv[2 + Q];
+    if (S == L"medium"sv) return FontConv[3 + Q];
+    if (S == L"large"sv) return FontConv[4 + Q];
+    if (S == L"x-large"sv) return FontConv[5 + Q];
+    if (S == L"xx-large"sv) return FontConv[6];
+    if (S == L"smaller"sv || S == L"larger"sv) {
         int32_t I = NearestFontStep(ParentSize);
         int32_t J;
-        if (S == L"smaller") {
+        if (S == L"smaller"sv) {
             I = std::max(I, 2);
             J = I - 1;
         } else {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "frame/Variants.h"
 #include "html/input/HSLUtils.h"
@@ -37,7 +38,7 @@ int32_t ClampToInt32(int64_t Value);
 
 // S as a whole number in the invariant format (blanks, a sign, digits with
 // at most one ".", an exponent); false for anything else.
-bool CssTextToFloat(const String& S, double& Value);
+bool CssTextToFloat(std::wstring_view S, double& Value);
 
 // ---- Lengths ----------------------------------------------------------------------
 
@@ -54,13 +55,13 @@ extern const std::array<ThtLengthUnitInfo, 10> LengthUnits;
 
 // Pixels of S; units in any case. A bare number is V x Base when UseBase,
 // else Default; text without a number or with an unknown unit is Default.
-double ConvertLengthValue(const String& S, bool UseBase, double Base, double EmSize, double Default,
+double ConvertLengthValue(std::wstring_view S, bool UseBase, double Base, double EmSize, double Default,
                           int32_t PixelsPerInch);
 // Whole pixels of S, truncated toward zero (and held within the integer
 // range); units are case-sensitive. A bare number is V x Base when
 // RelativeToBase, else V pixels; text without a number or with an unknown
 // unit is Default.
-int32_t LengthToPixels(const String& S, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
+int32_t LengthToPixels(std::wstring_view S, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
                        int32_t Default, int32_t PixelsPerInch);
 // Text as LengthToPixels; an integer as it is, except UnsetSentinel, which
 // is Default as anything else is.
@@ -80,7 +81,7 @@ extern ThtFontSizeSteps PreFontConv;
 
 // Points of a font-size value S: a length, or a keyword ("medium",
 // "smaller", ...) measured on FontConv's steps; Default for anything else.
-double FontSizeToPoints(const String& S, double ParentSize, double Default, int32_t PixelsPerInch, bool Quirks);
+double FontSizeToPoints(std::wstring_view S, double ParentSize, double Default, int32_t PixelsPerInch, bool Quirks);
 
 // ---- Colours ----------------------------------------------------------------------
 

@@ -72,7 +72,7 @@ String TAttributeList::TextOf(TAttrSymb Sy) const {
     return Find(Sy, A) ? A->Name : String();
 }
 
-String TAttributeList::TheID() const {
+const String& TAttributeList::TheID() const {
     if (SaveID.empty()) {
         TAttribute* T = nullptr;
         if (Find(IDSy, T)) SaveID = LowerCase(T->Name);
@@ -94,9 +94,10 @@ String TAttributeList::TheClass() const {
     return SortSelectorParts(R).substr(1);
 }
 
-String TAttributeList::TheTitle() const {
+const String& TAttributeList::TheTitle() const {
+    static const String None;
     TAttribute* T = nullptr;
-    return Find(TitleSy, T) ? T->Name : String();
+    return Find(TitleSy, T) ? T->Name : None;
 }
 
 std::unique_ptr<TStringList> TAttributeList::CreateStringList() const {

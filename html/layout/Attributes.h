@@ -55,10 +55,11 @@ public:
     // The text of the first attribute of Sy; empty when there is none.
     String TextOf(TAttrSymb Sy) const;
     // The id lower-cased, kept after the first answer that is not empty.
-    String TheID() const;
+    const String& TheID() const;
     // The class names lower-cased, sorted and joined by ".".
     String TheClass() const;
-    String TheTitle() const;
+    // The title, or an empty text; valid while the list is unchanged.
+    const String& TheTitle() const;
     // One line "name=value" per attribute; the caller owns the list.
     std::unique_ptr<TStringList> CreateStringList() const;
 

@@ -163,7 +163,7 @@ namespace {
 // White-space-only text and absolutely positioned blocks do not count as
 // the first or last content of a cell.
 bool SkippedForMargins(TSectionBase& S) {
-    if (const TSection* Section = S.AsSection()) return IsBlankText(Section->Text());
+    if (const TSection* Section = S.AsSection()) return TrimmedView(Section->Text()).empty();
     const TBlock* Block = S.AsBlock();
     return Block && Block->Positioning() == posAbsolute;
 }

@@ -83,7 +83,7 @@ void TImageObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj* FO, int32_t Avail
     const bool ShowImages = Doc && Doc->ShowImages;
     if (!ShowImages) {
         FImage = PendingImage();
-    } else if (!FImage && !IsBlankText(FSource)) {
+    } else if (!FImage && !TrimmedView(FSource).empty()) {
         TObject* Sender = dynamic_cast<TObject*>(Doc->TheOwner);
         if (Doc->GetBitmap || Doc->GetImage) {
             if (Doc->OnExpandName) {

@@ -32,6 +32,10 @@ TEST(SysUtilsStrings, TrimCaseAndCompare) {
         {TrimLeft(L"  a "), L"a "},
         {TrimRight(L"  a \n"), L"  a"},
         {Trim(L" \t "), L""},
+        // The same as views into the text: what is cut off does not show.
+        {String(TrimmedView(L" \t\r\n a b \x01")), L"a b"},
+        {String(TrimmedView(std::wstring_view(L" a b c ").substr(0, 4))), L"a b"},
+        {String(TrimmedView(L" \t ")), L""},
         {UpperCase(L"abz\u00e4_1"), L"ABZ\u00e4_1"},  // ASCII only
         {LowerCase(L"ABZ\u00c4_1"), L"abz\u00c4_1"},
     });
@@ -55,14 +59,6 @@ TEST(SysUtilsStrings, TrimCaseAndCompare) {
             EXPECT_EQ(TTextHash()(C.A), TTextHash()(C.B)) << C.A << L" " << C.B;
         }
     }
-}
-
-// Blank text is what Trim empties: every character up to and including ' '.
-TEST(SysUtilsStrings, IsBlankTextAgreesWithTrim) {
-    const String Cases[] = {L"", L" ", L" \t\r\n\x01 ", L"a", L"  a  ", L" \x21", String(1, L'\0') + L"x", L"\u00a0"};
-    for (const String& S : Cases) EXPECT_EQ(IsBlankText(S), Trim(S).empty()) << "case '" << S << "'";
-    EXPECT_TRUE(IsBlankText(L" \t\x01 "));
-    EXPECT_FALSE(IsBlankText(L"  a  "));
 }
 
 TEST(SysUtilsNumbers, IntToText) {
@@ -539,6 +535,19 @@ TEST(SysUtilsNumbers, FloatText) {
         EXPECT_EQ(TextToFloat(C.Text, Value), C.Valid) << C.Text;
         EXPECT_EQ(Value, C.Valid ? C.Value : 99) << C.Text;
         EXPECT_EQ(std::signbit(Value), std::signbit(C.Valid ? C.Value : 99)) << C.Text;
+    }
+    // A view is read to its own end, not to the end of the text it is cut from.
+    const std::wstring_view Length = L"12.5em 3";
+    struct {
+        std::wstring_view Text;
+        bool Valid;
+        double Value;
+    } const Views[] = {{Length.substr(0, 4), true, 12.5}, {Length.substr(0, 2), true, 12},
+                       {Length.substr(0, 6), false, 0}, {Length.substr(7), true, 3}};
+    for (const auto& C : Views) {
+        double Value = 99;
+        EXPECT_EQ(TextToFloat(C.Text, Value), C.Valid) << String(C.Text);
+        EXPECT_EQ(Value, C.Valid ? C.Value : 99) << String(C.Text);
     }
     double Value = 0;
     EXPECT_TRUE(TextToFloat(L"1,5", Value, Comma));

@@ -341,6 +341,8 @@ TEST(CssStyleList, PropertiesByNameAndTheirBoxSlots) {
     Prop.AddPropertyByName(L"border-left-style", L"wavy", false);
     Prop.Props[BorderBottomStyle] = int32_t{bssDouble};
     Prop.AddPropertyByName(L"padding-left", L"3px", false);
+    Prop.AddPropertyByName(L"width", L"50%", false);
+    Prop.AddPropertyByName(L"background-color", L"blue", false);
     EXPECT_FALSE(Prop.Important[Color]);
     ThtVMarginArray VM;
     Prop.GetVMarginArray(VM);
@@ -352,6 +354,10 @@ TEST(CssStyleList, PropertiesByNameAndTheirBoxSlots) {
     EXPECT_EQ(VM[BorderLeftStyle], VarAsType(Variant(int32_t{bssNone}), varByte));
     EXPECT_EQ(VM[PaddingLeft], Variant(L"3px"));
     EXPECT_EQ(VM[PaddingTop], Variant(UnsetSentinel));
+    // The slots around the borders' come as they are, first to last.
+    EXPECT_EQ(VM[BackgroundColor], Variant(0xFF0000));
+    EXPECT_EQ(VM[piWidth], Variant(L"50%"));
+    EXPECT_EQ(VM[BorderSpacingVert], Variant(UnsetSentinel));
     Prop.GetVMarginArrayDefBorder(VM, 0x00FF00);
     EXPECT_EQ(VM[BorderBottomColor], Variant(0x00FF00));
     EXPECT_EQ(VM[BorderRightColor], Variant(0x0000FF));  // still the element's colour
