@@ -127,7 +127,7 @@ public:
     ~TProperties() override;
 
     // A copy that carries the important flags too.
-    virtual std::unique_ptr<TProperties> Clone() const;
+    virtual std::shared_ptr<TProperties> Clone() const;
 
     // The slots and the default point size of Source.
     void Copy(const TProperties& Source);

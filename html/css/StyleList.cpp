@@ -7,12 +7,12 @@
 
 // ---- The property stack -------------------------------------------------------------
 
-int32_t TPropStack::Add(std::unique_ptr<TProperties> Item) {
+int32_t TPropStack::Add(std::shared_ptr<TProperties> Item) {
     FItems.push_back(std::move(Item));
     return Count() - 1;
 }
 
-void TPropStack::Insert(int32_t Index, std::unique_ptr<TProperties> Item) {
+void TPropStack::Insert(int32_t Index, std::shared_ptr<TProperties> Item) {
     if (Index < 0 || Index > Count()) ListIndexError(Index);
     FItems.insert(FItems.begin() + Index, std::move(Item));
 }

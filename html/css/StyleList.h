@@ -19,8 +19,8 @@
 // is shared: a node keeps the properties it was made with.
 class TPropStack : public TObject {
 public:
-    int32_t Add(std::unique_ptr<TProperties> Item);
-    void Insert(int32_t Index, std::unique_ptr<TProperties> Item);
+    int32_t Add(std::shared_ptr<TProperties> Item);
+    void Insert(int32_t Index, std::shared_ptr<TProperties> Item);
     void Delete(int32_t Index);
     void Clear() { FItems.clear(); }
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }

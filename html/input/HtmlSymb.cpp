@@ -263,7 +263,7 @@ bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym) { return Look(Lists()
 
 bool FindEntity(std::wstring_view Name, int32_t& Value) { return Look(Lists().EntityNames, Name, Value); }
 
-String ElementNameOfSymbol(TElemSymb Sy) { return Lists().ElementSymbolNames[Sy]; }
+const String& ElementNameOfSymbol(TElemSymb Sy) { return Lists().ElementSymbolNames[Sy]; }
 
 TElemSymb StartSymbolOf(TElemSymb Sy) {
     const TResWord* R = Lists().ElementOfSymbol[Sy];
