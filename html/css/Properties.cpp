@@ -155,6 +155,16 @@ ThtPropertyArray FreshSlots(std::index_sequence<Index...>) {
 
 TProperties::TProperties() : Props(FreshSlots(std::make_index_sequence<PropIndicesCount>())), ID(++ProcessIDCounter) {}
 
+namespace {
+
+// What a new TProperties holds: Renew takes its values from here.
+const TProperties& FreshProperties() {
+    static const TProperties Fresh;
+    return Fresh;
+}
+
+}  // namespace
+
 TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch)
     : TProperties(AUseQuirksMode, APixelsPerInch) {
     PropStack = APropStack;
@@ -198,6 +208,32 @@ std::shared_ptr<TProperties> TProperties::Clone() const {
     auto Result = std::make_shared<TProperties>(*this);
     Result->Important = Important;
     return Result;
+}
+
+void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch) {
+    const TProperties& Fresh = FreshProperties();
+    PropStack = APropStack;
+    InLink = false;
+    DefFontname.clear();
+    PropSym = Fresh.PropSym;
+    PropTag.clear();
+    PropClass.clear();
+    PropID.clear();
+    PropPseudo.clear();
+    PropTitle.clear();
+    PropStyle = nullptr;
+    FontBG = Fresh.FontBG;
+    Props = Fresh.Props;
+    Originals = Fresh.Originals;
+    Important = Fresh.Important;
+    FIArray.reset();
+    ID = ++ProcessIDCounter;
+    TheFont.reset();
+    FDefFontSizeInPt = Fresh.FDefFontSizeInPt;
+    FPixelsPerInch = APixelsPerInch;
+    FUseQuirksMode = AUseQuirksMode;
+    FCharSet = Fresh.FCharSet;
+    FCodePage = Fresh.FCodePage;
 }
 
 std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop) {

@@ -11,7 +11,7 @@ bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const T
                                  const String& APseudo) {
     if (Full()) return false;
     const String& Tag = ElementNameOfSymbol(Sym);
-    auto Prop = std::make_shared<TProperties>(this, Document->FUseQuirksMode, Document->PixelsPerInch());
+    std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch());
     Prop->PropSym = Sym;
     Prop->Inherit(Tag, *Last());
     TProperties& Pushed = *Prop;
