@@ -55,7 +55,8 @@ public:
     }
     Variant(Variant&& Source) noexcept : FType(Source.FType), FValue(Source.FValue) { Source.FType = varEmpty; }
     Variant& operator=(const Variant& Source) noexcept {
-        if (HoldsText() || Source.HoldsText()) return AssignText(Source);
+        if (HoldsText()) return AssignText(Source);
+        if (Source.HoldsText()) Source.FValue.Text->Refs.fetch_add(1, std::memory_order_relaxed);
         FType = Source.FType;
         FValue = Source.FValue;
         return *this;
@@ -115,7 +116,7 @@ private:
     }
     // Out of line, so that copies and assignments of numbers stay short.
     static void FreeText(TText* Text) noexcept;
-    Variant& AssignText(const Variant& Source) noexcept;  // operator= where either side holds text
+    Variant& AssignText(const Variant& Source) noexcept;  // operator= over text
     const String& Text() const { return FValue.Text->Value; }
     [[noreturn]] void RaiseCastError(TVarType Target) const;
     int64_t ConvertedToInt64(const TFormatSettings& Settings) const;  // AsInt64 of the other types
