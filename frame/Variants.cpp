@@ -98,6 +98,21 @@ void Variant::RaiseCastError(TVarType Target) const {
 
 double Variant::Real() const { return FType == varCurrency ? static_cast<double>(FValue.Int) / 10000 : FValue.Dbl; }
 
+void Variant::FreeText(TText* Text) noexcept { delete Text; }
+
+// A value that already shares the source's text block is left as it is:
+// no reference count changes hands.
+Variant& Variant::AssignText(const Variant& Source) noexcept {
+    if (Source.HoldsText()) {
+        if (HoldsText() && FValue.Text == Source.FValue.Text) return *this;
+        Source.FValue.Text->Refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Release();
+    FType = Source.FType;
+    FValue = Source.FValue;
+    return *this;
+}
+
 int64_t Variant::ConvertedToInt64(const TFormatSettings& Settings) const {
     double Value;
     if (HoldsText()) {

@@ -54,14 +54,22 @@ public:
         if (HoldsText()) FValue.Text->Refs.fetch_add(1, std::memory_order_relaxed);
     }
     Variant(Variant&& Source) noexcept : FType(Source.FType), FValue(Source.FValue) { Source.FType = varEmpty; }
-    Variant& operator=(Variant Source) noexcept {
-        std::swap(FType, Source.FType);
-        std::swap(FValue, Source.FValue);
+    Variant& operator=(const Variant& Source) noexcept {
+        if (HoldsText()) return AssignText(Source);
+        if (Source.HoldsText()) Source.FValue.Text->Refs.fetch_add(1, std::memory_order_relaxed);
+        FType = Source.FType;
+        FValue = Source.FValue;
         return *this;
     }
-    ~Variant() {
-        if (HoldsText() && FValue.Text->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FValue.Text;
+    Variant& operator=(Variant&& Source) noexcept {
+        if (this != &Source) {
+            Release();
+            FType = std::exchange(Source.FType, varEmpty);
+            FValue = Source.FValue;
+        }
+        return *this;
     }
+    ~Variant() { Release(); }
 
     TVarType VarType() const { return FType; }
 
@@ -110,6 +118,13 @@ private:
         return Type == varSingle || Type == varDouble || Type == varCurrency || Type == varDate;
     }
     bool HoldsText() const { return IsText(FType); }
+    // Gives up this value's share of its text block, the last share freeing it.
+    void Release() noexcept {
+        if (HoldsText() && FValue.Text->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeText(FValue.Text);
+    }
+    // Out of line, so that copies and assignments of numbers stay short.
+    static void FreeText(TText* Text) noexcept;
+    Variant& AssignText(const Variant& Source) noexcept;  // operator= over text
     const String& Text() const { return FValue.Text->Value; }
     [[noreturn]] void RaiseCastError(TVarType Target) const;
     int64_t ConvertedToInt64(const TFormatSettings& Settings) const;  // AsInt64 of the other types

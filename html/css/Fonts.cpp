@@ -7,6 +7,8 @@
 #include "html/css/PlatformFonts.h"
 #include "html/css/StyleList.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A font height of Pixels, held within the integer range on both sides
@@ -206,7 +208,10 @@ ThtFontCache& FontCacheInstance() {
 
 // ---- Families -----------------------------------------------------------------------------
 
-String ResolveFontFamily(std::wstring_view Families) {
+namespace {
+
+// The first family of the list that is installed; empty when none is.
+String FirstInstalledFamily(std::wstring_view Families) {
     static const struct {
         std::wstring_view Generic;
         const wchar_t* Face;
@@ -230,6 +235,31 @@ String ResolveFontFamily(std::wstring_view Families) {
     return String();
 }
 
+}  // namespace
+
+String ResolveFontFamily(std::wstring_view Families) {
+    // A page names few family lists, each for many elements: the last
+    // answers hold until other fonts are put in place.
+    struct TResolved {
+        String Families, Name;
+    };
+    static thread_local std::array<TResolved, 8> Resolved;
+    static thread_local size_t Next = 0;
+    static thread_local uint32_t Changes = PlatformFontsChanges();
+    if (Changes != PlatformFontsChanges()) {
+        Resolved.fill({});
+        Changes = PlatformFontsChanges();
+    }
+    for (const TResolved& R : Resolved)
+        if (R.Families == Families && !R.Name.empty()) return R.Name;
+    String Name = FirstInstalledFamily(Families);
+    if (!Name.empty()) {
+        Resolved[Next] = {String(Families), Name};
+        Next = (Next + 1) % Resolved.size();
+    }
+    return Name;
+}
+
 // ---- The font side of the properties ----------------------------------------------------
 
 void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
@@ -238,9 +268,11 @@ void TProperties::BuildFontInfo(ThtFontInfo& Info) const {
     const std::wstring_view Weight = Props[FontWeight].TextValue(), Decoration = Props[TextDecoration].TextValue(),
                             Style = Props[FontStyle].TextValue();
     Info.iStyle = TFontStyles();
-    if (Weight.find(L"bold") != Weight.npos || (!Weight.empty() && StrToIntDef(String(Weight), 0) >= 600))
+    // A weight that begins with a letter ("normal", "lighter") is no number.
+    const bool MayBeNumber = !Weight.empty() && !((Weight.front() | 0x20) >= L'a' && (Weight.front() | 0x20) <= L'z');
+    if (Weight.find(L"bold") != Weight.npos || (MayBeNumber && StrToIntDef(String(Weight), 0) >= 600))
         Info.iStyle.Include(fsBold);
-    if (Style == L"italic" || Style == L"oblique") Info.iStyle.Include(fsItalic);
+    if (Style == L"italic"sv || Style == L"oblique"sv) Info.iStyle.Include(fsItalic);
     if (Decoration.find(L"underline") != Decoration.npos) Info.iStyle.Include(fsUnderline);
     if (Decoration.find(L"line-through") != Decoration.npos) Info.iStyle.Include(fsStrikeOut);
     Info.iSize = 0;
@@ -291,11 +323,12 @@ public:
         Link.BuildFontInfo(Infos[0]);
         const auto NewState = [&] { return TProperties(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch()); };
         TProperties Visited = NewState(), VisitedHover = NewState(), Hover = NewState();
-        CascadePseudoState(Visited, Link, Styles, Index, L"visited");
+        static const String VisitedState(L"visited"), HoverState(L"hover");
+        CascadePseudoState(Visited, Link, Styles, Index, VisitedState);
         Visited.BuildFontInfo(Infos[1]);
-        CascadePseudoState(VisitedHover, Visited, Styles, Index, L"hover");
+        CascadePseudoState(VisitedHover, Visited, Styles, Index, HoverState);
         VisitedHover.BuildFontInfo(Infos[3]);
-        CascadePseudoState(Hover, Link, Styles, Index, L"hover");
+        CascadePseudoState(Hover, Link, Styles, Index, HoverState);
         Hover.BuildFontInfo(Infos[2]);
     }
 };

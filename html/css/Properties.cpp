@@ -11,6 +11,8 @@
 #include "html/css/PlatformFonts.h"
 #include "html/input/HtmlBuffer.h"
 
+using namespace std::string_view_literals;
+
 const std::array<const wchar_t*, PropertyIndexCount> PropertyNames = {
     L"font-family", L"font-size", L"font-style", L"font-weight", L"text-align", L"text-decoration",
     L"letter-spacing", L"color", L"background-color", L"background-image", L"background-position",
@@ -63,7 +65,7 @@ int32_t ProcessIDCounter = 0;
 // What Inherit does with a slot when the parent is an ordinary element.
 enum TInheritance { inCopied, inNotInherited, inUnset, inWordWrap };
 
-TInheritance InheritanceOf(int32_t Index) {
+constexpr TInheritance InheritanceOf(int32_t Index) {
     if (Index >= MarginTop && Index <= piLeft) return inUnset;
     switch (Index) {
     case BackgroundColor:
@@ -85,7 +87,11 @@ TInheritance InheritanceOf(int32_t Index) {
     }
 }
 
-// The slot's text; empty for anything that is not text.
+constexpr auto SlotInheritances = [] {
+    std::array<TInheritance, PropIndicesCount> Result{};
+    for (int32_t I = 0; I < PropIndicesCount; ++I) Result[static_cast<size_t>(I)] = InheritanceOf(I);
+    return Result;
+}();
 
 bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
 
@@ -132,10 +138,32 @@ const Variant& FreshSlotValue(ThtPropertyIndex Index) {
     return Index == ZIndex ? Zero : Empty;
 }
 
-TProperties::TProperties() : ID(++ProcessIDCounter) {
-    for (int32_t I = MarginTop; I <= BorderSpacingVert; ++I) Props[static_cast<size_t>(I)] = UnsetSentinel;
-    Props[ZIndex] = 0;
+namespace {
+
+// The slots of a fresh TProperties, each made in its place.
+Variant FreshSlot(size_t Index) {
+    if (Index >= MarginTop && Index <= BorderSpacingVert) return UnsetSentinel;
+    return Index == ZIndex ? Variant(0) : Variant();
 }
+
+template <size_t... Index>
+ThtPropertyArray FreshSlots(std::index_sequence<Index...>) {
+    return {FreshSlot(Index)...};
+}
+
+}  // namespace
+
+TProperties::TProperties() : Props(FreshSlots(std::make_index_sequence<PropIndicesCount>())), ID(++ProcessIDCounter) {}
+
+namespace {
+
+// What a new TProperties holds: Renew takes its values from here.
+const TProperties& FreshProperties() {
+    static const TProperties Fresh;
+    return Fresh;
+}
+
+}  // namespace
 
 TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch)
     : TProperties(AUseQuirksMode, APixelsPerInch) {
@@ -176,10 +204,36 @@ TProperties::TProperties(const TProperties& ASource) : TProperties() {
 
 TProperties::~TProperties() = default;
 
-std::unique_ptr<TProperties> TProperties::Clone() const {
-    auto Result = std::make_unique<TProperties>(*this);
+std::shared_ptr<TProperties> TProperties::Clone() const {
+    auto Result = std::make_shared<TProperties>(*this);
     Result->Important = Important;
     return Result;
+}
+
+void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch) {
+    const TProperties& Fresh = FreshProperties();
+    PropStack = APropStack;
+    InLink = false;
+    DefFontname.clear();
+    PropSym = Fresh.PropSym;
+    PropTag.clear();
+    PropClass.clear();
+    PropID.clear();
+    PropPseudo.clear();
+    PropTitle.clear();
+    PropStyle = nullptr;
+    FontBG = Fresh.FontBG;
+    Props = Fresh.Props;
+    Originals = Fresh.Originals;
+    Important = Fresh.Important;
+    FIArray.reset();
+    ID = ++ProcessIDCounter;
+    TheFont.reset();
+    FDefFontSizeInPt = Fresh.FDefFontSizeInPt;
+    FPixelsPerInch = APixelsPerInch;
+    FUseQuirksMode = AUseQuirksMode;
+    FCharSet = Fresh.FCharSet;
+    FCodePage = Fresh.FCodePage;
 }
 
 std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop) {
@@ -202,20 +256,21 @@ void TProperties::CopyDefault(const TProperties& Source) {
 
 void TProperties::Inherit(const String& Tag, const TProperties& Source) {
     const std::wstring_view Parent = Source.PropTag;
-    const bool SpanParent = Parent == L"span";
-    const bool RowGroupParent = Parent == L"thead" || Parent == L"tbody" || Parent == L"tfoot";
-    const bool IsTable = std::wstring_view(Tag) == L"table";
-    for (size_t I = 0; I < Props.size(); ++I) {
-        if (SpanParent || RowGroupParent) {
-            Props[I] = Source.Props[I];
-            if (RowGroupParent) Originals[I] = Source.Originals[I];
-            continue;
-        }
-        switch (InheritanceOf(static_cast<int32_t>(I))) {
-        case inCopied: Props[I] = Source.Props[I]; break;
-        case inNotInherited: break;
-        case inUnset: Props[I] = UnsetSentinel; break;
-        case inWordWrap: Props[I] = IsTable ? Variant(L"normal") : Source.Props[I]; break;
+    const bool SpanParent = Parent == L"span"sv;
+    const bool RowGroupParent = Parent == L"thead"sv || Parent == L"tbody"sv || Parent == L"tfoot"sv;
+    if (SpanParent || RowGroupParent) {
+        Props = Source.Props;
+        if (RowGroupParent) Originals = Source.Originals;
+    } else {
+        static const Variant Unset(UnsetSentinel), Normal(L"normal");
+        const bool IsTable = std::wstring_view(Tag) == L"table"sv;
+        for (size_t I = 0; I < Props.size(); ++I) {
+            switch (SlotInheritances[I]) {
+            case inCopied: Props[I] = Source.Props[I]; break;
+            case inNotInherited: break;
+            case inUnset: Props[I] = Unset; break;
+            case inWordWrap: Props[I] = IsTable ? Normal : Source.Props[I]; break;
+            }
         }
     }
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
@@ -237,7 +292,7 @@ void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t 
     if (!FIArray) return;
     if (Source.InLink) {
         if (Source.FIArray) FIArray->Assign(*Source.FIArray);
-    } else if (PropPseudo != L"link") {
+    } else if (PropPseudo != L"link"sv) {
         FIArray.reset();
         InLink = false;
     } else {
@@ -313,11 +368,11 @@ ThtDisplayStyle TProperties::GetDisplay() const {
 
 bool TProperties::GetFloat(ThtAlignmentStyle& Align) const {
     const std::wstring_view S = Props[Float].TextValue();
-    if (S == L"left")
+    if (S == L"left"sv)
         Align = aLeft;
-    else if (S == L"right")
+    else if (S == L"right"sv)
         Align = aRight;
-    else if (S == L"none")
+    else if (S == L"none"sv)
         Align = aNone;
     else
         return false;
@@ -330,9 +385,9 @@ bool TProperties::GetClear(ThtClearStyle& Clr) const {
 
 ThtBoxPositionStyle TProperties::GetPosition() const {
     const std::wstring_view S = Props[Position].TextValue();
-    if (S == L"absolute") return posAbsolute;
-    if (S == L"fixed") return posFixed;
-    if (S == L"relative") return posRelative;
+    if (S == L"absolute"sv) return posAbsolute;
+    if (S == L"fixed"sv) return posFixed;
+    if (S == L"relative"sv) return posRelative;
     return posStatic;
 }
 
@@ -400,7 +455,7 @@ String TProperties::GetListStyleImage() const { return ExtractCssUrl(Props[ListS
 
 bool TProperties::GetBackgroundImage(String& Image) const {
     if (!VarIsText(Props[BackgroundImage])) return false;
-    if (Props[BackgroundImage].AsString() == L"none") {
+    if (Props[BackgroundImage].AsString() == L"none"sv) {
         Image.clear();
         return true;
     }
@@ -430,15 +485,15 @@ void TProperties::GetBackgroundPos(int32_t AEmSize, int32_t AExSize, PtPositionR
             const String& Word = Words[W];
             PositionRec& Target = K == 1 ? P.X : P.Y;
             Target.PosType = bpDim;
-            if (Word == L"center") {
+            if (Word == L"center"sv) {
                 Target.PosType = bpCenter;
             } else if (Word.find(L'%') != String::npos) {
                 Target.PosType = bpPercent;
-            } else if (Word == L"left" || Word == L"right") {
+            } else if (Word == L"left"sv || Word == L"right"sv) {
                 if (K == 2) P.Y = P.X;  // the earlier word was vertical
-                P.X.PosType = Word == L"left" ? bpLeft : bpRight;
-            } else if (Word == L"top" || Word == L"bottom") {
-                P.Y.PosType = Word == L"top" ? bpTop : bpBottom;
+                P.X.PosType = Word == L"left"sv ? bpLeft : bpRight;
+            } else if (Word == L"top"sv || Word == L"bottom"sv) {
+                P.Y.PosType = Word == L"top"sv ? bpTop : bpBottom;
                 if (K == 1) K = 0;  // the next word goes to X again
             }
             if (Target.PosType == bpPercent || Target.PosType == bpDim)
@@ -455,14 +510,14 @@ void TProperties::GetBackgroundPos(int32_t AEmSize, int32_t AExSize, PtPositionR
     P.X.RepeatD = P.Y.RepeatD = true;
     if (VarIsText(Props[BackgroundRepeat])) {
         const String Repeat = Trim(Props[BackgroundRepeat].AsString());
-        if (Repeat == L"no-repeat")
+        if (Repeat == L"no-repeat"sv)
             P.X.RepeatD = P.Y.RepeatD = false;
-        else if (Repeat == L"repeat-x")
+        else if (Repeat == L"repeat-x"sv)
             P.Y.RepeatD = false;
-        else if (Repeat == L"repeat-y")
+        else if (Repeat == L"repeat-y"sv)
             P.X.RepeatD = false;
     }
-    P.X.Fixed = VarIsText(Props[BackgroundAttachment]) && Trim(Props[BackgroundAttachment].AsString()) == L"fixed";
+    P.X.Fixed = VarIsText(Props[BackgroundAttachment]) && Trim(Props[BackgroundAttachment].AsString()) == L"fixed"sv;
     P.Y.Fixed = P.X.Fixed;
 }
 
@@ -519,14 +574,14 @@ int32_t TProperties::SpacingOf(ThtPropertyIndex Index) const {
 int32_t TProperties::GetBorderSpacingHorz() const { return SpacingOf(BorderSpacingHorz); }
 int32_t TProperties::GetBorderSpacingVert() const { return SpacingOf(BorderSpacingVert); }
 bool TProperties::HasBorderSpacing() const { return !IsEmptyOrUnset(Props[BorderSpacingHorz]); }
-bool TProperties::Collapse() const { return Props[BorderCollapse].TextValue() == L"collapse"; }
-bool TProperties::IsOverflowHidden() const { return Props[OverFlow].TextValue() == L"hidden"; }
-bool TProperties::ShowEmptyCells() const { return Props[piEmptyCells].TextValue() != L"hide"; }
+bool TProperties::Collapse() const { return Props[BorderCollapse].TextValue() == L"collapse"sv; }
+bool TProperties::IsOverflowHidden() const { return Props[OverFlow].TextValue() == L"hidden"sv; }
+bool TProperties::ShowEmptyCells() const { return Props[piEmptyCells].TextValue() != L"hide"sv; }
 
 void TProperties::GetPageBreaks(bool& Before, bool& After, bool& Intact) const {
-    Before = Props[PageBreakBefore].TextValue() == L"always";
-    After = Props[PageBreakAfter].TextValue() == L"always";
-    Intact = Props[PageBreakInside].TextValue() == L"avoid";
+    Before = Props[PageBreakBefore].TextValue() == L"always"sv;
+    After = Props[PageBreakAfter].TextValue() == L"always"sv;
+    Intact = Props[PageBreakInside].TextValue() == L"avoid"sv;
 }
 
 // ---- URLs ------------------------------------------------------------------------------

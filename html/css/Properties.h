@@ -127,7 +127,10 @@ public:
     ~TProperties() override;
 
     // A copy that carries the important flags too.
-    virtual std::unique_ptr<TProperties> Clone() const;
+    virtual std::shared_ptr<TProperties> Clone() const;
+    // Becomes what TProperties(APropStack, AUseQuirksMode, APixelsPerInch)
+    // makes, with a new ID; the texts keep their storage for reuse.
+    void Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch);
 
     // The slots and the default point size of Source.
     void Copy(const TProperties& Source);

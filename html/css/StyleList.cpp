@@ -10,17 +10,29 @@ using namespace std::string_view_literals;
 
 // ---- The property stack -------------------------------------------------------------
 
-int32_t TPropStack::Add(std::unique_ptr<TProperties> Item) {
+int32_t TPropStack::Add(std::shared_ptr<TProperties> Item) {
     FItems.push_back(std::move(Item));
     return Count() - 1;
 }
 
-void TPropStack::Insert(int32_t Index, std::unique_ptr<TProperties> Item) {
+void TPropStack::Insert(int32_t Index, std::shared_ptr<TProperties> Item) {
     if (Index < 0 || Index > Count()) ListIndexError(Index);
     FItems.insert(FItems.begin() + Index, std::move(Item));
 }
 
-void TPropStack::Delete(int32_t Index) { FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(Index))); }
+void TPropStack::Delete(int32_t Index) {
+    const auto At = FItems.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(Index));
+    if (At->use_count() == 1 && FSpares.size() < SparesKept) FSpares.push_back(std::move(*At));
+    FItems.erase(At);
+}
+
+std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t APixelsPerInch) {
+    if (FSpares.empty()) return std::make_shared<TProperties>(this, AUseQuirksMode, APixelsPerInch);
+    std::shared_ptr<TProperties> Item = std::move(FSpares.back());
+    FSpares.pop_back();
+    Item->Renew(this, AUseQuirksMode, APixelsPerInch);
+    return Item;
+}
 
 TProperties* TPropStack::ItemToChange(int32_t Index) {
     std::shared_ptr<TProperties>& Item = FItems[CheckedIndex(Index)];

@@ -19,10 +19,14 @@
 // is shared: a node keeps the properties it was made with.
 class TPropStack : public TObject {
 public:
-    int32_t Add(std::unique_ptr<TProperties> Item);
-    void Insert(int32_t Index, std::unique_ptr<TProperties> Item);
+    int32_t Add(std::shared_ptr<TProperties> Item);
+    void Insert(int32_t Index, std::shared_ptr<TProperties> Item);
+    // An entry that no node shares is kept for NewItem to use again.
     void Delete(int32_t Index);
     void Clear() { FItems.clear(); }
+    // A new entry for this stack, as TProperties(this, AUseQuirksMode,
+    // APixelsPerInch) makes it: a deleted one renewed when there is one.
+    std::shared_ptr<TProperties> NewItem(bool AUseQuirksMode, int32_t APixelsPerInch);
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     // EListError for an index outside the stack.
     const TProperties* Items(int32_t Index) const { return FItems[CheckedIndex(Index)].get(); }
@@ -36,7 +40,10 @@ public:
 private:
     size_t CheckedIndex(int32_t Index) const;
 
+    static constexpr size_t SparesKept = 16;
+
     std::vector<std::shared_ptr<TProperties>> FItems;
+    std::vector<std::shared_ptr<TProperties>> FSpares;  // deleted entries no one shares
 };
 
 // The declarations stored under one key: only the slots they set, in id

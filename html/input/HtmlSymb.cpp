@@ -298,7 +298,7 @@ bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym) { return Lists().Attr
 
 bool FindEntity(std::wstring_view Name, int32_t& Value) { return Lists().EntityNames.Find(Name, Value); }
 
-String ElementNameOfSymbol(TElemSymb Sy) { return Lists().ElementSymbolNames[Sy]; }
+const String& ElementNameOfSymbol(TElemSymb Sy) { return Lists().ElementSymbolNames[Sy]; }
 
 TElemSymb StartSymbolOf(TElemSymb Sy) {
     const TResWord* R = Lists().ElementOfSymbol[Sy];

@@ -74,7 +74,7 @@ bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym);
 bool FindEntity(std::wstring_view Name, int32_t& Value);
 
 // The lower-case element name of a start or end symbol; empty for others.
-String ElementNameOfSymbol(TElemSymb Sy);
+const String& ElementNameOfSymbol(TElemSymb Sy);
 // The start and end symbols of the element Sy belongs to; CommandSy when
 // it belongs to none (and for the end of an element without an end tag).
 TElemSymb StartSymbolOf(TElemSymb Sy);

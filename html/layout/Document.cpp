@@ -10,8 +10,8 @@
 bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                                  const String& APseudo) {
     if (Full()) return false;
-    const String Tag = ElementNameOfSymbol(Sym);
-    auto Prop = std::make_unique<TProperties>(this, Document->FUseQuirksMode, Document->PixelsPerInch());
+    const String& Tag = ElementNameOfSymbol(Sym);
+    std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch());
     Prop->PropSym = Sym;
     Prop->Inherit(Tag, *Last());
     TProperties& Pushed = *Prop;

@@ -170,6 +170,35 @@ TEST(Variant, CopiesShareTextSafely) {
     for (const auto& C : Cases) EXPECT_EQ(C.A == C.B, C.Equal) << C.A.AsString() << L" " << C.B.AsString();
 }
 
+TEST(Variant, AssignmentOverEveryKindOfValue) {
+    // Every kind of value over every other, the same text block over
+    // itself included: the target equals the source and keeps its own
+    // share of a text when the source goes; a moved-from Variant is empty.
+    const Variant Text(String(L"a text longer than any in-place buffer"));
+    const Variant Values[] = {Variant(),
+                              Null(),
+                              Variant(7),
+                              Variant(2.5),
+                              Text,
+                              Variant(String(L"another text, also longer than the buffer")),
+                              VarAsType(Text, varOleStr)};
+    for (const Variant& Before : Values) {
+        for (const Variant& Value : Values) {
+            const String Label = Before.AsString() + L" <- " + Value.AsString();
+            auto Target = std::make_unique<Variant>(Before);
+            auto Source = std::make_unique<Variant>(Value);
+            *Target = *Source;
+            EXPECT_TRUE(*Source == Value) << Label;
+            Source.reset();
+            EXPECT_TRUE(*Target == Value) << Label;
+            Variant Moved(Before);
+            Moved = std::move(*Target);
+            EXPECT_TRUE(Moved == Value) << Label;
+            EXPECT_EQ(VarType(*Target), varEmpty) << Label;
+        }
+    }
+}
+
 TEST(AnsiEncode, ReplacesWhatTheCodePageLacks) {
     EXPECT_EQ(AnsiEncode(L"a\u00e9\u4e2d"), "a\xe9?");
     EXPECT_EQ(AnsiEncode(L""), "");

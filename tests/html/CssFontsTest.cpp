@@ -206,8 +206,30 @@ TEST(CssFonts, FamilyListsResolveToAnInstalledFace) {
         {L"Nowhere, , Arial", L""},
         {L"", L""},
         {L"\"Arial'", L""},
+        {L"ARIAL", L"ARIAL"},
     };
-    for (const auto& C : Cases) EXPECT_EQ(ResolveFontFamily(C.List), C.Face) << C.List;
+    // Twice: the second time the lists were all resolved before.
+    for (int Round = 1; Round <= 2; ++Round)
+        for (const auto& C : Cases) EXPECT_EQ(ResolveFontFamily(C.List), C.Face) << C.List << L" " << Round;
+}
+
+TEST(CssFonts, WeightsFromSixHundredAreBold) {
+    TTableFonts Platform;
+    const struct {
+        const wchar_t* Weight;
+        bool Bold;
+    } Cases[] = {
+        {L"bold", true},  {L"bolder", true}, {L"normal", false}, {L"lighter", false}, {L"600", true},
+        {L"599", false},  {L" 700", true},   {L"+700", true},    {L"-700", false},    {L"$258", true},
+        {L"$257", false}, {L"0x258", true},  {L"x258", false},   {L"700px", false},   {L"", false},
+    };
+    for (const auto& C : Cases) {
+        TProperties Prop(false, 96);
+        Prop.Props[FontWeight] = C.Weight;
+        ThtFontInfo Info;
+        Prop.BuildFontInfo(Info);
+        EXPECT_EQ(Info.iStyle.Contains(fsBold), C.Bold) << C.Weight;
+    }
 }
 
 TEST(CssFonts, AnElementsFontIsMadeOnceFromItsSlots) {

@@ -346,7 +346,7 @@ TEST(CssProperties, CopiesAndClones) {
     EXPECT_TRUE(Copy.UseQuirksMode());
     EXPECT_EQ(Copy.PixelsPerInch(), 120);
     EXPECT_EQ(Copy.PropTag, L"em");
-    const std::unique_ptr<TProperties> Clone = Source.Clone();
+    const std::shared_ptr<TProperties> Clone = Source.Clone();
     EXPECT_TRUE(Clone->Important[Color]);
     EXPECT_EQ(Clone->Props, Source.Props);
 

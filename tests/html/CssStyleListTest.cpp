@@ -6,6 +6,7 @@
 
 #include "html/css/StyleList.h"
 #include "tests/html/FixedFonts.h"
+#include "tests/html/TableFonts.h"
 
 namespace {
 
@@ -375,4 +376,85 @@ TEST(CssStyleList, TheStackAnswersItsTop) {
     EXPECT_EQ(Stack.Last()->PropStack, &Stack);
 }
 
+// Every value of Prop made other than a new entry's.
+void FillAsAnElement(TProperties& Prop, const wchar_t* Tag, TProperties& Style) {
+    Prop.PropTag = Tag;
+    Prop.PropSym = ASy;
+    Prop.PropClass = L"a class";
+    Prop.PropID = L"an id";
+    Prop.PropPseudo = L"link";
+    Prop.PropTitle = L"a title";
+    Prop.PropStyle = &Style;
+    Prop.DefFontname = L"Courier New";
+    Prop.FontBG = 0x123456;
+    Prop.InLink = true;
+    Prop.FIArray = std::make_unique<TFontInfoArray>();
+    Prop.Assign(L"2px", MarginTop);
+    Prop.Props[FontFamily] = L"Arial";
+    Prop.Props[FontSize] = 30.0;
+    Prop.Important[Color] = true;
+    Prop.SetDefPointSize(15);
+    Prop.SetPixelsPerInch(72);
+    Prop.SetCodePage(1251);
+    Prop.Font();
+}
+
+// Prop holds what a new entry made with the same arguments holds.
+void ExpectNew(const TProperties& Prop, const TProperties& New, const char* Label) {
+    EXPECT_EQ(Prop.PropStack, New.PropStack) << Label;
+    EXPECT_EQ(Prop.PropTag, New.PropTag) << Label;
+    EXPECT_EQ(Prop.PropSym, New.PropSym) << Label;
+    EXPECT_EQ(Prop.PropClass, New.PropClass) << Label;
+    EXPECT_EQ(Prop.PropID, New.PropID) << Label;
+    EXPECT_EQ(Prop.PropPseudo, New.PropPseudo) << Label;
+    EXPECT_EQ(Prop.PropTitle, New.PropTitle) << Label;
+    EXPECT_EQ(Prop.PropStyle, New.PropStyle) << Label;
+    EXPECT_EQ(Prop.DefFontname, New.DefFontname) << Label;
+    EXPECT_EQ(Prop.FontBG, New.FontBG) << Label;
+    EXPECT_EQ(Prop.InLink, New.InLink) << Label;
+    EXPECT_EQ(static_cast<bool>(Prop.FIArray), static_cast<bool>(New.FIArray)) << Label;
+    EXPECT_EQ(Prop.Props, New.Props) << Label;
+    EXPECT_EQ(Prop.Originals, New.Originals) << Label;
+    EXPECT_EQ(Prop.Important, New.Important) << Label;
+    EXPECT_EQ(Prop.DefPointSize(), New.DefPointSize()) << Label;
+    EXPECT_EQ(Prop.PixelsPerInch(), New.PixelsPerInch()) << Label;
+    EXPECT_EQ(Prop.UseQuirksMode(), New.UseQuirksMode()) << Label;
+    EXPECT_EQ(Prop.CharSet(), New.CharSet()) << Label;
+    EXPECT_EQ(Prop.CodePage(), New.CodePage()) << Label;
+    // Asked of copies, which take the font along: Prop makes none itself.
+    EXPECT_EQ(TProperties(Prop).Font(), TProperties(New).Font()) << Label;
+    EXPECT_LT(Prop.ID, New.ID) << Label;         // the one made just after it
+    EXPECT_GT(Prop.ID, 0) << Label;
+}
+
 }  // namespace
+
+TEST(CssStyleList, ADeletedEntryIsUsedAgainOnlyWhenNoNodeSharesIt) {
+    TTableFonts Platform;
+    TPropStack Stack;
+    Stack.Add(std::make_unique<TProperties>());
+    TProperties Style;
+    int32_t LastID = 0;
+    const auto Push = [&](const wchar_t* Tag, const char* Label) {
+        std::shared_ptr<TProperties> Entry = Stack.NewItem(true, 120);
+        ExpectNew(*Entry, TProperties(&Stack, true, 120), Label);
+        EXPECT_GT(Entry->ID, LastID) << Label;
+        LastID = Entry->ID;
+        FillAsAnElement(*Entry, Tag, Style);
+        TProperties* Pushed = Entry.get();
+        Stack.Add(std::move(Entry));
+        return Pushed;
+    };
+
+    Push(L"b", "the first entry");
+    const std::shared_ptr<const TProperties> Kept = KeepProperties(*Stack.Last());
+    Stack.Delete(1);
+    const TProperties* Second = Push(L"i", "an entry while a node keeps the one deleted");
+    EXPECT_NE(Second, Kept.get());
+    EXPECT_EQ(Kept->PropTag, L"b");
+    EXPECT_EQ(Kept->Props[FontSize], Variant(30.0));
+    Stack.Delete(1);
+    // The entry no one shares comes back, as new.
+    EXPECT_EQ(Push(L"u", "a deleted entry used again"), Second);
+    EXPECT_EQ(Kept->PropTag, L"b");
+}
