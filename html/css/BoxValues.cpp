@@ -184,10 +184,14 @@ namespace {
 
 // The vertical ids in conversion order, then the border styles their
 // widths read.
-constexpr ThtPropertyIndex VerticalIds[] = {PaddingTop,    BorderTopWidth, MarginTop,        piHeight,
-                                            piMinHeight,   piMaxHeight,    MarginBottom,     BorderBottomWidth,
-                                            PaddingBottom, BorderTopStyle, BorderBottomStyle};
-constexpr size_t VerticalCount = 9;
+constexpr size_t VerticalCount = VerticalBoxIds.size();
+constexpr auto VerticalIds = [] {
+    std::array<ThtPropertyIndex, VerticalCount + 2> Ids{};
+    std::copy(VerticalBoxIds.begin(), VerticalBoxIds.end(), Ids.begin());
+    Ids[VerticalCount] = BorderTopStyle;
+    Ids[VerticalCount + 1] = BorderBottomStyle;
+    return Ids;
+}();
 
 }  // namespace
 

@@ -36,6 +36,10 @@ int32_t ConvertOffset(ThtPropertyIndex Index, const Variant& V, const ThtBoxScal
 void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseHeight, int32_t EmSize,
                      int32_t ExSize, int32_t BorderWidth, int32_t& AutoCount, ThtMarginArray& MA,
                      int32_t PixelsPerInch);
+// The ids ConvertVerticalBoxValues converts, in its order.
+inline constexpr std::array<ThtPropertyIndex, 9> VerticalBoxIds = {
+    PaddingTop, BorderTopWidth, MarginTop, piHeight, piMinHeight, piMaxHeight, MarginBottom, BorderBottomWidth,
+    PaddingBottom};
 // The vertical ids, top to bottom, with the caller's context.
 void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
                               int32_t PixelsPerInch);

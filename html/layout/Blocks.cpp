@@ -19,6 +19,10 @@ void ClampBoxLengths(ThtMarginArray& MA) {
     }
 }
 
+void ClampVerticalLengths(ThtMarginArray& MA) {
+    for (const ThtPropertyIndex Index : VerticalBoxIds) MA[Index] = ClampPageLength(MA[Index]);
+}
+
 bool QuirksOf(const ThtDocument* Document) { return Document && Document->FUseQuirksMode; }
 
 }  // namespace
@@ -54,7 +58,7 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
         MyIMgr = std::make_unique<TIndentManager>();
         MyCell->IMgr = MyIMgr.get();
     }
-    if (Kind != bkTable && Kind != bkTableAndCaption) CollapseAdjoiningMargins();
+    if (Kind != bkTable && Kind != bkTableAndCaption) CollapseAdjoiningMargins(false);
     HideOverflow = Prop->IsOverflowHidden();
     const String& Align = Prop->Props[TextAlign].TextValue();
     Justify = Align == L"right" ? Right : Align == L"center" ? Centered : Left;
@@ -95,14 +99,18 @@ ThtDisplayStyle TBlock::OuterDisplay() const {
     return Outer == pdInline ? MyCell->ContentDisplay() : Outer;
 }
 
-void TBlock::CollapseAdjoiningMargins() {
+void TBlock::CollapseAdjoiningMargins(bool OthersConverted) {
     ThtBoxScaleRec Rec;
     InitBoxScaleRec(Rec, 100, 100, FEmSize, FExSize, DefaultBorderWidth(), 0);
     if (FDocument)
         FDocument->VerticalBoxes.Convert(MargArrayO, Rec, MargArray, FDocument->PixelsPerInch());
     else
         ConvertVerticalBoxValues(MargArrayO, Rec, MargArray, DefaultPixelsPerInch);
-    ClampBoxLengths(MargArray);
+    // Lengths not converted yet are still 0, which the clamp keeps.
+    if (OthersConverted)
+        ClampBoxLengths(MargArray);
+    else
+        ClampVerticalLengths(MargArray);
     TopAuto = Rec.ParagraphMargins.Contains(MarginTop);
     BottomAuto = Rec.ParagraphMargins.Contains(MarginBottom);
     int32_t& Top = MargArray[MarginTop];

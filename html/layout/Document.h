@@ -577,8 +577,9 @@ protected:
     std::unique_ptr<TIndentManager> MyIMgr;  // floats and absolutely placed blocks lay out against their own
     TIndentManager* RefIMgr = nullptr;       // the manager of the cell such a block stands in
 
-    // The top margin against the preceding sibling, once, at creation.
-    void CollapseAdjoiningMargins();
+    // The top margin against the preceding sibling, once, at creation;
+    // OthersConverted: MargArray holds the other ids converted already.
+    void CollapseAdjoiningMargins(bool OthersConverted);
 
 private:
     // Content bottom B, or the top plus an explicit height.

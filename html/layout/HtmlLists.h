@@ -25,6 +25,7 @@ public:
     T* operator[](int32_t Index) const { return Items(Index); }
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
+    void Reserve(int32_t N) { FItems.reserve(static_cast<size_t>(N)); }
     int32_t Add(T* Item) {
         FItems.push_back(Item);
         return Count() - 1;

@@ -55,6 +55,9 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
     : TSectionBase(Parent, Attr, Prop) {
     TSection::FindClearing(FClearing);
     if (FDisplay == pdUnassigned) FDisplay = pdInline;
+    // Room for the runs of a few font changes, so that they do not move the list.
+    constexpr int32_t RunsAhead = 4;
+    Fonts.Reserve(RunsAhead);
     auto* First = new TFontObj(this, FontOf(Prop), 0);
     Fonts.Add(First);
     if (Prop) {
@@ -241,7 +244,10 @@ void TSection::ChangeFont(const TProperties* Prop) {
     const TFontObj* Before = Fonts.GetFont(Fonts.Count() - 1);
     TFontObj* F = RunAtEnd(Prop);
     if (F != Before) F->UrlTarget.Assign(Before->UrlTarget);
-    F->Title = Prop ? Prop->PropTitle : String();
+    if (Prop)
+        F->Title = Prop->PropTitle;
+    else
+        F->Title.clear();
     if (!F->UrlTarget.URL.empty()) JoinLinkList(F, Prop);
     F->SScript = ScriptOf(Prop);
 }

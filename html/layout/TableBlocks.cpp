@@ -141,7 +141,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
             AsPercent = false;
         }
     }
-    CollapseAdjoiningMargins();
+    CollapseAdjoiningMargins(true);
     Table->Float = IsFloated(FFloating);
     if (Table->Float && ZIndex == 0) ZIndex = 1;
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <vector>
 
+#include "html/layout/Lengths.h"
 #include "tests/html/BlockPages.h"
 
 namespace {
@@ -195,6 +196,35 @@ TEST_F(BlockLayout, AlikeBlocksOfAnotherEmGetTheirOwnBoxes) {
             EXPECT_EQ(Block(Id).MargArray[MarginTop], 2 * Em) << "em " << Em;
             EXPECT_EQ(Block(Id).MargArray[PaddingBottom], Em) << "em " << Em;
         }
+    }
+}
+
+// The lengths a block converts when it is made are held within the page's
+// limits before any layout: a block's vertical ones, all of a table's.
+TEST_F(BlockLayout, LengthsConvertedAtCreationAreHeld) {
+    struct TCase {
+        const char* Name;
+        const wchar_t* Html;
+        ThtPropertyIndex Index;
+        int32_t Value;
+    };
+    const TCase Cases[] = {
+        {"a block's top margin", L"<div id=a style='margin-top:5000000px'>.</div>", MarginTop, MaxPageLength},
+        {"its bottom margin", L"<div id=a style='margin-bottom:-5000000px'>.</div>", MarginBottom, -MaxPageLength},
+        {"its top padding", L"<div id=a style='padding-top:5000000px'>.</div>", PaddingTop, MaxPageLength},
+        {"its height", L"<div id=a style='height:5000000px'>.</div>", piHeight, MaxPageLength},
+        {"not its side margins: converted by layout", L"<div id=a style='margin-left:5000000px'>.</div>",
+         MarginLeft, 0},
+        {"a table's side padding", L"<table id=a style='padding-left:5000000px'><tr><td>.</table>", PaddingLeft,
+         MaxPageLength},
+        {"its side margin", L"<table id=a style='margin-right:5000000px'><tr><td>.</table>", MarginRight,
+         MaxPageLength},
+        {"its top margin", L"<table id=a style='margin-top:5000000px'><tr><td>.</table>", MarginTop,
+         MaxPageLength},
+    };
+    for (const TCase& Case : Cases) {
+        Parse(String(L"<body style='margin:0'>") + Case.Html);
+        EXPECT_EQ(Block(L"a").MargArray[Case.Index], Case.Value) << Case.Name;
     }
 }
 

@@ -20,6 +20,13 @@ public:
 
     // Parses Html (ASCII) as a new page and lays it out Width pixels wide.
     void LayOut(const String& Html, int32_t Width) {
+        Parse(Html);
+        int32_t ScrollWidth = 0, Curs = 0;
+        Document.DoLogic(Canvas.get(), 0, Width, 0, 0, ScrollWidth, Curs);
+    }
+
+    // Parses Html (ASCII) as a new page, not laid out.
+    void Parse(const String& Html) {
         Document.Clear();
         Document.SetFonts(L"Serif", L"Mono", 12, 0, 0xFF0000, 0x800080, 0x0000FF, 0xFFFFFF, false, true, 1252, 1, 8,
                           10);
@@ -28,8 +35,6 @@ public:
         Buffer = BufferOf(Bytes);
         THtmlParser Parser(Buffer.get());
         Parser.ParseHtml(&Document, nullptr, nullptr, nullptr, nullptr, nullptr);
-        int32_t ScrollWidth = 0, Curs = 0;
-        Document.DoLogic(Canvas.get(), 0, Width, 0, 0, ScrollWidth, Curs);
     }
 
     // The block of id Id; throws when there is none.

@@ -7,10 +7,19 @@
 #include <vector>
 
 #include "html/layout/Document.h"
+#include "tests/html/BlockPages.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/RecordingViewer.h"
 
 namespace {
+
+// "title@position " for each run.
+String Titles(const TFontList& Runs) {
+    String Result;
+    for (int32_t I = 0; I < Runs.Count(); ++I)
+        Result += Runs.GetFont(I)->Title + L"@" + IntToStr(Runs.GetFont(I)->Pos) + L" ";
+    return Result;
+}
 
 class FontRuns : public testing::Test {
 protected:
@@ -39,12 +48,6 @@ protected:
         Document.LinkList.Add(Run);
         return Run;
     }
-    static String Titles(const TFontList& Runs) {
-        String Result;
-        for (int32_t I = 0; I < Runs.Count(); ++I)
-            Result += Runs.GetFont(I)->Title + L"@" + IntToStr(Runs.GetFont(I)->Pos) + L" ";
-        return Result;
-    }
 
     TFixedPropertyFonts Fonts{16, 8};
     TRecordingViewer Viewer;
@@ -52,6 +55,28 @@ protected:
     TSection* Section;
     int32_t NextLinkID = 1000;
 };
+
+// Each font change of a parsed text starts a run titled as its element:
+// the title of the innermost element that has one, none after it ends.
+TEST(ParsedFontRuns, EachRunTakesTheTitleOfItsElement) {
+    const struct {
+        const wchar_t* Html;
+        const wchar_t* Titles;
+    } Cases[] = {
+        {L"<div id=a>x<b title=t>y</b>z</div>", L"@0 t@1 @2 "},
+        {L"<div id=a title=d>x<i>y</i>z</div>", L"d@0 d@1 d@2 "},
+        {L"<div id=a>x<i title=o>y<b title=i>z</b>w</i>v</div>", L"@0 o@1 i@2 o@3 @4 "},
+    };
+    TBlockPage Page;
+    for (const auto& Case : Cases) {
+        Page.Parse(String(L"<body style='margin:0'>") + Case.Html);
+        const TCellBasic& Cell = *Page.Block(L"a").MyCell;
+        ASSERT_EQ(Cell.Count(), 1);
+        const TSection* Text = Cell[0]->AsSection();
+        ASSERT_TRUE(Text);
+        EXPECT_EQ(Titles(Text->Fonts), Case.Titles);
+    }
+}
 
 TEST_F(FontRuns, DecrementMovesLaterRunsBackAndDropsEmptiedOnes) {
     const struct {
