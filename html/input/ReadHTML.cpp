@@ -366,20 +366,19 @@ void THtmlParser::ReadTag() {
 
 void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) {
     NextParserChar();
+    // A reference consumes no quote: unkept, it is passed over with the rest.
     while (LCh != Quote && LCh != 0) {
-        if (LCh == L'&') {
-            const String Text = DecodeEntity(FPropStack->CodePage());
-            if (Value) *Value += Text;
+        if (!Value) {
+            PassOverPlainChars([Quote](Char C) { return C != Quote; });
+        } else if (LCh == L'&') {
+            *Value += DecodeEntity(FPropStack->CodePage());
             continue;
-        }
-        if (LCh == 13) {
-            if (Value) *Value += LineEnd;
-        } else if (Value) {
+        } else if (LCh == 13) {
+            *Value += LineEnd;
+        } else {
             *Value += LCh;
             ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; },
                            [Value](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendChars(*Value, Chars, Count); });
-        } else {
-            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; }, [](const TBuffChar*, const int32_t*, int32_t) {});
         }
         NextParserChar();
     }
@@ -417,16 +416,17 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 SkipSpaces();
                 break;
             }
-            if (LCh == L'&') {
-                const String Entity = DecodeEntity(FPropStack->CodePage());
-                if (Text) *Text += Entity;
+            if (!Text) {
+                // Unkept, a reference is passed over: it consumes no blank or ">".
+                PassOverPlainChars([](Char C) { return C != L'>' && C != L' '; });
+            } else if (LCh == L'&') {
+                *Text += DecodeEntity(FPropStack->CodePage());
                 continue;
+            } else {
+                *Text += LCh;
+                ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; },
+                               [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendChars(*Text, Chars, Count); });
             }
-            if (Text) *Text += LCh;
-            ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; },
-                           [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) {
-                               if (Text) AppendChars(*Text, Chars, Count);
-                           });
             NextParserChar();
         }
     }
@@ -438,19 +438,22 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
 }
 
 void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
+    if (LinkSearch) {
+        PassOverText();
+        return;
+    }
     TCharCollection& Run = FRunChars;
     Run.Clear();
     for (;;) {
         if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
         if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {
-            if (!LinkSearch) Run.Add(L' ', FPropStack->SIndex);
+            Run.Add(L' ', FPropStack->SIndex);
             while (IsBlank(LCh)) NextParserChar();
         } else if (LCh == L'&') {
             const int32_t Index = FPropStack->SIndex;
-            const String Text = DecodeEntity(FPropStack->CodePage());
-            if (!LinkSearch) Run.Add(Text, Index);
+            Run.Add(DecodeEntity(FPropStack->CodePage()), Index);
         } else {
-            if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
+            Run.Add(LCh, FPropStack->SIndex);
             ReadPlainText(Run, Pre);
             NextParserChar();
         }
@@ -458,12 +461,19 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
     if (Run.Size() > 0) Token.AddString(Run);
 }
 
+void THtmlParser::PassOverText() {
+    // A reference read as such consumes no character that ends a run
+    // ("<", a control or the end): it is passed over with the rest.
+    while (LCh != 0 && !IsControl(LCh) && LCh != L'<') {
+        PassOverPlainChars([](Char) { return true; });
+        NextParserChar();
+    }
+}
+
 void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
-    const auto Take = [this, &Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) {
-        if (!LinkSearch) Run.Add(Chars, Starts, Count);
-    };
-    // A blank is plain in PRE, and in the link count, which keeps no text.
-    if (Pre || LinkSearch) {
+    const auto Take = [&Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) { Run.Add(Chars, Starts, Count); };
+    // A blank is plain in PRE.
+    if (Pre) {
         ReadPlainChars([](Char C) { return C != L'&'; }, Take);
         return;
     }
