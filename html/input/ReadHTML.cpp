@@ -317,7 +317,10 @@ void THtmlParser::NextSymbol() {
         ReadTag();
     } else {
         Sy = StringSy;
-        CollectText(*LCToken);
+        if (LinkSearch)
+            PassOverText();
+        else
+            CollectText(*LCToken);
     }
 }
 
@@ -366,19 +369,20 @@ void THtmlParser::ReadTag() {
 
 void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) {
     NextParserChar();
-    // A reference consumes no quote: unkept, it is passed over with the rest.
+    // A reference consumes no quote: unkept, it is read over with the rest.
     while (LCh != Quote && LCh != 0) {
-        if (!Value) {
-            PassOverPlainChars([Quote](Char C) { return C != Quote; });
-        } else if (LCh == L'&') {
+        if (LCh == L'&' && Value) {
             *Value += DecodeEntity(FPropStack->CodePage());
             continue;
-        } else if (LCh == 13) {
-            *Value += LineEnd;
+        }
+        if (LCh == 13) {
+            if (Value) *Value += LineEnd;
         } else {
-            *Value += LCh;
-            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; },
-                           [Value](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendChars(*Value, Chars, Count); });
+            if (Value) *Value += LCh;
+            ReadPlainChars([Quote, Value](Char C) { return C != Quote && (C != L'&' || !Value); },
+                           [Value](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+                               if (Value) AppendChars(*Value, Chars, Count);
+                           });
         }
         NextParserChar();
     }
@@ -416,17 +420,16 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 SkipSpaces();
                 break;
             }
-            if (!Text) {
-                // Unkept, a reference is passed over: it consumes no blank or ">".
-                PassOverPlainChars([](Char C) { return C != L'>' && C != L' '; });
-            } else if (LCh == L'&') {
+            // Unkept, a reference is read over: it consumes no blank or ">".
+            if (LCh == L'&' && Text) {
                 *Text += DecodeEntity(FPropStack->CodePage());
                 continue;
-            } else {
-                *Text += LCh;
-                ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; },
-                               [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendChars(*Text, Chars, Count); });
             }
+            if (Text) *Text += LCh;
+            ReadPlainChars([Text](Char C) { return C != L'>' && C != L' ' && (C != L'&' || !Text); },
+                           [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+                               if (Text) AppendChars(*Text, Chars, Count);
+                           });
             NextParserChar();
         }
     }
@@ -438,10 +441,6 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
 }
 
 void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
-    if (LinkSearch) {
-        PassOverText();
-        return;
-    }
     TCharCollection& Run = FRunChars;
     Run.Clear();
     for (;;) {
@@ -465,7 +464,7 @@ void THtmlParser::PassOverText() {
     // A reference read as such consumes no character that ends a run
     // ("<", a control or the end): it is passed over with the rest.
     while (LCh != 0 && !IsControl(LCh) && LCh != L'<') {
-        PassOverPlainChars([](Char) { return true; });
+        ReadPlainChars([](Char) { return true; }, [](const TBuffChar*, const int32_t*, int32_t) {});
         NextParserChar();
     }
 }

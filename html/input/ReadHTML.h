@@ -230,11 +230,6 @@ private:
         if (Counted) CharCount += N;
     }
     static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
-    // ReadPlainChars keeping none of the characters.
-    template <class TPlain>
-    void PassOverPlainChars(TPlain Plain) {
-        ReadPlainChars(Plain, [](const TBuffChar*, const int32_t*, int32_t) {});
-    }
     // The link count's text, kept by no one: read over up to what ends it.
     void PassOverText();
     // ReadPlainChars for a text's characters (no reference, and outside
