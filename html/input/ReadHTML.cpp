@@ -461,9 +461,10 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
 }
 
 void THtmlParser::PassOverText() {
-    // A reference read as such consumes no character that ends a run
-    // ("<", a control or the end): it is passed over with the rest.
-    while (LCh != 0 && !IsControl(LCh) && LCh != L'<') {
+    // A reference read as such consumes no "<" and stops at the end: it is
+    // read over with the rest, and so is a control, which would only start
+    // another run of text.
+    while (LCh != 0 && LCh != L'<') {
         ReadPlainChars([](Char) { return true; }, [](const TBuffChar*, const int32_t*, int32_t) {});
         NextParserChar();
     }
