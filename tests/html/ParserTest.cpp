@@ -113,7 +113,8 @@ TEST_F(HtmlParser, TheLinkCountReadsOverText) {
     // The text between tags is read over, references and blanks included,
     // up to the "<" that starts the next tag; a link written as text or in a
     // comment is none.
-    String Long(1000, L'w');
+    // Longer than the characters the buffer decodes ahead at once.
+    String Long(300, L'w');
     for (size_t I = 5; I < Long.size(); I += 9) Long[I] = I % 2 ? L' ' : L'&';
     const struct {
         String Unit;
