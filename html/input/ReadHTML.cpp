@@ -317,7 +317,10 @@ void THtmlParser::NextSymbol() {
         ReadTag();
     } else {
         Sy = StringSy;
-        CollectText(*LCToken);
+        if (LinkSearch)
+            PassOverText();
+        else
+            CollectText(*LCToken);
     }
 }
 
@@ -366,20 +369,20 @@ void THtmlParser::ReadTag() {
 
 void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) {
     NextParserChar();
+    // A reference consumes no quote: unkept, it is read over with the rest.
     while (LCh != Quote && LCh != 0) {
-        if (LCh == L'&') {
-            const String Text = DecodeEntity(FPropStack->CodePage());
-            if (Value) *Value += Text;
+        if (LCh == L'&' && Value) {
+            *Value += DecodeEntity(FPropStack->CodePage());
             continue;
         }
         if (LCh == 13) {
             if (Value) *Value += LineEnd;
-        } else if (Value) {
-            *Value += LCh;
-            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; },
-                           [Value](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendChars(*Value, Chars, Count); });
         } else {
-            ReadPlainChars([Quote](Char C) { return C != Quote && C != L'&'; }, [](const TBuffChar*, const int32_t*, int32_t) {});
+            if (Value) *Value += LCh;
+            ReadPlainChars([Quote, Value](Char C) { return C != Quote && (C != L'&' || !Value); },
+                           [Value](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+                               if (Value) AppendChars(*Value, Chars, Count);
+                           });
         }
         NextParserChar();
     }
@@ -417,13 +420,13 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
                 SkipSpaces();
                 break;
             }
-            if (LCh == L'&') {
-                const String Entity = DecodeEntity(FPropStack->CodePage());
-                if (Text) *Text += Entity;
+            // Unkept, a reference is read over: it consumes no blank or ">".
+            if (LCh == L'&' && Text) {
+                *Text += DecodeEntity(FPropStack->CodePage());
                 continue;
             }
             if (Text) *Text += LCh;
-            ReadPlainChars([](Char C) { return C != L'>' && C != L' ' && C != L'&'; },
+            ReadPlainChars([Text](Char C) { return C != L'>' && C != L' ' && (C != L'&' || !Text); },
                            [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) {
                                if (Text) AppendChars(*Text, Chars, Count);
                            });
@@ -443,14 +446,13 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
     for (;;) {
         if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
         if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {
-            if (!LinkSearch) Run.Add(L' ', FPropStack->SIndex);
+            Run.Add(L' ', FPropStack->SIndex);
             while (IsBlank(LCh)) NextParserChar();
         } else if (LCh == L'&') {
             const int32_t Index = FPropStack->SIndex;
-            const String Text = DecodeEntity(FPropStack->CodePage());
-            if (!LinkSearch) Run.Add(Text, Index);
+            Run.Add(DecodeEntity(FPropStack->CodePage()), Index);
         } else {
-            if (!LinkSearch) Run.Add(LCh, FPropStack->SIndex);
+            Run.Add(LCh, FPropStack->SIndex);
             ReadPlainText(Run, Pre);
             NextParserChar();
         }
@@ -458,12 +460,20 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
     if (Run.Size() > 0) Token.AddString(Run);
 }
 
+void THtmlParser::PassOverText() {
+    // A reference read as such consumes no "<" and stops at the end: it is
+    // read over with the rest, and so is a control, which would only start
+    // another run of text.
+    while (LCh != 0 && LCh != L'<') {
+        ReadPlainChars([](Char) { return true; }, [](const TBuffChar*, const int32_t*, int32_t) {});
+        NextParserChar();
+    }
+}
+
 void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
-    const auto Take = [this, &Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) {
-        if (!LinkSearch) Run.Add(Chars, Starts, Count);
-    };
-    // A blank is plain in PRE, and in the link count, which keeps no text.
-    if (Pre || LinkSearch) {
+    const auto Take = [&Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) { Run.Add(Chars, Starts, Count); };
+    // A blank is plain in PRE.
+    if (Pre) {
         ReadPlainChars([](Char C) { return C != L'&'; }, Take);
         return;
     }

@@ -230,6 +230,8 @@ private:
         if (Counted) CharCount += N;
     }
     static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
+    // The link count's text, kept by no one: read over up to what ends it.
+    void PassOverText();
     // ReadPlainChars for a text's characters (no reference, and outside
     // PRE no blank either) into Run, many at a time.
     void ReadPlainText(TCharCollection& Run, bool Pre);

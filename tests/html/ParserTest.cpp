@@ -98,12 +98,44 @@ TEST_F(HtmlParser, TheLinkCountReadsOverOtherTagsAttributes) {
         {L"<p title=\"\r\n<a href=x>\r\n\">", false},
         {L"<a title='x>y' name=\"a>b\" href=x>l</a>", true},
         {L"<a id=&amp;a target=_blank\r\nhref=\"x\">l</a>", true},
+        {L"<img alt=&lt;a&gt; title=&<a href=x>", false},
+        {L"<img alt=&gt><a href=x>l</a><img alt=\"&quot;\">&<a name=n>", true},
     };
     for (const auto& C : Cases) {
         String Html;
         for (int32_t I = 0; I < 401; ++I) Html += C.Tag;
         Parse(Html);
         EXPECT_EQ(Document.StopTab, C.Counts) << C.Tag;
+    }
+}
+
+TEST_F(HtmlParser, TheLinkCountReadsOverText) {
+    // The text between tags is read over, references and blanks included,
+    // up to the "<" that starts the next tag; a link written as text or in a
+    // comment is none.
+    // Longer than the characters the buffer decodes ahead at once.
+    String Long(300, L'w');
+    for (size_t I = 5; I < Long.size(); I += 9) Long[I] = I % 2 ? L' ' : L'&';
+    const struct {
+        String Unit;
+        bool Counts;
+    } Cases[] = {
+        {L"text <a href=x>l</a>", true},
+        {L"a &amp; b&<a href=x>l</a>&lt;", true},
+        {L"&#<a href=x>&#x<a name=n>&amp<a name=n>", true},
+        {L"x\r\n\t y\n\r<a href=x>l</a> \r", true},
+        {L"\x01x\x08<a href=x>", true},
+        {L"t<!-- c --><a href=x>", true},
+        {Long + L"<a href=x>", true},
+        {L"&lt;a href=x&gt;l&lt;/a>", false},
+        {L"t <!-- <a href=x> --> t", false},
+        {L"x & <!-- <a href=x> -->", false},
+    };
+    for (const auto& C : Cases) {
+        String Html;
+        for (int32_t I = 0; I < 401; ++I) Html += C.Unit;
+        Parse(Html);
+        EXPECT_EQ(Document.StopTab, C.Counts) << C.Unit.substr(0, 40);
     }
 }
 
