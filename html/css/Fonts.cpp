@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "html/css/PlatformFonts.h"
 #include "html/css/StyleList.h"
@@ -308,6 +309,89 @@ void CascadePseudoState(TProperties& State, const TProperties& Parent, TStyleLis
     State.SetFontBG();
 }
 
+// What an ancestor of a link shows the descendant rules: they match its
+// tag, class, id and pseudo-class.
+struct TAncestorNames {
+    String Tag, Class, ID, Pseudo;
+
+    explicit TAncestorNames(const TProperties& Entry)
+        : Tag(Entry.PropTag), Class(Entry.PropClass), ID(Entry.PropID), Pseudo(Entry.PropPseudo) {}
+    bool Names(const TProperties& Entry) const {
+        return Tag == Entry.PropTag && Class == Entry.PropClass && ID == Entry.PropID && Pseudo == Entry.PropPseudo;
+    }
+};
+
+// The fonts of a link's visited, hovered and visited-hovered states with
+// everything their cascades read: the link's entry as the states inherit
+// from it and look rules up by it, the entries above it, the style list's
+// rules and the platform's fonts.
+class TLinkStateFonts {
+public:
+    TLinkStateFonts(const TProperties& Link, const TPropStack& Stack, int32_t Index, uint64_t AStylesStamp)
+        : StylesStamp(AStylesStamp), PlatformChanges(PlatformFontsChanges()), Props(Link.Props),
+          Originals(Link.Originals), DefFontname(Link.DefFontname), Tag(Link.PropTag), Class(Link.PropClass),
+          ID(Link.PropID), Title(Link.PropTitle), DefPointSize(Link.DefPointSize()), FontBG(Link.FontBG),
+          CodePage(Link.CodePage()), CharSet(Link.CharSet()), PixelsPerInch(Link.PixelsPerInch()), Sym(Link.PropSym),
+          InLink(Link.InLink), QuirksMode(Link.UseQuirksMode()) {
+        for (int32_t I = 1; I < Index; ++I) Ancestors.emplace_back(*Stack.Items(I));
+    }
+
+    bool Holds(const TProperties& Link, const TPropStack& Stack, int32_t Index, uint64_t AStylesStamp) const {
+        if (StylesStamp != AStylesStamp || PlatformChanges != PlatformFontsChanges() ||
+            Ancestors.size() + 1 != static_cast<size_t>(std::max(Index, 1)) || Sym != Link.PropSym ||
+            InLink != Link.InLink || QuirksMode != Link.UseQuirksMode() || PixelsPerInch != Link.PixelsPerInch() ||
+            FontBG != Link.FontBG || CodePage != Link.CodePage() || CharSet != Link.CharSet() ||
+            DefPointSize != Link.DefPointSize() || Tag != Link.PropTag || Class != Link.PropClass ||
+            ID != Link.PropID || Title != Link.PropTitle || DefFontname != Link.DefFontname ||
+            Originals != Link.Originals || Props != Link.Props)
+            return false;
+        for (int32_t I = 1; I < Index; ++I)
+            if (!Ancestors[static_cast<size_t>(I - 1)].Names(*Stack.Items(I))) return false;
+        return true;
+    }
+
+    std::array<ThtFontInfo, 3> Infos;  // Infos[1..3] of the link's fonts
+
+private:
+    uint64_t StylesStamp;
+    uint32_t PlatformChanges;
+    ThtPropertyArray Props;
+    std::array<bool, PropIndicesCount> Originals;
+    String DefFontname, Tag, Class, ID, Title;
+    double DefPointSize;
+    TColor FontBG;
+    int32_t CodePage;
+    TFontCharset CharSet;
+    int32_t PixelsPerInch;
+    TElemSymb Sym;
+    bool InLink, QuirksMode;
+    std::vector<TAncestorNames> Ancestors;  // the stack's entries 1 to the link's parent
+};
+
+// Links mostly stand in a few alike places of a page: the state fonts of
+// the last few places a thread cascaded are kept.
+struct TKnownLinkStates {
+    static constexpr size_t Kept = 4;
+
+    void Keep(TLinkStateFonts&& Known, const std::array<ThtFontInfo, 4>& Infos) {
+        std::copy(Infos.begin() + 1, Infos.end(), Known.Infos.begin());
+        if (States.size() < Kept) {
+            States.push_back(std::move(Known));
+        } else {
+            States[NextReplaced] = std::move(Known);
+            NextReplaced = (NextReplaced + 1) % Kept;
+        }
+    }
+
+    std::vector<TLinkStateFonts> States;
+    size_t NextReplaced = 0;
+};
+
+TKnownLinkStates& KnownLinkStates() {
+    static thread_local TKnownLinkStates Known;
+    return Known;
+}
+
 class TCachedPropertyFonts : public IPropertyFonts {
 public:
     int32_t EmSize(const TProperties& Prop) override { return Prop.Font()->EmSize; }
@@ -321,6 +405,17 @@ public:
         TProperties& Link = *Stack.ItemToChange(Index);
         Link.SetFontBG();
         Link.BuildFontInfo(Infos[0]);
+        // A style attribute's declarations are not compared: such a link
+        // is cascaded every time.
+        const bool Kept = !Link.PropStyle;
+        const uint64_t StylesStamp = Styles ? Styles->RulesStamp() : 0;
+        TKnownLinkStates& Known = KnownLinkStates();
+        if (Kept)
+            for (const TLinkStateFonts& States : Known.States)
+                if (States.Holds(Link, Stack, Index, StylesStamp)) {
+                    std::copy(States.Infos.begin(), States.Infos.end(), Infos.begin() + 1);
+                    return;
+                }
         const auto NewState = [&] { return TProperties(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch()); };
         TProperties Visited = NewState(), VisitedHover = NewState(), Hover = NewState();
         static const String VisitedState(L"visited"), HoverState(L"hover");
@@ -330,6 +425,7 @@ public:
         VisitedHover.BuildFontInfo(Infos[3]);
         CascadePseudoState(Hover, Link, Styles, Index, HoverState);
         Hover.BuildFontInfo(Infos[2]);
+        if (Kept) Known.Keep(TLinkStateFonts(Link, Stack, Index, StylesStamp), Infos);
     }
 };
 

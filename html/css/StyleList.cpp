@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <numeric>
 #include <string_view>
@@ -92,11 +93,18 @@ void TStyleEntry::CopyTo(TProperties& Prop) const {
 TStyleList::TStyleList() {
     SetSorted(true);
     SetDuplicates(dupAccept);
+    RulesChanged();
+}
+
+void TStyleList::RulesChanged() {
+    static std::atomic<uint64_t> LastStamp{0};
+    FRulesStamp = ++LastStamp;
 }
 
 TStyleList::~TStyleList() { Clear(); }
 
 void TStyleList::Clear() {
+    RulesChanged();
     for (int32_t I = 0; I < Count(); ++I) delete Objects(I);
     for (auto& Pending : FPending) delete Pending.second;
     FPending.clear();
@@ -191,6 +199,7 @@ void TStyleList::Changing() {
     FDescendantRanges.clear();
     FKeyPlaces.clear();
     FKeyPlacesKnown = false;
+    RulesChanged();
     TStringList::Changing();
 }
 
@@ -245,6 +254,7 @@ const TDescendantRange* TStyleList::DescendantRange(const String& Subject, const
 
 TStyleEntry* TStyleList::AddDuplicate(const String& Tag, const TStyleEntry& Source) {
     TStyleEntry* Entry = AddEntry(Tag);
+    RulesChanged();
     for (const TStyleEntry::TSlot& S : Source.Slots()) Entry->Slot(S.Index) = S.Value;
     return Entry;
 }
@@ -258,6 +268,7 @@ void TStyleList::AddModifyProp(const String& Selector, const String& Prop, const
 
 void TStyleList::AddModifyProp(const String& Selector, TStyleEntry*& Entry, ThtPropertyIndex Index, const String& Value,
                                bool IsImportant) {
+    RulesChanged();
     if (!Entry) {
         const size_t Hash = TTextHash()(Selector);
         Entry = FindEntry(Selector, Hash);
@@ -279,11 +290,13 @@ void TStyleList::AddModifyProp(const String& Selector, TStyleEntry*& Entry, ThtP
 }
 
 void TStyleList::ModifyLinkColor(const String& Pseudo, TColor AColor) {
+    RulesChanged();
     if (TStyleEntry* Entry = FindEntry(L"::" + Pseudo)) Entry->Slot(Color) = AColor;
 }
 
 template <class TValueOf>
 void TStyleList::CopyBodySlotsToTables(const TValueOf& ValueOf) {
+    RulesChanged();
     const auto CopySlots = [&](const wchar_t* Key, std::initializer_list<ThtPropertyIndex> Slots) {
         if (TStyleEntry* Entry = FindEntry(Key))
             for (ThtPropertyIndex Slot : Slots) Entry->Slot(Slot) = ValueOf(Slot);

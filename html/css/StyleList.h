@@ -142,6 +142,9 @@ public:
     void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
     bool UseQuirksMode() const { return FUseQuirksMode; }
     void SetUseQuirksMode(bool Value) { FUseQuirksMode = Value; }
+    // A number no other list and no earlier state of this one has: it
+    // changes whenever a rule is added, removed or changed.
+    uint64_t RulesStamp() const { return FRulesStamp; }
 
 protected:
     // Told that a rule for ":hover" was stored.
@@ -167,7 +170,11 @@ private:
     // Moves the waiting entries into the list.
     void AddPendingEntries();
 
+    // RulesStamp becomes a new number.
+    void RulesChanged();
+
     TStyleEntry* FDefEntry = nullptr;
+    uint64_t FRulesStamp = 0;
     // What DefProp hands out, its slots taken from FDefEntry at each call.
     mutable std::unique_ptr<TProperties> FDefProp;
     double FDefFontSizeInPt = 0;

@@ -285,4 +285,69 @@ TEST(CssCascade, LinksGetTheDefaultsAndTheFontsOfTheirStates) {
     EXPECT_EQ(Bold.FIArray->Ar[2].iColor, 0x00FF00);
 }
 
+// The fonts of a link's visited, hovered and visited-hovered states, one
+// text a state.
+std::vector<String> StateFontsOf(const TProperties& Link) {
+    std::vector<String> Result;
+    for (size_t I = 1; I < 4; ++I) {
+        const ThtFontInfo& F = Link.FIArray->Ar[I];
+        double CharExtra = 0;
+        SlotAsFloat(F.iCharExtra, CharExtra);
+        Result.push_back(F.iName + L" " + FloatToStr(F.iSize) + L" " + IntToStr(F.iStyle.Contains(fsBold)) +
+                         IntToStr(F.iStyle.Contains(fsItalic)) + IntToStr(F.iStyle.Contains(fsUnderline)) + L" " +
+                         IntToStr(F.iColor) + L" " + IntToStr(F.ibgColor) + L" " + IntToStr(F.iCharSet) + L" " +
+                         FloatToStr(CharExtra));
+    }
+    return Result;
+}
+
+TEST(CssCascade, LinksInOtherPlacesGetTheirOwnStateFonts) {
+    const TElement Link{ASy, L"a", L"", nullptr, L"link"};
+    const auto LinkWith = [](const wchar_t* Attributes, const wchar_t* Style = nullptr) {
+        return TElement{ASy, L"a", Attributes, Style, L"link"};
+    };
+    const struct {
+        const char* Name;
+        const wchar_t* Sheet;
+        std::vector<TElement> First;
+        const wchar_t* SheetBetween;  // read after the first link
+        std::vector<TElement> Second;
+        bool SameFonts;
+    } Cases[] = {
+        {"the same place", L"a:hover {font-weight: bold}", {Body, Div, Link}, L"", {Body, Div, Link}, true},
+        {"the link's class", L"a.x:hover {font-weight: bold}", {Body, LinkWith(L"class=x")}, L"",
+         {Body, LinkWith(L"class=y")}, false},
+        {"the link's style attribute", L"a:link {font-style: normal !important}", {Body, Link}, L"",
+         {Body, LinkWith(L"", L"font-style: italic")}, false},
+        {"an ancestor's class", L".nav a:hover {font-weight: bold}", {Body, {DivSy, L"div", L"class=nav"}, Link},
+         L"", {Body, {DivSy, L"div", L"class=bar"}, Link}, false},
+        {"an ancestor's id", L"#menu a:hover {font-weight: bold}", {Body, {DivSy, L"div", L"id=menu"}, Link},
+         L"", {Body, {DivSy, L"div", L"id=main"}, Link}, false},
+        {"an ancestor's tag", L"p a:hover {font-size: 20pt}", {Body, {PSy, L"p"}, Link}, L"",
+         {Body, Div, Link}, false},
+        {"the parent's font size", L"", {Body, {DivSy, L"div", L"", L"font-size: 20pt"}, Link}, L"",
+         {Body, {DivSy, L"div", L"", L"font-size: 10pt"}, Link}, false},
+        {"a sheet read between", L"", {Body, Link}, L"a:hover {font-style: italic}", {Body, Link}, false},
+        {"a rule of the same selector read between", L"a:hover {color: #00ff00}", {Body, Link},
+         L"a:hover {font-weight: bold}", {Body, Link}, false},
+    };
+    for (const auto& C : Cases) {
+        std::vector<String> First, Second, Fresh;
+        {
+            TCascadeFixture Fixture(C.Sheet);
+            First = StateFontsOf(Fixture.PushAll(C.First));
+            while (Fixture.Stack.Count() > 1) Fixture.Stack.Delete(Fixture.Stack.Count() - 1);
+            Fixture.ReadSheet(C.SheetBetween);
+            Second = StateFontsOf(Fixture.PushAll(C.Second));
+        }
+        {
+            TCascadeFixture Fixture(C.Sheet);
+            Fixture.ReadSheet(C.SheetBetween);
+            Fresh = StateFontsOf(Fixture.PushAll(C.Second));
+        }
+        EXPECT_EQ(Second, Fresh) << C.Name;
+        EXPECT_EQ(First == Fresh, C.SameFonts) << C.Name;  // else the case shows nothing
+    }
+}
+
 }  // namespace
