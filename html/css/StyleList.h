@@ -139,11 +139,18 @@ public:
     double DefPointSize() const { return FDefFontSizeInPt; }
     void SetDefPointSize(double Value) { FDefFontSizeInPt = Value; }
     int32_t PixelsPerInch() const { return FPixelsPerInch; }
-    void SetPixelsPerInch(int32_t Value) { FPixelsPerInch = Value; }
+    void SetPixelsPerInch(int32_t Value) {
+        FPixelsPerInch = Value;
+        RulesChanged();
+    }
     bool UseQuirksMode() const { return FUseQuirksMode; }
-    void SetUseQuirksMode(bool Value) { FUseQuirksMode = Value; }
+    void SetUseQuirksMode(bool Value) {
+        FUseQuirksMode = Value;
+        RulesChanged();
+    }
     // A number no other list and no earlier state of this one has: it
-    // changes whenever a rule is added, removed or changed.
+    // changes whenever a rule is added, removed or changed, and with the
+    // list's resolution or quirks mode.
     uint64_t RulesStamp() const { return FRulesStamp; }
 
 protected:
