@@ -146,14 +146,15 @@ private:
     TCascadeBuffers& Buffers;
 };
 
-// The compound "tag.class#id:pseudo" with the parts asked for.
+// The compound "tag.class:pseudo#id" with the parts asked for, in the order
+// the style sheet reader stores a compound's parts.
 void TCascade::AddCompound(bool WithTag, const TView* Class, bool WithID, bool WithPseudo) {
     String& Key = Buffers.Key;
     Key.clear();
     if (WithTag) Key += Tag;
     if (Class) Key.append(1, L'.').append(*Class);
-    if (WithID) Key.append(1, L'#').append(ID);
     if (WithPseudo) Key.append(1, L':').append(Pseudo);
+    if (WithID) Key.append(1, L'#').append(ID);
     const TStyleList::TKeyPlaces* Places = PlacesOf(Key);
     Buffers.Compounds.push_back({Places, Styles ? Styles->DescendantRange(Key, Places) : nullptr, Class});
 }

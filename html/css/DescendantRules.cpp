@@ -72,8 +72,8 @@ TDescendantRule::TDescendantRule(const String& Key) {
         if (Span.Child && !FParts.empty()) FParts.back().DirectChild = true;
         TSelectorPart& Part = FParts.emplace_back();
         TView Text = All.substr(Span.Start, Span.Size);
+        CutAt(Text, L'#', Part.ID);  // stored last: "tag.class:pseudo#id"
         CutAt(Text, L':', Part.Pseudo);
-        CutAt(Text, L'#', Part.ID);
         CutAt(Text, L'.', Part.Class);
         Part.Tag = Text;
     }

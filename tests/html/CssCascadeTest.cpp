@@ -350,4 +350,32 @@ TEST(CssCascade, LinksInOtherPlacesGetTheirOwnStateFonts) {
     }
 }
 
+
+// The reader stores a compound's pseudo-class before its id; the cascade
+// finds such rules for the link's own state and for the states of its
+// fonts, as the subject of a descendant rule too.
+TEST(CssCascade, RulesJoiningAnIdAndAPseudoClassReachTheLinkStates) {
+    const struct {
+        const wchar_t* Sheet;
+        bool Bold[4];  // link, visited, hovered, visited and hovered
+    } Cases[] = {
+        {L"#k:hover {font-weight: bold}", {false, false, true, true}},
+        {L"a#k:hover {font-weight: bold}", {false, false, true, true}},
+        {L".x#k:hover {font-weight: bold}", {false, false, true, true}},
+        {L"a.x#k:visited {font-weight: bold}", {false, true, false, true}},
+        {L"a#k:link {font-weight: bold}", {true, true, true, true}},
+        {L"div a#k:hover {font-weight: bold}", {false, false, true, true}},
+        {L"div > #k:hover {font-weight: bold}", {false, false, true, true}},
+        {L"#j:hover {font-weight: bold}", {false, false, false, false}},
+        {L"p a#k:hover {font-weight: bold}", {false, false, false, false}},
+    };
+    for (const auto& C : Cases) {
+        TCascadeFixture Fixture(C.Sheet);
+        const TProperties& Link = Fixture.PushAll({Body, Div, {ASy, L"a", L"id=k;class=x", nullptr, L"link"}});
+        ASSERT_TRUE(Link.FIArray);
+        for (size_t I = 0; I < 4; ++I)
+            EXPECT_EQ(Link.FIArray->Ar[I].iStyle.Contains(fsBold), C.Bold[I]) << C.Sheet << " state " << I;
+    }
+}
+
 }  // namespace
