@@ -359,7 +359,7 @@ void THtmlParser::ReadTag() {
     // Name and value are read into buffers kept from tag to tag, and each
     // attribute copies them at their size.
     while (ReadAttribute(Sym, FAttrName, FAttrValue, Num, Keep))
-        if (Keep) Attributes.Add(std::make_unique<TAttribute>(Sym, Num, FAttrName, FAttrValue, FPropStack->CodePage()));
+        if (Keep) Attributes.Add(Sym, Num, FAttrName, FAttrValue, FPropStack->CodePage());
     while (LCh != L'>' && LCh != 0) {
         if (LCh == L'/') IsXhtmlEndSy = true;
         NextParserChar();
