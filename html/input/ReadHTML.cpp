@@ -163,6 +163,11 @@ Char THtmlParser::ReadPastIncludedEnd() {
     return ReadRawChar();
 }
 
+void THtmlParser::ReadCaredChar() {
+    ReadNormalizedChar();
+    if (LCh == L'<' && !InScript) SkipMarkupDeclarations();
+}
+
 void THtmlParser::CheckOpenComment() const {
     if (LCh == 0 && InComment) throw EParseError(OpenCommentMessage);
 }
