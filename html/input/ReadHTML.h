@@ -58,7 +58,11 @@ public:
         const auto First = [](const TBuffChar* Chars, int32_t Count) { return Count > 0 && IsPlainChar(Chars[0]) ? 1 : 0; };
         if (ReadPlainSpan(First, [](const TBuffChar*, const int32_t*, int32_t) {}) == 0) ReadCaredChar();
     }
-    void SkipSpaces();
+    // Inline: mostly there is no blank to skip.
+    void SkipSpaces() {
+        if (IsBlank(LCh)) SkipBlanks();
+    }
+    static bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
     bool ReadIdentifier(String& S);
     void NextSymbol();
     void CollectText(TTokenObj& Token) { CollectRun(Token, false); }
@@ -168,6 +172,7 @@ private:
         }
         if (LCh == 0) CheckOpenComment();
     }
+    void SkipBlanks();
     // NextParserChar for a character that needs its care: an end, a
     // control, a tab, a line end or "<", or one not decoded ahead.
     void ReadCaredChar();
