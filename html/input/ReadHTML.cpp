@@ -13,15 +13,22 @@ const wchar_t* const OpenCommentMessage = L"Open Comment at End of HTML File";
 
 bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
 bool IsHexDigit(Char C) { return IsDigit(C) || (C >= L'A' && C <= L'F') || (C >= L'a' && C <= L'f'); }
-bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
 bool IsControl(Char C) { return C >= 1 && C <= 8; }
 
-// Appends Count characters read ahead to S, as they are or upper-cased.
-void AppendChars(String& S, const TBuffChar* Chars, int32_t Count) { S.append(Chars, Chars + Count); }
-void AppendUpCased(String& S, const TBuffChar* Chars, int32_t Count) {
+// Appends Count characters read ahead to S, each as Convert gives it, in
+// S's own room (appending the range itself would make a string of it first).
+template <class TConvert>
+void AppendConverted(String& S, const TBuffChar* Chars, int32_t Count, TConvert Convert) {
     const size_t Length = S.size();
     S.resize(Length + Count);
-    std::transform(Chars, Chars + Count, S.begin() + Length, [](TBuffChar C) { return UpCase(static_cast<Char>(C)); });
+    std::transform(Chars, Chars + Count, S.begin() + Length, Convert);
+}
+// Appends Count characters read ahead to S, as they are or upper-cased.
+void AppendChars(String& S, const TBuffChar* Chars, int32_t Count) {
+    AppendConverted(S, Chars, Count, [](TBuffChar C) { return static_cast<Char>(C); });
+}
+void AppendUpCased(String& S, const TBuffChar* Chars, int32_t Count) {
+    AppendConverted(S, Chars, Count, [](TBuffChar C) { return UpCase(static_cast<Char>(C)); });
 }
 
 int32_t HexValue(Char C) { return IsDigit(C) ? C - L'0' : (C | 0x20) - L'a' + 10; }
@@ -163,6 +170,11 @@ Char THtmlParser::ReadPastIncludedEnd() {
     return ReadRawChar();
 }
 
+void THtmlParser::ReadCaredChar() {
+    ReadNormalizedChar();
+    if (LCh == L'<' && !InScript) SkipMarkupDeclarations();
+}
+
 void THtmlParser::CheckOpenComment() const {
     if (LCh == 0 && InComment) throw EParseError(OpenCommentMessage);
 }
@@ -291,7 +303,7 @@ void THtmlParser::ProcessInclude() {
     }
 }
 
-void THtmlParser::SkipSpaces() {
+void THtmlParser::SkipBlanks() {
     while (IsBlank(LCh)) NextParserChar();
 }
 
@@ -359,7 +371,7 @@ void THtmlParser::ReadTag() {
     // Name and value are read into buffers kept from tag to tag, and each
     // attribute copies them at their size.
     while (ReadAttribute(Sym, FAttrName, FAttrValue, Num, Keep))
-        if (Keep) Attributes.Add(std::make_unique<TAttribute>(Sym, Num, FAttrName, FAttrValue, FPropStack->CodePage()));
+        if (Keep) Attributes.Add(Sym, Num, FAttrName, FAttrValue, FPropStack->CodePage());
     while (LCh != L'>' && LCh != 0) {
         if (LCh == L'/') IsXhtmlEndSy = true;
         NextParserChar();
@@ -447,7 +459,7 @@ void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
         if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
         if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {
             Run.Add(L' ', FPropStack->SIndex);
-            while (IsBlank(LCh)) NextParserChar();
+            SkipBlanks();
         } else if (LCh == L'&') {
             const int32_t Index = FPropStack->SIndex;
             Run.Add(DecodeEntity(FPropStack->CodePage()), Index);

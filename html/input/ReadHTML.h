@@ -52,11 +52,17 @@ public:
     explicit THtmlParser(TBuffer* ADoc);
 
     // The next character, past comments, declarations and server blocks.
+    // Inline: most characters are plain and decoded ahead, and take one
+    // step of the buffer.
     void NextParserChar() {
-        ReadNormalizedChar();
-        if (LCh == L'<' && !InScript) SkipMarkupDeclarations();
+        const auto First = [](const TBuffChar* Chars, int32_t Count) { return Count > 0 && IsPlainChar(Chars[0]) ? 1 : 0; };
+        if (ReadPlainSpan(First, [](const TBuffChar*, const int32_t*, int32_t) {}) == 0) ReadCaredChar();
     }
-    void SkipSpaces();
+    // Inline: mostly there is no blank to skip.
+    void SkipSpaces() {
+        if (IsBlank(LCh)) SkipBlanks();
+    }
+    static bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
     bool ReadIdentifier(String& S);
     void NextSymbol();
     void CollectText(TTokenObj& Token) { CollectRun(Token, false); }
@@ -166,6 +172,10 @@ private:
         }
         if (LCh == 0) CheckOpenComment();
     }
+    void SkipBlanks();
+    // NextParserChar for a character that needs its care: an end, a
+    // control, a tab, a line end or "<", or one not decoded ahead.
+    void ReadCaredChar();
     // Raises the error of a comment open at the end of the input.
     void CheckOpenComment() const;
     // From LCh = "<" on: the comments, declarations and server blocks
@@ -211,23 +221,25 @@ private:
     // span must be one too, as the span may be cut short: the character
     // that completes a step of the progress is left for NextParserChar,
     // which reports it, and so is any read from an included document,
-    // whose characters keep the source index of the directive.
+    // whose characters keep the source index of the directive. Returns
+    // how many were read.
     template <class TSpan, class TTake>
-    void ReadPlainSpan(TSpan Span, TTake Take) {
+    int32_t ReadPlainSpan(TSpan Span, TTake Take) {
         const TBuffChar* Chars;
         const int32_t* Starts;
         const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
         int32_t N = Span(Chars, Ahead);
-        if (N == 0) return;
+        if (N == 0) return 0;
         const bool Counted = !LinkSearch && FPropStack->Document;
         if (Counted) N = std::min(N, ProgressStep - 1 - CharCount % ProgressStep);
-        if (N == 0 || !DocStack.empty()) return;
+        if (N == 0 || !DocStack.empty()) return 0;
         Take(Chars, Starts, N);
         Doc->SkipDecoded(N);
         LastCharStart = FPropStack->SIndex = Starts[N - 1];
         LCh = Chars[N - 1];
         LastChar = lcOther;
         if (Counted) CharCount += N;
+        return N;
     }
     static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
     // The link count's text, kept by no one: read over up to what ends it.

@@ -29,6 +29,20 @@ TAttribute::TAttribute(const TAttribute& ASource)
     : TObject(), Which(ASource.Which), WhichName(ASource.WhichName), Value(ASource.Value),
       DblValue(ASource.DblValue), Name(ASource.Name), CodePage(ASource.CodePage) {}
 
+TAttribute::TAttribute(TAttribute&& ASource) noexcept
+    : TObject(), Which(ASource.Which), WhichName(std::move(ASource.WhichName)), Value(ASource.Value),
+      DblValue(ASource.DblValue), Name(std::move(ASource.Name)), CodePage(ASource.CodePage) {}
+
+TAttribute& TAttribute::operator=(TAttribute&& ASource) noexcept {
+    Which = ASource.Which;
+    WhichName = std::move(ASource.WhichName);
+    Value = ASource.Value;
+    DblValue = ASource.DblValue;
+    Name = std::move(ASource.Name);
+    CodePage = ASource.CodePage;
+    return *this;
+}
+
 TAttributeList::TAttributeList(const TAttributeList* ASource) {
     if (!ASource) return;
     FItems = ASource->FItems;
@@ -49,19 +63,18 @@ void TAttributeList::Clear() {
 TAttributeList::TItems& TAttributeList::Items() {
     if (!FItems) {
         FItems = std::make_shared<TItems>();
+        FItems->reserve(FirstCapacity);
     } else if (FItems.use_count() > 1) {
-        auto Own = std::make_shared<TItems>();
-        for (const auto& A : *FItems) Own->push_back(std::make_unique<TAttribute>(*A));
-        FItems = std::move(Own);
+        FItems = std::make_shared<TItems>(*FItems);
     }
     return *FItems;
 }
 
 bool TAttributeList::Find(TAttrSymb Sy, TAttribute*& T) const {
     if (!FItems) return false;
-    for (const auto& A : *FItems)
-        if (A->Which == Sy) {
-            T = A.get();
+    for (auto& A : *FItems)
+        if (A.Which == Sy) {
+            T = &A;
             return true;
         }
     return false;
@@ -103,7 +116,7 @@ const String& TAttributeList::TheTitle() const {
 std::unique_ptr<TStringList> TAttributeList::CreateStringList() const {
     auto List = std::make_unique<TStringList>();
     if (FItems)
-        for (const auto& A : *FItems) List->Add(A->WhichName + L'=' + A->Name);
+        for (const auto& A : *FItems) List->Add(A.WhichName + L'=' + A.Name);
     return List;
 }
 

@@ -20,6 +20,9 @@ public:
     // toward zero (within the 32-bit range), DblValue unrounded.
     TAttribute(TAttrSymb ASym, double AValue, String NameStr, String ValueStr, int32_t ACodePage);
     explicit TAttribute(const TAttribute& ASource);
+    // A list moves its attributes when its storage grows or one is deleted.
+    TAttribute(TAttribute&& ASource) noexcept;
+    TAttribute& operator=(TAttribute&& ASource) noexcept;
 
     int32_t AsInteger() const { return Value; }
     double AsDouble() const { return DblValue; }
@@ -35,7 +38,8 @@ public:
 
 // A list of attributes in document order. Copies share the attributes
 // until one of them changes, so that every node made from a tag holds its
-// attributes without copying them.
+// attributes without copying them. The attributes lie in the list's own
+// storage: a pointer to one is valid while the list is unchanged.
 class TAttributeList : public TObject {
 public:
     TAttributeList() = default;
@@ -45,10 +49,14 @@ public:
     virtual std::unique_ptr<TAttributeList> Clone() const;
     virtual void Clear();
 
-    void Add(std::unique_ptr<TAttribute> Attribute) { Items().push_back(std::move(Attribute)); }
+    void Add(std::unique_ptr<TAttribute> Attribute) { Items().push_back(std::move(*Attribute)); }
+    // An attribute made in place, without an allocation of its own.
+    void Add(TAttrSymb Sym, double Value, const String& Name, const String& Text, int32_t CodePage) {
+        Items().emplace_back(Sym, Value, Name, Text, CodePage);
+    }
     void Delete(int32_t Index) { Items().erase(Items().begin() + Index); }
     int32_t Count() const { return FItems ? static_cast<int32_t>(FItems->size()) : 0; }
-    TAttribute* operator[](int32_t Index) const { return (*FItems)[Index].get(); }
+    TAttribute* operator[](int32_t Index) const { return &(*FItems)[Index]; }
 
     // The first attribute of Sy; false, T untouched, when there is none.
     bool Find(TAttrSymb Sy, TAttribute*& T) const;
@@ -64,9 +72,11 @@ public:
     std::unique_ptr<TStringList> CreateStringList() const;
 
 private:
-    using TItems = std::vector<std::unique_ptr<TAttribute>>;
+    using TItems = std::vector<TAttribute>;
     // The items to change: this list's own, copied first when shared.
     TItems& Items();
+    // Room a new list makes at once: most tags have no more attributes.
+    static constexpr size_t FirstCapacity = 4;
 
     std::shared_ptr<TItems> FItems;  // nullptr for none
     mutable String SaveID;

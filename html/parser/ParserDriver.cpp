@@ -14,8 +14,6 @@ constexpr TColor NoColor = 0x1FFFFFFF;  // clNone
 // More links than this keep a page's links out of the tab order.
 constexpr int32_t TabbedLinksLimit = 400;
 
-bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
-
 bool IsDocTypeWordChar(Char C) {
     return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z') || (C >= L'0' && C <= L'9') || C == L'-' || C == L'.' ||
            C == L'/' || C == L'_';

@@ -101,6 +101,43 @@ TEST(HtmlAttributes, CopiesShareTheAttributesUntilOneChanges) {
     EXPECT_EQ(Second[0]->Name, L"a.html");
 }
 
+// The attributes lie in the list's storage: growing it past its first room
+// and deleting from the middle move them, with every field.
+TEST(HtmlAttributes, AttributesKeepTheirFieldsWhenMoved) {
+    struct Case {
+        TAttrSymb Sym;
+        const wchar_t* Name;
+        const wchar_t* Text;
+        double Num;
+        int32_t CodePage;
+    };
+    const Case Cases[] = {
+        {HrefSy, L"HREF", L"/a/long/address.html", 0, 65001}, {WidthSy, L"WIDTH", L"50%", 50.5, 1252},
+        {IDSy, L"ID", L"Top", 0, 1250},  // deleted below
+        {OtherAttribute, L"DATA-SOMETHING-LONG", L"", 0, 932},
+        {ColSpanSy, L"COLSPAN", L"2", 2, 1252},
+        {TitleSy, L"TITLE", L"a title longer than any short string", -3.25, 1200},
+    };
+    TAttributeList L;
+    for (const Case& C : Cases) L.Add(C.Sym, C.Num, C.Name, C.Text, C.CodePage);
+    L.Add(Attr(AltSy, L"ALT", L"a picture", 7));
+    L.Delete(2);
+    ASSERT_EQ(L.Count(), 6);
+    for (int32_t I = 0; I < 5; ++I) {
+        const Case& C = Cases[I < 2 ? I : I + 1];
+        const TAttribute& A = *L[I];
+        EXPECT_EQ(A.Which, C.Sym) << I;
+        EXPECT_EQ(A.WhichName, C.Name) << I;
+        EXPECT_EQ(A.Name, C.Text) << I;
+        EXPECT_EQ(A.AsDouble(), C.Num) << I;
+        EXPECT_EQ(A.AsInteger(), static_cast<int32_t>(C.Num)) << I;
+        EXPECT_EQ(A.CodePage, C.CodePage) << I;
+    }
+    EXPECT_EQ(L[5]->WhichName, L"ALT");
+    EXPECT_EQ(L[5]->Name, L"a picture");
+    EXPECT_EQ(L[5]->Value, 7);
+}
+
 // An id target that counts its frees; OwnedByIDList as the test says.
 class TTestIDObject : public TIDObject {
 public:
