@@ -283,14 +283,16 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
         Props = Source.Props;
         if (RowGroupParent) Originals = Source.Originals;
     } else {
-        static const Variant Unset(UnsetSentinel), Normal(L"normal");
+        static const Variant Normal(L"normal");
         for (const ThtPropertyIndex I : SlotsInherited<inCopied>) Props[I] = Source.Props[I];
         Props[WordWrap] = std::wstring_view(Tag) == L"table"sv ? Normal : Source.Props[WordWrap];
         // A fresh entry holds Unset and the fresh values there already.
         if (Before != TSlotsBefore::Fresh)
-            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) Props[I] = Unset;
-        if (Before == TSlotsBefore::Stale)
-            for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) Props[I] = FreshSlotValue(I);
+            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) Props[I] = Variant(UnsetSentinel);
+        if (Before == TSlotsBefore::Stale) {
+            const ThtPropertyArray& Fresh = FreshProperties().Props;
+            for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) Props[I] = Fresh[I];
+        }
     }
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
     DefFontname = Source.DefFontname;
