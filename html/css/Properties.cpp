@@ -87,11 +87,22 @@ constexpr TInheritance InheritanceOf(int32_t Index) {
     }
 }
 
-constexpr auto SlotInheritances = [] {
-    std::array<TInheritance, PropIndicesCount> Result{};
-    for (int32_t I = 0; I < PropIndicesCount; ++I) Result[static_cast<size_t>(I)] = InheritanceOf(I);
+constexpr size_t SlotCountOf(TInheritance Kind) {
+    size_t Count = 0;
+    for (int32_t I = 0; I < PropIndicesCount; ++I) Count += InheritanceOf(I) == Kind;
+    return Count;
+}
+
+// The slots Inherit treats as Kind, in id order.
+template <TInheritance Kind>
+constexpr auto SlotsInherited = [] {
+    std::array<ThtPropertyIndex, SlotCountOf(Kind)> Result{};
+    size_t Count = 0;
+    for (int32_t I = 0; I < PropIndicesCount; ++I)
+        if (InheritanceOf(I) == Kind) Result[Count++] = static_cast<ThtPropertyIndex>(I);
     return Result;
 }();
+static_assert(SlotsInherited<inWordWrap>.size() == 1 && SlotsInherited<inWordWrap>[0] == WordWrap);
 
 bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
 
@@ -170,6 +181,12 @@ TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t AP
     PropStack = APropStack;
 }
 
+TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
+                         const TProperties& Parent)
+    : TProperties(APropStack, AUseQuirksMode, APixelsPerInch) {
+    Inherit(Tag, Parent, TSlotsBefore::Fresh);
+}
+
 TProperties::TProperties(bool AUseQuirksMode, int32_t APixelsPerInch) : TProperties() {
     FUseQuirksMode = AUseQuirksMode;
     FPixelsPerInch = APixelsPerInch;
@@ -210,7 +227,8 @@ std::shared_ptr<TProperties> TProperties::Clone() const {
     return Result;
 }
 
-void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch) {
+void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
+                        const TProperties& Parent) {
     const TProperties& Fresh = FreshProperties();
     PropStack = APropStack;
     InLink = false;
@@ -223,10 +241,10 @@ void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APi
     PropTitle.clear();
     PropStyle = nullptr;
     FontBG = Fresh.FontBG;
-    Props = Fresh.Props;
     Originals = Fresh.Originals;
     Important = Fresh.Important;
-    FIArray.reset();
+    // Inherit gives the link fonts the parent's whole again.
+    if (!Parent.InLink || !Parent.FIArray) FIArray.reset();
     ID = ++ProcessIDCounter;
     TheFont.reset();
     FDefFontSizeInPt = Fresh.FDefFontSizeInPt;
@@ -234,6 +252,7 @@ void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APi
     FUseQuirksMode = AUseQuirksMode;
     FCharSet = Fresh.FCharSet;
     FCodePage = Fresh.FCodePage;
+    Inherit(Tag, Parent, TSlotsBefore::Stale);
 }
 
 std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop) {
@@ -254,7 +273,9 @@ void TProperties::CopyDefault(const TProperties& Source) {
     PropTag = L"default";
 }
 
-void TProperties::Inherit(const String& Tag, const TProperties& Source) {
+void TProperties::Inherit(const String& Tag, const TProperties& Source) { Inherit(Tag, Source, TSlotsBefore::Any); }
+
+void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBefore Before) {
     const std::wstring_view Parent = Source.PropTag;
     const bool SpanParent = Parent == L"span"sv;
     const bool RowGroupParent = Parent == L"thead"sv || Parent == L"tbody"sv || Parent == L"tfoot"sv;
@@ -262,15 +283,15 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source) {
         Props = Source.Props;
         if (RowGroupParent) Originals = Source.Originals;
     } else {
-        static const Variant Unset(UnsetSentinel), Normal(L"normal");
-        const bool IsTable = std::wstring_view(Tag) == L"table"sv;
-        for (size_t I = 0; I < Props.size(); ++I) {
-            switch (SlotInheritances[I]) {
-            case inCopied: Props[I] = Source.Props[I]; break;
-            case inNotInherited: break;
-            case inUnset: Props[I] = Unset; break;
-            case inWordWrap: Props[I] = IsTable ? Normal : Source.Props[I]; break;
-            }
+        static const Variant Normal(L"normal");
+        for (const ThtPropertyIndex I : SlotsInherited<inCopied>) Props[I] = Source.Props[I];
+        Props[WordWrap] = std::wstring_view(Tag) == L"table"sv ? Normal : Source.Props[WordWrap];
+        // A fresh entry holds Unset and the fresh values there already.
+        if (Before != TSlotsBefore::Fresh)
+            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) Props[I] = Variant(UnsetSentinel);
+        if (Before == TSlotsBefore::Stale) {
+            const ThtPropertyArray& Fresh = FreshProperties().Props;
+            for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) Props[I] = Fresh[I];
         }
     }
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
@@ -441,8 +462,9 @@ ThtTextTransformStyle TProperties::GetTextTransform() const {
     return LowByte <= txCaps ? static_cast<ThtTextTransformStyle>(LowByte) : txNone;
 }
 
-String TProperties::GetFontVariant() const {
-    return VarIsText(Props[FontVariant]) ? Props[FontVariant].AsString() : String(L"normal");
+const String& TProperties::GetFontVariant() const {
+    static const String Normal(L"normal");
+    return VarIsText(Props[FontVariant]) ? Props[FontVariant].TextValue() : Normal;
 }
 
 ThtBulletStyle TProperties::GetListStyleType() const {

@@ -121,6 +121,10 @@ public:
     TProperties();
     TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch);
     TProperties(bool AUseQuirksMode, int32_t APixelsPerInch);
+    // TProperties(APropStack, AUseQuirksMode, APixelsPerInch) that then
+    // takes Parent's values with Inherit(Tag, Parent).
+    TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
+                const TProperties& Parent);
     // A copy of everything but the important flags, with the source's ID.
     explicit TProperties(const TProperties& ASource);
     TProperties& operator=(const TProperties&) = delete;
@@ -128,9 +132,11 @@ public:
 
     // A copy that carries the important flags too.
     virtual std::shared_ptr<TProperties> Clone() const;
-    // Becomes what TProperties(APropStack, AUseQuirksMode, APixelsPerInch)
-    // makes, with a new ID; the texts keep their storage for reuse.
-    void Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch);
+    // Becomes what TProperties(APropStack, AUseQuirksMode, APixelsPerInch,
+    // Tag, Parent) makes, with a new ID; the texts keep their storage for
+    // reuse, and each slot is written once.
+    void Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
+               const TProperties& Parent);
 
     // The slots and the default point size of Source.
     void Copy(const TProperties& Source);
@@ -195,7 +201,7 @@ public:
     int32_t GetLineHeight(int32_t NewHeight) const;  // -1 when not given
     int32_t GetTextIndent(bool& PC) const;           // PC: a percentage
     ThtTextTransformStyle GetTextTransform() const;
-    String GetFontVariant() const;
+    const String& GetFontVariant() const;  // the slot's text, kept while the slot is
     ThtBulletStyle GetListStyleType() const;
     String GetListStyleImage() const;
     bool GetBackgroundImage(String& Image) const;
@@ -255,6 +261,11 @@ protected:
     int32_t FCodePage = 0;
 
 private:
+    // What the slots hold when Inherit writes them: anything (the slots
+    // not inherited stay), a fresh entry's values (only the inherited ones
+    // are written), or a spent entry's (every slot is written).
+    enum class TSlotsBefore { Any, Fresh, Stale };
+    void Inherit(const String& Tag, const TProperties& Source, TSlotsBefore Before);
     int32_t SpacingOf(ThtPropertyIndex Index) const;
 };
 

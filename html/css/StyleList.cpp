@@ -27,11 +27,12 @@ void TPropStack::Delete(int32_t Index) {
     FItems.erase(At);
 }
 
-std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t APixelsPerInch) {
-    if (FSpares.empty()) return std::make_shared<TProperties>(this, AUseQuirksMode, APixelsPerInch);
+std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
+                                                const TProperties& Parent) {
+    if (FSpares.empty()) return std::make_shared<TProperties>(this, AUseQuirksMode, APixelsPerInch, Tag, Parent);
     std::shared_ptr<TProperties> Item = std::move(FSpares.back());
     FSpares.pop_back();
-    Item->Renew(this, AUseQuirksMode, APixelsPerInch);
+    Item->Renew(this, AUseQuirksMode, APixelsPerInch, Tag, Parent);
     return Item;
 }
 

@@ -24,9 +24,11 @@ public:
     // An entry that no node shares is kept for NewItem to use again.
     void Delete(int32_t Index);
     void Clear() { FItems.clear(); }
-    // A new entry for this stack, as TProperties(this, AUseQuirksMode,
-    // APixelsPerInch) makes it: a deleted one renewed when there is one.
-    std::shared_ptr<TProperties> NewItem(bool AUseQuirksMode, int32_t APixelsPerInch);
+    // A new entry for this stack that inherits from Parent for an element
+    // named Tag, as TProperties(this, AUseQuirksMode, APixelsPerInch, Tag,
+    // Parent) makes it: a deleted one renewed when there is one.
+    std::shared_ptr<TProperties> NewItem(bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
+                                         const TProperties& Parent);
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     // EListError for an index outside the stack.
     const TProperties* Items(int32_t Index) const { return FItems[CheckedIndex(Index)].get(); }

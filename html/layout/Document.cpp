@@ -11,9 +11,8 @@ bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const T
                                  const String& APseudo) {
     if (Full()) return false;
     const String& Tag = ElementNameOfSymbol(Sym);
-    std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch());
+    std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch(), Tag, *Last());
     Prop->PropSym = Sym;
-    Prop->Inherit(Tag, *Last());
     TProperties& Pushed = *Prop;
     Add(std::move(Prop));
     Pushed.Combine(Document->Styles.get(), Sym, Tag, APseudo, Properties, Attributes, Count() - 2);

@@ -413,6 +413,14 @@ void ExpectNew(const TProperties& Prop, const TProperties& New, const char* Labe
     EXPECT_EQ(Prop.FontBG, New.FontBG) << Label;
     EXPECT_EQ(Prop.InLink, New.InLink) << Label;
     EXPECT_EQ(static_cast<bool>(Prop.FIArray), static_cast<bool>(New.FIArray)) << Label;
+    if (Prop.FIArray && New.FIArray)
+        for (size_t I = 0; I < New.FIArray->Ar.size(); ++I) {
+            const ThtFontInfo &Got = Prop.FIArray->Ar[I], &Want = New.FIArray->Ar[I];
+            EXPECT_EQ(Got.iName, Want.iName) << Label << ", link font " << I;
+            EXPECT_EQ(Got.iSize, Want.iSize) << Label << ", link font " << I;
+            EXPECT_EQ(Got.iColor, Want.iColor) << Label << ", link font " << I;
+            EXPECT_EQ(Got.iCharSet, Want.iCharSet) << Label << ", link font " << I;
+        }
     EXPECT_EQ(Prop.Props, New.Props) << Label;
     EXPECT_EQ(Prop.Originals, New.Originals) << Label;
     EXPECT_EQ(Prop.Important, New.Important) << Label;
@@ -436,8 +444,8 @@ TEST(CssStyleList, ADeletedEntryIsUsedAgainOnlyWhenNoNodeSharesIt) {
     TProperties Style;
     int32_t LastID = 0;
     const auto Push = [&](const wchar_t* Tag, const char* Label) {
-        std::shared_ptr<TProperties> Entry = Stack.NewItem(true, 120);
-        ExpectNew(*Entry, TProperties(&Stack, true, 120), Label);
+        std::shared_ptr<TProperties> Entry = Stack.NewItem(true, 120, Tag, *Stack.Last());
+        ExpectNew(*Entry, TProperties(&Stack, true, 120, Tag, *Stack.Last()), Label);
         EXPECT_GT(Entry->ID, LastID) << Label;
         LastID = Entry->ID;
         FillAsAnElement(*Entry, Tag, Style);
@@ -457,4 +465,81 @@ TEST(CssStyleList, ADeletedEntryIsUsedAgainOnlyWhenNoNodeSharesIt) {
     // The entry no one shares comes back, as new.
     EXPECT_EQ(Push(L"u", "a deleted entry used again"), Second);
     EXPECT_EQ(Kept->PropTag, L"b");
+}
+
+namespace {
+
+// A parent named Tag whose slots all hold values, texts and numbers in
+// turn, every third one given for the parent itself.
+std::shared_ptr<TProperties> FilledParent(const wchar_t* Tag, bool InLink) {
+    auto Parent = std::make_shared<TProperties>(false, 96);
+    Parent->PropTag = Tag;
+    for (size_t I = 0; I < Parent->Props.size(); ++I) {
+        Parent->Props[I] = I % 2 ? Variant(L"text " + std::to_wstring(I)) : Variant(static_cast<int32_t>(I) * 10);
+        Parent->Originals[I] = I % 3 == 0;
+    }
+    Parent->PropTitle = L"the parent's title";
+    Parent->DefFontname = L"Georgia";
+    Parent->FontBG = 0x00AA00;
+    Parent->SetDefPointSize(11);
+    Parent->SetCodePage(1250);
+    Parent->InLink = InLink;
+    if (InLink) {
+        Parent->FIArray = std::make_unique<TFontInfoArray>();
+        for (size_t I = 0; I < Parent->FIArray->Ar.size(); ++I) {
+            Parent->FIArray->Ar[I].iName = L"Link font " + std::to_wstring(I);
+            Parent->FIArray->Ar[I].iSize = 9.0 + static_cast<double>(I);
+            Parent->FIArray->Ar[I].iColor = static_cast<TColor>(0x10 * (I + 1));
+        }
+    }
+    return Parent;
+}
+
+}  // namespace
+
+TEST(CssStyleList, ANewEntryInheritsAsInheritDoesWhetherMadeOrRenewed) {
+    struct TCase {
+        const char* Label;
+        const wchar_t* ParentTag;
+        const wchar_t* Tag;
+        bool ParentInLink;
+    };
+    const TCase Cases[] = {
+        {"an ordinary parent", L"div", L"p", false},
+        {"a table under an ordinary parent", L"div", L"table", false},
+        {"a span parent", L"span", L"b", false},
+        {"a row group parent", L"tbody", L"tr", false},
+        {"a parent inside a link", L"a", L"b", true},
+        {"a span parent inside a link", L"span", L"i", true},
+    };
+    TTableFonts Platform;
+    TProperties Style;
+    for (const TCase& C : Cases) {
+        TPropStack Stack;
+        Stack.Add(FilledParent(C.ParentTag, C.ParentInLink));
+        const TProperties& Parent = *Stack.Last();
+        std::shared_ptr<TProperties> Made = Stack.NewItem(true, 120, C.Tag, Parent);
+        // The reference: a plain new entry, then Inherit over its slots.
+        TProperties Expected(&Stack, true, 120);
+        Expected.Inherit(C.Tag, Parent);
+        ExpectNew(*Made, Expected, C.Label);
+        // Spent as an element with slots of every kind given, then deleted
+        // and renewed for the same push.
+        FillAsAnElement(*Made, L"em", Style);
+        Made->Props[BackgroundColor] = 0x0000FF;
+        Made->Props[piDisplay] = L"block";
+        Made->Props[Float] = L"left";
+        Made->Props[piWidth] = L"50%";
+        Made->Props[WordWrap] = L"break-word";
+        Made->Originals.fill(true);
+        Made->FIArray->Ar[0].iName = L"spent";
+        TProperties* Spent = Made.get();
+        Stack.Add(std::move(Made));
+        Stack.Delete(1);
+        std::shared_ptr<TProperties> Renewed = Stack.NewItem(true, 120, C.Tag, Parent);
+        ASSERT_EQ(Renewed.get(), Spent) << C.Label;
+        TProperties ExpectedAgain(&Stack, true, 120);
+        ExpectedAgain.Inherit(C.Tag, Parent);
+        ExpectNew(*Renewed, ExpectedAgain, (std::string(C.Label) + ", renewed").c_str());
+    }
 }
