@@ -47,9 +47,14 @@ void MergeRowHeight(TSpecWidth& Cell, TSpecWidth Row) {
 bool TCellBoxValues::Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const {
     if (!Source || AQuirks != Quirks || AEmSize != EmSize || AExSize != ExSize) return false;
     if (&Prop == Source.get()) return true;
+    // Slots mostly hold copies of the same values: those are told apart
+    // without reading a text or a type's rules.
+    const auto Alike = [&](int32_t I) {
+        return Prop.Props[I].Identical(Source->Props[I]) || Prop.Props[I] == Source->Props[I];
+    };
     for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
-        if (!(Prop.Props[I] == Source->Props[I])) return false;
-    return Prop.Props[Color] == Source->Props[Color];
+        if (!Alike(I)) return false;
+    return Alike(Color);
 }
 
 // ---- Slots ----------------------------------------------------------------------------

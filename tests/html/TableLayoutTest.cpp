@@ -405,15 +405,18 @@ TEST_F(TableLayout, EachCellHasTheBoxOfItsOwnStyle) {
 // A cell alike the cell before it in box slots and colour shares that
 // cell's box values as the style gives them; another reads its own.
 TEST_F(TableLayout, AlikeCellsShareTheBoxValuesOfTheirStyle) {
+    // Two style attributes give alike texts of their own: still alike.
     LayOut(L"<style>td {border: 2px solid} .p {padding: 4px} .w {width: 30%}</style><table id=t><tr><td>a<td>b<td "
-           L"class=p>c<td class=p>d<td>e<td class=w>f</table>",
+           L"class=p>c<td class=p>d<td>e<td class=w>f<td style='padding: 5px'>g<td style='padding: 5px'>h"
+           L"<td style='padding: 6px'>i</table>",
            900);
     const struct {
         bool SharesWithBefore;
         const wchar_t* Padding;
         const wchar_t* Width;
-    } Cells[] = {{false, L"", L""},   {true, L"", L""},  {false, L"4px", L""},
-                 {true, L"4px", L""}, {false, L"", L""}, {false, L"", L"30%"}};
+    } Cells[] = {{false, L"", L""},    {true, L"", L""},  {false, L"4px", L""}, {true, L"4px", L""},
+                 {false, L"", L""},    {false, L"", L"30%"}, {false, L"5px", L""}, {true, L"5px", L""},
+                 {false, L"6px", L""}};
     for (int32_t C = 0; C < static_cast<int32_t>(std::size(Cells)); ++C) {
         SCOPED_TRACE(C);
         const ThtVMarginArray& Given = CellOf(L"t", 0, C).MargArrayO();
