@@ -353,11 +353,20 @@ TEST_F(TableLayout, TheTableSetsItsCellsBorders) {
          bssSolid, 1},
         {"a style-less cell in BORDER=2 gets a 1-pixel border of no style",
          L"<table id=t border=2 rules=none><tr><td>x</table>", bssNone, bssNone, bssNone, bssNone, 1},
+        {"RULES=all: the table's outset sides are the cell's inset ones",
+         L"<table id=t border=1 rules=all><tr><td>x</table>", bssInset, bssInset, bssInset, bssInset, 1},
+        {"and its inset sides outset, other styles as they are",
+         L"<table id=t border=1 style='border-style: inset dotted inset solid'><tr><td>x</table>", bssOutset,
+         bssDotted, bssOutset, bssSolid, 1},
+        {"on every cell of the table, unless its own style sets a side",
+         L"<style>.d {border-top-style: double}</style><table id=t border=3 "
+         L"style='border-left-style: inset'><tr><td>x<td class=d>y</table>",
+         bssDouble, bssInset, bssInset, bssOutset, 1},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         LayOut(Case.Html, 600);
-        const TCellObj& Cell = CellOf(L"t", 0, 0);
+        const TCellObj& Cell = CellOf(L"t", 0, TableOf(L"t").Rows[0]->Count() - 1);
         EXPECT_EQ(Cell.MargArray[BorderTopStyle], Case.Top);
         EXPECT_EQ(Cell.MargArray[BorderRightStyle], Case.Right);
         EXPECT_EQ(Cell.MargArray[BorderBottomStyle], Case.Bottom);
