@@ -172,6 +172,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             Prop->GetVMarginArray(*Read);
         int32_t AutoCount;
         ConvertBoxArray(*Read, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
+        ConvertCellPadding(*Read, FEmSize, FExSize, MargArray, PixelsPerInch);
         FMargArrayO = std::move(Read);
         if (Last) *Last = {KeepProperties(*Prop), Quirks, FEmSize, FExSize, FMargArrayO, MargArray};
     }
@@ -194,7 +195,6 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
         BGImage = TImageObj::SimpleCreate(FCell.get(), FBkImageName);
         Prop->GetBackgroundPos(FEmSize, FExSize, FPRec);
     }
-    ConvertCellPadding(Given, FEmSize, FExSize, MargArray, PixelsPerInch);
     FPad = {MargArray[PaddingLeft], MargArray[PaddingTop], MargArray[PaddingRight], MargArray[PaddingBottom]};
     const struct {
         ThtPropertyIndex Style, Width;

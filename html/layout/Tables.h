@@ -390,7 +390,7 @@ struct TCellBoxValues {
     bool Quirks = false;
     int32_t EmSize = 0, ExSize = 0;
     std::shared_ptr<const ThtVMarginArray> MargArrayO;  // shared with the cells that read them
-    ThtMarginArray MargArray{};
+    ThtMarginArray MargArray{};                         // with the paddings as a cell keeps them
 
     // Prop's box slots and colour are Source's, read alike.
     bool Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const;
