@@ -364,7 +364,7 @@ void THtmlParser::TTableReader::ReadCell() {
     SetCellBorderDefaults(Props);
 
     CellObj = std::make_unique<TCellObj>(TableBlock.get(), VAlign, &P.Attributes, &Props);
-    P.SectionList = CellObj->FCell.get();
+    P.SectionList = &CellObj->FCell;
     const Variant& WhiteSpace = Props.Props[piWhiteSpace];
     TAttribute* NoWrap;
     if (CellObj->FSpecWd.Value != 0 && CellObj->FSpecWd.VType == wtAbsolute)
@@ -453,8 +453,8 @@ void THtmlParser::TTableReader::EndCell() {
     if (!P.SectionList) return;
     P.SectionList->Add(P.Section, P.TagIndex);
     P.Section = nullptr;
-    if (CellObj && P.SectionList == CellObj->FCell.get()) {
-        CellObj->FCell->CheckLastBottomMargin();
+    if (CellObj && P.SectionList == &CellObj->FCell) {
+        CellObj->FCell.CheckLastBottomMargin();
         TCellObj* Cell = CellObj.get();
         Row->Add(CellObj.release());
         if (CellManager) CellManager->AddCell(Table->Rows.Count(), Cell);
