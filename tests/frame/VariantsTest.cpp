@@ -220,7 +220,9 @@ TEST(Variant, IdenticalIsACopyOfTheSameValue) {
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(C.A.Identical(C.B), C.Identical) << C.A.AsString() << L" " << C.B.AsString();
-        if (C.Identical) EXPECT_TRUE(C.A == C.B) << C.A.AsString();
+        if (C.Identical) {
+            EXPECT_TRUE(C.A == C.B) << C.A.AsString();
+        }
     }
 }
 
