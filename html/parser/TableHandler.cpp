@@ -5,12 +5,15 @@
 // structure tags goes in front of the table.
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
 #include "html/layout/Tables.h"
 #include "html/parser/CellManager.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -356,7 +359,7 @@ void THtmlParser::TTableReader::ReadCell() {
             if (ColumnStyle.ColVAlign() != aNone) VAlign = ColumnStyle.ColVAlign();
         }
     P.ApplyAlignAttribute();
-    if (Props.Props[TextAlign].TextValue() == L"none") {
+    if (Props.Props[TextAlign].TextValue() == L"none"sv) {
         // Every cell shares the one text of its alignment.
         static const Variant CenterText(L"center"), LeftText(L"left");
         Props.Props[TextAlign] = CellSy == THSy ? CenterText : LeftText;
@@ -370,7 +373,7 @@ void THtmlParser::TTableReader::ReadCell() {
     if (CellObj->FSpecWd.Value != 0 && CellObj->FSpecWd.VType == wtAbsolute)
         P.SetNoBreak(false);
     else
-        P.SetNoBreak(P.Attributes.Find(NoWrapSy, NoWrap) || WhiteSpace.TextValue() == L"nowrap");
+        P.SetNoBreak(P.Attributes.Find(NoWrapSy, NoWrap) || WhiteSpace.TextValue() == L"nowrap"sv);
     P.OpenSection(&P.Attributes, true);
     P.SkipWhiteSpaceChars();
     P.NextSymbol();
