@@ -91,6 +91,11 @@ public:
         return HoldsText() ? Text() : NoText;
     }
 
+    // The same type and the same bits, text in the very same block: a copy
+    // of Other, read alike by every conversion. Cheaper than ==, which also
+    // holds for equal values made apart.
+    bool Identical(const Variant& Other) const { return FType == Other.FType && FValue.Int == Other.FValue.Int; }
+
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime DateTime);
     friend Variant VarAsType(const Variant& V, TVarType Type);

@@ -47,9 +47,14 @@ void MergeRowHeight(TSpecWidth& Cell, TSpecWidth Row) {
 bool TCellBoxValues::Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const {
     if (!Source || AQuirks != Quirks || AEmSize != EmSize || AExSize != ExSize) return false;
     if (&Prop == Source.get()) return true;
+    // Slots mostly hold copies of the same values: those are told apart
+    // without reading a text or a type's rules.
+    const auto Alike = [&](int32_t I) {
+        return Prop.Props[I].Identical(Source->Props[I]) || Prop.Props[I] == Source->Props[I];
+    };
     for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
-        if (!(Prop.Props[I] == Source->Props[I])) return false;
-    return Prop.Props[Color] == Source->Props[Color];
+        if (!Alike(I)) return false;
+    return Alike(Color);
 }
 
 // ---- Slots ----------------------------------------------------------------------------
@@ -114,8 +119,8 @@ ThtguResultType TCellObjCell::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int3
 // ---- TCellObj -------------------------------------------------------------------------
 
 TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop)
-    : FVAlign(AVAlign), FCell(std::make_unique<TCellObjCell>(this, Parent)) {
-    if (Prop) FCell->Title = Prop->PropTitle;
+    : FVAlign(AVAlign), FCell(this, Parent) {
+    if (Prop) FCell.Title = Prop->PropTitle;
     for (int32_t I = 0; Attr && I < Attr->Count(); ++I) {
         const TAttribute& A = *(*Attr)[I];
         switch (A.Which) {
@@ -123,7 +128,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             FBkImageName = A.Name;
             break;
         case BGColorSy:
-            FCell->BkGnd = ParseColorValue(A.Name, false, FCell->BkColor);
+            FCell.BkGnd = ParseColorValue(A.Name, false, FCell.BkColor);
             break;
         case ColSpanSy:
             FColSpan = SpanOf(A.Value);
@@ -132,13 +137,13 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             if (A.Value >= 0) FSpecHt = ParseSpecWidth(A.Value, A.Name);
             break;
         case HrefSy:
-            FCell->Url = A.Name;
+            FCell.Url = A.Name;
             break;
         case RowSpanSy:
             FRowSpan = SpanOf(A.Value);
             break;
         case TargetSy:
-            FCell->Target = A.Name;
+            FCell.Target = A.Name;
             break;
         case WidthSy:
             if (A.Value >= 0) FSpecWd = ParseSpecWidth(A.Value, A.Name);
@@ -167,6 +172,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             Prop->GetVMarginArray(*Read);
         int32_t AutoCount;
         ConvertBoxArray(*Read, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
+        ConvertCellPadding(*Read, FEmSize, FExSize, MargArray, PixelsPerInch);
         FMargArrayO = std::move(Read);
         if (Last) *Last = {KeepProperties(*Prop), Quirks, FEmSize, FExSize, FMargArrayO, MargArray};
     }
@@ -178,18 +184,17 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
         if (VarIsText(Given[Index]) && MargArray[Index] >= 0)
             *Target = ParseSpecWidth(MargArray[Index], Given[Index].AsString());
     if (const TColor Background = Prop->GetBackgroundColor(); Background != clNone) {
-        FCell->BkGnd = true;
-        FCell->BkColor = Background;
+        FCell.BkGnd = true;
+        FCell.BkColor = Background;
     }
     if (String Image; VarIsText(Prop->Props[BackgroundImage])) {
         Prop->GetBackgroundImage(Image);  // "none" gives none
         FBkImageName = Image;
     }
     if (!FBkImageName.empty()) {
-        BGImage = TImageObj::SimpleCreate(FCell.get(), FBkImageName);
+        BGImage = TImageObj::SimpleCreate(&FCell, FBkImageName);
         Prop->GetBackgroundPos(FEmSize, FExSize, FPRec);
     }
-    ConvertCellPadding(Given, FEmSize, FExSize, MargArray, PixelsPerInch);
     FPad = {MargArray[PaddingLeft], MargArray[PaddingTop], MargArray[PaddingRight], MargArray[PaddingBottom]};
     const struct {
         ThtPropertyIndex Style, Width;
@@ -209,7 +214,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
 }
 
 TCellObj::TCellObj(TBlock* Parent, const TCellObj& Source)
-    : FVAlign(Source.FVAlign), FCell(std::make_unique<TCellObjCell>(this, Parent, *Source.FCell)) {
+    : FVAlign(Source.FVAlign), FCell(this, Parent, Source.FCell) {
     Source.AssignTo(*this);
 }
 
@@ -241,16 +246,16 @@ void TCellObj::AssignTo(TCellObjBase& Destin) const {
     Cell->FHideOverflow = FHideOverflow;
     Cell->FHasBorderStyle = FHasBorderStyle;
     Cell->FShowEmptyCells = FShowEmptyCells;
-    const ThtDocument* Document = Cell->FCell->Document();
+    const ThtDocument* Document = Cell->FCell.Document();
     if (Document && Document->PrintTableBackground) {
-        Cell->FCell->BkGnd = FCell->BkGnd;
-        Cell->FCell->BkColor = FCell->BkColor;
+        Cell->FCell.BkGnd = FCell.BkGnd;
+        Cell->FCell.BkColor = FCell.BkColor;
         if (BGImage) {
-            std::unique_ptr<THtmlNode> Copy = BGImage->CreateCopy(Cell->FCell.get());
+            std::unique_ptr<THtmlNode> Copy = BGImage->CreateCopy(&Cell->FCell);
             Cell->BGImage.reset(static_cast<TImageObj*>(Copy.release()));
         }
     } else {
-        Cell->FCell->BkGnd = false;
+        Cell->FCell.BkGnd = false;
     }
     Cell->FMargArrayO = FMargArrayO;
     Cell->MargArray = MargArray;
@@ -266,14 +271,14 @@ void TCellObj::Initialize(int32_t TablePadding, const String& BkImageName, const
     FHzSpace = FPad.left + FBrd.left + FBrd.right + FPad.right;
     FVrSpace = FPad.top + FBrd.top + FBrd.bottom + FPad.bottom;
     if (!BkImageName.empty() && !BGImage) {
-        BGImage = TImageObj::SimpleCreate(FCell.get(), BkImageName);
+        BGImage = TImageObj::SimpleCreate(&FCell, BkImageName);
         FPRec = APRec;
     }
 }
 
 void TCellObj::ArrangeCell(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t CellSpacingHorz, int32_t CellSpacingVert,
                            int32_t& Curs) {
-    if (FCell->Count() > 0) {
+    if (FCell.Count() > 0) {
         const int32_t Free = FHt - FVSize - (FVrSpace + CellSpacingVert);
         switch (FVAlign) {
         case aTop:
@@ -290,11 +295,11 @@ void TCellObj::ArrangeCell(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t CellSp
             break;
         }
         int32_t Scratch = 0;
-        FCell->DoLogic(Canvas, SatAdd(Y, FPad.top + FBrd.top + CellSpacingVert + FYIndent),
+        FCell.DoLogic(Canvas, SatAdd(Y, FPad.top + FBrd.top + CellSpacingVert + FYIndent),
                        FWd - (FHzSpace + CellSpacingHorz), FHt - FVrSpace - CellSpacingVert, 0, Scratch, Curs);
     }
 #ifdef _WIN32
-    ThtDocument* Document = FCell->Document();
+    ThtDocument* Document = FCell.Document();
     if (BGImage && Document && Document->ShowImages) {
         BGImage->DrawLogicInline(Canvas, nullptr, 100, 0);
         if (BGImage->Image() == ErrorImage()) {
@@ -364,9 +369,9 @@ void TCellList::Add(TCellObjBase* CellObjBase) {
 void TCellList::Initialize() {
     if (!BkGnd) return;
     for (int32_t I = 0; I < Count(); ++I)
-        if (auto* Cell = dynamic_cast<TCellObj*>(Items(I)); Cell && !Cell->FCell->BkGnd) {
-            Cell->FCell->BkGnd = true;
-            Cell->FCell->BkColor = BkColor;
+        if (auto* Cell = dynamic_cast<TCellObj*>(Items(I)); Cell && !Cell->FCell.BkGnd) {
+            Cell->FCell.BkGnd = true;
+            Cell->FCell.BkColor = BkColor;
         }
 }
 
@@ -391,7 +396,7 @@ int32_t TCellList::DrawLogicA(ThtMeasuringCanvas* Canvas, const std::vector<int3
                                                 : 0;
             if (H == 0 && Rows == 1) H = AHeight;
             int32_t Scratch = 0, Curs = 0;
-            Cell->FVSize = Cell->FCell->DoLogic(Canvas, 0, Wd - Cell->FHzSpace - CellSpacingHorz,
+            Cell->FVSize = Cell->FCell.DoLogic(Canvas, 0, Wd - Cell->FHzSpace - CellSpacingHorz,
                                                 std::max(0, H - Cell->FVrSpace), 0, Scratch, Curs);
             Result = std::max(Result, SatAdd(Cell->FVSize, Cell->FVrSpace));
             if (Ht.VType == wtAbsolute) {

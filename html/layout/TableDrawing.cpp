@@ -42,7 +42,7 @@ void PrepareBackground(TCellObj& Cell, int32_t W, int32_t H) {
 
 void TCellObj::DrawCell(TCanvas* Canvas, const TRect& ARect, int32_t X, int32_t Y, int32_t CellSpacingHorz,
                         int32_t CellSpacingVert, bool Border, TColor, TColor) {
-    ThtDocument& Doc = *FCell->Document();
+    ThtDocument& Doc = *FCell.Document();
     const int32_t YO = SatSub(Y, Doc.YOff);
     const TRect Outer{SatAdd(X, CellSpacingHorz), SatAdd(YO, CellSpacingVert), SatAdd(X, FWd), SatAdd(YO, FHt)};
     const TRect Inner{Outer.left + FBrd.left, Outer.top + FBrd.top, Outer.right - FBrd.right,
@@ -51,14 +51,14 @@ void TCellObj::DrawCell(TCanvas* Canvas, const TRect& ARect, int32_t X, int32_t 
     const int32_t FT = std::max(InnerTop, ClipTop - 2);
     const int32_t FH = std::min(InnerBottom - FT, ClipBottom - FT);
     const int32_t IT = std::max(0, ClipTop - InnerTop - 2);
-    FCell->MyRect = Outer;
+    FCell.MyRect = Outer;
     if (Outer.top > ARect.bottom) return;
 
     PrepareBackground(*this, FWd - CellSpacingHorz, FHt - CellSpacingVert);
-    const bool Copy = FCell->IsCopy();
+    const bool Copy = FCell.IsCopy();
     const bool ImageOK = !NeedDoImageStuff && BGImage && BGImage->Image() != PendingImage() && Doc.ShowImages;
-    if (FCell->BkGnd) {
-        Canvas->Brush()->SetColor(Doc.ThemedColorToRGB(FCell->BkColor, htseClient) | PaletteRelativeBit);
+    if (FCell.BkGnd) {
+        Canvas->Brush()->SetColor(Doc.ThemedColorToRGB(FCell.BkColor, htseClient) | PaletteRelativeBit);
         Canvas->Brush()->SetStyle(bsSolid);
         if (!(Copy && ImageOK)) {
             TRect Fill{Inner.left, FT, Inner.right, FT + FH};
@@ -76,21 +76,21 @@ void TCellObj::DrawCell(TCanvas* Canvas, const TRect& ARect, int32_t X, int32_t 
     }
     if (ImageOK && TiledImage) try {
             if (Copy)
-                TiledImage->PrintUnstretched(Canvas, Inner.left, FT, Inner.right - Inner.left, FH, 0, IT, FCell->BkGnd);
+                TiledImage->PrintUnstretched(Canvas, Inner.left, FT, Inner.right - Inner.left, FH, 0, IT, FCell.BkGnd);
             else
-                TiledImage->DrawUnstretched(Canvas, Inner.left, FT, Inner.right - Inner.left, FH, 0, IT, FCell->BkGnd);
+                TiledImage->DrawUnstretched(Canvas, Inner.left, FT, Inner.right - Inner.left, FH, 0, IT, FCell.BkGnd);
         } catch (...) {
         }
 
     const bool Visible = YO < SatAdd(ARect.bottom, 200) && SatAdd(YO, FHt) > -200;
-    if (Visible && FCell->Count() > 0) try {
+    if (Visible && FCell.Count() > 0) try {
             HRGN NewRgn = nullptr, OldRgn = nullptr;
             if (FHideOverflow) {
                 MakeClipRegion(Canvas, Outer, Doc.Printing, NewRgn, OldRgn);
                 SelectClipRgn(Canvas->Handle(), NewRgn);
             }
             try {
-                FCell->Draw(Canvas, ARect, FWd - FHzSpace - CellSpacingHorz,
+                FCell.Draw(Canvas, ARect, FWd - FHzSpace - CellSpacingHorz,
                             SatAdd(X, FPad.left + FBrd.left + CellSpacingHorz),
                             SatAdd(Y, FPad.top + FBrd.top + FYIndent), ARect.left, 0);
             } catch (...) {
@@ -102,8 +102,8 @@ void TCellObj::DrawCell(TCanvas* Canvas, const TRect& ARect, int32_t X, int32_t 
             }
         } catch (...) {
         }
-    FCell->DrawYY = Y;
-    if (Visible && (FCell->Count() > 0 || FShowEmptyCells)) {
+    FCell.DrawYY = Y;
+    if (Visible && (FCell.Count() > 0 || FShowEmptyCells)) {
         const ThtMarginArray& MA = MargArray;
         const ThtBorderColors Colors{MA[BorderLeftColor], MA[BorderTopColor], MA[BorderRightColor],
                                      MA[BorderBottomColor]};

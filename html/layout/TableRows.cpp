@@ -222,8 +222,8 @@ bool THtmlTable::VisitCellsAt(int32_t X, int32_t Y, TVisit Visit) const {
         int64_t Edge = DrawX;
         for (int32_t C = 0; C < Row.Count(); ++C) {
             auto* Cell = dynamic_cast<TCellObj*>(Row[C]);
-            if (Cell && Edge <= X && X < Edge + Cell->FWd && Cell->FCell->DrawYY <= Y &&
-                int64_t{Y} < int64_t{Cell->FCell->DrawYY} + Cell->FHt && Visit(*Cell))
+            if (Cell && Edge <= X && X < Edge + Cell->FWd && Cell->FCell.DrawYY <= Y &&
+                int64_t{Y} < int64_t{Cell->FCell.DrawYY} + Cell->FHt && Visit(*Cell))
                 return true;
             if (C < static_cast<int32_t>(Widths.size())) Edge += Widths[static_cast<size_t>(C)];
         }
@@ -243,11 +243,11 @@ ThtguResultType THtmlTable::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_
     FormControl = nullptr;
     ATitle.clear();
     const TCellObj* Cell = CellAt(X, Y);
-    return Cell ? Cell->FCell->GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle) : ThtguResultType();
+    return Cell ? Cell->FCell.GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle) : ThtguResultType();
 }
 
 bool THtmlTable::PtInObject(int32_t X, int32_t Y, TObject*& Obj, int32_t& IX, int32_t& IY) {
-    if (const TCellObj* Cell = CellAt(X, Y); Cell && Cell->FCell->PtInObject(X, Y, Obj, IX, IY)) return true;
+    if (const TCellObj* Cell = CellAt(X, Y); Cell && Cell->FCell.PtInObject(X, Y, Obj, IX, IY)) return true;
     return TSectionBase::PtInObject(X, Y, Obj, IX, IY);
 }
 
@@ -255,51 +255,51 @@ int32_t THtmlTable::FindCursor(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y,
                                int32_t& CaretHt, bool& Intext) const {
     int32_t Result = -1;
     VisitCellsAt(X, Y, [&](const TCellObj& Cell) {
-        return (Result = Cell.FCell->FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext)) >= 0;
+        return (Result = Cell.FCell.FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext)) >= 0;
     });
     return Result;
 }
 
 bool THtmlTable::CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const {
     if (Len <= 0 || Cursor < StartCurs || Cursor >= StartCurs + Len) return false;
-    return VisitCells(false, [&](const TCellObj& Cell) { return Cell.FCell->CursorToXY(Canvas, Cursor, X, Y); });
+    return VisitCells(false, [&](const TCellObj& Cell) { return Cell.FCell.CursorToXY(Canvas, Cursor, X, Y); });
 }
 
 bool THtmlTable::GetChAtPos(int32_t Pos, Char& Ch, TSectionBase*& Obj) const {
     Obj = nullptr;
     if (Pos < StartCurs || Pos > StartCurs + Len - 1) return false;
-    return VisitCells(false, [&](const TCellObj& Cell) { return Cell.FCell->GetChAtPos(Pos, Ch, Obj); });
+    return VisitCells(false, [&](const TCellObj& Cell) { return Cell.FCell.GetChAtPos(Pos, Ch, Obj); });
 }
 
 int32_t THtmlTable::FindString(int32_t From, const String& ToFind, bool MatchCase) const {
     int32_t Result = -1;
     VisitCells(false,
-               [&](const TCellObj& Cell) { return (Result = Cell.FCell->FindString(From, ToFind, MatchCase)) >= 0; });
+               [&](const TCellObj& Cell) { return (Result = Cell.FCell.FindString(From, ToFind, MatchCase)) >= 0; });
     return Result;
 }
 
 int32_t THtmlTable::FindStringR(int32_t From, const String& ToFind, bool MatchCase) const {
     int32_t Result = -1;
     VisitCells(true,
-               [&](const TCellObj& Cell) { return (Result = Cell.FCell->FindStringR(From, ToFind, MatchCase)) >= 0; });
+               [&](const TCellObj& Cell) { return (Result = Cell.FCell.FindStringR(From, ToFind, MatchCase)) >= 0; });
     return Result;
 }
 
 int32_t THtmlTable::FindSourcePos(int32_t DocPos) const {
     int32_t Result = -1;
-    VisitCells(false, [&](const TCellObj& Cell) { return (Result = Cell.FCell->FindSourcePos(DocPos)) >= 0; });
+    VisitCells(false, [&](const TCellObj& Cell) { return (Result = Cell.FCell.FindSourcePos(DocPos)) >= 0; });
     return Result;
 }
 
 int32_t THtmlTable::FindDocPos(int32_t SourcePos, bool Prev) const {
     int32_t Result = -1;
-    VisitCells(Prev, [&](const TCellObj& Cell) { return (Result = Cell.FCell->FindDocPos(SourcePos, Prev)) >= 0; });
+    VisitCells(Prev, [&](const TCellObj& Cell) { return (Result = Cell.FCell.FindDocPos(SourcePos, Prev)) >= 0; });
     return Result;
 }
 
 void THtmlTable::CopySelectedText() {
     VisitCells(false, [](const TCellObj& Cell) {
-        Cell.FCell->CopySelectedText();
+        Cell.FCell.CopySelectedText();
         return false;
     });
 }

@@ -327,9 +327,9 @@ void THtmlTable::Initialize() {
             auto* Cell = dynamic_cast<TCellObj*>(Row[J]);
             if (!Cell) continue;
             Cell->Initialize(FCellPadding, Row.BkImage, Row.APRec, BorderWidth > 0);
-            if (FBkGnd && !Cell->FCell->BkGnd) {
-                Cell->FCell->BkGnd = true;
-                Cell->FCell->BkColor = FBkColor;
+            if (FBkGnd && !Cell->FCell.BkGnd) {
+                Cell->FCell.BkGnd = true;
+                Cell->FCell.BkColor = FBkColor;
             }
             Cell->FRowSpan = std::min(Cell->FRowSpan, RowCount - I);
             // A row holds at most MaxColSpecs columns, however wide its spans.
@@ -433,7 +433,7 @@ void THtmlTable::GatherColumnWidths(ThtMeasuringCanvas* Canvas) {
 
 void THtmlTable::MeasureCell(ThtMeasuringCanvas* Canvas, const TCellObj& Cell, int32_t I) {
     int32_t CellMin = 0, CellMax = 0, CellPercent = 0, CellMulti = 0;
-    Cell.FCell->MinMaxWidth(Canvas, CellMin, CellMax, 0, 0);
+    Cell.FCell.MinMaxWidth(Canvas, CellMin, CellMax, 0, 0);
     if (Cell.FSpecWdMin.VType == wtAbsolute) {
         CellMin = std::max(CellMin, Cell.FSpecWdMin.Value);
         CellMax = std::max(CellMax, Cell.FSpecWdMin.Value);

@@ -132,7 +132,7 @@ public:
     TCellObj(TBlock* Parent, const TCellObj& Source);
     ~TCellObj() override;
 
-    TCellObjCell* Cell() const override { return FCell.get(); }
+    TCellObjCell* Cell() const override { return &FCell; }
     std::unique_ptr<TCellObjBase> Clone(TBlock* Parent) const override;
     void AssignTo(TCellObjBase& Destin) const override;
     void ArrangeCell(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t CellSpacingHorz, int32_t CellSpacingVert,
@@ -161,7 +161,8 @@ public:
     bool FHideOverflow = false;  // overflow: hidden cuts what is wider than the cell
     bool FHasBorderStyle = false;
     bool FShowEmptyCells = true;
-    std::unique_ptr<TCellObjCell> FCell;
+    // The cell's content, laid out and drawn through a const cell as well.
+    mutable TCellObjCell FCell;
     bool NeedDoImageStuff = false;  // the background picture waits to be tiled
     std::unique_ptr<TImageObj> BGImage;
     std::unique_ptr<ThtImage> TiledImage;
@@ -390,7 +391,7 @@ struct TCellBoxValues {
     bool Quirks = false;
     int32_t EmSize = 0, ExSize = 0;
     std::shared_ptr<const ThtVMarginArray> MargArrayO;  // shared with the cells that read them
-    ThtMarginArray MargArray{};
+    ThtMarginArray MargArray{};                         // with the paddings as a cell keeps them
 
     // Prop's box slots and colour are Source's, read alike.
     bool Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const;

@@ -4,12 +4,16 @@
 // is a body row, footer rows go to the end, and content between the
 // structure tags goes in front of the table.
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
 #include "html/layout/Tables.h"
 #include "html/parser/CellManager.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -36,6 +40,9 @@ ThtBorderStyle CellBorderStyleFromTable(const Variant& Value) {
     const auto Style = static_cast<ThtBorderStyle>(Value.AsInt64());
     return Style == bssInset ? bssOutset : Style == bssOutset ? bssInset : Style;
 }
+
+// A cell's border sides, in the order of AllRulesStyles.
+const ThtPropertyIndex CellBorderStyles[] = {BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle};
 
 // The values COLGROUP and COL give their columns.
 struct TColumnValues {
@@ -134,6 +141,8 @@ private:
     int32_t SectionPropIndex = NoSectionPropIndex;
     TRowType SectionRowType = TBody;
     std::unique_ptr<TCellObj> CellObj;  // the open cell, until its row takes it
+    // The cells' border styles under rules="all", from the table's sides.
+    std::array<Variant, std::size(CellBorderStyles)> AllRulesStyles;
     TFontStyles SavedStyle;
     bool SavedNoBreak = false;
     int32_t SavedListLevel = 0;
@@ -226,6 +235,8 @@ void THtmlParser::TTableReader::Begin() {
     if (TableBlock->Justify != Centered && TableBlock->Floating() != aLeft && TableBlock->Floating() != aRight)
         TableBlock->Justify = Justify;
     Table = TableBlock->Table;
+    for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
+        AllRulesStyles[I] = static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO[CellBorderStyles[I]]));
     TableBlock->MyCell->Add(Table, P.TagIndex);
     TableAndCaption = CreateNode<TTableAndCaptionBlock>(OuterCell, &P.Attributes, Props, TableBlock.get());
     RowPropIndex = P.PropStackIndex();
@@ -348,19 +359,21 @@ void THtmlParser::TTableReader::ReadCell() {
             if (ColumnStyle.ColVAlign() != aNone) VAlign = ColumnStyle.ColVAlign();
         }
     P.ApplyAlignAttribute();
-    if (VarIsText(Props.Props[TextAlign]) && Props.Props[TextAlign].AsString() == L"none")
-        Props.Props[TextAlign] = CellSy == THSy ? L"center" : L"left";
+    if (Props.Props[TextAlign].TextValue() == L"none"sv) {
+        // Every cell shares the one text of its alignment.
+        static const Variant CenterText(L"center"), LeftText(L"left");
+        Props.Props[TextAlign] = CellSy == THSy ? CenterText : LeftText;
+    }
     SetCellBorderDefaults(Props);
 
     CellObj = std::make_unique<TCellObj>(TableBlock.get(), VAlign, &P.Attributes, &Props);
-    P.SectionList = CellObj->FCell.get();
+    P.SectionList = &CellObj->FCell;
     const Variant& WhiteSpace = Props.Props[piWhiteSpace];
     TAttribute* NoWrap;
     if (CellObj->FSpecWd.Value != 0 && CellObj->FSpecWd.VType == wtAbsolute)
         P.SetNoBreak(false);
     else
-        P.SetNoBreak(P.Attributes.Find(NoWrapSy, NoWrap) ||
-                     (VarIsText(WhiteSpace) && WhiteSpace.AsString() == L"nowrap"));
+        P.SetNoBreak(P.Attributes.Find(NoWrapSy, NoWrap) || WhiteSpace.TextValue() == L"nowrap"sv);
     P.OpenSection(&P.Attributes, true);
     P.SkipWhiteSpaceChars();
     P.NextSymbol();
@@ -368,7 +381,6 @@ void THtmlParser::TTableReader::ReadCell() {
 }
 
 void THtmlParser::TTableReader::SetCellBorderDefaults(TProperties& Cell) const {
-    static const ThtPropertyIndex Styles[] = {BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle};
     static const ThtPropertyIndex Widths[] = {BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth};
     static const ThtPropertyIndex Colors[] = {BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor};
     const auto StyleOf = [](ThtBorderStyle Style) { return Variant(static_cast<int32_t>(Style)); };
@@ -382,17 +394,18 @@ void THtmlParser::TTableReader::SetCellBorderDefaults(TProperties& Cell) const {
         Cell.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, StyleOf(bssSolid));
         break;
     case trAll:
-        for (const ThtPropertyIndex Side : Styles)
-            Cell.SetPropertyDefault(Side, StyleOf(CellBorderStyleFromTable(TableBlock->MargArrayO[Side])));
+        for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
+            Cell.SetPropertyDefault(CellBorderStyles[I], AllRulesStyles[I]);
         break;
     case trNone:
     case trGroups:
         break;
     }
+    const Variant SideWidth(Table->BorderWidth > 0 ? 1 : 3), SideColor(Table->BorderColor);
     for (const ThtPropertyIndex Side : Widths)
-        if (VarIsUnset(Cell.Props[Side])) Cell.Props[Side] = Table->BorderWidth > 0 ? 1 : 3;
+        if (VarIsUnset(Cell.Props[Side])) Cell.Props[Side] = SideWidth;
     for (const ThtPropertyIndex Side : Colors)
-        if (VarIsUnset(Cell.Props[Side])) Cell.Props[Side] = Table->BorderColor;
+        if (VarIsUnset(Cell.Props[Side])) Cell.Props[Side] = SideColor;
 }
 
 void THtmlParser::TTableReader::ReadOutside() {
@@ -443,8 +456,8 @@ void THtmlParser::TTableReader::EndCell() {
     if (!P.SectionList) return;
     P.SectionList->Add(P.Section, P.TagIndex);
     P.Section = nullptr;
-    if (CellObj && P.SectionList == CellObj->FCell.get()) {
-        CellObj->FCell->CheckLastBottomMargin();
+    if (CellObj && P.SectionList == &CellObj->FCell) {
+        CellObj->FCell.CheckLastBottomMargin();
         TCellObj* Cell = CellObj.get();
         Row->Add(CellObj.release());
         if (CellManager) CellManager->AddCell(Table->Rows.Count(), Cell);

@@ -199,6 +199,33 @@ TEST(Variant, AssignmentOverEveryKindOfValue) {
     }
 }
 
+TEST(Variant, IdenticalIsACopyOfTheSameValue) {
+    // A copy shares its text block, so it is identical; the same text made
+    // apart, or the same number in another type, is not.
+    const Variant Text(L"a text longer than any in-place buffer");
+    const Variant CopyOfText = Text;
+    const struct {
+        Variant A, B;
+        bool Identical;
+    } Cases[] = {
+        {Text, CopyOfText, true},
+        {Text, Variant(L"a text longer than any in-place buffer"), false},
+        {Variant(1), Variant(1), true},
+        {Variant(1), Variant(2), false},
+        {Variant(1), Variant(int64_t{1}), false},
+        {Variant(2.5), Variant(2.5), true},
+        {Variant(), Variant(), true},
+        {Null(), Variant(), false},
+        {Variant(true), Variant(1), false},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(C.A.Identical(C.B), C.Identical) << C.A.AsString() << L" " << C.B.AsString();
+        if (C.Identical) {
+            EXPECT_TRUE(C.A == C.B) << C.A.AsString();
+        }
+    }
+}
+
 TEST(AnsiEncode, ReplacesWhatTheCodePageLacks) {
     EXPECT_EQ(AnsiEncode(L"a\u00e9\u4e2d"), "a\xe9?");
     EXPECT_EQ(AnsiEncode(L""), "");

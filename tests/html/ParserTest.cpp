@@ -742,6 +742,33 @@ TEST_F(HtmlParser, ACellWithAWidthInPixelsIsNeverNoWrap) {
     }
 }
 
+TEST_F(HtmlParser, ACellsNoWrapReachesTheBlocksInIt) {
+    // A block inside keeps its own white-space, but the cell's nowrap
+    // holds its lines together too.
+    const struct {
+        const wchar_t* Cell;
+        ThtTextWrap Break;
+    } Cases[] = {
+        {L"<td>", twYes},
+        {L"<td nowrap>", twNo},
+        {L"<td style=\"white-space:nowrap\">", twNo},
+        {L"<td style=\"white-space:pre-wrap\">", twYes},
+        {L"<td style=\"white-space:nowrap\" width=100>", twYes},
+    };
+    for (const auto& Case : Cases) {
+        Parse(String(L"<table>") + Case.Cell + L"<p style=\"white-space:normal\">a b</table>");
+        const auto& Block = dynamic_cast<const TTableBlock&>(*(*Body().MyCell)[0]);
+        const auto& Cell = dynamic_cast<const TCellObj&>(*(*Block.Table->Rows[0])[0]);
+        const TBlock* Paragraph = nullptr;
+        for (int32_t I = 0; I < Cell.Cell()->Count() && !Paragraph; ++I)
+            Paragraph = dynamic_cast<const TBlock*>((*Cell.Cell())[I]);
+        ASSERT_TRUE(Paragraph) << Case.Cell;
+        const TSection& Section = LastSection(*Paragraph->MyCell);
+        ASSERT_EQ(Section.Text(), L"a b ") << Case.Cell;
+        EXPECT_EQ(Section.Brk[1], Case.Break) << Case.Cell;
+    }
+}
+
 TEST_F(HtmlParser, TablesNestAtMost51Deep) {
     for (const int32_t Nested : {51, 52, 200}) {
         String Html;

@@ -353,11 +353,20 @@ TEST_F(TableLayout, TheTableSetsItsCellsBorders) {
          bssSolid, 1},
         {"a style-less cell in BORDER=2 gets a 1-pixel border of no style",
          L"<table id=t border=2 rules=none><tr><td>x</table>", bssNone, bssNone, bssNone, bssNone, 1},
+        {"RULES=all: the table's outset sides are the cell's inset ones",
+         L"<table id=t border=1 rules=all><tr><td>x</table>", bssInset, bssInset, bssInset, bssInset, 1},
+        {"and its inset sides outset, other styles as they are",
+         L"<table id=t border=1 style='border-style: inset dotted inset solid'><tr><td>x</table>", bssOutset,
+         bssDotted, bssOutset, bssSolid, 1},
+        {"on every cell of the table, unless its own style sets a side",
+         L"<style>.d {border-top-style: double}</style><table id=t border=3 "
+         L"style='border-left-style: inset'><tr><td>x<td class=d>y</table>",
+         bssDouble, bssInset, bssInset, bssOutset, 1},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         LayOut(Case.Html, 600);
-        const TCellObj& Cell = CellOf(L"t", 0, 0);
+        const TCellObj& Cell = CellOf(L"t", 0, TableOf(L"t").Rows[0]->Count() - 1);
         EXPECT_EQ(Cell.MargArray[BorderTopStyle], Case.Top);
         EXPECT_EQ(Cell.MargArray[BorderRightStyle], Case.Right);
         EXPECT_EQ(Cell.MargArray[BorderBottomStyle], Case.Bottom);
@@ -405,15 +414,18 @@ TEST_F(TableLayout, EachCellHasTheBoxOfItsOwnStyle) {
 // A cell alike the cell before it in box slots and colour shares that
 // cell's box values as the style gives them; another reads its own.
 TEST_F(TableLayout, AlikeCellsShareTheBoxValuesOfTheirStyle) {
+    // Two style attributes give alike texts of their own: still alike.
     LayOut(L"<style>td {border: 2px solid} .p {padding: 4px} .w {width: 30%}</style><table id=t><tr><td>a<td>b<td "
-           L"class=p>c<td class=p>d<td>e<td class=w>f</table>",
+           L"class=p>c<td class=p>d<td>e<td class=w>f<td style='padding: 5px'>g<td style='padding: 5px'>h"
+           L"<td style='padding: 6px'>i</table>",
            900);
     const struct {
         bool SharesWithBefore;
         const wchar_t* Padding;
         const wchar_t* Width;
-    } Cells[] = {{false, L"", L""},   {true, L"", L""},  {false, L"4px", L""},
-                 {true, L"4px", L""}, {false, L"", L""}, {false, L"", L"30%"}};
+    } Cells[] = {{false, L"", L""},    {true, L"", L""},  {false, L"4px", L""}, {true, L"4px", L""},
+                 {false, L"", L""},    {false, L"", L"30%"}, {false, L"5px", L""}, {true, L"5px", L""},
+                 {false, L"6px", L""}};
     for (int32_t C = 0; C < static_cast<int32_t>(std::size(Cells)); ++C) {
         SCOPED_TRACE(C);
         const ThtVMarginArray& Given = CellOf(L"t", 0, C).MargArrayO();
