@@ -363,7 +363,8 @@ private:
     // INPUT, SELECT or TEXTAREA (Sy) into the open section, with its options or text.
     void AddFormControl(TElemSymb Sym);
     void ParseFormControl();
-    void ParseSelectOptions(TOptionsFormControlObj& Control);
+    // A SELECT's options into Control; without one, read over.
+    void ParseSelectOptions(TOptionsFormControlObj* Control);
     // A MAP's areas into the document's maps; returns on the MAP end tag,
     // or the symbol that stopped it, for the caller to consume.
     void ParseMap();

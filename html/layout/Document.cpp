@@ -164,9 +164,11 @@ ThtDocument::~ThtDocument() {
     // A member's destructor runs before the base's: without this the id
     // table would go before the sections that unregister from it. The
     // links go first, so that no section takes its runs out of the list
-    // one by one (each removal moves every later link).
+    // one by one (each removal moves every later link); so does the list of
+    // form controls before the forms free them.
     LinkList.Clear();
     TSectionBaseList::Clear();
+    FormControlList.Clear();
     HtmlFormList.Clear();
     MapList.Clear();
 }
@@ -198,9 +200,10 @@ void ThtDocument::Clear() {
     }
     TabOrderList.Clear();
     TSectionBaseList::Clear();
+    // Emptied first, so that no control takes itself out of it one by one.
+    FormControlList.Clear();
     HtmlFormList.Clear();
     FCurrentForm = nullptr;  // an implicit form stays current after its page
-    FormControlList.Clear();
 }
 
 int32_t ThtDocument::AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) {

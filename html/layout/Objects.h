@@ -782,9 +782,11 @@ public:
 
     const ThtOptionStringList& TheOptions() const { return *FOptions; }
     const ThtFont* TheFont() const { return FFont.get(); }
+    // The widest option text, pixels, at least 3; the options added since
+    // the last answer are measured now, all in one choice of the font.
+    int32_t Longest() const;
 
     int32_t LBSize = -1;  // SIZE, -1 when absent
-    int32_t Longest = 3;  // the widest option text, pixels
 
 protected:
     // The option texts in document order.
@@ -806,6 +808,10 @@ protected:
     // The list gets its first options before any window measures them.
     std::shared_ptr<ThtOptionStringList> FOptions = std::make_shared<ThtOptionStringList>();
     std::shared_ptr<ThtFont> FFont;  // none without properties
+
+private:
+    mutable int32_t FLongest = 3;
+    mutable int32_t FMeasured = 0;  // the options FLongest has measured
 };
 
 // A SELECT with MULTIPLE or a SIZE above 1: a list box.

@@ -297,54 +297,68 @@ void TSection::AddPanel1(TPanelObj* PO, int32_t Index) { PlaceObject(PO, Index);
 
 namespace {
 
-// The lower-cased TYPE of an element; empty without one.
-String InputTypeOf(const TAttributeList* L) {
+// What a form element becomes: a SELECT's list or combo box, a TEXTAREA, or
+// by an INPUT's TYPE (compared ignoring case) one of the other kinds.
+enum class TFormKind { ListBox, ComboBox, TextArea, Button, CheckBox, Hidden, Radio, Image, File, Edit };
+
+TFormKind InputKindOf(const TAttributeList* L) {
     TAttribute* Type;
-    return L && L->Find(TypeSy, Type) ? LowerCase(Type->Name) : String();
+    if (!L || !L->Find(TypeSy, Type)) return TFormKind::Edit;
+    constexpr TTextEqual Is{};
+    const String& T = Type->Name;
+    if (Is(T, L"submit") || Is(T, L"reset") || Is(T, L"button")) return TFormKind::Button;
+    if (Is(T, L"checkbox")) return TFormKind::CheckBox;
+    if (Is(T, L"hidden")) return TFormKind::Hidden;
+    if (Is(T, L"radio")) return TFormKind::Radio;
+    if (Is(T, L"image")) return TFormKind::Image;
+    if (Is(T, L"file")) return TFormKind::File;
+    return TFormKind::Edit;
 }
 
-// Every form element but a hidden field is shown with a windowed control.
-bool TakesWindow(TElemSymb Which, const TAttributeList* L) {
-    return !(Which == InputSy && InputTypeOf(L) == L"hidden");
+TFormKind FormKindOf(TElemSymb Which, const TAttributeList* L) {
+    if (Which == SelectSy) {
+        TAttribute* A;
+        return L && (L->Find(MultipleSy, A) || (L->Find(SizeSy, A) && A->Value > 1)) ? TFormKind::ListBox
+                                                                                       : TFormKind::ComboBox;
+    }
+    // A TYPE chooses among INPUT's kinds only.
+    return Which == InputSy ? InputKindOf(L) : TFormKind::TextArea;
+}
+
+// The object of Kind (an edit for a file input; not an image input) at
+// Position.
+TFormControlObj* CreateFormControl(TFormKind Kind, TCellBasic* ACell, int32_t Position, const TAttributeList* L,
+                                   const TProperties* Prop) {
+    switch (Kind) {
+    case TFormKind::ListBox: return CreateNode<TListBoxFormControlObj>(ACell, Position, L, Prop).release();
+    case TFormKind::ComboBox: return CreateNode<TComboFormControlObj>(ACell, Position, L, Prop).release();
+    case TFormKind::TextArea: return CreateNode<TTextAreaFormControlObj>(ACell, Position, L, Prop).release();
+    case TFormKind::Button: return CreateNode<TButtonFormControlObj>(ACell, Position, L, Prop).release();
+    case TFormKind::CheckBox: return CreateNode<TCheckBoxFormControlObj>(ACell, Position, L, Prop).release();
+    case TFormKind::Hidden: return CreateNode<THiddenFormControlObj>(ACell, Position, L, Prop).release();
+    case TFormKind::Radio: return CreateNode<TRadioButtonFormControlObj>(ACell, Position, L, Prop).release();
+    default: return CreateNode<TEditFormControlObj>(ACell, Position, L, Prop).release();
+    }
 }
 
 }  // namespace
 
 TFormControlObj* TSection::AddFormControl(TElemSymb Which, ThtDocument* AMasterList, const TAttributeList* L,
                                           TCellBasic* ACell, int32_t Index, const TProperties* Prop) {
+    const TFormKind Kind = FormKindOf(Which, L);
+    // Every form element but a hidden field is shown with a windowed control.
     TWindowedControlClaim Claim;
-    if (AMasterList && TakesWindow(Which, L)) {
+    if (AMasterList && Kind != TFormKind::Hidden) {
         if (AMasterList->WindowedControls.Full()) return nullptr;
         Claim = AMasterList->WindowedControls.Claim();
     }
-    const String Type = InputTypeOf(L);
-    TFormControlObj* Control;
-    TAttribute* A;
-    if (Which == SelectSy) {
-        if (L && (L->Find(MultipleSy, A) || (L->Find(SizeSy, A) && A->Value > 1)))
-            Control = CreateNode<TListBoxFormControlObj>(ACell, Len, L, Prop).release();
-        else
-            Control = CreateNode<TComboFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Which == TextAreaSy) {
-        Control = CreateNode<TTextAreaFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Type == L"submit" || Type == L"reset" || Type == L"button") {
-        Control = CreateNode<TButtonFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Type == L"checkbox") {
-        Control = CreateNode<TCheckBoxFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Type == L"hidden") {
-        Control = CreateNode<THiddenFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Type == L"radio") {
-        Control = CreateNode<TRadioButtonFormControlObj>(ACell, Len, L, Prop).release();
-    } else if (Type == L"image") {
-        return AddImageInput(AMasterList, L, ACell, Index, Prop, std::move(Claim));
-    } else {
-        Control = CreateNode<TEditFormControlObj>(ACell, Len, L, Prop).release();
-    }
+    if (Kind == TFormKind::Image) return AddImageInput(AMasterList, L, ACell, Index, Prop, std::move(Claim));
+    TFormControlObj* Control = CreateFormControl(Kind, ACell, Len, L, Prop);
     Control->WindowClaim = std::move(Claim);
     FormControls.Add(Control);
     AddChar(FormControlChar, Index);
     if (Prop && Prop->HasBorderStyle() && AMasterList) AMasterList->ProcessInlines(Index, Prop, true);
-    if (Type == L"file")
+    if (Kind == TFormKind::File)
         AddBrowseButton(static_cast<TEditFormControlObj&>(*Control), AMasterList, L, ACell, Index, Prop);
     return Control;
 }

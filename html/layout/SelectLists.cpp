@@ -25,12 +25,6 @@ ThtMeasuringCanvas& OptionMeasurer() {
     return *Measurer;
 }
 
-int32_t TextWidthIn(ThtFont& Font, const String& Text) {
-    ThtMeasuringCanvas& Canvas = OptionMeasurer();
-    Canvas.SelectFont(Font);
-    return Canvas.TextWidth(Text);
-}
-
 int32_t TextHeightIn(ThtFont& Font, const String& Text) {
     ThtMeasuringCanvas& Canvas = OptionMeasurer();
     Canvas.SelectFont(Font);
@@ -70,9 +64,10 @@ TOptionsFormControlObj::TOptionsFormControlObj(TCellBasic* Parent, int32_t Posit
 TOptionsFormControlObj::TOptionsFormControlObj(TCellBasic* Parent, const TOptionsFormControlObj& Source)
     : TFormControlObj(Parent, Source),
       LBSize(Source.LBSize),
-      Longest(Source.Longest),
       FOptions(Source.FOptions),
-      FFont(Source.FFont) {}
+      FFont(Source.FFont),
+      FLongest(Source.Longest()),
+      FMeasured(Source.FMeasured) {}
 
 std::unique_ptr<THtmlNode> TOptionsFormControlObj::CreateCopy(TCellBasic* Parent) const {
     return std::make_unique<TOptionsFormControlObj>(Parent, *this);
@@ -86,7 +81,15 @@ void TOptionsFormControlObj::AddStr(const String& S, bool Selected, std::unique_
     Option->Selected = Selected;
     Option->Attributes = std::move(Attr);
     FOptions->AddObject(Text, Option.release());
-    if (FFont) Longest = std::max(Longest, TextWidthIn(*FFont, Text));
+}
+
+int32_t TOptionsFormControlObj::Longest() const {
+    if (!FFont || FMeasured >= FOptions->Count()) return FLongest;
+    ThtMeasuringCanvas& Canvas = OptionMeasurer();
+    Canvas.SelectFont(*FFont);
+    for (; FMeasured < FOptions->Count(); ++FMeasured)
+        FLongest = std::max(FLongest, Canvas.TextWidth((*FOptions)[FMeasured]));
+    return FLongest;
 }
 
 void TOptionsFormControlObj::ProcessProperties(const TProperties* Prop) {
@@ -102,7 +105,7 @@ std::vector<String> TOptionsFormControlObj::OptionTexts() const {
 }
 
 int32_t TOptionsFormControlObj::WidthForOptions() const {
-    return TheControl()->VerticalScrollBarWidth() + Longest + ListMargin;
+    return TheControl()->VerticalScrollBarWidth() + Longest() + ListMargin;
 }
 
 void TOptionsFormControlObj::ParkForPercentWidth() {

@@ -78,10 +78,10 @@ void THtmlParser::AddFormControl(TElemSymb Sym) {
         Section->AddFormControl(Sym, FPropStack->Document, &Attributes, SectionList, TagIndex, Prop);
     if (!Control) {
         // The page holds all the windowed controls it may: the element's
-        // content is read into a control of no document and dropped.
+        // content is read over (a TEXTAREA's into a control of no
+        // document) and dropped.
         if (Sym == SelectSy) {
-            TOptionsFormControlObj Dropped(nullptr, 0, nullptr, nullptr);
-            ParseSelectOptions(Dropped);
+            ParseSelectOptions(nullptr);
         } else if (Sym == TextAreaSy) {
             TTextAreaFormControlObj Dropped(nullptr, 0, nullptr, nullptr);
             CollectTextAreaText(Dropped);
@@ -89,7 +89,7 @@ void THtmlParser::AddFormControl(TElemSymb Sym) {
         return;
     }
     if (Sym == SelectSy)
-        ParseSelectOptions(static_cast<TOptionsFormControlObj&>(*Control));
+        ParseSelectOptions(static_cast<TOptionsFormControlObj*>(Control));
     else if (Sym == TextAreaSy)
         CollectTextAreaText(static_cast<TTextAreaFormControlObj&>(*Control));
     Control->ProcessProperties(Prop);
@@ -104,7 +104,7 @@ void THtmlParser::ParseFormControl() {
     EndReplacedElement(Sym);
 }
 
-void THtmlParser::ParseSelectOptions(TOptionsFormControlObj& Control) {
+void THtmlParser::ParseSelectOptions(TOptionsFormControlObj* Control) {
     const bool SavedNoBreak = FNoBreak;
     SetNoBreak(false);
     const int32_t CodePage = FPropStack->Last()->CodePage();
@@ -112,12 +112,14 @@ void THtmlParser::ParseSelectOptions(TOptionsFormControlObj& Control) {
     String Text;
     std::unique_ptr<TStringList> OptionAttributes;
     const auto AddOpenOption = [&] {
-        if (OptionOpen) Control.AddStr(Trim(Text), Selected, std::move(OptionAttributes), CodePage);
+        if (OptionOpen) Control->AddStr(Trim(Text), Selected, std::move(OptionAttributes), CodePage);
         OptionOpen = false;
         Text.clear();
         Selected = false;
     };
     for (NextSymbol(); !SelectStopSymbols.Contains(Sy); NextSymbol()) {
+        // Without a control the options are only read over.
+        if (!Control) continue;
         if (Sy == StringSy && OptionOpen) {
             Text += LCToken->S();
         } else if (Sy == OptionSy || Sy == OptionEndSy) {
@@ -130,8 +132,10 @@ void THtmlParser::ParseSelectOptions(TOptionsFormControlObj& Control) {
             }
         }
     }
-    AddOpenOption();
-    Control.ResetToValue();
+    if (Control) {
+        AddOpenOption();
+        Control->ResetToValue();
+    }
     SetNoBreak(SavedNoBreak);
 }
 

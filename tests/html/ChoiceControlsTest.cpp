@@ -166,6 +166,29 @@ TEST_F(ChoiceControls, AListIsAsHighAsItsLinesAndAsWideAsItsWidestOption) {
     EXPECT_EQ(WideList->Width() - Narrow, WideCombo->Width() - NarrowComboWidth);
 }
 
+// Options are measured when a width is asked for: every option, wherever
+// it stands, also one added after an earlier answer; a print copy answers
+// as its source.
+TEST_F(ChoiceControls, TheWidestOptionIsMeasuredWhereverAndWheneverItCame) {
+    const String Long = L"a much longer option text", Longer = L"an even longer option text than that one";
+    const auto WidestOf = [this](const String& Options) {
+        Parse(L"<select>" + Options + L"</select>");
+        return Control<TOptionsFormControlObj>(0).Longest();
+    };
+    const int32_t Short = WidestOf(L"<option>i");
+    const int32_t Wide = WidestOf(L"<option>" + Long);
+    EXPECT_GT(Wide, Short);
+    EXPECT_EQ(WidestOf(L"<option>i<option>" + Long + L"<option>i"), Wide);
+    EXPECT_EQ(WidestOf(L"<option>i<option>i<option>" + Long), Wide);
+
+    auto& Select = Control<TOptionsFormControlObj>(0);
+    Select.AddStr(Longer, false, nullptr, 0);
+    const int32_t Widest = Select.Longest();
+    EXPECT_GT(Widest, Wide);
+    const std::unique_ptr<THtmlNode> Copy = Select.CreateCopy(Select.OwnerCell());
+    EXPECT_EQ(dynamic_cast<TOptionsFormControlObj&>(*Copy).Longest(), Widest);
+}
+
 // ---- Radio buttons --------------------------------------------------------------------------
 
 TEST_F(ChoiceControls, TheLastCheckedRadioOfAGroupWinsAndResetChecksItAgain) {

@@ -102,6 +102,37 @@ TEST_F(FormKinds, ButtonsTakeTheirDefaultCaptions) {
     }
 }
 
+struct TKindsCase {
+    const wchar_t* Html;
+    std::vector<String> Kinds;  // the form's controls, in order
+};
+
+// INPUT's TYPE chooses its kind ignoring case; a TYPE on a SELECT or a
+// TEXTAREA chooses nothing (a "file" there makes no browse button).
+const TKindsCase KindsCases[] = {
+    {L"<input type=FILE name=f>", {L"TEditFormControlObj", L"TButtonFormControlObj"}},
+    {L"<input type=Submit><input type=ReSeT><input type=BUTTON>",
+     {L"TButtonFormControlObj", L"TButtonFormControlObj", L"TButtonFormControlObj"}},
+    {L"<input type=CheckBox><input type=Radio><input type=HIDDEN>",
+     {L"TCheckBoxFormControlObj", L"TRadioButtonFormControlObj", L"THiddenFormControlObj"}},
+    {L"<input type=IMAGE src=x.gif>", {L"TImageFormControlObj"}},
+    {L"<input type=files><input type=' hidden'><input>",
+     {L"TEditFormControlObj", L"TEditFormControlObj", L"TEditFormControlObj"}},
+    {L"<textarea type=file name=a>x</textarea>", {L"TTextAreaFormControlObj"}},
+    {L"<select type=file name=s><option>a</select>", {L"TComboFormControlObj"}},
+    {L"<select type=hidden multiple name=s><option>a</select>", {L"TListBoxFormControlObj"}},
+};
+
+TEST_F(FormKinds, TypeChoosesAmongInputKindsOnly) {
+    for (const TKindsCase& Case : KindsCases) {
+        SCOPED_TRACE(testing::PrintToString(String(Case.Html)));
+        LayOut(String(L"<form>") + Case.Html + L"</form>", 400);
+        std::vector<String> Kinds;
+        for (TFormControlObj* Control : Form().ControlList) Kinds.push_back(Control->ClassName());
+        EXPECT_EQ(Kinds, Case.Kinds);
+    }
+}
+
 // A file input is an edit without its VALUE and a browse button that
 // hands the edit's text to the document's FileBrowse and takes it back.
 TEST_F(FormKinds, FileInputBrowsesIntoItsEdit) {

@@ -357,7 +357,8 @@ TEST_F(Forms, ControlsNotPlacedByTheLastPaintStayReachableOffScreen) {
 TEST_F(Forms, APageHoldsAThousandWindowedControlsAndStepsOverTheRest) {
     String Html;
     for (int I = 0; I < 20000; ++I) Html += L"<input name=i>";
-    Html += L"<textarea>dropped</textarea><select><option>gone</select><input type=HIDDEN name=h value=1>after";
+    Html += L"<textarea>dropped</textarea><select><option>gone<option selected value=v>too</select>"
+            L"<input type=HIDDEN name=h value=1>after";
     const auto Start = std::chrono::steady_clock::now();
     Parse(Html);
     EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(30));
@@ -367,7 +368,7 @@ TEST_F(Forms, APageHoldsAThousandWindowedControlsAndStepsOverTheRest) {
     EXPECT_EQ(Document.FormControlList[TWindowedControlCount::MaxWindowedControls]->Name(), L"h");
     const String Text = LastSection(*Body().MyCell).Text();
     EXPECT_NE(Text.find(L"after"), String::npos);
-    EXPECT_EQ(Text.find(L"dropped"), String::npos);
+    for (const wchar_t* Dropped : {L"dropped", L"gone", L"too"}) EXPECT_EQ(Text.find(Dropped), String::npos) << Dropped;
     Document.Clear();
     EXPECT_EQ(Document.WindowedControls.Count(), 0);
 }
