@@ -441,8 +441,9 @@ ThtTextTransformStyle TProperties::GetTextTransform() const {
     return LowByte <= txCaps ? static_cast<ThtTextTransformStyle>(LowByte) : txNone;
 }
 
-String TProperties::GetFontVariant() const {
-    return VarIsText(Props[FontVariant]) ? Props[FontVariant].AsString() : String(L"normal");
+const String& TProperties::GetFontVariant() const {
+    static const String Normal(L"normal");
+    return VarIsText(Props[FontVariant]) ? Props[FontVariant].TextValue() : Normal;
 }
 
 ThtBulletStyle TProperties::GetListStyleType() const {

@@ -41,6 +41,7 @@ ThtJustify JustifyOf(std::wstring_view TextAlign) {
 }
 
 constexpr std::wstring_view BreakWordText = L"break-word";
+constexpr std::wstring_view SmallCapsText = L"small-caps";
 
 }  // namespace
 
@@ -170,7 +171,7 @@ void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TPro
     if (Brk.capacity() < Room) Brk.reserve(std::max(Room, 2 * Brk.capacity()));
     Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
     BuffS.reserve(Room - 1);
-    if (!FDocument || !P || P->GetFontVariant() != L"small-caps") {
+    if (!FDocument || !P || P->GetFontVariant() != SmallCapsText) {
         BuffS += Text;
         Len = NewLen;
         return;
