@@ -205,7 +205,8 @@ void TSection::Allocate(int32_t N) {
     if (static_cast<int32_t>(XP.capacity()) >= N) return;
     if (XP.empty() && FDocument && static_cast<int32_t>(FDocument->SpareSourcePositions.capacity()) >= N)
         return XP.swap(FDocument->SpareSourcePositions);
-    XP.reserve(static_cast<size_t>(N));
+    // Doubling at least, so that a long text is not moved again every few hundred characters.
+    XP.reserve(std::max(static_cast<size_t>(N), 2 * XP.capacity()));
 }
 
 void TSection::ReleaseSourcePositions() {
