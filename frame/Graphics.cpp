@@ -108,7 +108,9 @@ void TBrush::Assign(TPersistent* Source) {
 
 // ---- TFont ------------------------------------------------------------------
 
-void TFont::SetName(const String& Value) { SetField(FName, Value); }
+void TFont::SetName(const String& Value) {
+    if (FName.Set(Value)) Changed();
+}
 
 void TFont::SetHeight(int32_t Value) { SetField(FHeight, Value); }
 
@@ -136,7 +138,7 @@ HFONT TFont::Handle() {
         LogFont.lfQuality = DEFAULT_QUALITY;
         static constexpr BYTE Pitches[] = {DEFAULT_PITCH, VARIABLE_PITCH, FIXED_PITCH};
         LogFont.lfPitchAndFamily = Pitches[FPitch];
-        lstrcpynW(LogFont.lfFaceName, FName.c_str(), LF_FACESIZE);
+        lstrcpynW(LogFont.lfFaceName, FName.Get().c_str(), LF_FACESIZE);
         FHandle = CreateFontIndirectW(&LogFont);
     }
     return static_cast<HFONT>(FHandle);

@@ -118,7 +118,7 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 class TFont : public TGraphicsObject {
 public:
     TFont() = default;
-    const String& Name() const { return FName; }
+    const String& Name() const { return FName.Get(); }
     void SetName(const String& Value);
     int32_t Height() const { return FHeight; }
     void SetHeight(int32_t Value);
@@ -149,7 +149,7 @@ protected:
           FPixelsPerInch(Source.FPixelsPerInch) {}
 
 private:
-    String FName = L"Tahoma";
+    TSharedText FName{L"Tahoma"};  // copies share it
     int32_t FHeight = -11;
     TFontStyles FStyle;
     TFontPitch FPitch = fpDefault;

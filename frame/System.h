@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -120,6 +121,24 @@ public:
     // destructor, when the object is whole (creation and destruction events).
     virtual void AfterConstruction() {}
     virtual void BeforeDestruction() {}
+};
+
+// Text that the copies of its holder share: it is replaced whole, never
+// changed in place, so that a name many copies hold (a font's face name)
+// costs one block and not one a copy.
+class TSharedText {
+public:
+    explicit TSharedText(const String& Value) : FText(std::make_shared<const String>(Value)) {}
+    const String& Get() const { return *FText; }
+    // Answers false and keeps the block when Value is the text already.
+    bool Set(const String& Value) {
+        if (*FText == Value) return false;
+        FText = std::make_shared<const String>(Value);
+        return true;
+    }
+
+private:
+    std::shared_ptr<const String> FText;
 };
 
 // Runs Action when the scope ends, however it ends: the class library's

@@ -175,11 +175,10 @@ std::shared_ptr<ThtFont> ThtFontCache::PropertiesFont(const TProperties& Prop) {
         FPropertiesFonts.clear();
         FPlatformChanges = PlatformFontsChanges();
     }
-    // Mostly the font found last; the others are passed over by their prints.
-    if (!FPropertiesFonts.empty() && FPropertiesFonts[FLastPropertiesFont].Describes(Prop))
-        return FPropertiesFonts[FLastPropertiesFont].Font;
+    // Mostly the font found last, tried first; the print passes over the
+    // others, and the last one too when it differs, without comparing slots.
     const size_t Print = FontSlotsPrint(Prop);
-    for (size_t K = 1; K < FPropertiesFonts.size(); ++K) {
+    for (size_t K = 0; K < FPropertiesFonts.size(); ++K) {
         const size_t I = (FLastPropertiesFont + K) % FPropertiesFonts.size();
         if (FPropertiesFonts[I].SlotsPrint == Print && FPropertiesFonts[I].Describes(Prop)) {
             FLastPropertiesFont = I;

@@ -23,8 +23,8 @@ using ThtFontBase = TFont;
 class TFontDescription : public TPersistent {
 public:
     TFontDescription() = default;
-    const String& Name() const { return FName; }
-    void SetName(const String& Value) { FName = Value; }
+    const String& Name() const { return FName.Get(); }
+    void SetName(const String& Value) { FName.Set(Value); }
     int32_t Height() const { return FHeight; }
     void SetHeight(int32_t Value) { FHeight = Value; }
     TFontStyles Style() const { return FStyle; }
@@ -48,7 +48,7 @@ protected:
           FPixelsPerInch(Source.FPixelsPerInch) {}
 
 private:
-    String FName = L"Tahoma";
+    TSharedText FName{L"Tahoma"};  // copies share it
     int32_t FHeight = -11;
     TFontStyles FStyle;
     TColor FColor = 0;

@@ -201,7 +201,8 @@ public:
     int32_t GetLineHeight(int32_t NewHeight) const;  // -1 when not given
     int32_t GetTextIndent(bool& PC) const;           // PC: a percentage
     ThtTextTransformStyle GetTextTransform() const;
-    const String& GetFontVariant() const;  // the slot's text, kept while the slot is
+    // The slot's text read in place; "normal" when it holds none.
+    const String& GetFontVariant() const;
     ThtBulletStyle GetListStyleType() const;
     String GetListStyleImage() const;
     bool GetBackgroundImage(String& Image) const;

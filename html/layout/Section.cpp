@@ -41,6 +41,7 @@ ThtJustify JustifyOf(std::wstring_view TextAlign) {
 }
 
 constexpr std::wstring_view BreakWordText = L"break-word";
+constexpr std::wstring_view SmallCapsText = L"small-caps";
 
 }  // namespace
 
@@ -170,7 +171,7 @@ void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TPro
     if (Brk.capacity() < Room) Brk.reserve(std::max(Room, 2 * Brk.capacity()));
     Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
     BuffS.reserve(Room - 1);
-    if (!FDocument || !P || P->GetFontVariant() != L"small-caps") {
+    if (!FDocument || !P || P->GetFontVariant() != SmallCapsText) {
         BuffS += Text;
         Len = NewLen;
         return;
@@ -204,7 +205,8 @@ void TSection::Allocate(int32_t N) {
     if (static_cast<int32_t>(XP.capacity()) >= N) return;
     if (XP.empty() && FDocument && static_cast<int32_t>(FDocument->SpareSourcePositions.capacity()) >= N)
         return XP.swap(FDocument->SpareSourcePositions);
-    XP.reserve(static_cast<size_t>(N));
+    // Doubling at least, so that a long text is not moved again every few hundred characters.
+    XP.reserve(std::max(static_cast<size_t>(N), 2 * XP.capacity()));
 }
 
 void TSection::ReleaseSourcePositions() {

@@ -498,6 +498,32 @@ TEST(Canvas, ACallersBackgroundModeHoldsUntilTheBrushStyleChanges) {
     EXPECT_EQ(PixelColor(Bitmap, 2, 2), clBlue) << "the canvas's text is drawn on its solid brush";
 }
 
+// A font is remade for a new face name only; the GDI font and a font
+// assigned from it take the name, and renaming one leaves the other as it was.
+TEST(Fonts, ANewFaceNameRemakesTheFontAndTheSameOneDoesNot) {
+    TFont Font;
+    int Changes = 0;
+    Font.OnChange = [&Changes](TObject*) { ++Changes; };
+    const struct {
+        const wchar_t* Name;
+        int Changes;
+    } Steps[] = {{L"Tahoma", 0}, {L"Arial", 1}, {L"Arial", 1}, {L"Courier New", 2}, {L"Tahoma", 3}};
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(testing::Message() << Step.Name);
+        Font.SetName(Step.Name);
+        EXPECT_EQ(Changes, Step.Changes);
+        LOGFONTW Made{};
+        ASSERT_EQ(GetObjectW(Font.Handle(), sizeof(Made), &Made), static_cast<int>(sizeof(Made)));
+        EXPECT_STREQ(Made.lfFaceName, Step.Name);
+    }
+    TFont Assigned;
+    Assigned.Assign(&Font);
+    Assigned.SetName(L"Arial");
+    EXPECT_EQ(Font.Name(), L"Tahoma");
+    EXPECT_EQ(Assigned.Name(), L"Arial");
+    EXPECT_EQ(Changes, 3);
+}
+
 TEST(Colors, StringToColorReadsNamesAndIntegers) {
     const struct {
         const wchar_t* Text;

@@ -152,6 +152,34 @@ TEST_F(FontRuns, TheLinksStateChoosesItsFont) {
     EXPECT_EQ(Copy.URL(), L"u.htm");
 }
 
+// Runs made from one font, and fonts assigned from them, each keep the name
+// they were given when another of them is renamed.
+TEST_F(FontRuns, EachRunsFontKeepsItsOwnName) {
+    ThtFont Face;
+    Face.SetName(L"Face of the section");
+    TFontObj First(Section, &Face, 0);
+    TFontObj Second(Section, &Face, 1);
+    ThtFont Assigned;
+    Assigned.Assign(&First.TheFont);
+    const struct {
+        const char* Renamed;
+        ThtFont* Font;
+    } Cases[] = {{"the source", &Face}, {"a run", &First.TheFont}, {"an assigned font", &Assigned}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Renamed);
+        const String Before = C.Font->Name();
+        C.Font->SetName(L"Another face");
+        for (const ThtFont* Other : {&Face, &First.TheFont, &Second.TheFont, &Assigned})
+            EXPECT_EQ(Other->Name(), Other == C.Font ? L"Another face" : L"Face of the section");
+        C.Font->SetName(Before);
+    }
+    // Renaming to the same name, and then to a new one, changes only that font.
+    Second.TheFont.SetName(L"Face of the section");
+    Second.TheFont.SetName(L"Third face");
+    EXPECT_EQ(Second.TheFont.Name(), L"Third face");
+    EXPECT_EQ(First.TheFont.Name(), L"Face of the section");
+}
+
 TEST_F(FontRuns, HoverReachesEveryRunOfTheLinkAndNoOther) {
     TFontObj* Before = LinkRun(1);
     TFontObj* First = LinkRun(2);
