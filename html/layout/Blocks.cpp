@@ -60,8 +60,8 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     }
     if (Kind != bkTable && Kind != bkTableAndCaption) CollapseAdjoiningMargins(false);
     HideOverflow = Prop->IsOverflowHidden();
-    const String& Align = Prop->Props[TextAlign].TextValue();
-    Justify = Align == L"right" ? Right : Align == L"center" ? Centered : Left;
+    const std::wstring_view Align = Prop->Props[TextAlign].TextValue();
+    Justify = Align == std::wstring_view(L"right") ? Right : Align == std::wstring_view(L"center") ? Centered : Left;
 }
 
 TBlock::TBlock(TCellBasic* Parent, const TBlock& Source)

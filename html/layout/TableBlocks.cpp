@@ -309,12 +309,10 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
     }
     MargArray[MarginTop] = ATableBlock->MargArray[MarginTop];
     MargArray[MarginBottom] = ATableBlock->MargArray[MarginBottom];
-    TagClass = L"TableAndCaption.";
 }
 
 TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TTableAndCaptionBlock& Source)
     : TBlock(Parent, Source), TopCaption(Source.TopCaption), TableBlock(nullptr) {
-    TagClass = L"TableAndCaption.";
     // The caption and the table are the cell's two blocks, in the order TopCaption gives.
     if (MyCell->Count() < 2) return;
     auto* First = dynamic_cast<TBlock*>((*MyCell)[0]);
