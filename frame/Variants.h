@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <concepts>
 #include <utility>
 
@@ -100,6 +101,14 @@ public:
         if (A.HoldsText()) return A.FValue.Text == B.FValue.Text || A.Text() == B.Text();
         if (IsReal(A.FType) && A.FType != varCurrency) return A.FValue.Dbl == B.FValue.Dbl;
         return A.FType == varEmpty || A.FType == varNull || A.FValue.Int == B.FValue.Int;
+    }
+    // The same type and the same bits: copies of one value, a text the very
+    // same block. Quicker than == and stricter: equal texts in blocks of
+    // their own, and zeros of either sign, differ.
+    friend bool SameValue(const Variant& A, const Variant& B) {
+        if (A.FType != B.FType) return false;
+        return A.FType == varEmpty || A.FType == varNull ||
+               std::bit_cast<uint64_t>(A.FValue) == std::bit_cast<uint64_t>(B.FValue);
     }
 
 private:

@@ -202,6 +202,7 @@ void ThtDocument::Clear() {
     HtmlFormList.Clear();
     FCurrentForm = nullptr;  // an implicit form stays current after its page
     FormControlList.Clear();
+    BlockBoxSlots.Clear();
 }
 
 int32_t ThtDocument::AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) {

@@ -383,7 +383,7 @@ void THtmlParser::TTableReader::SetCellBorderDefaults(TProperties& Cell) const {
         break;
     case trAll:
         for (const ThtPropertyIndex Side : Styles)
-            Cell.SetPropertyDefault(Side, StyleOf(CellBorderStyleFromTable(TableBlock->MargArrayO[Side])));
+            Cell.SetPropertyDefault(Side, StyleOf(CellBorderStyleFromTable(TableBlock->MargArrayO()[Side])));
         break;
     case trNone:
     case trGroups:
