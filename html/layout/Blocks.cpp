@@ -83,7 +83,8 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     // colour; every other block's take the text colour.
     static const Variant QuirksTableBorderColor(int32_t{0xC0C0C0});
     const Variant& DefaultColor = QuirksOf(FDocument) && Kind == bkTable ? QuirksTableBorderColor : Prop->Props[Color];
-    FMargArrayO = FDocument ? FDocument->BlockBoxSlots.Read(FProperties, DefaultColor) : ReadBoxSlots(*Prop, DefaultColor);
+    FMargArrayO =
+        FDocument ? FDocument->BlockBoxSlots.Read(FProperties, DefaultColor) : ReadBoxSlots(*Prop, DefaultColor);
     HasBorderStyle = Prop->HasBorderStyle();
     BlockTitle = Prop->PropTitle;
     // The body's picture is the document's; a table's wrapper has none.
