@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <concepts>
 #include <utility>
 
@@ -92,9 +93,14 @@ public:
     }
 
     // The same type and the same bits, text in the very same block: a copy
-    // of Other, read alike by every conversion. Cheaper than ==, which also
-    // holds for equal values made apart.
-    bool Identical(const Variant& Other) const { return FType == Other.FType && FValue.Int == Other.FValue.Int; }
+    // of Other, read alike by every conversion. Cheaper than == and
+    // stricter: equal texts in blocks of their own, and zeros of either
+    // sign, differ.
+    bool Identical(const Variant& Other) const {
+        if (FType != Other.FType) return false;
+        return FType == varEmpty || FType == varNull ||
+               std::bit_cast<uint64_t>(FValue) == std::bit_cast<uint64_t>(Other.FValue);
+    }
 
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime DateTime);

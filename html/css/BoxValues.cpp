@@ -212,14 +212,18 @@ void TVerticalBoxValues::Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec,
             if (!(C.Slots[I] == VM[VerticalIds[I]])) return false;
         return true;
     };
+    // The conversion used last first: blocks of one kind mostly come in runs.
     for (size_t K = 0; K < FCount; ++K)
-        if (const TConversion& C = FConversions[K]; Fits(C)) {
+        if (const size_t Index = (FLastUsed + K) % FCount; Fits(FConversions[Index])) {
+            const TConversion& C = FConversions[Index];
+            FLastUsed = Index;
             Rec = C.After;
             for (size_t I = 0; I < PixelCount; ++I) MA[VerticalIds[I]] = C.Pixels[I];
             return;
         }
     const ThtBoxScaleRec Before = Rec;
     ConvertVerticalBoxValues(VM, Rec, MA, PixelsPerInch);
+    FLastUsed = FNext;
     TConversion& C = FConversions[FNext];
     FNext = (FNext + 1) % Kept;
     FCount = std::min(FCount + 1, Kept);

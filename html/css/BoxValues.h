@@ -65,6 +65,7 @@ private:
     std::array<TConversion, Kept> FConversions;
     size_t FCount = 0;  // kept so far
     size_t FNext = 0;   // the one to replace next
+    size_t FLastUsed = 0;  // the one used or made last
 };
 // Holds the width within max-width and then min-width (nothing when Skip),
 // and narrows MinWidth and MaxWidth alike.

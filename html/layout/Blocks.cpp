@@ -25,18 +25,66 @@ void ClampVerticalLengths(ThtMarginArray& MA) {
 
 bool QuirksOf(const ThtDocument* Document) { return Document && Document->FUseQuirksMode; }
 
+// The box values of a block made without properties.
+const std::shared_ptr<ThtVMarginArray>& NoBoxSlots() {
+    static const auto None = std::make_shared<ThtVMarginArray>();
+    return None;
+}
+
+std::shared_ptr<ThtVMarginArray> ReadBoxSlots(const TProperties& Prop, const Variant& DefaultColor) {
+    auto Values = std::make_shared<ThtVMarginArray>();
+    Prop.GetVMarginArrayDefBorder(*Values, DefaultColor);
+    return Values;
+}
+
 }  // namespace
+
+// ---- TBlockBoxSlots -------------------------------------------------------------------
+
+std::shared_ptr<ThtVMarginArray> TBlockBoxSlots::Read(const std::shared_ptr<const TProperties>& Prop,
+                                                      const Variant& DefaultColor) {
+    // Slots copied from the same declarations share their values' bits and
+    // text blocks; slots only equal in text are read again.
+    const auto Alike = [&](const TRead& Kept) {
+        if (!Kept.Source || !Kept.DefaultColor.Identical(DefaultColor)) return false;
+        if (Kept.Source == Prop) return true;
+        const TProperties& Given = *Kept.Source;
+        if (!Given.Props[Color].Identical(Prop->Props[Color])) return false;
+        for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
+            if (!Given.Props[I].Identical(Prop->Props[I])) return false;
+        return true;
+    };
+    // The read used last first: blocks of one kind mostly come in runs.
+    for (size_t K = 0; K < Kept; ++K)
+        if (const size_t I = (FLastUsed + K) % Kept; Alike(FReads[I])) {
+            FLastUsed = I;
+            return FReads[I].Values;
+        }
+    FLastUsed = FNext;
+    FNext = (FNext + 1) % Kept;
+    TRead& Read = FReads[FLastUsed];
+    Read = {Prop, DefaultColor, ReadBoxSlots(*Prop, DefaultColor)};
+    return Read.Values;
+}
+
+void TBlockBoxSlots::Clear() {
+    FReads = {};
+    FNext = 0;
+    FLastUsed = 0;
+}
 
 // ---- TBlock -------------------------------------------------------------------------
 
 TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TBlockKind Kind)
-    : TBlockBase(Parent, 0, Attributes, Prop), MyCell(std::make_unique<TBlockCell>(this)) {
+    : TBlockBase(Parent, 0, Attributes, Prop), MyCell(std::make_unique<TBlockCell>(this)), FMargArrayO(NoBoxSlots()) {
     MyCell->IMgr = Parent ? Parent->IMgr : nullptr;
     if (!Prop) return;
-    if (QuirksOf(FDocument) && Kind == bkTable)
-        Prop->GetVMarginArrayDefBorder(MargArrayO, Variant(int32_t{0xC0C0C0}));
-    else
-        Prop->GetVMarginArray(MargArrayO);
+    // A table's borders in quirks mode are silver unless the style gives a
+    // colour; every other block's take the text colour.
+    static const Variant QuirksTableBorderColor(int32_t{0xC0C0C0});
+    const Variant& DefaultColor = QuirksOf(FDocument) && Kind == bkTable ? QuirksTableBorderColor : Prop->Props[Color];
+    FMargArrayO =
+        FDocument ? FDocument->BlockBoxSlots.Read(FProperties, DefaultColor) : ReadBoxSlots(*Prop, DefaultColor);
     HasBorderStyle = Prop->HasBorderStyle();
     BlockTitle = Prop->PropTitle;
     // The body's picture is the document's; a table's wrapper has none.
@@ -60,14 +108,13 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     }
     if (Kind != bkTable && Kind != bkTableAndCaption) CollapseAdjoiningMargins(false);
     HideOverflow = Prop->IsOverflowHidden();
-    const String& Align = Prop->Props[TextAlign].TextValue();
-    Justify = Align == L"right" ? Right : Align == L"center" ? Centered : Left;
+    const std::wstring_view Align = Prop->Props[TextAlign].TextValue();
+    Justify = Align == std::wstring_view(L"right") ? Right : Align == std::wstring_view(L"center") ? Centered : Left;
 }
 
 TBlock::TBlock(TCellBasic* Parent, const TBlock& Source)
     : TBlockBase(Parent, Source),
       MyCell(std::make_unique<TBlockCell>(this, *Source.MyCell)),
-      MargArrayO(Source.MargArrayO),
       BlockTitle(Source.BlockTitle),
       MargArray(Source.MargArray),
       HasBorderStyle(Source.HasBorderStyle),
@@ -79,7 +126,8 @@ TBlock::TBlock(TCellBasic* Parent, const TBlock& Source)
       HideOverflow(Source.HideOverflow),
       Justify(Source.Justify),
       Visibility(Source.Visibility),
-      PRec(Source.PRec) {
+      PRec(Source.PRec),
+      FMargArrayO(Source.FMargArrayO) {
     MyCell->IMgr = Parent->IMgr;
     if (Source.BGImage && FDocument && FDocument->PrintTableBackground)
         BGImage = std::make_unique<TImageObj>(MyCell.get(), *Source.BGImage);
@@ -94,6 +142,11 @@ TBlock::~TBlock() {
     if (MyIMgr) MyCell->IMgr = nullptr;
 }
 
+ThtVMarginArray& TBlock::MargArrayOToChange() {
+    if (FMargArrayO.use_count() > 1) FMargArrayO = std::make_shared<ThtVMarginArray>(*FMargArrayO);
+    return *FMargArrayO;
+}
+
 ThtDisplayStyle TBlock::OuterDisplay() const {
     const ThtDisplayStyle Outer = THtmlNode::OuterDisplay();
     return Outer == pdInline ? MyCell->ContentDisplay() : Outer;
@@ -103,9 +156,9 @@ void TBlock::CollapseAdjoiningMargins(bool OthersConverted) {
     ThtBoxScaleRec Rec;
     InitBoxScaleRec(Rec, 100, 100, FEmSize, FExSize, DefaultBorderWidth(), 0);
     if (FDocument)
-        FDocument->VerticalBoxes.Convert(MargArrayO, Rec, MargArray, FDocument->PixelsPerInch());
+        FDocument->VerticalBoxes.Convert(*FMargArrayO, Rec, MargArray, FDocument->PixelsPerInch());
     else
-        ConvertVerticalBoxValues(MargArrayO, Rec, MargArray, DefaultPixelsPerInch);
+        ConvertVerticalBoxValues(*FMargArrayO, Rec, MargArray, DefaultPixelsPerInch);
     // Lengths not converted yet are still 0, which the clamp keeps.
     if (OthersConverted)
         ClampBoxLengths(MargArray);
@@ -152,7 +205,7 @@ void TBlock::CollapseAdjoiningMargins(bool OthersConverted) {
 }
 
 void TBlock::ConvertMargins(int32_t AWidth, int32_t AHeight, int32_t& AutoCount) {
-    ConvertBoxArray(MargArrayO, AWidth, AHeight, FEmSize, FExSize, DefaultBorderWidth(), AutoCount, MargArray,
+    ConvertBoxArray(*FMargArrayO, AWidth, AHeight, FEmSize, FExSize, DefaultBorderWidth(), AutoCount, MargArray,
                     PixelsPerInchOf(FDocument));
     ClampBoxLengths(MargArray);
 }
@@ -254,7 +307,7 @@ int32_t TBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AH
 }
 
 int32_t TBlock::ContentBottom(int32_t B, int32_t AHeight) const {
-    const Variant& Height = MargArrayO[piHeight];
+    const Variant& Height = (*FMargArrayO)[piHeight];
     const bool Auto = VarIsUnset(Height) || (VarIsText(Height) && Height.AsString() == L"auto");
     int32_t H = MargArray[piHeight];
     if (!Auto && VarIsText(Height) && Height.AsString().find(L'%') != String::npos)

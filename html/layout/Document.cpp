@@ -204,6 +204,7 @@ void ThtDocument::Clear() {
     FormControlList.Clear();
     HtmlFormList.Clear();
     FCurrentForm = nullptr;  // an implicit form stays current after its page
+    BlockBoxSlots.Clear();
 }
 
 int32_t ThtDocument::AddChPosObjectToIDNameList(const String& ID, int32_t SourceIndex) {

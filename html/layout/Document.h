@@ -4,6 +4,7 @@
 // StandIns.cpp) so that a parsed tree stays whole and can be walked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -247,6 +248,29 @@ class ThtImageCache;
 class TSelTextCount;
 
 // The document: the top cell and every list shared across the page.
+// The box values blocks read from their properties, the last few kept:
+// blocks of one kind mostly have alike box slots, and a block whose slots,
+// colour and default border colour are copies of a kept read's shares its
+// values instead of copying the slots again.
+class TBlockBoxSlots {
+public:
+    // Prop's box values (TProperties::GetVMarginArrayDefBorder with
+    // DefaultColor), shared with the blocks that read alike.
+    std::shared_ptr<ThtVMarginArray> Read(const std::shared_ptr<const TProperties>& Prop, const Variant& DefaultColor);
+    void Clear();
+
+private:
+    struct TRead {
+        std::shared_ptr<const TProperties> Source;  // whose slots were read
+        Variant DefaultColor;
+        std::shared_ptr<ThtVMarginArray> Values;  // changed by no block: one copies first
+    };
+    static constexpr size_t Kept = 8;
+    std::array<TRead, Kept> FReads;
+    size_t FNext = 0;      // the one to replace next
+    size_t FLastUsed = 0;  // the one read or made last
+};
+
 class ThtDocument : public TCell {
 public:
     explicit ThtDocument(IHtmlViewer* Owner = nullptr);
@@ -423,6 +447,7 @@ public:
     TNotifyEvent ControlEnterEvent;            // a form control or link took the focus
     TWindowedControlCount WindowedControls;    // of the form controls and embedded objects
     TVerticalBoxValues VerticalBoxes;          // the blocks' last vertical box conversions
+    TBlockBoxSlots BlockBoxSlots;              // the blocks' last box values read, until Clear
 
     // The viewer's hooks, handed on to the pictures, forms and panels.
     TGetBitmapEvent GetBitmap, GottenBitmap;
@@ -547,8 +572,13 @@ public:
     // unless a border, a height or the document itself stands between.
     void CollapseNestedMargins();
 
+    // The box values as the properties give them, shared with print
+    // copies and with blocks that read alike.
+    const ThtVMarginArray& MargArrayO() const { return *FMargArrayO; }
+    // MargArrayO to change: the block's own, copied first when shared.
+    ThtVMarginArray& MargArrayOToChange();
+
     std::unique_ptr<TBlockCell> MyCell;
-    ThtVMarginArray MargArrayO;  // the box values as the properties give them
     String BlockTitle;
     ThtMarginArray MargArray{};  // the same in pixels
     bool HasBorderStyle = false;
@@ -574,6 +604,7 @@ public:
 protected:
     TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TBlockKind Kind);
 
+    std::shared_ptr<ThtVMarginArray> FMargArrayO;  // never nullptr; changed only when not shared
     std::unique_ptr<TIndentManager> MyIMgr;  // floats and absolutely placed blocks lay out against their own
     TIndentManager* RefIMgr = nullptr;       // the manager of the cell such a block stands in
 

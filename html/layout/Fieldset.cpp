@@ -32,10 +32,11 @@ TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TAttributeList* Attribu
     : TBlock(Parent, Attributes, Prop), FLegend(std::make_unique<TBlockCell>(this)) {
     FLegend->IMgr = MyCell->IMgr;
     HasBorderStyle = true;
-    DefaultSides(MargArrayO, Prop, BorderTopStyle, bssSolid);
-    DefaultSides(MargArrayO, Prop, BorderTopColor, FieldsetBorderColor);
-    DefaultSides(MargArrayO, Prop, BorderTopWidth, 1);
-    DefaultSides(MargArrayO, Prop, PaddingTop, FieldsetPadding);
+    ThtVMarginArray& Given = MargArrayOToChange();
+    DefaultSides(Given, Prop, BorderTopStyle, bssSolid);
+    DefaultSides(Given, Prop, BorderTopColor, FieldsetBorderColor);
+    DefaultSides(Given, Prop, BorderTopWidth, 1);
+    DefaultSides(Given, Prop, PaddingTop, FieldsetPadding);
 }
 
 TFieldsetBlock::TFieldsetBlock(TCellBasic* Parent, const TFieldsetBlock& Source)
@@ -70,7 +71,7 @@ void TFieldsetBlock::ContentMinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min
 void TFieldsetBlock::ConvertMargins(int32_t AWidth, int32_t AHeight, int32_t& AutoCount) {
     TBlock::ConvertMargins(AWidth, AHeight, AutoCount);
     const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
-    int32_t MT = ClampPageLength(VariantLengthToPixels(MargArrayO[MarginTop], false, AHeight, FEmSize, FExSize,
+    int32_t MT = ClampPageLength(VariantLengthToPixels(MargArrayO()[MarginTop], false, AHeight, FEmSize, FExSize,
                                                        FieldsetTopMargin, PixelsPerInch));
     int32_t& PT = MargArray[PaddingTop];
     const int32_t D = FLegend->CellHeight - (MT + MargArray[BorderTopWidth] + PT);

@@ -1,6 +1,7 @@
 // List items and horizontal rules: their construction from the list's and
 // the element's attributes, and their layout.
 #include <algorithm>
+#include <optional>
 
 #include "frame/SysUtils.h"
 #include "html/input/StyleUn.h"
@@ -85,7 +86,8 @@ TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const T
     : TBlock(Parent, Attributes, Prop), FListNumb(AListNumb), FListFont(std::make_unique<ThtFont>()) {
     const ThtBulletStyle S = Prop ? Prop->GetListStyleType() : lbBlank;
     if (S != lbBlank) FListStyleType = S;
-    Variant& MarginLeftGiven = MargArrayO[MarginLeft];
+    const Variant& MarginLeftGiven = MargArrayO()[MarginLeft];
+    std::optional<int32_t> ListMarginLeft;  // the left margin the list gives when the style gives none
     switch (Sy) {
     case OLSy:
         FListType = Ordered;
@@ -106,10 +108,11 @@ TBlockLI::TBlockLI(TCellBasic* Parent, const TAttributeList* Attributes, const T
     default:
         FListType = liAlone;
         if (S == lbBlank) FListStyleType = lbDisc;
-        if (VarIsUnset(MarginLeftGiven) || IsZeroLength(MarginLeftGiven)) MarginLeftGiven = int32_t{16};
+        if (VarIsUnset(MarginLeftGiven) || IsZeroLength(MarginLeftGiven)) ListMarginLeft = 16;
     }
     if (VarIsUnset(MarginLeftGiven) && (Sy == OLSy || Sy == ULSy || Sy == DirSy || Sy == MenuSy || Sy == DLSy))
-        MarginLeftGiven = int32_t{0};
+        ListMarginLeft = 0;
+    if (ListMarginLeft) MargArrayOToChange()[MarginLeft] = *ListMarginLeft;
     if (!Prop) return;
     FListFont->Assign(Prop->Font());
     if (const String Url = Prop->GetListStyleImage(); !Url.empty()) Image = TImageObj::SimpleCreate(MyCell.get(), Url);

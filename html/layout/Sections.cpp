@@ -156,20 +156,20 @@ String TagClassOf(const TProperties* Properties, const String& TheClass, const S
 }  // namespace
 
 TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties)
-    : TSectionBase(Parent, Attributes, Properties, IdOf(Attributes, Properties), ClassOf(Attributes, Properties)) {}
-
-TSectionBase::TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
-                           const String& TheId, const String& TheClass)
-    : THtmlNode(Parent, Attributes, Properties, TheId),
-      TagClass(TagClassOf(Properties, TheClass, TheId)) {}
+    : THtmlNode(Parent, Attributes, Properties, IdOf(Attributes, Properties)) {}
 
 TSectionBase::TSectionBase(TCellBasic* Parent, const TSectionBase& Source)
     : THtmlNode(Parent, Source),
       StartCurs(Source.StartCurs),
       Len(Source.Len),
       ZIndex(Source.ZIndex),
-      SectionHeight(Source.SectionHeight),
-      TagClass(Source.TagClass) {}
+      SectionHeight(Source.SectionHeight) {}
+
+String TSectionBase::TagClass() const {
+    const TAttributeList* Attributes = THtmlNode::Attributes();
+    const TProperties* Properties = THtmlNode::Properties();
+    return TagClassOf(Properties, ClassOf(Attributes, Properties), IdOf(Attributes, Properties));
+}
 
 bool TSectionBase::CursorToXY(ThtMeasuringCanvas*, int32_t, int32_t&, int32_t&) const { return false; }
 
@@ -243,7 +243,7 @@ void TSectionBase::MinMaxWidth(ThtMeasuringCanvas*, int32_t& Min, int32_t& Max, 
 }
 
 void TSectionBase::Dump(int32_t Depth, String& Out) const {
-    Out += String(static_cast<size_t>(2 * Depth), L' ') + ClassName() + L" " + TagClass +
+    Out += String(static_cast<size_t>(2 * Depth), L' ') + ClassName() + L" " + TagClass() +
            Format(L" curs %d+%d y %d content %d..%d draw %d..%d rect %d,%d,%d,%d\n",
                   StartCurs, Len, YDraw, ContentTop, ContentBot, DrawTop, DrawBot, DrawRect.left, DrawRect.top,
                   DrawRect.right, DrawRect.bottom);

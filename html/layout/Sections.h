@@ -108,8 +108,6 @@ class TSectionBase : public THtmlNode {
 public:
     // The id and class from Properties, else from Attributes.
     TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties);
-    TSectionBase(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
-                 const String& TheId, const String& TheClass);
     TSectionBase(TCellBasic* Parent, const TSectionBase& Source);
 
     virtual bool CursorToXY(ThtMeasuringCanvas* Canvas, int32_t Cursor, int32_t& X, int32_t& Y) const;
@@ -140,6 +138,9 @@ public:
     // Appends a line of the section's class, label, positions and layout
     // fields at Depth, then the lines of what it holds.
     virtual void Dump(int32_t Depth, String& Out) const;
+    // "tag.class#id" of the element, for dumps: made when asked from the
+    // attributes and properties the node keeps, which do not change.
+    virtual String TagClass() const;
 
     int32_t StartCurs = 0;
     int32_t Len = 0;
@@ -150,7 +151,6 @@ public:
     int32_t SectionHeight = 0;
     int32_t DrawHeight = 0;
     TRect DrawRect{NotLaidOut, NotLaidOut, 0, 0};
-    String TagClass;  // tag.class#id, for dumps
 
 protected:
     int32_t GetYPosition() const override { return ContentTop; }

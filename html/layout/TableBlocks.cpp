@@ -104,7 +104,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
             BkGnd = ParseColorValue(A.Name, false, BkColor);
             break;
         case HeightSy:
-            if (VarIsUnset(MargArrayO[piHeight])) MargArrayO[piHeight] = A.Name;
+            if (VarIsUnset(MargArrayO()[piHeight])) MargArrayOToChange()[piHeight] = A.Name;
             break;
         case HSpaceSy:
             HSpace = static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{A.Value}), 40));
@@ -124,9 +124,10 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
             break;
         }
     }
-    const bool IsPercent = VarIsText(MargArrayO[piWidth]) && MargArrayO[piWidth].AsString().find(L'%') != String::npos;
+    const Variant& WidthGiven = MargArrayO()[piWidth];
+    const bool IsPercent = VarIsText(WidthGiven) && WidthGiven.AsString().find(L'%') != String::npos;
     int32_t AutoCount;
-    ConvertBoxArray(MargArrayO, 100, 0, FEmSize, FExSize, DefaultBorderWidth(), AutoCount, MargArray,
+    ConvertBoxArray(MargArrayO(), 100, 0, FEmSize, FExSize, DefaultBorderWidth(), AutoCount, MargArray,
                     PixelsPerInchOf(FDocument));
     // A width in the style replaces the WIDTH attribute.
     if (const int32_t V = MargArray[piWidth]; V > 0) {
@@ -137,7 +138,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
             WidthAttr = V;
             const int32_t Content = SatSub(V, LeftFrame() + RightFrame());
             MargArray[piWidth] = Content;
-            MargArrayO[piWidth] = Content;
+            MargArrayOToChange()[piWidth] = Content;
             AsPercent = false;
         }
     }
@@ -236,8 +237,8 @@ int32_t TTableBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32
         const int32_t Extra = AWidth - LeftSide - Result - RightSide;
         ThtJustify Side = Justify;
         if (Side == NoJustify) {
-            const bool AutoLeft = IsAutoMargin(MargArrayO[MarginLeft]),
-                       AutoRight = IsAutoMargin(MargArrayO[MarginRight]);
+            const bool AutoLeft = IsAutoMargin(MargArrayO()[MarginLeft]),
+                       AutoRight = IsAutoMargin(MargArrayO()[MarginRight]);
             Side = AutoLeft && AutoRight ? Centered : AutoLeft ? Right : AutoRight ? Left : NoJustify;
         }
         switch (Side) {
@@ -309,12 +310,10 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TAttribut
     }
     MargArray[MarginTop] = ATableBlock->MargArray[MarginTop];
     MargArray[MarginBottom] = ATableBlock->MargArray[MarginBottom];
-    TagClass = L"TableAndCaption.";
 }
 
 TTableAndCaptionBlock::TTableAndCaptionBlock(TCellBasic* Parent, const TTableAndCaptionBlock& Source)
     : TBlock(Parent, Source), TopCaption(Source.TopCaption), TableBlock(nullptr) {
-    TagClass = L"TableAndCaption.";
     // The caption and the table are the cell's two blocks, in the order TopCaption gives.
     if (MyCell->Count() < 2) return;
     auto* First = dynamic_cast<TBlock*>((*MyCell)[0]);

@@ -450,6 +450,7 @@ public:
     TTableAndCaptionBlock(TCellBasic* Parent, const TTableAndCaptionBlock& Source);
 
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
+    String TagClass() const override { return L"TableAndCaption."; }
     int32_t FindDocPos(int32_t SourcePos, bool Prev) const override;
     void MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,
                      int32_t AvailableHeight) override;

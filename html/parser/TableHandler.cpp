@@ -236,7 +236,7 @@ void THtmlParser::TTableReader::Begin() {
         TableBlock->Justify = Justify;
     Table = TableBlock->Table;
     for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
-        AllRulesStyles[I] = static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO[CellBorderStyles[I]]));
+        AllRulesStyles[I] = static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO()[CellBorderStyles[I]]));
     TableBlock->MyCell->Add(Table, P.TagIndex);
     TableAndCaption = CreateNode<TTableAndCaptionBlock>(OuterCell, &P.Attributes, Props, TableBlock.get());
     RowPropIndex = P.PropStackIndex();

@@ -214,6 +214,7 @@ TEST(Variant, IdenticalIsACopyOfTheSameValue) {
         {Variant(1), Variant(2), false},
         {Variant(1), Variant(int64_t{1}), false},
         {Variant(2.5), Variant(2.5), true},
+        {Variant(0.0), Variant(-0.0), false},
         {Variant(), Variant(), true},
         {Null(), Variant(), false},
         {Variant(true), Variant(1), false},

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "html/layout/Lengths.h"
@@ -246,6 +248,63 @@ TEST_F(BlockLayout, ChildrenDrawInZOrder) {
     EXPECT_EQ(Order, (std::vector<String>{L"bottom", L"m1", L"z0a", L"z0b", L"z1", L"z1b", L"z2", L"top"}));
     EXPECT_EQ(Block(L"top").ZIndex, INT_MAX);
     EXPECT_EQ(Block(L"bottom").ZIndex, INT_MIN);
+}
+
+// Blocks whose properties hold copies of the same box slots and colour, and
+// that ask for the same default border colour, share the values read;
+// anything that changes what would be read gives a read of its own.
+TEST(BlockBoxSlots, AlikeReadsShareTheirValues) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TProperties&)> Change;
+        bool Shares;
+    };
+    const TCase Cases[] = {
+        {"equal slots", [](TProperties&) {}, true},
+        {"a slot beside the box differs", [](TProperties& P) { P.Props[FontWeight] = L"bold"; }, true},
+        {"a margin differs", [](TProperties& P) { P.Props[MarginTop] = L"2em"; }, false},
+        {"the last box slot differs", [](TProperties& P) { P.Props[BorderSpacingVert] = int32_t{3}; }, false},
+        {"the colour differs", [](TProperties& P) { P.Props[Color] = int32_t{0x0000FF}; }, false},
+        {"a zero of the other sign", [](TProperties& P) { P.Props[PaddingLeft] = -0.0; }, false},
+    };
+    const auto Made = [] {
+        auto P = std::make_shared<TProperties>(false, 96);
+        P->Props[MarginTop] = L"1em";
+        P->Props[PaddingLeft] = 0.0;
+        P->Props[Color] = int32_t{0x0000FF00};
+        return P;
+    };
+    for (const TCase& Case : Cases) {
+        TBlockBoxSlots Kept;
+        const auto First = Made(), Second = std::make_shared<TProperties>(*First);
+        Case.Change(*Second);
+        const auto Read = Kept.Read(First, First->Props[Color]);
+        EXPECT_EQ(Kept.Read(Second, First->Props[Color]) == Read, Case.Shares) << Case.Name;
+        EXPECT_EQ(Kept.Read(First, First->Props[Color]), Read) << Case.Name;
+    }
+    TBlockBoxSlots Kept;
+    const auto Props = Made();
+    const auto Black = Kept.Read(Props, int32_t{0});
+    const auto Silver = Kept.Read(Props, int32_t{0xC0C0C0});
+    EXPECT_NE(Black, Silver) << "another default border colour";
+    EXPECT_EQ((*Silver)[BorderTopColor], Variant(int32_t{0xC0C0C0}));
+    Kept.Clear();
+    EXPECT_NE(Kept.Read(Props, int32_t{0}), Black) << "read again after Clear";
+}
+
+// A block that changes its box values (a list item's default indent, a
+// fieldset's default border) changes its own copy, not the values it
+// shared with the alike blocks before and after it.
+TEST_F(BlockLayout, ABlockChangesOnlyItsOwnBoxValues) {
+    for (const wchar_t* Changer : {L"<li id=b>.</li>", L"<fieldset id=b>.</fieldset>"}) {
+        Parse(String(L"<body><div id=a>.</div>") + Changer + L"<div id=c>.</div>");
+        const TBlock &A = Block(L"a"), &B = Block(L"b"), &C = Block(L"c");
+        EXPECT_EQ(&A.MargArrayO(), &C.MargArrayO());
+        EXPECT_NE(&A.MargArrayO(), &B.MargArrayO());
+        EXPECT_TRUE(VarIsUnset(A.MargArrayO()[MarginLeft]));
+        EXPECT_TRUE(VarIsUnset(A.MargArrayO()[BorderTopWidth]));
+        EXPECT_FALSE(VarIsUnset(B.MargArrayO()[MarginLeft]) && VarIsUnset(B.MargArrayO()[BorderTopWidth]));
+    }
 }
 
 // What a block's content cell reports of its sections: an empty one reaches

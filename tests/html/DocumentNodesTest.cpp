@@ -43,7 +43,7 @@ TEST_F(DocumentNodes, IdsAreTrimmedAndTheLastRegistrationWins) {
 
     auto Earlier = CreateNode<TLineBreak>(&Document, nullptr, PropsWithId(L"  top ").get());
     EXPECT_EQ(Earlier->Id(), L"top");
-    EXPECT_EQ(Earlier->TagClass, L"p.#  top ");  // the label keeps the id as given
+    EXPECT_EQ(Earlier->TagClass(), L"p.#  top ");  // the label keeps the id as given
     EXPECT_EQ(Registered(L"top"), Earlier.get());
 
     auto Later = CreateNode<TLineBreak>(&Document, nullptr, PropsWithId(L"top").get());
@@ -263,6 +263,34 @@ TEST_F(DocumentNodes, TheDumpShowsEveryNodeWithItsLayout) {
               L"TBlock div.note# curs 0+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"  TLineBreak .# curs 0+0 y 0 content 999999999..0 draw 0..0 rect 999999999,999999999,0,0\n"
               L"TLineBreak .# curs 0+0 y 12 content 12..12 draw 12..12 rect 4,12,4,12\n");
+}
+
+// The label is asked for long after the node was made, from what the node
+// keeps: later changes to the element's properties or attributes do not
+// reach it, and a print copy shows the same.
+TEST_F(DocumentNodes, TheLabelIsTheElementsAsTheNodeWasMade) {
+    TProperties Prop(false, 96);
+    Prop.PropTag = L"div";
+    Prop.PropClass = L"a.b";
+    Prop.PropID = L"Top";
+    TAttributeList Attributes;
+    Attributes.Add(std::make_unique<TAttribute>(IDSy, 0, L"id", L"Side", 1252));
+    Attributes.Add(std::make_unique<TAttribute>(ClassSy, 0, L"class", L" Y  x ", 1252));
+    const std::unique_ptr<TSectionBase> FromProperties = CreateNode<TLineBreak>(&Document, &Attributes, &Prop);
+    const std::unique_ptr<TSectionBase> FromAttributes = CreateNode<TLineBreak>(&Document, &Attributes, nullptr);
+    Prop.PropTag = L"span";
+    Prop.PropClass = L"changed";
+    Prop.PropID = L"changed";
+    Attributes.Clear();
+    const struct {
+        const TSectionBase* Node;
+        const wchar_t* Label;
+    } Cases[] = {{FromProperties.get(), L"div.a.b#Top"}, {FromAttributes.get(), L".x.y#side"}};
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(Case.Node->TagClass(), Case.Label);
+        const std::unique_ptr<THtmlNode> Copy = Case.Node->CreateCopy(&Document);
+        EXPECT_EQ(static_cast<const TSectionBase&>(*Copy).TagClass(), Case.Label);
+    }
 }
 
 TEST_F(DocumentNodes, PoppingAnInnerElementRederivesTheOnesAboveIt) {

@@ -443,6 +443,8 @@ TEST_F(DocumentTree, CopiesFindTheirPartsInTheCopiedCells) {
     EXPECT_EQ(FieldsetCopy->FLegend->Count(), 1);
     auto* WrapperCopy = dynamic_cast<TTableAndCaptionBlock*>(Copy[2]);
     ASSERT_NE(WrapperCopy, nullptr);
+    EXPECT_EQ(Wrapper->TagClass(), L"TableAndCaption.");
+    EXPECT_EQ(WrapperCopy->TagClass(), L"TableAndCaption.");
     EXPECT_EQ(WrapperCopy->TableBlock, (*WrapperCopy->MyCell)[0]);
     EXPECT_EQ(WrapperCopy->CaptionBlock(), (*WrapperCopy->MyCell)[1]);
     ASSERT_NE(WrapperCopy->TableBlock, nullptr);
