@@ -296,7 +296,7 @@ void TCellObj::ArrangeCell(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t CellSp
         }
         int32_t Scratch = 0;
         FCell.DoLogic(Canvas, SatAdd(Y, FPad.top + FBrd.top + CellSpacingVert + FYIndent),
-                       FWd - (FHzSpace + CellSpacingHorz), FHt - FVrSpace - CellSpacingVert, 0, Scratch, Curs);
+                      FWd - (FHzSpace + CellSpacingHorz), FHt - FVrSpace - CellSpacingVert, 0, Scratch, Curs);
     }
 #ifdef _WIN32
     ThtDocument* Document = FCell.Document();
@@ -397,7 +397,7 @@ int32_t TCellList::DrawLogicA(ThtMeasuringCanvas* Canvas, const std::vector<int3
             if (H == 0 && Rows == 1) H = AHeight;
             int32_t Scratch = 0, Curs = 0;
             Cell->FVSize = Cell->FCell.DoLogic(Canvas, 0, Wd - Cell->FHzSpace - CellSpacingHorz,
-                                                std::max(0, H - Cell->FVrSpace), 0, Scratch, Curs);
+                                               std::max(0, H - Cell->FVrSpace), 0, Scratch, Curs);
             Result = std::max(Result, SatAdd(Cell->FVSize, Cell->FVrSpace));
             if (Ht.VType == wtAbsolute) {
                 Result = std::max({Result, Cell->FVSize, Ht.Value});

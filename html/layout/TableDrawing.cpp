@@ -91,8 +91,8 @@ void TCellObj::DrawCell(TCanvas* Canvas, const TRect& ARect, int32_t X, int32_t 
             }
             try {
                 FCell.Draw(Canvas, ARect, FWd - FHzSpace - CellSpacingHorz,
-                            SatAdd(X, FPad.left + FBrd.left + CellSpacingHorz),
-                            SatAdd(Y, FPad.top + FBrd.top + FYIndent), ARect.left, 0);
+                           SatAdd(X, FPad.left + FBrd.left + CellSpacingHorz),
+                           SatAdd(Y, FPad.top + FBrd.top + FYIndent), ARect.left, 0);
             } catch (...) {
             }
             if (FHideOverflow) {

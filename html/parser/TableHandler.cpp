@@ -236,7 +236,8 @@ void THtmlParser::TTableReader::Begin() {
         TableBlock->Justify = Justify;
     Table = TableBlock->Table;
     for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
-        AllRulesStyles[I] = static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO()[CellBorderStyles[I]]));
+        AllRulesStyles[I] =
+            static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO()[CellBorderStyles[I]]));
     TableBlock->MyCell->Add(Table, P.TagIndex);
     TableAndCaption = CreateNode<TTableAndCaptionBlock>(OuterCell, &P.Attributes, Props, TableBlock.get());
     RowPropIndex = P.PropStackIndex();
@@ -283,7 +284,8 @@ void THtmlParser::TTableReader::ReadCaption() {
     RestoreCurrentStyle();
     P.SetNoBreak(false);
     EndCell();
-    if (TAttribute* Align = nullptr; P.Attributes.Find(AlignSy, Align)) CaptionOnTop = LowerCase(Align->Name) != L"bottom";
+    if (TAttribute* Align = nullptr; P.Attributes.Find(AlignSy, Align))
+        CaptionOnTop = LowerCase(Align->Name) != L"bottom";
     P.PushElementProperties(CaptionSy, P.Attributes);
     if (!CaptionBlock) CaptionBlock = CreateNode<TBlock>(OuterCell, &P.Attributes, P.FPropStack->Last());
     P.SectionList = CaptionBlock->MyCell.get();
