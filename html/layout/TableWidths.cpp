@@ -660,13 +660,16 @@ int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TI
         Widths = MaxWidths;
     } else if (W < Avail) {
         int64_t RelativeSum = 0, MultiTotal = 0;
+        bool Weighted = false;  // a relative column has a weight to share by
         for (size_t K = 0; K < Widths.size(); ++K) {
             MultiTotal += Multis[K];
-            if (ColumnSpecs[K] == wtRelative) RelativeSum += Widths[K];
+            if (ColumnSpecs[K] != wtRelative) continue;
+            RelativeSum += Widths[K];
+            Weighted = Weighted || Multis[K] > 0;
         }
         if (const int32_t Untyped = Count(wtNone); Untyped > 0)
             DistributeWidth(wtNone, W, Avail, Untyped);
-        else if (const int32_t Relative = Count(wtRelative); Relative > 0 && MultiTotal > 0)
+        else if (const int32_t Relative = Count(wtRelative); Weighted && MultiTotal > 0)
             SetRelativeColumns(ColumnSpecs, Multis, Widths, 0, NumCols - 1, Saturated(RelativeSum + Avail - W),
                                Saturated(MultiTotal), false);
         else if (Relative > 0)  // weights of 0 only: shared as untyped columns would be
