@@ -141,7 +141,7 @@ bool NumericAttributeValue(const String& S, int32_t& Num) {
         return true;
     }
     double Value = 0;
-    if (!CssTextToFloat(String(T), Value)) return true;  // "100px": no number as a whole
+    if (!CssTextToFloat(T, Value)) return true;  // "100px": no number as a whole
     if (Value < -2147483647.0)
         Num = -2147483647;
     else if (Value > 2147483647.0)

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <string_view>
 
 #include "html/css/BoxValues.h"
 #include "html/input/StyleUn.h"
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
 #include "html/layout/Tables.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -109,7 +112,7 @@ TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProp
     if (Kind != bkTable && Kind != bkTableAndCaption) CollapseAdjoiningMargins(false);
     HideOverflow = Prop->IsOverflowHidden();
     const std::wstring_view Align = Prop->Props[TextAlign].TextValue();
-    Justify = Align == std::wstring_view(L"right") ? Right : Align == std::wstring_view(L"center") ? Centered : Left;
+    Justify = Align == L"right"sv ? Right : Align == L"center"sv ? Centered : Left;
 }
 
 TBlock::TBlock(TCellBasic* Parent, const TBlock& Source)

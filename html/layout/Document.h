@@ -247,7 +247,6 @@ using TFormData = TObjectList<TStringList>;
 class ThtImageCache;
 class TSelTextCount;
 
-// The document: the top cell and every list shared across the page.
 // The box values blocks read from their properties, the last few kept:
 // blocks of one kind mostly have alike box slots, and a block whose slots,
 // colour and default border colour are copies of a kept read's shares its
@@ -271,6 +270,7 @@ private:
     size_t FLastUsed = 0;  // the one read or made last
 };
 
+// The document: the top cell and every list shared across the page.
 class ThtDocument : public TCell {
 public:
     explicit ThtDocument(IHtmlViewer* Owner = nullptr);
