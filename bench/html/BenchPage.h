@@ -9,8 +9,8 @@
 #include <string>
 
 #include "html/input/HtmlBuffer.h"
-#include "html/input/ReadHTML.h"
 #include "html/layout/Document.h"
+#include "html/parser/ReadHTML.h"
 
 inline std::string BenchPage(size_t Bytes) {
     static const char* const Words[] = {"the",   "layout", "of",       "a",          "paragraph",    "breaks", "its",

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/html/ProcessorTime.h"
-#include "html/viewer/Gif.h"
+#include "html/pictures/Gif.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "bench/html/ProcessorTime.h"
 #include "html/css/StyleSheets.h"
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 namespace {
 

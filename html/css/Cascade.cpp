@@ -7,7 +7,7 @@
 
 #include "html/css/Fonts.h"
 #include "html/css/StyleList.h"
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 using namespace std::string_view_literals;
 

@@ -8,7 +8,7 @@
 #include "html/layout/ClipScope.h"
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 // ---- TBlock -------------------------------------------------------------------------
 

@@ -4,8 +4,8 @@
 
 #include "html/css/BoxValues.h"
 #include "html/layout/Lengths.h"
-#include "html/viewer/HtmlGlobals.h"
-#include "html/viewer/ImageCache.h"
+#include "html/pictures/HtmlGlobals.h"
+#include "html/pictures/ImageCache.h"
 
 bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                                  const String& APseudo) {

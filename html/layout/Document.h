@@ -15,7 +15,7 @@
 #include "frame/Types.h"
 #include "html/css/BoxValues.h"
 #include "html/css/StyleList.h"
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 #include "html/layout/Cells.h"
 #include "html/layout/FontRuns.h"
 #include "html/layout/FormKinds.h"
@@ -53,7 +53,19 @@ public:
 class ThvPanel;
 class TWinControl;
 class THtmlTable;
-class TViewerBase;
+
+#ifdef _WIN32
+// An IFRAME's nested viewer as its document holds it: a windowed control
+// that loads a page. The viewer layer makes it.
+class IFrameViewer {
+public:
+    virtual ~IFrameViewer() = default;
+    virtual TWinControl* Control() = 0;
+    // Loads the document at Url.
+    virtual void Load(const String& Url) = 0;
+    virtual TColor DefBackground() const = 0;
+};
+#endif
 
 // What the parser and the document ask of the viewer that owns them.
 class IHtmlViewer {
@@ -117,7 +129,7 @@ public:
 #ifdef _WIN32
     // The viewer of an IFRAME, owned by the paint panel and out of sight;
     // nullptr when the host makes none.
-    virtual TViewerBase* CreateIFrameControl() = 0;
+    virtual IFrameViewer* CreateIFrameControl() = 0;
     // Draws a copy of the whole page laid out for FormatWidth onto Canvas,
     // Width x Height, from YTop down: a nested frame's page drawn into its
     // host's.

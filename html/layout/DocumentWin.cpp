@@ -9,8 +9,8 @@
 #include "html/input/URLSubs.h"
 #include "html/layout/DataAddress.h"
 #include "html/layout/Document.h"
-#include "html/viewer/ImageLoader.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/ImageLoader.h"
+#include "html/pictures/Images.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "html/layout/Document.h"
 #include "html/layout/EmbeddedControls.h"
 #include "html/layout/StyleElementsWin.h"
-#include "html/viewer/ViewerBase.h"
 
 namespace {
 
@@ -253,10 +252,10 @@ void TFrameObj::CreateViewer() {
         return;
     }
     FOwnsViewer = true;
-    FViewer->SetParent(Host);
+    FViewer->Control()->SetParent(Host);
     LoadSource();
-    SetWidth = FViewer->Width();
-    SetHeight = FViewer->Height();
+    SetWidth = FViewer->Control()->Width();
+    SetHeight = FViewer->Control()->Height();
 }
 
 void TFrameObj::LoadSource() {
@@ -272,7 +271,7 @@ void TFrameObj::LoadSource() {
 
 TColor TFrameObj::HostedBackground() const { return FViewer ? FViewer->DefBackground() : clNone; }
 
-TControl* TFrameObj::HostedControl() const { return FOwnsViewer ? FViewer : nullptr; }
+TControl* TFrameObj::HostedControl() const { return FOwnsViewer ? FViewer->Control() : nullptr; }
 
 void TFrameObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBaseline, TFontObj* FO) {
     auto* Page = dynamic_cast<IHtmlViewer*>(FViewer);
@@ -288,7 +287,7 @@ void TFrameObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBasel
     Bitmap.SetSize(RectWidth(Part), RectHeight(Part));
     TCanvas* PartCanvas = Bitmap.Canvas();
     SetWindowOrgEx(PartCanvas->Handle(), Part.left - X, Part.top - Y, nullptr);
-    Page->Draw(PartCanvas, Page->VScrollBarPosition(), FViewer->Width(), ClientWidth(), ClientHeight());
+    Page->Draw(PartCanvas, Page->VScrollBarPosition(), FViewer->Control()->Width(), ClientWidth(), ClientHeight());
     SetWindowOrgEx(PartCanvas->Handle(), 0, 0, nullptr);
     PrintBitmapStretched(Canvas, Part.left, Part.top, RectWidth(Part), RectHeight(Part), &Bitmap);
 }

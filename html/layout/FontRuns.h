@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "html/css/Fonts.h"
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 class TSection;
 class ThtDocument;

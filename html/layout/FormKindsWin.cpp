@@ -10,8 +10,8 @@
 #include "html/layout/Document.h"
 #include "html/layout/FormKinds.h"
 #include "html/layout/FormWindowsWin.h"
-#include "html/viewer/HtmlGlobalsWin.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/HtmlGlobalsWin.h"
+#include "html/pictures/Images.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
 #ifdef _WIN32
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 #endif
 
 namespace {

@@ -5,7 +5,7 @@
 #include "html/css/Fonts.h"
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 namespace {
 

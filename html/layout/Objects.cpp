@@ -6,7 +6,7 @@
 #include "frame/SysUtils.h"
 #include "html/css/BoxValues.h"
 #include "html/layout/Document.h"
-#include "html/viewer/ImageCache.h"
+#include "html/pictures/ImageCache.h"
 
 // ---- Floating objects -----------------------------------------------------------------
 

@@ -14,7 +14,7 @@
 #include "html/layout/Sections.h"
 #include "html/layout/ViewerEvents.h"
 #include "html/layout/WindowedControls.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/Images.h"
 
 class TCanvas;
 class TFontObj;
@@ -260,7 +260,7 @@ void DrawWordBreakText(TCanvas* Canvas, int32_t Left, int32_t Top, int32_t Right
 class TControl;
 class TProgressBar;
 class ThvMeter;
-class TViewerBase;
+class IFrameViewer;
 
 // An object that hosts a windowed control on the viewer's paint panel. The
 // control is made only where the document has a paint panel; a print copy
@@ -394,7 +394,7 @@ public:
 
     const String& Source() const { return FSource; }
     const String& Url() const { return FUrl; }
-    TViewerBase* Viewer() const { return FViewer; }
+    IFrameViewer* Viewer() const { return FViewer; }
 
     // Frames load inside frames at most this deep.
     static constexpr int32_t MaxFrameDepth = 3;
@@ -411,7 +411,7 @@ private:
     void LoadSource();
 #endif
 
-    TViewerBase* FViewer = nullptr;  // owned unless this is a print copy
+    IFrameViewer* FViewer = nullptr;  // owned unless this is a print copy
     bool FOwnsViewer = false;
     String FSource;
     String FUrl;

@@ -9,7 +9,7 @@
 #include "html/css/Fonts.h"
 #include "html/layout/BorderPainter.h"
 #include "html/layout/Document.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 namespace {
 

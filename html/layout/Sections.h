@@ -11,8 +11,8 @@
 
 #include "frame/Types.h"
 #include "html/css/Properties.h"
-#include "html/layout/Attributes.h"
-#include "html/layout/HtmlLists.h"
+#include "html/input/Attributes.h"
+#include "html/input/HtmlLists.h"
 
 class TCanvas;               // drawing passes, in the platform's files
 class ThtMeasuringCanvas;    // layout passes: text measuring only

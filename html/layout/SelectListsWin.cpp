@@ -7,7 +7,7 @@
 #include "html/layout/CanvasToolsScope.h"
 #include "html/layout/Document.h"
 #include "html/layout/FormWindowsWin.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 
 namespace {
 

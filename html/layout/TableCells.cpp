@@ -8,7 +8,7 @@
 #include "html/layout/Lengths.h"
 #include "html/layout/Tables.h"
 #ifdef _WIN32
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 #endif
 
 TSpecWidth ParseSpecWidth(int32_t Value, const String& Text) {

@@ -8,7 +8,7 @@
 #include "html/layout/BorderPainter.h"
 #include "html/layout/Lengths.h"
 #include "html/layout/Tables.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 // ---- Cells ------------------------------------------------------------------------------
 

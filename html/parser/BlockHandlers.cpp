@@ -4,7 +4,7 @@
 // tags are absorbed by the stop sets and by PopAProp, which removes an
 // element's properties wherever they stand on the stack.
 #include "html/css/StyleSheets.h"
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // style sheets fill the document's style list, and META, LINK and BGSOUND
 // go to the host's events.
 #include "html/css/StyleSheets.h"
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 
 TObject* THtmlParser::EventSender() const { return dynamic_cast<TObject*>(CallingObject); }
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "html/css/Fonts.h"
-#include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
 #include "html/parser/InlineSymbols.h"
+#include "html/parser/ReadHTML.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the start tag and pop them at the end tag, inside and outside PRE.
 #pragma once
 
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 
 inline const TElemSymbSet PlainInlineStarts = SymbolRange(BSy, TTSy) | SymbolRange(EmSy, DfnSy) |
                                               SymbolRange(DelSy, TimeSy) | TElemSymbSet{SpanSy, LabelSy, ButtonSy};

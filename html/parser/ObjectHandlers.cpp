@@ -2,12 +2,10 @@
 // panels, inline frames, progress bars and meters, form controls with their
 // options or text, image maps, embedded objects (handed to the viewer with
 // their PARAM lines) and scripts (handed to the document's script event).
-#include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
+#include "html/parser/ReadHTML.h"
 
 namespace {
-
-bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
 
 // The symbols that end a SELECT's option list besides its end tag.
 const TElemSymbSet SelectStopSymbols{EofSy,      PSy,          InputSy, SelectEndSy, TableEndSy, ColGroupSy,

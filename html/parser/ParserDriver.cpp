@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "html/css/StyleSheets.h"
-#include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
+#include "html/parser/ReadHTML.h"
 
 namespace {
 

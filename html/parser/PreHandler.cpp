@@ -3,9 +3,9 @@
 // preformatted section of its own in the PRE's block. Only font and phrase
 // markup, links, breaks, objects, form controls, maps, scripts, styles,
 // paragraphs and forms are recognised inside; every other tag is dropped.
-#include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
 #include "html/parser/InlineSymbols.h"
+#include "html/parser/ReadHTML.h"
 
 namespace {
 

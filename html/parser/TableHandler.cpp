@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "html/input/ReadHTML.h"
 #include "html/input/StyleUn.h"
 #include "html/layout/Tables.h"
 #include "html/parser/CellManager.h"
+#include "html/parser/ReadHTML.h"
 
 using namespace std::string_view_literals;
 

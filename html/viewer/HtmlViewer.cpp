@@ -4,8 +4,8 @@
 
 #include "html/layout/MeasuringCanvas.h"
 #include "html/layout/StyleElementsWin.h"
-#include "html/viewer/HtmlGlobalsWin.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/HtmlGlobalsWin.h"
+#include "html/pictures/Images.h"
 #include "html/viewer/MediaMatch.h"
 
 namespace {

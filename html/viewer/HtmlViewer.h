@@ -7,8 +7,8 @@
 
 #include "frame/ExtCtrls.h"
 #include "frame/StdCtrls.h"
+#include "html/pictures/ImageCache.h"
 #include "html/viewer/History.h"
-#include "html/viewer/ImageCache.h"
 #include "html/viewer/Loading.h"
 #include "html/viewer/Printing.h"
 #include "html/viewer/ScrollArrangement.h"

@@ -5,10 +5,10 @@
 
 #include "frame/Forms.h"
 #include "html/layout/MeasuringCanvas.h"
-#include "html/viewer/HtmlGlobals.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobals.h"
+#include "html/pictures/HtmlGlobalsWin.h"
+#include "html/pictures/Images.h"
 #include "html/viewer/HtmlViewer.h"
-#include "html/viewer/Images.h"
 #include "html/viewer/PagePrinter.h"
 
 struct THtmlViewer::TPrintRun {

@@ -7,8 +7,8 @@
 
 #include "frame/Controls.h"
 #include "frame/Graphics.h"
-#include "html/input/ReadHTML.h"
 #include "html/layout/Document.h"
+#include "html/parser/ReadHTML.h"
 
 class TBuffer;
 
@@ -38,15 +38,16 @@ public:
 
 // The settings and events of a viewer. Each setter is virtual so that a
 // viewer can hand a value on to its document; the base stores only.
-class TViewerBase : public ThtControlBase {
+class TViewerBase : public ThtControlBase, public IFrameViewer {
 public:
     explicit TViewerBase(TComponent* AOwner);
+    TWinControl* Control() override { return this; }
     // A viewer of the same class as Source, with its settings and events.
     virtual TViewerBase* CreateCopy(TComponent* Owner) const = 0;
     // Loads the document at Url.
-    virtual void Load(const String& Url) = 0;
+    void Load(const String& Url) override = 0;
 
-    TColor DefBackground() const { return FBackGround; }
+    TColor DefBackground() const override { return FBackGround; }
     virtual void SetDefBackground(TColor Value);
     TColor DefHotSpotColor() const { return FHotSpotColor; }
     virtual void SetDefHotSpotColor(TColor Value) { FHotSpotColor = Value; }

@@ -1,6 +1,6 @@
 // The drawing panel's paint and the viewer's palette.
-#include "html/viewer/HtmlGlobals.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobals.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 #include "html/viewer/HtmlViewer.h"
 
 namespace {

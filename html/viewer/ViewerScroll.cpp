@@ -5,8 +5,8 @@
 
 #include "frame/Forms.h"
 #include "html/layout/MeasuringCanvas.h"
+#include "html/pictures/ScrollCursors.h"
 #include "html/viewer/HtmlViewer.h"
-#include "html/viewer/ScrollCursors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 inline std::unique_ptr<TAttributeList> AttributeList(std::initializer_list<std::pair<TAttrSymb, const wchar_t*>> List) {
     auto L = std::make_unique<TAttributeList>();

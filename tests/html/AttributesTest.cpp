@@ -2,7 +2,7 @@
 // collectors and character buffers.
 #include <gtest/gtest.h>
 
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 namespace {
 

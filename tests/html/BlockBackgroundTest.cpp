@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/Graphics.h"
-#include "html/viewer/ImageCache.h"
+#include "html/pictures/ImageCache.h"
 #include "tests/html/BlockPages.h"
 #include "tests/html/ImagePictures.h"
 #include "tests/html/PaintedColors.h"

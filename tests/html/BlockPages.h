@@ -5,8 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "html/input/ReadHTML.h"
 #include "html/layout/MeasuringCanvas.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/Documents.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/RecordingViewer.h"

@@ -8,7 +8,7 @@
 
 #include "html/css/Fonts.h"
 #include "html/css/StyleSheets.h"
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 #include "tests/html/TableFonts.h"
 #include "tests/html/SheetList.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "html/viewer/Dither.h"
+#include "html/pictures/Dither.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <set>
 
-#include "html/viewer/DitherWin.h"
+#include "html/pictures/DitherWin.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "frame/Forms.h"
 #include "frame/PngImage.h"
 #include "html/layout/MeasuringCanvas.h"
-#include "html/viewer/ImageCache.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageCache.h"
+#include "html/pictures/ImageLoader.h"
 #include "tests/support/TempFolder.h"
 #include "tests/html/GifClock.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "html/layout/Document.h"
-#include "html/viewer/HtmlGlobals.h"
-#include "html/viewer/ImageCache.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/HtmlGlobals.h"
+#include "html/pictures/ImageCache.h"
+#include "html/pictures/Images.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/RecordingViewer.h"
 

@@ -187,14 +187,14 @@ TEST_F(EmbeddedControls, AFrameShowsItsSource) {
     Viewer->LoadFromFile(WritePage(L"outer.htm", "<iframe src=inner.htm width=100 height=50></iframe>"));
     TFrameObj& Frame = OnlyObject<TFrameObj>();
     ASSERT_NE(Frame.Viewer(), nullptr);
-    EXPECT_EQ(Frame.Viewer()->Parent(), Viewer->PaintPanel());
-    EXPECT_EQ(Frame.Viewer()->Left(), -4000);
+    EXPECT_EQ(Frame.Viewer()->Control()->Parent(), Viewer->PaintPanel());
+    EXPECT_EQ(Frame.Viewer()->Control()->Left(), -4000);
     EXPECT_TRUE(SameText(dynamic_cast<THtmlViewer&>(*Frame.Viewer()).CurrentFile(), Folder + L"inner.htm"));
     TBitmap Shot;
     PaintClient(*Viewer->PaintPanel(), Shot);
     EXPECT_EQ(PixelColor(Shot, Frame.DrawXX + 50, Frame.DrawYY + 25), FramePageColor);
     // The nested viewer stays out of sight: its page is drawn into the host's.
-    EXPECT_EQ(Frame.Viewer()->Left(), -4000);
+    EXPECT_EQ(Frame.Viewer()->Control()->Left(), -4000);
 }
 
 TEST_F(EmbeddedControls, AFrameWithoutOrWithAMissingSourceStaysEmpty) {

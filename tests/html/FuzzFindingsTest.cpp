@@ -12,7 +12,7 @@
 #include "tests/html/table-fuzz/TableFuzz.h"
 #include "tests/html/tokenizer-fuzz/TokenizerFuzz.h"
 #include "tests/support/FuzzInputs.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "GifFiles.h"
 #include "RecordingViewer.h"
 #include "frame/Forms.h"
-#include "html/viewer/GifImage.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/GifImage.h"
+#include "html/pictures/Images.h"
 #include "tests/html/PaintedColors.h"
 #include "tests/html/GifClock.h"
 

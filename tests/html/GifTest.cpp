@@ -9,7 +9,7 @@
 #include <numeric>
 
 #include "GifFiles.h"
-#include "html/viewer/Gif.h"
+#include "html/pictures/Gif.h"
 #include "tests/support/AllocatedBytes.h"
 #include "tests/support/ErrorOf.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "frame/Forms.h"
-#include "html/viewer/HtmlGlobals.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/HtmlGlobals.h"
+#include "html/pictures/Images.h"
 #include "tests/html/ViewerOnAForm.h"
 #include "tests/support/Gui.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "html/viewer/ImageCache.h"
+#include "html/pictures/ImageCache.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "../support/AllocatedBytes.h"
 #include "ImagePictures.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 namespace {
 

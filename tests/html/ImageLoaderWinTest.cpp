@@ -10,7 +10,7 @@
 #include "frame/GraphicFiles.h"
 #include "frame/JpegImage.h"
 #include "frame/PngImage.h"
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 namespace {
 

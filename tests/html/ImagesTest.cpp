@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "GifFiles.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/Images.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/html/PaintedColors.h"
 

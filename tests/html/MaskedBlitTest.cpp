@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "html/input/StyleUn.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 
 namespace {
 

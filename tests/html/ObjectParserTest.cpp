@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/ParserFixture.h"
 
 namespace {

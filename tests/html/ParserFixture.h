@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/Documents.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/ParsedTree.h"

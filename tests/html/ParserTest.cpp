@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 #include "html/layout/Tables.h"
 #include "html/parser/CellManager.h"
 #include "tests/support/AllocatedBytes.h"

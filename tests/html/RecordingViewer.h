@@ -80,7 +80,7 @@ public:
     const String& CurrentFile() const override { return FCurrentFile; }
 #ifdef _WIN32
     // Makes no frames, and draws nothing for them.
-    TViewerBase* CreateIFrameControl() override { return nullptr; }
+    IFrameViewer* CreateIFrameControl() override { return nullptr; }
     void Draw(TCanvas*, int32_t, int32_t, int32_t, int32_t) override {}
     int32_t VScrollBarPosition() const override { return 0; }
 #endif

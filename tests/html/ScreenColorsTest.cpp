@@ -2,7 +2,7 @@
 // layout over the system palette.
 #include <gtest/gtest.h>
 
-#include "html/viewer/HtmlGlobals.h"
+#include "html/pictures/HtmlGlobals.h"
 
 namespace {
 

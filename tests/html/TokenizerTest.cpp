@@ -5,7 +5,7 @@
 #include <map>
 
 #include "html/input/PlatformText.h"
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/Documents.h"
 #include "tests/html/RecordingViewer.h"
 

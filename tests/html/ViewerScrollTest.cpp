@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/Forms.h"
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 #include "html/viewer/HtmlViewer.h"
 #include "tests/html/Documents.h"
 #include "tests/html/ViewerOnAForm.h"

@@ -8,7 +8,7 @@
 
 #include "frame/Forms.h"
 #include "frame/PngImage.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 #include "html/viewer/HtmlViewer.h"
 #include "tests/html/ViewerOnAForm.h"
 #include "tests/support/Gui.h"

@@ -9,7 +9,7 @@
 #include "html/css/Fonts.h"
 #include "html/css/StyleList.h"
 #include "html/css/StyleSheets.h"
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "GifFuzz.h"
 
-#include "html/viewer/Gif.h"
+#include "html/pictures/Gif.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 String FuzzImage(const uint8_t* Data, size_t Size) {
     TMemoryStream Stream;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "html/input/ReadHTML.h"
 #include "html/layout/MeasuringCanvas.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/Documents.h"
 #include "tests/html/ParsedTree.h"
 #include "tests/html/RecordingViewer.h"

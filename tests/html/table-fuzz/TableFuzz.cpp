@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "html/input/ReadHTML.h"
 #include "html/layout/MeasuringCanvas.h"
 #include "html/layout/Tables.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/Documents.h"
 #include "tests/html/RecordingViewer.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 #include "tests/html/Documents.h"
 
 namespace {

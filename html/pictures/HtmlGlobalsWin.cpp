@@ -1,4 +1,4 @@
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "html/viewer/Gif.h"
+#include "html/pictures/Gif.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "html/viewer/GifImage.h"
+#include "html/pictures/GifImage.h"
 
 #include <mmsystem.h>
 

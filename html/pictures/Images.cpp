@@ -1,4 +1,4 @@
-#include "html/viewer/Images.h"
+#include "html/pictures/Images.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "html/layout/Attributes.h"
+#include "html/input/Attributes.h"
 
 #include <algorithm>
 #include <cmath>

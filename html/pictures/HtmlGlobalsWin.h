@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "frame/Graphics.h"
-#include "html/viewer/HtmlGlobals.h"
+#include "html/pictures/HtmlGlobals.h"
 
 // The 8-bit display palette, 0 on other screens; made at start-up.
 extern HPALETTE ScreenPalette;

@@ -13,7 +13,7 @@
 
 #include "frame/Graphics.h"
 #include "frame/SysUtils.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 
 NORVANE_EXCEPTION(GIFException, EInvalidGraphic);
 

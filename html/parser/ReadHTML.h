@@ -63,6 +63,7 @@ public:
         if (IsBlank(LCh)) SkipBlanks();
     }
     static bool IsBlank(Char C) { return C == 9 || C == 10 || C == 12 || C == 13 || C == L' '; }
+    static bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
     bool ReadIdentifier(String& S);
     void NextSymbol();
     void CollectText(TTokenObj& Token) { CollectRun(Token, false); }

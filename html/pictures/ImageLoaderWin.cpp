@@ -8,9 +8,9 @@
 #include "frame/GraphicFiles.h"
 #include "frame/JpegImage.h"
 #include "frame/PngImage.h"
-#include "html/viewer/DitherWin.h"
-#include "html/viewer/ImageLoader.h"
-#include "html/viewer/ScrollCursors.h"
+#include "html/pictures/DitherWin.h"
+#include "html/pictures/ImageLoader.h"
+#include "html/pictures/ScrollCursors.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "frame/Classes.h"
 #include "frame/ImageLimit.h"
-#include "html/viewer/Images.h"
+#include "html/pictures/Images.h"
 
 // The kinds of picture the loader tells apart.
 enum TImageKind { ikNone, ikBMP, ikIcon, ikCursor, ikGIF, ikPNG, ikJPEG, ikTIFF, ikMetafile };

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "html/input/StyleTypes.h"
-#include "html/viewer/ImageCache.h"
+#include "html/pictures/ImageCache.h"
 
 // Where a picture is transparent: nowhere, where it says itself (a mask,
 // a transparent GIF colour), or where it has the lower-left pixel's colour.
@@ -27,7 +27,7 @@ public:
 
 #else
 
-#include "html/viewer/GifImage.h"
+#include "html/pictures/GifImage.h"
 
 class ThtBitmapImage;
 

@@ -1,4 +1,4 @@
-#include "html/viewer/Dither.h"
+#include "html/pictures/Dither.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/Controls.h"
-#include "html/viewer/Gif.h"
-#include "html/viewer/HtmlGlobalsWin.h"
+#include "html/pictures/Gif.h"
+#include "html/pictures/HtmlGlobalsWin.h"
 
 // The strip of Gif's frames as a bitmap, with its mask when a frame is
 // transparent; error 25 when it is too large. The caller owns it.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/System.h"
-#include "html/viewer/HtmlGlobals.h"
+#include "html/pictures/HtmlGlobals.h"
 
 // Maps a colour to a palette index and that entry's colour.
 class TColorLookup : public TObject {

@@ -1,4 +1,4 @@
-#include "html/viewer/ImageLoader.h"
+#include "html/pictures/ImageLoader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "frame/PngCodec.h"
 #include "frame/StreamBytes.h"
 #include "graphics/FmtBMP.h"
-#include "html/viewer/Gif.h"
+#include "html/pictures/Gif.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "frame/Classes.h"
 #include "html/input/HtmlSymb.h"
-#include "html/layout/HtmlLists.h"
+#include "html/input/HtmlLists.h"
 
 // ---- Attributes ----------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "html/viewer/ImageCache.h"
+#include "html/pictures/ImageCache.h"
 
 ThtCache::ThtCache() { SetSorted(true); }
 

@@ -1,4 +1,4 @@
-#include "html/viewer/HtmlGlobals.h"
+#include "html/pictures/HtmlGlobals.h"
 
 #include <cstddef>
 

@@ -1,10 +1,10 @@
-#include "html/viewer/DitherWin.h"
+#include "html/pictures/DitherWin.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "html/viewer/Dither.h"
+#include "html/pictures/Dither.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "html/input/ReadHTML.h"
+#include "html/parser/ReadHTML.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,6 @@ namespace {
 
 const wchar_t* const OpenCommentMessage = L"Open Comment at End of HTML File";
 
-bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
 bool IsHexDigit(Char C) { return IsDigit(C) || (C >= L'A' && C <= L'F') || (C >= L'a' && C <= L'f'); }
 bool IsControl(Char C) { return C >= 1 && C <= 8; }
 
@@ -63,7 +62,7 @@ String DecodeReference(Cursor& In, int32_t CodePage) {
         return EntityCharToString(Value, false, CodePage);
     }
     String Name;
-    while ((IsLetter(In.Ch()) || IsDigit(In.Ch())) && Name.size() < 11) {
+    while ((THtmlParser::IsLetter(In.Ch()) || IsDigit(In.Ch())) && Name.size() < 11) {
         Name += In.Ch();
         Consume();
     }
