@@ -18,11 +18,17 @@ double NumberOrZero(std::string_view Text) {
     return Value;
 }
 
-TValue LengthOf(std::string_view Text) {
+// A number with a known unit and nothing after it but blanks (or, in a
+// list, a separator); anything else is refused, left invalid, so that the
+// attribute counts as not given.
+TValue LengthOf(std::string_view Text, bool FirstOfList = false) {
     TValue Result;
+    const char *C, *End;
+    ReadAll(Text, C, End);
     double Value;
     TUnitType Unit;
-    if (ParseValueText(Text, Value, Unit)) Result.SetValue(Value, Unit);
+    if (!ParseNumberWithUnit(C, End, false, Value, Unit)) return Result;
+    if (FirstOfList ? C == End || IsBlank(*C) || *C == ',' : !SkipBlanks(C, End)) Result.SetValue(Value, Unit);
     return Result;
 }
 
@@ -33,6 +39,23 @@ bool IsUrl(std::string_view Text) { return MatchesLowerPrefix(Text.data(), Text.
 
 TColor32 ParsedColor(std::string_view Text, TColor32 Color) {
     return ParseColorText(Text, Color) ? Color : clNoneSet;
+}
+
+// A paint: url(#id) with an optional fallback colour, or a colour. The
+// colour is the fallback drawn when the reference names no paint server
+// (none when the url has no fallback).
+void SetPaint(std::string_view Value, UTF8String& ServerRef, TColor32& Color) {
+    if (!IsUrl(Value)) {
+        Color = ParsedColor(Value, clNoneSet);
+        return;
+    }
+    ServerRef = ExtractUrlId(Value);
+    const size_t Close = Value.find(')');
+    const TColor32 Fallback =
+        Close == std::string_view::npos ? clNoneSet
+                                        : ParsedColor(CopyTrimmed(Value.data() + Close + 1, Value.data() + Value.size()),
+                                                      clNoneSet);
+    Color = Fallback == clNoneSet ? clNone32 : Fallback;
 }
 
 void SetFontFamily(std::string_view Value, TSVGFontInfo& Font) {
@@ -94,7 +117,8 @@ void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) 
         TValuePt& Pt = PointIdx == 0 ? Gradient->startPt : Gradient->endPt;
         (IsX ? Pt.X : Pt.Y) = LengthOf(Value);
     } else if (PointIdx == 0) {
-        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value);
+        // Text positions are lists (one per character); the first places the text.
+        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value, dynamic_cast<TTextElement*>(El));
     }
 }
 
@@ -204,10 +228,11 @@ double FirstNumberOr(std::string_view Value, double Default) {
 
 void SetOffsetPart(TBaseElement* El, std::string_view Value, bool IsX) {
     TValuePt* Offset = nullptr;
-    if (auto* Text = dynamic_cast<TTextElement*>(El)) Offset = &Text->offset;
+    auto* Text = dynamic_cast<TTextElement*>(El);
+    if (Text) Offset = &Text->offset;
     if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) Offset = &Shadow->offset;
     if (auto* Move = dynamic_cast<TFeOffsetElement*>(El)) Offset = &Move->offset;
-    if (Offset) (IsX ? Offset->X : Offset->Y) = LengthOf(Value);
+    if (Offset) (IsX ? Offset->X : Offset->Y) = LengthOf(Value, Text);
 }
 
 void SetFilterAttribute(TBaseElement* El, uint32_t Name, std::string_view Value) {
@@ -341,10 +366,7 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
             *Flood = ParsedColor(Value, clNoneSet);
             break;
         }
-        if (IsUrl(Value))
-            D.fillEl = ExtractUrlId(Value);
-        else
-            D.fillColor = ParsedColor(Value, clNoneSet);
+        SetPaint(Value, D.fillEl, D.fillColor);
         break;
     case H("fill-opacity"):
     case H("flood-opacity"):
@@ -355,12 +377,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("fill-rule"): D.fillRule = !Value.empty() && (Value[0] == 'e' || Value[0] == 'E') ? frEvenOdd : frNonZero; break;
     case H("stroke"):
-        if (IsUrl(Value))
-            D.strokeEl = ExtractUrlId(Value);
-        else if (MatchesLowerPrefix(Value.data(), Value.data() + Value.size(), "currentcolor"))
+        if (MatchesLowerPrefix(Value.data(), Value.data() + Value.size(), "currentcolor"))
             D.strokeColor = clCurrentColor;
         else
-            D.strokeColor = ParsedColor(Value, clNoneSet);
+            SetPaint(Value, D.strokeEl, D.strokeColor);
         break;
     case H("stroke-opacity"): D.strokeOpacity = ClampValue(NumberOrZero(Value), 0, 1); break;
     case H("stroke-width"): D.strokeWidth = LengthOf(Value); break;
@@ -479,6 +499,12 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("preserveaspectratio"):
         if (El->fXmlEl->hash == H("svg")) static_cast<TSvgElement*>(El)->aspectRatio = ParseAspectRatio(Value);
+        break;
+    case H("overflow"):
+        if (El->fXmlEl->hash == H("svg")) {
+            const uint32_t Overflow = LowerNameHash(CopyTrimmed(Value.data(), Value.data() + Value.size()));
+            static_cast<TSvgElement*>(El)->overflowVisible = Overflow == H("visible") || Overflow == H("auto");
+        }
         break;
     case H("viewbox"):
         if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::string_view SvgNamespace = "http://www.w3.org/2000/svg";
+
 constexpr uint32_t hStyle = LowerNameHash("style");
 constexpr uint32_t hClass = LowerNameHash("class");
 constexpr uint32_t hId = LowerNameHash("id");
@@ -29,6 +31,16 @@ const char* FindText(const char* C, const char* End, std::string_view Pattern) {
 }
 
 const char* FindByte(const char* C, const char* End, char B) { return std::find(C, End, B); }
+
+// The root's start tag: "<svg", or "<" and a prefixed name whose local
+// part is svg.
+bool AtRootStart(const char* C, const char* End) {
+    if (*C != '<') return false;
+    if (MatchesLowerPrefix(C, End, "<svg")) return true;
+    const char* NameEnd = GetNameEnd(C + 1, End);
+    const char* Colon = FindByte(C + 1, NameEnd, ':');
+    return NameEnd - Colon == 4 && MatchesLowerPrefix(Colon + 1, NameEnd, "svg");
+}
 
 // The text with every /* ... */ comment (an open one runs to the end)
 // replaced by a blank; the text itself when it has none.
@@ -74,7 +86,10 @@ bool TXmlEl::ParseHeader(const char*& C, const char* End) {
 
 bool TSvgXmlEl::ParseHeader(const char*& C, const char* End) {
     if (!TXmlEl::ParseHeader(C, End)) return false;
-    hash = LowerNameHash(name);
+    for (const auto& Attrib : attribs)
+        if (MatchesLowerPrefix(Attrib->name.data(), Attrib->name.data() + Attrib->name.size(), "xmlns:"))
+            owner->FNamespaces.emplace_back(Attrib->name.substr(6), Attrib->value);
+    hash = LowerNameHash(owner->LocalSvgName(name));
     return true;
 }
 
@@ -201,6 +216,12 @@ bool TXmlEl::ParseContent(const char*& C, const char* End) {
             ++C;
             childs.push_back(std::make_unique<TSvgXmlEl>(owner));
             TXmlEl& Child = *childs.back();
+            // The prefixes the child declares hold for it and its content.
+            struct TNamespaceScope {
+                std::vector<std::pair<UTF8String, UTF8String>>& Namespaces;
+                size_t Count = Namespaces.size();
+                ~TNamespaceScope() { Namespaces.resize(Count); }
+            } Scope{owner->FNamespaces};
             if (!Child.ParseHeader(C, End)) return false;
             if (!Child.selfClosed) {
                 owner->EnterElement();
@@ -571,7 +592,17 @@ void TSvgParser::CountAppliedRule(const UTF8String& Rule) {
     if (FAppliedRuleBytes > MaxAppliedRuleBytes) throw ESvgDocumentRefused(L"Style rules applied too often");
 }
 
+UTF8String TSvgParser::LocalSvgName(const UTF8String& Name) const {
+    const size_t Colon = Name.find(':');
+    if (Colon == UTF8String::npos) return Name;
+    const std::string_view Prefix(Name.data(), Colon);
+    for (auto Binding = FNamespaces.rbegin(); Binding != FNamespaces.rend(); ++Binding)
+        if (Binding->first == Prefix) return Binding->second == SvgNamespace ? Name.substr(Colon + 1) : Name;
+    return Name;
+}
+
 void TSvgParser::Parse() {
+    FNamespaces.clear();
     FElementDepth = 0;
     FEntityDepth = 0;
     FExpandedBytes = 0;
@@ -591,7 +622,7 @@ void TSvgParser::Parse() {
         for (const auto& Entity : docType->attribs) FEntityIndex.emplace(Entity->hash, Entity.get());
     }
     // Everything before the root is ignored, comments included.
-    while (SkipBlanks(C, End) && !MatchesLowerPrefix(C, End, "<svg")) ++C;
+    while (SkipBlanks(C, End) && !AtRootStart(C, End)) ++C;
     if (C >= End) return;
     ++C;
     svgTree = std::make_unique<TSvgXmlEl>(this);

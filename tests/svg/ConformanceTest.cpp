@@ -128,7 +128,9 @@ struct TGroup {
 const TGroup Groups[] = {
     {"pservers-grad", false, 0.01}, {"pservers-pattern", false, 0.01}, {"struct-", false, 0.01},
     {"masking-", false, 0.01},      {"painting-marker", false, 0.01},  {"filters-", false, 0.01},
-    {"text-", true, 0.05},
+    {"text-", true, 0.05},        {"painting-stroke", false, 0.01}, {"painting-control", false, 0.01},
+    {"types-", false, 0.01},      {"styling-", false, 0.01},        {"shapes-", false, 0.01},
+    {"coords-", false, 0.01},
 };
 
 // A filter test naming a primitive the chain skips (or passes through).

@@ -1,0 +1,160 @@
+// Documents drawn as SVG 1.1 draws them, each probed at one pixel: paint
+// fallbacks, refused values, group opacity, rounded corners, nested
+// viewports, unknown elements, namespace prefixes and miter limits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/svg/ReaderFixture.h"
+
+namespace {
+
+struct TProbeCase {
+    const char* name;
+    std::string svg;  // drawn into a 40 x 40 image
+    int32_t x, y;
+    TColor32 expected;  // ARGB; every channel within 8
+};
+
+bool Near(TColor32 A, TColor32 B) {
+    for (int32_t Shift : {0, 8, 16, 24})
+        if (std::abs(int32_t(A >> Shift & 0xFF) - int32_t(B >> Shift & 0xFF)) > 8) return false;
+    return true;
+}
+
+void ExpectProbes(const TProbeCase* Cases, size_t Count) {
+    for (size_t I = 0; I < Count; ++I) {
+        const TProbeCase& K = Cases[I];
+        const auto Img = Draw(K.svg, 40, 40);
+        const TColor32 Got = PixelAt(*Img, K.x, K.y);
+        EXPECT_TRUE(Near(Got, K.expected)) << K.name << ": " << std::hex << Got << " instead of " << K.expected;
+    }
+}
+
+constexpr TColor32 Clear = 0, Green = 0xFF008000, Blue = 0xFF0000FF, Black = 0xFF000000;
+
+const std::string Square = "<rect width='40' height='40' ";
+
+TEST(SvgPaint, AUrlWithoutItsPaintServerPaintsItsFallback) {
+    const TProbeCase Cases[] = {
+        {"missing, green", Doc40(Square + "fill='url(#none) green'/>"), 20, 20, Green},
+        {"missing, currentColor", Doc40("<g color='blue'>" + Square + "fill='url(#none) currentColor'/></g>"), 20, 20,
+         Blue},
+        {"not a paint server", Doc40("<rect id='r' width='1' height='1'/>" + Square + "fill='url(#r) green'/>"), 20, 20,
+         Green},
+        {"missing, no fallback", Doc40("<g fill='blue'>" + Square + "fill='url(#none)'/></g>"), 20, 20, Clear},
+        {"a gradient wins over the fallback",
+         Doc40("<linearGradient id='g'><stop stop-color='blue'/></linearGradient>" + Square + "fill='url(#g) green'/>"),
+         20, 20, Blue},
+        {"stroke, missing, green",
+         Doc40("<line x1='0' y1='20' x2='40' y2='20' stroke-width='4' stroke='url(#none) green'/>"), 20, 20, Green},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgPaint, RefusedValuesLeaveTheAttributeUnset) {
+    const std::string Line = "<line x1='0' y1='20' x2='40' y2='20' stroke='black' ";
+    const TProbeCase Cases[] = {
+        {"rgb() numbers are 0-255 values", Doc40(Square + "fill='rgb(0.8, 127.5, 14.2)'/>"), 20, 20, 0xFF01800E},
+        {"a colour with a bad digit", Doc40("<g fill='blue'>" + Square + "fill='#aaz'/></g>"), 20, 20, Blue},
+        {"a width with junk after its unit", Doc40("<rect width='44mmx' height='40' fill='blue'/>"), 20, 20, Clear},
+        {"a width in an unknown unit", Doc40("<rect width='10ic' height='40' fill='blue'/>"), 5, 20, Clear},
+        {"an unknown unit takes the inherited stroke width",
+         Doc40("<g stroke-width='4'>" + Line + "stroke-width='10ic'/></g>"), 20, 24, Clear},
+        {"the inherited stroke width draws", Doc40("<g stroke-width='4'>" + Line + "stroke-width='10ic'/></g>"), 20, 20,
+         Black},
+        {"a known unit", Doc40("<g stroke-width='4'>" + Line + "stroke-width='10px'/></g>"), 20, 24, Black},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgGroups, AnOpacityComposesTheGroupAsOneLayer) {
+    const std::string Overlapping =
+        "<rect width='30' height='40' fill='red'/><rect x='10' width='30' height='40' fill='blue'/>";
+    const TProbeCase Cases[] = {
+        {"overlap shows the top child only", Doc40("<g opacity='0.5'>" + Overlapping + "</g>"), 20, 20, 0x800000FF},
+        {"one child alone", Doc40("<g opacity='0.5'>" + Overlapping + "</g>"), 5, 20, 0x80FF0000},
+        {"a child's own opacity multiplies",
+         Doc40("<g opacity='0.5'><rect width='40' height='40' fill='blue' opacity='0.5'/></g>"), 20, 20, 0x400000FF},
+        {"opacity 0 hides the group", Doc40("<g opacity='0'>" + Overlapping + "</g>"), 20, 20, Clear},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgShapes, ARoundedRectsMissingRadiusTakesTheOthersValue) {
+    const TProbeCase Cases[] = {
+        // rx 20% of the viewport's 40 is 8, and so is ry: a corner of
+        // radius 8 leaves (0, 3) out, one of radii 8 and 4 would not.
+        {"rx alone", Doc40("<rect width='40' height='20' rx='20%' fill='blue'/>"), 0, 3, Clear},
+        {"rx alone: the side", Doc40("<rect width='40' height='20' rx='20%' fill='blue'/>"), 0, 10, Blue},
+        // Of the viewport, not of the rect (whose 20% would be 4).
+        {"a percentage of the viewport", Doc40("<rect width='20' height='20' rx='20%' fill='blue'/>"), 1, 1, Clear},
+        // ry 100 alone: both radii clamped to half their side, an ellipse.
+        {"ry alone, clamped", Doc40("<rect width='40' height='20' ry='100' fill='blue'/>"), 2, 1, Clear},
+        {"ry alone, clamped: the top", Doc40("<rect width='40' height='20' ry='100' fill='blue'/>"), 20, 1, Blue},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgContainers, NestedViewportsClipUnlessOverflowIsVisible) {
+    const std::string Wide = "<rect width='40' height='40' fill='green'/>";
+    const TProbeCase Cases[] = {
+        {"clipped", Doc40("<svg width='10' height='10'>" + Wide + "</svg>"), 20, 20, Clear},
+        {"overflow visible", Doc40("<svg width='10' height='10' overflow='visible'>" + Wide + "</svg>"), 20, 20, Green},
+        {"overflow auto", Doc40("<svg width='10' height='10' overflow='auto'>" + Wide + "</svg>"), 20, 20, Green},
+        {"overflow hidden", Doc40("<svg width='10' height='10' overflow='hidden'>" + Wide + "</svg>"), 20, 20, Clear},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgContainers, UnknownElementsAndWhatTheyHoldAreNotDrawn) {
+    const TProbeCase Cases[] = {
+        {"unknown element", Doc40("<unknown>" + Square + "fill='green'/></unknown>"), 20, 20, Clear},
+        {"deep inside one", Doc40("<unknown><g>" + Square + "fill='green'/></g></unknown>"), 20, 20, Clear},
+        {"what it defines still serves",
+         Doc40("<unknown><linearGradient id='g'><stop stop-color='blue'/></linearGradient></unknown>" + Square +
+               "fill='url(#g)'/>"),
+         20, 20, Blue},
+        {"a link draws its content", Doc40("<a>" + Square + "fill='green'/></a>"), 20, 20, Green},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgXml, PrefixesBoundToTheSvgNamespaceNameSvgElements) {
+    const std::string Ns = "'http://www.w3.org/2000/svg'";
+    const TProbeCase Cases[] = {
+        {"svg: prefix",
+         "<svg:svg xmlns:svg=" + Ns + " viewBox='0 0 40 40'><svg:rect width='40' height='40' fill='green'/></svg:svg>",
+         20, 20, Green},
+        {"another prefix",
+         "<s:svg xmlns:s=" + Ns +
+             " viewBox='0 0 40 40'><s:g><s:rect width='40' height='40' fill='green'/></s:g>"
+             "</s:svg>",
+         20, 20, Green},
+        {"a prefix bound on an inner element",
+         Doc40("<s:rect xmlns:s=" + Ns + " width='40' height='40' fill='green'/>"), 20, 20, Green},
+        {"a prefix of another namespace", Doc40("<s:rect xmlns:s='urn:other' width='40' height='40' fill='green'/>"),
+         20, 20, Clear},
+        {"a prefix out of its scope", Doc40("<g xmlns:s=" + Ns + "/><s:rect width='40' height='40' fill='green'/>"), 20,
+         20, Clear},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgStroke, AMiterPastTheLimitBecomesABevel) {
+    // A spike whose miter is 8 times the stroke width, and a right angle
+    // (a miter 1.41 times the width) at (10, 10).
+    const std::string Spike = "<polyline points='17.5 40 20 20 22.5 40' fill='none' stroke='black' stroke-width='8' ";
+    const std::string Corner = "<polyline points='10 30 10 10 30 10' fill='none' stroke='black' stroke-width='8' ";
+    const TProbeCase Cases[] = {
+        {"limit 4: bevelled, not squared", Doc40(Spike + "/>"), 19, 17, Clear},
+        {"limit 10: mitered", Doc40(Spike + "stroke-miterlimit='10'/>"), 19, 14, Black},
+        {"limit 1.2: the right angle bevelled", Doc40(Corner + "stroke-miterlimit='1.2'/>"), 6, 6, Clear},
+        {"limit 1.5: the right angle mitered", Doc40(Corner + "stroke-miterlimit='1.5'/>"), 6, 6, Black},
+        {"round joins stay round", Doc40(Corner + "stroke-linejoin='round'/>"), 6, 6, Clear},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+}  // namespace
