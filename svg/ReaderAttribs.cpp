@@ -204,6 +204,23 @@ TAspectRatio ParseAspectRatio(std::string_view Value) {
     return Result;
 }
 
+// The value of attribute Name that El inherits: the nearest ancestor's
+// that is not itself "inherit"; Initial when none gives one.
+UTF8String InheritedValue(const TBaseElement* El, uint32_t Name, std::string_view Initial) {
+    for (const TBaseElement* Up = El->fParent; Up; Up = Up->fParent) {
+        const TSvgAttrib* Found = nullptr;
+        for (const auto& Attrib : Up->fXmlEl->attribs)
+            if (Attrib->hash == Name) Found = Attrib.get();
+        if (Found && LowerNameHash(Found->value) != H("inherit")) return Found->value;
+    }
+    return UTF8String(Initial);
+}
+
+// Value, or for "inherit" the value El inherits.
+UTF8String ValueOrInherited(const TBaseElement* El, uint32_t Name, std::string_view Value, std::string_view Initial) {
+    return LowerNameHash(Value) == H("inherit") ? InheritedValue(El, Name, Initial) : UTF8String(Value);
+}
+
 TColor32* FloodColorOf(TBaseElement* El) {
     if (auto* Flood = dynamic_cast<TFeFloodElement*>(El)) return &Flood->floodColor;
     if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) return &Shadow->floodColor;
@@ -529,12 +546,12 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stop-color"):
         if (Stop) {
-            Stop->color = ParsedColor(Value, clNoneSet);
+            Stop->color = ParsedColor(ValueOrInherited(El, Attrib.hash, Value, "black"), clNoneSet);
             if (Stop->color == clCurrentColor) Stop->color = El->fReader->currentColor;
         }
         break;
     case H("stop-opacity"):
-        if (Stop) ApplyOpacityText(Value, Stop->color);
+        if (Stop) ApplyOpacityText(ValueOrInherited(El, Attrib.hash, Value, "1"), Stop->color);
         break;
     case H("dx"):
     case H("dy"): SetOffsetPart(El, Value, Attrib.hash == H("dx")); break;

@@ -53,6 +53,21 @@ TEST(SvgPaint, AUrlWithoutItsPaintServerPaintsItsFallback) {
     ExpectProbes(Cases, std::size(Cases));
 }
 
+TEST(SvgGradients, InheritTakesTheStopColourAndOpacityOfAnAncestor) {
+    const auto Doc = [](const std::string& Stop) {
+        return Doc40("<g stop-color='blue' stop-opacity='0.5'><linearGradient id='g' stop-color='inherit'>" + Stop +
+                     "</linearGradient></g>" + Square + "fill='url(#g)'/>");
+    };
+    const TProbeCase Cases[] = {
+        {"stop-color", Doc("<stop stop-color='inherit'/>"), 20, 20, Blue},
+        {"stop-opacity", Doc("<stop stop-color='green' stop-opacity='inherit'/>"), 20, 20, 0x80008000},
+        {"no ancestor gives one: the initial black",
+         Doc40("<linearGradient id='g'><stop stop-color='inherit'/></linearGradient>" + Square + "fill='url(#g)'/>"),
+         20, 20, Black},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
 TEST(SvgPaint, RefusedValuesLeaveTheAttributeUnset) {
     const std::string Line = "<line x1='0' y1='20' x2='40' y2='20' stroke='black' ";
     const TProbeCase Cases[] = {
