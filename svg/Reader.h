@@ -199,6 +199,7 @@ private:
     double StrokeWidth(const TDrawData& DrawDat) const;
     // Ref names a gradient or a pattern.
     bool IsPaintServer(const UTF8String& Ref) const;
+    bool IsGradient(const UTF8String& Ref) const;
     // The renderer of the gradient or pattern Ref names, set up to paint
     // the Painted paths (device units) into Img; nullptr when it paints
     // nothing.
@@ -536,8 +537,20 @@ public:
 
     std::unique_ptr<TImageRenderer> ImgRenderer;
     TRectWH pattBoxWH;
+    uint32_t contentUnits = 0;  // hash of patternContentUnits
 
 private:
+    // The tile's settings and the pattern whose children draw it: its own,
+    // and what it lacks from the patterns its href names in turn.
+    struct TSettings {
+        TValueRecWH rect;
+        uint32_t units, contentUnits;
+        TRectWH box;
+        TPatternElement* content;
+    };
+    static constexpr int32_t MaxHrefDepth = 16;
+    TSettings InheritedSettings();
+
     bool fSettingUp = false;
 };
 

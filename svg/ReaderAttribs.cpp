@@ -535,6 +535,9 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("patternunits"):
         if (auto* Fill = dynamic_cast<TFillElement*>(El)) Fill->units = LowerNameHash(Value);
         break;
+    case H("patterncontentunits"):
+        if (auto* Pattern = dynamic_cast<TPatternElement*>(El)) Pattern->contentUnits = LowerNameHash(Value);
+        break;
     case H("gradienttransform"):
         if (Gradient) PrependMatrix(ParseTransformList(Value), D.matrix);
         break;

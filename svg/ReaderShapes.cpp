@@ -198,6 +198,10 @@ bool TShapeElement::IsPaintServer(const UTF8String& Ref) const {
     return !Ref.empty() && dynamic_cast<TFillElement*>(FindRefElement(Ref));
 }
 
+bool TShapeElement::IsGradient(const UTF8String& Ref) const {
+    return !Ref.empty() && dynamic_cast<TGradientElement*>(FindRefElement(Ref));
+}
+
 TCustomRenderer* TShapeElement::PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& D,
                                                     const TPathsD& Painted) {
     if (TCustomRenderer* Renderer = GradientRenderer(Ref, D)) return Renderer;
@@ -215,11 +219,14 @@ void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     const TFillRule Rule = D.fillRule == frNegative ? frNonZero : D.fillRule;
     const TPathsD FillPaths = ApplyMatrixToPaths(drawPathsF, D.matrix);
     if (IsPaintServer(D.fillEl)) {
-        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.fillEl, D, FillPaths))
+        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.fillEl, D, FillPaths)) {
             FillPathsWithRenderer(Img, FillPaths, Rule, Renderer);
-        return;
+            return;
+        }
+        if (IsGradient(D.fillEl)) return;
     }
-    // Without its paint server a url paints its fallback colour, none by default.
+    // Without its paint server (or with a pattern that has no size) a url
+    // paints its fallback colour, none by default.
     if (FillColor == clNone32) return;
     const TColor32 Color = ColorWithOpacity(FillColor == clNoneSet ? 0xFF000000 : FillColor, D.fillOpacity);
     FillPathsWithColorCache(Img, FillPaths, Rule, Color, fReader->fCustomRendererCache.get());
@@ -281,9 +288,11 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
             if (dynamic_cast<TImageRenderer*>(Renderer))
                 StrokePathsWithRenderer(Img, Outline, 1.0, Renderer, lesClosedPolygon, Join, Scale);
             FillPathsWithRenderer(Img, Outline, frNonZero, Renderer);
+            return;
         }
-        return;
+        if (IsGradient(D.strokeEl)) return;
     }
+    if (D.strokeColor == clNone32) return;
     FillPathsWithColorCache(Img, Outline, frNonZero, Color, fReader->fCustomRendererCache.get());
 }
 

@@ -47,6 +47,11 @@ TEST(SvgPaint, AUrlWithoutItsPaintServerPaintsItsFallback) {
         {"a gradient wins over the fallback",
          Doc40("<linearGradient id='g'><stop stop-color='blue'/></linearGradient>" + Square + "fill='url(#g) green'/>"),
          20, 20, Blue},
+        {"a pattern without a size",
+         Doc40("<pattern id='p'><rect width='9' height='9'/></pattern>" + Square + "fill='url(#p) green'/>"), 20, 20,
+         Green},
+        {"a gradient without stops paints none", Doc40("<linearGradient id='g'/>" + Square + "fill='url(#g) green'/>"),
+         20, 20, Clear},
         {"stroke, missing, green",
          Doc40("<line x1='0' y1='20' x2='40' y2='20' stroke-width='4' stroke='url(#none) green'/>"), 20, 20, Green},
     };
@@ -64,6 +69,34 @@ TEST(SvgGradients, InheritTakesTheStopColourAndOpacityOfAnAncestor) {
         {"no ancestor gives one: the initial black",
          Doc40("<linearGradient id='g'><stop stop-color='inherit'/></linearGradient>" + Square + "fill='url(#g)'/>"),
          20, 20, Black},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
+TEST(SvgPatterns, AnHrefGivesWhatThePatternLacks) {
+    const std::string Base =
+        "<pattern id='base' patternUnits='userSpaceOnUse' width='40' height='40'><rect width='40' height='40' "
+        "fill='blue'/></pattern>";
+    const TProbeCase Cases[] = {
+        {"size, units and content", Doc40(Base + "<pattern id='p' href='#base'/>" + Square + "fill='url(#p)'/>"), 20,
+         20, Blue},
+        {"its own content kept",
+         Doc40(Base + "<pattern id='p' href='#base'><rect width='40' height='40' fill='green'/></pattern>" + Square +
+               "fill='url(#p)'/>"),
+         20, 20, Green},
+        {"through two hrefs",
+         Doc40(Base + "<pattern id='q' href='#base'/><pattern id='p' href='#q'/>" + Square + "fill='url(#p)'/>"), 20,
+         20, Blue},
+        {"content in the box's units",
+         Doc40("<pattern id='p' width='1' height='1' patternContentUnits='objectBoundingBox'><rect width='0.5' "
+               "height='1' fill='blue'/></pattern>" +
+               Square + "fill='url(#p)'/>"),
+         30, 20, Clear},
+        {"content in the box's units: its left half",
+         Doc40("<pattern id='p' width='1' height='1' patternContentUnits='objectBoundingBox'><rect width='0.5' "
+               "height='1' fill='blue'/></pattern>" +
+               Square + "fill='url(#p)'/>"),
+         10, 20, Blue},
     };
     ExpectProbes(Cases, std::size(Cases));
 }
