@@ -149,6 +149,7 @@ void TXmlEl::ApplyStyles() {
         if (Attrib->hash == hClass) Class = Attrib->value;
         if (Attrib->hash == hId) Id = Attrib->value;
     }
+    const std::ptrdiff_t FirstDeclaration = std::ptrdiff_t(attribs.size());
     TClassStylesList& Rules = *owner->classStyles;
     if (!Rules.IsEmpty()) {
         ApplyRule(Rules.GetStyle(name));
@@ -156,6 +157,9 @@ void TXmlEl::ApplyStyles() {
         if (!Id.empty()) ApplyRule(Rules.GetStyle("#" + Id));
     }
     if (HasStyle) ParseStyleAttribute(Style);
+    // Important declarations come last, so that they win; otherwise in order.
+    std::stable_partition(attribs.begin() + FirstDeclaration, attribs.end(),
+                          [](const auto& Attrib) { return !Attrib->important; });
     for (const auto& Child : childs)
         if (Child->hash != 0) Child->ApplyStyles();
 }
@@ -188,6 +192,16 @@ void TXmlEl::ParseStyleAttribute(std::string_view Style) {
         Attrib->name = CopyRange(NameStart, NameEnd);
         Attrib->hash = LowerNameHash(Attrib->name);
         Attrib->value = CopyTrimmed(ValueStart, C);
+        // "!important" (blanks allowed after the "!") marks the declaration.
+        const size_t Bang = Attrib->value.rfind('!');
+        if (Bang != UTF8String::npos) {
+            const UTF8String Word = CopyTrimmed(Attrib->value.data() + Bang + 1,
+                                                Attrib->value.data() + Attrib->value.size());
+            if (LowerNameHash(Word) == LowerNameHash("important")) {
+                Attrib->important = true;
+                Attrib->value = CopyTrimmed(Attrib->value.data(), Attrib->value.data() + Bang);
+            }
+        }
         attribs.push_back(std::move(Attrib));
         if (C < End) ++C;
     }

@@ -19,6 +19,7 @@ struct TSvgAttrib {
     uint32_t hash = 0;  // LowerNameHash of name
     UTF8String name;    // as written
     UTF8String value;
+    bool important = false;  // a style declaration marked !important
 };
 using PSvgAttrib = TSvgAttrib*;
 

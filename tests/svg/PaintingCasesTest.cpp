@@ -101,6 +101,24 @@ TEST(SvgPatterns, AnHrefGivesWhatThePatternLacks) {
     ExpectProbes(Cases, std::size(Cases));
 }
 
+TEST(SvgStyles, AnImportantDeclarationWinsOverLaterOnes) {
+    const TProbeCase Cases[] = {
+        {"a rule over the style attribute",
+         Doc40("<style>.c { fill: green !important }</style>" + Square + "class='c' style='fill: red'/>"), 20, 20,
+         Green},
+        {"a blank after the bang",
+         Doc40("<style>.c { fill: green ! important }</style>" + Square + "class='c' style='fill: red'/>"), 20, 20,
+         Green},
+        {"the style attribute's own",
+         Doc40("<style>.c { fill: red !important }</style>" + Square + "class='c' style='fill: green !important'/>"),
+         20, 20, Green},
+        {"over a later id rule",
+         Doc40("<style>.c { fill: green !important } #i { fill: red }</style>" + Square + "class='c' id='i'/>"), 20, 20,
+         Green},
+    };
+    ExpectProbes(Cases, std::size(Cases));
+}
+
 TEST(SvgPaint, RefusedValuesLeaveTheAttributeUnset) {
     const std::string Line = "<line x1='0' y1='20' x2='40' y2='20' stroke='black' ";
     const TProbeCase Cases[] = {
