@@ -86,6 +86,7 @@ void AdjustDashStyles(TJoinStyle& JoinStyle, TLineEndStyle& EndStyle) {
         EndStyle = lesSquare;
         break;
     case jsButt:
+    case jsMiterOrBevel:
         EndStyle = lesButt;
         break;
     case jsRound:

@@ -206,14 +206,15 @@ TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern,
 // wider and taller than the line, the reversed ring inside it. Offsets are
 // lineWidth / 2 along the left normals (see UnitNormal); a negative offset
 // takes the other side. A miter limit of 0 or below means 4, and one below 2
-// means 2. Scale is the magnification the outline will later get (0 means
+// means 2 (1 for jsMiterOrBevel). Past the limit jsMiter squares the corner
+// off and jsMiterOrBevel cuts it straight (a bevel). Scale is the magnification the outline will later get (0 means
 // 1): it decides when a line is thin and how many steps round joins and caps
 // take.
 
 // The thinnest stroke: the outliners never offset by less than half of it.
 constexpr double MinStrokeWidth = 0.5;
 
-enum TJoinStyle { jsAuto, jsSquare, jsButt, jsMiter, jsRound };
+enum TJoinStyle { jsAuto, jsSquare, jsButt, jsMiter, jsRound, jsMiterOrBevel };
 enum TLineEndStyle { lesClosedPolygon = 0, lesButt = 1, lesSquare = 2, lesRound = 3 };
 
 // One entry per path for open end styles (empty where a path gives

@@ -26,7 +26,9 @@ TPathD DotPath(const TPointD& Pt, double Diameter) {
     return EllipsePathSteps({Pt.X - Half, Pt.Y - Half, Pt.X + Half, Pt.Y + Half}, 0);
 }
 
-double EffectiveMiterLimit(double MiterLimit) { return MiterLimit <= 0 ? 4.0 : std::max(MiterLimit, 2.0); }
+double EffectiveMiterLimit(double MiterLimit, TJoinStyle JoinStyle) {
+    return MiterLimit <= 0 ? 4.0 : std::max(MiterLimit, JoinStyle == jsMiterOrBevel ? 1.0 : 2.0);
+}
 
 // Builds one outline: the joins at vertices and the caps at ends, offset by
 // Delta on the side of the left normals (the other side when negative).
@@ -34,7 +36,7 @@ class TOutliner {
 public:
     TOutliner(double Delta, TJoinStyle JoinStyle, double MiterLimit, double Scale, bool RoundSteps)
         : fDelta(Delta), fAbsDelta(std::abs(Delta)), fJoinStyle(JoinStyle) {
-        const double Limit = EffectiveMiterLimit(MiterLimit);
+        const double Limit = EffectiveMiterLimit(MiterLimit, JoinStyle);
         fMiterThreshold = 2 / (Limit * Limit);
         if (!RoundSteps) return;
         // The step count follows the offset's size, whichever side it is on.
@@ -59,11 +61,10 @@ public:
             Add(Offset(P, Ni, fDelta));
         } else if (CosA > 0.999 && fJoinStyle != jsRound) {
             MiterJoin(P, Nj, Ni, CosA);
+        } else if ((fJoinStyle == jsMiter || fJoinStyle == jsMiterOrBevel) && CosA + 1 > fMiterThreshold) {
+            MiterJoin(P, Nj, Ni, CosA);
         } else if (fJoinStyle == jsMiter) {
-            if (CosA + 1 > fMiterThreshold)
-                MiterJoin(P, Nj, Ni, CosA);
-            else
-                SquareJoin(P, Nj, Ni);
+            SquareJoin(P, Nj, Ni);
         } else if (fJoinStyle == jsRound) {
             RoundArc(P, Offset({}, Nj, fDelta), std::atan2(SinA, CosA));
             Add(Offset(P, Ni, fDelta));

@@ -449,11 +449,12 @@ bool TColorConstList::GetColorValue(std::string_view ColorName, TColor32& Color)
 
 namespace {
 
+// -1 for a byte that is no hexadecimal digit.
 int HexDigit(char C) {
     if (IsDigit(C)) return C - '0';
     if (C >= 'A' && C <= 'F') return C - 'A' + 10;
     if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return 0;
+    return -1;
 }
 
 TColor32 ARGB(uint32_t A, uint32_t R, uint32_t G, uint32_t B) { return A << 24 | R << 16 | G << 8 | B; }
@@ -467,6 +468,7 @@ uint32_t ChannelByte(double V) {
 
 // #rgb, #rgba, #rrggbb or #rrggbbaa; Alpha stays unless the text gives one.
 bool ParseHexColor(std::string_view Text, TColor32& Color, uint32_t& Alpha) {
+    if (std::any_of(Text.begin() + 1, Text.end(), [](char C) { return HexDigit(C) < 0; })) return false;
     auto Pair = [&Text](size_t I) { return uint32_t(HexDigit(Text[I]) << 4 | HexDigit(Text[I + 1])); };
     auto Doubled = [&Text](size_t I) { return uint32_t(HexDigit(Text[I]) * 17); };
     switch (Text.size()) {
@@ -515,7 +517,6 @@ bool ParseRgbColor(const char* C, const char* End, TColor32& Color, uint32_t& Al
     for (int I = 0; I < 3; ++I) {
         double V = Values[I];
         if (Units[I] == utPercent) V = V * 255 / 100;
-        if (V != 0 && std::abs(V) < 1) V *= 255;
         Bytes[I] = ChannelByte(V);
     }
     uint32_t A = 255;

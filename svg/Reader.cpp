@@ -178,7 +178,10 @@ void TSvgElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     }
     PrependMatrix(M, D.matrix);
     const TRectScope Bounds(fReader->userSpaceBounds, D.bounds);
-    DrawChildrenClipped(Image, D, Clip, frNonZero);
+    if (overflowVisible)
+        DrawChildren(Image, D);
+    else
+        DrawChildrenClipped(Image, D, Clip, frNonZero);
 }
 
 // ---- Drawing state -----------------------------------------------------------------

@@ -143,7 +143,8 @@ TMatrixD ViewboxMatrix(const TRectWH& Viewbox, const TRectD& Viewport, const TAs
 class TSvgElement : public TBaseElement {
 public:
     using TBaseElement::TBaseElement;
-    // A nested element draws in its own viewport, to which it clips.
+    // A nested element draws in its own viewport, to which it clips unless
+    // its overflow is visible.
     void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
     // The viewBox, or one of the width and height attributes when it is empty.
     const TRectWH& GetViewbox();
@@ -154,6 +155,8 @@ public:
 
     TRectWH viewboxWH = {0, 0, 0, 0};
     TAspectRatio aspectRatio;
+    // overflow visible or auto: a nested element does not clip.
+    bool overflowVisible = false;
 
 private:
     // The nested viewport in the parent's user space: x, y, width and
@@ -194,6 +197,9 @@ private:
     // against the font size, else against the viewport's diagonal.
     double StrokeLength(const TValue& Length, const TDrawData& DrawDat) const;
     double StrokeWidth(const TDrawData& DrawDat) const;
+    // Ref names a gradient or a pattern.
+    bool IsPaintServer(const UTF8String& Ref) const;
+    bool IsGradient(const UTF8String& Ref) const;
     // The renderer of the gradient or pattern Ref names, set up to paint
     // the Painted paths (device units) into Img; nullptr when it paints
     // nothing.
@@ -311,10 +317,15 @@ private:
 };
 
 // Children drawn through the group's clip path or mask (a clip path wins).
+// A group with an opacity below 1 is drawn as one layer.
 class TGroupElement : public TShapeElement {
 public:
     using TShapeElement::TShapeElement;
     void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+
+private:
+    // The children, through the clip path or mask.
+    void DrawContent(TRaster32* Image, TDrawData DrawDat);
 };
 
 // Draws its first visible shape child.
@@ -526,8 +537,20 @@ public:
 
     std::unique_ptr<TImageRenderer> ImgRenderer;
     TRectWH pattBoxWH;
+    uint32_t contentUnits = 0;  // hash of patternContentUnits
 
 private:
+    // The tile's settings and the pattern whose children draw it: its own,
+    // and what it lacks from the patterns its href names in turn.
+    struct TSettings {
+        TValueRecWH rect;
+        uint32_t units, contentUnits;
+        TRectWH box;
+        TPatternElement* content;
+    };
+    static constexpr int32_t MaxHrefDepth = 16;
+    TSettings InheritedSettings();
+
     bool fSettingUp = false;
 };
 

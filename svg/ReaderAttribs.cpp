@@ -18,11 +18,17 @@ double NumberOrZero(std::string_view Text) {
     return Value;
 }
 
-TValue LengthOf(std::string_view Text) {
+// A number with a known unit and nothing after it but blanks (or, in a
+// list, a separator); anything else is refused, left invalid, so that the
+// attribute counts as not given.
+TValue LengthOf(std::string_view Text, bool FirstOfList = false) {
     TValue Result;
+    const char *C, *End;
+    ReadAll(Text, C, End);
     double Value;
     TUnitType Unit;
-    if (ParseValueText(Text, Value, Unit)) Result.SetValue(Value, Unit);
+    if (!ParseNumberWithUnit(C, End, false, Value, Unit)) return Result;
+    if (FirstOfList ? C == End || IsBlank(*C) || *C == ',' : !SkipBlanks(C, End)) Result.SetValue(Value, Unit);
     return Result;
 }
 
@@ -33,6 +39,23 @@ bool IsUrl(std::string_view Text) { return MatchesLowerPrefix(Text.data(), Text.
 
 TColor32 ParsedColor(std::string_view Text, TColor32 Color) {
     return ParseColorText(Text, Color) ? Color : clNoneSet;
+}
+
+// A paint: url(#id) with an optional fallback colour, or a colour. The
+// colour is the fallback drawn when the reference names no paint server
+// (none when the url has no fallback).
+void SetPaint(std::string_view Value, UTF8String& ServerRef, TColor32& Color) {
+    if (!IsUrl(Value)) {
+        Color = ParsedColor(Value, clNoneSet);
+        return;
+    }
+    ServerRef = ExtractUrlId(Value);
+    const size_t Close = Value.find(')');
+    const TColor32 Fallback =
+        Close == std::string_view::npos ? clNoneSet
+                                        : ParsedColor(CopyTrimmed(Value.data() + Close + 1, Value.data() + Value.size()),
+                                                      clNoneSet);
+    Color = Fallback == clNoneSet ? clNone32 : Fallback;
 }
 
 void SetFontFamily(std::string_view Value, TSVGFontInfo& Font) {
@@ -94,7 +117,8 @@ void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) 
         TValuePt& Pt = PointIdx == 0 ? Gradient->startPt : Gradient->endPt;
         (IsX ? Pt.X : Pt.Y) = LengthOf(Value);
     } else if (PointIdx == 0) {
-        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value);
+        // Text positions are lists (one per character); the first places the text.
+        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value, dynamic_cast<TTextElement*>(El));
     }
 }
 
@@ -180,6 +204,23 @@ TAspectRatio ParseAspectRatio(std::string_view Value) {
     return Result;
 }
 
+// The value of attribute Name that El inherits: the nearest ancestor's
+// that is not itself "inherit"; Initial when none gives one.
+UTF8String InheritedValue(const TBaseElement* El, uint32_t Name, std::string_view Initial) {
+    for (const TBaseElement* Up = El->fParent; Up; Up = Up->fParent) {
+        const TSvgAttrib* Found = nullptr;
+        for (const auto& Attrib : Up->fXmlEl->attribs)
+            if (Attrib->hash == Name) Found = Attrib.get();
+        if (Found && LowerNameHash(Found->value) != H("inherit")) return Found->value;
+    }
+    return UTF8String(Initial);
+}
+
+// Value, or for "inherit" the value El inherits.
+UTF8String ValueOrInherited(const TBaseElement* El, uint32_t Name, std::string_view Value, std::string_view Initial) {
+    return LowerNameHash(Value) == H("inherit") ? InheritedValue(El, Name, Initial) : UTF8String(Value);
+}
+
 TColor32* FloodColorOf(TBaseElement* El) {
     if (auto* Flood = dynamic_cast<TFeFloodElement*>(El)) return &Flood->floodColor;
     if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) return &Shadow->floodColor;
@@ -204,10 +245,11 @@ double FirstNumberOr(std::string_view Value, double Default) {
 
 void SetOffsetPart(TBaseElement* El, std::string_view Value, bool IsX) {
     TValuePt* Offset = nullptr;
-    if (auto* Text = dynamic_cast<TTextElement*>(El)) Offset = &Text->offset;
+    auto* Text = dynamic_cast<TTextElement*>(El);
+    if (Text) Offset = &Text->offset;
     if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) Offset = &Shadow->offset;
     if (auto* Move = dynamic_cast<TFeOffsetElement*>(El)) Offset = &Move->offset;
-    if (Offset) (IsX ? Offset->X : Offset->Y) = LengthOf(Value);
+    if (Offset) (IsX ? Offset->X : Offset->Y) = LengthOf(Value, Text);
 }
 
 void SetFilterAttribute(TBaseElement* El, uint32_t Name, std::string_view Value) {
@@ -341,10 +383,7 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
             *Flood = ParsedColor(Value, clNoneSet);
             break;
         }
-        if (IsUrl(Value))
-            D.fillEl = ExtractUrlId(Value);
-        else
-            D.fillColor = ParsedColor(Value, clNoneSet);
+        SetPaint(Value, D.fillEl, D.fillColor);
         break;
     case H("fill-opacity"):
     case H("flood-opacity"):
@@ -355,12 +394,10 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("fill-rule"): D.fillRule = !Value.empty() && (Value[0] == 'e' || Value[0] == 'E') ? frEvenOdd : frNonZero; break;
     case H("stroke"):
-        if (IsUrl(Value))
-            D.strokeEl = ExtractUrlId(Value);
-        else if (MatchesLowerPrefix(Value.data(), Value.data() + Value.size(), "currentcolor"))
+        if (MatchesLowerPrefix(Value.data(), Value.data() + Value.size(), "currentcolor"))
             D.strokeColor = clCurrentColor;
         else
-            D.strokeColor = ParsedColor(Value, clNoneSet);
+            SetPaint(Value, D.strokeEl, D.strokeColor);
         break;
     case H("stroke-opacity"): D.strokeOpacity = ClampValue(NumberOrZero(Value), 0, 1); break;
     case H("stroke-width"): D.strokeWidth = LengthOf(Value); break;
@@ -480,6 +517,12 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("preserveaspectratio"):
         if (El->fXmlEl->hash == H("svg")) static_cast<TSvgElement*>(El)->aspectRatio = ParseAspectRatio(Value);
         break;
+    case H("overflow"):
+        if (El->fXmlEl->hash == H("svg")) {
+            const uint32_t Overflow = LowerNameHash(CopyTrimmed(Value.data(), Value.data() + Value.size()));
+            static_cast<TSvgElement*>(El)->overflowVisible = Overflow == H("visible") || Overflow == H("auto");
+        }
+        break;
     case H("viewbox"):
         if (El->fXmlEl->hash == H("svg")) SetViewBox(Value, static_cast<TSvgElement*>(El)->viewboxWH);
         if (El->fXmlEl->hash == H("symbol")) SetViewBox(Value, static_cast<TSymbolElement*>(El)->viewboxWH);
@@ -492,6 +535,9 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
     case H("patternunits"):
         if (auto* Fill = dynamic_cast<TFillElement*>(El)) Fill->units = LowerNameHash(Value);
         break;
+    case H("patterncontentunits"):
+        if (auto* Pattern = dynamic_cast<TPatternElement*>(El)) Pattern->contentUnits = LowerNameHash(Value);
+        break;
     case H("gradienttransform"):
         if (Gradient) PrependMatrix(ParseTransformList(Value), D.matrix);
         break;
@@ -503,12 +549,12 @@ void DispatchAttribute(TBaseElement* El, const TSvgAttrib& Attrib) {
         break;
     case H("stop-color"):
         if (Stop) {
-            Stop->color = ParsedColor(Value, clNoneSet);
+            Stop->color = ParsedColor(ValueOrInherited(El, Attrib.hash, Value, "black"), clNoneSet);
             if (Stop->color == clCurrentColor) Stop->color = El->fReader->currentColor;
         }
         break;
     case H("stop-opacity"):
-        if (Stop) ApplyOpacityText(Value, Stop->color);
+        if (Stop) ApplyOpacityText(ValueOrInherited(El, Attrib.hash, Value, "1"), Stop->color);
         break;
     case H("dx"):
     case H("dy"): SetOffsetPart(El, Value, Attrib.hash == H("dx")); break;

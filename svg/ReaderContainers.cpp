@@ -80,6 +80,22 @@ void TGroupElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     if (fChilds.empty()) return;
     MergeDrawData(D, this);
     if (D.fillRule == frNegative) D.fillRule = frNonZero;
+    if (D.opacity >= 255) {
+        DrawContent(Image, D);
+        return;
+    }
+    // Drawn into a layer of its own and composited once, so that children
+    // that overlap do not show through each other.
+    if (D.opacity <= 0) return;
+    const Byte Opacity = Byte(D.opacity);
+    D.opacity = OpacityNotSet;
+    TRaster32 Layer(Image->Width(), Image->Height());
+    DrawContent(&Layer, D);
+    Layer.ReduceOpacity(Opacity, Layer.Bounds());
+    Image->CopyBlendCore(&Layer, Layer.Bounds(), Layer.Bounds(), nullptr, BlendRowOver);
+}
+
+void TGroupElement::DrawContent(TRaster32* Image, TDrawData D) {
     auto* ClipEl = dynamic_cast<TShapeElement*>(FindRefElement(D.clipElRef));
     TMaskElement* MaskEl = ClipEl ? nullptr : FindMask(D.maskElRef);
     if (ClipEl) {

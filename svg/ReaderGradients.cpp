@@ -32,6 +32,28 @@ TPointD ResolvePoint(const TValuePt& Pt, const TRectD& R, const TDrawData& D) {
 
 TPointD OffsetBy(const TPointD& Pt, const TRectD& R) { return {Pt.X + R.Left, Pt.Y + R.Top}; }
 
+// The device axis of a linear gradient that runs from Start to End in a
+// space that Matrix maps to the device: the gradient's lines stand square
+// to its axis in that space, so under a skew or an uneven scale the device
+// end is where the colour ramp ends along the device's perpendicular.
+void DeviceAxis(TPointD Start, TPointD End, const TMatrixD& Matrix, TPointD& DevStart,
+                TPointD& DevEnd) {
+    TPathD Path = {Start};
+    TransformPath(Matrix, Path);
+    DevStart = Path[0];
+    const double Dx = End.X - Start.X, Dy = End.Y - Start.Y;
+    const double Det = Matrix[0][0] * Matrix[1][1] - Matrix[0][1] * Matrix[1][0];
+    // The gradient of the ramp's position over the device plane.
+    const double Ax = (Matrix[1][1] * Dx - Matrix[0][1] * Dy) / Det,
+                 Ay = (Matrix[0][0] * Dy - Matrix[1][0] * Dx) / Det;
+    const double Length = Ax * Ax + Ay * Ay;
+    const double Scale = (Dx * Dx + Dy * Dy) / Length;
+    DevEnd = {DevStart.X + Ax * Scale, DevStart.Y + Ay * Scale};
+    if (!std::isfinite(DevEnd.X) || !std::isfinite(DevEnd.Y)) DevEnd = DevStart;
+    DevStart = WithinReach(DevStart);
+    DevEnd = WithinReach(DevEnd);
+}
+
 }  // namespace
 
 bool TGradientElement::BuildChildElements() {
@@ -96,8 +118,20 @@ bool TLinGradElement::SetupGradientRenderer(TCustomGradientRenderer* Renderer, c
     if (!(UserSpace && startPt.Y.unitType == utPixel)) Start.Y += R.Top;
     TPointD End = {endPt.X.IsValid() ? endPt.X.GetValue(R.Width(), 1) : R.Width(), endPt.Y.GetValue(R.Height(), 1)};
     End = OffsetBy(End, R);
-    Start = MapToDevice(Start, fDrawData.matrix, D.matrix);
-    End = MapToDevice(End, fDrawData.matrix, D.matrix);
+    // In bounding-box units the gradient (and its transform) lives in the
+    // box's unit square, which the box's width and height stretch.
+    TMatrixD M = fDrawData.matrix;
+    if (!UserSpace && R.Width() > 0 && R.Height() > 0) {
+        const auto ToUnit = [&R](const TPointD& Pt) {
+            return TPointD{(Pt.X - R.Left) / R.Width(), (Pt.Y - R.Top) / R.Height()};
+        };
+        Start = ToUnit(Start);
+        End = ToUnit(End);
+        ScaleMatrix(M, R.Width(), R.Height());
+        TranslateMatrix(M, R.Left, R.Top);
+    }
+    AppendMatrix(M, D.matrix);
+    DeviceAxis(Start, End, M, Start, End);
     auto* Linear = static_cast<TLinearGradientRenderer*>(Renderer);
     if (Start.X == End.X && Start.Y == End.Y) {
         // No axis: the last stop's colour everywhere.

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr uint32_t UserSpaceOnUseHash = LowerNameHash("userSpaceOnUse");
+constexpr uint32_t ObjectBoundingBoxHash = LowerNameHash("objectBoundingBox");
 
 bool IsPositiveFinite(double Value) { return Value > 0 && std::isfinite(Value); }
 
@@ -139,26 +140,49 @@ TTileSpan SpanOfTile(int32_t Size, int32_t Origin, int32_t PaintedFrom, int32_t 
 
 }  // namespace
 
+TPatternElement::TSettings TPatternElement::InheritedSettings() {
+    TSettings S = {elRectWH, units, contentUnits, pattBoxWH, fChilds.empty() ? nullptr : this};
+    TPatternElement* From = this;
+    for (int32_t Depth = 0; Depth < MaxHrefDepth; ++Depth) {
+        From = dynamic_cast<TPatternElement*>(From->FindRefElement(From->refEl));
+        if (!From || From == this) break;
+        for (auto Length : {&TValueRecWH::left, &TValueRecWH::top, &TValueRecWH::width, &TValueRecWH::height})
+            if (!(S.rect.*Length).IsValid()) S.rect.*Length = From->elRectWH.*Length;
+        if (S.units == 0) S.units = From->units;
+        if (S.contentUnits == 0) S.contentUnits = From->contentUnits;
+        if (!IsValidDouble(S.box.Width)) S.box = From->pattBoxWH;
+        if (!S.content && !From->fChilds.empty()) S.content = From;
+    }
+    return S;
+}
+
 bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& D, const TPoint& Origin,
                                          const TRect& Painted) {
+    const TSettings S = InheritedSettings();
     // A pattern painted while its own tile is drawn (by its content or the
     // shape it refers to) counts as absent there.
-    if (fSettingUp || RectIsEmpty(Painted) || !fReader->CountRefDraw()) return false;
+    if (fSettingUp || (S.content && S.content->fSettingUp) || RectIsEmpty(Painted) || !fReader->CountRefDraw())
+        return false;
     double Sx, Sy;
     ScaleFactorsOfMatrix(D.matrix, Sx, Sy);
-    const TRectD Ref = units == UserSpaceOnUseHash ? fReader->userSpaceBounds : D.bounds;
+    const TRectD Ref = S.units == UserSpaceOnUseHash ? fReader->userSpaceBounds : D.bounds;
     double Fx = 1, Fy = 1;
     TRectWH Tile;
-    if (elRectWH.IsValid()) {
-        Tile = elRectWH.GetRectWH(Ref, AssumeRelValBelow());
+    if (S.rect.IsValid()) {
+        Tile = S.rect.GetRectWH(Ref, AssumeRelValBelow());
         if (!(Tile.Width > 0 && Tile.Height > 0)) return false;
-        if (!pattBoxWH.IsEmpty()) {
-            Fx = Tile.Width / pattBoxWH.Width;
-            Fy = Tile.Height / pattBoxWH.Height;
+        if (!S.box.IsEmpty()) {
+            Fx = Tile.Width / S.box.Width;
+            Fy = Tile.Height / S.box.Height;
         }
     } else {
-        if (pattBoxWH.IsEmpty()) return false;
-        Tile = {0, 0, pattBoxWH.Width, pattBoxWH.Height};
+        if (S.box.IsEmpty()) return false;
+        Tile = {0, 0, S.box.Width, S.box.Height};
+    }
+    // Content in bounding-box units is in fractions of the painted shape.
+    if (S.box.IsEmpty() && S.contentUnits == ObjectBoundingBoxHash) {
+        Fx = D.bounds.Width();
+        Fy = D.bounds.Height();
     }
     const double PixelsX = Tile.Width * Sx, PixelsY = Tile.Height * Sy;
     // A tile scaled to nothing (or beyond the doubles) paints nothing.
@@ -175,6 +199,8 @@ bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawDa
     ScaleMatrix(T, Sx * Fx, Sy * Fy);
     TranslateMatrix(T, -X.start, -Y.start);
     const TFlagScope SettingUp(fSettingUp);
+    bool ContentIdle = false;
+    const TFlagScope ContentSettingUp(S.content && S.content != this ? S.content->fSettingUp : ContentIdle);
     auto DrawIntoTile = [&](TBaseElement* El, const TRectD& Bounds) {
         if (!fReader->CountRefDraw()) return;
         TDrawData ElD = El->fDrawData;
@@ -185,9 +211,10 @@ bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawDa
     };
     if (auto* Shape = dynamic_cast<TShapeElement*>(FindRefElement(refEl)))
         DrawIntoTile(Shape, {Tile.Left, Tile.Top, Tile.Left + Tile.Width, Tile.Top + Tile.Height});
-    for (auto& Child : fChilds)
-        if (dynamic_cast<TShapeElement*>(Child.get()) || dynamic_cast<TImageElement*>(Child.get()))
-            DrawIntoTile(Child.get(), Ref);
+    if (S.content)
+        for (auto& Child : S.content->fChilds)
+            if (dynamic_cast<TShapeElement*>(Child.get()) || dynamic_cast<TImageElement*>(Child.get()))
+                DrawIntoTile(Child.get(), Ref);
     return true;
 }
 

@@ -52,7 +52,14 @@ std::unique_ptr<TBaseElement> CreateElementForHash(uint32_t Hash, TBaseElement* 
     case LowerNameHash("feSpecularLighting"): return std::make_unique<TFeSpecLightElement>(Parent, SvgEl);
     case LowerNameHash("marker"): return std::make_unique<TMarkerElement>(Parent, SvgEl);
     case LowerNameHash("pattern"): return std::make_unique<TPatternElement>(Parent, SvgEl);
-    default: return std::make_unique<TBaseElement>(Parent, SvgEl);
+    case LowerNameHash("a"): return std::make_unique<TGroupElement>(Parent, SvgEl);
+    default: {
+        // An element the reader does not know is not drawn, nor is anything
+        // inside it; what it defines can still be referenced.
+        auto Unknown = std::make_unique<TBaseElement>(Parent, SvgEl);
+        Unknown->fDrawData.visible = false;
+        return Unknown;
+    }
     }
 }
 
@@ -187,6 +194,14 @@ TCustomRenderer* TShapeElement::GradientRenderer(const UTF8String& Ref, const TD
     return Gradient->SetupGradientRenderer(Renderer, ShapeD) ? Renderer : nullptr;
 }
 
+bool TShapeElement::IsPaintServer(const UTF8String& Ref) const {
+    return !Ref.empty() && dynamic_cast<TFillElement*>(FindRefElement(Ref));
+}
+
+bool TShapeElement::IsGradient(const UTF8String& Ref) const {
+    return !Ref.empty() && dynamic_cast<TGradientElement*>(FindRefElement(Ref));
+}
+
 TCustomRenderer* TShapeElement::PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& D,
                                                     const TPathsD& Painted) {
     if (TCustomRenderer* Renderer = GradientRenderer(Ref, D)) return Renderer;
@@ -203,12 +218,16 @@ void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {
     const TColor32 FillColor = D.fillColor == clCurrentColor ? fReader->currentColor : D.fillColor;
     const TFillRule Rule = D.fillRule == frNegative ? frNonZero : D.fillRule;
     const TPathsD FillPaths = ApplyMatrixToPaths(drawPathsF, D.matrix);
-    // A paint server that is missing fills nothing: the colour is no fallback.
-    if (!D.fillEl.empty()) {
-        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.fillEl, D, FillPaths))
+    if (IsPaintServer(D.fillEl)) {
+        if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.fillEl, D, FillPaths)) {
             FillPathsWithRenderer(Img, FillPaths, Rule, Renderer);
-        return;
+            return;
+        }
+        if (IsGradient(D.fillEl)) return;
     }
+    // Without its paint server (or with a pattern that has no size) a url
+    // paints its fallback colour, none by default.
+    if (FillColor == clNone32) return;
     const TColor32 Color = ColorWithOpacity(FillColor == clNoneSet ? 0xFF000000 : FillColor, D.fillOpacity);
     FillPathsWithColorCache(Img, FillPaths, Rule, Color, fReader->fCustomRendererCache.get());
 }
@@ -239,9 +258,10 @@ TArrayOfDouble ValidDashes(const TArrayOfDouble& DashArray) {
 
 void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) {
     const TPathsD& Paths = Closed ? drawPathsC : drawPathsO;
-    if (Paths.empty()) return;
+    if (Paths.empty() || (D.strokeColor == clNone32 && !IsPaintServer(D.strokeEl))) return;
     const double Scale = AvgScaleOfMatrix(D.matrix);
-    const TJoinStyle Join = fDrawData.strokeJoin;
+    // A miter join turns into a bevel past the miter limit.
+    const TJoinStyle Join = fDrawData.strokeJoin == jsMiter ? jsMiterOrBevel : fDrawData.strokeJoin;
     const TLineEndStyle Ends = fDrawData.strokeCap == 0 ? lesButt : TLineEndStyle(fDrawData.strokeCap);
     const double Width = StrokeWidth(D);
     const TColor32 Color = ColorWithOpacity(D.strokeColor == clCurrentColor ? fReader->currentColor : D.strokeColor,
@@ -263,14 +283,16 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
         Outline = OutlinePaths(Paths, Width, Join, Closed ? lesClosedPolygon : Ends, D.strokeMitLim, Scale);
     }
     Outline = ApplyMatrixToPaths(Outline, D.matrix);
-    if (!D.strokeEl.empty()) {
+    if (IsPaintServer(D.strokeEl)) {
         if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.strokeEl, D, Outline)) {
             if (dynamic_cast<TImageRenderer*>(Renderer))
                 StrokePathsWithRenderer(Img, Outline, 1.0, Renderer, lesClosedPolygon, Join, Scale);
             FillPathsWithRenderer(Img, Outline, frNonZero, Renderer);
+            return;
         }
-        return;
+        if (IsGradient(D.strokeEl)) return;
     }
+    if (D.strokeColor == clNone32) return;
     FillPathsWithColorCache(Img, Outline, frNonZero, Color, fReader->fCustomRendererCache.get());
 }
 
@@ -378,9 +400,9 @@ void TRectElement::BuildDrawPaths(const TDrawData& D) {
     const TRectD Rc = elRectWH.width.HasFontUnits() ? elRectWH.GetRectD(D.fontInfo.size, Arb)
                                                     : elRectWH.GetRectD(D.bounds, Arb);
     if (Rc.IsEmpty()) return;
-    // A radius not given (or negative) takes the other's; a radius of 0
-    // squares the corners.
-    TPointD R = radius.GetPoint(Rc, Arb);
+    // Percentages are of the viewport. A radius not given (or negative)
+    // takes the other's computed value; a radius of 0 squares the corners.
+    TPointD R = radius.GetPoint(D.bounds, Arb);
     const bool XGiven = radius.X.IsValid() && R.X >= 0, YGiven = radius.Y.IsValid() && R.Y >= 0;
     if (!XGiven) R.X = YGiven ? R.Y : 0;
     if (!YGiven) R.Y = XGiven ? R.X : 0;

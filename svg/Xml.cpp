@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::string_view SvgNamespace = "http://www.w3.org/2000/svg";
+
 constexpr uint32_t hStyle = LowerNameHash("style");
 constexpr uint32_t hClass = LowerNameHash("class");
 constexpr uint32_t hId = LowerNameHash("id");
@@ -29,6 +31,16 @@ const char* FindText(const char* C, const char* End, std::string_view Pattern) {
 }
 
 const char* FindByte(const char* C, const char* End, char B) { return std::find(C, End, B); }
+
+// The root's start tag: "<svg", or "<" and a prefixed name whose local
+// part is svg.
+bool AtRootStart(const char* C, const char* End) {
+    if (*C != '<') return false;
+    if (MatchesLowerPrefix(C, End, "<svg")) return true;
+    const char* NameEnd = GetNameEnd(C + 1, End);
+    const char* Colon = FindByte(C + 1, NameEnd, ':');
+    return NameEnd - Colon == 4 && MatchesLowerPrefix(Colon + 1, NameEnd, "svg");
+}
 
 // The text with every /* ... */ comment (an open one runs to the end)
 // replaced by a blank; the text itself when it has none.
@@ -74,7 +86,10 @@ bool TXmlEl::ParseHeader(const char*& C, const char* End) {
 
 bool TSvgXmlEl::ParseHeader(const char*& C, const char* End) {
     if (!TXmlEl::ParseHeader(C, End)) return false;
-    hash = LowerNameHash(name);
+    for (const auto& Attrib : attribs)
+        if (MatchesLowerPrefix(Attrib->name.data(), Attrib->name.data() + Attrib->name.size(), "xmlns:"))
+            owner->FNamespaces.emplace_back(Attrib->name.substr(6), Attrib->value);
+    hash = LowerNameHash(owner->LocalSvgName(name));
     return true;
 }
 
@@ -134,6 +149,7 @@ void TXmlEl::ApplyStyles() {
         if (Attrib->hash == hClass) Class = Attrib->value;
         if (Attrib->hash == hId) Id = Attrib->value;
     }
+    const std::ptrdiff_t FirstDeclaration = std::ptrdiff_t(attribs.size());
     TClassStylesList& Rules = *owner->classStyles;
     if (!Rules.IsEmpty()) {
         ApplyRule(Rules.GetStyle(name));
@@ -141,6 +157,9 @@ void TXmlEl::ApplyStyles() {
         if (!Id.empty()) ApplyRule(Rules.GetStyle("#" + Id));
     }
     if (HasStyle) ParseStyleAttribute(Style);
+    // Important declarations come last, so that they win; otherwise in order.
+    std::stable_partition(attribs.begin() + FirstDeclaration, attribs.end(),
+                          [](const auto& Attrib) { return !Attrib->important; });
     for (const auto& Child : childs)
         if (Child->hash != 0) Child->ApplyStyles();
 }
@@ -173,6 +192,16 @@ void TXmlEl::ParseStyleAttribute(std::string_view Style) {
         Attrib->name = CopyRange(NameStart, NameEnd);
         Attrib->hash = LowerNameHash(Attrib->name);
         Attrib->value = CopyTrimmed(ValueStart, C);
+        // "!important" (blanks allowed after the "!") marks the declaration.
+        const size_t Bang = Attrib->value.rfind('!');
+        if (Bang != UTF8String::npos) {
+            const UTF8String Word = CopyTrimmed(Attrib->value.data() + Bang + 1,
+                                                Attrib->value.data() + Attrib->value.size());
+            if (LowerNameHash(Word) == LowerNameHash("important")) {
+                Attrib->important = true;
+                Attrib->value = CopyTrimmed(Attrib->value.data(), Attrib->value.data() + Bang);
+            }
+        }
         attribs.push_back(std::move(Attrib));
         if (C < End) ++C;
     }
@@ -201,6 +230,12 @@ bool TXmlEl::ParseContent(const char*& C, const char* End) {
             ++C;
             childs.push_back(std::make_unique<TSvgXmlEl>(owner));
             TXmlEl& Child = *childs.back();
+            // The prefixes the child declares hold for it and its content.
+            struct TNamespaceScope {
+                std::vector<std::pair<UTF8String, UTF8String>>& Namespaces;
+                size_t Count = Namespaces.size();
+                ~TNamespaceScope() { Namespaces.resize(Count); }
+            } Scope{owner->FNamespaces};
             if (!Child.ParseHeader(C, End)) return false;
             if (!Child.selfClosed) {
                 owner->EnterElement();
@@ -571,7 +606,17 @@ void TSvgParser::CountAppliedRule(const UTF8String& Rule) {
     if (FAppliedRuleBytes > MaxAppliedRuleBytes) throw ESvgDocumentRefused(L"Style rules applied too often");
 }
 
+UTF8String TSvgParser::LocalSvgName(const UTF8String& Name) const {
+    const size_t Colon = Name.find(':');
+    if (Colon == UTF8String::npos) return Name;
+    const std::string_view Prefix(Name.data(), Colon);
+    for (auto Binding = FNamespaces.rbegin(); Binding != FNamespaces.rend(); ++Binding)
+        if (Binding->first == Prefix) return Binding->second == SvgNamespace ? Name.substr(Colon + 1) : Name;
+    return Name;
+}
+
 void TSvgParser::Parse() {
+    FNamespaces.clear();
     FElementDepth = 0;
     FEntityDepth = 0;
     FExpandedBytes = 0;
@@ -591,7 +636,7 @@ void TSvgParser::Parse() {
         for (const auto& Entity : docType->attribs) FEntityIndex.emplace(Entity->hash, Entity.get());
     }
     // Everything before the root is ignored, comments included.
-    while (SkipBlanks(C, End) && !MatchesLowerPrefix(C, End, "<svg")) ++C;
+    while (SkipBlanks(C, End) && !AtRootStart(C, End)) ++C;
     if (C >= End) return;
     ++C;
     svgTree = std::make_unique<TSvgXmlEl>(this);

@@ -19,6 +19,7 @@ struct TSvgAttrib {
     uint32_t hash = 0;  // LowerNameHash of name
     UTF8String name;    // as written
     UTF8String value;
+    bool important = false;  // a style declaration marked !important
 };
 using PSvgAttrib = TSvgAttrib*;
 
@@ -147,6 +148,9 @@ public:
     // (their own references decoded in turn), character references and the
     // named ones of DecodeXmlEntities; anything else stays as written.
     UTF8String DecodeAttribValue(const UTF8String& Text);
+    // An element name without its prefix when the prefix is bound to the
+    // SVG namespace where the element stands; otherwise as written.
+    UTF8String LocalSvgName(const UTF8String& Name) const;
 
     std::unique_ptr<TMemoryStream> svgStream;  // UTF-8 (converted from UTF-16)
     std::unique_ptr<TClassStylesList> classStyles;
@@ -156,6 +160,7 @@ public:
 
 private:
     friend class TXmlEl;
+    friend class TSvgXmlEl;
 
     void Parse();
     // Bounds on what one document may ask of the parser (nesting, and the
@@ -167,6 +172,8 @@ private:
     void CountAppliedRule(const UTF8String& Rule);
     void AppendDecoded(std::string_view Text, UTF8String& Out);
 
+    // The namespace prefixes declared by the open elements: prefix, URI.
+    std::vector<std::pair<UTF8String, UTF8String>> FNamespaces;
     int32_t FElementDepth = 0;
     int32_t FEntityDepth = 0;
     int64_t FExpandedBytes = 0;

@@ -1,6 +1,7 @@
 // The reader against librsvg over the W3C SVG 1.1 tests that Debian's
-// librsvg2-tests installs: gradients, patterns, structure, masking, markers
-// and filters with their text removed, and the text tests with their text,
+// librsvg2-tests installs: gradients, patterns, structure, masking, markers,
+// filters, strokes, painting control, types, styling, shapes and
+// coordinates with their text removed, and the text tests with their text,
 // each drawn on white by the reader and by rsvg-convert at 480 x 360. A test
 // matches when at most 1% of the pixels differ by more than 32 in a channel
 // (5% for the text tests: glyphs are rasterised differently); the tests
@@ -41,7 +42,13 @@ const std::set<std::string> ListedMatches = {
     "painting-marker-01-f", "painting-marker-06-f", "filters-color-02-b", "filters-composite-04-f",
     "filters-composite-05-f", "filters-gauss-03-f", "filters-conv-01-f", "filters-conv-02-f", "filters-conv-03-f",
     "filters-diffuse-01-f", "filters-specular-01-f", "text-fonts-02-t", "text-tref-01-b", "text-tref-02-b",
-    "text-tref-03-b",
+    "text-tref-03-b", "pservers-grad-03-b", "pservers-grad-04-b", "pservers-grad-18-b", "pservers-grad-22-b",
+    "pservers-grad-23-f", "pservers-pattern-03-f", "pservers-pattern-09-f", "masking-opacity-01-b",
+    "painting-stroke-01-t", "painting-stroke-02-t", "painting-stroke-03-t", "painting-stroke-04-t",
+    "painting-stroke-07-t", "painting-stroke-08-t", "painting-stroke-09-t", "painting-control-02-f",
+    "styling-css-01-b", "styling-css-07-f", "shapes-intro-01-t", "coords-trans-01-b", "coords-trans-02-t",
+    "coords-trans-03-t", "coords-trans-04-t", "coords-trans-05-t", "coords-trans-06-t", "coords-trans-07-t",
+    "coords-trans-08-t", "coords-trans-09-t", "coords-viewattr-01-b", "coords-viewattr-03-b",
 };
 
 std::string ReadFile(const fs::path& Path) {
@@ -128,7 +135,9 @@ struct TGroup {
 const TGroup Groups[] = {
     {"pservers-grad", false, 0.01}, {"pservers-pattern", false, 0.01}, {"struct-", false, 0.01},
     {"masking-", false, 0.01},      {"painting-marker", false, 0.01},  {"filters-", false, 0.01},
-    {"text-", true, 0.05},
+    {"text-", true, 0.05},        {"painting-stroke", false, 0.01}, {"painting-control", false, 0.01},
+    {"types-", false, 0.01},      {"styling-", false, 0.01},        {"shapes-", false, 0.01},
+    {"coords-", false, 0.01},
 };
 
 // A filter test naming a primitive the chain skips (or passes through).

@@ -60,8 +60,10 @@ TEST(SvgGradients, LinearAxisOverTheShapesBounds) {
         {"x1='1' x2='0'", 10, 254},  // backwards
         {"x1='1' x2='0'", 60, 128},
         {"x2='0' y2='1'", 60, 128},  // downwards: the row lies halfway
-        {"gradientTransform='translate(50 0)'", 60, 1},
-        {"gradientTransform='translate(50 0)'", 109, 125},
+        {"gradientTransform='translate(0.5 0)'", 60, 1},  // in the box's units: half its width
+        {"gradientTransform='translate(0.5 0)'", 109, 125},
+        {"x2='1' y2='1'", 10, 64},  // the box's diagonal: lines square to it in the box's units
+        {"x2='1' y2='1'", 109, 191},
         {"spreadMethod='pad' x2='0.5'", 85, 255},
     };
     for (const Case& C : Cases) {

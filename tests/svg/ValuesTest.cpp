@@ -249,7 +249,8 @@ TEST(SvgColors, ParseColorText) {
         {"#12345678", clNoneSet, true, 0x78123456},
         {"#123456", clNoneSet, true, 0xFF123456},
         {"#12345", 7, false, 7},
-        {"#G0F", clNoneSet, true, 0xFF0000FF},  // other bytes count as 0
+        {"#G0F", 5, false, 5},
+        {"#aaz", 5, false, 5},
         {"#abc", 0x80000000, true, 0x80AABBCC},
         {"#abcd", 0x80000000, true, 0xDDAABBCC},
         {"rgb(255, 0, 0)", clNoneSet, true, 0xFFFF0000},
@@ -257,7 +258,7 @@ TEST(SvgColors, ParseColorText) {
         {"rgba(0,0,255,0.5)", clNoneSet, true, 0x800000FF},
         {"rgba(0,0,0,50%)", clNoneSet, true, 0x80000000},
         {"rgb(1,1,1)", clNoneSet, true, 0xFF010101},
-        {"rgb(0.5,0,0)", clNoneSet, true, 0xFF800000},
+        {"rgb(0.8, 127.5, 14.2)", clNoneSet, true, 0xFF01800E},  // 0-255 values, rounded
         {"rgb( 300 , -5 , 0 )", clNoneSet, true, 0xFFFF0000},
         {"rgb(1,2,3)", 0x40000000, true, 0x40010203},
         {"rgba(1,2,3,1)", 0x40000000, true, 0xFF010203},
