@@ -137,7 +137,7 @@ TAction* NewExcludeAction(TfMain* Owner, const String& Name, const String& Hint,
 // A header row with a switch and its caption above Tree's place.
 TNvSwitch* NewExcludeHeader(TfMain* Owner, TWinControl* Parent, const String& Name, const String& Caption) {
     TPanel* Header = NewExcludePanel(Owner, Parent, alTop, 31);
-    auto* Switch = new TNvSwitch(Owner);
+    auto* Switch = NewAtScreenDensity<TNvSwitch>(Owner);
     Switch->SetName(Name);
     Switch->SetParent(Header);
     Switch->SetBounds(ScaleByDpi(4), ScaleByDpi(5), ScaleByDpi(44), Switch->Height());

@@ -54,14 +54,15 @@ void TfMain::SetUpLangTree(TVirtualStringTree* Tree) {
     for (const TLangColumn& Column : Columns) {
         TVirtualTreeColumn* Added = Header->Columns()->Add();
         Added->SetText(Column.Caption);
-        Added->SetWidth(Column.Width);
+        Added->SetWidth(ScaleByDpi(Column.Width));
         Added->SetCaptionAlignment(taCenter);
     }
     Header->SetOptions(Header->Options() | hoVisible | hoColumnResize | hoDrag);
     TCustomVirtualTreeOptions* Options = Tree->TreeOptions();
-    // The header keeps its height whatever font the tree takes.
+    // The header keeps its height, at the screen's density, whatever font
+    // the tree takes.
     Options->SetAutoOptions(Options->AutoOptions() - toAutoChangeScale);
-    Header->SetHeight(30);
+    Header->SetHeight(ScaleByDpi(30));
     Options->SetPaintOptions((Options->PaintOptions() | toShowVertGridLines) - toShowTreeLines);
     Options->SetSelectionOptions(Options->SelectionOptions() | toFullRowSelect);
     Tree->SetTag(-1);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <commctrl.h>
+#include <dwmapi.h>
 
 #include <iterator>
 
@@ -421,6 +422,9 @@ void TfMain::FormCreate(TObject*) {
         // Told so, the program goes on with the defaults.
         Application->HandleException(this);
     }
+    // A place saved on a monitor that is gone, or at another density, could
+    // put the window (its bottom row with it) off every screen.
+    KeepOnWorkArea(this, CenterPoint(BoundsRect()));
     fLangInfo->SetAlphaBlendValue(static_cast<uint8_t>(AppSettings->TransparentValue));
     fLangInfo->SetAlphaBlend(AppSettings->IsTransparent);
     fLangInfo->SetVisible(AppSettings->IsShowDesktopIndicator);
@@ -492,6 +496,7 @@ void TfMain::CentrePreviews() {
         if (Preview) CentreInParent(Preview);
     CentreInParent(edTest_CaretIndicator);
     edTest_CaretIndicator->SetTop(Panel_Preview_CaretIndicator->Height() / 2 - edTest_CaretIndicator->Height() / 2);
+    LineUpLampPreviews();
 }
 
 void TfMain::CreateOverlays() {
@@ -626,11 +631,15 @@ void TfMain::FormCloseQuery(TObject*, bool& CanClose) {
     HideOrMinimize();
 }
 
+void SaveAppSettings() {
+    if (AppSettings) AppSettings->SaveToFile(SettingsFile);
+}
+
 // A save that fails is reported, and the window closes all the same: the
 // program can always be ended.
 void TfMain::FormClose(TObject*, TCloseAction&) {
     try {
-        AppSettings->SaveToFile(SettingsFile);
+        SaveAppSettings();
     } catch (const Exception&) {
         Application->HandleException(this);
     }
@@ -656,16 +665,37 @@ void TfMain::FormDestroy(TObject*) {
     FreeAndNil(ExcludeAppMatchList);
 }
 
-// Asking changes nothing: another program may yet cancel the end.
-void TfMain::WMQueryEndSession(TMessage& Message) { Message.Result = 1; }
+namespace {
 
-// Nothing is saved at the session's end. Once it really ends the indicators
-// stop; a cancelled end keeps them going, attached again where needed.
+// At the session's end nobody is there to answer a message box, which would
+// only hold the end up: a save that fails leaves the file as last saved.
+void SaveAtSessionEnd() {
+    try {
+        SaveAppSettings();
+    } catch (const Exception&) {
+    }
+}
+
+}  // namespace
+
+// A tray program is nearly always ended by the session's end, so the
+// settings are saved when it is asked, and again when the end is certain;
+// the process may be ended at any moment after that. Asking stops nothing:
+// another program may yet cancel the end.
+void TfMain::WMQueryEndSession(TMessage& Message) {
+    SaveAtSessionEnd();
+    Message.Result = 1;
+}
+
+// Once the session really ends the indicators stop; a cancelled end keeps
+// them going, attached again where needed.
 void TfMain::WMEndSession(TMessage& Message) {
-    if (Message.WParam)
+    if (Message.WParam) {
+        SaveAtSessionEnd();
         DetachIndicators();
-    else if (FIndicatorsStarted)
+    } else if (FIndicatorsStarted) {
         AttachIndicators();
+    }
     Message.Result = 1;
 }
 
@@ -710,10 +740,45 @@ void BringUpMainWindow() {
     BringWindowToTop(Main->Handle());
 }
 
+// Whether another program's window covers part of Window: a shown window
+// above it in the z-order that overlaps it. Tool windows (the taskbar, whose
+// click may have made it the foreground window, tooltips) and windows the
+// system keeps cloaked cover nothing the user counts.
+bool IsCoveredByAnotherProgram(HWND Window) {
+    RECT Own{};
+    GetWindowRect(Window, &Own);
+    DWORD OwnProcess = 0;
+    GetWindowThreadProcessId(Window, &OwnProcess);
+    for (HWND Above = GetWindow(Window, GW_HWNDPREV); Above; Above = GetWindow(Above, GW_HWNDPREV)) {
+        DWORD Process = 0;
+        GetWindowThreadProcessId(Above, &Process);
+        if (Process == OwnProcess || !IsWindowVisible(Above) || IsIconic(Above)) continue;
+        if (GetWindowLongW(Above, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) continue;
+        DWORD Cloaked = 0;
+        if (SUCCEEDED(DwmGetWindowAttribute(Above, DWMWA_CLOAKED, &Cloaked, sizeof(Cloaked))) && Cloaked) continue;
+        RECT Other{}, Common{};
+        if (GetWindowRect(Above, &Other) && IntersectRect(&Common, &Own, &Other)) return true;
+    }
+    return false;
+}
+
+// Shown in front of the user: the foreground window, or a shown window that
+// no other program's window covers.
+bool IsInFront(TCustomForm* Main) {
+    const HWND Window = Main->Handle();
+    if (!IsWindowVisible(Window) || IsIconic(Window)) return false;
+    const HWND Foreground = GetForegroundWindow();
+    if (Foreground && GetAncestor(Foreground, GA_ROOTOWNER) == Window) return true;
+    return !IsCoveredByAnotherProgram(Window);
+}
+
 }  // namespace
 
+// A window that shows but is covered comes to the front; only one in front
+// is hidden.
 void TfMain::ToggleMainWindow() {
-    if (TrayIcon->Tag() == 0) return HideToTray();
+    TCustomForm* Main = Application->MainForm();
+    if (TrayIcon->Tag() == 0 && (!Main || IsInFront(Main))) return HideToTray();
     TrayIcon->SetTag(0);
     BringUpMainWindow();
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "KeyboardLayouts.h"
 #include "Settings.h"
@@ -166,7 +168,7 @@ public:
     // every change on a page reads the pages back into AppSettings and saves
     // the file, unless the page is being filled.
 
-    // ---- Common Settings page (saved with any other change)
+    // ---- Common Settings page (the minimize switches save at once)
     TNvSwitch* swAutorun;
     TNvSwitch* swMinimizedOnStart;
     TNvSwitch* swMinimizedOnClose;
@@ -175,6 +177,7 @@ public:
     // Writes the program into the user's Run key or takes it out; nothing
     // while the program starts.
     void swAutorunClick(TObject* Sender);
+    void swMinimizedClick(TObject* Sender);
     // Checks swAutorun when the Run key names the program, quoted or not;
     // read at start.
     void ReadAutorunState();
@@ -365,8 +368,11 @@ private:
     // Makes the previews of the desktop and the mouse indicator.
     void CreatePreviews();
     // The previews and the caret page's test box centred in their strips,
-    // which are laid out only while their page shows.
+    // which are laid out only while their page shows, and the lamp previews
+    // level with their modes.
     void CentrePreviews();
+    // Each lamp preview of the tray page level with its mode's row.
+    void LineUpLampPreviews();
     // The idle handler, the flag tray icon and the mouse hook, which keep the
     // indicators going once the start timer has fired; idempotent both ways.
     void AttachIndicators();
@@ -393,18 +399,28 @@ private:
     // The About page and the news file.
     void CreateAboutPage();
     // The news file of the settings folder, else the one beside the
-    // executable, else nothing.
+    // executable, else nothing; an empty or unreadable file counts as none.
     void LoadNewsPage();
     void HtmlViewerFilenameExpanded(TObject* Sender, String& Filename);
     void WMNewsDownloaded(TMessage& Message);
 
     std::shared_ptr<TNewsDownload> FNewsDownload;
+    // Which news file, with what content, the About page last showed.
+    size_t FNewsShown = 0;
+    // The tray page's lamp previews, each with its mode's row.
+    std::vector<std::pair<TSkRadioButton*, TSkLabel*>> FLampPreviews;
     bool FExcludeCaptured = false;
+    // Set while the settings set the minimize switches, which then save nothing.
+    bool FFillingCommonPage = false;
     TPoint FDesktopIndicatorPos{};
     bool FIndicatorsStarted = false;
 };
 
 extern TfMain* fMain;
+
+// Writes AppSettings to the settings file as they stand, with the windows'
+// places and the Common page's switches; nothing while there are none.
+void SaveAppSettings();
 
 // Puts Form inside Panel, without a frame, shown as Visible says and aligned
 // by Align.

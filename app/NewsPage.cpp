@@ -1,5 +1,7 @@
 #include "NewsPage.h"
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "DM.h"
@@ -61,6 +63,8 @@ void TfMain::CreateAboutPage() {
     HtmlViewer->SetName(L"HtmlViewer");
     HtmlViewer->SetParent(Panel_About);
     HtmlViewer->SetAlign(alClient);
+    // The page's CSS pixels are the screen's, as in a browser at its zoom.
+    HtmlViewer->ScaleForPPI(ScreenPPI);
     HtmlViewer->SetBorderStyle(htNone);
     HtmlViewer->SetDefBackground(clWhite);
     HtmlViewer->SetDefHotSpotColor(clHotLight);
@@ -76,10 +80,36 @@ void TfMain::CreateAboutPage() {
     };
 }
 
+namespace {
+
+// The bytes of a news file that can be shown: one that can be read and holds
+// more than blanks; false for any other, missing or not.
+bool ReadShowableNewsFile(const String& File, std::string& Page) {
+    if (!FileExists(File)) return false;
+    try {
+        TFileStream Stream(File, fmOpenRead | fmShareDenyWrite);
+        Page.resize(static_cast<size_t>(std::min<int64_t>(Stream.Size(), MaxNewsPageSize)));
+        Page.resize(static_cast<size_t>(Stream.Read(Page.data(), static_cast<int32_t>(Page.size()))));
+    } catch (const Exception&) {
+        return false;
+    }
+    return Page.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+// A settings-folder copy that is empty or cannot be read (a blank page)
+// gives way to the copy beside the program. The viewer keeps its scroll
+// position over a reload of the same file, which suits the same page; a
+// page that changed meanwhile opens at its top.
 void TfMain::LoadNewsPage() {
     for (const String& Folder : {SettingsDir, ExeDir}) {
         const String File = Folder + NewsFileName;
-        if (!FileExists(File)) continue;
+        std::string Page;
+        if (!ReadShowableNewsFile(File, Page)) continue;
+        const size_t Shown = std::hash<std::string>{}(Page) ^ std::hash<String>{}(File);
+        if (Shown != FNewsShown) HtmlViewer->Clear();
+        FNewsShown = Shown;
         HtmlViewer->LoadFromFile(File, HTMLType);
         return;
     }

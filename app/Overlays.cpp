@@ -289,6 +289,9 @@ void TfLangInfo::Dispatch(TMessage& Message) {
         DM->PopupMenu->Popup(At.x, At.y);
         return;
     }
+    // The file keeps the desktop indicator's place from the moment a drag
+    // ends; the preview's place is its page's.
+    if (Message.Msg == WM_EXITSIZEMOVE && this == fLangInfo) SaveAppSettings();
     TIndicatorForm::Dispatch(Message);
 }
 

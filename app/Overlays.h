@@ -29,6 +29,7 @@ void SetOverlayShown(TCustomForm* Form, bool Shown);
 // Moves Form the least it takes to lie wholly on the work area of the
 // monitor at At (its top left corner kept where the form is larger).
 void KeepOnWorkArea(TCustomForm* Form, TPoint At);
+inline TPoint CenterPoint(const TRect& R) { return {(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 // Stops Timer and, when Enable, starts it again for Seconds.
 void RestartAutoHide(TTimer* Timer, int32_t Seconds, bool Enable);
 // Starts the clock timers at one moment, so that one wake of the message

@@ -35,7 +35,7 @@ public:
         return Label;
     }
     TNvSwitch* Switch(const String& Name, const String& Caption, TNotifyEvent OnClick) {
-        auto* Switch = Make<TNvSwitch>(Name, ScaleByDpi(44), 0);
+        auto* Switch = Place(NewAtScreenDensity<TNvSwitch>(FOwner), Name, 0, 0);
         Switch->OnClick = std::move(OnClick);
         if (!Caption.empty()) Text(Caption);
         return Switch;
@@ -87,7 +87,11 @@ public:
     // (its own width when 0), Down lower than the row.
     template <class T>
     T* Make(const String& Name, int32_t Width, int32_t Down) {
-        auto* Control = new T(FOwner);
+        return Place(new T(FOwner), Name, Width, Down);
+    }
+    // Control, made by the caller, at the row's next place.
+    template <class T>
+    T* Place(T* Control, const String& Name, int32_t Width, int32_t Down) {
         if (!Name.empty()) Control->SetName(Name);
         Control->SetParent(FParent);
         Control->SetBounds(FX, FTop + Down, Width ? Width : Control->Width(), Control->Height());
@@ -274,6 +278,7 @@ TNvSwitch* TfMain::* const MinimizeSwitchControls[] = {&TfMain::swMinimizedOnSta
 bool TfMain::MinimizeSwitch(TMinimizeSwitch Switch) const { return (this->*MinimizeSwitchControls[Switch])->Checked(); }
 
 void TfMain::SetMinimizeSwitch(TMinimizeSwitch Switch, bool Checked) {
+    TFillingPage Filling(FFillingCommonPage);
     (this->*MinimizeSwitchControls[Switch])->SetChecked(Checked);
 }
 
@@ -290,10 +295,11 @@ void TfMain::CreateSettingsPages() {
 void TfMain::CreateCommonPage() {
     TPageRows Rows(this, NewSettingsPanel(this, Panel_Common, 200));
     swAutorun = Rows.Row().Switch(L"swAutorun", L"Autorun on Windows Start", [this](TObject* S) { swAutorunClick(S); });
-    swMinimizedOnStart = Rows.Row().Switch(L"swMinimizedOnStart", L"Minimize On Start", nullptr);
-    swMinimizedOnClose = Rows.Row().Switch(L"swMinimizedOnClose", L"Minimize On Close", nullptr);
-    swMinimizedToTray = Rows.Row(24).Switch(L"swMinimizedToTray", L"Minimize To System Tray", nullptr);
-    swMinimizedOnEsc = Rows.Row().Switch(L"swMinimizedOnEsc", L"Minimize On [Escape] Key", nullptr);
+    const auto Minimized = [this](TObject* S) { swMinimizedClick(S); };
+    swMinimizedOnStart = Rows.Row().Switch(L"swMinimizedOnStart", L"Minimize On Start", Minimized);
+    swMinimizedOnClose = Rows.Row().Switch(L"swMinimizedOnClose", L"Minimize On Close", Minimized);
+    swMinimizedToTray = Rows.Row(24).Switch(L"swMinimizedToTray", L"Minimize To System Tray", Minimized);
+    swMinimizedOnEsc = Rows.Row().Switch(L"swMinimizedOnEsc", L"Minimize On [Escape] Key", Minimized);
     for (TNvSwitch* Switch : {swMinimizedOnClose, swMinimizedToTray, swMinimizedOnEsc}) Switch->SetChecked(true);
 }
 
@@ -450,6 +456,7 @@ void TfMain::CreateTrayPage() {
                 Preview->SetImageIndex(Lit ? Mode + 1 : 0);
                 Preview->SetBounds(Modes->Left() + Modes->Width() + ScaleByDpi(4 + 24 * Lit),
                                    Modes->Top() + ScaleByDpi(8 + 24 * Mode), ScaleByDpi(20), ScaleByDpi(20));
+                FLampPreviews.emplace_back(Modes->Buttons(Mode), Preview);
             }
         return Modes;
     };
@@ -482,6 +489,16 @@ void TfMain::CreateCaretPage() {
         cbCaretIndicatorPosition->Items()->Add(Item);
     cbCaretIndicatorPosition->SetItemIndex(0);
     cbCaretIndicatorPosition->OnChange = [this](TObject* S) { cbCaretIndicatorPositionChange(S); };
+}
+
+// The group lays its rows out anew whenever its size or font changes.
+void TfMain::LineUpLampPreviews() {
+    for (const auto& [Mode, Lamp] : FLampPreviews) {
+        RECT Row{};
+        GetWindowRect(Mode->Handle(), &Row);
+        MapWindowPoints(nullptr, Lamp->Parent()->Handle(), reinterpret_cast<POINT*>(&Row), 2);
+        Lamp->SetTop((Row.top + Row.bottom - Lamp->Height()) / 2);
+    }
 }
 
 // ---- Change handlers --------------------------------------------------------------
@@ -527,6 +544,12 @@ void TfMain::sw_TrayShowCapsLockIndicatorClick(TObject*) {
     TrayIcon_CAPS->SetIconIndex(S.SystemTrayIndicator_CapsLockIndicatorMode + 1);
     TrayIcon_NumLock->SetVisible(S.SystemTrayIndicator_IsShowNumLockIndicator);
     TrayIcon_NumLock->SetIconIndex(S.SystemTrayIndicator_NumLockIndicatorMode + 1);
+}
+
+// The file takes the switches straight from the page, so the pages need no
+// read-back (and may not have been filled yet).
+void TfMain::swMinimizedClick(TObject*) {
+    if (!FFillingCommonPage) SaveAppSettings();
 }
 
 // ---- Autorun ----------------------------------------------------------------------

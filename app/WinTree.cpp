@@ -148,7 +148,7 @@ void TfWinTree::CreateTopPanel() {
     btnReload->SetImageIndex(RefreshIndex);
     btnReload->SetParent(PanelTop);
     btnReload->OnClick = [this](TObject*) { ReloadTree(); };
-    swShowHiddenWindows = new TNvSwitch(this);
+    swShowHiddenWindows = NewAtScreenDensity<TNvSwitch>(this);
     swShowHiddenWindows->SetParent(PanelTop);
     swShowHiddenWindows->SetLeft(ScaleByDpi(40));
     swShowHiddenWindows->SetTop((PanelTop->Height() - swShowHiddenWindows->Height()) / 2);
@@ -422,15 +422,13 @@ void ShowWinTree(TComponent* Owner) {
     if (!fWinTree) {
         fWinTree = new TfWinTree(Owner);
         fWinTree->AfterConstruction();
-        // Centred on the owner's window, or on the screen without one, and
-        // kept wholly on the work area, made smaller where it is larger.
-        RECT Area, Work;
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+        // Centred on the owner's window, or on the primary screen without
+        // one, and kept wholly on the work area of the monitor it is on,
+        // made smaller where it is larger.
+        RECT Area = IndicatorPlatform().PrimaryWorkArea();
         auto* OwnerForm = dynamic_cast<TCustomForm*>(Owner);
-        if (OwnerForm && OwnerForm->HandleAllocated())
-            GetWindowRect(OwnerForm->Handle(), &Area);
-        else
-            Area = Work;
+        if (OwnerForm && OwnerForm->HandleAllocated()) GetWindowRect(OwnerForm->Handle(), &Area);
+        const TRect Work = IndicatorPlatform().WorkAreaAt(CenterPoint(Area));
         const int32_t Width = std::min<int32_t>(fWinTree->Width(), Work.right - Work.left);
         const int32_t Height = std::min<int32_t>(fWinTree->Height(), Work.bottom - Work.top);
         const int32_t Left = std::clamp<int32_t>((Area.left + Area.right - Width) / 2, Work.left, Work.right - Width);

@@ -15,7 +15,9 @@ void CalcButtonLayout(TCanvas* Canvas, const TRect& Client, bool Pressed, const 
     TextSize = {0, 0};
     if (!Caption.empty()) {
         TRect R = Rect(0, 0, ClientSize.x, 0);
-        DrawTextW(Canvas->Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &R, BiDiFlags | DT_CALCRECT);
+        // Measured in the font the caption is drawn with, selected first.
+        DrawTextW(Canvas->TextHandle(), Caption.c_str(), static_cast<int>(Caption.size()), &R,
+                  BiDiFlags | DT_CALCRECT);
         TextSize = {RectWidth(R), RectHeight(R)};
     }
     const bool Horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/Startup.h"
 #include "app/WinTree.h"
 #include "frame/Buttons.h"
+#include "html/viewer/HtmlViewer.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/app/Screenshot.h"
 
@@ -48,6 +50,60 @@ bool ShowsCaption(TControl* Control) {
     return dynamic_cast<TCheckBox*>(Control) || dynamic_cast<TSpeedButton*>(Control);
 }
 
+// Where Control stands in Parent's client area, as its window says.
+TRect PlaceIn(TWinControl* Control, TWinControl* Parent) {
+    RECT R{};
+    GetWindowRect(Control->Handle(), &R);
+    MapWindowPoints(nullptr, Parent->Handle(), reinterpret_cast<POINT*>(&R), 2);
+    return R;
+}
+
+int32_t MiddleY(const TRect& R) { return (R.top + R.bottom) / 2; }
+
+// A switch draws its track over its whole box, and the label after it in
+// its row stands level with it, one gap away.
+void CheckSwitch(TNvCustomSwitch* Switch, const std::vector<TControl*>& Shown, std::vector<String>& Faults) {
+    if (Switch->SwitchWidth() != Switch->Width() || Switch->SwitchHeight() != Switch->Height())
+        Faults.push_back(Describe(Switch) + L" draws a track of " + IntToStr(Switch->SwitchWidth()) + L" x " +
+                         IntToStr(Switch->SwitchHeight()) + L" in a box of " + IntToStr(Switch->Width()) + L" x " +
+                         IntToStr(Switch->Height()));
+    const TRect Own = Switch->BoundsRect();
+    for (TControl* Other : Shown) {
+        auto* Label = dynamic_cast<TCustomLabel*>(Other);
+        const TRect R = Other->BoundsRect();
+        if (!Label || R.left < Own.right || R.left > Own.right + ScaleByDpi(16) || R.top > Own.bottom ||
+            R.bottom < Own.top)
+            continue;
+        if (std::abs(MiddleY(R) - MiddleY(Own)) > ScaleByDpi(3))
+            Faults.push_back(Describe(Switch) + L" stands " + IntToStr(MiddleY(Own) - MiddleY(R)) +
+                             L" px off the middle of its label");
+    }
+}
+
+// Each row of a radio group with lamp pictures beside it has its own two
+// pictures level with it.
+void CheckLamps(TSkCustomRadioGroup* Group, const std::vector<TControl*>& Shown, std::vector<String>& Faults) {
+    std::vector<TControl*> Lamps;
+    for (TControl* Other : Shown)
+        if (auto* Lamp = dynamic_cast<TSkLabel*>(Other);
+            Lamp && Lamp->Images() && Other->Left() >= Group->Left() + Group->Width() &&
+            Other->Left() < Group->Left() + Group->Width() + ScaleByDpi(60))
+            Lamps.push_back(Other);
+    if (Lamps.empty()) return;
+    for (int32_t Row = 0; Row < Group->ButtonCount(); ++Row) {
+        const TRect Button = PlaceIn(Group->Buttons(Row), Group->Parent());
+        int32_t Level = 0;
+        for (TControl* Lamp : Lamps)
+            if (std::abs(MiddleY(Lamp->BoundsRect()) - MiddleY(Button)) <= ScaleByDpi(2)) ++Level;
+        if (Level != 2) {
+            String Seen;
+            for (TControl* Lamp : Lamps) Seen += L" " + IntToStr(MiddleY(Lamp->BoundsRect()));
+            Faults.push_back(Describe(Group->Buttons(Row)) + L" has " + IntToStr(Level) +
+                             L" lamps level with it; its middle " + IntToStr(MiddleY(Button)) + L", lamps" + Seen);
+        }
+    }
+}
+
 // What is wrong in the layout of Parent's shown controls, and of theirs.
 void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
     const TRect Client = Parent->ClientRect();
@@ -75,6 +131,8 @@ void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
                 Faults.push_back(Describe(Control) + L" shows a caption " + IntToStr(Text) + L" wide in " +
                                  IntToStr(CaptionRoom(Control)));
         }
+        if (auto* Switch = dynamic_cast<TNvCustomSwitch*>(Control)) CheckSwitch(Switch, Shown, Faults);
+        if (auto* Group = dynamic_cast<TSkCustomRadioGroup*>(Control)) CheckLamps(Group, Shown, Faults);
         if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) CheckLayout(Windowed, Faults);
     }
 }
@@ -127,6 +185,29 @@ TEST_P(ScreenLayout, EveryPageOfTheSettingsWindowFits) {
         Pass();
         Check(Main, L"layout-" + IntToStr(Dpi) + L"-page-" + IntToStr(Page));
     }
+}
+
+// The language trees' columns and headers, and the news page, grow with the
+// density as their text does: each shows at 144 and 192 what it shows at 96.
+TEST_P(ScreenLayout, TheLanguageTreesAndTheNewsPageGrowWithTheDensity) {
+    const int32_t Dpi = GetParam();
+    const auto Sizes = [this] {
+        std::vector<int32_t> Sizes;
+        for (TVirtualStringTree* Tree : {Main->vstLang_DesktopIndicator, Main->vstLang_DesktopBorder,
+                                         Main->vstLang_MouseIndicator}) {
+            Sizes.push_back(Tree->Header()->Height());
+            for (int32_t Column = 0; Column < Tree->Header()->Columns()->Count(); ++Column)
+                Sizes.push_back(Tree->Header()->Columns()->Items(Column)->Width());
+        }
+        return Sizes;
+    };
+    MakeAt(USER_DEFAULT_SCREEN_DPI);
+    std::vector<int32_t> Want = Sizes();
+    for (int32_t& Size : Want) Size = MulDiv(Size, Dpi, USER_DEFAULT_SCREEN_DPI);
+    MakeAt(Dpi);
+    EXPECT_EQ(Sizes(), Want);
+    // And the news page's pixels are the screen's.
+    EXPECT_EQ(Main->HtmlViewer->PixelsPerInch(), Dpi);
 }
 
 // The window tree and the three indicators with all they can show.

@@ -17,6 +17,7 @@
 #include "app/Overlays.h"
 #include "app/Startup.h"
 #include "json/Facade.h"
+#include "tests/app/EngineFixture.h"
 #include "tests/app/SettingsWindowFixture.h"
 #include "tests/support/Gui.h"
 #include "tests/support/TempFolder.h"
@@ -96,6 +97,57 @@ TEST_F(SettingsWindow, ShowingAPageBringsTheWindowUp) {
     }
 }
 
+// Shown but covered by another program's window, the window comes to the
+// front from the tray icon and the tools menu; only in front does it hide.
+TEST_F(SettingsWindow, ATogglePutsACoveredWindowInFrontAndHidesOneInFront) {
+    fMain->Show();
+    fMain->SetBounds(100, 100, 900, 600);
+    ASSERT_EQ(fMain->TrayIcon->Tag(), 0);
+    const struct {
+        const char* From;
+        std::function<void()> Toggle;
+    } Cases[] = {{"tray icon", [] { fMain->TrayIcon->OnClick(fMain->TrayIcon); }},
+                 {"tools menu", [] { DM->pmm_Settings->Click(); }}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.From);
+        // Another program's window over it: a window of another process.
+        STARTUPINFOW Startup = {};
+        Startup.cb = sizeof(Startup);
+        PROCESS_INFORMATION Other{};
+        wchar_t Command[] = L"notepad.exe";
+        ASSERT_TRUE(CreateProcessW(nullptr, Command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Other));
+        HWND Cover = nullptr;
+        PumpUntil([&] {
+            Cover = FindWindowW(L"Notepad", nullptr);
+            return Cover && IsWindowVisible(Cover);
+        }, 10000);
+        ASSERT_TRUE(Cover);
+        SetWindowPos(Cover, HWND_TOP, 150, 150, 400, 300, SWP_SHOWWINDOW);
+        SetForegroundWindow(Cover);
+        ASSERT_NE(GetForegroundWindow(), fMain->Handle());
+
+        C.Toggle();
+        EXPECT_TRUE(IsWindowVisible(fMain->Handle()));
+        EXPECT_EQ(GetForegroundWindow(), fMain->Handle());
+        C.Toggle();
+        EXPECT_FALSE(IsWindowVisible(fMain->Handle()));
+        TerminateProcess(Other.hProcess, 0);
+        WaitForSingleObject(Other.hProcess, 5000);
+        CloseHandle(Other.hThread);
+        CloseHandle(Other.hProcess);
+        fMain->ShowSettingsPage(0);
+    }
+}
+
+// Links show in the system's hot-light colour, which the test prefix gives
+// as Windows does by default: blue, where Wine's own is near-white.
+TEST_F(SettingsWindow, TheLinksShowInWindowsHotLightBlue) {
+    constexpr COLORREF WindowsHotLight = RGB(0x00, 0x66, 0xCC);
+    EXPECT_EQ(GetSysColor(COLOR_HOTLIGHT), WindowsHotLight);
+    for (TLabel* Link : {fMain->L_WebSite, fMain->L_Note})
+        EXPECT_EQ(static_cast<COLORREF>(ColorToRGB(Link->Font()->Color())), WindowsHotLight);
+}
+
 // Minimised, and so hidden to the tray, the window stands far off the
 // screen; the file keeps the place it has when restored.
 TEST_F(SettingsWindow, TheFileKeepsTheRestoredPlaceWhateverTheState) {
@@ -124,6 +176,40 @@ TEST_F(SettingsWindow, TheFileKeepsTheRestoredPlaceWhateverTheState) {
         EXPECT_EQ(Window->I(L"Left"), 130);
         EXPECT_EQ(Window->I(L"Top"), 90);
         fMain->ShowSettingsPage(0);
+    }
+}
+
+// The saved place of the settings window is kept, at the window's size, on
+// the work area of the monitor nearest to it: a monitor unplugged since, or
+// a higher density that makes the window larger, puts no part of it off the
+// screen.
+class SettingsWindowPlace : public EngineFixture {};
+
+TEST_F(SettingsWindowPlace, TheWindowStartsWhollyOnTheNearestWorkArea) {
+    const int32_t Width = Main->Width(), Height = Main->Height();
+    const struct {
+        const char* Name;
+        int32_t Left, Top;
+        TRect WorkArea;
+        int32_t WantLeft, WantTop;
+    } Cases[] = {
+        {"inside", 200, 150, {0, 0, 1920, 1080}, 200, 150},
+        {"right of the screen", 2600, 100, {0, 0, 1920, 1080}, 1920 - Width, 100},
+        {"below the screen", 100, 900, {0, 0, 1920, 1040}, 100, 1040 - Height},
+        {"left of a monitor on the left", -3000, -50, {-1920, 0, 0, 1040}, -1920, 0},
+        {"larger than the area", 300, 300, {0, 0, Width - 10, Height - 10}, 0, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FreeAndNil(Main);
+        std::ofstream(std::filesystem::path(SettingsFile), std::ios::binary)
+            << R"({"MainWindow":{"Left":)" << C.Left << R"(,"Top":)" << C.Top << "}}";
+        Platform.WorkArea = C.WorkArea;
+        Main = new TfMain(nullptr);
+        Main->AfterConstruction();
+        Main->TimerStart->SetEnabled(false);
+        EXPECT_EQ(Main->Left(), C.WantLeft);
+        EXPECT_EQ(Main->Top(), C.WantTop);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "app/NewsPage.h"
 #include "html/viewer/HtmlViewer.h"
@@ -171,6 +173,78 @@ TEST_F(NewsPage, WithoutAFileTheAboutPageShowsNothing) {
     fMain->ShowSettingsPage(7);
     EXPECT_EQ(Viewer().CurrentFile(), L"");
     EXPECT_EQ(Viewer().Text(), L"");
+}
+
+// A settings-folder copy that shows nothing, being empty, blank or
+// unreadable, gives way to the copy beside the program.
+TEST_F(NewsPage, AnEmptyOrUnreadableCopyGivesWayToTheProgramsCopy) {
+    const String BesideProgram = ExeDir + NewsFileName;
+    WriteBytes(BesideProgram, "program news");
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Locked;
+    } Cases[] = {{"empty", "", false}, {"blank", " \r\n\t ", false}, {"unreadable", "settings news", true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteBytes(NewsFile(), C.Bytes);
+        // Opened with no sharing, the file cannot be read by anyone else.
+        const HANDLE Lock = C.Locked ? CreateFileW(NewsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                                   nullptr)
+                                     : INVALID_HANDLE_VALUE;
+        fMain->ShowSettingsPage(0);
+        fMain->ShowSettingsPage(7);
+        if (Lock != INVALID_HANDLE_VALUE) CloseHandle(Lock);
+        EXPECT_EQ(Viewer().CurrentFile(), BesideProgram);
+        EXPECT_EQ(Viewer().Text(), L"program news");
+    }
+}
+
+// Shown again, the same page keeps the place the user scrolled to; a page
+// that changed meanwhile (a download replaced it) opens at its top.
+TEST_F(NewsPage, AChangedPageOpensAtItsTop) {
+    fMain->Show();
+    std::string Page;
+    for (int Line = 0; Line < 300; ++Line) Page += "<p>news line " + std::to_string(Line) + "</p>\n";
+    WriteBytes(NewsFile(), Page);
+    fMain->ShowSettingsPage(7);
+    Viewer().SetPosition(2000);
+    ASSERT_GT(Viewer().Position(), 0);
+    const int32_t Scrolled = Viewer().Position();
+    fMain->ShowSettingsPage(0);
+    fMain->ShowSettingsPage(7);
+    EXPECT_EQ(Viewer().Position(), Scrolled);
+
+    WriteBytes(NewsFile(), "<p>fresh news</p>\n" + Page);
+    fMain->ShowSettingsPage(0);
+    fMain->ShowSettingsPage(7);
+    EXPECT_EQ(Viewer().Position(), 0);
+}
+
+// Out of the box the About page shows the page the build puts beside the
+// program: its name, the version of its version resource, the copyright,
+// and the licence of every part of other authors it ships.
+TEST_F(NewsPage, TheProgramShipsItsOwnPage) {
+    const String Exe = WinePath(NORVANE_EXE);
+    ExeDir = ExtractFilePath(Exe);
+    DWORD Handle = 0;
+    std::vector<BYTE> Info(GetFileVersionInfoSizeW(Exe.c_str(), &Handle));
+    ASSERT_FALSE(Info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(Exe.c_str(), 0, static_cast<DWORD>(Info.size()), Info.data()));
+    wchar_t* Version = nullptr;
+    UINT Length = 0;
+    ASSERT_TRUE(VerQueryValueW(Info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                               reinterpret_cast<void**>(&Version), &Length));
+
+    fMain->ShowSettingsPage(7);
+    EXPECT_EQ(Viewer().CurrentFile(), ExeDir + NewsFileName);
+    const String Text = Viewer().Text();  // the page's source
+    for (const String& Shown : {String(L"Norvane"), L"Version " + String(Version), String(L"Copyright &copy;"),
+                                String(L"flag-icons"), String(L"bootstrap-icons"), String(L"@mdi/svg"),
+                                String(L"zlib"), String(L"Jean-loup Gailly"), String(L"PCRE"),
+                                String(L"libjpeg-turbo"), String(L"Independent JPEG Group"),
+                                String(L"Permission is hereby granted")})
+        EXPECT_NE(Text.find(Shown), String::npos) << testing::PrintToString(Shown);
 }
 
 TEST_F(NewsPage, OnlyWebAndMailLinksOpenAndOnlyAnchorsAreLeftToTheViewer) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 
 #include "app/DM.h"
 #include "app/MainWindow.h"
@@ -11,6 +12,7 @@
 #include "app/Overlays.h"
 #include "app/Startup.h"
 #include "frame/PngImage.h"
+#include "json/Facade.h"
 #include "tests/app/MainWindowLife.h"
 #include "tests/support/Gui.h"
 
@@ -280,7 +282,53 @@ TEST_F(MainWindowLife, OnlyARealSessionEndDetachesTheIndicators) {
     EXPECT_TRUE(Detached());
     SendMessageW(Main->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
     EXPECT_TRUE(Attached());
-    EXPECT_FALSE(FileExists(SettingsFile));  // nothing saved at the session's end
+}
+
+namespace {
+
+// Left and Top of Section in the settings file.
+std::pair<int32_t, int32_t> SavedPlace(const String& Section) {
+    TStringList Saved;
+    Saved.LoadFromFile(SettingsFile);
+    const auto Place = CreateJsObject(Saved.Text())->O(Section);
+    return {static_cast<int32_t>(Place->I(L"Left")), static_cast<int32_t>(Place->I(L"Top"))};
+}
+
+}  // namespace
+
+// The settings are saved when the session's end is asked and when it is
+// certain, but not for an end another program cancelled.
+TEST_F(MainWindowLife, TheSessionsEndSavesTheSettings) {
+    const struct {
+        const char* Name;
+        UINT Msg;
+        WPARAM Ends;
+        bool Saves;
+    } Cases[] = {{"asked", WM_QUERYENDSESSION, 0, true},
+                 {"ending", WM_ENDSESSION, TRUE, true},
+                 {"cancelled", WM_ENDSESSION, FALSE, false}};
+    Main->SetBounds(140, 70, Main->Width(), Main->Height());
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        DeleteFileW(SettingsFile.c_str());
+        SendMessageW(Main->Handle(), C.Msg, C.Ends, ENDSESSION_LOGOFF);
+        ASSERT_EQ(FileExists(SettingsFile), C.Saves);
+        if (!C.Saves) continue;
+        EXPECT_EQ(SavedPlace(L"MainWindow"), std::make_pair(140, 70));
+    }
+}
+
+// The end of a drag of the desktop indicator saves its place; the
+// preview's place is nobody's setting.
+TEST_F(MainWindowLife, TheEndOfADragSavesTheDesktopIndicatorsPlace) {
+    Main->Show();
+    ASSERT_TRUE(fLangInfoPreview);
+    SendMessageW(fLangInfoPreview->Handle(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_FALSE(FileExists(SettingsFile));
+    fLangInfo->SetBounds(321, 123, fLangInfo->Width(), fLangInfo->Height());
+    SendMessageW(fLangInfo->Handle(), WM_EXITSIZEMOVE, 0, 0);
+    ASSERT_TRUE(FileExists(SettingsFile));
+    EXPECT_EQ(SavedPlace(L"DesktopIndicator"), std::make_pair(321, 123));
 }
 
 // Before the start timer a cancelled end attaches nothing.

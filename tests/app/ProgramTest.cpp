@@ -198,6 +198,30 @@ TEST(Program, ClosingWithoutMinimizeOnCloseEndsAndSavesTheSettings) {
     EXPECT_NE(Text.find("\"CaretIndicator_Positon\""), std::string::npos) << Text;
 }
 
+// A logoff saves the settings, so that a program the session's end then
+// kills starts again where the user left it.
+TEST(Program, ALogoffKeepsTheSettingsOfTheKilledProgram) {
+    TTempFolder Folder;
+    const fs::path Exe = PortableCopy(Folder, false);
+    const fs::path File = Folder.NativePath() / L"Settings" / L"settings.json";
+    {
+        NorvaneProcess Norvane(Exe);
+        HWND Main = Norvane.WaitForMainWindow();
+        ASSERT_TRUE(Main);
+        SetWindowPos(Main, nullptr, 150, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(SendMessageW(Main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 1);
+        SendMessageW(Main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_TRUE(fs::exists(File));
+    }  // killed, as the session's end does
+    NorvaneProcess Again(Exe);
+    HWND Main = Again.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    RECT Place{};
+    GetWindowRect(Main, &Place);
+    EXPECT_EQ(Place.left, 150);
+    EXPECT_EQ(Place.top, 60);
+}
+
 namespace {
 
 // The texts of Box's static controls, one after another.

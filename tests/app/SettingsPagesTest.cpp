@@ -101,13 +101,24 @@ TEST_F(SettingsPages, EachChangeIsSavedUnderItsKey) {
     }
 }
 
-// The Common page's switches have no handler: the next save of any kind
-// takes them along.
-TEST_F(SettingsPages, TheCommonSwitchesGoWithTheNextSave) {
-    Main->swMinimizedOnStart->SetChecked(true);
-    EXPECT_FALSE(FileExists(SettingsFile));
-    Main->swShowDate->SetChecked(false);
-    EXPECT_TRUE(Saved(L"\"MinimizedOnStart\":true"));
+// Each of the Common page's minimize switches is saved the moment it
+// changes, so that neither a logoff nor a killed process loses it.
+TEST_F(SettingsPages, EachCommonSwitchIsSavedAtOnce) {
+    const struct {
+        TNvSwitch* TfMain::*Switch;
+        const wchar_t* Key;
+    } Cases[] = {{&TfMain::swMinimizedOnStart, L"MinimizedOnStart"},
+                 {&TfMain::swMinimizedOnClose, L"MinimizedOnClose"},
+                 {&TfMain::swMinimizedToTray, L"MinimizedToTray"},
+                 {&TfMain::swMinimizedOnEsc, L"MinimizedOnEsc"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::PrintToString(String(Case.Key)));
+        TNvSwitch* Switch = Main->*Case.Switch;
+        ForgetFile();
+        const bool Checked = !Switch->Checked();
+        Switch->SetChecked(Checked);
+        EXPECT_TRUE(Saved(L"\"" + String(Case.Key) + L"\":" + (Checked ? L"true" : L"false"))) << SavedJSON();
+    }
 }
 
 // Filling sets every control from the settings without saving; reading the

@@ -17,6 +17,7 @@
 #include "app/WinTree.h"
 #include "frame/Clipbrd.h"
 #include "frame/PngImage.h"
+#include "tests/app/EngineFixture.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -379,6 +380,24 @@ TEST_F(WinTree, TheToolsMenuOpensOneBrowserThatEscHides) {
     EXPECT_TRUE(IsWindowVisible(First->Handle()));
     delete First;
     EXPECT_EQ(fWinTree, nullptr);
+}
+
+// The browser opens on the work area of the monitor it stands on, at most
+// that area's size.
+TEST_F(WinTree, OpensWhollyOnTheWorkAreaOfItsMonitor) {
+    TFakeLayouts Layouts;
+    TTablePlatform Platform{Layouts};
+    Platform.WorkArea = {200, 100, 1000, 700};
+    SetIndicatorPlatform(&Platform);
+    ShowWinTree(nullptr);
+    ASSERT_TRUE(fWinTree);
+    const TRect Place = fWinTree->BoundsRect();
+    delete fWinTree;
+    SetIndicatorPlatform(nullptr);
+    TRect Within{};
+    IntersectRect(&Within, &Place, &Platform.WorkArea);
+    EXPECT_TRUE(EqualRect(&Within, &Place)) << Place.left << "," << Place.top << " - " << Place.right << ","
+                                            << Place.bottom;
 }
 
 // The copy items show the whole text they copy, in bold at 90 per cent: the

@@ -70,3 +70,24 @@ TEST_F(PaintTo, ChildControlsAtTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caption is laid out by its size in the font it is drawn with, which the
+// painting hands to the canvas just before: not by the font the DC held.
+TEST(ButtonLayout, MeasuresTheCaptionInTheCanvasFont) {
+    TBitmap Bitmap(300, 100);
+    TCanvas* Canvas = Bitmap.Canvas();
+    TFont Large;
+    Large.SetName(L"Tahoma");
+    Large.SetHeight(-40);
+    Canvas->SetFont(&Large);
+    TPoint GlyphPos{}, TextPos{};
+    TSize TextSize{};
+    CalcButtonLayout(Canvas, {0, 0, 300, 100}, false, L"Windows Tree", blGlyphLeft, -1, 4, {0, 0}, 0, GlyphPos,
+                     TextPos, TextSize);
+    EXPECT_EQ(TextSize.cx, Canvas->TextWidth(L"Windows Tree"));
+    EXPECT_EQ(TextSize.cy, Canvas->TextHeight(L"Windows Tree"));
+}
+
+}  // namespace
