@@ -93,10 +93,10 @@ void TSkCompoundBar::CreateParts() {
     };
 }
 
-TCustomImageList* TSkCompoundBar::Images() const { return FToolbar ? FToolbar->Items()->SubMenuImages() : nullptr; }
+TCustomImageList* TSkCompoundBar::Images() const { return FToolbar ? FToolbar->Images() : nullptr; }
 
 void TSkCompoundBar::SetImages(TCustomImageList* Value) {
-    if (FToolbar) FToolbar->Items()->SetSubMenuImages(Value);
+    if (FToolbar) FToolbar->SetImages(Value);
 }
 
 void TSkCompoundBar::NotifyDrawDockBackground(TCanvas* ACanvas, const TRect& ARect, TSkPaintStage PaintStage,

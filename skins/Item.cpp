@@ -4,6 +4,8 @@
 
 #include <dwmapi.h>
 
+#include "skins/Bars.h"
+
 TFont* SmallCaptionFont = nullptr;
 TBitmap* SharedHintBitmap = nullptr;
 TImageList* SystemGlyphImageList = nullptr;
@@ -248,10 +250,10 @@ void InvalidateContainer(TWinControl* Container, bool IncludeChildren) {
         if (!Child || Child->ComponentState().Contains(csDestroying) || !Child->HandleAllocated() ||
             ResizesWithParent(Child->Anchors()))
             continue;
-        UINT Flags = RDW_ERASE | RDW_INVALIDATE;
         if (dynamic_cast<TSkCustomContainer*>(Child) && Child->ControlStyle().Contains(csParentBackground))
-            Flags |= RDW_ALLCHILDREN;
-        RedrawWindow(Child->Handle(), nullptr, nullptr, Flags);
+            RedrawWindow(Child->Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        else if (!dynamic_cast<TSkDock*>(Child) && !dynamic_cast<TSkToolbar*>(Child))
+            RedrawWindow(Child->Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE);
     }
 }
 

@@ -1,6 +1,6 @@
 // The submenu, label, spacer, separator and system-menu items with their
 // viewers, and the mirror of a window's system menu.
-#include "skins/Item.h"
+#include "skins/Bars.h"
 #include "toolbar/Common.h"
 
 // ---- TSkSubmenuItem -------------------------------------------------------------------
@@ -74,6 +74,10 @@ void TSkSeparatorItemViewer::MeasureSize(TCanvas*, int32_t& Width, int32_t& Heig
 void TSkSeparatorItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRect, bool, bool, bool) {
     const auto* Separator = dynamic_cast<TTBSeparatorItem*>(FItem);
     if (Separator && Separator->Blank()) return;
+    // A status bar that draws its own separator lines would get them twice.
+    if (auto* StatusToolbar = dynamic_cast<TSkStatusToolbar*>(FItem->GetParentComponent());
+        StatusToolbar && StatusToolbar->NeedsSeparatorRepaint())
+        return;
     TWinControl* Window = FView->Window();
     const int32_t PPI = FView->WindowPPI();
     const bool IsPopup = FView->IsPopup();
@@ -143,6 +147,7 @@ void TSkSystemMenuItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientArea
     HICON Icon = nullptr;
     if (TCustomForm* Form = Application->MainForm(); Form && Form->HandleAllocated())
         Icon = reinterpret_cast<HICON>(SendMessageW(Form->Handle(), WM_GETICON, ICON_BIG, 0));
+    if (!Icon) Icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     if (!Icon) Icon = LoadIconW(nullptr, IDI_APPLICATION);
     auto Copy = static_cast<HICON>(CopyImage(Icon, IMAGE_ICON, RectWidth(R), RectHeight(R), LR_COPYFROMRESOURCE));
     if (!Copy) return;

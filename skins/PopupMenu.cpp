@@ -1,7 +1,18 @@
 // The skinned popup menu and the window its menus and submenus show in.
-#include "skins/Item.h"
+#include "skins/Bars.h"
 #include "toolbar/Anim.h"
 #include "toolbar/Common.h"
+
+namespace {
+
+// Whether Opener, the viewer whose popup this is, shows as a toolbar button:
+// a skinned item's or a chevron's. Office-style popups open onto it.
+bool DropsFromToolbarButton(TTBItemViewer* Opener) {
+    if (auto* Skinned = dynamic_cast<TSkItemViewer*>(Opener)) return Skinned->IsToolbarStyle();
+    return dynamic_cast<TSkChevronItemViewer*>(Opener) && Opener->IsToolbarStyle();
+}
+
+}  // namespace
 
 // ---- TSkPopupMenu ---------------------------------------------------------------------
 
@@ -109,8 +120,7 @@ void TSkPopupWindow::PaintPopupBackground(TCanvas* Canvas, const TRect& ARect) {
         Gutter = ShowsGutter();
         TTBView* ParentView = FView->ParentView();
         TTBItemViewer* Opener = ParentView ? ParentView->OpenViewer() : nullptr;
-        auto* SkinnedOpener = dynamic_cast<TSkItemViewer*>(Opener);
-        if (SkinnedOpener && CurrentSkin()->OfficePopup() && SkinnedOpener->IsToolbarStyle()) {
+        if (CurrentSkin()->OfficePopup() && DropsFromToolbarButton(Opener)) {
             // The opening item in this window's client coordinates, beside the frame.
             const TRect B = Opener->BoundsRect();
             TWinControl* ParentWindow = ParentView->Window();

@@ -81,8 +81,7 @@ void TSkToolbar::SetDisplayMode(TSkToolbarDisplayMode Value) {
     if (FDisplayMode == Value) return;
     FDisplayMode = Value;
     const TTBItemOptions AboveCaption{tboImageAboveCaption, tboSameWidth};
-    const TTBItemOptions Options = Items()->Options();
-    Items()->SetOptions(Value == tbdmImageAboveCaption ? Options | AboveCaption : Options - AboveCaption);
+    SetOptions(Value == tbdmImageAboveCaption ? Options() | AboveCaption : Options() - AboveCaption);
     View()->UpdatePositions();
 }
 

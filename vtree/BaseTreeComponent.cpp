@@ -34,8 +34,8 @@ bool TClipboardFormats::OffersFormat(const String& S) const {
 
 // ---- Assignment and loading ----------------------------------------------------------
 
-// Of the class library's control properties the frame has no auto size,
-// Ctl3D, drag mode, cursor or kind and input method to copy.
+// Of the class library's control properties the frame has no Ctl3D, drag
+// cursor, kind or mode and input method to copy.
 void TBaseVirtualTree::Assign(TPersistent* Source) {
     auto Tree = dynamic_cast<TBaseVirtualTree*>(Source);
     if (!Tree || TreeOptions()->MiscOptions().Contains(toReadOnly)) return TVTBaseAncestorVcl::Assign(Source);
@@ -43,6 +43,7 @@ void TBaseVirtualTree::Assign(TPersistent* Source) {
     SetAnchors(Tree->Anchors());
     SetAutoScrollDelay(Tree->AutoScrollDelay());
     SetAutoScrollInterval(Tree->AutoScrollInterval());
+    SetAutoSize(Tree->AutoSize());
     SetBackground(Tree->Background());
     SetBevelEdges(Tree->BevelEdges());
     SetBevelInner(Tree->BevelInner());

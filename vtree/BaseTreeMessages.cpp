@@ -76,6 +76,9 @@ bool TBaseVirtualTree::DispatchControlMessage(TMessage& Message) {
     case CMQueryAnswered:
         Message.Result = 1;
         return true;
+    case CM_PARENTDOUBLEBUFFEREDCHANGED:
+        // The tree keeps its own double buffering, whatever its parent's.
+        return true;
     case TVM_GETITEMRECT:
     case TVM_GETNEXTITEM:
     case TVM_GETITEMW:

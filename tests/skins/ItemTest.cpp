@@ -4,6 +4,7 @@
 
 #include "Pixels.h"
 #include "TestStyle.h"
+#include "skins/Bars.h"
 #include "skins/Item.h"
 
 namespace {
@@ -190,16 +191,24 @@ TEST(WindowRoutines, TaskbarInfoIsAnEdgeAndARectangleOrFalseAndZeros) {
     EXPECT_TRUE(SameRect(R, Rect(0, 0, 0, 0)));
 }
 
-TEST_F(FormTest, InvalidatingAContainerSkipsChildrenThatResizeWithIt) {
+// Children that resize with the container, and the skinned docks and
+// toolbars, which paint their own backgrounds, are left alone.
+TEST_F(FormTest, InvalidatingAContainerSkipsChildrenThatResizeWithItAndSkinnedBars) {
     TCustomControl Stretched(nullptr);
     Stretched.SetParent(&Form);
     Stretched.SetBounds(70, 10, 50, 20);
     Stretched.SetAnchors({akLeft, akTop, akRight});
+    TSkDock Dock(nullptr);
+    Dock.SetParent(&Form);
+    Dock.SetAlign(alNone);
+    Dock.SetBounds(10, 40, 100, 30);
+    TSkToolbar Toolbar(nullptr);
+    Toolbar.SetParent(&Form);
+    Toolbar.SetBounds(10, 80, 100, 30);
     Form.Show();
     PumpUntil([] { return false; }, 50);
-    for (TWinControl* Window : {static_cast<TWinControl*>(&Form), static_cast<TWinControl*>(&Child),
-                                static_cast<TWinControl*>(&Stretched)})
-        ValidateRect(Window->Handle(), nullptr);
+    TWinControl* Windows[] = {&Form, &Child, &Stretched, &Dock, &Toolbar};
+    for (TWinControl* Window : Windows) ValidateRect(Window->Handle(), nullptr);
 
     InvalidateContainer(&Form, false);
     EXPECT_TRUE(GetUpdateRect(Form.Handle(), nullptr, false));
@@ -208,6 +217,8 @@ TEST_F(FormTest, InvalidatingAContainerSkipsChildrenThatResizeWithIt) {
     InvalidateContainer(&Form, true);
     EXPECT_TRUE(GetUpdateRect(Child.Handle(), nullptr, false));
     EXPECT_FALSE(GetUpdateRect(Stretched.Handle(), nullptr, false));
+    EXPECT_FALSE(GetUpdateRect(Dock.Handle(), nullptr, false));
+    EXPECT_FALSE(GetUpdateRect(Toolbar.Handle(), nullptr, false));
 }
 
 }  // namespace

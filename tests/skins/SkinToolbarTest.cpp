@@ -11,6 +11,7 @@
 #include "TestStyle.h"
 #include "frame/Forms.h"
 #include "skins/Bars.h"
+#include "skins/DefaultSkins.h"
 #include "toolbar/Popup.h"
 
 namespace {
@@ -385,6 +386,34 @@ TEST_F(SkinChevronTest, AVerticalChevronListShowsAsAPlainMenu) {
         EXPECT_EQ(Window->Color(), Vertical ? clMenu : clBtnFace);
         delete Window;
     }
+}
+
+// Under an Office-style skin a popup's border stays open where it meets the
+// toolbar button it drops from, the chevron as much as an item.
+TEST_F(SkinChevronTest, AnOfficeSkinLeavesTheChevronListsBorderOpenBelowTheChevron) {
+    UseSkinOf<TSkOfficeXPSkin>();
+    ASSERT_TRUE(CurrentSkin()->OfficePopup());
+    TSkToolbar* Toolbar = NarrowedToolbar();
+    TTBItemViewer* Viewer = Chevron(Toolbar);
+    ASSERT_TRUE(Viewer && Viewer->Show());
+    TTBPopupWindow* Window =
+        Toolbar->ChevronItem()->BuildPopupWindow(Toolbar->View(), Viewer, false, false, false, {0, 0}, tbpaLeft);
+    TFinally Free([&] { FreeAndNil(Window); });
+    auto Bitmap = std::make_unique<TBitmap>(Window->Width(), Window->Height());
+    SendMessageW(Window->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Bitmap->Canvas()->Handle()),
+                 PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    // The chevron's middle column in the popup's window coordinates.
+    const TRect B = Viewer->BoundsRect();
+    const TPoint Middle = Toolbar->ClientToScreen({(B.left + B.right) / 2, B.bottom});
+    RECT Placed;
+    GetWindowRect(Window->Handle(), &Placed);
+    ASSERT_EQ(Placed.top, Middle.y) << "the list drops from the chevron";
+    const int X = Middle.x - Placed.left;
+    ASSERT_GT(X, 0);
+    ASSERT_LT(X, Window->Width() - 1);
+    const TColor Border = PixelColor(*Bitmap, X, Window->Height() - 1);
+    EXPECT_NE(PixelColor(*Bitmap, X, 0), Border) << "open below the chevron";
+    EXPECT_EQ(PixelColor(*Bitmap, 0, 0), Border) << "closed beside it";
 }
 
 TEST_F(SkinChevronTest, PointingAtTheChevronNeverResolvesToAGroup) {

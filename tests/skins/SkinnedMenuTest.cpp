@@ -688,6 +688,51 @@ TEST(SkinnedSystemMenuTest, OpeningMirrorsTheFormsSystemMenu) {
     EXPECT_EQ(Form.Commands.size(), 1u);
 }
 
+// The item shows the main form's icon; without one (a main form whose window
+// has no icon, or no main form) the program's own, not the system's.
+TEST(SkinnedSystemMenuTest, TheItemShowsTheMainFormsIconElseTheProgramsOwn) {
+    TSkRootItem Root(nullptr);
+    auto* Item = AddSkinned<TSkSystemMenuItem>(&Root, L"&-");
+    TTBPopupWindow* Window = CreatePopupWindowOf<TSkPopupWindow>(nullptr, nullptr, &Root, false);
+    TFinally Free([&] { FreeAndNil(Window); });
+    Window->View()->UpdatePositions();
+    TTBItemViewer* Viewer = Window->View()->Find(Item);
+    ASSERT_NE(Viewer, nullptr);
+    const int W = RectWidth(Viewer->BoundsRect()), H = RectHeight(Viewer->BoundsRect());
+    auto Pixels = [&](const TBitmap& Bitmap) {
+        std::vector<TColor> All;
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X) All.push_back(PixelColor(Bitmap, X, Y));
+        return All;
+    };
+    auto Shown = [&] {
+        auto Bitmap = FilledBitmap(W, H, Paper);
+        Viewer->PaintItem(Bitmap->Canvas(), Rect(0, 0, W, H), false, false, false);
+        return Pixels(*Bitmap);
+    };
+    // Icon at the size of the item less a pixel all round.
+    auto Drawn = [&](HICON Icon) {
+        auto Bitmap = FilledBitmap(W, H, Paper);
+        auto Copy = static_cast<HICON>(CopyImage(Icon, IMAGE_ICON, W - 2, H - 2, LR_COPYFROMRESOURCE));
+        DrawIconEx(Bitmap->Canvas()->Handle(), 1, 1, Copy, 0, 0, 0, nullptr, DI_NORMAL);
+        DestroyIcon(Copy);
+        return Pixels(*Bitmap);
+    };
+    const HICON Program = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    ASSERT_NE(Program, nullptr);
+    ASSERT_NE(Drawn(Program), Drawn(LoadIconW(nullptr, IDI_APPLICATION))) << "the two can be told apart";
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    EXPECT_EQ(Shown(), Drawn(Program)) << "no main form";
+    TForm* Main = nullptr;
+    Application->CreateForm(Main);
+    TFinally Close([&] { delete Main; });
+    Main->HandleNeeded();
+    EXPECT_EQ(Shown(), Drawn(Program)) << "a main form without an icon";
+    const HICON Own = LoadIconW(nullptr, IDI_WARNING);
+    SendMessageW(Main->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Own));
+    EXPECT_EQ(Shown(), Drawn(Own)) << "the main form's icon";
+}
+
 TEST(SkinnedSystemMenuTest, MirrorCopiesEntriesButNotNestedMenus) {
     HMENU Menu = CreatePopupMenu(), Nested = CreatePopupMenu();
     TFinally Destroy([&] { DestroyMenu(Menu); });

@@ -2,10 +2,13 @@
 // that size the form it is on now, its fixed height and its separators.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Pixels.h"
 #include "SysCommandRecorder.h"
 #include "TestStyle.h"
 #include "skins/Bars.h"
+#include "skins/DefaultSkins.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -171,6 +174,48 @@ TEST_F(StatusBarTest, SeparatorLinesAreDrawnInTheClassicLookButNotForBlankSepara
         }
         for (int Dx = -3; Dx <= 6; ++Dx)
             EXPECT_EQ(PixelColor(*Bitmap, LineLeft(Separators[1]) + Dx, H / 2), ColorToRGB(Paper)) << Dx;
+    }
+}
+
+// Where the bar draws the separator lines itself (the classic look, Office
+// XP), the separator's viewer draws none, so that each line is drawn once;
+// under other skins, and on other toolbars, the viewer draws it.
+TEST_F(StatusBarTest, TheSeparatorViewerLeavesTheLinesToABarThatDrawsThem) {
+    auto Form = ShownForm(bsSizeable);
+    PlaceBar(Form.get());
+    Bar->Items()->Add(new TSkItem(nullptr));
+    auto* Separator = new TSkSeparatorItem(nullptr);
+    Bar->Items()->Add(Separator);
+    Bar->Items()->Add(new TSkItem(nullptr));
+    auto* Toolbar = new TSkToolbar(Form.get());
+    auto* Plain = new TSkSeparatorItem(nullptr);
+    Toolbar->Items()->Add(new TSkItem(nullptr));
+    Toolbar->Items()->Add(Plain);
+    Toolbar->Items()->Add(new TSkItem(nullptr));
+    Toolbar->SetParent(Form.get());
+    auto Paints = [](TTBView* View, TTBCustomItem* Item) {
+        TTBItemViewer* Viewer = View->Find(Item);
+        if (!Viewer) return false;
+        auto Bitmap = FilledBitmap(6, 20, Paper);
+        Viewer->PaintItem(Bitmap->Canvas(), Rect(0, 0, 6, 20), false, false, false);
+        const TRect Painted = PaintedBounds(*Bitmap, [](TColor C) { return C != ColorToRGB(Paper); });
+        return !IsRectEmpty(&Painted);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Look;
+        bool BarDraws;
+    } Cases[] = {
+        {"classic", [&] { Use(lkClassic); }, true},
+        {"Office XP", [&] { UseSkinOf<TSkOfficeXPSkin>(); }, true},
+        {"Office 2003", [&] { UseSkinOf<TSkOffice2003Skin>(); }, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Case.Look();
+        ASSERT_EQ(Bar->Toolbar()->NeedsSeparatorRepaint(), Case.BarDraws);
+        EXPECT_EQ(Paints(Bar->Toolbar()->View(), Separator), !Case.BarDraws);
+        EXPECT_TRUE(Paints(Toolbar->View(), Plain));
     }
 }
 

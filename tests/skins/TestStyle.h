@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "SkinOf.h"
 #include "skins/Skins.h"
 
 class TTestStyle : public TCustomStyleServices {
@@ -77,9 +79,25 @@ enum TLook { lkClassic, lkThemed, lkSkin, lkStyled };
 
 class LookTest : public StyledTest {
 protected:
+    void TearDown() override {
+        if (SavedSkin) CurrentSkin()->Assign(SavedSkin.get());
+        StyledTest::TearDown();
+    }
     void Use(TLook Look) {
         Style.ThemesOn = Look != lkClassic;
         Style.Custom = Look == lkStyled;
         CurrentSkin()->SetSkinName(Look == lkSkin ? L"Office" : L"Default");
     }
+    // The built-in skin T as the current skin, until the case ends.
+    template <class T>
+    void UseSkinOf() {
+        if (!SavedSkin) {
+            SavedSkin = MakeSkinOf<TSkSkinOptions>();
+            SavedSkin->Assign(CurrentSkin());
+        }
+        CurrentSkin()->Assign(MakeSkinOf<T>().get());
+    }
+
+private:
+    std::unique_ptr<TSkSkinOptions> SavedSkin;
 };

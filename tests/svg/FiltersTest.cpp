@@ -2,6 +2,7 @@
 // rectangles worked out by hand.
 #include <gtest/gtest.h>
 
+#include "ImageData.h"
 #include "ReaderFixture.h"
 
 namespace {
@@ -79,6 +80,18 @@ TEST(SvgFilters, ChainsByPixel) {
         EXPECT_EQ(PixelAt(*Img, 15, 15), Case.at15) << Case.name;
         EXPECT_EQ(PixelAt(*Img, 22, 22), Case.at22) << Case.name;
     }
+}
+
+// feImage stretches its picture over the filter region, which is 9 to 21
+// around the square: the 2 x 2 picture's pixels as four quarters.
+TEST(SvgFilters, AnImageFillsTheFilterRegion) {
+    auto Img = Draw(Filtered("<feImage href='" + DataUri("png", Quad) + "'/>"), 40, 40);
+    EXPECT_EQ(PixelAt(*Img, 11, 11), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(*Img, 19, 11), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(*Img, 11, 19), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(*Img, 19, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(AlphaAt(*Img, 22, 22), 0) << "outside the region";
+    EXPECT_EQ(AlphaAt(*Img, 8, 15), 0);
 }
 
 TEST(SvgFilters, MendedFaults) {

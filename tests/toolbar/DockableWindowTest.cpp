@@ -162,6 +162,32 @@ TEST(DockableWindow, FloatingWindowStaysAtTheFormsOriginAndSizesTheForm) {
     EXPECT_EQ(Bar->Left(), 77);
 }
 
+// A floating window read from a form made at design time holds its bounds
+// in the form's client coordinates: once loaded, its floating form stands
+// there on the screen. Bounds saved at run time are screen places already.
+TEST(DockableWindow, LoadingPlacesDesignedFloatingBoundsOnTheScreen) {
+    for (const bool SavedAtRunTime : {false, true}) {
+        SCOPED_TRACE(SavedAtRunTime);
+        TDockForm F;
+        F.Form->SetBounds(100, 80, 300, 200);
+        TTestBar* Bar = F.AddBar({60, 30});
+        Bar->SetFloating(true);
+        const TPoint Before = Bar->FloatingPosition();
+        Bar->BeginLoading();
+        Bar->SetSavedAtRunTime(SavedAtRunTime);
+        // As the form's reader leaves them, past the floating window's own placing.
+        Bar->TCustomControl::SetBounds(30, 40, 60, 30);
+        Bar->Loaded();
+        RECT Placed;
+        GetWindowRect(Bar->FloatParent()->Handle(), &Placed);
+        const TPoint Expected = SavedAtRunTime ? Before : TPoint{130, 120};
+        EXPECT_EQ(Bar->FloatingPosition().x, Expected.x);
+        EXPECT_EQ(Bar->FloatingPosition().y, Expected.y);
+        EXPECT_EQ(Placed.left, Expected.x);
+        EXPECT_EQ(Placed.top, Expected.y);
+    }
+}
+
 TEST(DockableWindow, FloatingNeedsAForm) {
     TTestBar Bar(nullptr);
     Bar.SetName(L"Lonely");

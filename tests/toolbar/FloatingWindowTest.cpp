@@ -6,7 +6,9 @@
 #include <ostream>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "tests/support/Gui.h"
 #include "tests/toolbar/DockFixtures.h"
@@ -184,6 +186,141 @@ TEST(FloatingWindow, FormFitsAroundTheWindowAndCaption) {
 
     Bar->SetCaption(L"Tools");
     EXPECT_EQ(Form->Caption(), L"Tools");
+}
+
+// ---- Frame painting -----------------------------------------------------------------------
+
+// The floating form's whole window as WM_PRINT gives it.
+std::unique_ptr<TBitmap> PrintedFrame(HWND Form) {
+    RECT R;
+    GetWindowRect(Form, &R);
+    auto Bitmap = std::make_unique<TBitmap>(R.right - R.left, R.bottom - R.top);
+    SendMessageW(Form, WM_PRINT, reinterpret_cast<WPARAM>(Bitmap->Canvas()->Handle()), PRF_NONCLIENT);
+    return Bitmap;
+}
+
+// The border ring in the border colour inside a raised edge, the caption in
+// the caption colours and the close button on the caption colour of its end,
+// in the active colours while the form's chain is active and in the inactive
+// ones once another form is.
+TEST(FloatingWindow, TheFramePaintsActiveAndInactiveCaptions) {
+    TFloatingForm F;
+    F.Bar->SetHideWhenInactive(false);
+    F.Bar->SetCaption(L"Tools");
+    TTBFloatingWindowParent* Form = F.Bar->FloatParent();
+    const bool Gradient = SystemParamValue(SPI_GETGRADIENTCAPTIONS, 0) != 0;
+    const int32_t Border = Form->CaptionRect(true).left;  // the caption lies inside the border
+    auto Check = [&](bool Active) {
+        const auto Bitmap = PrintedFrame(F.FloatForm());
+        const int Y = Bitmap->Height() / 2;
+        EXPECT_EQ(PixelColor(*Bitmap, 0, Y), SysColor(COLOR_3DLIGHT)) << "the raised edge";
+        EXPECT_EQ(PixelColor(*Bitmap, 1, Y), SysColor(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(PixelColor(*Bitmap, Bitmap->Width() - 1, Y), SysColor(COLOR_3DDKSHADOW));
+        for (int X = 2; X < Border - 1; ++X)
+            EXPECT_EQ(PixelColor(*Bitmap, X, Y), SysColor(Active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER))
+                << "the border ring";
+        EXPECT_EQ(PixelColor(*Bitmap, Border - 1, Y), SysColor(COLOR_BTNFACE)) << "inside the ring";
+        const TRect Close = Form->CloseButtonRect();
+        const int End = Gradient ? (Active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION)
+                                 : (Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        EXPECT_EQ(PixelColor(*Bitmap, Close.right - 1, Close.top), SysColor(End)) << "beside the close glyph";
+        EXPECT_EQ(PixelColor(*Bitmap, Close.left + 2, Close.bottom), SysColor(COLOR_BTNFACE)) << "below the caption";
+        const TRect Caption = Form->CaptionRect(false);
+        const int Start = Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
+        EXPECT_EQ(PixelColor(*Bitmap, Caption.left, Caption.bottom - 1), SysColor(Start)) << "the caption's start";
+    };
+    SetForegroundWindow(F.Form->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return !F.Bar->InactiveCaption(); }));
+    Check(true);
+    TForm Other(nullptr);
+    Other.SetBounds(400, 300, 100, 100);
+    Other.Show();
+    SetForegroundWindow(Other.Handle());
+    ASSERT_TRUE(PumpUntil([&] { return F.Bar->InactiveCaption(); })) << "another form of the program is active";
+    Check(false);
+}
+
+// ---- Activation and stacking --------------------------------------------------------------
+
+// The messages a thread's windows were sent, as a WH_CALLWNDPROC hook sees them.
+struct TSentRecord {
+    HWND Window;
+    UINT Msg;
+    WPARAM WParam;
+};
+std::vector<TSentRecord>* SentRecords = nullptr;
+
+LRESULT CALLBACK RecordSent(int Code, WPARAM WParam, LPARAM LParam) {
+    const auto* Sent = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    if (Code == HC_ACTION && SentRecords) SentRecords->push_back({Sent->hwnd, Sent->message, Sent->wParam});
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// The floating form's activation is the form's: its caption follows the
+// floating form's state, and an activated floating form hands the
+// activation to it, unless the form is what just lost it.
+TEST(FloatingWindow, ActivationGoesToTheFormItBelongsTo) {
+    TFloatingForm F;
+    F.Bar->SetHideWhenInactive(false);
+    std::vector<TSentRecord> Sent;
+    SentRecords = &Sent;
+    const HHOOK Hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordSent, nullptr, GetCurrentThreadId());
+    TFinally Unhook([&] {
+        UnhookWindowsHookEx(Hook);
+        SentRecords = nullptr;
+    });
+    auto NCActivations = [&] {
+        std::vector<WPARAM> States;
+        for (const TSentRecord& R : Sent)
+            if (R.Window == F.Form->Handle() && R.Msg == WM_NCACTIVATE) States.push_back(R.WParam);
+        Sent.clear();
+        return States;
+    };
+    TForm Other(nullptr);
+    Other.SetBounds(400, 300, 100, 100);
+    Other.Show();
+    SetForegroundWindow(Other.Handle());
+    ASSERT_EQ(GetActiveWindow(), Other.Handle());
+    Sent.clear();
+    SendMessageW(F.FloatForm(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(NCActivations(), std::vector<WPARAM>{0});
+    EXPECT_EQ(GetActiveWindow(), Other.Handle()) << "losing the activation moves none";
+    SendMessageW(F.FloatForm(), WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(F.Form->Handle()));
+    EXPECT_EQ(GetActiveWindow(), Other.Handle()) << "the form has just lost it";
+    const std::vector<WPARAM> States = NCActivations();
+    ASSERT_FALSE(States.empty());
+    EXPECT_EQ(States.front(), 1u);
+    SetActiveWindow(F.FloatForm());
+    EXPECT_EQ(GetActiveWindow(), F.Form->Handle()) << "handed to the form";
+}
+
+// A click on the floating form never activates it: the form comes to the top
+// of the z-order, and the form it belongs to is activated when ActivateParent
+// asks for it.
+TEST(FloatingWindow, AClickRaisesTheFloatingFormAndActivatesOnlyItsForm) {
+    for (const bool ActivateParent : {true, false}) {
+        SCOPED_TRACE(ActivateParent);
+        TFloatingForm F;
+        F.Bar->SetHideWhenInactive(false);
+        F.Bar->SetActivateParent(ActivateParent);
+        TForm Other(nullptr);
+        Other.SetBounds(0, 0, 400, 300);
+        Other.Show();
+        SetForegroundWindow(Other.Handle());
+        SetWindowPos(Other.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        auto Above = [](HWND Upper, HWND Lower) {
+            for (HWND W = GetWindow(Lower, GW_HWNDPREV); W; W = GetWindow(W, GW_HWNDPREV))
+                if (W == Upper) return true;
+            return false;
+        };
+        ASSERT_TRUE(Above(Other.Handle(), F.FloatForm()));
+        const LRESULT Answer = SendMessageW(F.FloatForm(), WM_MOUSEACTIVATE,
+                                            reinterpret_cast<WPARAM>(F.FloatForm()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        EXPECT_EQ(Answer, MA_NOACTIVATE);
+        EXPECT_TRUE(Above(F.FloatForm(), Other.Handle())) << "raised";
+        EXPECT_NE(GetActiveWindow(), F.FloatForm());
+        EXPECT_EQ(GetActiveWindow(), ActivateParent ? F.Form->Handle() : Other.Handle());
+    }
 }
 
 // ---- Keys and closing ---------------------------------------------------------------

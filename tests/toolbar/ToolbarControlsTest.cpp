@@ -8,6 +8,7 @@
 #include "tests/support/Gui.h"
 #include "tests/toolbar/DockFixtures.h"
 #include "tests/toolbar/DragScript.h"
+#include "frame/ImgList.h"
 #include "tests/toolbar/MenuItems.h"
 #include "toolbar/Popup.h"
 #include "toolbar/Toolbar.h"
@@ -271,6 +272,28 @@ TEST(ToolbarParts, ADescendantsClassOfAnswersMakeItsParts) {
     EXPECT_EQ(Bar.View()->ParentItem(), Bar.Items());
     EXPECT_EQ(Bar.ChevronItem()->LinkSubitems(), Bar.Items());
     EXPECT_EQ(Bar.Width(), ScalePixels(&Bar, 23));
+}
+
+// Images, LinkSubitems and Options are the root item's: the items take the
+// images and the options, and the view lists the linked item's subitems.
+TEST(ToolbarParts, ImagesLinkAndOptionsAreTheRootItems) {
+    TTBCustomToolbar Bar(nullptr);
+    TImageList Images(nullptr);
+    TTBCustomItem Linked(nullptr);
+    TTBCustomItem* Shown = AddItem(&Linked, L"Linked");
+    Bar.SetImages(&Images);
+    Bar.SetLinkSubitems(&Linked);
+    Bar.SetOptions({tboImageAboveCaption});
+    EXPECT_EQ(Bar.Items()->SubMenuImages(), &Images);
+    EXPECT_EQ(Bar.Items()->LinkSubitems(), &Linked);
+    EXPECT_EQ(Bar.Items()->Options(), TTBItemOptions{tboImageAboveCaption});
+    EXPECT_NE(Bar.View()->Find(Shown), nullptr);
+    Bar.Items()->SetOptions({});
+    Bar.Items()->SetSubMenuImages(nullptr);
+    Bar.Items()->SetLinkSubitems(nullptr);
+    EXPECT_EQ(Bar.Images(), nullptr);
+    EXPECT_EQ(Bar.LinkSubitems(), nullptr);
+    EXPECT_TRUE(Bar.Options().Empty());
 }
 
 TEST(ToolbarTabOrder, AControlHiddenOffTheEdgeIsSkipped) {

@@ -65,6 +65,7 @@ TEST(VTreeComponent, AssignTakesTheControlPropertiesOfAnotherTree) {
     for (TWinControl* Control : std::initializer_list<TWinControl*>{&Tree, &Source, &Other})
         Control->SetParent(&Form);
     Source.SetAnchors({akRight, akBottom});
+    Source.SetAutoSize(true);
     Source.Background()->SetGraphic(std::make_unique<TBitmap>(8, 8));
     Source.SetBevelEdges({beTop});
     Source.SetBevelInner(bvLowered);
@@ -84,6 +85,7 @@ TEST(VTreeComponent, AssignTakesTheControlPropertiesOfAnotherTree) {
         bool Taken;
     } Rows[] = {
         {"Anchors", Tree.Anchors() == TAnchors{akRight, akBottom}},
+        {"AutoSize", Tree.AutoSize()},
         {"Background", !Tree.Background()->Empty() && Tree.Background()->Graphic()->Width() == 8},
         {"BevelEdges", Tree.BevelEdges() == TBevelEdges{beTop}},
         {"BevelInner", Tree.BevelInner() == bvLowered},
@@ -255,6 +257,23 @@ TEST(VTreeComponent, WindowStylesFollowTheReadingOrder) {
 }
 
 // ---- Node order ----------------------------------------------------------------------
+
+// The tree buffers its painting itself: a parent's double buffering, which
+// another control follows, leaves the tree's own flag as it was.
+TEST(VTreeComponent, AParentsDoubleBufferingLeavesTheTreesFlagAlone) {
+    TForm Form(nullptr);
+    TTestTree Tree(nullptr);
+    TEdit Other(nullptr);
+    Tree.SetParent(&Form);
+    Other.SetParent(&Form);
+    TWinControl& AsControl = Tree;
+    ASSERT_TRUE(AsControl.ParentDoubleBuffered());
+    for (const bool Buffered : {true, false, true}) {
+        Form.SetDoubleBuffered(Buffered);
+        EXPECT_EQ(Other.DoubleBuffered(), Buffered);
+        EXPECT_FALSE(AsControl.DoubleBuffered()) << Buffered;
+    }
+}
 
 TEST(VTreeComponent, NodeOrderComparesAncestorsAndSiblingIndexes) {
     TTestTree Tree(nullptr);

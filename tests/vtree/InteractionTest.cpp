@@ -166,6 +166,20 @@ TEST(VTreeWorker, TheUIThreadStaysFreeWhileTheWorkerBuilds) {
     EXPECT_EQ(TimerDuringBuild.Found, WalkTo(Tree, 500000 * int64_t(Tree.DefaultNodeHeight()) + 1));
 }
 
+// The window going stops the build: the worker has let go of the tree by
+// the time the window is gone, and the cache it was building is never used.
+TEST(VTreeWorker, TheWindowGoingStopsTheBuild) {
+    TSizedWindowTree<TGatedBuildTree> Known(200, 100);
+    TGatedBuildTree& Tree = Known.Tree;
+    Tree.SetRootNodeCount(1000000);
+    ASSERT_TRUE(PumpUntil([&] { return Tree.TreeStates().Contains(tsValidating); }, 10000));
+    Tree.OpenGate();
+    DestroyWindow(Tree.Handle());
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsValidating));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(CacheInUse(Tree));
+}
+
 // ---- Expanding and collapsing whole subtrees --------------------------------------------------
 
 // Three top-level nodes with two children each, which have two leaves each.
