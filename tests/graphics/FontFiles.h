@@ -292,6 +292,16 @@ inline TTestContour SquareContour(int16_t Side) {
     return {{0, 0, true}, {Side, 0, true}, {Side, Side, true}, {0, Side, true}};
 }
 
+// The glyph record of Code in a made font, read by a reader of its own.
+inline TGlyphInfo MadeFontGlyph(const TTestFont& Font, uint32_t Code) {
+    TFontReader Reader;
+    EXPECT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    int32_t NextX;
+    TGlyphInfo Glyph;
+    EXPECT_TRUE(Reader.GetGlyphInfo(Code, NextX, Glyph));
+    return Glyph;
+}
+
 inline TTestFont FontOfGlyphs(std::vector<TTestGlyph> Glyphs) {
     TTestFont Font;
     Font.Glyphs = std::move(Glyphs);

@@ -151,11 +151,7 @@ TEST(FontReaderFreeType, MadeFontsPlaceAndRefuseGlyphsAlike) {
         SCOPED_TRACE(C.Name);
         TPathsEx Expected;
         ASSERT_TRUE(FreeTypeOutline(C.Font.Bytes(), 'A', Expected));
-        TFontReader Reader;
-        ASSERT_TRUE(LoadFontBytes(Reader, C.Font.Bytes()));
-        int32_t NextX;
-        TGlyphInfo Glyph;
-        ASSERT_TRUE(Reader.GetGlyphInfo('A', NextX, Glyph));
+        const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
         ASSERT_EQ(Glyph.paths.size(), Expected.size());
         for (size_t P = 0; P < Expected.size(); ++P) EXPECT_TRUE(PassesThroughInOrder(Glyph.paths[P], Anchors(Expected[P])));
     }
@@ -164,12 +160,7 @@ TEST(FontReaderFreeType, MadeFontsPlaceAndRefuseGlyphsAlike) {
         TPathsEx Refused, Square;
         EXPECT_FALSE(FreeTypeOutline(C.Font.Bytes(), 'A', Refused));
         EXPECT_TRUE(FreeTypeOutline(C.Font.Bytes(), 'B', Square));
-        TFontReader Reader;
-        ASSERT_TRUE(LoadFontBytes(Reader, C.Font.Bytes()));
-        int32_t NextX;
-        TGlyphInfo Glyph;
-        ASSERT_TRUE(Reader.GetGlyphInfo('A', NextX, Glyph));
-        EXPECT_TRUE(Glyph.paths.empty());
+        EXPECT_TRUE(MadeFontGlyph(C.Font, 'A').paths.empty());
     }
 }
 

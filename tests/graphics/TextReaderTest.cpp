@@ -613,10 +613,7 @@ TEST(FontReader, CompositesReferringBackToThemselvesAreRefused) {
 TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
     for (const TSideBearingCase& C : SideBearingCases()) {
         SCOPED_TRACE(C.Name);
-        const auto Reader = LoadTestFont(C.Font);
-        int32_t NextX;
-        TGlyphInfo Glyph;
-        ASSERT_TRUE(Reader->GetGlyphInfo('A', NextX, Glyph));
+        const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
         const TRectD Bounds = PathsBoundsD(Glyph.paths);
         EXPECT_EQ(Bounds.Left, C.Left);
         EXPECT_EQ(Bounds.Right, C.Left + 10);
@@ -627,12 +624,10 @@ TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
 TEST(FontReader, DamagedGlyphsAreRefused) {
     for (const TDamagedGlyphCase& C : DamagedGlyphCases()) {
         SCOPED_TRACE(C.Name);
-        const auto Reader = LoadTestFont(C.Font);
-        int32_t NextX;
-        TGlyphInfo Glyph;
-        ASSERT_TRUE(Reader->GetGlyphInfo('A', NextX, Glyph));
+        const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
         EXPECT_EQ(Glyph.glyphIdx, 1);
         EXPECT_TRUE(Glyph.paths.empty());
+        const auto Reader = LoadTestFont(C.Font);
         EXPECT_TRUE(RawPoints(*Reader, 1).empty());
         EXPECT_EQ(RawPoints(*Reader, 2).size(), 1u) << "the square beside it";
     }
