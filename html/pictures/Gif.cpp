@@ -644,8 +644,10 @@ TGifStrip TGif::GetStripBytes() const {
     // A screen without width or height gives a strip without pixels.
     if (Strip.Picture.empty()) return Strip;
 
-    // The frame's area of cell I, from its top left pixel, row by row.
+    // The frame's area of cell I on the screen, from its top left pixel, row
+    // by row; nothing for a frame beside the screen.
     const auto ForEachAreaRow = [&Strip, Row, Cell, HasMask](const TGifImageDescriptor& ID, size_t I, auto&& Visit) {
+        if (ID.rVisibleWidth == 0) return;
         for (int32_t Y = 0; Y < ID.rVisibleHeight; ++Y) {
             const size_t Pixel = static_cast<size_t>(ID.rTop + Y) * Row + Cell * I + static_cast<size_t>(ID.rLeft);
             Visit(Y, &Strip.Picture[Pixel * 3], HasMask ? &Strip.Mask[Pixel] : nullptr);

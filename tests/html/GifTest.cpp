@@ -393,7 +393,8 @@ std::vector<int32_t> Shown(const TGifStrip& Strip) {
 TEST(Gif, StripComposesFramesOnTheScreen) {
     constexpr int32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, Clear = -1;
     const auto Framed = [](int32_t Left, std::vector<uint8_t> Indexes, int32_t Disposal = 0) {
-        TGifFrameContent Content = FrameOf(Left, 0, static_cast<int32_t>(Indexes.size()), 1, std::move(Indexes));
+        const auto Width = static_cast<int32_t>(Indexes.size());
+        TGifFrameContent Content = FrameOf(Left, 0, Width, 1, std::move(Indexes));
         Content.WithControl = true;
         Content.Disposal = Disposal;
         return Content;
