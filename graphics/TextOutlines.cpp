@@ -356,7 +356,8 @@ bool TFontReader::GetGlyphInfo(uint32_t Unicode, int32_t& NextX, TGlyphInfo& Gly
         Header.Skip(2);  // the contour count
         const int16_t Bearing =
             MetricsGlyph == Glyph ? GlyphInfo.hmtx.leftSideBearing : HorzMetricsOf(MetricsGlyph).leftSideBearing;
-        if (Header.ReadInt16BE(XMin) && XMin != Bearing) GlyphInfo.paths = ShiftPaths(GlyphInfo.paths, Bearing - XMin, 0);
+        if (Header.ReadInt16BE(XMin) && XMin != Bearing)
+            GlyphInfo.paths = ShiftPaths(GlyphInfo.paths, Bearing - XMin, 0);
     }
     NextX = GlyphInfo.hmtx.advanceWidth;
     GlyphInfo.unicode = int32_t(Unicode);

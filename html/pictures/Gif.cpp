@@ -237,7 +237,8 @@ int32_t TGif::LoadPalette(int32_t Count) {
 int32_t TGif::DefaultPalette(int32_t LZWSize) {
     auto Table = std::make_unique<TGifColorTable>();
     Table->rSize = 1 << std::clamp(LZWSize, 1, 8);
-    for (int32_t I = 0; I < Table->rSize; ++I) Table->rColors[static_cast<size_t>(I)] = I * 255 / (Table->rSize - 1) * 0x010101;
+    for (int32_t I = 0; I < Table->rSize; ++I)
+        Table->rColors[static_cast<size_t>(I)] = I * 255 / (Table->rSize - 1) * 0x010101;
     fColorTableList.push_back(std::move(Table));
     return ColorTableCount() - 1;
 }

@@ -153,7 +153,8 @@ TEST(FontReaderFreeType, MadeFontsPlaceAndRefuseGlyphsAlike) {
         ASSERT_TRUE(FreeTypeOutline(C.Font.Bytes(), 'A', Expected));
         const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
         ASSERT_EQ(Glyph.paths.size(), Expected.size());
-        for (size_t P = 0; P < Expected.size(); ++P) EXPECT_TRUE(PassesThroughInOrder(Glyph.paths[P], Anchors(Expected[P])));
+        for (size_t P = 0; P < Expected.size(); ++P)
+            EXPECT_TRUE(PassesThroughInOrder(Glyph.paths[P], Anchors(Expected[P])));
     }
     for (const TDamagedGlyphCase& C : DamagedGlyphCases()) {
         SCOPED_TRACE(C.Name);
