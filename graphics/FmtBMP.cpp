@@ -231,23 +231,32 @@ bool HeaderAccepted(const TBmpInfo& Info) {
     }
 }
 
-// The header's masks with compression 3, else the fixed ones of 16 and 24
-// bits; false when the header's masks cannot be read or are not valid.
+// The header's masks with compression 3, else the fixed ones of 16, 24 and
+// 32 bits; false when the header's masks cannot be read or are not valid.
+// The alpha mask is part of a header of 56 bytes or more.
 bool ReadMasks(TStream* Stream, int64_t HeaderStart, const TBmpInfo& Info, TBmpMasks& Masks) {
+    const bool HasAlphaMask = Info.HeaderSize >= InfoHeaderSize + 16;
     if (Info.Compression == BI_BITFIELDS_) {
         Byte M[16] = {};
         Stream->SetPosition(HeaderStart + InfoHeaderSize);
-        // The alpha mask is part of a header of 56 bytes or more.
-        const int32_t Count = Info.HeaderSize >= InfoHeaderSize + 16 ? 16 : 12;
-        if (!ReadExactly(Stream, M, Count)) return false;
+        if (!ReadExactly(Stream, M, HasAlphaMask ? 16 : 12)) return false;
         for (int32_t C = 0; C < 4; ++C) Masks.Mask[C] = Get32(M + 4 * C);
         Masks.Used = true;
         Masks.HasAlpha = AlphaMaskValid(Masks);
         return BmpMasksValid(Masks);
     }
-    if (Info.Bits == 24) Masks.Mask[0] = 0xFF0000, Masks.Mask[1] = 0x00FF00, Masks.Mask[2] = 0x0000FF;
+    if (Info.Bits >= 24) Masks.Mask[0] = 0xFF0000, Masks.Mask[1] = 0x00FF00, Masks.Mask[2] = 0x0000FF;
     if (Info.Bits == 16) Masks.Mask[0] = 0x7C00, Masks.Mask[1] = 0x03E0, Masks.Mask[2] = 0x001F;
     Masks.Used = Info.Bits == 16 || Info.Bits == 24;
+    // The fourth byte of a plain 32-bit pixel is unused, unless the header's
+    // alpha mask takes it.
+    if (Info.Bits == 32 && HasAlphaMask) {
+        Byte M[4];
+        Stream->SetPosition(HeaderStart + InfoHeaderSize + 12);
+        if (!ReadExactly(Stream, M, 4)) return false;
+        Masks.Mask[3] = Get32(M);
+        Masks.HasAlpha = Masks.Used = AlphaMaskValid(Masks);
+    }
     return true;
 }
 
@@ -298,6 +307,8 @@ bool TImageFormat_BMP::LoadFromStream(TStream* Stream, TRaster32* Image, int32_t
     // header; the palette then ends where the pixels begin.
     const int64_t PixelStart = HasFileHeader ? Start + Get32(FileHeader + 10) : -1;
     const bool PixelStartKnown = PixelStart >= HeaderStart + Info.HeaderSize;
+    // A palette that cannot fit in the rest of the file marks a broken header.
+    if (int64_t(Info.ColorsUsed) * Info.PaletteEntrySize > Stream->Size() - Stream->Position()) return false;
     if (Info.ColorsUsed > 256) Info.ColorsUsed = 0;
     if (Info.ColorsUsed == 0 && Info.Bits < 16) Info.ColorsUsed = 1u << Info.Bits;
     if (PixelStartKnown)
@@ -316,7 +327,9 @@ bool TImageFormat_BMP::LoadFromStream(TStream* Stream, TRaster32* Image, int32_t
             ReadBmpMasked(Stream, Sink, Info.Bits, Masks);
         } else if (Info.Bits == 32) {
             Stream->Read(Sink.Pixels, int32_t(Sink.Count() * sizeof(TColor32)));
-            if (IsAlphaAllZero(Sink)) SetAllOpaque(Sink);
+            // The clipboard form keeps alpha in the unused byte, and leaves it
+            // 0 when it has none.
+            if (!fUseClipboardFormat || IsAlphaAllZero(Sink)) SetAllOpaque(Sink);
         } else if (Info.Compression == BI_RLE8_ || Info.Compression == BI_RLE4_) {
             TRleReader(Stream, Sink, Info.Compression == BI_RLE4_, Palette).Read();
         } else {

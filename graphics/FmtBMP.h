@@ -31,6 +31,9 @@ public:
     bool PasteFromClipboard(TRaster32* Image) override;
 #endif
 
+    // The clipboard form: written as 32 bits with a 40-byte header and no
+    // compression, alpha in each pixel's fourth byte, which a reader in this
+    // form takes as alpha too.
     bool fUseClipboardFormat = false;
     bool fIncludeFileHeaderInSaveStream = false;
 };

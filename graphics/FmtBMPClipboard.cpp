@@ -63,7 +63,9 @@ bool PasteDib(TRaster32* Image) {
     Stream.WriteBuffer(Data, int64_t(GlobalSize(Block)));
     GlobalUnlock(Block);
     Stream.SetPosition(0);
-    return TImageFormat_BMP().LoadFromStream(&Stream, Image, 0);
+    TImageFormat_BMP Reader;
+    Reader.fUseClipboardFormat = true;
+    return Reader.LoadFromStream(&Stream, Image, 0);
 }
 }  // namespace
 

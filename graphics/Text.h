@@ -230,12 +230,14 @@ private:
         TDynArray<TPointEx> Points;
         std::vector<size_t> Ends;
         std::vector<uint16_t> Chain;
+        uint16_t MetricsGlyph = 0;  // the glyph whose side bearing places the outline
     };
     // Reads the glyph's contours into fRawGlyph, emptied first; false with
     // nothing read when they cannot be read.
     bool ReadRawGlyph(uint16_t Glyph, TFontTable_Glyf& Header);
     // False when the glyph's components lead back to a glyph of Raw.Chain
-    // (the composites being expanded) or to itself.
+    // (the composites being expanded) or to itself, or name a glyph the
+    // font does not have.
     bool ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TRawGlyph& Raw, int32_t& Budget);
     // Returns the number of points the glyph declares, read or refused (a
     // count beyond Budget is refused unread).

@@ -18,7 +18,7 @@ constexpr Byte OnCurve = 0x01;
 
 // Component flags.
 constexpr uint16_t ArgsAreWords = 0x01, ArgsAreXYValues = 0x02, HaveScale = 0x08, MoreComponents = 0x20,
-                   HaveXYScale = 0x40, HaveTwoByTwo = 0x80, UnscaledComponentOffset = 0x1000;
+                   HaveXYScale = 0x40, HaveTwoByTwo = 0x80, UseMyMetrics = 0x200, UnscaledComponentOffset = 0x1000;
 
 // Below this the two scales of a component count as equal, and its offset is
 // scaled twice (the format's rule for scaled component offsets).
@@ -192,6 +192,7 @@ TPathsEx TFontReader::ReadGlyph(uint16_t Glyph, TFontTable_Glyf& Header) {
 
 bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TRawGlyph& Raw, int32_t& Budget) {
     if (std::find(Raw.Chain.begin(), Raw.Chain.end(), Glyph) != Raw.Chain.end()) return false;
+    Raw.MetricsGlyph = Glyph;
     TFontCursor Cursor = DataCursor();
     if (int32_t(Raw.Chain.size()) > MaxComponentDepth || --Budget < 0 || !GlyphCursor(Glyph, Cursor)) return true;
     TFontTable_Glyf Read{};
@@ -203,9 +204,9 @@ bool TFontReader::ReadGlyphInto(uint16_t Glyph, TFontTable_Glyf& Header, TRawGly
         return true;
     }
     Raw.Chain.push_back(Glyph);
-    const bool Acyclic = ReadCompositeGlyph(Cursor, Header, Raw, Budget);
+    const bool Sound = ReadCompositeGlyph(Cursor, Header, Raw, Budget);
     Raw.Chain.pop_back();
-    return Acyclic;
+    return Sound;
 }
 
 int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, int32_t Budget, TRawGlyph& Raw) {
@@ -273,34 +274,41 @@ int32_t TFontReader::ReadSimpleGlyph(TFontCursor& Cursor, int16_t NumContours, i
 }
 
 bool TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Header, TRawGlyph& Raw, int32_t& Budget) {
+    // The composite is placed by its own side bearing unless a component
+    // lends it its metrics.
+    uint16_t MetricsGlyph = Raw.MetricsGlyph;
     uint16_t Flags = MoreComponents;
     while ((Flags & MoreComponents) && Budget > 0) {
         uint16_t GlyphIndex;
-        if (!Cursor.ReadUInt16BE(Flags) || !Cursor.ReadUInt16BE(GlyphIndex)) return true;
+        if (!Cursor.ReadUInt16BE(Flags) || !Cursor.ReadUInt16BE(GlyphIndex)) break;
+        // A component the font does not have leaves the composite without a
+        // meaning: it is refused whole.
+        if (GlyphIndex >= NumGlyphs()) return false;
         double E = 0, F = 0;
         if (Flags & ArgsAreWords) {
             int16_t Arg1, Arg2;
-            if (!Cursor.ReadInt16BE(Arg1) || !Cursor.ReadInt16BE(Arg2)) return true;
+            if (!Cursor.ReadInt16BE(Arg1) || !Cursor.ReadInt16BE(Arg2)) break;
             E = Arg1, F = Arg2;
         } else {
             int8_t Arg1, Arg2;
-            if (!Cursor.ReadInt8(Arg1) || !Cursor.ReadInt8(Arg2)) return true;
+            if (!Cursor.ReadInt8(Arg1) || !Cursor.ReadInt8(Arg2)) break;
             E = Arg1, F = Arg2;
         }
         double A = 0, B = 0, C = 0, D = 0;
         if (Flags & HaveScale) {
-            if (!Cursor.ReadF2Dot14(A)) return true;
+            if (!Cursor.ReadF2Dot14(A)) break;
             D = A;
         } else if (Flags & HaveXYScale) {
-            if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(D)) return true;
+            if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(D)) break;
         } else if (Flags & HaveTwoByTwo) {
             if (!Cursor.ReadF2Dot14(A) || !Cursor.ReadF2Dot14(B) || !Cursor.ReadF2Dot14(C) || !Cursor.ReadF2Dot14(D))
-                return true;
+                break;
         }
         // The component's points are read onto the glyph's, then moved.
         TFontTable_Glyf ComponentHeader{};
         const size_t FirstPoint = Raw.Points.size();
         if (!ReadGlyphInto(GlyphIndex, ComponentHeader, Raw, Budget)) return false;
+        if (Flags & UseMyMetrics) MetricsGlyph = Raw.MetricsGlyph;
         if (Flags & ArgsAreXYValues)
             TransformComponent(std::span(Raw.Points).subspan(FirstPoint), A, B, C, D, E, F,
                                !(Flags & UnscaledComponentOffset));
@@ -312,6 +320,7 @@ bool TFontReader::ReadCompositeGlyph(TFontCursor& Cursor, TFontTable_Glyf& Heade
             Header.yMax = std::max(Header.yMax, ComponentHeader.yMax);
         }
     }
+    Raw.MetricsGlyph = MetricsGlyph;
     return true;
 }
 
@@ -338,13 +347,17 @@ bool TFontReader::GetGlyphInfo(uint32_t Unicode, int32_t& NextX, TGlyphInfo& Gly
     GlyphInfoOfIndex(Glyph, GlyphInfo);
     GlyphInfo.hmtx = HorzMetricsOf(Glyph);
     // The outline stands where its left side bearing puts it, whatever the
-    // box in the glyph's own header says.
+    // box in the glyph's own header says; a composite that takes a
+    // component's metrics stands where that component's bearing puts it.
+    const uint16_t MetricsGlyph = fRawGlyph.MetricsGlyph;
     TFontCursor Header = DataCursor();
     int16_t XMin;
-    if (!GlyphInfo.paths.empty() && GlyphCursor(Glyph, Header)) {
+    if (!GlyphInfo.paths.empty() && GlyphCursor(MetricsGlyph, Header)) {
         Header.Skip(2);  // the contour count
-        if (Header.ReadInt16BE(XMin) && XMin != GlyphInfo.hmtx.leftSideBearing)
-            GlyphInfo.paths = ShiftPaths(GlyphInfo.paths, GlyphInfo.hmtx.leftSideBearing - XMin, 0);
+        const int16_t Bearing =
+            MetricsGlyph == Glyph ? GlyphInfo.hmtx.leftSideBearing : HorzMetricsOf(MetricsGlyph).leftSideBearing;
+        if (Header.ReadInt16BE(XMin) && XMin != Bearing)
+            GlyphInfo.paths = ShiftPaths(GlyphInfo.paths, Bearing - XMin, 0);
     }
     NextX = GlyphInfo.hmtx.advanceWidth;
     GlyphInfo.unicode = int32_t(Unicode);

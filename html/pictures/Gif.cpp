@@ -41,7 +41,6 @@ const wchar_t* const GifErrorTexts[] = {
 
 enum TGifError {
     geSignature = 1,
-    geNoColorTable = 2,
     geOperationCode = 4,
     geExtensionSize = 5,
     geExtensionTerminator = 7,
@@ -235,6 +234,15 @@ int32_t TGif::LoadPalette(int32_t Count) {
     return ColorTableCount() - 1;
 }
 
+int32_t TGif::DefaultPalette(int32_t LZWSize) {
+    auto Table = std::make_unique<TGifColorTable>();
+    Table->rSize = 1 << std::clamp(LZWSize, 1, 8);
+    for (int32_t I = 0; I < Table->rSize; ++I)
+        Table->rColors[static_cast<size_t>(I)] = I * 255 / (Table->rSize - 1) * 0x010101;
+    fColorTableList.push_back(std::move(Table));
+    return ColorTableCount() - 1;
+}
+
 void TGif::LoadFrameDescriptor() {
     fImageDescriptorList.push_back(std::make_unique<TGifImageDescriptor>());
     TGifImageDescriptor& ID = *fImageDescriptorList.back();
@@ -242,21 +250,27 @@ void TGif::LoadFrameDescriptor() {
     ID.rLeft = ReadLittleEndian(2);
     ID.rTop = ReadLittleEndian(2);
     ID.rWidth = ReadLittleEndian(2);
-    ID.rHeight = std::min(ReadLittleEndian(2), fScreenDescriptor.rHeight);
+    ID.rHeight = ReadLittleEndian(2);
     const int32_t Packed = ReadLittleEndian(1);
     ID.rLocalColorValid = (Packed & 0x80) != 0;
     ID.rInterlaced = (Packed & 0x40) != 0;
     ID.rSorted = (Packed & 0x20) != 0;
     ID.rLocalColorSize = 1 << ((Packed & 7) + 1);
     ID.rLocalColorTable = ID.rLocalColorValid ? LoadPalette(ID.rLocalColorSize) : fScreenDescriptor.rGlobalColorTable;
-    if (ID.rLocalColorTable < 0) RaiseGifError(geNoColorTable);
     ID.rLZWSize = ReadLittleEndian(1);
+    if (ID.rLocalColorTable < 0) ID.rLocalColorTable = DefaultPalette(ID.rLZWSize);
 
     // The image's data is decoded where it lies in the file; its chain of
-    // sub-blocks is followed first, so that a cut one fails before decoding.
+    // sub-blocks is followed first. A cut block ends the data before it:
+    // what came before is decoded, and the file ends with this image.
     fDataStart = fIOPos;
+    bool Cut = false;
     for (int32_t Count = ReadByte(); Count != 0; Count = ReadByte()) {
-        if (fIOSize - fIOPos < static_cast<size_t>(Count)) RaiseGifError(geEndOfFile);
+        if (fIOSize - fIOPos < static_cast<size_t>(Count)) {
+            Cut = true;
+            fIOPos -= 1;  // back to the cut block's size byte
+            break;
+        }
         fIOPos += static_cast<size_t>(Count);
     }
     fDataEnd = fIOPos;
@@ -274,6 +288,7 @@ void TGif::LoadFrameDescriptor() {
     ID.rVisibleHeight = VisibleHeight;
     ID.rPixelList.assign(static_cast<size_t>(Bytes), 0);
     DecompressFrame(&ID);
+    if (Cut) RaiseGifError(geEndOfFile);
 }
 
 void TGif::LoadExtensionBlock() {
@@ -324,7 +339,8 @@ void TGif::LoadExtensionBlock() {
         }
         break;
     default:
-        RaiseGifMessage(L"unknown extension: " + IntToHex(E.eLabel, 4));
+        // An extension of another label is passed over, its sub-blocks kept.
+        ReadDataBlocks(E.eData);
     }
 }
 
@@ -384,6 +400,13 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
     Z.rCurX = Z.rCurY = 0;
     Z.rCurPass = 1;
     Z.rRewriting = false;
+    // However decoding ends, the frame knows how far its data reached.
+    const TFinally RecordEnd([&Z, ID] {
+        ID->rWhole = Z.rRewriting || (!ID->rInterlaced && Z.rCurY >= ID->rHeight);
+        ID->rEndPass = Z.rCurPass;
+        ID->rEndY = Z.rCurY;
+        ID->rEndX = Z.rCurX;
+    });
     TCodeReader Reader{fIOData, fDataStart, fDataEnd};
     Z.rCurSize = ID->rLZWSize + 1;
     Z.rClearCode = 1 << ID->rLZWSize;
@@ -482,18 +505,35 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
         return First;
     };
 
+    auto ClearTable = [&Z, ID] {
+        Z.rCurSize = ID->rLZWSize + 1;
+        Z.rCurSlot = Z.rEndCode + 1;
+        Z.rTopSlot = 1 << Z.rCurSize;
+    };
+    // The first code after a clear code is a string of its own; one past
+    // the roots is taken as 0.
+    auto StartString = [&Z, &Output](int32_t Code) {
+        if (Code >= Z.rCurSlot) Code = 0;
+        Output(Code);
+        return Code;
+    };
+
+    // The table starts as a clear code leaves it, whether or not the data
+    // begins with one.
+    ClearTable();
     int32_t Code = Reader.NextCode(Z.rCurSize);
     int32_t OldCode = Code;
+    if (Code != Z.rClearCode && Code != Z.rEndCode) {
+        OldCode = StartString(Code);
+        if (Reader.Exhausted) return;
+        Code = Reader.NextCode(Z.rCurSize);
+    }
     while (Code != Z.rEndCode) {
         if (Code == Z.rClearCode) {
-            Z.rCurSize = ID->rLZWSize + 1;
-            Z.rCurSlot = Z.rEndCode + 1;
-            Z.rTopSlot = 1 << Z.rCurSize;
+            ClearTable();
             while (Code == Z.rClearCode) Code = Reader.NextCode(Z.rCurSize);
             if (Code == Z.rEndCode) RaiseGifError(geDataFormat);
-            if (Code >= Z.rCurSlot) Code = 0;
-            OldCode = Code;
-            Output(Code);
+            OldCode = StartString(Code);
         } else if (Code < Z.rCurSlot) {
             AddEntry(OldCode, Output(Code));
             OldCode = Code;
@@ -537,7 +577,9 @@ int32_t TGif::GetImageDelay(int32_t Image) const {
 
 int32_t TGif::GetImageDisposal(int32_t Image) const {
     const TGifExtension* GC = GetGraphicControl(Image);
-    return GC ? GC->gcDisposal & 3 : 0;
+    if (!GC) return 0;
+    // Methods 4 to 7 are undefined: the frame is left in place.
+    return GC->gcDisposal <= 3 ? GC->gcDisposal : 1;
 }
 
 int32_t TGif::GetTransparentIndex(int32_t Image) const {
@@ -553,9 +595,42 @@ bool TGif::Transparent() const {
 
 // ---- The strip ---------------------------------------------------------------
 
+namespace {
+
+// The pass (1 to 4) that writes row Y of an interlaced image.
+int32_t InterlacePassOf(int32_t Y) {
+    if (Y % 8 == 0) return 1;
+    if (Y % 8 == 4) return 2;
+    return Y % 4 == 2 ? 3 : 4;
+}
+
+}  // namespace
+
+int32_t TGifImageDescriptor::DecodedColumns(int32_t Y) const {
+    if (rWhole) return rWidth;
+    // Rows are written in order, of their pass when interlaced.
+    const int32_t Pass = rInterlaced ? InterlacePassOf(Y) : 1;
+    if (Pass < rEndPass || (Pass == rEndPass && Y < rEndY)) return rWidth;
+    return Pass == rEndPass && Y == rEndY ? rEndX : 0;
+}
+
+bool TGif::NeedsMask() const {
+    if (Transparent()) return true;
+    // The screen starts transparent: the first frame must cover it whole,
+    // and no frame before the last may clear its area or restore the one
+    // before it.
+    const TGifImageDescriptor& First = *fImageDescriptorList.front();
+    if (First.rLeft != 0 || First.rTop != 0 || First.rVisibleWidth < fScreenDescriptor.rWidth ||
+        First.rVisibleHeight < fScreenDescriptor.rHeight || !First.rWhole || First.rPixelList.empty())
+        return true;
+    for (int32_t I = 0; I + 1 < ImageCount(); ++I)
+        if (GetImageDisposal(I) >= 2) return true;
+    return false;
+}
+
 TGifStrip TGif::GetStripBytes() const {
     const int64_t W = fScreenDescriptor.rWidth, H = fScreenDescriptor.rHeight, N = ImageCount();
-    const bool HasMask = Transparent();
+    const bool HasMask = NeedsMask();
     // Sized as the bitmap file the strip becomes: rows padded to 4 bytes.
     const int64_t RowBytes = (3 * W * N + 3) / 4 * 4;
     if (BmpHeaderSize + RowBytes * H > (HasMask ? StripLimit / 2 : StripLimit)) RaiseGifError(geTooLarge);
@@ -564,54 +639,80 @@ TGifStrip TGif::GetStripBytes() const {
     Strip.Width = static_cast<int32_t>(W * N);
     Strip.Height = static_cast<int32_t>(H);
     const size_t Row = static_cast<size_t>(W * N), Cell = static_cast<size_t>(W);
+    // Transparent black until a frame draws.
     Strip.Picture.assign(Row * 3 * static_cast<size_t>(H), 0);
     if (HasMask) Strip.Mask.assign(Row * static_cast<size_t>(H), 0xFF);
     // A screen without width or height gives a strip without pixels.
     if (Strip.Picture.empty()) return Strip;
 
+    // The frame's area of cell I on the screen, from its top left pixel, row
+    // by row; nothing for a frame beside the screen.
+    const auto ForEachAreaRow = [&Strip, Row, Cell, HasMask](const TGifImageDescriptor& ID, size_t I, auto&& Visit) {
+        if (ID.rVisibleWidth == 0) return;
+        for (int32_t Y = 0; Y < ID.rVisibleHeight; ++Y) {
+            const size_t Pixel = static_cast<size_t>(ID.rTop + Y) * Row + Cell * I + static_cast<size_t>(ID.rLeft);
+            Visit(Y, &Strip.Picture[Pixel * 3], HasMask ? &Strip.Mask[Pixel] : nullptr);
+        }
+    };
+    std::vector<uint8_t> Under;  // what a frame disposed of by restoring was drawn over
     for (int32_t I = 0; I < N; ++I) {
         const TGifImageDescriptor& ID = *fImageDescriptorList[static_cast<size_t>(I)];
-        const size_t CellX = Cell * static_cast<size_t>(I);
-        const TGifColorTable* CT =
-            ID.rLocalColorTable >= 0 ? fColorTableList[static_cast<size_t>(ID.rLocalColorTable)].get() : nullptr;
+        const auto Index = static_cast<size_t>(I);
+        const size_t Width = static_cast<size_t>(ID.rVisibleWidth);
+        const int32_t Disposal = I + 1 < N ? GetImageDisposal(I) : 0;
+        if (Disposal == 3) {
+            Under.clear();
+            ForEachAreaRow(ID, Index, [&](int32_t, uint8_t* Picture, uint8_t* Mask) {
+                Under.insert(Under.end(), Picture, Picture + Width * 3);
+                if (Mask) Under.insert(Under.end(), Mask, Mask + Width);
+            });
+        }
         const int32_t T = GetTransparentIndex(I);
-        // An image whose reading stopped before its pixels has none to draw.
-        if (CT && !ID.rPixelList.empty()) {
-            for (int32_t Y = 0; Y < ID.rVisibleHeight; ++Y) {
-                const uint8_t* Src = &ID.rPixelList[static_cast<size_t>(Y) * static_cast<size_t>(ID.rVisibleWidth)];
-                const size_t Pixel = static_cast<size_t>(ID.rTop + Y) * Row + CellX + static_cast<size_t>(ID.rLeft);
-                uint8_t* Dst = &Strip.Picture[Pixel * 3];
-                uint8_t* MaskDst = HasMask ? &Strip.Mask[Pixel] : nullptr;
-                for (int32_t X = 0; X < ID.rVisibleWidth; ++X, Dst += 3) {
+        // Pixels the data did not reach, and transparent ones, leave what
+        // is under them; an image whose reading stopped before its pixels
+        // has none.
+        if (!ID.rPixelList.empty()) {
+            const TGifColorTable& CT = *fColorTableList[static_cast<size_t>(ID.rLocalColorTable)];
+            ForEachAreaRow(ID, Index, [&](int32_t Y, uint8_t* Picture, uint8_t* Mask) {
+                const uint8_t* Src = &ID.rPixelList[static_cast<size_t>(Y) * Width];
+                const int32_t Columns = std::min(ID.DecodedColumns(Y), ID.rVisibleWidth);
+                for (int32_t X = 0; X < Columns; ++X, Picture += 3) {
                     const int32_t P = Src[X];
-                    if (P != T) {
-                        const int32_t Color = CT->rColors[static_cast<size_t>(P)];
-                        Dst[0] = static_cast<uint8_t>(Color >> 16);
-                        Dst[1] = static_cast<uint8_t>(Color >> 8);
-                        Dst[2] = static_cast<uint8_t>(Color);
-                        if (MaskDst) MaskDst[X] = 0x00;
-                    } else if (I == 0) {
-                        Dst[0] = Dst[1] = Dst[2] = 0;
-                        if (MaskDst) MaskDst[X] = 0xFF;
-                    }
+                    if (P == T) continue;
+                    const int32_t Color = CT.rColors[static_cast<size_t>(P)];
+                    Picture[0] = static_cast<uint8_t>(Color >> 16);
+                    Picture[1] = static_cast<uint8_t>(Color >> 8);
+                    Picture[2] = static_cast<uint8_t>(Color);
+                    if (Mask) Mask[X] = 0x00;
                 }
-            }
+            });
         }
         if (I == N - 1) break;
         for (size_t Y = 0; Y < static_cast<size_t>(H); ++Y) {
             uint8_t* PictureRow = &Strip.Picture[Y * Row * 3];
-            std::memcpy(PictureRow + (CellX + Cell) * 3, PictureRow + CellX * 3, Cell * 3);
+            std::memcpy(PictureRow + (Cell * Index + Cell) * 3, PictureRow + Cell * Index * 3, Cell * 3);
             if (HasMask) {
                 uint8_t* MaskRow = &Strip.Mask[Y * Row];
-                std::memcpy(MaskRow + CellX + Cell, MaskRow + CellX, Cell);
+                std::memcpy(MaskRow + Cell * Index + Cell, MaskRow + Cell * Index, Cell);
             }
         }
-        if (HasMask && GetImageDisposal(I) >= 2) {
-            for (int32_t Y = 0; Y < ID.rVisibleHeight; ++Y) {
-                uint8_t* MaskRow = &Strip.Mask[static_cast<size_t>(ID.rTop + Y) * Row + CellX + Cell];
-                std::memset(MaskRow + ID.rLeft, 0xFF, static_cast<size_t>(ID.rVisibleWidth));
-            }
-        }
+        // Disposal in the next cell: 2 clears the frame's area to
+        // transparent, 3 puts back what was under it.
+        const uint8_t* Restore = Under.data();
+        if (Disposal == 2 || Disposal == 3)
+            ForEachAreaRow(ID, Index + 1, [&](int32_t, uint8_t* Picture, uint8_t* Mask) {
+                if (Disposal == 2) {
+                    std::memset(Picture, 0, Width * 3);
+                    if (Mask) std::memset(Mask, 0xFF, Width);
+                    return;
+                }
+                std::memcpy(Picture, Restore, Width * 3);
+                Restore += Width * 3;
+                if (Mask) {
+                    std::memcpy(Mask, Restore, Width);
+                    Restore += Width;
+                }
+            });
     }
     return Strip;
 }

@@ -62,12 +62,19 @@ struct TGifImageDescriptor {
     int32_t rLocalColorTable = -1;
     int32_t rLZWSize = 0;
     std::unique_ptr<TGifExtensionList> rExtensionList;
+    // How far its data reached: whole, or up to column rEndX of row rEndY
+    // in pass rEndPass (1 for a plain image).
+    bool rWhole = false;
+    int32_t rEndPass = 0, rEndY = 0, rEndX = 0;
     // Only the part of the image on the logical screen is kept: rPixelList
     // holds rVisibleHeight rows of rVisibleWidth indexes. It stays empty for
     // an image off the screen or one whose reading stopped before it.
     std::vector<uint8_t> rPixelList;
     int32_t rVisibleWidth = 0, rVisibleHeight = 0;
     int64_t rPixelCount = 0;  // rWidth x rHeight as the file gives them
+
+    // How many leading pixels of row Y the data reached.
+    int32_t DecodedColumns(int32_t Y) const;
 };
 
 // The state of one LZW decoding.
@@ -89,8 +96,8 @@ struct TGifZip {
 
 // The composed frames: Width = screen width x frames, Height = screen
 // height; Picture holds Height rows top-down of Width pixels as blue, green,
-// red bytes; Mask (only when a frame is transparent) one byte per pixel,
-// 0xFF transparent, 0x00 opaque.
+// red bytes; Mask (only when the frames leave some part of the screen
+// transparent) one byte per pixel, 0xFF transparent, 0x00 opaque.
 struct TGifStrip {
     int32_t Width = 0, Height = 0;
     std::vector<uint8_t> Picture;
@@ -117,6 +124,8 @@ public:
     int32_t Width() const { return fScreenDescriptor.rWidth; }
     int32_t Height() const { return fScreenDescriptor.rHeight; }
     bool Transparent() const;
+    // Whether the composed frames can leave part of the screen transparent.
+    bool NeedsMask() const;
     int32_t TransparentColor() const { return 0x170725; }
     int32_t LoopCount() const { return FLoopCount; }
 
@@ -131,7 +140,10 @@ public:
     int32_t GetImageDisposal(int32_t Image) const;
     int32_t GetTransparentIndex(int32_t Image) const;
 
-    // All frames composed; error 25 when the strip is too large.
+    // All frames composed on the screen as the format defines it: the
+    // screen starts transparent, each frame is drawn over what the one
+    // before left, and disposed of before the next as its disposal method
+    // says. Error 25 when the strip is too large.
     TGifStrip GetStripBytes() const;
 
 private:
@@ -141,6 +153,9 @@ private:
     void CheckSignature();
     void LoadScreenInfo();
     int32_t LoadPalette(int32_t Count);
+    // A grey ramp over the codes of the frame's size, for a frame without
+    // any colour table.
+    int32_t DefaultPalette(int32_t LZWSize);
     void LoadFrameDescriptor();
     void LoadExtensionBlock();
     void ReadDataBlocks(TGifDataBlockList& List);

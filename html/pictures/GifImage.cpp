@@ -66,7 +66,9 @@ void TGIFImage::LoadFromStream(TStream* Stream) {
     // them n more times, 0 for ever.
     const int32_t Loops = Gif.LoopCount();
     FNumIterations = Loops < 0 ? 1 : Loops == 0 ? 0 : Loops + 1;
-    FTransparent = Gif.Transparent();
+    // Transparent wherever the frames leave the screen so, not only through
+    // a transparent colour.
+    FTransparent = Gif.NeedsMask();
     Strip = GetStripBitmap(Gif);
     Strip->SetPalette(ScreenPalette);
     for (int32_t I = 0; I < FNumFrames; ++I) {

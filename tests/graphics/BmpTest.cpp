@@ -187,6 +187,9 @@ TEST(BmpFormat, MalformedFiles) {
          Dib(8, 1, 1, 3, Cat({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}, TBytes(12, 0xF0))), false, 9, 9, {}},
         {"RLE8 stored top-down", Dib(3, -1, 8, 1, Cat(Palette2, {3, 1, 0, 1}), 2), false, 9, 9, {}},
         {"RLE8 at 4 bits per pixel", Dib(3, 1, 4, 1, Cat(Palette2, {3, 1, 0, 1}), 2), false, 9, 9, {}},
+        {"palette count far past the file",
+         BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 0, 0, 0}), 0x12341234), 14 + 40 + 8), false, 9, 9, {}},
+        {"palette count past the file at 24 bits", Dib(1, 1, 24, 0, {1, 2, 3, 0}, 257), false, 9, 9, {}},
         {"rows cut short by the stream", Dib(2, -2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0}), false, 9, 9, {}},
         {"RLE8 codes too few for the image's area", Dib(1000, 1000, 8, 1, Cat(Palette2, {0, 0, 0, 1}), 2), false,
          9, 9, {}},
@@ -215,7 +218,7 @@ TEST(BmpFormat, MalformedFiles) {
         // 256 entries are due; the pixel offset leaves room for two.
         {"palette cut short by the pixel offset", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 2, 0, 0})), 14 + 40 + 8),
          true, 2, 1, {Blue, 0}},
-        {"pixel offset inside the palette", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 0, 0, 0}), 4), 14 + 40 + 4),
+        {"pixel offset inside the palette", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {1, 0, 0, 0}), 2), 14 + 40 + 4),
          true, 2, 1, {0, Red}},
         {"pixel offset past a gap", BmpFile(Dib(2, 1, 8, 0, Cat(Palette2, {9, 9, 1, 0, 0, 0}), 2), 14 + 40 + 10),
          true, 2, 1, {Blue, Red}},
@@ -229,6 +232,41 @@ TEST(BmpFormat, MalformedFiles) {
             EXPECT_EQ(Image.Pixels(), C.Pixels) << C.Name;
         }
     }
+}
+
+TEST(BmpFormat, TheFourthByteOfPlain32BitPixelsIsAlphaOnlyByAnAlphaMask) {
+    // Two pixels: blue with 4th byte 0x80, green with 0; a header of Size
+    // bytes whose alpha mask (from 56 bytes on) is AlphaMask.
+    const auto Plain32 = [](int32_t Size, uint32_t AlphaMask) {
+        TBytes Header(size_t(Size - 40), 0);
+        if (Size >= 56) Put(Header, 12, AlphaMask, 4);
+        TBytes B = Dib(2, 1, 32, 0, Cat(Header, {0xFF, 0, 0, 0x80, 0, 0xFF, 0, 0}));
+        Put(B, 0, uint32_t(Size), 4);
+        return B;
+    };
+    struct Case {
+        const char* Name;
+        TBytes Bytes;
+        TArrayOfColor32 Pixels;
+    } Cases[] = {
+        {"40-byte header", Plain32(40, 0), {0xFF0000FF, 0xFF00FF00}},
+        {"V4 header without alpha mask", Plain32(108, 0), {0xFF0000FF, 0xFF00FF00}},
+        {"V4 header with an alpha mask", Plain32(108, 0xFF000000), {0x800000FF, 0x0000FF00}},
+        {"V5 header with an alpha mask", Plain32(124, 0xFF000000), {0x800000FF, 0x0000FF00}},
+        {"V4 header whose alpha mask takes a colour's bits", Plain32(108, 0xFF), {0xFF0000FF, 0xFF00FF00}},
+    };
+    for (const Case& C : Cases) {
+        TRaster32 Image;
+        ASSERT_TRUE(Load(C.Bytes, Image)) << C.Name;
+        EXPECT_EQ(Image.Pixels(), C.Pixels) << C.Name;
+    }
+    // The clipboard form keeps alpha where it put it.
+    TMemoryStream S;
+    TImageFormat_BMP Clipboard;
+    Clipboard.fUseClipboardFormat = true;
+    TRaster32 Image;
+    ASSERT_TRUE(Clipboard.LoadFromStream(&Fill(S, Plain32(40, 0)), &Image, 0));
+    EXPECT_EQ(Image.Pixels(), TArrayOfColor32({0x800000FF, 0x0000FF00}));
 }
 
 TEST(BmpFormat, BitFieldsOfAnyWidth) {

@@ -284,3 +284,78 @@ struct TTestFont {
         return File.Raw(Body).Bytes();
     }
 };
+
+// ---- Made fonts that the FreeType comparison shares ----------------------------------
+
+// A square of on-curve points, Side units wide, with its corner at the origin.
+inline TTestContour SquareContour(int16_t Side) {
+    return {{0, 0, true}, {Side, 0, true}, {Side, Side, true}, {0, Side, true}};
+}
+
+// The glyph record of Code in a made font, read by a reader of its own.
+inline TGlyphInfo MadeFontGlyph(const TTestFont& Font, uint32_t Code) {
+    TFontReader Reader;
+    EXPECT_TRUE(LoadFontBytes(Reader, Font.Bytes()));
+    int32_t NextX;
+    TGlyphInfo Glyph;
+    EXPECT_TRUE(Reader.GetGlyphInfo(Code, NextX, Glyph));
+    return Glyph;
+}
+
+inline TTestFont FontOfGlyphs(std::vector<TTestGlyph> Glyphs) {
+    TTestFont Font;
+    Font.Glyphs = std::move(Glyphs);
+    return Font;
+}
+
+// Fonts whose glyph 'A' the format leaves without a meaning, beside a sound
+// square 'B'.
+struct TDamagedGlyphCase {
+    const char* Name;
+    TTestFont Font;
+};
+
+inline std::vector<TDamagedGlyphCase> DamagedGlyphCases() {
+    const std::string Square = SimpleGlyph({SquareContour(10)});
+    // A one-contour glyph: its end point at byte 10 and 11, its
+    // instruction length at 12 and 13.
+    std::string LongInstructions = Square;
+    LongInstructions[13] = 40;
+    std::string EndsPastThePoints = Square;
+    EndsPastThePoints[11] = 7;  // 8 points, 4 written
+    return {
+        {"instruction length past the glyph", FontOfGlyphs({{LongInstructions}, {Square}})},
+        {"end points past the point data", FontOfGlyphs({{EndsPastThePoints}, {Square}})},
+        {"a later component past the glyph count", FontOfGlyphs({{CompositeGlyph({{2, 0, 0}, {9, 20, 0}})}, {Square}})},
+        {"the first component past the glyph count",
+         FontOfGlyphs({{CompositeGlyph({{9, 0, 0}, {2, 20, 0}})}, {Square}})},
+    };
+}
+
+// Fonts whose glyph 'A' has its outline's box and its left side bearing
+// apart: the outline is moved so that its box starts at Left, while the
+// glyph's header keeps its own box (from XMin).
+struct TSideBearingCase {
+    const char* Name;
+    TTestFont Font;
+    double Left;
+    int16_t XMin = 0;
+};
+
+inline std::vector<TSideBearingCase> SideBearingCases() {
+    // A square whose box starts at x = 10.
+    TTestContour Moved = SquareContour(10);
+    for (TTestPoint& P : Moved) P.X = int16_t(P.X + 10);
+    const std::string Square = SimpleGlyph({Moved});
+    constexpr uint16_t UseMyMetrics = 0x200;
+    // The composites' own box and bearing are 0; their square's bearing is 30.
+    return {
+        {"bearing at the box", FontOfGlyphs({{Square, 10}}), 10, 10},
+        {"bearing past the box", FontOfGlyphs({{Square, 30}}), 30, 10},
+        {"bearing before the box", FontOfGlyphs({{Square, -5}}), -5, 10},
+        {"a composite by its own bearing", FontOfGlyphs({{CompositeGlyph({{2, 0, 0}})}, {Square, 30}}), 10},
+        {"a composite by the bearing of the component whose metrics it uses",
+         FontOfGlyphs({{CompositeGlyph({{2, 0, 0, UseMyMetrics}})}, {Square, 30}}), 30},
+    };
+}
+

@@ -129,4 +129,40 @@ TEST(FontReaderFreeType, OutlinesAdvancesAndKerningAgree) {
     EXPECT_GT(Composites, 0u) << "the sample has composite glyphs";
 }
 
+// FreeType's unscaled outline of the code's glyph in a font held in memory;
+// false when it refuses the glyph.
+bool FreeTypeOutline(const std::string& Font, uint32_t Code, TPathsEx& Contours) {
+    FT_Library Library;
+    FT_Init_FreeType(&Library);
+    FT_Face Face;
+    bool Loaded = false;
+    if (FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Font.data()), FT_Long(Font.size()), 0, &Face) ==
+        0) {
+        Loaded = FT_Load_Glyph(Face, FT_Get_Char_Index(Face, Code), FT_LOAD_NO_SCALE) == 0;
+        if (Loaded) Contours = RawContours(Face->glyph->outline);
+        FT_Done_Face(Face);
+    }
+    FT_Done_FreeType(Library);
+    return Loaded;
+}
+
+TEST(FontReaderFreeType, MadeFontsPlaceAndRefuseGlyphsAlike) {
+    for (const TSideBearingCase& C : SideBearingCases()) {
+        SCOPED_TRACE(C.Name);
+        TPathsEx Expected;
+        ASSERT_TRUE(FreeTypeOutline(C.Font.Bytes(), 'A', Expected));
+        const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
+        ASSERT_EQ(Glyph.paths.size(), Expected.size());
+        for (size_t P = 0; P < Expected.size(); ++P)
+            EXPECT_TRUE(PassesThroughInOrder(Glyph.paths[P], Anchors(Expected[P])));
+    }
+    for (const TDamagedGlyphCase& C : DamagedGlyphCases()) {
+        SCOPED_TRACE(C.Name);
+        TPathsEx Refused, Square;
+        EXPECT_FALSE(FreeTypeOutline(C.Font.Bytes(), 'A', Refused));
+        EXPECT_TRUE(FreeTypeOutline(C.Font.Bytes(), 'B', Square));
+        EXPECT_TRUE(MadeFontGlyph(C.Font, 'A').paths.empty());
+    }
+}
+
 }  // namespace

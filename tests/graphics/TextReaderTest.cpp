@@ -115,6 +115,17 @@ TCmapCase SegmentsInOrder(const char* Name, bool Format12) {
     return {Name, {Format12 ? CmapFormat12(Segments) : CmapFormat4(Segments)}, true, Expected};
 }
 
+// A format 4 subtable whose one segment, 'A' to 'D', takes its glyphs from
+// an array of two entries, 1 and 2, that ends the table.
+std::string CmapFormat4CutGlyphArray() {
+    TBigEndianBytes B;
+    B.U16(4).U16(36).U16(0).U16(4).U16(0).U16(0).U16(0);  // format, length, language, two segments
+    B.U16('D').U16(0xFFFF).U16(0).U16('A').U16(0xFFFF);   // ends, pad, starts
+    B.U16(0).U16(1).U16(4).U16(0);                        // deltas, range offsets (the first to the array)
+    B.U16(1).U16(2);
+    return B.Bytes();
+}
+
 TEST(FontReader, CodeMapFormatsAndTheirPrecedence) {
     // Out of order, the first segment that ends at or after a code answers
     // for it: 'C' stops at M..N, which does not hold it, before C..D.
@@ -136,6 +147,9 @@ TEST(FontReader, CodeMapFormatsAndTheirPrecedence) {
          {{'A', 7}, {'B', 0}, {0x101, 51}}},
         {"FFFF never maps through format 4", {CmapFormat4({{'A', 'A', 5}}, 5)}, true, {{'A', 'A' + 5}, {0xFFFF, 0}}},
         {"glyphs beyond the glyph count map to 0", {CmapFormat4({{'A', 'B', 60000}})}, true, {{'A', 0}, {'B', 0}}},
+        {"format 4 glyph array cut by the table's end: the codes past it map to 0", {CmapFormat4CutGlyphArray()},
+         true,
+         {{'A', 1}, {'B', 2}, {'C', 0}, {'D', 0}}},
         {"format 0 alone is not enough", {CmapFormat0({{'A', 7}})}, false, {}},
         {"format 4 whose segments run past the table", {CmapFormat4({{'A', 'Z', 5}}).substr(0, 20)}, false, {}},
         {"format 12 whose group count runs past the table",
@@ -336,7 +350,7 @@ TEST(FontReader, CompositeReferringToItselfEnds) {
     EXPECT_TRUE(Glyph.paths.empty());
 }
 
-TEST(FontReader, ComponentBeyondTheGlyphCountIsLeftOut) {
+TEST(FontReader, ComponentBeyondTheGlyphCountRefusesTheGlyph) {
     const uint16_t Aacute = GlyphOf(SansRegular, 0xC1);
     TFontBytes Font(SansRegular);
     const uint32_t At = Font.GlyphData(Aacute);
@@ -347,7 +361,7 @@ TEST(FontReader, ComponentBeyondTheGlyphCountIsLeftOut) {
     int32_t NextX;
     TGlyphInfo Glyph;
     ASSERT_TRUE(Reader.GetGlyphInfo(0xC1, NextX, Glyph));
-    EXPECT_FALSE(Glyph.paths.empty()) << "the accent stays";
+    EXPECT_TRUE(Glyph.paths.empty()) << "not the accent alone";
 }
 
 TEST(FontReader, KernPairsBeyondTheGlyphCountAreDropped) {
@@ -393,9 +407,6 @@ TEST(FontReader, WeightOfAFontWhoseGHasNoOutline) {
 }
 
 // ---- Small fonts built glyph by glyph ------------------------------------------------
-
-// A square of on-curve points, Side units wide, with its corner at the origin.
-TTestContour SquareContour(int16_t Side) { return {{0, 0, true}, {Side, 0, true}, {Side, Side, true}, {0, Side, true}}; }
 
 std::unique_ptr<TFontReader> LoadTestFont(const TTestFont& Font) {
     auto Reader = std::make_unique<TFontReader>();
@@ -600,20 +611,25 @@ TEST(FontReader, CompositesReferringBackToThemselvesAreRefused) {
 }
 
 TEST(FontReader, OutlinesStandAtTheirLeftSideBearing) {
-    // The square's box starts at x = 10.
-    TTestContour Moved = SquareContour(10);
-    for (TTestPoint& P : Moved) P.X = int16_t(P.X + 10);
-    for (const int16_t Bearing : {10, 30, -5}) {
-        TTestFont Font;
-        Font.Glyphs = {{SimpleGlyph({Moved}), Bearing}};
-        const auto Reader = LoadTestFont(Font);
-        int32_t NextX;
-        TGlyphInfo Glyph;
-        ASSERT_TRUE(Reader->GetGlyphInfo('A', NextX, Glyph));
+    for (const TSideBearingCase& C : SideBearingCases()) {
+        SCOPED_TRACE(C.Name);
+        const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
         const TRectD Bounds = PathsBoundsD(Glyph.paths);
-        EXPECT_EQ(Bounds.Left, Bearing);
-        EXPECT_EQ(Bounds.Right, Bearing + 10);
-        EXPECT_EQ(Glyph.glyf.xMin, 10) << "the header as the glyph has it";
+        EXPECT_EQ(Bounds.Left, C.Left);
+        EXPECT_EQ(Bounds.Right, C.Left + 10);
+        EXPECT_EQ(Glyph.glyf.xMin, C.XMin) << "the header as the glyph has it";
+    }
+}
+
+TEST(FontReader, DamagedGlyphsAreRefused) {
+    for (const TDamagedGlyphCase& C : DamagedGlyphCases()) {
+        SCOPED_TRACE(C.Name);
+        const TGlyphInfo Glyph = MadeFontGlyph(C.Font, 'A');
+        EXPECT_EQ(Glyph.glyphIdx, 1);
+        EXPECT_TRUE(Glyph.paths.empty());
+        const auto Reader = LoadTestFont(C.Font);
+        EXPECT_TRUE(RawPoints(*Reader, 1).empty());
+        EXPECT_EQ(RawPoints(*Reader, 2).size(), 1u) << "the square beside it";
     }
 }
 

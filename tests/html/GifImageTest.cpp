@@ -96,6 +96,26 @@ TEST_F(GifImage, TheCurrentFrameDrawsThroughTheStripsMask) {
     }
 }
 
+// A 3 x 1 screen without transparent colour: the first frame draws the
+// middle pixel; the second, disposed of by clearing, its right one; the
+// third only the left one.
+TEST_F(GifImage, WhatTheFramesLeaveUndrawnShowsWhatIsBehind) {
+    TGifFrameContent Cleared = FrameOf(2, 0, 1, 1, {2});
+    Cleared.WithControl = true;
+    Cleared.Disposal = 2;
+    const auto Gif = Load(TGifWriter(3, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF})
+                              .Frame(FrameOf(1, 0, 1, 1, {1}))
+                              .Frame(Cleared)
+                              .Frame(FrameOf(0, 0, 1, 1, {3}))
+                              .Trailed());
+    EXPECT_TRUE(Gif->IsTransparent());
+    const std::vector<COLORREF> Frames[] = {{White, Red, White}, {White, Red, Green}, {Blue, Red, White}};
+    for (int32_t Frame = 1; Frame <= 3; ++Frame) {
+        Gif->SetCurrentFrame(Frame);
+        EXPECT_EQ(Drawn(*Gif, 3, 1), Frames[Frame - 1]) << "frame " << Frame;
+    }
+}
+
 TEST_F(GifImage, AnOpaqueGifHasNoMask) {
     const auto Gif = Load(Frames(2));
     EXPECT_FALSE(Gif->IsTransparent());

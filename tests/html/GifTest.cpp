@@ -175,20 +175,20 @@ TEST(Gif, EachFrameDecodesAlone) {
     const TBytes File = TGifWriter(300, 200, Palette(256))
                             .RawFrame(0, 0, 300, 200, 8, Uneven)
                             .RawFrame(0, 0, 37, 29, 2, LzwCodes(Narrow, 2))
-                            .RawFrame(0, 0, 4, 1, 2, PackedCodes({1, 2, 3, 5}, 3))  // no leading clear: bad
+                            .RawFrame(0, 0, 4, 1, 2, PackedCodes({1, 2, 3, 5}, 3))  // no leading clear
                             .Frame(FrameOf(0, 0, 1, 1, {1}))
                             .Trailed();
     TGif Gif;
     LoadGif(Gif, File);
-    ASSERT_EQ(Gif.ImageCount(), 3);
+    ASSERT_EQ(Gif.ImageCount(), 4);
     EXPECT_EQ(Gif.GetImageDescriptor(0).rPixelList, Wide);
     EXPECT_EQ(Gif.GetImageDescriptor(1).rPixelList, Narrow);
-    EXPECT_EQ(Gif.GetImageDescriptor(2).rPixelList, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Gif.GetImageDescriptor(2).rPixelList, (std::vector<uint8_t>{1, 2, 3, 0}));
 }
 
 // A frame reaching past the screen keeps the part that shows, its rows
-// as coded, plain or interlaced (a frame's height is held to the screen's,
-// so the interlaced one reaches past the right side only).
+// as coded, plain or interlaced: the passes step over the frame's own
+// height, below the screen too.
 TEST(Gif, FramesPastTheScreenKeepTheirShownPart) {
     const auto Indexes = Pattern(30, 12, 16, 13u);
     struct TCase {
@@ -196,7 +196,7 @@ TEST(Gif, FramesPastTheScreenKeepTheirShownPart) {
         bool Interlaced;
         size_t ShownRows;
     };
-    for (const TCase& C : {TCase{10, false, 5}, TCase{20, true, 12}}) {
+    for (const TCase& C : {TCase{10, false, 5}, TCase{20, true, 12}, TCase{10, true, 5}}) {
         TGif Gif;
         LoadGif(Gif,
              TGifWriter(20, C.ScreenHeight, Palette(16)).Frame(FrameOf(7, 5, 30, 12, Indexes, C.Interlaced)).Trailed());
@@ -221,7 +221,8 @@ TEST(Gif, DamagedCodes) {
     const TCase Cases[] = {
         {"a code past the next slot keeps what came before", {4, 1, 7, 2, 5}, {1, 0, 0, 0}, 1},
         {"the next slot is the previous string and its first byte", {4, 1, 6, 5}, {1, 1, 1, 0}, 2},
-        {"without a leading clear a first code other than 0", {1, 2, 3, 5}, {0, 0, 0, 0}, 1},
+        {"without a leading clear the codes are read as after one", {1, 2, 3, 5}, {1, 2, 3, 0}, 2},
+        {"without a leading clear the table starts as a clear leaves it", {1, 6, 2, 5}, {1, 1, 1, 2}, 2},
         {"without a leading clear a first code 0", {0, 5}, {0, 0, 0, 0}, 2},
         {"end right after a clear", {4, 3, 4, 5}, {3, 0, 0, 0}, 1},
         {"a code past the slots right after a clear is 0", {4, 7, 2, 5}, {0, 2, 0, 0}, 2},
@@ -260,7 +261,12 @@ TEST(Gif, FileLevelOutcomes) {
          L"TGif: Invalid Extension Block Size", 0},
         {"control size 5 after an image", TGifWriter(1, 1).Frame(Dot).Bytes(Control5).Frame(Dot).Trailed(),
          L"(no error)", 1},
-        {"unknown extension", TGifWriter(1, 1).Bytes({0x21, 0xAB, 0}).Trailed(), L"TGif: unknown extension: 00AB", 0},
+        {"unknown extension alone", TGifWriter(1, 1).Bytes({0x21, 0xAB, 0}).Trailed(), L"TGif: No Image Description",
+         0},
+        // Its sub-blocks hold an image introducer and a trailer.
+        {"unknown extension between frames is passed over",
+         TGifWriter(1, 1).Frame(Dot).Bytes({0x21, 0xAB, 3, 1, 2, 3, 2, 0x2C, 0x3B, 0}).Frame(Dot).Trailed(),
+         L"(no error)", 2},
         {"no colour table ends quietly", TGifWriter(1, 1, {}).Frame(Dot).Trailed(), L"(no error)", 1},
         {"code size 200 ends quietly", TGifWriter(1, 1).RawFrame(0, 0, 1, 1, 200, {0xFF, 0xFF}).Trailed(),
          L"(no error)", 1},
@@ -288,7 +294,8 @@ TEST(Gif, FrameProperties) {
     LoadGif(Gif, TGifWriter(1, 1).Loops(5).Frame(Plain).Frame(Timed).Frame(Zero).Trailed());
     EXPECT_EQ(Gif.LoopCount(), 5);
     EXPECT_TRUE(Gif.Transparent());
-    const int32_t Delays[] = {1, 25, 1}, Disposals[] = {0, 3, 0}, TransparentIndexes[] = {-1, 1, -1};
+    // Disposal 7, undefined, leaves the frame in place.
+    const int32_t Delays[] = {1, 25, 1}, Disposals[] = {0, 1, 0}, TransparentIndexes[] = {-1, 1, -1};
     for (int32_t I = 0; I < 3; ++I) {
         EXPECT_EQ(Gif.GetImageDelay(I), Delays[I]) << I;
         EXPECT_EQ(Gif.GetImageDisposal(I), Disposals[I]) << I;
@@ -348,6 +355,7 @@ TEST(Gif, StripTransparencyAndDisposal) {
     const std::vector<uint32_t> Colors = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
     using TPixel = std::array<uint8_t, 3>;
     const TPixel Red = {0, 0, 0xFF}, Green = {0, 0xFF, 0}, Black = {0, 0, 0};
+    // Transparent pixels are black.
     for (const int32_t Disposal : {0, 2}) {
         TGifFrameContent First = FrameOf(0, 0, 2, 1, {1, 3});
         First.WithControl = true;
@@ -363,10 +371,88 @@ TEST(Gif, StripTransparencyAndDisposal) {
         ASSERT_EQ(Strip.Height, 1);
         std::vector<TPixel> Pixels(6);
         for (size_t I = 0; I < 6; ++I) std::copy_n(&Strip.Picture[3 * I], 3, Pixels[I].begin());
-        EXPECT_EQ(Pixels, (std::vector<TPixel>{Red, Black, Red, Green, Red, Red})) << Disposal;
+        const TPixel Under = Disposal == 2 ? Black : Red;
+        EXPECT_EQ(Pixels, (std::vector<TPixel>{Red, Black, Under, Green, Under, Red})) << Disposal;
         // Disposing of the first frame clears its area for the second.
         const uint8_t Shown = Disposal == 2 ? 0xFF : 0x00;
         EXPECT_EQ(Strip.Mask, (std::vector<uint8_t>{0x00, 0xFF, Shown, 0x00, Shown, 0x00})) << Disposal;
+    }
+}
+
+// The strip's pixels as 0xRRGGBB, -1 where its mask leaves them transparent.
+std::vector<int32_t> Shown(const TGifStrip& Strip) {
+    std::vector<int32_t> Out;
+    for (size_t I = 0; I < static_cast<size_t>(Strip.Width) * static_cast<size_t>(Strip.Height); ++I) {
+        const uint8_t* P = &Strip.Picture[3 * I];
+        Out.push_back(!Strip.Mask.empty() && Strip.Mask[I] != 0 ? -1 : P[2] << 16 | P[1] << 8 | P[0]);
+    }
+    return Out;
+}
+
+// Frames composed on a 3 x 1 screen as the format defines it: the screen
+// starts transparent, each frame is drawn over what the one before left and
+// then disposed of by its method.
+TEST(Gif, StripComposesFramesOnTheScreen) {
+    constexpr int32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, Clear = -1;
+    const auto Framed = [](int32_t Left, std::vector<uint8_t> Indexes, int32_t Disposal = 0) {
+        const auto Width = static_cast<int32_t>(Indexes.size());
+        TGifFrameContent Content = FrameOf(Left, 0, Width, 1, std::move(Indexes));
+        Content.WithControl = true;
+        Content.Disposal = Disposal;
+        return Content;
+    };
+    const auto Screen = [] { return TGifWriter(3, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}); };
+    struct TCase {
+        const char* Name;
+        TBytes File;
+        std::vector<int32_t> Expected;
+        bool Masked;
+    };
+    const TCase Cases[] = {
+        {"what no frame drew stays transparent", Screen().Frame(Framed(1, {1})).Trailed(), {Clear, R, Clear}, true},
+        {"a whole opaque screen has no mask", Screen().Frame(Framed(0, {1, 2, 3})).Trailed(), {R, G, B}, false},
+        {"disposal 2 clears the frame's area",
+         Screen().Frame(Framed(0, {1, 1, 1}, 2)).Frame(Framed(2, {2})).Trailed(),
+         {R, R, R, Clear, Clear, G},
+         true},
+        {"disposal 3 restores what was under the frame",
+         Screen().Frame(Framed(0, {1, 1, 1}, 1)).Frame(Framed(0, {2, 2}, 3)).Frame(Framed(2, {3})).Trailed(),
+         {R, R, R, G, G, R, R, R, B},
+         true},
+        {"disposal 3 of the first frame restores the empty screen",
+         Screen().Frame(Framed(0, {1, 1}, 3)).Frame(Framed(2, {2})).Trailed(),
+         {R, R, Clear, Clear, Clear, G},
+         true},
+        {"disposal 6 is undefined and leaves the frame",
+         Screen().Frame(Framed(0, {1, 1, 1}, 6)).Frame(Framed(2, {2})).Trailed(),
+         {R, R, R, R, R, G},
+         false},
+        // Codes 4 (clear) and 2, then 7 past the next slot.
+        {"a frame whose codes fail keeps what came before and ends the file",
+         Screen()
+             .Frame(Framed(0, {1, 1, 1}))
+             .RawFrame(0, 0, 3, 1, 2, PackedCodes({4, 2, 7, 5}, 3))
+             .Frame(Framed(0, {3, 3, 3}))
+             .Trailed(),
+         {R, R, R, G, R, R},
+         false},
+        // A block of one byte: codes 4 and 2 and the low bits of 2; then a
+        // block of 9 bytes with one left.
+        {"a frame cut short by the file's end keeps what came before",
+         Screen().Frame(Framed(0, {1, 1, 1})).Bytes({0x2C, 0, 0, 0, 0, 3, 0, 1, 0, 0, 2, 1, 0x94, 9, 0}).Untrailed(),
+         {R, R, R, G, G, R},
+         false},
+        {"without any colour table a grey ramp",
+         TGifWriter(3, 1, {}).RawFrame(0, 0, 3, 1, 2, LzwCodes({0, 1, 3}, 2)).Trailed(),
+         {0x000000, 0x555555, 0xFFFFFF},
+         false},
+    };
+    for (const TCase& C : Cases) {
+        TGif Gif;
+        LoadGif(Gif, C.File);
+        const TGifStrip Strip = Gif.GetStripBytes();
+        EXPECT_EQ(Shown(Strip), C.Expected) << C.Name;
+        EXPECT_EQ(!Strip.Mask.empty(), C.Masked) << C.Name;
     }
 }
 

@@ -11,7 +11,7 @@ String CheckStrip(const TGif& Gif) {
     const int64_t Pixels = int64_t{Gif.Width()} * Gif.Height() * Gif.ImageCount();
     const int64_t RowBytes = (3 * int64_t{Gif.Width()} * Gif.ImageCount() + 3) / 4 * 4;
     const int64_t FileBytes = 54 + RowBytes * Gif.Height();
-    const int64_t Limit = Gif.Transparent() ? TGif::StripLimit / 2 : TGif::StripLimit;
+    const int64_t Limit = Gif.NeedsMask() ? TGif::StripLimit / 2 : TGif::StripLimit;
     if (FileBytes > Limit) {
         try {
             Gif.GetStripBytes();
@@ -25,8 +25,8 @@ String CheckStrip(const TGif& Gif) {
     if (Strip.Width != Gif.Width() * Gif.ImageCount() || Strip.Height != Gif.Height())
         return L"the strip is not the screen's size per frame";
     if (Strip.Picture.size() != static_cast<size_t>(Pixels) * 3) return L"the strip's picture has the wrong size";
-    if (Strip.Mask.size() != (Gif.Transparent() ? static_cast<size_t>(Pixels) : 0))
-        return L"the strip's mask does not follow transparency";
+    if (Strip.Mask.size() != (Gif.NeedsMask() ? static_cast<size_t>(Pixels) : 0))
+        return L"the strip's mask does not follow what the frames leave transparent";
     return L"";
 }
 
