@@ -1,5 +1,5 @@
 // PNG files of a page's size read to 32-bit pixels by the frame's codec
-// (DecodePng, then each pixel's colour and alpha) and by libpng's simplified
+// (DecodePng, then the pixels' colour and alpha, ArgbPixels) and by libpng's simplified
 // reader, on the same files in one run. The files are written by both
 // encoders, in the colour types pages carry. Before a ratio is printed both
 // readers' pixels must be equal.
@@ -97,7 +97,7 @@ std::vector<Byte> EncodeWithLibpng(const TPicture& P, bool WithAlpha) {
 void ReadOurs(const std::vector<Byte>& File, std::vector<uint32_t>& Pixels) {
     const TPngData Data = DecodePng(File.data(), File.size());
     Pixels.resize(Data.PixelCount());
-    for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = Data.Argb(I);
+    Data.ArgbPixels(Pixels.data());
 }
 
 // libpng's: straight to 0xAARRGGBB in memory (BGRA bytes, little-endian).
