@@ -203,8 +203,9 @@ std::vector<TDataPiece> ReadChunks(const Byte* Data, size_t Size, TPngData& Imag
     return Compressed;
 }
 
-// The zlib stream of the image data, inflated a row at a time. It must reach
-// its end (and so its checksum); what it holds beyond the image is ignored.
+// The zlib stream of the image data, inflated many rows at a time into a
+// window that rows are taken from. It must reach its end (and so its
+// checksum); what it holds beyond the image is ignored.
 class TRowInflater {
 public:
     explicit TRowInflater(const std::vector<TDataPiece>& Pieces) : FPieces(Pieces) {
@@ -214,43 +215,67 @@ public:
     TRowInflater(const TRowInflater&) = delete;
     TRowInflater& operator=(const TRowInflater&) = delete;
 
-    // The next Size bytes of the stream into Out.
-    void Read(Byte* Out, size_t Size) {
-        FStream.next_out = Out;
-        FStream.avail_out = static_cast<uInt>(Size);
-        while (FStream.avail_out > 0) {
-            if (FEnded) Damaged(L"its image data is incomplete");
-            Step();
-        }
+    // The next Size bytes of the stream, to be changed in place. The Size
+    // bytes before them are those the call before gave (when it asked for
+    // as many), and a byte after them can be read.
+    Byte* Next(size_t Size) {
+        if (FFilled - FTaken < Size) Refill(Size);
+        Byte* Row = FWindow.data() + FTaken;
+        FTaken += Size;
+        return Row;
     }
 
     // Reads on to the end of the stream.
     void Finish() {
-        Byte Beyond[4096];
         while (!FEnded) {
-            FStream.next_out = Beyond;
-            FStream.avail_out = sizeof(Beyond);
-            Step();
+            FTaken = FFilled = 0;
+            Fill();
         }
     }
 
 private:
+    // Output taken in one call to zlib (which keeps the last 32 KB of each
+    // call's output), unless a row needs more.
+    static constexpr size_t Window = 128 * 1024;
+
     const std::vector<TDataPiece>& FPieces;
     size_t FNext = 0;
     z_stream FStream = {};
     bool FEnded = false;
+    std::vector<Byte> FWindow;
+    size_t FTaken = 0, FFilled = 0;
 
-    void Step() {
-        while (FStream.avail_in == 0 && FNext < FPieces.size()) {
-            FStream.next_in = const_cast<Byte*>(FPieces[FNext].Data);
-            FStream.avail_in = FPieces[FNext++].Size;
+    // Moves the last Size bytes taken to the front and fills the window
+    // behind them, with at least Size bytes.
+    void Refill(size_t Size) {
+        const size_t Kept = std::min(FTaken, Size), Left = FFilled - FTaken;
+        if (FWindow.size() < Kept + std::max(Size, Window) + 1) FWindow.resize(Kept + std::max(Size, Window) + 1);
+        std::memmove(FWindow.data(), FWindow.data() + FTaken - Kept, Kept + Left);
+        FTaken = Kept;
+        FFilled = Kept + Left;
+        Fill();
+        if (FFilled - FTaken < Size) Damaged(L"its image data is incomplete");
+    }
+
+    // Inflates into the window from FFilled on, to its last byte but one or
+    // the end of the stream.
+    void Fill() {
+        FStream.next_out = FWindow.data() + FFilled;
+        FStream.avail_out = static_cast<uInt>(FWindow.size() - 1 - FFilled);
+        while (FStream.avail_out > 0 && !FEnded) {
+            while (FStream.avail_in == 0 && FNext < FPieces.size()) {
+                FStream.next_in = const_cast<Byte*>(FPieces[FNext].Data);
+                FStream.avail_in = FPieces[FNext++].Size;
+            }
+            const int Status = inflate(&FStream, Z_NO_FLUSH);
+            if (Status == Z_STREAM_END) FEnded = true;
+            else if (Status == Z_BUF_ERROR) Damaged(L"its compressed image data ends early");
+            else if (Status == Z_MEM_ERROR) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
+            else if (Status != Z_OK)
+                Damaged(L"its compressed image data is invalid (" + UTF8Decode(FStream.msg ? FStream.msg : "zlib") +
+                        L")");
         }
-        const int Status = inflate(&FStream, Z_NO_FLUSH);
-        if (Status == Z_STREAM_END) FEnded = true;
-        else if (Status == Z_BUF_ERROR) Damaged(L"its compressed image data ends early");
-        else if (Status == Z_MEM_ERROR) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
-        else if (Status != Z_OK)
-            Damaged(L"its compressed image data is invalid (" + UTF8Decode(FStream.msg ? FStream.msg : "zlib") + L")");
+        FFilled = static_cast<size_t>(FStream.next_out - FWindow.data());
     }
 };
 
@@ -396,21 +421,21 @@ void UnfilterRow(int Type, Byte* Row, const Byte* Prev, size_t Size, size_t Bpp)
 void ReadRows(TRowInflater& Rows, TPngData& Image) {
     const TPngHeader& Header = Image.Header;
     const size_t Bpp = FilterDistance(Header);
-    // Each row behind its filter byte, with a byte to spare (UnfilterPixels);
-    // the row above starts as zeros.
-    std::vector<Byte> Row, Prev;
+    std::vector<Byte> Zeros;
     for (const TPass& Pass : Passes(Header)) {
-        Row.resize(Pass.Bytes + 2);
-        Prev.assign(Pass.Bytes + 2, 0);
+        // Each row behind its filter byte; the row above the first is zeros,
+        // with a byte to spare as the inflater's rows have (UnfilterPixels).
+        const size_t Size = Pass.Bytes + 1;
+        Zeros.assign(Size + 1, 0);
         for (int32_t R = 0; R < Pass.Rows; ++R) {
-            Rows.Read(Row.data(), Pass.Bytes + 1);
+            Byte* Row = Rows.Next(Size);
+            const Byte* Above = R == 0 ? Zeros.data() : Row - Size;
             if (Row[0] > 4) Damaged(Format(L"a row has the unknown filter type %d", int32_t(Row[0])));
-            UnfilterRow(Row[0], Row.data() + 1, Prev.data() + 1, Pass.Bytes, Bpp);
+            UnfilterRow(Row[0], Row + 1, Above + 1, Pass.Bytes, Bpp);
             const size_t Y = static_cast<size_t>(Pass.Y0) + static_cast<size_t>(R) * static_cast<size_t>(Pass.DY);
             const size_t First = Y * static_cast<size_t>(Header.Width) + static_cast<size_t>(Pass.X0);
-            if (Pass.DX != 1 || !UnpackBytes(Row.data() + 1, Pass.Columns, Image, First))
-                Unpack(Row.data() + 1, Pass.Columns, Image, First, static_cast<size_t>(Pass.DX));
-            std::swap(Row, Prev);
+            if (Pass.DX != 1 || !UnpackBytes(Row + 1, Pass.Columns, Image, First))
+                Unpack(Row + 1, Pass.Columns, Image, First, static_cast<size_t>(Pass.DX));
         }
     }
 }

@@ -125,7 +125,8 @@ int main() {
         {"photo RGB", ctPhoto, false},
         {"photo RGBA", ctPhoto, true},
     };
-    std::printf("%d x %d pixels, best of %d; Mpixel/s ours / libpng = ratio\n", PageWidth, PageHeight, Runs);
+    std::printf("%d x %d pixels, best of %d rounds taking turns; Mpixel/s ours / libpng = ratio\n", PageWidth,
+                PageHeight, Runs);
     std::printf("    %-12s %-8s %9s | %s\n", "file", "encoder", "bytes", "ours / libpng = ratio");
     for (const TFileCase& Case : Cases) {
         const TPicture Page = MakePage(Case.Content, Case.WithAlpha);
@@ -144,8 +145,9 @@ int main() {
                 std::printf("no ratio: the pixels differ\n");
                 continue;
             }
-            const double OurTime = BestTimeOfRuns(Runs, [&] { ReadOurs(File, Ours); });
-            const double TheirTime = BestTimeOfRuns(Runs, [&] { ReadLibpng(File, Theirs); });
+            const TBestTimes Best =
+                BestTimesInTurns(Runs, {[&] { ReadOurs(File, Ours); }}, {[&] { ReadLibpng(File, Theirs); }});
+            const double OurTime = Best.Ours, TheirTime = Best.Peer;
             const double Mega = double(Page.Pixels.size()) / 1e6;
             std::printf("%7.1f / %7.1f = %.2f\n", Mega / OurTime, Mega / TheirTime, TheirTime / OurTime);
         }
