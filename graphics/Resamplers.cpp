@@ -584,25 +584,29 @@ inline TColor32 NearestAt(const TRaster32* Src, const TRectD& Bounds, double U, 
 }
 
 // The nearest sampler over the target pixels X0 to X1 (not included) of row
-// Y, into Out: four at a time in double lanes with NearestAt's arithmetic
-// lane by lane (MapPoint's sums, the row's products worked out once; whole
-// numbers rounded a half to the even one), the rest pixel by pixel.
-inline void NearestRun(const TRaster32* Src, const TMatrixD& Inverse, const TRectD& Bounds, int32_t Y, int32_t X0,
-                       int32_t X1, PColor32 Out) {
-    typedef double TDoubles __attribute__((vector_size(32)));
-    typedef int64_t TMasks __attribute__((vector_size(32)));
-    typedef int32_t TIndices __attribute__((vector_size(16)));
-    typedef uint32_t TColors __attribute__((vector_size(16)));
+// Y, into Out: Lanes at a time in double lanes (two in SSE2, four in AVX2,
+// a register each) with NearestAt's arithmetic lane by lane
+// (MapPoint's sums, the row's products worked out once; whole numbers
+// rounded a half to the even one), the rest pixel by pixel.
+template <int Lanes>
+void NearestRun(const TRaster32* Src, const TMatrixD& Inverse, const TRectD& Bounds, int32_t Y, int32_t X0,
+                int32_t X1, PColor32 Out) {
+    // Lanes doubles, and as many lanes of -1 or 0 and of 32-bit integers
+    using TDoubles = typename TLanes<2 * Lanes>::D;
+    using TMasks = decltype(TDoubles{} > TDoubles{});
+    using TIndices = typename TLanes<2 * Lanes>::IHalf;
     // Added and taken off again, 1.5 x 2^52 rounds a double below 2^51 to a
     // whole number as the conversion instruction does; beyond, both are far
     // outside the image.
     constexpr double Rounder = 6755399441055744.0;
-    const TDoubles Steps = {0, 1, 2, 3};
+    const TDoubles Steps = []<int... L>(std::integer_sequence<int, L...>) {
+        return TDoubles{double(L)...};
+    }(std::make_integer_sequence<int, Lanes>());
     const TColor32* Pixels = Src->Pixels().data();
     const double Right = double(Src->Width()), Bottom = double(Src->Height());
     const double RowU = double(Y) * Inverse[1][0], RowV = double(Y) * Inverse[1][1];
     int32_t X = X0;
-    for (; X + 4 <= X1; X += 4) {
+    for (; X + Lanes <= X1; X += Lanes) {
         const TDoubles Xs = double(X) + Steps;
         const TDoubles U = Xs * Inverse[0][0] + RowU + Inverse[2][0];
         const TDoubles V = Xs * Inverse[0][1] + RowV + Inverse[2][1];
@@ -613,9 +617,11 @@ inline void NearestRun(const TRaster32* Src, const TMatrixD& Inverse, const TRec
         // the colour read is dropped.
         const TDoubles Index = std::bit_cast<TDoubles>(std::bit_cast<TMasks>(J * Right + I) & Inside);
         const TIndices Indices = __builtin_convertvector(Index, TIndices);
-        const TColors Colors = {Pixels[Indices[0]], Pixels[Indices[1]], Pixels[Indices[2]], Pixels[Indices[3]]};
-        StoreLanes(Out, Colors & TColors(__builtin_convertvector(Inside, TIndices)));
-        Out += 4;
+        const TIndices Colors = [&]<int... L>(std::integer_sequence<int, L...>) {
+            return TIndices{int32_t(Pixels[Indices[L]])...};
+        }(std::make_integer_sequence<int, Lanes>());
+        StoreLanes(Out, Colors & __builtin_convertvector(Inside, TIndices));
+        Out += Lanes;
     }
     for (; X < X1; ++X)
         *Out++ = NearestAt(Src, Bounds, double(X) * Inverse[0][0] + RowU + Inverse[2][0],
@@ -623,18 +629,19 @@ inline void NearestRun(const TRaster32* Src, const TMatrixD& Inverse, const TRec
 }
 
 // The nearest sampler over the rectangle, row by row.
-inline void NearestAffineRows(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
-                              PColor32 Out) {
+template <int Lanes>
+void NearestAffineRows(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
+                       PColor32 Out) {
     const size_t Stride = size_t(Rect.right - Rect.left);
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y, Out += Stride)
-        NearestRun(Src, Inverse, Bounds, Y, Rect.left, Rect.right, Out);
+        NearestRun<Lanes>(Src, Inverse, Bounds, Y, Rect.left, Rect.right, Out);
 }
 
 #if GRAPHICS_WIDE_VECTORS
 __attribute__((target("avx2"), flatten)) void NearestAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
                                                                  const TRect& Rect, const TRectD& Bounds,
                                                                  PColor32 Out) {
-    NearestAffineRows(Src, Inverse, Rect, Bounds, Out);
+    NearestAffineRows<4>(Src, Inverse, Rect, Bounds, Out);
 }
 #endif
 }  // namespace
@@ -650,9 +657,10 @@ void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD&
     }
     if (Resample == ResampleNearest) {
 #if GRAPHICS_WIDE_VECTORS
+        // Eight lanes in AVX-512 measured slower: GCC 12 compares them lane by lane.
         if (VectorWidth >= vw256) return NearestAffineAvx2(Src, Inverse, Rect, Bounds, Out);
 #endif
-        return NearestAffineRows(Src, Inverse, Rect, Bounds, Out);
+        return NearestAffineRows<2>(Src, Inverse, Rect, Bounds, Out);
     }
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
         for (int32_t X = Rect.left; X < Rect.right; ++X) *Out++ = SampleAffine(Src, Resample, Inverse, Bounds, X, Y);
