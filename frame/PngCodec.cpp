@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -130,15 +133,22 @@ void ReadTransparency(const Byte* Data, uint32_t Length, TPngData& Image) {
     }
 }
 
+// The body of one image data chunk, where the file holds it.
+struct TDataPiece {
+    const Byte* Data;
+    uInt Size;
+};
+
 // Walks the chunks of a PNG file: the header, palette, transparency and kept
-// chunks go to Image, the image data is collected for inflating.
-std::vector<Byte> ReadChunks(const Byte* Data, size_t Size, TPngData& Image) {
+// chunks go to Image; the image data chunks' bodies are returned in order,
+// one zlib stream.
+std::vector<TDataPiece> ReadChunks(const Byte* Data, size_t Size, TPngData& Image) {
     if (Size < sizeof(Signature) || std::memcmp(Data, Signature, sizeof(Signature)) != 0)
         throw EPNGError(L"The data is not a PNG image: its signature is missing.");
     // The image data chunks must follow each other: one run, not yet begun,
     // open, or closed by the next other chunk.
     enum { drNone, drOpen, drClosed } DataRun = drNone;
-    std::vector<Byte> Compressed;
+    std::vector<TDataPiece> Compressed;
     size_t Pos = sizeof(Signature);
     bool HaveHeader = false, HavePalette = false;
     TPngChunkPlace Place = cpBeforePalette;
@@ -159,7 +169,7 @@ std::vector<Byte> ReadChunks(const Byte* Data, size_t Size, TPngData& Image) {
             if (DataRun == drClosed) Damaged(L"its image data (IDAT) is not contiguous");
             if (Image.Header.ColorType == COLOR_PALETTE && Image.Palette.empty())
                 Damaged(L"a palette image has no palette (PLTE)");
-            Compressed.insert(Compressed.end(), Body, Body + Length);
+            Compressed.push_back({Body, Length});
             DataRun = drOpen;
             Place = cpAfterData;
             continue;
@@ -193,45 +203,81 @@ std::vector<Byte> ReadChunks(const Byte* Data, size_t Size, TPngData& Image) {
     return Compressed;
 }
 
-// The filtered rows of the image, Expected bytes, from its zlib stream. The
-// buffer grows with what the stream gives, so that a header that promises a
-// large image costs nothing until the data is there. The stream must reach
-// its end (and so its checksum); what it holds beyond the image is ignored.
-std::vector<Byte> Inflate(const std::vector<Byte>& Compressed, size_t Expected) {
-    z_stream Stream = {};
-    if (inflateInit(&Stream) != Z_OK) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
-    TFinally End([&Stream] { inflateEnd(&Stream); });
-    constexpr size_t MaxPiece = std::numeric_limits<uInt>::max();
-    constexpr size_t FirstGrowth = 64 * 1024;
-    const Byte* In = Compressed.data();
-    size_t InLeft = Compressed.size();
-    std::vector<Byte> Raw;
-    size_t Filled = 0;
-    Byte Beyond[4096];  // takes the output past the image
-    for (;;) {
-        if (Stream.avail_in == 0) {
-            Stream.next_in = const_cast<Byte*>(In);
-            Stream.avail_in = static_cast<uInt>(std::min(InLeft, MaxPiece));
-            In += Stream.avail_in;
-            InLeft -= Stream.avail_in;
-        }
-        const bool IntoImage = Filled < Expected;
-        if (IntoImage && Filled == Raw.size())
-            Raw.resize(Filled + std::min(Expected - Filled, std::max(Filled, FirstGrowth)));
-        Stream.next_out = IntoImage ? Raw.data() + Filled : Beyond;
-        Stream.avail_out = static_cast<uInt>(IntoImage ? std::min(Raw.size() - Filled, MaxPiece) : sizeof(Beyond));
-        const uInt Room = Stream.avail_out;
-        const int Status = inflate(&Stream, Z_NO_FLUSH);
-        if (IntoImage) Filled += Room - Stream.avail_out;
-        if (Status == Z_STREAM_END) break;
-        if (Status == Z_BUF_ERROR) Damaged(L"its compressed image data ends early");
-        if (Status == Z_MEM_ERROR) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
-        if (Status != Z_OK)
-            Damaged(L"its compressed image data is invalid (" + UTF8Decode(Stream.msg ? Stream.msg : "zlib") + L")");
+// The zlib stream of the image data, inflated many rows at a time into a
+// window that rows are taken from. It must reach its end (and so its
+// checksum); what it holds beyond the image is ignored.
+class TRowInflater {
+public:
+    explicit TRowInflater(const std::vector<TDataPiece>& Pieces) : FPieces(Pieces) {
+        if (inflateInit(&FStream) != Z_OK) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
     }
-    if (Filled < Expected) Damaged(L"its image data is incomplete");
-    return Raw;
-}
+    ~TRowInflater() { inflateEnd(&FStream); }
+    TRowInflater(const TRowInflater&) = delete;
+    TRowInflater& operator=(const TRowInflater&) = delete;
+
+    // The next Size bytes of the stream, to be changed in place. The Size
+    // bytes before them are those the call before gave (when it asked for
+    // as many), and a byte after them can be read.
+    Byte* Next(size_t Size) {
+        if (FFilled - FTaken < Size) Refill(Size);
+        Byte* Row = FWindow.data() + FTaken;
+        FTaken += Size;
+        return Row;
+    }
+
+    // Reads on to the end of the stream.
+    void Finish() {
+        while (!FEnded) {
+            FTaken = FFilled = 0;
+            Fill();
+        }
+    }
+
+private:
+    // Output taken in one call to zlib (which keeps the last 32 KB of each
+    // call's output), unless a row needs more.
+    static constexpr size_t Window = 128 * 1024;
+
+    const std::vector<TDataPiece>& FPieces;
+    size_t FNext = 0;
+    z_stream FStream = {};
+    bool FEnded = false;
+    std::vector<Byte> FWindow;
+    size_t FTaken = 0, FFilled = 0;
+
+    // Moves the last Size bytes taken to the front and fills the window
+    // behind them, with at least Size bytes.
+    void Refill(size_t Size) {
+        const size_t Kept = std::min(FTaken, Size), Left = FFilled - FTaken;
+        if (FWindow.size() < Kept + std::max(Size, Window) + 1) FWindow.resize(Kept + std::max(Size, Window) + 1);
+        std::memmove(FWindow.data(), FWindow.data() + FTaken - Kept, Kept + Left);
+        FTaken = Kept;
+        FFilled = Kept + Left;
+        Fill();
+        if (FFilled - FTaken < Size) Damaged(L"its image data is incomplete");
+    }
+
+    // Inflates into the window from FFilled on, to its last byte but one or
+    // the end of the stream.
+    void Fill() {
+        FStream.next_out = FWindow.data() + FFilled;
+        FStream.avail_out = static_cast<uInt>(FWindow.size() - 1 - FFilled);
+        while (FStream.avail_out > 0 && !FEnded) {
+            while (FStream.avail_in == 0 && FNext < FPieces.size()) {
+                FStream.next_in = const_cast<Byte*>(FPieces[FNext].Data);
+                FStream.avail_in = FPieces[FNext++].Size;
+            }
+            const int Status = inflate(&FStream, Z_NO_FLUSH);
+            if (Status == Z_STREAM_END) FEnded = true;
+            else if (Status == Z_BUF_ERROR) Damaged(L"its compressed image data ends early");
+            else if (Status == Z_MEM_ERROR) throw EPNGError(L"The PNG image could not be decompressed (zlib).");
+            else if (Status != Z_OK)
+                Damaged(L"its compressed image data is invalid (" + UTF8Decode(FStream.msg ? FStream.msg : "zlib") +
+                        L")");
+        }
+        FFilled = static_cast<size_t>(FStream.next_out - FWindow.data());
+    }
+};
 
 void Unpack(const Byte* Row, int32_t Count, TPngData& Image, size_t First, size_t Step) {
     const Byte Depth = Image.Header.BitDepth;
@@ -254,25 +300,142 @@ void Unpack(const Byte* Row, int32_t Count, TPngData& Image, size_t First, size_
     }
 }
 
-// Undoes the filters of Raw (rows of every pass, each behind its filter
-// byte) into the image's planes.
-void Unfilter(const std::vector<Byte>& Raw, TPngData& Image) {
+uint32_t Read32(const Byte* P) {
+    uint32_t Value;
+    std::memcpy(&Value, P, sizeof(Value));
+    return Value;
+}
+
+// The 8-bit RGB pixels of a row, N bytes each (3, or 4 with alpha), into the
+// planes. A pixel is read with the byte after it (the row has a byte to
+// spare) and its colour written with one more byte, which the next pixel's
+// overwrites.
+template <size_t N>
+void UnpackRgbBytes(const Byte* Row, size_t Pixels, Byte* Color, Byte* Alpha) {
+    // red, green, blue in the low bytes to blue, green, red
+    auto Bgr = [](uint32_t Rgb) { return __builtin_bswap32(Rgb) >> 8; };
+    for (size_t I = 0; I + 1 < Pixels; ++I) {
+        const uint32_t Pixel = Read32(Row + I * N), Turned = Bgr(Pixel);
+        std::memcpy(Color + I * 3, &Turned, sizeof(Turned));
+        if constexpr (N == 4) Alpha[I] = static_cast<Byte>(Pixel >> 24);
+    }
+    const size_t Last = Pixels - 1;
+    const uint32_t Pixel = Read32(Row + Last * N), Turned = Bgr(Pixel);
+    std::memcpy(Color + Last * 3, &Turned, 3);
+    if constexpr (N == 4) Alpha[Last] = static_cast<Byte>(Pixel >> 24);
+}
+
+// A row of Count whole pixels, one after the other, into the planes: 8-bit
+// RGB with or without alpha. False for other formats, which Unpack takes.
+bool UnpackBytes(const Byte* Row, int32_t Count, TPngData& Image, size_t First) {
+    const TPngHeader& Header = Image.Header;
+    if (Header.BitDepth != 8 || !Header.IsRgb()) return false;
+    Byte* Color = Image.Color.data() + First * 3;
+    if (Header.HasAlphaChannel())
+        UnpackRgbBytes<4>(Row, static_cast<size_t>(Count), Color, Image.Alpha.data() + First);
+    else
+        UnpackRgbBytes<3>(Row, static_cast<size_t>(Count), Color, nullptr);
+    return true;
+}
+
+#ifdef __SSE2__
+// One pixel of up to four bytes in the 16-bit lanes of an SSE2 register, its
+// bytes worked on at once. A pixel of three bytes is read with the byte after
+// it (the rows have a byte to spare at their end) and written without it.
+__m128i LoadPixel(const Byte* P) {
+    uint32_t Bytes;
+    std::memcpy(&Bytes, P, sizeof(Bytes));
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Bytes)), _mm_setzero_si128());
+}
+
+template <size_t Bpp>
+void StorePixel(Byte* P, __m128i Value) {
+    const auto Bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Value, Value)));
+    std::memcpy(P, &Bytes, Bpp);
+}
+
+__m128i AbsLanes(__m128i V) { return _mm_max_epi16(V, _mm_sub_epi16(_mm_setzero_si128(), V)); }
+
+// Paeth's predictor in every lane; B - C is the same for the whole step and
+// comes worked out. The smallest distance picks, with Paeth's order on ties.
+__m128i PaethLanes(__m128i A, __m128i B, __m128i C, __m128i BMinusC) {
+    const __m128i AMinusC = _mm_sub_epi16(A, C);
+    const __m128i PA = AbsLanes(BMinusC), PB = AbsLanes(AMinusC), PC = AbsLanes(_mm_add_epi16(AMinusC, BMinusC));
+    const __m128i Least = _mm_min_epi16(PC, _mm_min_epi16(PA, PB));
+    const __m128i TakeA = _mm_cmpeq_epi16(PA, Least), TakeB = _mm_cmpeq_epi16(PB, Least);
+    const __m128i BOrC = _mm_xor_si128(C, _mm_and_si128(_mm_xor_si128(B, C), TakeB));
+    return _mm_xor_si128(BOrC, _mm_and_si128(_mm_xor_si128(A, BOrC), TakeA));
+}
+
+// Undoes filter Type (1, 3 or 4) of a row of whole pixels of Bpp bytes, in
+// place, each pixel predicted from the one left of it as a whole.
+template <size_t Bpp, int Type>
+void UnfilterPixels(Byte* Row, const Byte* Prev, size_t Size) {
+    const __m128i Low = _mm_set1_epi16(255);
+    __m128i A = _mm_setzero_si128(), C = _mm_setzero_si128();
+    for (size_t I = 0; I < Size; I += Bpp) {
+        const __m128i B = LoadPixel(Prev + I);
+        __m128i Predicted;
+        if constexpr (Type == 1)
+            Predicted = A;
+        else if constexpr (Type == 3)
+            Predicted = _mm_srli_epi16(_mm_add_epi16(A, B), 1);
+        else
+            Predicted = PaethLanes(A, B, C, _mm_sub_epi16(B, C));
+        A = _mm_and_si128(_mm_add_epi16(LoadPixel(Row + I), Predicted), Low);
+        StorePixel<Bpp>(Row + I, A);
+        C = B;
+    }
+}
+
+template <size_t Bpp>
+void UnfilterPixels(int Type, Byte* Row, const Byte* Prev, size_t Size) {
+    switch (Type) {
+    case 1:
+        return UnfilterPixels<Bpp, 1>(Row, Prev, Size);
+    case 3:
+        return UnfilterPixels<Bpp, 3>(Row, Prev, Size);
+    default:
+        return UnfilterPixels<Bpp, 4>(Row, Prev, Size);
+    }
+}
+#endif
+
+// Undoes filter Type of a row in place (Prev is the row above, unfiltered).
+void UnfilterRow(int Type, Byte* Row, const Byte* Prev, size_t Size, size_t Bpp) {
+    if (Type == 0) return;
+    if (Type == 2) {
+        for (size_t I = 0; I < Size; ++I) Row[I] = static_cast<Byte>(Row[I] + Prev[I]);
+        return;
+    }
+#ifdef __SSE2__
+    // 8-bit RGB and RGB with alpha, the formats of most files
+    if (Bpp == 3) return UnfilterPixels<3>(Type, Row, Prev, Size);
+    if (Bpp == 4) return UnfilterPixels<4>(Type, Row, Prev, Size);
+#endif
+    Filter(Type, Row, Prev, Size, Bpp, true, Row);
+}
+
+// Inflates the rows of every pass, undoes their filters and puts their
+// pixels into the image's planes.
+void ReadRows(TRowInflater& Rows, TPngData& Image) {
     const TPngHeader& Header = Image.Header;
     const size_t Bpp = FilterDistance(Header);
-    Image.Allocate();
-    const Byte* In = Raw.data();
-    std::vector<Byte> Prev, Row;
+    std::vector<Byte> Zeros;
     for (const TPass& Pass : Passes(Header)) {
-        Prev.assign(Pass.Bytes, 0);
-        Row.resize(Pass.Bytes);
+        // Each row behind its filter byte; the row above the first is zeros,
+        // with a byte to spare as the inflater's rows have (UnfilterPixels).
+        const size_t Size = Pass.Bytes + 1;
+        Zeros.assign(Size + 1, 0);
         for (int32_t R = 0; R < Pass.Rows; ++R) {
-            if (In[0] > 4) Damaged(Format(L"a row has the unknown filter type %d", int32_t(In[0])));
-            Filter(In[0], In + 1, Prev.data(), Row.size(), Bpp, true, Row.data());
+            Byte* Row = Rows.Next(Size);
+            const Byte* Above = R == 0 ? Zeros.data() : Row - Size;
+            if (Row[0] > 4) Damaged(Format(L"a row has the unknown filter type %d", int32_t(Row[0])));
+            UnfilterRow(Row[0], Row + 1, Above + 1, Pass.Bytes, Bpp);
             const size_t Y = static_cast<size_t>(Pass.Y0) + static_cast<size_t>(R) * static_cast<size_t>(Pass.DY);
-            Unpack(Row.data(), Pass.Columns, Image,
-                   Y * static_cast<size_t>(Header.Width) + static_cast<size_t>(Pass.X0), static_cast<size_t>(Pass.DX));
-            In += Row.size() + 1;
-            std::swap(Prev, Row);
+            const size_t First = Y * static_cast<size_t>(Header.Width) + static_cast<size_t>(Pass.X0);
+            if (Pass.DX != 1 || !UnpackBytes(Row + 1, Pass.Columns, Image, First))
+                Unpack(Row + 1, Pass.Columns, Image, First, static_cast<size_t>(Pass.DX));
         }
     }
 }
@@ -430,11 +593,18 @@ bool TPngData::IsKey(const uint16_t* S) const {
 
 TPngData DecodePng(const Byte* Data, size_t Size) {
     TPngData Image;
-    const std::vector<Byte> Compressed = ReadChunks(Data, Size, Image);
-    size_t Expected = 0;
+    const std::vector<TDataPiece> Compressed = ReadChunks(Data, Size, Image);
+    // Deflate gives at most 1032 bytes for one: a header that promises more
+    // rows than its data can hold gets no planes made for them.
+    constexpr size_t MaxInflation = 1032;
+    size_t Expected = 0, Held = 0;
     for (const TPass& Pass : Passes(Image.Header)) Expected += static_cast<size_t>(Pass.Rows) * (Pass.Bytes + 1);
-    // The planes are made only once the data has proven to fill them.
-    Unfilter(Inflate(Compressed, Expected), Image);
+    for (const TDataPiece& Piece : Compressed) Held += Piece.Size;
+    if (Expected / MaxInflation > Held) Damaged(L"its image data is incomplete");
+    Image.Allocate();
+    TRowInflater Rows(Compressed);
+    ReadRows(Rows, Image);
+    Rows.Finish();
     return Image;
 }
 
@@ -502,4 +672,19 @@ uint32_t TPngData::Argb(size_t P) const {
                                : TPngPaletteEntry{R, R, R};
     }
     return Alpha << 24 | uint32_t(Color.Red) << 16 | uint32_t(Color.Green) << 8 | Color.Blue;
+}
+
+void TPngData::ArgbPixels(uint32_t* Pixels) const {
+    const size_t N = PixelCount();
+    size_t P = 0;
+    if (Header.BitDepth == 8 && Header.IsRgb() && !HasKey) {
+        // The colour plane's three bytes are the pixel's low three, blue
+        // first; each read with the next pixel's first byte, up to the last.
+        const bool WithAlpha = Header.HasAlphaChannel();
+        for (; P + 1 < N; ++P) {
+            const uint32_t A = WithAlpha ? Alpha[P] : 255u;
+            Pixels[P] = A << 24 | (Read32(Color.data() + P * 3) & 0xFFFFFFu);
+        }
+    }
+    for (; P < N; ++P) Pixels[P] = Argb(P);
 }

@@ -91,6 +91,8 @@ struct TPngData {
     bool IsKey(const uint16_t* S) const;
     // The colour and alpha of pixel P at 8 bits each: 0xAARRGGBB.
     uint32_t Argb(size_t P) const;
+    // Every pixel's Argb, in order, into Pixels (room for PixelCount).
+    void ArgbPixels(uint32_t* Pixels) const;
 };
 
 // The image of a PNG file. EPNGError when the data is damaged, unsupported

@@ -140,9 +140,11 @@ inline void ResizePathD(TPathD& Path, int32_t Count) { Path = ReallocDynArrayBlo
 // ---- Colours and blending --------------------------------------------------------
 
 // The hot loops are also compiled for AVX2 and AVX-512 and take the widest
-// version the processor has: with GCC on x86-64, but not for Windows, where
-// GCC cannot align 32- and 64-byte values spilled to the stack.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32)
+// version the processor has, with GCC on x86-64. For Windows, where GCC keeps
+// the stack aligned to 16 bytes only, the library is assembled with its
+// aligned vector moves made unaligned ones (graphics/CMakeLists.txt), so
+// that 32- and 64-byte values spilled to the stack need no alignment.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define GRAPHICS_WIDE_VECTORS 1
 #else
 #define GRAPHICS_WIDE_VECTORS 0

@@ -203,7 +203,9 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 // numbers below 2^24 and so the same fused.
 template <TVectorWidth Vectors>
 struct TBilinearLanes {
-    static constexpr int Lanes = LanesOf<Vectors>, HalfLanes = Lanes / 2;
+    // Four lanes in SSE2, where wider vectors would be pairs of registers
+    // that GCC builds and takes apart through memory.
+    static constexpr int Lanes = Vectors == vw128 ? 4 : LanesOf<Vectors>, HalfLanes = Lanes / 2;
     using VD = typename TLanes<Lanes>::D;
     using VF = typename TLanes<Lanes>::F;
     using VF4 = typename TLanes<Lanes>::FHalf;
@@ -218,7 +220,14 @@ struct TBilinearLanes {
         if constexpr (Lanes == 16)
             return Near == 0;
         else
-            return AllZero<Vectors>(VU(Near));
+            return AllLanesZero(VU(Near));
+    }
+
+    static bool AllLanesZero(VU V) {
+        if constexpr (Lanes == 4)
+            return (V[0] | V[1] | V[2] | V[3]) == 0;
+        else
+            return AllZero<Vectors>(V);
     }
 
     // The nearest integer, a half to the even one, as Round (exact below
@@ -327,7 +336,9 @@ struct TBilinearLanes {
         const auto Quarter = [Plane, Index](int Q) {
             return VQ{Plane[Index[4 * Q]], Plane[Index[4 * Q + 1]], Plane[Index[4 * Q + 2]], Plane[Index[4 * Q + 3]]};
         };
-        if constexpr (Lanes == 8)
+        if constexpr (Lanes == 4)
+            return Quarter(0);
+        else if constexpr (Lanes == 8)
             return JoinHalves<8>(Quarter(0), Quarter(1));
         else
             return JoinHalves<16>(JoinHalves<8>(Quarter(0), Quarter(1)), JoinHalves<8>(Quarter(2), Quarter(3)));
@@ -470,7 +481,7 @@ struct TBilinearLanes {
             G.Vf[0] = VF{} + float(V.Axis.W), G.Vf[1] = VF{} + float(1 - V.Axis.W);
             for (int32_t Next = 0; Next < Columns; Next += Lanes) {
                 const int32_t I = GroupStart(Next, Columns);
-                if (!AllZero<Vectors>(LoadLanes<VU>(&Irregular[I]))) {
+                if (!AllLanesZero(LoadLanes<VU>(&Irregular[I]))) {
                     for (int L = 0; L < Lanes; ++L)
                         Out[I + L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
                     continue;
@@ -562,6 +573,77 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) void Bili
     TBilinearLanes<vw512>::Affine(Src, Inverse, Rect, Bounds, Out);
 }
 #endif
+
+// One target pixel of the nearest sampler at (U, V), mapped as SampleAffine
+// maps it: as SampleAffine and ResampleNearest give it.
+inline TColor32 NearestAt(const TRaster32* Src, const TRectD& Bounds, double U, double V) {
+    if (!(U > Bounds.Left && U < Bounds.Right && V > Bounds.Top && V < Bounds.Bottom)) return 0;
+    const int64_t I = Round(U - 0.5), J = Round(V - 0.5);
+    if (I < 0 || J < 0 || I >= Src->Width() || J >= Src->Height()) return 0;
+    return Src->Pixels()[size_t(J * Src->Width() + I)];
+}
+
+// The nearest sampler over the target pixels X0 to X1 (not included) of row
+// Y, into Out: Lanes at a time in double lanes (two in SSE2, four in AVX2,
+// a register each) with NearestAt's arithmetic lane by lane
+// (MapPoint's sums, the row's products worked out once; whole numbers
+// rounded a half to the even one), the rest pixel by pixel.
+template <int Lanes>
+void NearestRun(const TRaster32* Src, const TMatrixD& Inverse, const TRectD& Bounds, int32_t Y, int32_t X0,
+                int32_t X1, PColor32 Out) {
+    // Lanes doubles, and as many lanes of -1 or 0 and of 32-bit integers
+    using TDoubles = typename TLanes<2 * Lanes>::D;
+    using TMasks = decltype(TDoubles{} > TDoubles{});
+    using TIndices = typename TLanes<2 * Lanes>::IHalf;
+    // Added and taken off again, 1.5 x 2^52 rounds a double below 2^51 to a
+    // whole number as the conversion instruction does; beyond, both are far
+    // outside the image.
+    constexpr double Rounder = 6755399441055744.0;
+    const TDoubles Steps = []<int... L>(std::integer_sequence<int, L...>) {
+        return TDoubles{double(L)...};
+    }(std::make_integer_sequence<int, Lanes>());
+    const TColor32* Pixels = Src->Pixels().data();
+    const double Right = double(Src->Width()), Bottom = double(Src->Height());
+    const double RowU = double(Y) * Inverse[1][0], RowV = double(Y) * Inverse[1][1];
+    int32_t X = X0;
+    for (; X + Lanes <= X1; X += Lanes) {
+        const TDoubles Xs = double(X) + Steps;
+        const TDoubles U = Xs * Inverse[0][0] + RowU + Inverse[2][0];
+        const TDoubles V = Xs * Inverse[0][1] + RowV + Inverse[2][1];
+        const TDoubles I = (U - 0.5 + Rounder) - Rounder, J = (V - 0.5 + Rounder) - Rounder;
+        const TMasks Inside = (U > Bounds.Left) & (U < Bounds.Right) & (V > Bounds.Top) & (V < Bounds.Bottom) &
+                              (I >= 0) & (J >= 0) & (I < Right) & (J < Bottom);
+        // Each pixel's index, whole and below 2^31 inside; 0 outside, where
+        // the colour read is dropped.
+        const TDoubles Index = std::bit_cast<TDoubles>(std::bit_cast<TMasks>(J * Right + I) & Inside);
+        const TIndices Indices = __builtin_convertvector(Index, TIndices);
+        const TIndices Colors = [&]<int... L>(std::integer_sequence<int, L...>) {
+            return TIndices{int32_t(Pixels[Indices[L]])...};
+        }(std::make_integer_sequence<int, Lanes>());
+        StoreLanes(Out, Colors & __builtin_convertvector(Inside, TIndices));
+        Out += Lanes;
+    }
+    for (; X < X1; ++X)
+        *Out++ = NearestAt(Src, Bounds, double(X) * Inverse[0][0] + RowU + Inverse[2][0],
+                           double(X) * Inverse[0][1] + RowV + Inverse[2][1]);
+}
+
+// The nearest sampler over the rectangle, row by row.
+template <int Lanes>
+void NearestAffineRows(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
+                       PColor32 Out) {
+    const size_t Stride = size_t(Rect.right - Rect.left);
+    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y, Out += Stride)
+        NearestRun<Lanes>(Src, Inverse, Bounds, Y, Rect.left, Rect.right, Out);
+}
+
+#if GRAPHICS_WIDE_VECTORS
+__attribute__((target("avx2"), flatten)) void NearestAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
+                                                                 const TRect& Rect, const TRectD& Bounds,
+                                                                 PColor32 Out) {
+    NearestAffineRows<4>(Src, Inverse, Rect, Bounds, Out);
+}
+#endif
 }  // namespace
 
 void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
@@ -572,6 +654,13 @@ void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD&
         if (VectorWidth == vw256) return BilinearAffineAvx2(Src, Inverse, Rect, Bounds, Out);
 #endif
         return TBilinearLanes<vw128>::Affine(Src, Inverse, Rect, Bounds, Out);
+    }
+    if (Resample == ResampleNearest) {
+#if GRAPHICS_WIDE_VECTORS
+        // Eight lanes in AVX-512 measured slower: GCC 12 compares them lane by lane.
+        if (VectorWidth >= vw256) return NearestAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+#endif
+        return NearestAffineRows<2>(Src, Inverse, Rect, Bounds, Out);
     }
     for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
         for (int32_t X = Rect.left; X < Rect.right; ++X) *Out++ = SampleAffine(Src, Resample, Inverse, Bounds, X, Y);

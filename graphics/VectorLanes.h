@@ -1,5 +1,6 @@
-// Vectors of pixel lanes for the graphics library's row loops: eight lanes
-// (SSE2 registers in pairs, or AVX2 registers) or sixteen (AVX-512). The
+// Vectors of pixel lanes for the graphics library's row loops: four lanes
+// (SSE2 registers), eight (SSE2 registers in pairs, or AVX2 registers) or
+// sixteen (AVX-512). The
 // loops are templates over the width, compiled once per instruction set and
 // chosen by VectorWidth.
 #pragma once
@@ -29,6 +30,11 @@ struct TLanes;
 template <>
 struct TLanes<4> {
     typedef uint32_t U __attribute__((vector_size(16)));
+    typedef int32_t I __attribute__((vector_size(16)));
+    typedef float F __attribute__((vector_size(16)));
+    typedef double D __attribute__((vector_size(16)));
+    typedef float FHalf __attribute__((vector_size(8)));
+    typedef int32_t IHalf __attribute__((vector_size(8)));
 };
 
 template <>

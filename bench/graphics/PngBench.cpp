@@ -1,5 +1,5 @@
 // PNG files of a page's size read to 32-bit pixels by the frame's codec
-// (DecodePng, then each pixel's colour and alpha) and by libpng's simplified
+// (DecodePng, then the pixels' colour and alpha, ArgbPixels) and by libpng's simplified
 // reader, on the same files in one run. The files are written by both
 // encoders, in the colour types pages carry. Before a ratio is printed both
 // readers' pixels must be equal.
@@ -97,7 +97,7 @@ std::vector<Byte> EncodeWithLibpng(const TPicture& P, bool WithAlpha) {
 void ReadOurs(const std::vector<Byte>& File, std::vector<uint32_t>& Pixels) {
     const TPngData Data = DecodePng(File.data(), File.size());
     Pixels.resize(Data.PixelCount());
-    for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = Data.Argb(I);
+    Data.ArgbPixels(Pixels.data());
 }
 
 // libpng's: straight to 0xAARRGGBB in memory (BGRA bytes, little-endian).
@@ -125,7 +125,8 @@ int main() {
         {"photo RGB", ctPhoto, false},
         {"photo RGBA", ctPhoto, true},
     };
-    std::printf("%d x %d pixels, best of %d; Mpixel/s ours / libpng = ratio\n", PageWidth, PageHeight, Runs);
+    std::printf("%d x %d pixels, best of %d rounds taking turns; Mpixel/s ours / libpng = ratio\n", PageWidth,
+                PageHeight, Runs);
     std::printf("    %-12s %-8s %9s | %s\n", "file", "encoder", "bytes", "ours / libpng = ratio");
     for (const TFileCase& Case : Cases) {
         const TPicture Page = MakePage(Case.Content, Case.WithAlpha);
@@ -144,8 +145,9 @@ int main() {
                 std::printf("no ratio: the pixels differ\n");
                 continue;
             }
-            const double OurTime = BestTimeOfRuns(Runs, [&] { ReadOurs(File, Ours); });
-            const double TheirTime = BestTimeOfRuns(Runs, [&] { ReadLibpng(File, Theirs); });
+            const TBestTimes Best =
+                BestTimesInTurns(Runs, {[&] { ReadOurs(File, Ours); }}, {[&] { ReadLibpng(File, Theirs); }});
+            const double OurTime = Best.Ours, TheirTime = Best.Peer;
             const double Mega = double(Page.Pixels.size()) / 1e6;
             std::printf("%7.1f / %7.1f = %.2f\n", Mega / OurTime, Mega / TheirTime, TheirTime / OurTime);
         }

@@ -183,6 +183,19 @@ void Measure(const char* Case, const char* Resampler, TRaster32& Src, TRaster32&
         std::printf("  differ | %6.3f %%: no ratio\n", Different * 100);
 }
 
+// Measures our resampler R as Measure does, and the bilinear one again in
+// its SSE2 form (the one every x86-64 processor has) where the processor
+// runs a wider one.
+template <class TResampler, class TMeasure>
+void MeasureEachForm(const TResampler& R, TMeasure MeasureAs) {
+    MeasureAs(R.Name);
+    if (R.Id != &BilinearResamplerId || VectorWidth == vw128) return;
+    const TVectorWidth Widest = VectorWidth;
+    VectorWidth = vw128;
+    MeasureAs("bilinear, SSE2");
+    VectorWidth = Widest;
+}
+
 void MeasureResize(int32_t From, int32_t To) {
     TRaster32 Src = RandomImage(From, From);
     TMatrixD Inverse = UnitMatrixD;
@@ -193,7 +206,9 @@ void MeasureResize(int32_t From, int32_t To) {
         TRaster32 Target(To, To);
         Target.SetResampler(*R.Id);
         const TPixmanFilter* Peer = R.Peer == &PixmanNearest ? &PixmanNearestResize : To < From ? &PixmanBox : R.Peer;
-        Measure(Case, R.Name, Src, Target, [&] { Src.ResizeTo(&Target, To, To); }, Peer, Inverse, {0, 0});
+        MeasureEachForm(R, [&](const char* Name) {
+            Measure(Case, Name, Src, Target, [&] { Src.ResizeTo(&Target, To, To); }, Peer, Inverse, {0, 0});
+        });
     }
 }
 
@@ -209,7 +224,9 @@ void MeasureRotation() {
         TPoint Origin{};
         const auto Work = [&] { Origin = TransformImageAffine(&Src, &Target, M, false); };
         Work();
-        Measure("rotate 512 by 30 deg", R.Name, Src, Target, Work, R.Peer, Inverse, Origin);
+        MeasureEachForm(R, [&](const char* Name) {
+            Measure("rotate 512 by 30 deg", Name, Src, Target, Work, R.Peer, Inverse, Origin);
+        });
     }
 }
 

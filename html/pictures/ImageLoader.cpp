@@ -51,7 +51,7 @@ bool DecodePngBytes(const Byte* Data, size_t Size, TImagePixels& Pixels) {
     Pixels.Width = Png.Header.Width;
     Pixels.Height = Png.Header.Height;
     Pixels.Argb.resize(Png.PixelCount());
-    for (size_t P = 0; P < Png.PixelCount(); ++P) Pixels.Argb[P] = Png.Argb(P);
+    Png.ArgbPixels(Pixels.Argb.data());
     return true;
 }
 

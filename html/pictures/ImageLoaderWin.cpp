@@ -104,7 +104,7 @@ std::unique_ptr<ThtImage> PngPicture(TStream* Stream) {
     Pixels.Width = Png.Width();
     Pixels.Height = Png.Height();
     Pixels.Argb.resize(Png.Image().PixelCount());
-    for (size_t P = 0; P < Pixels.Argb.size(); ++P) Pixels.Argb[P] = Png.Image().Argb(P);
+    Png.Image().ArgbPixels(Pixels.Argb.data());
     const TPNGTransparencyMode Mode = Png.TransparencyMode();
     std::unique_ptr<ThtBitmap> Bitmap = BitmapOfPixels(Pixels, Mode == ptmBit);
     if (Mode == ptmPartial) Bitmap->SetAlphaFormat(afDefined);

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ TEST_P(PngCodecRoundTrip, KeepsEverythingAndWritesTheSameFileAgain) {
         EXPECT_EQ(Copy.Chunks[I].Place, Image.Chunks[I].Place) << Copy.Chunks[I].Name;
     }
     EXPECT_EQ(EncodePng(Copy), File);
+    std::vector<uint32_t> Pixels(Copy.PixelCount());
+    Copy.ArgbPixels(Pixels.data());
+    for (size_t P = 0; P < Pixels.size(); ++P) EXPECT_EQ(Pixels[P], Copy.Argb(P)) << "pixel " << P;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, PngCodecRoundTrip, testing::ValuesIn(EveryPngFormat));
@@ -122,6 +126,54 @@ TEST(PngCodec, UndoesEveryFilter) {
               (TBytes{10, 20, 30, 35, 31, 36, 19, 31, 219, 63}));
 }
 
+// Each filter undone, as the format defines it, byte by byte.
+TBytes UnfilteredRows(const TBytes& Filtered, size_t RowBytes, size_t Bpp) {
+    TBytes Rows(RowBytes, 0);  // a row of zeros above the first, left out at the end
+    for (size_t Start = 0; Start < Filtered.size(); Start += RowBytes + 1) {
+        const size_t At = Rows.size(), Up = At - RowBytes;
+        for (size_t I = 0; I < RowBytes; ++I) {
+            const int A = I >= Bpp ? Rows[At + I - Bpp] : 0, B = Rows[Up + I], C = I >= Bpp ? Rows[Up + I - Bpp] : 0;
+            const int P = A + B - C, PA = std::abs(P - A), PB = std::abs(P - B), PC = std::abs(P - C);
+            const int Predicted[5] = {0, A, B, (A + B) / 2, PA <= PB && PA <= PC ? A : PB <= PC ? B : C};
+            Rows.push_back(Byte(Filtered[Start + 1 + I] + Predicted[Filtered[Start]]));
+        }
+    }
+    return TBytes(Rows.begin() + std::ptrdiff_t(RowBytes), Rows.end());
+}
+
+// Whole pixels of three and four bytes, each filter after each other (and
+// first, below no row), on bytes from a small set so that Paeth's distances
+// tie and sums wrap; compared with the format's definition. The pixels read
+// all at once are those read one by one.
+TEST(PngCodec, UndoesEveryFilterOnWholePixels) {
+    const Byte Values[] = {0, 1, 2, 127, 128, 254, 255};
+    for (const Byte ColorType : {COLOR_RGB, COLOR_RGBALPHA}) {
+        const size_t Bpp = ColorType == COLOR_RGB ? 3 : 4, Width = 7, RowBytes = Width * Bpp;
+        for (int First = 0; First <= 4; ++First) {
+            TBytes Filtered;
+            size_t Next = size_t(First) * 5;
+            for (const int Type : {First, 0, 1, 2, 3, 4, 4, 3, 2, 1}) {
+                Filtered.push_back(Byte(Type));
+                for (size_t I = 0; I < RowBytes; ++I, Next = (Next * 5 + 3) % 997)
+                    Filtered.push_back(Values[Next % std::size(Values)]);
+            }
+            const int32_t Height = int32_t(Filtered.size() / (RowBytes + 1));
+            const TPngData Image = Decoded(MakePng({Ihdr(int32_t(Width), Height, 8, ColorType), Idat(Filtered), Iend}));
+            const TBytes Rows = UnfilteredRows(Filtered, RowBytes, Bpp);
+            TBytes Color, Alpha;  // the planes: blue, green, red; alpha
+            for (size_t P = 0; P < Rows.size(); P += Bpp) {
+                Color.insert(Color.end(), {Rows[P + 2], Rows[P + 1], Rows[P]});
+                if (Bpp == 4) Alpha.push_back(Rows[P + 3]);
+            }
+            EXPECT_EQ(Image.Color, Color) << Bpp << " bytes, first row filter " << First;
+            EXPECT_EQ(Image.Alpha, Alpha) << Bpp << " bytes, first row filter " << First;
+            std::vector<uint32_t> Pixels(Image.PixelCount());
+            Image.ArgbPixels(Pixels.data());
+            for (size_t P = 0; P < Pixels.size(); ++P) ASSERT_EQ(Pixels[P], Image.Argb(P)) << Bpp << " bytes, pixel " << P;
+        }
+    }
+}
+
 // One zlib stream over any number of image data chunks in one run, empty
 // ones included; what the stream holds beyond the image is not read.
 TEST(PngCodec, ReadsTheImageDataHoweverItIsSplit) {
@@ -159,11 +211,11 @@ TEST(PngCodec, RefusesDamagedFilesForTheirReason) {
         EXPECT_THAT(Refusal(C.Data), testing::HasSubstr(UTF8Encode(C.Reason))) << C.Name;
 }
 
-// A header may promise far more than the file holds. The rows are inflated
-// into a buffer that grows with them and the image is made only once they
-// are all there, so a short file costs memory for what it holds. The count
-// is of operator new (the codec's buffers); zlib's own state is a few
-// kilobytes taken with malloc.
+// A header may promise far more than the file holds. The image is made only
+// where the data can fill it (deflate gives at most 1032 bytes for one) and
+// the rows are inflated one at a time, so a short file costs memory for what
+// it holds. The count is of operator new (the codec's buffers); zlib's own
+// state is a few kilobytes taken with malloc.
 TEST(PngCodec, MemoryFollowsTheDataNotTheHeader) {
     // 65535 x 512 at 16 bits RGBA: 268 MB of rows promised.
     const TChunkSpec Huge = Ihdr(65535, 512, 16, COLOR_RGBALPHA);
@@ -182,11 +234,11 @@ TEST(PngCodec, MemoryFollowsTheDataNotTheHeader) {
         EXPECT_LT(AllocatedBytes() - Before, C.Bound) << C.Name << ", a file of " << C.File.size() << " bytes";
     }
     // The count does see the codec's buffers: a whole 512 x 512 RGBA image
-    // takes its 1 MB of rows and its 1 MB of pixels.
+    // takes its 1 MB of pixels.
     const TBytes Whole = MakePng({Ihdr(512, 512, 8, COLOR_RGBALPHA), Idat(TBytes(512 * (512 * 4 + 1), 0)), Iend});
     const size_t Before = AllocatedBytes();
     EXPECT_EQ(Refusal(Whole), "");
-    EXPECT_GT(AllocatedBytes() - Before, size_t(2) * 512 * 512 * 4);
+    EXPECT_GT(AllocatedBytes() - Before, size_t(512) * 512 * 4);
 }
 
 }  // namespace

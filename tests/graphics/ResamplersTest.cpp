@@ -109,9 +109,10 @@ TEST(Resamplers, HermiteAtTheRightAndBottomEdges) {
     EXPECT_LT(Faded >> 24, 255u);
 }
 
-// The bilinear sampler through another pointer, which ResampleAffine calls
-// pixel by pixel.
+// The bilinear and nearest samplers through other pointers, which
+// ResampleAffine calls pixel by pixel.
 TColor32 BilinearPixelByPixel(TRaster32* Img, double X, double Y) { return ResampleBilinear(Img, X, Y); }
+TColor32 NearestPixelByPixel(TRaster32* Img, double X, double Y) { return ResampleNearest(Img, X, Y); }
 
 // Random pixels, a third of them clear or opaque.
 TRaster32 RandomPixels(int32_t Width, int32_t Height) {
@@ -127,14 +128,13 @@ TRaster32 RandomPixels(int32_t Width, int32_t Height) {
     return TRaster32(std::move(Pixels), Width, Height);
 }
 
-// The bilinear resampler takes eight target pixels at a time where their
-// samples lie inside the source; every pixel must come out as the sampler
-// gives it alone: enlarged 16 times (positions exactly halfway between
-// pixels) and by 1.002, rotated, skewed, mirrored, shrunk along one side
-// (eight target columns then reach past eight source columns),
-// from sources down to a single pixel, with the target reaching beyond the
-// source and the bounds on every side.
-TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
+// ResampleAffine's rows of Sampler (which it takes several target pixels at
+// a time) must give every pixel as the sampler gives it alone (PixelByPixel):
+// enlarged 16 times (positions exactly halfway between pixels) and by 1.002,
+// rotated, skewed, mirrored, shrunk along one side (eight target columns then
+// reach past eight source columns), from sources down to a single pixel, with
+// the target reaching beyond the source and the bounds on every side.
+void ExpectRowsMatchThePixelSampler(TResamplerFunction Sampler, TResamplerFunction PixelByPixel) {
     struct Case {
         const char* Name;
         int32_t W, H;
@@ -164,9 +164,9 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
         const TRectD Bounds = {-0.1, -0.2, C.W + 0.1, C.H + 0.3};
         const size_t Count = size_t(Rect.right - Rect.left) * (Rect.bottom - Rect.top);
         TArrayOfColor32 Rows(Count), Pixels(Count);
-        ResampleAffine(&Src, BilinearPixelByPixel, Inverse, Rect, Bounds, Pixels.data());
+        ResampleAffine(&Src, PixelByPixel, Inverse, Rect, Bounds, Pixels.data());
         ForEachVectorWidth([&] {
-            ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
+            ResampleAffine(&Src, Sampler, Inverse, Rect, Bounds, Rows.data());
             size_t Different = 0;
             for (size_t I = 0; I < Count; ++I) Different += Rows[I] != Pixels[I];
             EXPECT_EQ(Different, 0u) << C.Name;
@@ -174,6 +174,14 @@ TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
         EXPECT_GT(size_t(std::count_if(Pixels.begin(), Pixels.end(), [](TColor32 P) { return P != 0; })), Count / 4)
             << C.Name;
     }
+}
+
+TEST(ResampleAffine, BilinearRowsMatchThePixelSampler) {
+    ExpectRowsMatchThePixelSampler(ResampleBilinear, BilinearPixelByPixel);
+}
+
+TEST(ResampleAffine, NearestRowsMatchThePixelSampler) {
+    ExpectRowsMatchThePixelSampler(ResampleNearest, NearestPixelByPixel);
 }
 
 // Neighbours whose channels differ by one, with equal alphas, enlarged so
