@@ -1134,7 +1134,8 @@ private:
     void SearchIncrementally(Char Key);
     void ForgetIncrementalSearch();
     // ---- Sorting ----
-    PVirtualNode MergeSortSiblings(PVirtualNode& List, uint32_t Count, TColumnIndex Column, TSortDirection Direction);
+    void MergeSortSiblings(PVirtualNode* Sorted, PVirtualNode* Unsorted, uint32_t Count, TColumnIndex Column,
+                           TSortDirection Direction);
     void SortChildren(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction);
     void SortSubtree(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit);
     bool AutoSortWanted();

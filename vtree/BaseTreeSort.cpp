@@ -1,34 +1,48 @@
 // TBaseVirtualTree: sorting sibling lists.
 #include "vtree/BaseTree.h"
 
-#include <exception>
+#include <algorithm>
+#include <vector>
 
-// A stable top-down merge sort of the singly linked run starting at List:
-// takes Count nodes off List and answers them sorted, their last one's next
-// link cut. Equal nodes keep their order in both directions.
-PVirtualNode TBaseVirtualTree::MergeSortSiblings(PVirtualNode& List, uint32_t Count, TColumnIndex Column,
-                                                 TSortDirection Direction) {
-    if (Count == 1) {
-        PVirtualNode Node = List;
-        List = List->fNextSibling;
-        Node->fNextSibling = nullptr;
-        return Node;
-    }
-    PVirtualNode A = MergeSortSiblings(List, Count / 2, Column, Direction);
-    PVirtualNode B = MergeSortSiblings(List, (Count + 1) / 2, Column, Direction);
-    TVirtualNode Head{};
-    PVirtualNode Tail = &Head;
-    while (A && B) {
+namespace {
+
+// How many nodes of a run ahead of the one compared are fetched into the
+// cache: a long list's nodes lie spread over memory once it is sorted.
+constexpr ptrdiff_t FetchAhead = 8;
+
+// The node's record and the start of its data, which a comparison reads.
+void Prefetch(PVirtualNode Node) {
+    __builtin_prefetch(Node);
+    __builtin_prefetch(Node->Data());
+}
+
+}  // namespace
+
+// A stable top-down merge sort of Count nodes: Sorted receives them in order.
+// Unsorted holds the same nodes on entry and is the room the two halves are
+// sorted into: the first Count / 2 nodes, then the others, merged head by
+// head, so that the comparisons are those of a merge sort of the linked
+// list. The nodes are sorted as an array because each step of a merge then
+// knows the nodes that follow, where walking the list would wait for each
+// node's link. Equal nodes keep their order in both directions.
+void TBaseVirtualTree::MergeSortSiblings(PVirtualNode* Sorted, PVirtualNode* Unsorted, uint32_t Count,
+                                         TColumnIndex Column, TSortDirection Direction) {
+    if (Count < 2) return;
+    const uint32_t Half = Count / 2;
+    MergeSortSiblings(Unsorted, Sorted, Half, Column, Direction);
+    MergeSortSiblings(Unsorted + Half, Sorted + Half, Count - Half, Column, Direction);
+    PVirtualNode *A = Unsorted, *B = Unsorted + Half;
+    PVirtualNode* const AEnd = B;
+    PVirtualNode* const BEnd = Unsorted + Count;
+    while (A != AEnd && B != BEnd) {
         // A cancelled operation merges the runs in their current order.
-        const int32_t Order = FOperationCanceled ? 0 : DoCompare(A, B, Column);
+        const int32_t Order = FOperationCanceled ? 0 : DoCompare(*A, *B, Column);
         const bool TakeB = Direction == sdAscending ? Order > 0 : Order < 0;
-        PVirtualNode& Taken = TakeB ? B : A;
-        Tail->fNextSibling = Taken;
-        Tail = Taken;
-        Taken = Taken->fNextSibling;
+        PVirtualNode*& Taken = TakeB ? B : A;
+        *Sorted++ = *Taken++;
+        if (BEnd - Taken > FetchAhead) Prefetch(Taken[FetchAhead]);
     }
-    Tail->fNextSibling = A ? A : B;
-    return Head.fNextSibling;
+    std::copy(B, BEnd, std::copy(A, AEnd, Sorted));
 }
 
 void TBaseVirtualTree::Sort(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit) {
@@ -53,32 +67,29 @@ void TBaseVirtualTree::Sort(PVirtualNode Node, TColumnIndex Column, TSortDirecti
     }
 }
 
+// The list's links change only once the order is known: a comparison that
+// throws leaves the siblings in their order before the sort.
 void TBaseVirtualTree::SortChildren(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction) {
+    std::vector<PVirtualNode> Sorted;
+    Sorted.reserve(Node->fChildCount);
+    for (PVirtualNode Run = Node->FirstChild; Run; Run = Run->fNextSibling) Sorted.push_back(Run);
     {
         StartOperation(okSortNode);
         TFinally End([this] { EndOperation(okSortNode); });
-        // Until the back links are rebuilt they keep the order before the
-        // sort, which a comparison that throws is given back: FirstChild is
-        // still the first node of it.
-        const int Unwinding = std::uncaught_exceptions();
-        TFinally Restore([Node, Unwinding] {
-            if (std::uncaught_exceptions() == Unwinding) return;
-            PVirtualNode Next = nullptr;
-            for (PVirtualNode Run = Node->fLastChild; Run; Run = Run->fPrevSibling) {
-                Run->fNextSibling = Next;
-                Next = Run;
-            }
-        });
-        PVirtualNode List = Node->FirstChild;
-        Node->FirstChild = MergeSortSiblings(List, Node->fChildCount, Column, Direction);
+        std::vector<PVirtualNode> Room = Sorted;
+        MergeSortSiblings(Sorted.data(), Room.data(), static_cast<uint32_t>(Sorted.size()), Column, Direction);
     }
     PVirtualNode Previous = nullptr;
     uint32_t Index = 0;
-    for (PVirtualNode Run = Node->FirstChild; Run; Run = Run->fNextSibling) {
+    for (PVirtualNode Run : Sorted) {
+        if (Index + FetchAhead < static_cast<ptrdiff_t>(Sorted.size())) Prefetch(Sorted[Index + FetchAhead]);
         Run->fPrevSibling = Previous;
+        if (Previous) Previous->fNextSibling = Run;
         Run->fIndex = Index++;
         Previous = Run;
     }
+    Previous->fNextSibling = nullptr;
+    Node->FirstChild = Sorted.front();
     Node->_Filler = UINT32_MAX;  // every index is exact
     Node->fLastChild = Previous;
     InvalidateCache();

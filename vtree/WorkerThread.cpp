@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include "frame/Forms.h"
 #include "vtree/BaseTree.h"
@@ -75,9 +76,10 @@ void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
     TWorkerThread* Thread = EnsureWorkerThread();
     Tree->DoStateChange({}, {tsStopValidation});
     {
-        std::lock_guard<std::mutex> Lock(Thread->FWaiterLock);
+        std::lock_guard<TQueueLock> Lock(Thread->FWaiterLock);
         auto& Waiting = Thread->FWaiterList;
         if (std::find(Waiting.begin(), Waiting.end(), Tree) == Waiting.end()) Waiting.push_back(Tree);
+        Thread->FHoldsTrees.store(true, std::memory_order_relaxed);
     }
     // One wake-up until the thread looks at the queue again: a tree queued
     // on every change of a large tree costs no call to the system each.
@@ -89,12 +91,13 @@ void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
 void TWorkerThread::RemoveTree(TBaseVirtualTree* pTree, bool pWaitForValidationTermination) {
     if (!Worker) return;
     VTAssert(pTree, L"pTree must not be nil.");
-    {
-        std::lock_guard<std::mutex> Lock(Worker->FWaiterLock);
+    if (Worker->FHoldsTrees.load(std::memory_order_relaxed)) {
+        std::lock_guard<TQueueLock> Lock(Worker->FWaiterLock);
         auto& Waiting = Worker->FWaiterList;
         Waiting.erase(std::remove(Waiting.begin(), Waiting.end(), pTree), Waiting.end());
         // Taken but not started: the thread lets it go untouched.
         if (Worker->FTakenTree == pTree) Worker->FTakenTree = nullptr;
+        Worker->NoteHeldTrees();
     }
     if (!pWaitForValidationTermination) return;
     while (Worker->FCurrentTree == pTree) CheckSynchronize(1);
@@ -126,7 +129,7 @@ void TWorkerThread::Execute() {
 // The first tree of the queue, nil when it is empty.
 TBaseVirtualTree* TWorkerThread::TakeNextTree() {
     if (FTerminated) return nullptr;
-    std::lock_guard<std::mutex> Lock(FWaiterLock);
+    std::lock_guard<TQueueLock> Lock(FWaiterLock);
     if (FWaiterList.empty()) return nullptr;
     TBaseVirtualTree* Tree = FWaiterList.front();
     FWaiterList.pop_front();
@@ -142,9 +145,10 @@ void TWorkerThread::ValidateTree(TBaseVirtualTree* Tree) {
     bool Started = false;
     Synchronize([this, Tree, &Started] {
         {
-            std::lock_guard<std::mutex> Lock(FWaiterLock);
+            std::lock_guard<TQueueLock> Lock(FWaiterLock);
             Started = FTakenTree == Tree;
             if (Started) FTakenTree = nullptr;
+            NoteHeldTrees();
         }
         if (!Started) return;
         FCurrentTree = Tree;

@@ -6,9 +6,27 @@
 
 #include <atomic>
 #include <deque>
-#include <mutex>
 
 class TBaseVirtualTree;
+
+// A critical section, for std::lock_guard: the queue is locked a few times
+// on every change of a large tree's structure, and a critical section that
+// nobody else holds costs two atomic steps, where the threads library's
+// mutex costs calls of its own and the system's slim lock wakes waiting
+// threads on every release.
+class TQueueLock {
+public:
+    TQueueLock() { InitializeCriticalSection(&FSection); }
+    TQueueLock(const TQueueLock&) = delete;
+    TQueueLock& operator=(const TQueueLock&) = delete;
+    ~TQueueLock() { DeleteCriticalSection(&FSection); }
+
+    void lock() { EnterCriticalSection(&FSection); }
+    void unlock() { LeaveCriticalSection(&FSection); }
+
+private:
+    CRITICAL_SECTION FSection;
+};
 
 class TWorkerThread {
 public:
@@ -32,15 +50,22 @@ private:
     static DWORD WINAPI ThreadProc(LPVOID Parameter);
     void Execute();
     TBaseVirtualTree* TakeNextTree();
+    // Under the lock, after trees left the queue or the taken one went.
+    void NoteHeldTrees() { FHoldsTrees.store(!FWaiterList.empty() || FTakenTree, std::memory_order_relaxed); }
     void ValidateTree(TBaseVirtualTree* Tree);
 
     HANDLE FThread = nullptr;
     HANDLE FWorkEvent = nullptr;
-    std::mutex FWaiterLock;
+    TQueueLock FWaiterLock;
     std::deque<TBaseVirtualTree*> FWaiterList;
     std::atomic<TBaseVirtualTree*> FCurrentTree = nullptr;
     // Taken from the queue, its build not started yet (guarded by FWaiterLock).
     TBaseVirtualTree* FTakenTree = nullptr;
+    // Whether a tree waits or is taken, so that taking back a tree costs no
+    // lock while none is (a tree is taken back twice and queued once on each
+    // change of a large tree's structure). Written and read on the UI thread
+    // only: it queues the trees, and the thread taking one keeps it held.
+    std::atomic<bool> FHoldsTrees = false;
     std::atomic<bool> FTerminated = false;
     // The event was set and the thread has not looked at the queue since.
     std::atomic<bool> FWakePending = false;

@@ -20,8 +20,13 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "json/Builder.h"
 #include "json/Facade.h"
+#include "json/Writer.h"
 
 // ---- Heap accounting -------------------------------------------------------
 
@@ -182,6 +187,162 @@ void BestOfRounds(const std::function<void()> (&Runs)[N], double (&Seconds)[N]) 
 
 volatile size_t Sink;  // keeps results alive
 
+// ---- Values read back -----------------------------------------------------
+
+// A value tree in one form for every library, so that what each one read can
+// be compared: null, Booleans, numbers as the double they stand for, strings
+// as the facade reads them (by their UTF-8 bytes, or, when it takes them for
+// a date, by the kind of date and its day count: "10:20:30" and the
+// "10:20:30.000" it writes are the same time), arrays in order, objects with
+// their members in the order of their names (nlohmann/json and JsonCpp keep
+// them so).
+class TValueText {
+public:
+    const std::string& Text() const { return FText; }
+
+    void Null() { FText += 'n'; }
+    void Boolean(bool Value) { FText += Value ? 't' : 'f'; }
+    void Number(double Value) {
+        char Digits[32];
+        FText.append(Digits, static_cast<size_t>(std::snprintf(Digits, sizeof Digits, "#%.17g;", Value)));
+    }
+    // A peer's string: the facade's value of it.
+    void PeerString(std::string_view UTF8);
+    void FacadeString(const String& Value) { Bytes('s', UTF8Encode(Value)); }
+    void Date(TDataType Kind, TDateTime Value) {
+        FText += static_cast<char>('0' + Kind);
+        Number(Value);
+    }
+    void Open(char Bracket) { FText += Bracket; }
+    void Close(char Bracket) { FText += Bracket; }
+    void Name(std::string_view UTF8) { Bytes(':', UTF8); }
+
+private:
+    void Bytes(char Kind, std::string_view UTF8) {
+        FText += Kind;
+        FText += std::to_string(UTF8.size());
+        FText += '=';
+        FText += UTF8;
+    }
+
+    std::string FText;
+};
+
+template <class TValue>
+void PutMembers(TValueText& Out, std::vector<std::pair<std::string, const TValue*>>& Members);
+
+void Put(TValueText& Out, const IJSONAncestor& Value) {
+    switch (const TDataType Kind = Value.DataType()) {
+    case dtObject: {
+        const auto& Object = dynamic_cast<const IJSONObject&>(Value);
+        std::vector<std::pair<std::string, const IJSONAncestor*>> Members;
+        for (int32_t I = 0; I < Object.Count(); ++I) {
+            const auto Pair = Object.Get(I);
+            Members.emplace_back(UTF8Encode(Pair->GetName()), Pair->GetJSONValue().get());
+        }
+        PutMembers(Out, Members);
+        break;
+    }
+    case dtArray: {
+        const auto& Array = dynamic_cast<const IJSONArray&>(Value);
+        Out.Open('[');
+        for (int32_t I = 0; I < Array.Count(); ++I) Put(Out, *Array.Get(I));
+        Out.Close(']');
+        break;
+    }
+    case dtString: Out.FacadeString(dynamic_cast<const IJSONString&>(Value).Value()); break;
+    case dtInteger: Out.Number(static_cast<double>(dynamic_cast<const IJSONInteger&>(Value).Value())); break;
+    case dtFloat: Out.Number(dynamic_cast<const IJSONFloat&>(Value).Value()); break;
+    case dtBoolean: Out.Boolean(dynamic_cast<const IJSONBoolean&>(Value).Value()); break;
+    case dtDateTime:
+    case dtDate:
+    case dtTime: Out.Date(Kind, dynamic_cast<const IJSONValue<TDateTime>&>(Value).Value()); break;
+    default: Out.Null(); break;
+    }
+}
+
+void TValueText::PeerString(std::string_view UTF8) {
+    const String Quoted = L"\"" + TJSONWriter::EscapeString(UTF8Decode(std::string(UTF8))) + L"\"";
+    Put(*this, *TJsParser::ParseJSON(Quoted, true));
+}
+
+void Put(TValueText& Out, const rapidjson::Value& Value) {
+    if (Value.IsObject()) {
+        std::vector<std::pair<std::string, const rapidjson::Value*>> Members;
+        for (const auto& Member : Value.GetObject())
+            Members.emplace_back(std::string(Member.name.GetString(), Member.name.GetStringLength()), &Member.value);
+        PutMembers(Out, Members);
+    } else if (Value.IsArray()) {
+        Out.Open('[');
+        for (const auto& Item : Value.GetArray()) Put(Out, Item);
+        Out.Close(']');
+    } else if (Value.IsString()) {
+        Out.PeerString({Value.GetString(), Value.GetStringLength()});
+    } else if (Value.IsNumber()) {
+        Out.Number(Value.GetDouble());
+    } else if (Value.IsBool()) {
+        Out.Boolean(Value.GetBool());
+    } else {
+        Out.Null();
+    }
+}
+
+void Put(TValueText& Out, const nlohmann::json& Value) {
+    if (Value.is_object()) {
+        std::vector<std::pair<std::string, const nlohmann::json*>> Members;
+        for (const auto& [Name, Member] : Value.items()) Members.emplace_back(Name, &Member);
+        PutMembers(Out, Members);
+    } else if (Value.is_array()) {
+        Out.Open('[');
+        for (const auto& Item : Value) Put(Out, Item);
+        Out.Close(']');
+    } else if (Value.is_string()) {
+        Out.PeerString(Value.get_ref<const std::string&>());
+    } else if (Value.is_number()) {
+        Out.Number(Value.get<double>());
+    } else if (Value.is_boolean()) {
+        Out.Boolean(Value.get<bool>());
+    } else {
+        Out.Null();
+    }
+}
+
+void Put(TValueText& Out, const Json::Value& Value) {
+    if (Value.isObject()) {
+        std::vector<std::pair<std::string, const Json::Value*>> Members;
+        for (auto It = Value.begin(); It != Value.end(); ++It) Members.emplace_back(It.name(), &*It);
+        PutMembers(Out, Members);
+    } else if (Value.isArray()) {
+        Out.Open('[');
+        for (const auto& Item : Value) Put(Out, Item);
+        Out.Close(']');
+    } else if (Value.isString()) {
+        const char *Begin, *End;
+        Value.getString(&Begin, &End);
+        Out.PeerString({Begin, static_cast<size_t>(End - Begin)});
+    } else if (Value.isNumeric()) {
+        Out.Number(Value.asDouble());
+    } else if (Value.isBool()) {
+        Out.Boolean(Value.asBool());
+    } else {
+        Out.Null();
+    }
+}
+
+// In the order of their names.
+template <class TValue>
+void PutMembers(TValueText& Out, std::vector<std::pair<std::string, const TValue*>>& Members) {
+    std::sort(Members.begin(), Members.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    Out.Open('{');
+    for (const auto& [Name, Member] : Members) {
+        Out.Name(Name);
+        Put(Out, *Member);
+    }
+    Out.Close('}');
+}
+
+// ---- Peers ----------------------------------------------------------------
+
 // A library measured beside the facade: it reads a text into its own tree
 // (false when it refuses the text) and writes that tree back as compact text.
 class TPeer {
@@ -190,6 +351,8 @@ public:
     virtual const char* Name() const = 0;
     virtual bool Read(const std::string& Text) = 0;
     virtual std::string Written() const = 0;
+    // The tree last read, in the common form.
+    virtual void PutValue(TValueText& Out) const = 0;
 };
 
 class TRapidJSON : public TPeer {
@@ -202,6 +365,7 @@ public:
         FDoc.Accept(Writer);
         return {Buffer.GetString(), Buffer.GetSize()};
     }
+    void PutValue(TValueText& Out) const override { Put(Out, FDoc); }
 
 private:
     rapidjson::Document FDoc;
@@ -215,6 +379,7 @@ public:
         return !FDoc.is_discarded();
     }
     std::string Written() const override { return FDoc.dump(); }
+    void PutValue(TValueText& Out) const override { Put(Out, FDoc); }
 
 private:
     nlohmann::json FDoc;
@@ -232,6 +397,7 @@ public:
         return FReader->parse(Text.data(), Text.data() + Text.size(), &FDoc, nullptr);
     }
     std::string Written() const override { return Json::writeString(FWriter, FDoc); }
+    void PutValue(TValueText& Out) const override { Put(Out, FDoc); }
 
 private:
     Json::StreamWriterBuilder FWriter;
@@ -239,11 +405,18 @@ private:
     Json::Value FDoc;
 };
 
-bool FacadeReads(const std::string& Text) {
+// What the facade reads from Text, in the common form; empty when it refuses
+// the text.
+std::string FacadeValue(const std::string& Text) {
     try {
-        return CreateJsObject(UTF8Decode(Text)) != nullptr;
+        const auto Facade = CreateJsObject(UTF8Decode(Text));
+        std::shared_ptr<IJSONAncestor> Root = Facade->Self();
+        if (!Root) Root = Facade->AsArray()->Self();
+        TValueText Out;
+        Put(Out, *Root);
+        return Out.Text();
     } catch (const Exception&) {
-        return false;
+        return "";
     }
 }
 
@@ -259,17 +432,41 @@ struct TResult {
     double PeakPerByte, TreePerByte;  // heap bytes: the most while parsing, and the tree's
 };
 
-// The facade's and each peer's text, each read back by all the others;
-// empty when every one is, else who failed to read whose text.
-std::string CrossRead(const std::string& Ours, std::unique_ptr<TPeer> (&Peers)[PeerCount]) {
+// Where two values in the common form part, with what follows there in each.
+std::string FirstDifference(const std::string& Expected, const std::string& Read) {
+    const size_t At = static_cast<size_t>(
+        std::mismatch(Expected.begin(), Expected.begin() + static_cast<ptrdiff_t>(std::min(Expected.size(), Read.size())),
+                      Read.begin())
+            .first -
+        Expected.begin());
+    return " (from byte " + std::to_string(At) + ": " + Expected.substr(At, 40) + " against " + Read.substr(At, 40) +
+           ")";
+}
+
+// The value of the document as the facade and each peer read it, and as each
+// of them reads the text that each other one writes: the same everywhere,
+// else who read what differently. The peers hold the document's tree.
+std::string CompareValues(const std::string& Document, const std::string& Ours,
+                          std::unique_ptr<TPeer> (&Peers)[PeerCount]) {
     std::string Texts[PeerCount + 1] = {Ours};
     for (size_t P = 0; P < PeerCount; ++P) Texts[P + 1] = Peers[P]->Written();
     auto NameOf = [&](size_t I) -> std::string { return I ? Peers[I - 1]->Name() : "facade"; };
+    auto ValueRead = [&](size_t Reader, const std::string& Text) -> std::string {
+        if (!Reader) return FacadeValue(Text);
+        if (!Peers[Reader - 1]->Read(Text)) return "";
+        TValueText Out;
+        Peers[Reader - 1]->PutValue(Out);
+        return Out.Text();
+    };
+    const std::string Expected = FacadeValue(Document);
     for (size_t Writer = 0; Writer <= PeerCount; ++Writer)
         for (size_t Reader = 0; Reader <= PeerCount; ++Reader) {
             if (Reader == Writer) continue;
-            const bool Read = Reader ? Peers[Reader - 1]->Read(Texts[Writer]) : FacadeReads(Texts[Writer]);
-            if (!Read) return NameOf(Reader) + " refuses the text of " + NameOf(Writer);
+            const std::string Read = ValueRead(Reader, Texts[Writer]);
+            if (Read.empty()) return NameOf(Reader) + " refuses the text of " + NameOf(Writer);
+            if (Read != Expected)
+                return NameOf(Reader) + " reads another value from the text of " + NameOf(Writer) +
+                       FirstDifference(Expected, Read);
         }
     return "";
 }
@@ -288,7 +485,7 @@ std::string Measure(const std::string& Text, TResult& R) {
                                                std::make_unique<TRapidJSON>()};
     for (auto& Peer : Peers)
         if (!Peer->Read(Text)) return std::string(Peer->Name()) + " refuses the document";
-    if (const std::string Failure = CrossRead(UTF8Encode(Facade->AsJSON()), Peers); !Failure.empty())
+    if (const std::string Failure = CompareValues(Text, UTF8Encode(Facade->AsJSON()), Peers); !Failure.empty())
         return Failure;
 
     // The parses, then the writes, the facade's first.

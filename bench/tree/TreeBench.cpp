@@ -32,6 +32,7 @@ struct TPlainNode {
     std::vector<TPlainNode*> Children;
     bool Expanded = true;
     bool Visible = true;
+    uint32_t Index = 0;  // the place among the siblings, as a node asked for it answers
     uint64_t Data = 0;
 };
 
@@ -47,6 +48,7 @@ public:
     TPlainNode* Add(TPlainNode* Parent) {
         auto Node = new TPlainNode;
         Node->Parent = Parent;
+        Node->Index = static_cast<uint32_t>(Parent->Children.size());
         Parent->Children.push_back(Node);
         return Node;
     }
@@ -112,6 +114,9 @@ TTiming Time(size_t Count, const std::function<void(size_t)>& Step) {
     const double Seconds = std::chrono::duration<double>(TClock::now() - Start).count();
     return {Seconds / static_cast<double>(Done ? Done : 1), Stopped};
 }
+
+// The faster of two timings.
+TTiming Best(TTiming A, TTiming B) { return B.PerStep < A.PerStep ? B : A; }
 
 // One whole pass (a walk, a clear) as seconds per node.
 TTiming TimePass(size_t Nodes, const std::function<void()>& Pass) {
@@ -295,30 +300,45 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
     Record(SizeIndex, "node data (GetNodeData)", TimePass(N, ReadData), TimePass(N, PlainReadData));
     MeasureLookUps(SizeIndex, Tree, Plain, Nodes);
 
-    // Every other node goes; the floor drops them in one pass.
-    const auto DeleteOdd = [&](size_t I) { Tree.DeleteNode(Nodes[2 * I + 1]); };
-    const auto PlainDeleteOdd = [&] {
-        std::erase_if(Plain.Root.Children, [I = size_t(0)](TPlainNode* Node) mutable {
-            const bool Odd = I++ % 2;
-            if (Odd) delete Node;
-            return Odd;
-        });
-    };
-    Record(SizeIndex, "delete every other (DeleteNode)", Time(N / 2, DeleteOdd), TimePass(N / 2, PlainDeleteOdd));
-
-    Nodes = Children(Tree);
-    const auto ReadIndexes = [&] {
-        uint64_t Sum = 0;
-        for (PVirtualNode Node : Nodes) Sum += Node->Index();
-        Sink = Sum;
-    };
-    const auto PlainReadIndexes = [&] {
-        uint64_t Sum = 0;
-        for (size_t I = 0; I < Plain.Root.Children.size(); ++I) Sum += I;
-        Sink = Sum;
-    };
-    Record(SizeIndex, "Index of every node after the deletes", TimePass(Nodes.size(), ReadIndexes),
-           TimePass(Plain.Root.Children.size(), PlainReadIndexes));
+    // Every other node goes; the floor drops them in one pass. Then every
+    // index is read: the floor renumbers its nodes, as the tree does on the
+    // first read, and reads each node's index from the node. The best of
+    // three rounds, tree and floor taking turns, each round but the first on
+    // lists filled anew and walked once (which initialises the tree's nodes).
+    TTiming Deletes{1, false}, PlainDeletes{1, false}, Indexes{1, false}, PlainIndexes{1, false};
+    for (int Round = 0; Round < 3; ++Round) {
+        if (Round) {
+            Tree.Clear();
+            AddNodes(Tree, N, true);
+            Walk();
+            Nodes = Children(Tree);
+            Plain.Clear();
+            PlainAdd(Plain, N);
+        }
+        Deletes = Best(Deletes, Time(N / 2, [&](size_t I) { Tree.DeleteNode(Nodes[2 * I + 1]); }));
+        PlainDeletes = Best(PlainDeletes, TimePass(N / 2, [&] {
+                                std::erase_if(Plain.Root.Children, [I = size_t(0)](TPlainNode* Node) mutable {
+                                    const bool Odd = I++ % 2;
+                                    if (Odd) delete Node;
+                                    return Odd;
+                                });
+                            }));
+        Nodes = Children(Tree);
+        Indexes = Best(Indexes, TimePass(Nodes.size(), [&] {
+                           uint64_t Sum = 0;
+                           for (PVirtualNode Node : Nodes) Sum += Node->Index();
+                           Sink = Sum;
+                       }));
+        auto& List = Plain.Root.Children;
+        PlainIndexes = Best(PlainIndexes, TimePass(List.size(), [&] {
+                                for (size_t I = 0; I < List.size(); ++I) List[I]->Index = static_cast<uint32_t>(I);
+                                uint64_t Sum = 0;
+                                for (TPlainNode* Node : List) Sum += Node->Index;
+                                Sink = Sum;
+                            }));
+    }
+    Record(SizeIndex, "delete every other (DeleteNode)", Deletes, PlainDeletes);
+    Record(SizeIndex, "Index of every node after the deletes", Indexes, PlainIndexes);
 
     // 10^3 nodes spread over the list move to its front, then as many new
     // ones are inserted there (time per node moved or inserted).
@@ -485,26 +505,33 @@ void MeasureSorting() {
             Seed = Seed * 1103515245 + 12345;
             Text += static_cast<Char>(L'a' + (Seed >> 16) % 8);
         }
-    TBenchTree Tree(nullptr);
-    Tree.SetNodeDataType<String>();
-    Tree.SetRootNodeCount(N);
-    uint32_t I = 0;
-    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
-        *Tree.GetNodeData<String>(Node) = Texts[I++];
-    Tree.OnCompareNodes = [](TBaseVirtualTree* Sender, PVirtualNode A, PVirtualNode B, TColumnIndex, int32_t& Result) {
-        auto* T = static_cast<TBenchTree*>(Sender);
-        Result = T->GetNodeData<String>(A)->compare(*T->GetNodeData<String>(B));
-    };
-    auto Start = TClock::now();
-    Tree.Sort(nullptr, NoColumn, sdAscending, false);
-    const double TreeMs = Microseconds(Start) / 1000;
-    Start = TClock::now();
-    std::stable_sort(Texts.begin(), Texts.end(), [](const String& A, const String& B) { return A.compare(B) < 0; });
-    const double FloorMs = Microseconds(Start) / 1000;
-    I = 0;
+    // The best of three rounds, taking turns, each on a tree filled anew in
+    // the same order; every round's order is checked.
+    double TreeMs = 1e300, FloorMs = 1e300;
     bool Same = true;
-    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
-        Same = Same && *Tree.GetNodeData<String>(Node) == Texts[I++];
+    for (int Round = 0; Round < 3; ++Round) {
+        TBenchTree Tree(nullptr);
+        Tree.SetNodeDataType<String>();
+        Tree.SetRootNodeCount(N);
+        uint32_t I = 0;
+        for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
+            *Tree.GetNodeData<String>(Node) = Texts[I++];
+        Tree.OnCompareNodes = [](TBaseVirtualTree* Sender, PVirtualNode A, PVirtualNode B, TColumnIndex,
+                                 int32_t& Result) {
+            auto* T = static_cast<TBenchTree*>(Sender);
+            Result = T->GetNodeData<String>(A)->compare(*T->GetNodeData<String>(B));
+        };
+        auto Start = TClock::now();
+        Tree.Sort(nullptr, NoColumn, sdAscending, false);
+        TreeMs = std::min(TreeMs, Microseconds(Start) / 1000);
+        std::vector<String> Sorted = Texts;
+        Start = TClock::now();
+        std::stable_sort(Sorted.begin(), Sorted.end(), [](const String& A, const String& B) { return A.compare(B) < 0; });
+        FloorMs = std::min(FloorMs, Microseconds(Start) / 1000);
+        I = 0;
+        for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
+            Same = Same && *Tree.GetNodeData<String>(Node) == Sorted[I++];
+    }
     std::printf("\nsorting 10^6 siblings by text (4000 different texts)\n");
     std::printf("%-48s | %10.3f\n", "Sort of the root's children (ms)", TreeMs);
     std::printf("%-48s | %10.3f\n", "floor: std::stable_sort of the strings (ms)", FloorMs);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "frame/Menus.h"
@@ -454,6 +455,29 @@ TEST(VTreeSorting, ManyEqualKeysKeepTheirOrderInBothDirections) {
         EXPECT_EQ(Tree.RootNode()->fLastChild, Previous);
         EXPECT_TRUE(After == Expected);
     }
+}
+
+// The first half of a list is sorted before the second, then the two are
+// merged head by head: the handler sees the comparisons in that order.
+TEST(VTreeSorting, ComparisonsComeInTheOrderOfATopDownMerge) {
+    TTestTree Tree(nullptr);
+    Tree.SetRootNodeCount(5);
+    const int Keys[] = {5, 1, 4, 2, 3};
+    std::unordered_map<PVirtualNode, int> NodeKey;
+    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Tree.GetNextNoInit(Node))
+        NodeKey[Node] = Keys[Node->Index()];
+    std::vector<std::pair<int, int>> Compared;
+    Tree.OnCompareNodes = [&](TBaseVirtualTree*, PVirtualNode A, PVirtualNode B, TColumnIndex, int32_t& Result) {
+        Compared.emplace_back(NodeKey[A], NodeKey[B]);
+        Result = NodeKey[A] - NodeKey[B];
+    };
+    Tree.Sort(nullptr, NoColumn, sdAscending, false);
+    const std::vector<std::pair<int, int>> Expected = {{5, 1}, {2, 3}, {4, 2}, {4, 3},
+                                                       {1, 2}, {5, 2}, {5, 3}, {5, 4}};
+    EXPECT_EQ(Compared, Expected);
+    std::vector<int> Order;
+    for (PVirtualNode Node = Tree.GetFirstNoInit(); Node; Node = Node->fNextSibling) Order.push_back(NodeKey[Node]);
+    EXPECT_EQ(Order, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST(VTreeSorting, AThrowingComparisonLeavesTheSiblingsInTheirOrder) {
