@@ -259,9 +259,6 @@ namespace {
 
 constexpr char32_t ReplacementChar = 0xFFFD;
 
-bool IsHighSurrogate(char32_t C) { return C >= 0xD800 && C < 0xDC00; }
-bool IsLowSurrogate(char32_t C) { return C >= 0xDC00 && C < 0xE000; }
-
 // Writes the UTF-8 bytes of C at Out; answers where they end.
 char* PutUTF8(char* Out, char32_t C) {
     if (C < 0x80) {

@@ -112,6 +112,11 @@ bool TryStrToInt64(const String& S, int64_t& Value);
 
 // ---- UTF-8 -----------------------------------------------------------------
 
+// The halves of a surrogate pair, by which UTF-16 holds a code point
+// beyond U+FFFF.
+constexpr bool IsHighSurrogate(char32_t C) { return C >= 0xD800 && C < 0xDC00; }
+constexpr bool IsLowSurrogate(char32_t C) { return C >= 0xDC00 && C < 0xE000; }
+
 // Malformed input (bad UTF-8, unpaired surrogates) becomes U+FFFD.
 UTF8String UTF8Encode(const String& S);
 String UTF8Decode(const UTF8String& S);

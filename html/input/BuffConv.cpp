@@ -14,7 +14,7 @@ template <class TDecodeOne>
 void FillByteMap(ThtAnsiCharMap& Map, TDecodeOne DecodeOne) {
     for (size_t I = 0; I < Map.size(); ++I) {
         const auto B = static_cast<Byte>(I);
-        TBuffConverter::TByteUnits Units{&B, &B + 1};
+        TBuffConverter::TByteUnits Units{&B, &B + 1, &B};
         Map[I] = DecodeOne(Units);
     }
 }
@@ -283,36 +283,70 @@ int32_t TBuffConvIsoMap::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max,
 
 // ---- UTF-8 -------------------------------------------------------------------------------
 
+namespace {
+
+bool IsContinuation(TBuffChar Unit) { return (Unit & 0xFFC0) == 0x80; }
+
+// The range of the first continuation unit after Lead, which rules out
+// overlong forms, encoded surrogates and code points above U+10FFFF; the
+// others are 80 to BF.
+void FirstContinuationRange(TBuffChar Lead, TBuffChar& Low, TBuffChar& High) {
+    Low = Lead == 0xE0 ? 0xA0 : Lead == 0xF0 ? 0x90 : 0x80;
+    High = Lead == 0xED ? 0x9F : Lead == 0xF4 ? 0x8F : 0xBF;
+}
+
+// True when Units[0..3] (the lead first) are a well-formed four-unit sequence.
+bool IsFourUnitSequence(const TBuffChar (&Units)[4]) {
+    if (!Within(Units[0], 0xF0, 0xF4)) return false;
+    TBuffChar Low, High;
+    FirstContinuationRange(Units[0], Low, High);
+    return Within(Units[1], Low, High) && IsContinuation(Units[2]) && IsContinuation(Units[3]);
+}
+
+}  // namespace
+
+// Well-formed sequences as the Unicode standard defines them; each
+// ill-formed one gives a single U+FFFD for its maximal subpart (the lead and
+// the continuation units that could still have been part of a character),
+// and decoding goes on at the unit that broke it. A code point beyond
+// U+FFFF is a surrogate pair: the high surrogate ends after the third
+// unit, and the fourth, read on its own, is the low surrogate (its value
+// is read back from the units before it), so that positions stay byte
+// offsets and no state is carried between characters.
 template <class TUnits>
 TBuffChar TBuffConvUTF8::DecodeOne(TUnits& Units) {
     const TBuffChar Lead = Units.Next();
     if (Lead < 0x80) return Lead;
-    if (Lead <= 0xBF || Lead >= 0xFE) return Malformed;
-    // Continuation units and the lead's payload bits.
-    int32_t Count;
-    uint32_t Value;
-    if (Lead <= 0xDF) {
-        Count = 1, Value = Lead & 0x1F;
-    } else if (Lead <= 0xEF) {
-        Count = 2, Value = Lead & 0x0F;
-    } else if (Lead <= 0xF7) {
-        Count = 3, Value = Lead & 0x07;
-    } else if (Lead <= 0xFB) {
-        Count = 4, Value = Lead & 0x03;
-    } else {
-        Count = 5, Value = Lead & 0x01;
+    if (IsContinuation(Lead)) {
+        const TBuffChar Sequence[4] = {Units.Earlier(3), Units.Earlier(2), Units.Earlier(1), Lead};
+        if (!IsFourUnitSequence(Sequence)) return Replacement;
+        return static_cast<TBuffChar>(0xDC00 | (Sequence[2] & 0x0F) << 6 | (Lead & 0x3F));
     }
-    for (int32_t Read = 1; Read <= Count; ++Read) {
+    if (!Within(Lead, 0xC2, 0xF4)) return Replacement;
+    const int32_t Count = Lead <= 0xDF ? 1 : Lead <= 0xEF ? 2 : 3;
+    uint32_t Value = Lead & (0x3F >> Count);
+    // Steps back over Unit, which is read again next; at the end of the
+    // data the read took nothing.
+    const auto Unread = [&Units](TBuffChar Unit) {
+        if (Unit != 0 || Units.Earlier(0) == 0) Units.Back(1);
+    };
+    TBuffChar Low, High;
+    FirstContinuationRange(Lead, Low, High);
+    for (int32_t Read = 1; Read <= Count; ++Read, Low = 0x80, High = 0xBF) {
         const TBuffChar Unit = Units.Next();
+        if (!Within(Unit, Low, High)) {
+            Unread(Unit);
+            return Replacement;
+        }
         Value = Value << 6 | (Unit & 0x3F);
-        if ((Unit & 0xC0) != 0x80) {
-            // Read the failing unit again as the start of the next character;
-            // at the end of the data that puts the position back on the lead.
-            Units.Back(Read);
-            return Unit == 0 ? 0 : Malformed;
+        if (Read == 2 && Count == 3) {
+            // The high surrogate, when the fourth unit completes the sequence.
+            const TBuffChar Fourth = Units.Next();
+            Unread(Fourth);
+            return IsContinuation(Fourth) ? static_cast<TBuffChar>(0xD800 | ((Value >> 4) - 0x40)) : Replacement;
         }
     }
-    return Value > 0xFFFF ? Malformed : static_cast<TBuffChar>(Value);
+    return static_cast<TBuffChar>(Value);
 }
 
 TBuffChar TBuffConvUTF8::NextChar() {

@@ -92,7 +92,8 @@ private:
     ThtAnsiCharMap FByteMap{};  // every byte's character
 };
 
-// Malformed input and code points beyond U+FFFF give U+FFFF.
+// Ill-formed sequences give U+FFFD; code points beyond U+FFFF give
+// surrogate pairs.
 class TBuffConvUTF8 : public TBuffConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvUTF8>; }

@@ -15,9 +15,6 @@ const ThtAnsiCharHighMap* HighMapOfCodePage(int32_t CodePage);
 const ThtAnsiCharISOMap* IsoMapOfCodePage(int32_t CodePage);
 extern const ThtAnsiCharMap Europa3Map;  // code page 29001
 
-// What a converter makes of bytes that stand for no character.
-constexpr TBuffChar Replacement = 0xFFFD;
-
 constexpr bool Within(int32_t Value, int32_t First, int32_t Last) { return Value >= First && Value <= Last; }
 
 // 94 x 94 sets, by (row - 0x21) x 94 + (cell - 0x21); U+FFFD where unassigned.

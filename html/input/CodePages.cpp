@@ -258,12 +258,15 @@ const TCharsetNames CharsetNames[] = {
     {10079, {L"x-mac-icelandic"}},
     {10081, {L"x-mac-turkish"}},
     {10082, {L"x-mac-croatian"}},
-    {20127,
+    // Browsers read the ASCII and Latin-1 labels as windows-1252, and the
+    // Latin-5 ones as windows-1254: pages so labelled mean the quotes and
+    // dashes of bytes 80 to 9F, which the ISO parts hold as controls.
+    {1252,
      {L"us-ascii", L"ansi_x3.4-1968", L"iso-ir-6", L"ansi_x3.4-1986", L"iso_646.irv:1991", L"ascii", L"iso646-us",
       L"us", L"ibm367", L"cp367", L"csascii", L"iso-ir-6us"}},
     {20866, {L"koi8-r", L"cskoi8r", L"koi", L"koi8", L"koi8r"}},
     {21866, {L"koi8-u", L"cskoi8u", L"koi8u", L"koi8-ru"}},
-    {28591,
+    {1252,
      {L"iso-8859-1", L"cp819", L"ibm819", L"latin1", L"latin-1", L"iso_8859-1:1987", L"iso-ir-100", L"iso_8859-1",
       L"l1", L"csisolatin1", L"iso8859-1", L"iso 8859-1"}},
     {28592,
@@ -287,7 +290,7 @@ const TCharsetNames CharsetNames[] = {
     {28598,
      {L"iso-8859-8", L"iso_8859-8:1988", L"iso-ir-138", L"iso_8859-8", L"hebrew", L"csisolatinhebrew", L"visual",
       L"iso 8859-8", L"iso8859-8"}},
-    {28599,
+    {1254,
      {L"iso-8859-9", L"iso_8859-9:1989", L"iso-ir-148", L"iso_8859-9", L"latin5", L"latin-5", L"l5", L"csisolatin5",
       L"iso 8859-9", L"iso8859-9"}},
     {28600,

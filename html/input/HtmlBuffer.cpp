@@ -14,6 +14,7 @@ std::unique_ptr<TBuffConverter> TBuffConverter::Create(TBuffConverterClass Class
     auto Result = Class();
     Result->FPos = CurrPtr;
     Result->FEnd = EndPtr;
+    Result->FBegin = CurrPtr;
     Result->FCodePage = CodePage;
     Result->FInitalCodePage = InitalCodePage;
     Result->Prepare();
@@ -29,6 +30,7 @@ std::unique_ptr<TBuffConverter> TBuffConverter::CreateCopy(TBuffConverterClass C
 void TBuffConverter::AssignState(const TBuffConverter& Source) {
     FPos = Source.FPos;
     FEnd = Source.FEnd;
+    FBegin = Source.FBegin;
     FCodePage = Source.FCodePage;
     FInitalCodePage = Source.FInitalCodePage;
     // A switch from another class starts in the first shift state.
@@ -62,7 +64,7 @@ void TBuffConverter::RestoreState(const TReadState& State) {
 
 TBuffChar TBuffConverter::PeekChar() {
     const TReadState Saved = SaveState();
-    const TBuffChar Result = NextChar();
+    const TBuffChar Result = NextDataChar();
     RestoreState(Saved);
     return Result;
 }
@@ -70,7 +72,10 @@ TBuffChar TBuffConverter::PeekChar() {
 String TBuffConverter::AsString() {
     if (FCodePage == 1200 && FInitalCodePage == 1200) {
         String Result(static_cast<size_t>(std::max<ptrdiff_t>(FEnd - FPos, 0) / 2), L'\0');
-        for (size_t I = 0; I < Result.size(); ++I) Result[I] = static_cast<Char>(FPos[2 * I] | FPos[2 * I + 1] << 8);
+        for (size_t I = 0; I < Result.size(); ++I) {
+            const auto Unit = static_cast<Char>(FPos[2 * I] | FPos[2 * I + 1] << 8);
+            Result[I] = Unit == 0 ? Replacement : Unit;
+        }
         return Result;
     }
     String Result;
@@ -78,7 +83,7 @@ String TBuffConverter::AsString() {
     Result.reserve(static_cast<size_t>(FEnd - FPos));
     const TReadState Saved = SaveState();
     while (FPos < FEnd) {
-        const TBuffChar Ch = NextChar();
+        const TBuffChar Ch = NextDataChar();
         if (Ch == 0) break;
         Result += static_cast<Char>(Ch);
     }
@@ -198,6 +203,9 @@ void TBuffer::SetCodePage(int32_t Value) {
 TBuffChar TBuffer::DecodeAhead() {
     if (!FConverter) return 0;
     FCount = FConverter->DecodeRun(FChars, FEnds, DecodedCapacity, FBuffer.data());
+    for (int32_t I = 0; I < FCount; ++I)
+        if (FChars[I] == 0 && FConverter->EndsOnZeroUnit(FBuffer.data() + FEnds[I], FBuffer.data() + FEnds[I + 1]))
+            FChars[I] = Replacement;
     FNext = 1;
     return FChars[0];
 }
@@ -239,7 +247,7 @@ String TBuffer::GetString(int32_t FromIndex, int32_t UntilIndex) {
     FConverter->FPos = FBuffer.data() + std::clamp(FromIndex, 0, Size());
     // A read that no longer moves (the end of the data) ends the string.
     for (TBuffPointer Before = FConverter->FPos; ConverterPosition() < UntilIndex; Before = FConverter->FPos) {
-        const TBuffChar Ch = FConverter->NextChar();
+        const TBuffChar Ch = FConverter->NextDataChar();
         if (FConverter->FPos <= Before) break;
         Result += static_cast<Char>(Ch);
     }

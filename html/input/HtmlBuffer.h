@@ -15,6 +15,8 @@
 #include "frame/Classes.h"
 
 using TBuffChar = char16_t;  // one UTF-16 code unit; 0 ends the data
+// What a converter makes of bytes that stand for no character.
+constexpr TBuffChar Replacement = 0xFFFD;
 using TBuffPointer = const Byte*;
 using TBuffArray = std::vector<Byte>;
 
@@ -53,6 +55,19 @@ public:
     virtual String AsString();
     // The next character; position and shift state stay.
     TBuffChar PeekChar();
+    // NextChar, where a 0 that a zero unit of the data gave (rather than
+    // the end of the data) comes as U+FFFD: 0 is the end alone.
+    TBuffChar NextDataChar() {
+        const TBuffPointer Before = FPos;
+        const TBuffChar Ch = NextChar();
+        return Ch == 0 && EndsOnZeroUnit(Before, FPos) ? Replacement : Ch;
+    }
+    // True when the read from Before to After took a zero unit last: a 0
+    // it gave was a character of the data. (Converters with a shift state
+    // may have read an escape before the end, which gives 0 too.)
+    bool EndsOnZeroUnit(TBuffPointer Before, TBuffPointer After) const {
+        return After > Before && After[-1] == 0 && (RawUnitSize() == 1 || After[-2] == 0);
+    }
 
     int32_t CodePage() const { return FCodePage; }
 
@@ -62,13 +77,24 @@ public:
         TBuffChar Next() { return Self.ReadRawUnit(); }
         // Steps back over Count units.
         void Back(int32_t Count) { Self.FPos -= Count * Self.RawUnitSize(); }
+        // The unit Count units before the one read last; 0 before the data.
+        TBuffChar Earlier(int32_t Count) const {
+            const int32_t Size = Self.RawUnitSize();
+            const TBuffPointer At = Self.FPos - (Count + 1) * Size;
+            if (At < Self.FBegin) return 0;
+            if (Size == 1) return *At;
+            return Self.FInitalCodePage == 1200 ? static_cast<TBuffChar>(At[0] | At[1] << 8)
+                                                : static_cast<TBuffChar>(At[0] << 8 | At[1]);
+        }
     };
-    // One-byte units from a cursor of their own.
+    // One-byte units from a cursor of their own over Begin..End.
     struct TByteUnits {
         TBuffPointer Pos;
         TBuffPointer End;
+        TBuffPointer Begin;
         TBuffChar Next() { return Pos < End ? *Pos++ : 0; }
         void Back(int32_t Count) { Pos -= Count; }
+        TBuffChar Earlier(int32_t Count) const { return Pos - Count - 1 >= Begin ? Pos[-Count - 1] : 0; }
     };
 
 protected:
@@ -130,6 +156,7 @@ protected:
 
     TBuffPointer FPos = nullptr;
     TBuffPointer FEnd = nullptr;
+    TBuffPointer FBegin = nullptr;  // the first byte of the data
     int32_t FCodePage = 0;
     int32_t FInitalCodePage = 0;
 
@@ -152,7 +179,7 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
         }
         return Count;
     }
-    TByteUnits Units{FPos, FEnd};
+    TByteUnits Units{FPos, FEnd, FBegin};
     // While sixteen characters fit and sixteen bytes are left, every
     // character moves the position (none takes more than sixteen bytes),
     // and the bytes below 0x80 may be taken sixteen at a time.

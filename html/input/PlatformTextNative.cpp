@@ -22,6 +22,15 @@ std::vector<std::string> IconvNames(int32_t CodePage) {
     case 2:
         return {"MACINTOSH"};
     }
+    // Code pages of the Windows build that glibc knows by other names.
+    static const std::map<int32_t, const char*> OtherNames = {
+        {20106, "ISO646-DE"}, {20107, "ISO646-SE"}, {20108, "ISO646-NO"}, {20127, "ASCII"},
+        {20261, "T.61-8BIT"}, {20269, "ISO_6937"},  {20273, "IBM273"},    {20277, "IBM277"},
+        {20278, "IBM278"},    {20280, "IBM280"},    {20284, "IBM284"},    {20285, "IBM285"},
+        {20290, "IBM290"},    {20297, "IBM297"},    {20420, "IBM420"},    {20423, "IBM423"},
+        {20424, "IBM424"},    {20871, "IBM871"},    {20880, "IBM880"},    {20905, "IBM905"},
+        {21025, "IBM1025"},   {21866, "KOI8-U"},    {38598, "ISO-8859-8"}};
+    if (const auto Found = OtherNames.find(CodePage); Found != OtherNames.end()) return {Found->second};
     const std::string Number = std::to_string(CodePage);
     return {"CP" + Number, "IBM" + std::string(Number.size() < 3 ? 3 - Number.size() : 0, '0') + Number};
 }

@@ -938,8 +938,15 @@ public:
     int32_t FindTextWidthA(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N) const;
     // How many of at most Max characters from Start fit in Width.
     int32_t FindCountThatFits(ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Start, int32_t Max) const;
-    // A space, placeholder, "/", "?", "-" not before a digit, or CJK and later.
+    // A space, placeholder, "/", "?", "-" not before a digit, or CJK and
+    // later; not the first half of a surrogate pair.
     bool IsBreakChar(int32_t I) const;
+    // True when the characters at I and I + 1 are the halves of one
+    // surrogate pair, which nothing puts apart.
+    bool PairAt(int32_t I) const {
+        return I >= 0 && I + 1 < Len && IsHighSurrogate(BuffS[static_cast<size_t>(I)]) &&
+               IsLowSurrogate(BuffS[static_cast<size_t>(I + 1)]);
+    }
 
     virtual void AddChar(Char C, int32_t Index);
     virtual void AddTokenObj(TTokenObj& T);

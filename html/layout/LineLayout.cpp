@@ -111,7 +111,7 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
     // when ControlsToo).
     const auto StandsAlone = [&](int32_t I, bool ControlsToo) {
         const Char C = BuffS[static_cast<size_t>(I)];
-        const bool Breakable = Brk[static_cast<size_t>(I)] != twNo;
+        const bool Breakable = Brk[static_cast<size_t>(I)] != twNo && !PairAt(I);
         return C == LineBreakChar || (Breakable && (C == L' ' || (ControlsToo && C == FormControlChar) ||
                                                     C == ObjectChar || C > 0x2FFF));
     };
@@ -131,7 +131,7 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
         const bool NoBreaks = WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine;
         if (!NoBreaks || BreakWord) {
             Fit = FitLine(Pass, Pass.PStart, N, Pass.ObjHt);
-            Take = std::max(Fit, 1);
+            Take = std::max(Fit, PairAt(Pass.PStart) ? 2 : 1);  // at least one character
         }
         Bottom = std::max(Bottom, SatAdd(Pass.Y, Pass.ObjHt));
         const int32_t Drop = Fit == 0 ? SatSub(IMgr.GetNextWiderY(Pass.Y), Pass.Y) : 0;
@@ -161,8 +161,8 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
         int32_t Q = C;
         const auto BreaksAfter = [&](int32_t I) {
             const ThtTextWrap B = Brk[static_cast<size_t>(I)];
-            return B != twNo && (B == twSoft || B == twOptional || IsBreakChar(I) ||
-                                 BuffS[static_cast<size_t>(I + 1)] > 0x2FFF);
+            return B != twNo && !PairAt(I) &&
+                   (B == twSoft || B == twOptional || IsBreakChar(I) || BuffS[static_cast<size_t>(I + 1)] > 0x2FFF);
         };
         while (Q > Pass.PStart && !BreaksAfter(Q)) --Q;
         const Char First = BuffS[static_cast<size_t>(Pass.PStart)];
@@ -184,7 +184,7 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
             const Char After = BuffS[static_cast<size_t>(Q + 1)];
             const bool Separate = After == FormControlChar || After == ObjectChar || After == LineBreakChar ||
                                   After == L' ' || After > 0x2FFF;
-            if (Separate && Brk[static_cast<size_t>(Q + 1)] != twNo) break;
+            if (Separate && Brk[static_cast<size_t>(Q + 1)] != twNo && !PairAt(Q)) break;
             ++Q;
         }
         if (const int32_t Wider = SatSub(IMgr.GetNextWiderY(Pass.Y), Pass.Y); Wider > 0) {

@@ -4,20 +4,31 @@
 #include "html/layout/Document.h"
 #include "html/layout/MeasuringCanvas.h"
 
+namespace {
+
+// Fit characters of Str, fewer when the last would be the first half of a
+// surrogate pair.
+int32_t WholeCharacters(const Char* Str, int32_t Fit) {
+    return Fit > 0 && IsHighSurrogate(Str[Fit - 1]) && IsLowSurrogate(Str[Fit]) ? Fit - 1 : Fit;
+}
+
+}  // namespace
+
 int32_t FitTextExtent(ThtMeasuringCanvas* Canvas, const Char* Str, int32_t Count, int32_t MaxExtent, TSize& Ext) {
     Ext = {0, 0};
     if (MaxExtent <= 0 || Count == 0) return 0;
     int32_t Fit = 0;
     // No more characters than pixels can fit: measure those first.
     if (MaxExtent < Count && Canvas->TextExtentEx(Str, MaxExtent, MaxExtent, Fit, Ext) && Fit < MaxExtent)
-        return Fit;
+        return WholeCharacters(Str, Fit);
     Fit = 0;
     if (!Canvas->TextExtentEx(Str, Count, MaxExtent, Fit, Ext)) Fit = 0;
-    return Fit;
+    return Fit < Count ? WholeCharacters(Str, Fit) : Fit;
 }
 
 bool TSection::IsBreakChar(int32_t I) const {
     const Char C = BuffS[static_cast<size_t>(I)];
+    if (PairAt(I)) return false;
     switch (C) {
     case L' ':
     case FormControlChar:
@@ -199,7 +210,7 @@ void TSection::MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Ma
                 while (true) {
                     const ThtTextWrap B = Brk[static_cast<size_t>(Q)];
                     if (B == twSoft || B == twOptional || Q + 1 >= Len ||
-                        (IsBreakChar(Q + 1) && Brk[static_cast<size_t>(Q + 1)] == twYes))
+                        (IsBreakChar(Q + 1) && Brk[static_cast<size_t>(Q + 1)] == twYes && !PairAt(Q)))
                         break;
                     ++Q;
                 }

@@ -2,6 +2,7 @@
 // pixel advances per character, the font's letter spacing after each.
 #include <algorithm>
 
+#include "frame/SysUtils.h"
 #include "html/css/Fonts.h"
 #include "html/css/TrueTypeFaces.h"
 #include "html/layout/MeasuringCanvas.h"
@@ -21,16 +22,17 @@ public:
 
     TSize TextExtent(const Char* S, int32_t Count) override {
         int64_t Width = 0;
-        for (int32_t I = 0; I < Count; ++I) Width += CharWidth(S[I]);
+        for (int32_t I = 0; I < Count; I += CharLength(S, I, Count)) Width += CharWidth(S, I, Count);
         return {static_cast<int32_t>(std::min<int64_t>(Width, INT32_MAX)), FHeight};
     }
 
     bool TextExtentEx(const Char* S, int32_t Count, int32_t MaxExtent, int32_t& Fit, TSize& Size) override {
         int64_t Width = 0;
         Fit = 0;
-        for (int32_t I = 0; I < Count; ++I) {
-            Width += CharWidth(S[I]);
-            if (Width <= MaxExtent && Fit == I) Fit = I + 1;
+        for (int32_t I = 0, Length; I < Count; I += Length) {
+            Length = CharLength(S, I, Count);
+            Width += CharWidth(S, I, Count);
+            if (Width <= MaxExtent && Fit == I) Fit = I + Length;
         }
         Size = {static_cast<int32_t>(std::min<int64_t>(Width, INT32_MAX)), FHeight};
         return true;
@@ -39,7 +41,14 @@ public:
     void SetTextJustification(int32_t, int32_t) override {}
 
 private:
-    int32_t CharWidth(Char C) { return (FFace ? FFace->Advance(C, FScale) : 0) + FCharExtra; }
+    // A surrogate pair is one character, of its code point's advance.
+    static int32_t CharLength(const Char* S, int32_t I, int32_t Count) {
+        return I + 1 < Count && IsHighSurrogate(S[I]) && IsLowSurrogate(S[I + 1]) ? 2 : 1;
+    }
+    int32_t CharWidth(const Char* S, int32_t I, int32_t Count) {
+        const auto Code = CharLength(S, I, Count) == 2 ? 0x10000 + ((S[I] - 0xD800) << 10) + (S[I + 1] - 0xDC00) : S[I];
+        return (FFace ? FFace->Advance(static_cast<Char>(Code), FScale) : 0) + FCharExtra;
+    }
 
     ThtTrueTypeFace* FFace = nullptr;
     double FScale = 0;

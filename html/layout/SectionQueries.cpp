@@ -67,11 +67,13 @@ int32_t TSection::FindCursor(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, i
     const int32_t W = FindTextSize(Canvas, LR.Start, K, false).cx;
     XR = LR.DrawXX + W;
     if (K < LR.Ln) {
-        // The right half of a character puts the caret after it.
-        const int32_t C = FindTextWidthA(Canvas, LR.Start + K, 1);
+        // The right half of a character (both units of a surrogate pair)
+        // puts the caret after it.
+        const int32_t Units = PairAt(LR.Start + K) ? 2 : 1;
+        const int32_t C = FindTextWidthA(Canvas, LR.Start + K, Units);
         if (W + C / 2 < X - LR.DrawXX) {
             XR += C;
-            ++K;
+            K += Units;
         }
     } else {
         Intext = false;

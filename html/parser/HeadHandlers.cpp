@@ -2,6 +2,8 @@
 // are noted in the parser, META may switch the code page, STYLE and linked
 // style sheets fill the document's style list, and META, LINK and BGSOUND
 // go to the host's events.
+#include <utility>
+
 #include "html/css/StyleSheets.h"
 #include "html/parser/ReadHTML.h"
 
@@ -18,11 +20,45 @@ void THtmlParser::ParseBaseElement() {
 
 void THtmlParser::ParseTitle() {
     TitleStart = TitleEnd = FPropStack->SIndex;
+    // The title is raw text up to its end tag. Without one it ends at the
+    // next tag, so that a title left open takes no more of the page (and
+    // once none was found, none is sought again); so it does in an
+    // included document, whose reading cannot be gone back over.
+    if (DocStack.empty() && !FTitleEndMissing) {
+        const TReadingPosition Start = ReadingPosition();
+        TReadingPosition EndTag;
+        if (FindEndTag(L"/TITLE", EndTag)) {
+            ReturnTo(EndTag);
+            TitleEnd = FPropStack->SIndex;
+            NextSymbol();
+            return;
+        }
+        FTitleEndMissing = true;
+        ReturnTo(Start);
+    }
     NextSymbol();
     while (Sy == StringSy) {
         TitleEnd = FPropStack->SIndex;
         NextSymbol();
     }
+}
+
+bool THtmlParser::FindEndTag(std::wstring_view Name, TReadingPosition& At) {
+    const bool WasInScript = std::exchange(InScript, true);  // no comment starts in raw text
+    bool Found = false;
+    while (LCh != 0 && !Found) {
+        if (LCh != L'<') {
+            NextParserChar();
+            continue;
+        }
+        At = ReadingPosition();
+        NextParserChar();
+        size_t Matched = 0;
+        for (; Matched < Name.size() && UpCase(LCh) == Name[Matched]; ++Matched) NextParserChar();
+        Found = Matched == Name.size() && (LCh == 0 || LCh == L'>' || LCh == L'/' || IsBlank(LCh));
+    }
+    InScript = WasInScript;
+    return Found;
 }
 
 void THtmlParser::ParseMetaElement() {

@@ -110,8 +110,7 @@ void THtmlParser::ParseHtml(ThtDocument* ASectionList, TIncludeType AIncludeEven
             NextParserChar();
             ParseElementsUntil({});
         } catch (const Exception&) {
-            // An open comment at the end or a handler's error: the document
-            // keeps what was built.
+            // A handler's error: the document keeps what was built.
         }
     } catch (...) {
         EndDocument();

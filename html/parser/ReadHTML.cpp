@@ -9,8 +9,6 @@
 
 namespace {
 
-const wchar_t* const OpenCommentMessage = L"Open Comment at End of HTML File";
-
 bool IsHexDigit(Char C) { return IsDigit(C) || (C >= L'A' && C <= L'F') || (C >= L'a' && C <= L'f'); }
 bool IsControl(Char C) { return C >= 1 && C <= 8; }
 
@@ -101,7 +99,11 @@ struct TParserCursor {
 String EntityCharToString(int64_t Value, bool Named, int32_t CodePage) {
     if (Value == 9 || Value == 10 || Value == 13) return L" ";
     if (Value < 32) return L"?";
-    if (Value > 0xFFFF) return String(1, Char(0xFFFD));
+    // Surrogates stand for no character alone; code points beyond U+FFFF
+    // are stored as their pair.
+    if (Value > 0x10FFFF || (Value >= 0xD800 && Value <= 0xDFFF)) return String(1, Char(0xFFFD));
+    if (Value > 0xFFFF)
+        return {static_cast<Char>(0xD800 + ((Value - 0x10000) >> 10)), static_cast<Char>(0xDC00 + (Value & 0x3FF))};
     if (!Named && Value >= 127 && Value <= 159) {
         char16_t Ch = 0;
         if (PlatformText().DecodeByte(CodePage, static_cast<Byte>(Value), Ch)) return String(1, Char(Ch));
@@ -174,10 +176,6 @@ void THtmlParser::ReadCaredChar() {
     if (LCh == L'<' && !InScript) SkipMarkupDeclarations();
 }
 
-void THtmlParser::CheckOpenComment() const {
-    if (LCh == 0 && InComment) throw EParseError(OpenCommentMessage);
-}
-
 void THtmlParser::SwitchDocumentCodePage(int32_t CodePage) {
     const int32_t Before = Doc->CodePage();
     Doc->SetCodePage(CodePage);
@@ -230,9 +228,10 @@ void THtmlParser::SkipMarkupDeclarations() {
 
 void THtmlParser::SkipComment() {
     // A directive's quoted parameter may hold a whole comment, whose end
-    // cleared the flag: the end of input must still raise here.
+    // cleared the flag. A comment left open runs to the end of the input,
+    // and the text before it stays.
     InComment = true;
-    for (;;) {
+    while (LCh != 0) {
         if (LCh != L'-') {
             ReadNormalizedChar();
             continue;

@@ -84,8 +84,8 @@ public:
     // True when the document asks for quirks mode (no DOCTYPE, or one of
     // an old HTML); the read position is unchanged afterwards.
     bool ShouldUseQuirksMode();
-    // Parses the whole buffer into ASectionList; an unterminated comment or
-    // a handler's error ends the parse with what was built so far.
+    // Parses the whole buffer into ASectionList; a handler's error ends the
+    // parse with what was built so far.
     void ParseHtml(ThtDocument* ASectionList, TIncludeType AIncludeEvent, TSoundType ASoundEvent, TMetaType AMetaEvent,
                    TLinkType ALinkEvent, ThtMediaQueryEvent AMatchMediaQuery);
     // Puts the whole buffer into ASectionList as preformatted text, one
@@ -171,14 +171,11 @@ private:
         case 13: LastChar = lcCR; break;
         default: LastChar = lcOther;
         }
-        if (LCh == 0) CheckOpenComment();
     }
     void SkipBlanks();
     // NextParserChar for a character that needs its care: an end, a
     // control, a tab, a line end or "<", or one not decoded ahead.
     void ReadCaredChar();
-    // Raises the error of a comment open at the end of the input.
-    void CheckOpenComment() const;
     // From LCh = "<" on: the comments, declarations and server blocks
     // that start there, and any that follow them.
     void SkipMarkupDeclarations();
@@ -355,6 +352,10 @@ private:
     // Reads on from Position; nothing changes when the buffer read then is
     // no longer the one being read.
     void ReturnTo(const TReadingPosition& Position);
+    // Reads on over raw text (no comment or tag is recognised) to the end
+    // tag "<" Name, Name in upper case and matched in any case; true with
+    // At where its "<" was read, false at the end of the input.
+    bool FindEndTag(std::wstring_view Name, TReadingPosition& At);
     // The element Sym opens a section when none is open and pushes its properties.
     void BeginReplacedElement(TElemSymb Sym);
     void EndReplacedElement(TElemSymb Sym);
@@ -397,6 +398,7 @@ private:
     bool FUseQuirksMode = false;
     bool FNoBreak = false;
     bool FIsXHTML = false;
+    bool FTitleEndMissing = false;  // no TITLE end tag follows where one was sought
 
     THtmlPropStack FOwnPropStack;
     TBuffer* Doc;
@@ -409,8 +411,9 @@ private:
 // The numeric value of an attribute's text; false when it has none.
 bool NumericAttributeValue(const String& S, int32_t& Num);
 // The text of a character reference's value: blanks for tab and line
-// ends, "?" for other controls, U+FFFD above U+FFFF; Named false takes
-// 127..159 as a byte of CodePage.
+// ends, "?" for other controls, a surrogate pair beyond U+FFFF, U+FFFD
+// for a surrogate or beyond U+10FFFF; Named false takes 127..159 as a
+// byte of CodePage.
 String EntityCharToString(int64_t Value, bool Named, int32_t CodePage);
 // S with every reference decoded; stops at the first zero character.
 String DecodeEntitiesInString(const String& S, int32_t CodePage);

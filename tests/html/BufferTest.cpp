@@ -115,7 +115,7 @@ TEST(HtmlBuffer, PositionsStayInsideTheDocument) {
 TEST(HtmlBuffer, GetStringEndsAtTheEndOfTheData) {
     auto Buffer = BufferOf("A\xE2\x82");
     Buffer->SetCodePage(65001);
-    EXPECT_EQ(Buffer->GetString(0, 100), L"A");
+    EXPECT_EQ(Buffer->GetString(0, 100), L"A\xFFFD");  // the cut sequence, then the end
 }
 
 // A stream larger than a buffer's 32-bit positions reach.
@@ -258,11 +258,12 @@ TReading ReadThroughBuffer(TBuffer& Buffer) {
 }
 
 // Reads Buffer to the end of its data one character at a time from its
-// converter, so that nothing is decoded ahead.
+// converter, as the buffer reads it (a zero byte as U+FFFD), so that nothing
+// is decoded ahead.
 TReading ReadThroughConverter(TBuffer& Buffer) {
     TReading Result;
     for (int32_t Before = Buffer.Position();; Before = Buffer.Position()) {
-        Result.Chars += Buffer.Converter()->NextChar();
+        Result.Chars += Buffer.Converter()->NextDataChar();
         Result.Positions.push_back(Buffer.Position());
         if (Buffer.Position() <= Before) return Result;
     }

@@ -16,7 +16,10 @@ TEST(HtmlCodePages, CharsetNames) {
         {L"utf8", 65001},
         {L"cp437", 437},
         {L"ibm737", 737},
-        {L"l5", 28599},
+        {L"l5", 1254},  // the Latin-1, ASCII and Latin-5 labels as browsers read them
+        {L"ISO-8859-1", 1252},
+        {L"us-ascii", 1252},
+        {L"iso-8859-2", 28592},
         {L"shift_jis", 932},
         {L"x-sjis", 932},
         {L"ms_kanji", 932},

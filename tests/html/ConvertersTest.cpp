@@ -57,23 +57,27 @@ const TVector Vectors[] = {
     {28599, "\xD0\xFD", U16{0x011E, 0x0131}},
     {28601, "\xA1\xDB", U16{0x0E01, 0xFFFD}},
     {28605, "\xA6\xA4", U16{0x0160, 0x20AC}},
-    // UTF-8: a failed sequence is read again from the unit after its lead.
+    // UTF-8: an ill-formed sequence gives one U+FFFD for its maximal
+    // subpart, and decoding goes on at the unit that broke it; a code point
+    // beyond U+FFFF gives its surrogate pair.
     {65001, "\xC3\xA9\xE2\x82\xAC", U16{0xE9, 0x20AC}},
     {65001,
      "\xF0\x9F\x98\x80"
      "A",
-     U16{0xFFFF, 'A'}},
+     U16{0xD83D, 0xDE00, 'A'}},
     {65001,
      "\xC3"
      "A",
-     U16{0xFFFF, 'A'}},
+     U16{0xFFFD, 'A'}},
     {65001,
      "\xE2\x82"
      "A",
-     U16{0xFFFF, 0xFFFF, 'A'}},
-    {65001, "\xFC\x84\x80\x80\x80\x80", U16{0xFFFF}},
-    {65001, "\x80\xFE", U16{0xFFFF, 0xFFFF}},
-    {65001, "\xED\xA0\x80", U16{0xD800}},
+     U16{0xFFFD, 'A'}},
+    {65001, "\xFC\x84\x80\x80\x80\x80", U16{0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+    {65001, "\x80\xFE", U16{0xFFFD, 0xFFFD}},
+    {65001, "\xC0\xAF\xC1\xBF", U16{0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+    {65001, "\xED\xA0\x80", U16{0xFFFD, 0xFFFD, 0xFFFD}},
+    {65001, "\xED\x9F\xBF\xEE\x80\x80", U16{0xD7FF, 0xE000}},
     // UTF-7.
     {65000, "Hi Mom -+Jjo--!", u"Hi Mom -\u263A-!"},
     {65000, "+-~", U16{'+', 0xFFFD}},
@@ -154,13 +158,14 @@ TEST(HtmlConverters, DecodeTheVectors) {
     }
 }
 
-TEST(HtmlConverters, Utf8CutOffAtTheEndStaysOnTheLead) {
+TEST(HtmlConverters, Utf8CutOffAtTheEndGivesOneReplacement) {
     auto Buffer = BufferOf("A\xE2\x82");
     Buffer->SetCodePage(65001);
     EXPECT_EQ(Buffer->NextChar(), u'A');
+    EXPECT_EQ(Buffer->NextChar(), 0xFFFD);
     for (int I = 0; I < 2; ++I) {
         EXPECT_EQ(Buffer->NextChar(), 0);
-        EXPECT_EQ(Buffer->Position(), 1);
+        EXPECT_EQ(Buffer->Position(), 3);
     }
 }
 

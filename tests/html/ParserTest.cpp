@@ -223,14 +223,15 @@ TEST_F(HtmlParser, AFormEndTagEndsTheCurrentForm) {
     EXPECT_EQ(Document.FCurrentForm, nullptr);
 }
 
-TEST_F(HtmlParser, AnOpenCommentKeepsWhatWasBuilt) {
-    // The text read up to the comment was not yet in the tree.
-    EXPECT_EQ(Parse(L"<p>kept<div>too<br>lost<!-- never closed"),
+TEST_F(HtmlParser, AnOpenCommentKeepsTheTextBeforeIt) {
+    // The comment runs to the end; the text read up to it stays.
+    EXPECT_EQ(Parse(L"<p>kept<div>too<br>kept too<!-- never closed"),
               L"TBodyBlock default\n"
               L"  TBlock p\n"
               L"    TSection p \"kept\"@3,4,5,6\n"
               L"  TBlock div\n"
-              L"    TSection div \"too\"@12,13,14\n");
+              L"    TSection div \"too\"@12,13,14\n"
+              L"    TSection div \"kept too\"@19,20,21,22,23,24,25,26\n");
 }
 
 TEST_F(HtmlParser, TheViewerGetsTheDocumentsCodePage) {

@@ -650,6 +650,31 @@ TEST_F(Sections, FindCountThatFitsMeasuresAgainAfterARelayout) {
     EXPECT_EQ(S->FindCountThatFits(&Canvas, 60, 0, 2), 2);
 }
 
+TEST_F(Sections, ASurrogatePairIsMeasuredBrokenAndSelectedAsOneCharacter) {
+    // Five characters beyond U+FFFF, each a pair of units 10 pixels wide.
+    String Text;
+    for (int32_t I = 0; I < 5; ++I) Text += {static_cast<Char>(0xD83D), static_cast<Char>(0xDE00 + I)};
+    TSection* S = Build(Text);
+    // The canvas fits the units one by one; half a pair never fits.
+    EXPECT_EQ(S->FindCountThatFits(&Canvas, 19, 0, S->Len), 0);
+    EXPECT_EQ(S->FindCountThatFits(&Canvas, 39, 0, S->Len), 2);
+    for (const int32_t Width : {1, 30, 50}) {
+        Layout(Width);
+        ASSERT_GT(S->Lines.Count(), 0);
+        for (int32_t I = 0; I < S->Lines.Count(); ++I)
+            EXPECT_FALSE(S->PairAt(S->Lines[I]->Start - 1)) << "line " << I << " at " << Width << " pixels";
+    }
+    // Every point of the first line puts the caret before or after a pair.
+    Layout(100);
+    for (int32_t X = 0; X <= 100; ++X) {
+        int32_t XR = 0, YR = 0, CaretHt = 0;
+        bool Intext = false;
+        const int32_t Pos = S->FindCursor(&Canvas, X, S->ContentTop + 1, XR, YR, CaretHt, Intext);
+        EXPECT_EQ(Pos % 2, 0) << "at x " << X;
+        EXPECT_EQ(XR, Pos * 10) << "at x " << X;
+    }
+}
+
 TEST_F(Sections, FindTextSizeWithoutTrailingSpacesAndBreaks) {
     TSection* S = Build(L"ab @");
     EXPECT_EQ(S->FindTextSize(&Canvas, 0, 4, false).cx, 60);

@@ -136,19 +136,15 @@ TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
         {L"<!DOCTYPE html>text", L"S:text@15,16,17,18|"},
         {L"a<% never closed", L"S:a@0|"},
         {L"a<!--#include x-->b", L"S:ab@0,18|"},  // no include handler
+        // A comment or declaration left open runs to the end of the input.
+        {L"x<!-- c", L"S:x@0|"},
+        {L"x<!DOCTYPE", L"S:x@0|"},
+        {L"x<!--", L"S:x@0|"},
     });
-    for (const wchar_t* Open : {L"x<!-- c", L"x<!DOCTYPE", L"<!--#inc a=\"<!--#b-->\""}) {
-        std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Open);
-        THtmlParser P(Buffer.get());
-        P.IncludeEvent = [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>&) {};
-        try {
-            P.NextParserChar();
-            for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
-            ADD_FAILURE() << "an open comment must raise: " << Open;
-        } catch (const EParseError& E) {
-            EXPECT_EQ(E.Message, L"Open Comment at End of HTML File");
-        }
-    }
+    std::unique_ptr<TBuffer> Buffer = AsciiBuffer(L"x<!--#inc a=\"<!--#b-->\"");
+    THtmlParser P(Buffer.get());
+    P.IncludeEvent = [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>&) {};
+    EXPECT_EQ(ReadSymbols(P), L"S:x@0|");
 }
 
 TEST(HtmlTokenizer, TagsAndStrayAngles) {
@@ -214,13 +210,14 @@ TEST(HtmlTokenizer, References) {
     });
 }
 
-TEST(HtmlTokenizer, ReferencesAboveTheBmpAndLongDigitRunsGiveReplacement) {
+TEST(HtmlTokenizer, ReferencesAboveTheBmpGivePairsAndLongDigitRunsReplacement) {
     ExpectSymbols({
-        {L"&#x1F600;", L"S:\xFFFD@0|"},
+        {L"&#xDC00;", L"S:\xFFFD@0|"},
         {L"&#99999999999999999999;", L"S:\xFFFD@0|"},
         {L"&#xFFFF;", L"S:\xFFFF@0|"},
         {L"&#x100000041;", L"S:\xFFFD@0|"},  // not its low 32 bits
     });
+    EXPECT_EQ(Tokenize(L"&#x1F600;"), String(L"S:") + Char(0xD83D) + Char(0xDE00) + L"@0,0|");
 }
 
 // Numeric references 127..159 are bytes of the document's code page.

@@ -15,7 +15,8 @@ const std::string Unfixed("ab\0", 3);
 // Reads Buffer from its position to the end of its data as the parser
 // does, peeking before every character, and beside it Reference (the same
 // document at the same place) one character at a time from its converter,
-// peeking there too: both give the same characters and positions. At most
+// peeking there too (a zero byte as U+FFFD, as the buffer reads it): both
+// give the same characters and positions. At most
 // Count characters may come.
 String ReadAll(TBuffer& Buffer, TBuffer& Reference, size_t Count) {
     for (int32_t Before = Buffer.Position();; Before = Buffer.Position()) {
@@ -25,7 +26,7 @@ String ReadAll(TBuffer& Buffer, TBuffer& Reference, size_t Count) {
         if (Converter.PeekChar() != Peeked) return L"the converter peeked another character";
         const TBuffChar Ch = Buffer.NextChar();
         if (Ch != Peeked) return L"peeking gave another character than reading";
-        if (Converter.NextChar() != Ch || Reference.Position() != Buffer.Position())
+        if (Converter.NextDataChar() != Ch || Reference.Position() != Buffer.Position())
             return L"reading ahead gave another character or position than the converter";
         if (Buffer.Position() <= Before) return Ch == 0 ? String() : L"a character without a byte";
         if (Count-- == 0) return L"more characters than units";

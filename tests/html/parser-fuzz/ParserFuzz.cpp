@@ -125,18 +125,20 @@ String TextOfOneSection(const ThtDocument& Document, int32_t Pos, int32_t N) {
 // The questions of position asked after a layout (and a draw) answer in
 // range: the positions under a grid of points and the points of positions,
 // source indices and back, searches for text taken from the page, and the
-// copied selection.
+// copied selection. The points and positions are a sample: a denser one
+// reached no more of the code, and took most of a run.
 String CheckQueries(ThtDocument& Document, ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Height) {
+    constexpr int32_t Steps = 8;  // the grid's steps across and down
     const int32_t Len = Document.Len;
-    for (int32_t Row = 0; Row <= 16; ++Row)
-        for (int32_t Column = 0; Column <= 16; ++Column) {
-            const int32_t X = Column * (Width + 20) / 16 - 10, Y = Row * Height / 16;
+    for (int32_t Row = 0; Row <= Steps; ++Row)
+        for (int32_t Column = 0; Column <= Steps; ++Column) {
+            const int32_t X = Column * (Width + 20) / Steps - 10, Y = Row * Height / Steps;
             int32_t XR = 0, YR = 0, CaretHt = 0;
             bool Intext = false;
             const int32_t Pos = Document.FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext);
             if (Pos < -1 || Pos > Len) return L"a point's position lies outside the document";
         }
-    const int32_t Stride = std::max(1, Len / 64);
+    const int32_t Stride = std::max(1, Len / 16);
     for (int32_t Pos = 0; Pos < Len; Pos += Stride) {
         int32_t X = 0, Y = 0;
         Document.CursorToXY(Canvas, Pos, X, Y);
