@@ -185,6 +185,39 @@ TEST_F(BlockLayout, SmallPages) {
     }
 }
 
+// The lines of a preformatted block, one section each: every line end of
+// the text starts a line, pre and pre-wrap keeping every space and
+// pre-line folding them; an empty line is as high as the others. Pre-wrap
+// and pre-line lines wrap where they are too wide, pre lines do not.
+TEST_F(BlockLayout, PreformattedTextKeepsItsLineEnds) {
+    struct TCase {
+        const wchar_t* WhiteSpace;
+        std::vector<String> Lines;
+        bool Wraps;
+    };
+    const TCase Cases[] = {
+        {L"pre", {L"one  two ", L"  three ", L"", L"four words in a row "}, false},
+        {L"pre-wrap", {L"one  two", L"  three", L"", L"four words in a row"}, true},
+        {L"pre-line", {L"one two ", L"three ", L"", L"four words in a row "}, true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << std::string(C.WhiteSpace, C.WhiteSpace + wcslen(C.WhiteSpace)));
+        LayOut(L"<body style='margin:0'><pre id=p style='white-space:" + String(C.WhiteSpace) +
+                   L"'>one  two\n  three\n\nfour words in a row</pre>",
+               60);
+        const TCellBasic& Cell = *Block(L"p").MyCell;
+        std::vector<String> Lines;
+        for (int32_t I = 0; I < Cell.Count(); ++I) {
+            const auto& Line = dynamic_cast<const TSection&>(*Cell[I]);
+            Lines.push_back(Line.Text());
+            EXPECT_GE(Line.SectionHeight, Line.Fonts.GetFont(0)->FontHeight) << I;
+        }
+        EXPECT_EQ(Lines, C.Lines);
+        if (Lines.size() == C.Lines.size())
+            EXPECT_EQ(dynamic_cast<const TSection&>(*Cell[3]).Lines.Count() > 1, C.Wraps);
+    }
+}
+
 // A block converts its box again where an alike block was converted in
 // another context: the same page read again with a larger em.
 TEST_F(BlockLayout, AlikeBlocksOfAnotherEmGetTheirOwnBoxes) {
