@@ -120,6 +120,25 @@ const TPageCase PageCases[] = {
      L"height:5px'></div>",
      300,
      {{L"a", Width, 260}, {L"a", Left, 10}, {L"a", ContentTop, 2}}},
+    {L"border-box width 100% with paddings 30 fills 400 exactly",
+     L"<body style='margin:0'><div style='width:400px'><div id=a style='box-sizing:border-box;width:100%;"
+     L"padding:0 30px;height:5px'></div></div>",
+     500,
+     {{L"a", Width, 340}, {L"a", Left, 0}}},
+    {L"content-box width 100% with paddings 30 overflows 400 by 60",
+     L"<body style='margin:0'><div style='width:400px'><div id=a style='width:100%;padding:0 30px;height:5px'>"
+     L"</div></div>",
+     500,
+     {{L"a", Width, 400}}},
+    {L"an auto width is held to max-width",
+     L"<body style='margin:0'><div id=a style='max-width:300px;padding:0 10px;height:5px'></div>"
+     L"<div id=b style='box-sizing:border-box;max-width:300px;padding:0 10px;height:5px'></div>",
+     500,
+     {{L"a", Width, 300}, {L"b", Width, 280}}},
+    {L"content wider than the room overflows it: the block keeps the room",
+     L"<body style='margin:0'><div id=a style='padding:0 10px'><div style='width:600px;height:5px'></div></div>",
+     500,
+     {{L"a", Width, 480}}},
     {L"floats 100 and 120 in 200: the second below the first",
      L"<body style='margin:0'><div id=f1 style='float:left;width:100px;height:30px'></div>"
      L"<div id=f2 style='float:left;width:120px;height:20px'></div>",
