@@ -10,17 +10,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 
 #include "bench/html/BenchPage.h"
+#include "frame/SysUtils.h"
 #include "html/layout/Document.h"
+#include "html/layout/Tables.h"
 #include "tests/html/RecordingViewer.h"
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Rounds = 7;
 
 const char* const Words[] = {"market", "report", "city", "council", "weather", "Zürich", "über", "the",
                              "of",     "and",    "a",    "news",    "today",   "said",   "—",    "€20"};
@@ -84,7 +87,7 @@ std::string Misnested(int Count) {
 // their options, text areas and buttons.
 std::string FormPage(size_t Bytes) {
     std::mt19937 Random(7);
-    std::string Html = "<html><body>";
+    std::string Html = "<html><head><meta charset=\"utf-8\"></head><body>";
     for (int F = 0; Html.size() < Bytes; ++F) {
         const std::string N = std::to_string(F);
         Html += "<form action=\"/order/" + N + "\" method=post><fieldset><legend>" + Sentence(Random, 3) +
@@ -105,7 +108,7 @@ std::string FormPage(size_t Bytes) {
 // Bytes of program listings in PRE with markup inside, between scripts.
 std::string PreAndScriptPage(size_t Bytes) {
     std::mt19937 Random(11);
-    std::string Html = "<html><head><script>var items = [];</script></head><body>";
+    std::string Html = "<html><head><meta charset=\"utf-8\"><script>var items = [];</script></head><body>";
     for (int B = 0; Html.size() < Bytes; ++B) {
         Html += "<script type=\"text/javascript\">for (var i = 0; i < 10; i++) { if (i < 5 && items.length > i) "
                 "items.push('<b>' + i + '</b>'); }</script>\n<pre>";
@@ -123,46 +126,124 @@ void Require(bool Built, const char* What) {
     std::exit(1);
 }
 
-double BestSeconds(const std::function<void()>& Run) {
-    double Best = 1e30;
-    for (int I = 0; I < Runs; ++I) {
-        const auto Start = std::chrono::steady_clock::now();
-        Run();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-    }
-    return Best;
+// ---- The visible text of each tree ----------------------------------------------------
+// What a reader sees of a page, in UTF-8, without its white space (the
+// trees put different white space between blocks): our sections' text
+// without the placeholders of objects, controls and breaks; the peers' text
+// nodes outside the head, scripts, styles and the content of form controls,
+// which ours keeps in the controls.
+
+void AddVisible(std::string& Out, const std::string& Text) {
+    for (char C : Text)
+        if (C != ' ' && C != '\t' && C != '\n' && C != '\r' && C != '\f') Out += C;
 }
 
-// Ours: the bytes into a buffer, then tokenized and parsed into a page.
-double ParseOurs(const std::string& Html) {
+void AddOurCell(std::string& Out, const TCellBasic& Cell);
+
+void AddOurNode(std::string& Out, const TSectionBase& Node) {
+    if (const auto* Section = dynamic_cast<const TSection*>(&Node)) {
+        String Text;
+        for (Char C : Section->Text())
+            if (C >= 32) Text += C;
+        AddVisible(Out, UTF8Encode(Text));
+    }
+    if (const auto* Fieldset = dynamic_cast<const TFieldsetBlock*>(&Node)) AddOurCell(Out, *Fieldset->FLegend);
+    if (const auto* Block = dynamic_cast<const TBlock*>(&Node)) AddOurCell(Out, *Block->MyCell);
+    if (const auto* Table = dynamic_cast<const THtmlTable*>(&Node))
+        for (int32_t R = 0; R < Table->Rows.Count(); ++R)
+            for (int32_t C = 0; C < Table->Rows[R]->Count(); ++C)
+                if (const auto* Cell = dynamic_cast<const TCellObj*>((*Table->Rows[R])[C])) AddOurCell(Out, *Cell->Cell());
+}
+
+void AddOurCell(std::string& Out, const TCellBasic& Cell) {
+    for (int32_t I = 0; I < Cell.Count(); ++I) AddOurNode(Out, *Cell[I]);
+}
+
+// Elements whose text the page does not show as text.
+bool HiddenElement(const char* Name) {
+    for (const char* Hidden : {"head", "script", "style", "textarea", "select", "option"})
+        if (std::strcmp(Name, Hidden) == 0) return true;
+    return false;
+}
+
+void AddGumboText(std::string& Out, const GumboNode& Node) {
+    if (Node.type == GUMBO_NODE_TEXT || Node.type == GUMBO_NODE_CDATA) {
+        AddVisible(Out, Node.v.text.text);
+    } else if (Node.type == GUMBO_NODE_ELEMENT || Node.type == GUMBO_NODE_DOCUMENT) {
+        if (Node.type == GUMBO_NODE_ELEMENT && HiddenElement(gumbo_normalized_tagname(Node.v.element.tag))) return;
+        const GumboVector& Children = Node.type == GUMBO_NODE_ELEMENT ? Node.v.element.children : Node.v.document.children;
+        for (unsigned I = 0; I < Children.length; ++I) AddGumboText(Out, *static_cast<const GumboNode*>(Children.data[I]));
+    }
+}
+
+void AddLibxml2Text(std::string& Out, const xmlNode* Node) {
+    for (; Node; Node = Node->next) {
+        if (Node->type == XML_TEXT_NODE || Node->type == XML_CDATA_SECTION_NODE) {
+            if (Node->content) AddVisible(Out, reinterpret_cast<const char*>(Node->content));
+        } else if (Node->type == XML_ELEMENT_NODE && !HiddenElement(reinterpret_cast<const char*>(Node->name))) {
+            AddLibxml2Text(Out, Node->children);
+        }
+    }
+}
+
+// Why Ours and a peer's text differ, or empty when they agree: the first
+// place where they part, with a little of each side.
+std::string Disagreement(const std::string& Ours, const std::string& Peer) {
+    if (Ours == Peer) return {};
+    size_t At = 0;
+    while (At < Ours.size() && At < Peer.size() && Ours[At] == Peer[At]) ++At;
+    const size_t From = At < 20 ? 0 : At - 20;
+    return "texts of " + std::to_string(Ours.size()) + " and " + std::to_string(Peer.size()) +
+           " bytes part at byte " + std::to_string(At) + ": ours \"" + Ours.substr(From, 50) + "\", peer's \"" +
+           Peer.substr(From, 50) + "\"";
+}
+
+// ---- The rounds -------------------------------------------------------------------------
+
+double Seconds(const std::function<void()>& Run) {
+    const auto Start = std::chrono::steady_clock::now();
+    Run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// One document read by the three sides in turn, Rounds times: the best
+// time of each and the visible text of its last tree.
+struct TSides {
+    double Ours = 1e30, Gumbo = 1e30, Xml = 1e30;
+    std::string OurText, GumboText, XmlText;
+};
+
+TSides ParseInTurns(const std::string& Html) {
+    TSides S;
     TRecordingViewer Viewer;
     Viewer.FMarginWidth = 10;
     Viewer.FMarginHeight = 8;
     ThtDocument Document(&Viewer);
-    return BestSeconds([&] {
-        Document.Clear();
-        Document.SetFonts(L"Serif", L"Monospace", 12, 0, 0xFF0000, 0x800080, 0xFF0000, 0xFFFFFF, false, true, 65001,
-                          1, 8, 10);
-        ParseInto(Document, Html);
-        Require(Document.Count() > 0, "ours built no tree");
-    });
-}
-
-double ParseGumbo(const std::string& Html) {
-    return BestSeconds([&] {
-        GumboOutput* Output = gumbo_parse_with_options(&kGumboDefaultOptions, Html.data(), Html.size());
-        Require(Output && Output->root && Output->root->v.element.children.length > 0, "gumbo built no tree");
-        gumbo_destroy_output(&kGumboDefaultOptions, Output);
-    });
-}
-
-double ParseLibxml2(const std::string& Html) {
-    return BestSeconds([&] {
-        htmlDocPtr Doc = htmlReadMemory(Html.data(), static_cast<int>(Html.size()), "bench.html", "UTF-8",
-                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
-        Require(Doc && xmlDocGetRootElement(Doc), "libxml2 built no tree");
-        xmlFreeDoc(Doc);
-    });
+    for (int Round = 0; Round < Rounds; ++Round) {
+        S.Ours = std::min(S.Ours, Seconds([&] {
+            Document.Clear();
+            Document.SetFonts(L"Serif", L"Monospace", 12, 0, 0xFF0000, 0x800080, 0xFF0000, 0xFFFFFF, false, true,
+                              65001, 1, 8, 10);
+            ParseInto(Document, Html);
+            Require(Document.Count() > 0, "ours built no tree");
+        }));
+        const bool Last = Round == Rounds - 1;
+        S.Gumbo = std::min(S.Gumbo, Seconds([&] {
+            GumboOutput* Output = gumbo_parse_with_options(&kGumboDefaultOptions, Html.data(), Html.size());
+            Require(Output && Output->root && Output->root->v.element.children.length > 0, "gumbo built no tree");
+            if (Last) AddGumboText(S.GumboText, *Output->document);
+            gumbo_destroy_output(&kGumboDefaultOptions, Output);
+        }));
+        S.Xml = std::min(S.Xml, Seconds([&] {
+            htmlDocPtr Doc = htmlReadMemory(Html.data(), static_cast<int>(Html.size()), "bench.html", "UTF-8",
+                                            HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+            Require(Doc && xmlDocGetRootElement(Doc), "libxml2 built no tree");
+            if (Last) AddLibxml2Text(S.XmlText, xmlDocGetRootElement(Doc));
+            xmlFreeDoc(Doc);
+        }));
+    }
+    AddOurCell(S.OurText, Document);
+    return S;
 }
 
 }  // namespace
@@ -179,13 +260,21 @@ int main() {
         {"forms, 200 KB", FormPage(200 * 1000)},
         {"PRE and scripts, 200 KB", PreAndScriptPage(200 * 1000)},
     };
-    std::printf("MB/s (best of %d); ratio = peer's time / ours (above 1: ours is faster)\n", Runs);
+    std::printf("MB/s (best of %d rounds in turns); ratio = peer's time / ours (above 1: ours is faster),\n"
+                "given where both trees show the same text\n",
+                Rounds);
     std::printf("%-30s %9s | %9s %7s | %9s %7s\n", "document", "ours", "gumbo", "ratio", "libxml2", "ratio");
     for (const auto& D : Documents) {
         const double MB = D.Html.size() / 1e6;
-        const double Ours = ParseOurs(D.Html), Gumbo = ParseGumbo(D.Html), Xml = ParseLibxml2(D.Html);
-        std::printf("%-30s %9.1f | %9.1f %7.2f | %9.1f %7.2f\n", D.Name, MB / Ours, MB / Gumbo, Gumbo / Ours,
-                    MB / Xml, Xml / Ours);
+        const TSides S = ParseInTurns(D.Html);
+        const std::string GumboWhy = Disagreement(S.OurText, S.GumboText), XmlWhy = Disagreement(S.OurText, S.XmlText);
+        const auto Ratio = [](const std::string& Why, double Ratio) {
+            return Why.empty() ? std::to_string(Ratio).substr(0, 4) : std::string("-");
+        };
+        std::printf("%-30s %9.1f | %9.1f %7s | %9.1f %7s\n", D.Name, MB / S.Ours, MB / S.Gumbo,
+                    Ratio(GumboWhy, S.Gumbo / S.Ours).c_str(), MB / S.Xml, Ratio(XmlWhy, S.Xml / S.Ours).c_str());
+        if (!GumboWhy.empty()) std::printf("    no ratio against gumbo: %s\n", GumboWhy.c_str());
+        if (!XmlWhy.empty()) std::printf("    no ratio against libxml2: %s\n", XmlWhy.c_str());
     }
     xmlCleanupParser();
 }

@@ -41,15 +41,6 @@ int64_t FrameHeight(const ThtMarginArray& MA) {
     return int64_t{MA[BorderTopWidth]} + MA[BorderBottomWidth] + MA[PaddingTop] + MA[PaddingBottom];
 }
 
-// A size in text: a percentage describes the border box, so the frame
-// already in MA comes off it.
-int32_t SizeLength(const String& S, ThtPropertyIndex Index, const ThtBoxScaleRec& Rec, int32_t Default,
-                   const ThtMarginArray& MA, int32_t PixelsPerInch) {
-    const int32_t Pixels = Length(S, Index, Rec, Default, PixelsPerInch);
-    if (S.find(L'%') == String::npos) return Pixels;
-    return ClampToInt32(Pixels - (IsVertical(Index) ? FrameHeight(MA) : FrameWidth(MA)));
-}
-
 // The side of border width Index has the style none.
 bool BorderStyleNone(ThtPropertyIndex Index, const ThtVMarginArray& VM) {
     const Variant& Style = VM[static_cast<ThtPropertyIndex>(Index + 8)];
@@ -87,12 +78,6 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
             Out = IntegerOf(V);
         else
             Out = OtherValue;
-    };
-    const auto SizeRow = [&](int32_t TextDefault, int32_t UnsetValue, int32_t OtherValue) {
-        if (Text)
-            Out = SizeLength(S, Index, Rec, TextDefault, MA, PixelsPerInch);
-        else
-            Row(TextDefault, UnsetValue, OtherValue);
     };
     switch (Index) {
     case BackgroundColor:
@@ -145,17 +130,17 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
             Out = IntegerOf(V);
         break;
     case piMinHeight:
-    case piMaxHeight: SizeRow(0, 0, 0); break;
+    case piMaxHeight: Row(0, 0, 0); break;
     case piMinWidth:
-    case piMaxWidth: SizeRow(AutoSentinel, 0, 0); break;
+    case piMaxWidth: Row(AutoSentinel, 0, 0); break;
     case piWidth:
         if (Text && S == L"auto")
             Out = AutoSentinel;
         else
-            SizeRow(AutoSentinel, AutoSentinel, AutoSentinel);
+            Row(AutoSentinel, AutoSentinel, AutoSentinel);
         if (Out == AutoSentinel) ++Rec.AutoCount;
         break;
-    case piHeight: SizeRow(AutoSentinel, 0, AutoSentinel); break;
+    case piHeight: Row(AutoSentinel, 0, AutoSentinel); break;
     case piTop:
     case piRight:
     case piBottom:
@@ -255,6 +240,9 @@ void ApplyBoxSizing(ThtMarginArray& MA, bool Force) {
             if (MA[piMinWidth] > 0) MA[piWidth] = std::max(MA[piWidth], MA[piMinWidth]);
         }
         if (MA[BoxSizing] != BorderBox) return;
+        // The limits of an auto width describe the border box too.
+        for (ThtPropertyIndex Limit : {piMinWidth, piMaxWidth})
+            if (MA[Limit] > 0) MA[Limit] = static_cast<int32_t>(std::max<int64_t>(1, MA[Limit] - FrameWidth(MA)));
     }
     if (MA[piWidth] >= 0) MA[piWidth] = ClampToInt32(MA[piWidth] - FrameWidth(MA));
     if (MA[piHeight] >= 0) MA[piHeight] = ClampToInt32(MA[piHeight] - FrameHeight(MA));

@@ -251,6 +251,9 @@ int32_t TBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AH
         MargArray[BorderLeftWidth] + MargArray[BorderRightWidth] + MargArray[PaddingLeft] + MargArray[PaddingRight];
     const bool Floated = IsFloated(FFloating);
     const auto ApplyMinMax = [&] { ApplyMinMaxWidth(MargArray, MinC, MaxC, QuirksOf(FDocument)); };
+    // An auto width: shrink to fit for floats and absolutely positioned
+    // blocks, else the room, wider content overflowing it; then clamped to
+    // min-width and max-width.
     const auto FillWidth = [&] {
         const int32_t Room = AWidth - BP - ML - MR;
         if (FPositioning == posAbsolute) {
@@ -261,8 +264,9 @@ int32_t TBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AH
         } else if (Floated) {
             Width = std::min(MaxC, Room);
         } else {
-            Width = std::max(MinC, Room);
+            Width = std::max(0, Room);
         }
+        ApplyMinMax();
     };
     switch (AutoCount) {
     case 0:
@@ -281,7 +285,6 @@ int32_t TBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AH
         break;
     case 1:
         if (Width == AutoSentinel) {
-            ApplyMinMax();
             FillWidth();
         } else if (MR == AutoSentinel) {
             MR = Floated ? 0 : std::max(0, AWidth - BP - ML - Width);
@@ -292,7 +295,6 @@ int32_t TBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AH
     case 2:
         if (Width == AutoSentinel) {
             (ML == AutoSentinel ? ML : MR) = 0;
-            ApplyMinMax();
             FillWidth();
         } else {
             const int32_t R = std::max(0, AWidth - Width - BP);
@@ -303,7 +305,6 @@ int32_t TBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWidth, int32_t AH
     default:
         ML = 0;
         MR = 0;
-        ApplyMinMax();
         FillWidth();
     }
     return Width;

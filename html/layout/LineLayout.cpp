@@ -40,7 +40,9 @@ int32_t TSection::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, i
     TLayoutPass Pass{Canvas, X,    Y,          AWidth, AHeight, BlHt,
                      IMgr,   MaxWidth, Curs, HidesOverflow()};
     const bool Unwrapped = WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre;
-    if (!Unwrapped || BreakWord) return DoDrawLogic(Pass);
+    // An empty line of preformatted text is as high as its font.
+    const bool KeptLine = WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreWrap || WhiteSpaceStyle == wsPreLine;
+    if ((!Unwrapped || BreakWord) && !(KeptLine && Len == 0)) return DoDrawLogic(Pass);
     if (Len == 0) {
         const int32_t H = Fonts.GetFont(0)->FontHeight;
         SectionHeight = DrawHeight = H;
@@ -128,7 +130,7 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
         }
         Pass.ObjHt = 0;
         int32_t Fit = 0, Take = N;
-        const bool NoBreaks = WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine;
+        const bool NoBreaks = WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre;
         if (!NoBreaks || BreakWord) {
             Fit = FitLine(Pass, Pass.PStart, N, Pass.ObjHt);
             Take = std::max(Fit, PairAt(Pass.PStart) ? 2 : 1);  // at least one character

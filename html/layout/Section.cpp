@@ -163,8 +163,8 @@ void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TPro
     const int32_t NewLen = Len + Count;
     if (static_cast<int32_t>(XP.capacity()) < NewLen + 3) Allocate(NewLen + 500);
     XP.insert(XP.end(), T.I.begin() + 1, T.I.begin() + 1 + Count);
-    const bool NoWrap = (FDocument && FDocument->FNoBreak) || WhiteSpaceStyle == wsNoWrap ||
-                        WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine;
+    const bool NoWrap =
+        (FDocument && FDocument->FNoBreak) || WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre;
     // Room ahead for the space and the break entry a section is finished
     // with, so that finishing moves neither.
     const size_t Room = static_cast<size_t>(NewLen) + 2;
@@ -508,10 +508,10 @@ void TSection::ProcessText(int32_t) {
         AppendFinalSpace();
         return Finish();
     }
-    // Leading spaces and soft hyphens go; the character before a soft
-    // hyphen may end a line with a drawn hyphen.
+    // Leading spaces (but under pre-wrap) and soft hyphens go; the
+    // character before a soft hyphen may end a line with a drawn hyphen.
     std::vector<int32_t> Remove;
-    const size_t Text = NoteSpaces(BuffS, 0, Remove);
+    const size_t Text = WhiteSpaceStyle == wsPreWrap ? 0 : NoteSpaces(BuffS, 0, Remove);
     size_t LastKept = String::npos;
     for (size_t K = BuffS.find(SoftHyphen, Text); K != String::npos; K = BuffS.find(SoftHyphen, K + 1)) {
         if (K > Text && BuffS[K - 1] != SoftHyphen) LastKept = K - 1;

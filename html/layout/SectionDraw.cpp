@@ -290,8 +290,7 @@ void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const T
     if (Ends && (LastChar == LineBreakChar || LastChar == L' ')) --Cnt2;
     const bool Output = !Doc.NoOutput && Canvas->Font()->Size() != 0 && FontColor != clNone;
     int32_t NewXX;
-    const bool Unwrapped =
-        (WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre || WhiteSpaceStyle == wsPreLine) && !Pass.HideOverflow;
+    const bool Unwrapped = (WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre) && !Pass.HideOverflow;
     if (Unwrapped) {
         SIZE Size{0, 0};
         GetTextExtentPoint32W(DC, Buff() + P, Cnt2, &Size);

@@ -450,14 +450,15 @@ bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int
     return true;
 }
 
-void THtmlParser::CollectRun(TTokenObj& Token, bool Pre) {
+void THtmlParser::CollectRun(TTokenObj& Token, TBlanks Blanks) {
     TCharCollection& Run = FRunChars;
     Run.Clear();
+    const bool Pre = Blanks == TBlanks::Keep, LineEnds = Blanks != TBlanks::Fold;
     for (;;) {
-        if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (Pre && LCh == 13)) break;
+        if (LCh == 0 || IsControl(LCh) || LCh == L'<' || (LineEnds && LCh == 13)) break;
         if (!Pre && (LCh == L' ' || LCh == 13 || LCh == 9 || LCh == 10)) {
             Run.Add(L' ', FPropStack->SIndex);
-            SkipBlanks();
+            while (IsBlank(LCh) && !(LineEnds && LCh == 13)) NextParserChar();
         } else if (LCh == L'&') {
             const int32_t Index = FPropStack->SIndex;
             Run.Add(DecodeEntity(FPropStack->CodePage()), Index);
@@ -501,10 +502,12 @@ void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {
-    if (WhiteSpace == wsPre)
-        CollectPreText(Token);
-    else
-        CollectText(Token);
+    switch (WhiteSpace) {
+    case wsPre:
+    case wsPreWrap: CollectPreText(Token); break;
+    case wsPreLine: CollectRun(Token, TBlanks::FoldInLine); break;
+    default: CollectText(Token);
+    }
 }
 
 String THtmlParser::DecodeEntity(int32_t CodePage) {

@@ -66,8 +66,8 @@ public:
     static bool IsLetter(Char C) { return (C >= L'A' && C <= L'Z') || (C >= L'a' && C <= L'z'); }
     bool ReadIdentifier(String& S);
     void NextSymbol();
-    void CollectText(TTokenObj& Token) { CollectRun(Token, false); }
-    void CollectPreText(TTokenObj& Token) { CollectRun(Token, true); }
+    void CollectText(TTokenObj& Token) { CollectRun(Token, TBlanks::Fold); }
+    void CollectPreText(TTokenObj& Token) { CollectRun(Token, TBlanks::Keep); }
     void CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace);
     // Called with LCh = "&": one character reference or entity as text.
     String DecodeEntity(int32_t CodePage);
@@ -199,7 +199,11 @@ private:
     // A quoted text from LCh = Quote on, its line ends as LineEnd, onto
     // *Value; read over when Value is nullptr.
     void ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd);
-    void CollectRun(TTokenObj& Token, bool Pre);
+    // What a run of text makes of its blanks: folded into one space; folded
+    // too, but a line end ends the run (pre-line); or kept, a line end
+    // ending the run (pre, pre-wrap).
+    enum class TBlanks { Fold, FoldInLine, Keep };
+    void CollectRun(TTokenObj& Token, TBlanks Blanks);
     // Reads on, as NextParserChar would, over the characters decoded ahead
     // that need none of its care (no end, control, tab, line end or "<")
     // and for which Plain(Ch) holds, all at once: Take(Chars, Starts, N)

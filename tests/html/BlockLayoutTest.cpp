@@ -120,6 +120,25 @@ const TPageCase PageCases[] = {
      L"height:5px'></div>",
      300,
      {{L"a", Width, 260}, {L"a", Left, 10}, {L"a", ContentTop, 2}}},
+    {L"border-box width 100% with paddings 30 fills 400 exactly",
+     L"<body style='margin:0'><div style='width:400px'><div id=a style='box-sizing:border-box;width:100%;"
+     L"padding:0 30px;height:5px'></div></div>",
+     500,
+     {{L"a", Width, 340}, {L"a", Left, 0}}},
+    {L"content-box width 100% with paddings 30 overflows 400 by 60",
+     L"<body style='margin:0'><div style='width:400px'><div id=a style='width:100%;padding:0 30px;height:5px'>"
+     L"</div></div>",
+     500,
+     {{L"a", Width, 400}}},
+    {L"an auto width is held to max-width",
+     L"<body style='margin:0'><div id=a style='max-width:300px;padding:0 10px;height:5px'></div>"
+     L"<div id=b style='box-sizing:border-box;max-width:300px;padding:0 10px;height:5px'></div>",
+     500,
+     {{L"a", Width, 300}, {L"b", Width, 280}}},
+    {L"content wider than the room overflows it: the block keeps the room",
+     L"<body style='margin:0'><div id=a style='padding:0 10px'><div style='width:600px;height:5px'></div></div>",
+     500,
+     {{L"a", Width, 480}}},
     {L"floats 100 and 120 in 200: the second below the first",
      L"<body style='margin:0'><div id=f1 style='float:left;width:100px;height:30px'></div>"
      L"<div id=f2 style='float:left;width:120px;height:20px'></div>",
@@ -182,6 +201,39 @@ TEST_F(BlockLayout, SmallPages) {
         for (const TExpect& E : Case.Expect)
             EXPECT_EQ(FieldOf(Block(E.Id), E.Field), E.Value)
                 << std::string(E.Id, E.Id + wcslen(E.Id)) << " field " << E.Field;
+    }
+}
+
+// The lines of a preformatted block, one section each: every line end of
+// the text starts a line, pre and pre-wrap keeping every space and
+// pre-line folding them; an empty line is as high as the others. Pre-wrap
+// and pre-line lines wrap where they are too wide, pre lines do not.
+TEST_F(BlockLayout, PreformattedTextKeepsItsLineEnds) {
+    struct TCase {
+        const wchar_t* WhiteSpace;
+        std::vector<String> Lines;
+        bool Wraps;
+    };
+    const TCase Cases[] = {
+        {L"pre", {L"one  two ", L"  three ", L"", L"four words in a row "}, false},
+        {L"pre-wrap", {L"one  two", L"  three", L"", L"four words in a row"}, true},
+        {L"pre-line", {L"one two ", L"three ", L"", L"four words in a row "}, true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << std::string(C.WhiteSpace, C.WhiteSpace + wcslen(C.WhiteSpace)));
+        LayOut(L"<body style='margin:0'><pre id=p style='white-space:" + String(C.WhiteSpace) +
+                   L"'>one  two\n  three\n\nfour words in a row</pre>",
+               60);
+        const TCellBasic& Cell = *Block(L"p").MyCell;
+        std::vector<String> Lines;
+        for (int32_t I = 0; I < Cell.Count(); ++I) {
+            const auto& Line = dynamic_cast<const TSection&>(*Cell[I]);
+            Lines.push_back(Line.Text());
+            EXPECT_GE(Line.SectionHeight, Line.Fonts.GetFont(0)->FontHeight) << I;
+        }
+        EXPECT_EQ(Lines, C.Lines);
+        if (Lines.size() == C.Lines.size())
+            EXPECT_EQ(dynamic_cast<const TSection&>(*Cell[3]).Lines.Count() > 1, C.Wraps);
     }
 }
 

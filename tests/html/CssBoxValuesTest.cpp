@@ -84,7 +84,7 @@ TEST(CssBoxValues, Conversions) {
                            int32_t{Rec.ParagraphMargins.Contains(MarginBottom)});
          },
          L"14 0 1 0"},
-        {"percent sizes describe the border box",
+        {"percent sizes are of the base, whatever the frame",
          [] {
              ThtVMarginArray VM = Declared(Paddings10Borders1);
              VM[piWidth] = L"50%";
@@ -94,7 +94,7 @@ TEST(CssBoxValues, Conversions) {
              const ThtMarginArray MA = Converted(VM);
              return Format(L"%d %d %d %d", MA[piWidth], MA[piMinWidth], MA[piMaxHeight], MA[piMaxWidth]);
          },
-         L"178 18 25 0"},  // the top and bottom sides have no style, so no border
+         L"200 40 30 0"},
         {"width auto counts",
          [] {
              int32_t Count;
@@ -200,7 +200,7 @@ TEST(CssBoxValues, Conversions) {
                     Size(2000000000, 2100000000, -1, -1, -1, 2000000000) + L" " +
                     Size(2000000000, 1, -1, -1, 2000000000, -1);
          },
-         Format(L"%d %d %d 1904761904x2000000000 %dx2000000000", IntMin, IntMin, -2000000000, IntMax)},
+         Format(L"%d %d %d 1904761904x2000000000 %dx2000000000", 200, IntMin, -2000000000, IntMax)},
     };
     for (const auto& C : Cases) EXPECT_EQ(C.Run(), C.Expected) << C.Name;
 }

@@ -358,7 +358,8 @@ TEST_F(Sections, WhiteSpaceLeftInAFinishedSection) {
         {"runs of spaces between BRs", L"a  |  b   c  |  |d  ", wsNormal, L"a|b c||d /yyyyyyyyy"},
         {"a float takes no space after it", L"a < b", wsNormal, L"a @b /yyyyy"},
         {"an inline picture keeps its space", L"a @ b", wsNormal, L"a @ b /yyyyyy"},
-        {"pre-wrap loses only leading spaces and soft hyphens", L"  a~  b  ", wsPreWrap, L"a  b  /syyyyy"},
+        {"pre-wrap keeps its spaces and loses only soft hyphens", L"  a~  b  ", wsPreWrap, L"  a  b  /yysyyyyy"},
+        {"pre-line folds its spaces and may break at them", L" a  b ", wsPreLine, L"a b /yyyy"},
         {"pre keeps everything and ends in a space", L" a  ", wsPre, L" a   /....y"},
         {"a WBR allows a break after its character", L"ab^c", wsNormal, L"abc /yoyy"},
     };
