@@ -1,10 +1,10 @@
 // Draws sets of icon documents at 16, 24, 32, 48 and 256 pixels, and large
 // illustrations, with the SVG reader and with librsvg into a cairo image
 // surface of the same size, and prints the time of each and their ratio
-// (above 1: the reader is faster), once their pixels agree (see
-// AlphaTolerance). The illustrations are drawn at their view box's size,
-// 1000 x 800, on both sides. Text is drawn in Liberation Sans, which both
-// take from the machine.
+// (above 1: the reader is faster), once their pixels agree in alpha and
+// colour (see ChannelTolerance). The illustrations are drawn at their view
+// box's size, 1000 x 800, on both sides. Text is drawn in Liberation Sans,
+// which both take from the machine.
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -187,22 +187,40 @@ std::string Illustration() {
 }
 
 // Two drawings count as the same when at most DifferentTolerance of the
-// pixels either covers differ in alpha by more than AlphaTolerance: our
-// rasteriser gives 318 of alpha per unit of covered area (full from 0.8 of
-// a pixel) where librsvg gives 255, so an edge pixel may differ by up to 51.
-constexpr int AlphaTolerance = 56;
+// pixels either covers differ in a premultiplied channel (alpha or colour)
+// by more than ChannelTolerance: our rasteriser gives 318 of alpha per unit
+// of covered area (full from 0.8 of a pixel) where librsvg gives 255, so an
+// edge pixel may differ by up to 51 in alpha, and its premultiplied colour
+// by as much at most.
+constexpr int ChannelTolerance = 56;
 constexpr double DifferentTolerance = 0.02;
 
-// The pixels either drawing covers, and those among them whose alpha differs
-// by more than AlphaTolerance, summed over the documents.
-size_t CoveredPixels = 0, DifferentPixels = 0;
+// The pixels either drawing covers, and those among them that differ beyond
+// ChannelTolerance in alpha, or in colour alone, summed over the documents.
+size_t CoveredPixels = 0, AlphaDifferent = 0, ColourDifferent = 0;
 
-void Compare(const uint32_t* Ours, const uint32_t* Peer, size_t Count) {
-    for (size_t I = 0; I < Count; ++I) {
-        const int A = int(Ours[I] >> 24), B = int(Peer[I] >> 24);
+// Colour channel Shift of Pixel, premultiplied by its alpha unless it is so already.
+int Premultiplied(uint32_t Pixel, int Shift, bool IsPremultiplied) {
+    const int Channel = int(Pixel >> Shift) & 0xFF;
+    return IsPremultiplied ? Channel : (Channel * int(Pixel >> 24) + 127) / 255;
+}
+
+void Compare(const TRaster32& Ours, const uint32_t* Peer) {
+    const uint32_t* Pixels = Ours.Pixels().data();
+    for (size_t I = 0; I < Ours.Pixels().size(); ++I) {
+        const int A = int(Pixels[I] >> 24), B = int(Peer[I] >> 24);
         if (A == 0 && B == 0) continue;
         ++CoveredPixels;
-        DifferentPixels += std::abs(A - B) > AlphaTolerance;
+        if (std::abs(A - B) > ChannelTolerance) {
+            ++AlphaDifferent;
+            continue;
+        }
+        for (int Shift : {0, 8, 16})
+            if (std::abs(Premultiplied(Pixels[I], Shift, Ours.IsPreMultiplied()) - Premultiplied(Peer[I], Shift, true)) >
+                ChannelTolerance) {
+                ++ColourDifferent;
+                break;
+            }
     }
 }
 
@@ -252,27 +270,37 @@ double TimeRsvg(const std::string& Svg, int32_t Width, int32_t Height, int Runs,
     return Best;
 }
 
-// Per size: both totals over the icons, or the one illustration.
+// Per size: both totals over the icons, or the one illustration. Every row
+// prints; one without a ratio says why.
 void Report(const char* Name, const std::vector<std::string>& Docs, int32_t Width, int32_t Height, int Runs,
             bool Cold = false) {
     double Reader = 0, Rsvg = 0;
-    CoveredPixels = DifferentPixels = 0;
+    CoveredPixels = AlphaDifferent = ColourDifferent = 0;
+    bool Drawn = true;
     for (const std::string& Doc : Docs) {
         TRaster32 Img;
         cairo_surface_t* Surface = nullptr;
         Reader += TimeReader(Doc, Width, Height, Runs, Cold, Img);
         Rsvg += TimeRsvg(Doc, Width, Height, Runs, Cold, Surface);
-        if (!Surface) return;
-        Compare(Img.Pixels().data(), reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(Surface)),
-                Img.Pixels().size());
+        if (!Surface) {
+            Drawn = false;
+            continue;
+        }
+        Compare(Img, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(Surface)));
         cairo_surface_destroy(Surface);
     }
-    const double Different = double(DifferentPixels) / std::max<size_t>(CoveredPixels, 1);
-    std::printf("%-14s %4d x %-4d reader %9.1f us  librsvg %9.1f us  ", Name, Width, Height, Reader * 1e6, Rsvg * 1e6);
-    if (Different <= DifferentTolerance)
-        std::printf("ratio %5.2f  different %5.2f %%\n", Rsvg / Reader, Different * 100);
+    std::printf("%-15s %4d x %-4d reader %9.1f us  librsvg %9.1f us  ", Name, Width, Height, Reader * 1e6, Rsvg * 1e6);
+    if (!Drawn) {
+        std::printf("librsvg drew nothing: no ratio\n");
+        return;
+    }
+    const double Covered = double(std::max<size_t>(CoveredPixels, 1));
+    const double Alpha = AlphaDifferent / Covered, Colour = ColourDifferent / Covered;
+    if (Alpha + Colour <= DifferentTolerance)
+        std::printf("ratio %5.2f  different %5.2f %%\n", Rsvg / Reader, (Alpha + Colour) * 100);
     else
-        std::printf("different %5.2f %% of the pixels: no ratio\n", Different * 100);
+        std::printf("different %5.2f %% of the pixels (%.2f %% in alpha, %.2f %% in colour): no ratio\n",
+                    (Alpha + Colour) * 100, Alpha * 100, Colour * 100);
 }
 
 }  // namespace
