@@ -54,7 +54,8 @@ TRect PaintedRect(TRaster32& Img) {
         while (Left < Right && (Row[Left] >> 24) == 0) ++Left;
         if (Left == Right) continue;
         while ((Row[Right - 1] >> 24) == 0) --Right;
-        Result = {std::min(Result.left, Left), std::min(Result.top, Y), std::max(Result.right, Right), Y + 1};
+        Result = {std::min<int32_t>(Result.left, Left), std::min<int32_t>(Result.top, Y),
+                  std::max<int32_t>(Result.right, Right), Y + 1};
     }
     return Result;
 }
