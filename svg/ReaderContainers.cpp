@@ -44,6 +44,22 @@ TRaster32 OffscreenFor(const TRaster32* Image, const TRect& Rect) {
     return TRaster32(std::min<int32_t>(Image->Width(), Rect.right), std::min<int32_t>(Image->Height(), Rect.bottom));
 }
 
+// The smallest rectangle that holds every pixel of Img that is not fully
+// transparent; empty when there is none.
+TRect PaintedRect(TRaster32& Img) {
+    TRect Result = {Img.Width(), Img.Height(), 0, 0};
+    for (int32_t Y = 0; Y < Img.Height(); ++Y) {
+        const TColor32* Row = Img.GetPixelRow(Y);
+        int32_t Left = 0, Right = Img.Width();
+        while (Left < Right && (Row[Left] >> 24) == 0) ++Left;
+        if (Left == Right) continue;
+        while ((Row[Right - 1] >> 24) == 0) --Right;
+        Result = {std::min<int32_t>(Result.left, Left), std::min<int32_t>(Result.top, Y),
+                  std::max<int32_t>(Result.right, Right), Y + 1};
+    }
+    return Result;
+}
+
 }  // namespace
 
 TDefsElement::TDefsElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TBaseElement(Parent, SvgEl) {
@@ -91,8 +107,10 @@ void TGroupElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     D.opacity = OpacityNotSet;
     TRaster32 Layer(Image->Width(), Image->Height());
     DrawContent(&Layer, D);
-    Layer.ReduceOpacity(Opacity, Layer.Bounds());
-    Image->CopyBlendCore(&Layer, Layer.Bounds(), Layer.Bounds(), nullptr, BlendRowOver);
+    const TRect Painted = PaintedRect(Layer);
+    if (RectIsEmpty(Painted)) return;
+    Layer.ReduceOpacity(Opacity, Painted);
+    Image->CopyBlendCore(&Layer, Painted, Painted, nullptr, BlendRowOver);
 }
 
 void TGroupElement::DrawContent(TRaster32* Image, TDrawData D) {
