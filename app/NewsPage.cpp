@@ -63,7 +63,7 @@ void TfMain::CreateAboutPage() {
     HtmlViewer->SetName(L"HtmlViewer");
     HtmlViewer->SetParent(Panel_About);
     HtmlViewer->SetAlign(alClient);
-    // The page's CSS pixels are the screen's, as in a browser at its zoom.
+    // The page is laid out at the screen's density, not at 96 pixels per inch.
     HtmlViewer->ScaleForPPI(ScreenPPI);
     HtmlViewer->SetBorderStyle(htNone);
     HtmlViewer->SetDefBackground(clWhite);

@@ -206,7 +206,7 @@ TEST_P(ScreenLayout, TheLanguageTreesAndTheNewsPageGrowWithTheDensity) {
     for (int32_t& Size : Want) Size = MulDiv(Size, Dpi, USER_DEFAULT_SCREEN_DPI);
     MakeAt(Dpi);
     EXPECT_EQ(Sizes(), Want);
-    // And the news page's pixels are the screen's.
+    // And the news page is laid out at the screen's density.
     EXPECT_EQ(Main->HtmlViewer->PixelsPerInch(), Dpi);
 }
 
