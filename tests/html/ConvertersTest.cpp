@@ -59,6 +59,7 @@ const TVector Vectors[] = {
     {28605, "\xA6\xA4", U16{0x0160, 0x20AC}},
     // UTF-8: a failed sequence is read again from the unit after its lead.
     {65001, "\xC3\xA9\xE2\x82\xAC", U16{0xE9, 0x20AC}},
+    {65001, "\xDF\xBF", U16{0x07FF}},  // the last two-byte lead
     {65001,
      "\xF0\x9F\x98\x80"
      "A",
