@@ -347,6 +347,7 @@ void TfMain::CreatePages() {
 
 void TfMain::Dispatch(TMessage& Message) {
     if (Message.Msg == WM_NEWS_DOWNLOADED) return WMNewsDownloaded(Message);
+    if (Message.Msg == WM_MOUSEHOOK_ERROR) return ReportMouseHookErrors();
     TForm::Dispatch(Message);
     if (Message.Msg == CM_VISIBLECHANGED) RunClocks();
 }

@@ -1,6 +1,12 @@
 #include "MouseHook.h"
 
 #include <algorithm>
+#include <exception>
+#include <set>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "IndicatorPlatform.h"
 #include "MainWindow.h"
@@ -13,6 +19,31 @@ HHOOK MouseHook = nullptr;
 namespace {
 
 bool OverOwnWindow = false;
+
+// Errors the hook met, left for the main window to report, and the kinds of
+// error met so far: an error that repeats on every move is reported once.
+std::vector<std::exception_ptr> PendingErrors;
+std::set<std::type_index> KindsMet;
+
+// The kind of an error: its class.
+std::type_index ErrorKind(const std::exception_ptr& E) {
+    try {
+        std::rethrow_exception(E);
+    } catch (const std::exception& Error) {
+        return typeid(Error);
+    } catch (...) {
+        return typeid(void);
+    }
+}
+
+// A report shows a modal box, whose message loop must not run inside the
+// hook: the system would pass over the hook meanwhile, and every further
+// move would open another box. The main window reports the error later.
+void LeaveForTheMainWindow(const std::exception_ptr& E) {
+    if (!fMain || !fMain->HandleAllocated() || !KindsMet.insert(ErrorKind(E)).second) return;
+    PendingErrors.push_back(E);
+    PostMessageW(fMain->Handle(), WM_MOUSEHOOK_ERROR, 0, 0);
+}
 
 // Whether the indicator may show over a window of ProcessId with Class
 // whose executable is FileName (empty when it could not be named).
@@ -61,9 +92,23 @@ LRESULT CALLBACK LowLevelMouseProc(int nCode, WPARAM wParam, LPARAM lParam) {
         if (wParam == WM_MOUSEMOVE && fLangInfoMouse && AppSettings)
             PointerMoved(*fLangInfoMouse, *AppSettings, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
     } catch (...) {
-        Application->HandleException(fLangInfoMouse);
+        try {
+            LeaveForTheMainWindow(std::current_exception());
+        } catch (...) {
+            // Out of memory for the note: the error goes unreported.
+        }
     }
     return Result;
+}
+
+void ReportMouseHookErrors() {
+    for (const std::exception_ptr& E : std::exchange(PendingErrors, {})) {
+        try {
+            std::rethrow_exception(E);
+        } catch (...) {
+            Application->HandleException(fLangInfoMouse);
+        }
+    }
 }
 
 bool PointerOverOwnWindow() { return OverOwnWindow; }

@@ -351,6 +351,24 @@ public:
     using TTBCustomItem::TTBCustomItem;
 };
 
+// The root item's properties that its holder (a popup menu, a toolbar, whose
+// Items is the root) publishes as its own: the images of the items, the item
+// whose subitems show in place of the root's, and the options the items
+// inherit.
+template <class THolder>
+class TTBRootItemProperties {
+public:
+    TCustomImageList* Images() const { return Root()->SubMenuImages(); }
+    void SetImages(TCustomImageList* Value) { Root()->SetSubMenuImages(Value); }
+    TTBCustomItem* LinkSubitems() const { return Root()->LinkSubitems(); }
+    void SetLinkSubitems(TTBCustomItem* Value) { Root()->SetLinkSubitems(Value); }
+    TTBItemOptions Options() const { return Root()->Options(); }
+    void SetOptions(TTBItemOptions Value) { Root()->SetOptions(Value); }
+
+private:
+    TTBRootItem* Root() const { return static_cast<const THolder*>(this)->Items(); }
+};
+
 // Subitems shown inline in the parent's view instead of in a submenu.
 class TTBGroupItem : public TTBCustomItem {
 public:

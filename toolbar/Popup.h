@@ -134,19 +134,16 @@ TTBPopupWindow* CreatePopupWindowOf(TComponent* AOwner, TTBView* AParentView, TT
 }
 
 // A popup menu whose items are a TTBRootItem.
-class TTBPopupMenu : public TPopupMenu, public ITBItems {
+class TTBPopupMenu : public TPopupMenu, public ITBItems, public TTBRootItemProperties<TTBPopupMenu> {
 public:
     explicit TTBPopupMenu(TComponent* AOwner);
     ~TTBPopupMenu() override;
 
     TTBRootItem* Items() const { return FItem; }
     TTBCustomItem* GetRootItem() override { return FItem; }
-    TCustomImageList* Images() const { return FItem->SubMenuImages(); }
-    void SetImages(TCustomImageList* Value) { FItem->SetSubMenuImages(Value); }
-    TTBCustomItem* LinkSubitems() const { return FItem->LinkSubitems(); }
-    void SetLinkSubitems(TTBCustomItem* Value) { FItem->SetLinkSubitems(Value); }
-    TTBItemOptions Options() const { return FItem->Options(); }
-    void SetOptions(TTBItemOptions Value) { FItem->SetOptions(Value); }
+    // The root item's images, not the class library's menu images.
+    using TTBRootItemProperties::Images;
+    using TTBRootItemProperties::SetImages;
 
     void Popup(int32_t X, int32_t Y) override { PopupEx(X, Y, false); }
     // Shows the menu at X, Y; the chosen item, clicked later unless

@@ -96,7 +96,9 @@ void ComputeSizeDeadZone(TToolbarSizeData& Data, int32_t MaxDistance);
 // the resize began with.
 void SnapSizeLoopRect(TToolbarSizeData& Data, TRect& R, const TRect& O);
 
-class TTBCustomToolbar : public TTBCustomDockableWindow, public ITBItems {
+class TTBCustomToolbar : public TTBCustomDockableWindow,
+                         public ITBItems,
+                         public TTBRootItemProperties<TTBCustomToolbar> {
 public:
     explicit TTBCustomToolbar(TComponent* AOwner);
     ~TTBCustomToolbar() override;
@@ -106,14 +108,6 @@ public:
     TTBRootItem* Items() const { return FItem; }
     TTBToolbarView* View() const { return FView; }
     TTBChevronItem* ChevronItem() const { return FChevronItem; }
-    // The root item's: the images of the items, the item whose subitems the
-    // toolbar shows in place of its own, and the options the items inherit.
-    TCustomImageList* Images() const { return FItem->SubMenuImages(); }
-    void SetImages(TCustomImageList* Value) { FItem->SetSubMenuImages(Value); }
-    TTBCustomItem* LinkSubitems() const { return FItem->LinkSubitems(); }
-    void SetLinkSubitems(TTBCustomItem* Value) { FItem->SetLinkSubitems(Value); }
-    TTBItemOptions Options() const { return FItem->Options(); }
-    void SetOptions(TTBItemOptions Value) { FItem->SetOptions(Value); }
 
     const String& ChevronHint() const;
     void SetChevronHint(const String& Value);

@@ -1,7 +1,6 @@
-// The document root and the classes the parser and the section layer build
-// the tree of, as far as their own parts of the system have come: what is
-// not yet laid out or drawn here keeps its arguments in plain fields (see
-// StandIns.cpp) so that a parsed tree stays whole and can be walked.
+// The document root and the classes the parser builds the tree of (blocks,
+// list items, rules, pages and inline sections), with the interfaces
+// through which layout reaches the viewer that shows the document.
 #pragma once
 
 #include <array>

@@ -387,6 +387,9 @@ void TSection::AddBrowseButton(TEditFormControlObj& Edit, ThtDocument* AMasterLi
     if (AMasterList) Browse->WindowClaim = AMasterList->WindowedControls.Claim();
     FormControls.Add(Browse);
     AddChar(FormControlChar, Index);
+    // The button was made from the element's attributes too: the id names
+    // the edit again.
+    Edit.RegisterID();
 }
 
 TSizeableObj* TSection::PlaceObject(TSizeableObj* Obj, int32_t Index) {

@@ -74,7 +74,9 @@ void THtmlNode::UnregisterID() {
         }
 }
 
-void THtmlNode::AfterConstruction() {
+void THtmlNode::AfterConstruction() { RegisterID(); }
+
+void THtmlNode::RegisterID() {
     if (Id().empty() || !FDocument) return;
     if (TIDObjectList* IDs = FDocument->IDNameList()) IDs->AddObject(Id(), this);
 }

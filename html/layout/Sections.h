@@ -45,6 +45,8 @@ public:
 
     // Registers the node under its id once it is whole.
     void AfterConstruction() override;
+    // Makes the document's id table name this node under its id.
+    void RegisterID();
 
     virtual TBlock* ContainingBlock() const;
     virtual bool FindClearing(ThtClearStyle& Clr) const;

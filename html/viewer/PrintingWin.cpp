@@ -136,6 +136,8 @@ bool THtmlViewer::PrintRun(TPrintRun& Run, int32_t FromPage, int32_t ToPage) {
     C.Printing = true;
     C.NoOutput = Run.Mode == ppNoOutput;
     C.BackGround = 0xFFFFFF;
+    // The sections and objects report each link they print, with its page.
+    C.LinkDrawnEvent = OnLinkDrawn;
     if (!FTitle.empty()) P->SetTitle(FTitle);
     if (P->Printing())
         P->NewPage();
@@ -216,6 +218,7 @@ void THtmlViewer::PrintPage(TPrintRun& Run, int32_t FromPage, int32_t ToPage, in
     } else if (FOptions.Contains(htPrintBackground)) {
         PaintPageBackground(Canvas, G.LeftD + Run.XOrg, G.TopD, G.WidthD, G.HeightD, FPaintPanel->Color());
     }
+    Run.Copy->LinkPage = FPage;
     DrawPageBody(Run, Canvas, PageArea, X);
     SelectClipRgn(DC, nullptr);
 

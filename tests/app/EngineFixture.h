@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <map>
 
 #include "app/DM.h"
@@ -64,7 +65,10 @@ public:
         if (HasTaskbar) Rect = Taskbar;
         return HasTaskbar;
     }
-    HWND WindowAt(TPoint) override { return Pointed; }
+    HWND WindowAt(TPoint) override {
+        if (WindowAtError) std::rethrow_exception(WindowAtError);
+        return Pointed;
+    }
     String WindowClassName(HWND Window) override { return Windows.at(Window).Class; }
     DWORD WindowProcessId(HWND Window) override { return Windows.at(Window).ProcessId; }
     bool ProcessFileName(DWORD ProcessId, String& FileName) override {
@@ -88,6 +92,7 @@ public:
     bool HasTaskbar = false;
     TRect Taskbar{};
     HWND Pointed = nullptr;
+    std::exception_ptr WindowAtError;  // thrown by WindowAt when set
     std::map<HWND, TPointed> Windows;
     int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0, WorkAreaAsked = 0;
     // The key states read with those of the keyboard brought up first.

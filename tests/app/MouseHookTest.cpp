@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "app/MouseHook.h"
@@ -255,16 +256,64 @@ TEST_F(PointerMoves, ARealPointerMoveReachesTheHookAndIsPassedOn) {
     EXPECT_EQ(fLangInfoMouse->Left(), RecordedMoves.back().x + 20);
 }
 
-// An error while a move is handled is reported to the application and goes
-// no further than the hook, which still passes the event on.
-TEST_F(PointerMoves, AnErrorInTheHookIsReportedAndStaysInIt) {
-    std::exception_ptr Reported;
-    Application->OnException = [&](TObject*, std::exception_ptr E) { Reported = E; };
-    LRESULT Result = -1;
-    EXPECT_NO_THROW(Result = MoveTo({500, 400}, Window(9)));  // a window the table does not know
-    Application->OnException = nullptr;
-    EXPECT_TRUE(Reported);
-    EXPECT_EQ(Result, 0);
+// The message boxes shown on this thread, each closed as it shows, and how
+// many showed while the hook ran.
+struct TBoxWatch {
+    std::vector<String> Texts;
+    int InHook = 0;
+    bool HookRunning = false;
+};
+TBoxWatch* Watch = nullptr;
+
+void CALLBACK CloseMessageBoxes(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND Box, LPARAM) -> BOOL {
+            wchar_t Class[16] = {};
+            if (!IsWindowVisible(Box) || !GetClassNameW(Box, Class, 16) || std::wstring_view(Class) != L"#32770")
+                return TRUE;
+            wchar_t Text[256] = {};
+            GetDlgItemTextW(Box, 0xFFFF, Text, 256);
+            Watch->Texts.push_back(Text);
+            if (Watch->HookRunning) ++Watch->InHook;
+            SendMessageW(Box, WM_COMMAND, IDOK, 0);
+            return TRUE;
+        },
+        0);
+}
+
+// An error while a move is handled ends the hook's work at once (the event
+// is passed on all the same); the application's own handler reports it
+// afterwards, from the main window, once per kind of error however often it
+// comes back.
+TEST_F(PointerMoves, AnErrorInTheHookIsReportedAfterItOncePerKind) {
+    ASSERT_FALSE(Application->OnException) << "the application's own report";
+    fMain = Main;
+    TFinally NoMain([] { fMain = nullptr; });
+    Main->HandleNeeded();
+    TBoxWatch Watched;
+    Watch = &Watched;
+    const UINT_PTR Timer = SetTimer(nullptr, 0, 20, CloseMessageBoxes);
+    TFinally Stop([&] {
+        KillTimer(nullptr, Timer);
+        Watch = nullptr;
+    });
+    auto Move = [&](HWND Pointed) {
+        Watched.HookRunning = true;
+        LRESULT Result = -1;
+        EXPECT_NO_THROW(Result = MoveTo({500, 400}, Pointed));
+        Watched.HookRunning = false;
+        return Result;
+    };
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(Move(Window(9)), 0);  // a window the table does not know
+    Platform.WindowAtError = std::make_exception_ptr(EConvertError(L"No window here"));
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(Move(Window(1)), 0);
+    Platform.WindowAtError = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return Watched.Texts.size() >= 2; }));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(Watched.InHook, 0);
+    ASSERT_EQ(Watched.Texts.size(), 2u);
+    EXPECT_EQ(Watched.Texts[1], L"No window here");
 }
 
 // Near the edges of the work area the indicator stays wholly on it.

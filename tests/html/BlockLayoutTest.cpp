@@ -79,6 +79,12 @@ const TPageCase PageCases[] = {
      L"<div id=y style='border-top:1px solid'><p id=b>.</p></div>",
      300,
      {{L"a", MarginTop_, 0}, {L"b", MarginTop_, 0}}},
+    {L"each division's last paragraph drops its default bottom margin, past blank text and absolute blocks",
+     L"<body style='margin:0'><div style='border-bottom:1px solid'><p id=a>.</p> "
+     L"<div style='position:absolute'>.</div> </div><div style='border-bottom:1px solid'><p id=b>.</p>"
+     L"<p id=c style='margin-bottom:5px'>.</p></div>",
+     300,
+     {{L"a", MarginBottom_, 0}, {L"c", MarginBottom_, 5}}},
     {L"paragraph margins 14 and 14 end up 14 apart",
      L"<body style='margin:0'><div style='height:1px'></div><p id=a style='height:10px'>.</p>"
      L"<p id=b style='height:10px'>.</p>",

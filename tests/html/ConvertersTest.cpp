@@ -61,6 +61,7 @@ const TVector Vectors[] = {
     // subpart, and decoding goes on at the unit that broke it; a code point
     // beyond U+FFFF gives its surrogate pair.
     {65001, "\xC3\xA9\xE2\x82\xAC", U16{0xE9, 0x20AC}},
+    {65001, "\xDF\xBF", U16{0x07FF}},  // the last two-byte lead
     {65001,
      "\xF0\x9F\x98\x80"
      "A",

@@ -145,6 +145,9 @@ TEST(CssCascade, ElementsGetTheirRulesInOrder) {
         {"an ancestor with several classes matches one of them", L".b p {margin-left: 1px} .c p {margin-right: 2px}",
          {Body, {DivSy, L"div", L"class=a b"}, {PSy, L"p"}}, {MarginLeft, MarginRight},
          L"margin-left=1px margin-right=-12345678"},
+        {"a class that holds the selector's only in part is no match past the ancestor filter",
+         L".b > p {margin-left: 1px}", {Body, {DivSy, L"div", L"class=b"}, {DivSy, L"div", L"class=ab"}, {PSy, L"p"}},
+         {MarginLeft}, L"margin-left=-12345678"},
         {"classes after the tag, each rule once, the size converted once",
          L"p {font-size: 2em; color: #ff0000; font-weight: bold} .a {color: #0000ff} .b {font-weight: normal} "
          L".a.b {font-style: italic}",

@@ -144,6 +144,10 @@ TEST_F(FormKinds, FileInputBrowsesIntoItsEdit) {
     EXPECT_EQ(BrowseButton.Name(), L"");
     EXPECT_EQ(BrowseButton.ID(), L"");
     EXPECT_EQ(BrowseButton.MyEdit, &Edit);
+    // The element's id names the edit, not its button.
+    int32_t Named = -1;
+    ASSERT_TRUE(Document.IDNameList()->Find(L"i", Named));
+    EXPECT_EQ(Document.IDNameList()->Objects(Named), static_cast<TObject*>(&Edit));
     BrowseButton.ButtonClick(BrowseButton.TheControl());  // no handler: nothing
     EXPECT_EQ(Edit.Text(), L"");
     Document.FileBrowse = [&](TObject*, TObject* Obj, String& S) {

@@ -508,6 +508,7 @@ TEST_F(HtmlParser, InlineMarkupSetsTheFontRuns) {
         {L"<font size=+2147483647>x", L"x", L"0:48"},
         {L"<font size=-2147483648>x", L"x", L"0:11"},
         {L"<basefont size=5><font size=+1>x", L"x", L"0:32"},
+        {L"<basefont size=5><font size=-1>x", L"x", L"0:19"},
         {L"<basefont size=5>x</font>y", L"xy", L"0:24 1:16"},  // a FONT end closes BASEFONT
         {L"<a href=one>x<a href=two>y</a>z", L"xyz", L"0:16@one 1:16@two 2:16"},
         {L"<a href=\"one\"/>x", L"x", L"0:16"},

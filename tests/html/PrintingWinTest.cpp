@@ -262,31 +262,74 @@ TEST_F(PrintingTest, HtmlHeadersAndFootersFillTheMargins) {
 
 // A table longer than three pages shows its red header rows at the top of
 // every page's slice of it and its green footer rows below the blue body,
-// which never runs under the footer.
+// which never runs under the footer; without a header, the footer still
+// closes every page's slice.
 TEST_F(PrintingTest, ATablesHeaderAndFooterRowsRepeatOnEveryPage) {
     Viewer->LoadFromString(L"<p>Text</p>");
     ASSERT_EQ(Viewer->PrintPreview(Printer.get(), true), 1);
     ReadGeometry();
-    String Html = L"<body style=\"margin:0;background-color:white\"><table width=\"100%\" cellspacing=0 cellpadding=0>"
-                  L"<thead><tr><td bgcolor=#ff0000 height=40>Head</thead><tbody>";
-    for (int32_t Row = 0; Row < 3 * G.HeightD / 50 + 10; ++Row) Html += L"<tr><td bgcolor=#0000ff height=50>Row";
-    Html += L"</tbody><tfoot><tr><td bgcolor=#00ff00 height=40>Foot</tfoot></table>";
-    Viewer->LoadFromString(Html);
-    const int32_t Pages = Viewer->PrintPreview(Printer.get());
-    ASSERT_GT(Pages, 3);
-    ASSERT_EQ(Printer->PageNumber(), Pages);
-    const int32_t X = G.LeftP + G.WidthP / 2;
-    for (int32_t Page = 0; Page < Pages; ++Page) {
-        SCOPED_TRACE(testing::Message() << "page " << Page + 1);
-        const std::unique_ptr<TBitmap> Played = PlayedPage(*Printer, Page);
-        const std::vector<int32_t> Head = RowsOfColour(*Played, X, Red), Body = RowsOfColour(*Played, X, Blue),
-                                   Foot = RowsOfColour(*Played, X, Green);
-        ASSERT_FALSE(Head.empty());
-        ASSERT_FALSE(Body.empty());
-        ASSERT_FALSE(Foot.empty());
-        EXPECT_LT(Head.back(), Body.front());
-        EXPECT_LT(Body.back(), Foot.front());
+    for (const bool WithHeader : {true, false}) {
+        SCOPED_TRACE(WithHeader ? "header and footer" : "footer only");
+        String Html =
+            L"<body style=\"margin:0;background-color:white\"><table width=\"100%\" cellspacing=0 cellpadding=0>";
+        if (WithHeader) Html += L"<thead><tr><td bgcolor=#ff0000 height=40>Head</thead>";
+        Html += L"<tbody>";
+        for (int32_t Row = 0; Row < 3 * G.HeightD / 50 + 10; ++Row) Html += L"<tr><td bgcolor=#0000ff height=50>Row";
+        Html += L"</tbody><tfoot><tr><td bgcolor=#00ff00 height=40>Foot</tfoot></table>";
+        Viewer->LoadFromString(Html);
+        const int32_t Pages = Viewer->PrintPreview(Printer.get());
+        ASSERT_GT(Pages, 3);
+        ASSERT_EQ(Printer->PageNumber(), Pages);
+        const int32_t X = G.LeftP + G.WidthP / 2;
+        for (int32_t Page = 0; Page < Pages; ++Page) {
+            SCOPED_TRACE(testing::Message() << "page " << Page + 1);
+            const std::unique_ptr<TBitmap> Played = PlayedPage(*Printer, Page);
+            const std::vector<int32_t> Head = RowsOfColour(*Played, X, Red), Body = RowsOfColour(*Played, X, Blue),
+                                       Foot = RowsOfColour(*Played, X, Green);
+            ASSERT_EQ(Head.empty(), !WithHeader);
+            ASSERT_FALSE(Body.empty());
+            ASSERT_FALSE(Foot.empty());
+            if (WithHeader) {
+                EXPECT_LT(Head.back(), Body.front());
+            }
+            EXPECT_LT(Body.back(), Foot.front());
+        }
     }
+}
+
+// A printed link is reported with the page it is printed on, its URL and
+// target, and its rectangle on the page, in document pixels.
+TEST_F(PrintingTest, PrintedLinksAreReportedWithTheirPage) {
+    Viewer->LoadFromString(L"<p>Text</p>");
+    ASSERT_EQ(Viewer->PrintPreview(Printer.get(), true), 1);
+    ReadGeometry();
+    struct TDrawnLink {
+        int32_t Page;
+        String Url, Target;
+        TRect R;
+    };
+    std::vector<TDrawnLink> Drawn;
+    Viewer->OnLinkDrawn = [&](TObject* Sender, int32_t Page, const String& Url, const String& Target,
+                              const TRect& R) {
+        EXPECT_EQ(Sender, static_cast<TObject*>(Viewer));
+        Drawn.push_back({Page, Url, Target, R});
+    };
+    Viewer->LoadFromString(Format(L"<body style=\"margin:0\"><a href=\"first.html\" target=\"side\">First</a>"
+                                  L"<div style=\"height:%dpx\"></div><a href=\"second.html\">Second</a>",
+                                  G.HeightD * 3 / 2));
+    ASSERT_EQ(Viewer->PrintPreview(Printer.get()), 2);
+    ASSERT_EQ(Drawn.size(), 2u);
+    EXPECT_EQ(Drawn[0].Page, 1);
+    EXPECT_EQ(Drawn[0].Url, L"first.html");
+    EXPECT_EQ(Drawn[0].Target, L"side");
+    EXPECT_EQ(Drawn[1].Page, 2);
+    EXPECT_EQ(Drawn[1].Url, L"second.html");
+    for (const TDrawnLink& Link : Drawn) {
+        EXPECT_EQ(Link.R.left, G.LeftD) << "where the page's text starts";
+        EXPECT_GT(Link.R.right, Link.R.left);
+        EXPECT_GT(Link.R.bottom, Link.R.top);
+    }
+    EXPECT_LT(Drawn[0].R.bottom, G.TopD + G.HeightD / 4) << "at the top of its page";
 }
 
 // Every page the parser's fuzz run keeps is also counted for print: the

@@ -94,6 +94,11 @@ TEST_F(TableLayout, ColumnWidths) {
          Tight + L"><tr><td>" + Box(50, 5) + L"<td>" + Box(70, 5) + L"</table>",
          600,
          {50, 70}},
+        {"a padded table without WIDTH takes its cells' maximums with their padding and borders",
+         L"<body style='margin:0'><table id=t cellspacing=0 cellpadding=5><tr><td style='border:2px solid'>" +
+             Box(50, 5) + L"<td>" + Box(70, 5) + L"</table>",
+         600,
+         {64, 80}},
         {"a WIDTH is met exactly, shared by size",
          Tight + L"width=300><tr><td>" + Box(50, 5) + L"<td>" + Box(70, 5) + L"</table>",
          600,
