@@ -150,26 +150,58 @@ double TimeAgg(const TShape& Shape, std::vector<uint32_t>& Pixels) {
     });
 }
 
-// The largest difference of coverage (alpha) between two results.
-int LargestAlphaDifference(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+// How far two results' coverage (alpha) may differ at a pixel for anti-
+// aliasing alone. Ours reaches full coverage from 0.802 of a pixel's area
+// (318 per unit), where a peer that measures the area exactly (AGG) scales
+// it by 255: at most 255 x (1 - 0.802), 51, apart, and 1 more for the two
+// roundings. cairo's coverage lies up to 15 further from ours on the circle
+// and the stars, whose coverage leaves no doubt: it is allowed those.
+constexpr int AggTolerance = 52, CairoTolerance = 67;
+
+// How two results' coverage differs: the largest difference, and how many
+// pixels differ by more than the tolerance.
+struct TAlphaDifference {
     int Largest = 0;
-    for (size_t I = 0; I < A.size(); ++I) Largest = std::max(Largest, std::abs(int(A[I] >> 24) - int(B[I] >> 24)));
-    return Largest;
+    size_t Beyond = 0;
+};
+
+TAlphaDifference CompareAlpha(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B, int Tolerance) {
+    TAlphaDifference D;
+    for (size_t I = 0; I < A.size(); ++I) {
+        const int Difference = std::abs(int(A[I] >> 24) - int(B[I] >> 24));
+        D.Largest = std::max(D.Largest, Difference);
+        D.Beyond += Difference > Tolerance;
+    }
+    return D;
+}
+
+// A peer's time and the ratio, or why there is none: the pixels whose
+// coverage differs beyond what anti-aliasing explains.
+void PrintPeer(double PeerTime, double OurTime, const TAlphaDifference& D, int Tolerance) {
+    std::printf(" | %9.3f ", PeerTime * 1e3);
+    if (D.Beyond == 0)
+        std::printf("%6.2f (%3d)", PeerTime / OurTime, D.Largest);
+    else
+        std::printf("no ratio: %zu px differ by more than %d (%d)", D.Beyond, Tolerance, D.Largest);
 }
 
 }  // namespace
 
 int main() {
-    std::printf("best of %d runs; ratio = peer time / our time (above 1: we are faster)\n", Repetitions);
-    std::printf("%-31s | %9s | %9s %6s | %9s %6s | largest alpha difference cairo, AGG\n", "shape", "ours ms",
-                "cairo ms", "ratio", "AGG ms", "ratio");
+    std::printf("best of %d runs; ratio = peer time / our time (above 1: we are faster), when no pixel's coverage\n"
+                "differs from ours by more than anti-aliasing explains (%d for AGG, %d for cairo); in brackets the\n"
+                "largest difference of coverage\n",
+                Repetitions, AggTolerance, CairoTolerance);
+    std::printf("%-31s | %9s | %9s %s | %9s %s\n", "shape", "ours ms", "cairo ms", "ratio (largest)", "AGG ms",
+                "ratio (largest)");
     for (const TShape& Shape : Shapes()) {
         std::vector<uint32_t> Ours, Cairo, Agg;
         const double OurTime = TimeOurs(Shape, Ours);
         const double CairoTime = TimeCairo(Shape, Cairo);
         const double AggTime = TimeAgg(Shape, Agg);
-        std::printf("%-31s | %9.3f | %9.3f %6.2f | %9.3f %6.2f | %3d %3d\n", Shape.Name, OurTime * 1e3, CairoTime * 1e3,
-                    CairoTime / OurTime, AggTime * 1e3, AggTime / OurTime, LargestAlphaDifference(Ours, Cairo),
-                    LargestAlphaDifference(Ours, Agg));
+        std::printf("%-31s | %9.3f", Shape.Name, OurTime * 1e3);
+        PrintPeer(CairoTime, OurTime, CompareAlpha(Ours, Cairo, CairoTolerance), CairoTolerance);
+        PrintPeer(AggTime, OurTime, CompareAlpha(Ours, Agg, AggTolerance), AggTolerance);
+        std::printf("\n");
     }
 }

@@ -1,8 +1,8 @@
 // PNG files of a page's size read to 32-bit pixels by the frame's codec
-// (DecodePng, then the pixels' colour and alpha, ArgbPixels) and by libpng's simplified
-// reader, on the same files in one run. The files are written by both
-// encoders, in the colour types pages carry. Before a ratio is printed both
-// readers' pixels must be equal.
+// (DecodePng, then the pixels' colour and alpha, ArgbPixels) and by
+// libpng's simplified reader, on the same files in one run, taking turns.
+// The files are written by both encoders, in the colour types pages carry.
+// Before a ratio is printed both readers' pixels must be equal.
 #include <png.h>
 
 #include <cstdint>
