@@ -232,8 +232,9 @@ TEST_F(BlockLayout, PreformattedTextKeepsItsLineEnds) {
             EXPECT_GE(Line.SectionHeight, Line.Fonts.GetFont(0)->FontHeight) << I;
         }
         EXPECT_EQ(Lines, C.Lines);
-        if (Lines.size() == C.Lines.size())
+        if (Lines.size() == C.Lines.size()) {
             EXPECT_EQ(dynamic_cast<const TSection&>(*Cell[3]).Lines.Count() > 1, C.Wraps);
+        }
     }
 }
 
