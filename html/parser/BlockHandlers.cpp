@@ -353,7 +353,7 @@ void THtmlParser::ParseList(TElemSymb Sym, const TElemSymbSet& StopSet) {
         } else if (Sy == LISy || Sy == DDSy || Sy == DTSy) {
             if (Sy == LISy && Attributes.Find(ValueSy, A) && A->Value != 0) Number = A->Value;
             ParseListItem(Sym, Sy, Number, IndexType, Plain, StopSet);
-            ++Number;
+            if (Number < INT32_MAX) ++Number;  // a VALUE at the top keeps the items after it there
         } else {
             NextSymbol();  // no handler here; the end tag is the caller's
         }
