@@ -207,9 +207,9 @@ TPathsD DashPath(const TPathD& Path, bool Closed, const TArrayOfDouble& Pattern,
 // lineWidth / 2 along the left normals (see UnitNormal); a negative offset
 // takes the other side. A miter limit of 0 or below means 4, and one below 2
 // means 2 (1 for jsMiterOrBevel). Past the limit jsMiter squares the corner
-// off and jsMiterOrBevel cuts it straight (a bevel). Scale is the magnification the outline will later get (0 means
-// 1): it decides when a line is thin and how many steps round joins and caps
-// take.
+// off and jsMiterOrBevel cuts it straight (a bevel). Scale is the
+// magnification the outline will later get (0 means 1): it decides when a
+// line is thin and how many steps round joins and caps take.
 
 // The thinnest stroke: the outliners never offset by less than half of it.
 constexpr double MinStrokeWidth = 0.5;
