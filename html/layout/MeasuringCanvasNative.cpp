@@ -12,11 +12,17 @@ namespace {
 class TFaceMeasuringCanvas : public ThtMeasuringCanvas {
 public:
     void SelectFont(ThtFont& Font) override {
-        FFace = ThtTrueTypeFace::Find(Font.Name(), Font.Style());
-        FScale = FFace ? FFace->ScaleFor(Font.Height()) : 0;
         FCharExtra = Font.CharExtra;
+        // Layout selects the font of each run it measures, mostly the one it
+        // selected last: the face is looked up and scaled for another only.
+        if (FFace && Font.Name() == FName && Font.Style() == FStyle && Font.Height() == FFontHeight) return;
+        FName = Font.Name();
+        FStyle = Font.Style();
+        FFontHeight = Font.Height();
+        FFace = ThtTrueTypeFace::Find(FName, FStyle);
+        FScale = FFace ? FFace->ScaleFor(FFontHeight) : 0;
         ThtTextMetrics Metrics;
-        if (FFace) FFace->Measure(Font.Height(), Metrics);
+        if (FFace) FFace->Measure(FFontHeight, Metrics);
         FHeight = Metrics.tmHeight;
     }
 
@@ -50,6 +56,10 @@ private:
         return (FFace ? FFace->Advance(static_cast<Char>(Code), FScale) : 0) + FCharExtra;
     }
 
+    // The font the face was found and scaled for.
+    String FName;
+    TFontStyles FStyle;
+    int32_t FFontHeight = 0;
     ThtTrueTypeFace* FFace = nullptr;
     double FScale = 0;
     int32_t FCharExtra = 0;

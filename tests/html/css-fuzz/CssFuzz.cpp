@@ -182,12 +182,50 @@ String CombineThreeLevels(const std::vector<TDeclaration>& Declarations, TStyleL
     return String();
 }
 
+void InitializeList(TFuzzStyleList& List) {
+    List.SetPixelsPerInch(96);
+    List.Initialize(L"Serif", L"Mono", 12, 0, 1, 2, 3, true, 1252, 1, 8, 10);
+}
+
+// The getters of an entry, as a fresh set of properties takes it.
+String AskEntryGetters(const TStyleEntry& Entry) {
+    TProperties Prop(false, 96);
+    Entry.CopyTo(Prop);
+    return AskGetters(Prop);
+}
+
+bool SameSlots(const TStyleEntry& A, const TStyleEntry& B) {
+    return std::equal(A.Slots().begin(), A.Slots().end(), B.Slots().begin(), B.Slots().end(),
+                      [](const TStyleEntry::TSlot& X, const TStyleEntry::TSlot& Y) {
+                          return X.Index == Y.Index && X.Important == Y.Important && X.Value == Y.Value;
+                      });
+}
+
+// The default style sheet, its entries' getters asked once: what an entry
+// answers depends on its slots alone, so a run asks only the entries that
+// differ from the default of their key.
+struct TDefaultSheet {
+    TDefaultSheet() {
+        InitializeList(List);
+        for (int32_t I = 0; I < List.Count() && Failed.empty(); ++I) Failed = AskEntryGetters(*List.Entry(I));
+        FontCacheInstance().Clear();
+    }
+    bool Holds(const String& Key, const TStyleEntry& Entry) const {
+        int32_t Found;
+        return List.Find(Key, Found) && SameSlots(*List.Entry(Found), Entry);
+    }
+
+    TFuzzStyleList List;
+    String Failed;
+};
+
 }  // namespace
 
 String FuzzCss(const uint8_t* Data, size_t Size) {
+    static const TDefaultSheet Defaults;
+    if (!Defaults.Failed.empty()) return Defaults.Failed;
     TFuzzStyleList List;
-    List.SetPixelsPerInch(96);
-    List.Initialize(L"Serif", L"Mono", 12, 0, 1, 2, 3, true, 1252, 1, 8, 10);
+    InitializeList(List);
     TProperties Prop(false, 96);
     const std::vector<TDeclaration> Declarations = DeclarationsOf(Data, Size);
     for (const TDeclaration& D : Declarations) {
@@ -201,9 +239,8 @@ String FuzzCss(const uint8_t* Data, size_t Size) {
     if (String Failed = ReadAsCss(Data, Size, List, Prop); !Failed.empty()) return Failed;
     for (int32_t I = 0; I < List.Count(); ++I) {
         if (I > 0 && CompareText(List[I - 1], List[I]) > 0) return L"the list out of order";
-        TProperties Entry(false, 96);
-        List.Entry(I)->CopyTo(Entry);
-        if (String Failed = AskGetters(Entry); !Failed.empty()) return Failed;
+        if (Defaults.Holds(List.Key(I), *List.Entry(I))) continue;
+        if (String Failed = AskEntryGetters(*List.Entry(I)); !Failed.empty()) return Failed;
     }
     TProperties Child(false, 96);
     Child.Inherit(Declarations.empty() ? String(L"table") : Declarations.front().Selector, Prop);

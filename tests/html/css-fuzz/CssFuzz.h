@@ -13,8 +13,9 @@
 // whole of Data as a style sheet (inline and linked) into that list and as
 // a style attribute into those properties, where only an open comment may
 // raise; then asks
-// every getter of those properties, of every entry of the list and of an
-// element inheriting from them, and converts their box values every way;
+// every getter of those properties, of every entry of the list (an entry
+// as the default style sheet holds it once a process) and of an element
+// inheriting from them, and converts their box values every way;
 // last combines three stacked elements (the third a link with those
 // properties as its style attribute) with the list and asks their getters
 // and fonts. Checks what must hold for any input: the list stays sorted
