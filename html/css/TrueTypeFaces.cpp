@@ -1,8 +1,10 @@
 #include "html/css/TrueTypeFaces.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <iterator>
+#include <string>
 
 #include "frame/SysUtils.h"
 #include "graphics/Text.h"
@@ -10,20 +12,23 @@
 namespace {
 
 constexpr const char* FontFolder = "/usr/share/fonts/truetype/liberation/";
+constexpr const char* FamilyFiles[] = {"LiberationSans", "LiberationSerif", "LiberationMono"};
+constexpr const char* StyleSuffixes[] = {"-Regular", "-Bold", "-Italic", "-BoldItalic"};
 
-// The Liberation file of a family; the generic names and the usual
-// Windows faces go to the face that matches their metrics.
-std::string FaceFile(const String& Family, TFontStyles Style) {
-    const String Name = LowerCase(Family);
-    std::string Base = "LiberationSans";
-    if (Name == L"times new roman" || Name == L"times" || Name == L"serif" || Name == L"georgia")
-        Base = "LiberationSerif";
-    else if (Name == L"courier new" || Name == L"courier" || Name == L"monospace" || Name == L"consolas")
-        Base = "LiberationMono";
-    const bool Bold = Style.Contains(fsBold), Italic = Style.Contains(fsItalic);
-    const char* Suffix = Bold && Italic ? "-BoldItalic" : Bold ? "-Bold" : Italic ? "-Italic" : "-Regular";
-    return FontFolder + Base + Suffix + ".ttf";
+// The Liberation family (an index of FamilyFiles) of a family name; the
+// generic names and the usual Windows faces go to the one that matches their
+// metrics. Layout asks for every run of text it measures: no string is made.
+size_t FamilyIndex(const String& Family) {
+    static const String Serif[] = {L"times new roman", L"times", L"serif", L"georgia"};
+    static const String Mono[] = {L"courier new", L"courier", L"monospace", L"consolas"};
+    const auto OneOf = [&Family](const auto& Names) {
+        return std::any_of(std::begin(Names), std::end(Names),
+                           [&Family](const String& N) { return ::SameText(Family, N); });
+    };
+    return OneOf(Serif) ? 1 : OneOf(Mono) ? 2 : 0;
 }
+
+size_t StyleIndex(TFontStyles Style) { return (Style.Contains(fsBold) ? 1 : 0) + (Style.Contains(fsItalic) ? 2 : 0); }
 
 }  // namespace
 
@@ -40,24 +45,26 @@ ThtTrueTypeFace::ThtTrueTypeFace(std::unique_ptr<TFontReader> Reader)
 ThtTrueTypeFace::~ThtTrueTypeFace() = default;
 
 ThtTrueTypeFace* ThtTrueTypeFace::Find(const String& Family, TFontStyles Style) {
-    // Loaded once per file for the life of the process.
-    static std::map<std::string, std::unique_ptr<ThtTrueTypeFace>> Faces;
-    const std::string File = FaceFile(Family, Style);
-    auto It = Faces.find(File);
-    if (It == Faces.end()) {
-        std::unique_ptr<ThtTrueTypeFace> Face;
+    // Loaded once per file for the life of the process; a file that cannot
+    // be read is tried once.
+    static std::array<std::unique_ptr<ThtTrueTypeFace>, std::size(FamilyFiles) * std::size(StyleSuffixes)> Faces;
+    static std::array<bool, Faces.size()> Tried{};
+    const size_t FamilyAt = FamilyIndex(Family), StyleAt = StyleIndex(Style);
+    const size_t Index = FamilyAt * std::size(StyleSuffixes) + StyleAt;
+    if (!Tried[Index]) {
+        Tried[Index] = true;
+        const std::string File = std::string(FontFolder) + FamilyFiles[FamilyAt] + StyleSuffixes[StyleAt] + ".ttf";
         try {
             TMemoryStream Stream;
             Stream.LoadFromFile(String(File.begin(), File.end()));
             Stream.SetPosition(0);
             auto Reader = std::make_unique<TFontReader>();
             if (Reader->LoadFromStream(&Stream) && Reader->IsValidFontFormat())
-                Face = std::make_unique<ThtTrueTypeFace>(std::move(Reader));
+                Faces[Index] = std::make_unique<ThtTrueTypeFace>(std::move(Reader));
         } catch (const Exception&) {
         }
-        It = Faces.emplace(File, std::move(Face)).first;
     }
-    return It->second.get();
+    return Faces[Index].get();
 }
 
 double ThtTrueTypeFace::ScaleFor(int32_t Height) const {
