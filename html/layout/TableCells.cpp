@@ -195,7 +195,9 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
         BGImage = TImageObj::SimpleCreate(&FCell, FBkImageName);
         Prop->GetBackgroundPos(FEmSize, FExSize, FPRec);
     }
-    FPad = {MargArray[PaddingLeft], MargArray[PaddingTop], MargArray[PaddingRight], MargArray[PaddingBottom]};
+    // Held within a page's lengths, so that the spaces they sum to stay in range.
+    FPad = {ClampPageLength(MargArray[PaddingLeft]), ClampPageLength(MargArray[PaddingTop]),
+            ClampPageLength(MargArray[PaddingRight]), ClampPageLength(MargArray[PaddingBottom])};
     const struct {
         ThtPropertyIndex Style, Width;
         decltype(TRect::left) TRect::*Side;
@@ -206,7 +208,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     for (const auto& Side : Sides)
         if (MargArray[Side.Style] != bssNone) {
             FHasBorderStyle = true;
-            FBrd.*Side.Side = MargArray[Side.Width];
+            FBrd.*Side.Side = ClampPageLength(MargArray[Side.Width]);
         }
     Prop->GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
     FShowEmptyCells = Prop->ShowEmptyCells();
