@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/SysUtils.h"
+#include "html/css/Fonts.h"
 #include "html/layout/Document.h"
 #include "html/layout/MeasuringCanvas.h"
 #include "html/layout/Tables.h"
@@ -676,6 +677,32 @@ TEST_F(Sections, ASurrogatePairIsMeasuredBrokenAndSelectedAsOneCharacter) {
         const int32_t Pos = S->FindCursor(&Canvas, X, S->ContentTop + 1, XR, YR, CaretHt, Intext);
         EXPECT_EQ(Pos % 2, 0) << "at x " << X;
         EXPECT_EQ(XR, Pos * 10) << "at x " << X;
+    }
+}
+
+// A canvas kept across fonts measures in the one selected last, as a fresh
+// canvas measures in it, however the sizes and styles follow each other.
+TEST(MeasuringCanvas, MeasuresInTheFontSelectedLast) {
+    const struct {
+        int32_t Size;
+        bool Bold;
+    } Fonts[] = {{10, false}, {20, false}, {10, false}, {10, true}, {20, true}, {10, false}};
+    const String Text = L"Wide words";
+    const std::unique_ptr<ThtMeasuringCanvas> Kept = CreateMeasuringCanvas();
+    for (const auto& F : Fonts) {
+        ThtFontInfo Info;
+        Info.iName = L"Arial";
+        Info.iSize = F.Size;
+        if (F.Bold) Info.iStyle.Include(fsBold);
+        Info.iCharExtra = Variant(String(L"normal"));
+        const std::unique_ptr<ThtFont> Font = FontCacheInstance().GetFontLike(Info, DefaultPixelsPerInch);
+        const std::unique_ptr<ThtMeasuringCanvas> Fresh = CreateMeasuringCanvas();
+        Kept->SelectFont(*Font);
+        Fresh->SelectFont(*Font);
+        const TSize Measured = Kept->TextExtent(Text.data(), static_cast<int32_t>(Text.size()));
+        const TSize Expected = Fresh->TextExtent(Text.data(), static_cast<int32_t>(Text.size()));
+        EXPECT_EQ(Measured.cx, Expected.cx) << F.Size << (F.Bold ? " bold" : "");
+        EXPECT_EQ(Measured.cy, Expected.cy) << F.Size << (F.Bold ? " bold" : "");
     }
 }
 
