@@ -40,21 +40,16 @@ public:
         ::ClientToScreen(Window, &Point);
         return Point;
     }
+    // Kept for one focus window as the foreground information is: the
+    // accessibility object is asked for through the focus window's program,
+    // several requests to the window system on every ask.
     bool CaretObjectPos(HWND Focus, TPoint& Pos) override {
-        IAccessible* Caret = nullptr;
-        if (FAILED(AccessibleObjectFromWindow(Focus, static_cast<DWORD>(OBJID_CARET), IID_IAccessible,
-                                              reinterpret_cast<void**>(&Caret))) ||
-            !Caret)
-            return false;
-        VARIANT Self;
-        VariantInit(&Self);
-        Self.vt = VT_I4;
-        Self.lVal = CHILDID_SELF;
-        long Left = 0, Top = 0, Width = 0, Height = 0;
-        const bool Located = SUCCEEDED(Caret->accLocation(&Left, &Top, &Width, &Height, Self));
-        Caret->Release();
-        if (Located) Pos = TPoint{Left, Top};
-        return Located;
+        if (!FWatching || Focus != FCaretFocus || FCaretWatch.AskAgain(PerformanceCounter())) {
+            FCaretFocus = Focus;
+            FCaretLocated = AskCaretObjectPos(Focus, FCaretPos);
+        }
+        if (FCaretLocated) Pos = FCaretPos;
+        return FCaretLocated;
     }
 
     // A thread's key states follow the keyboard messages it takes from its
@@ -116,18 +111,39 @@ public:
     void SetWatching(bool On) { FWatching = On; }
     void ChangeSeen() {
         const int64_t Now = PerformanceCounter();
-        FForegroundWatch.EventSeen(Now);
-        FKeysWatch.EventSeen(Now);
+        for (TChangeWatch* Watch : {&FForegroundWatch, &FKeysWatch, &FCaretWatch}) Watch->EventSeen(Now);
     }
 
 private:
+    // The place of the caret accessibility object of Focus.
+    bool AskCaretObjectPos(HWND Focus, TPoint& Pos) {
+        IAccessible* Caret = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(Focus, static_cast<DWORD>(OBJID_CARET), IID_IAccessible,
+                                              reinterpret_cast<void**>(&Caret))) ||
+            !Caret)
+            return false;
+        VARIANT Self;
+        VariantInit(&Self);
+        Self.vt = VT_I4;
+        Self.lVal = CHILDID_SELF;
+        long Left = 0, Top = 0, Width = 0, Height = 0;
+        const bool Located = SUCCEEDED(Caret->accLocation(&Left, &Top, &Width, &Height, Self));
+        Caret->Release();
+        if (Located) Pos = TPoint{Left, Top};
+        return Located;
+    }
+
     HWND FTaskbar = nullptr;
     bool FWatching = false;
     // A second after an event, and once a second without one.
     TChangeWatch FForegroundWatch{PerformanceFrequency(), PerformanceFrequency()};
     TChangeWatch FKeysWatch{PerformanceFrequency(), PerformanceFrequency()};
+    TChangeWatch FCaretWatch{PerformanceFrequency(), PerformanceFrequency()};
     GUITHREADINFO FForeground{};
     BYTE FKeys[256]{};
+    HWND FCaretFocus = nullptr;
+    bool FCaretLocated = false;
+    TPoint FCaretPos{};
 };
 
 TSystemIndicatorPlatform SystemIndicatorPlatform;
