@@ -58,9 +58,9 @@ public:
     // keyboard's own first (a thread that is not taking keyboard input gets
     // the system's states); GetKeyboardState alone would return the old
     // ones. Attaching to the foreground thread's input is no way round: it
-    // resets the key states it shares, that thread's too.
-    // Kept between asks, as the foreground information is, while the window
-    // system is watched.
+    // resets the key states it shares, that thread's too. While the window
+    // system is watched, the states are kept between asks as the foreground
+    // information is.
     void KeyboardState(BYTE (&State)[256], bool TakesKeyboard) override {
         if (!FWatching || FKeysWatch.AskAgain(PerformanceCounter())) {
             if (!TakesKeyboard) GetKeyState(VK_CAPITAL);
