@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "frame/Graphics.h"
 
 class TIndicatorPlatform {
@@ -54,6 +56,38 @@ public:
     // process cannot be opened or named.
     virtual bool ProcessFileName(DWORD ProcessId, String& FileName) = 0;
 };
+
+// When an answer of the window system that changes with the user's input or
+// a window event (the foreground thread's GUI information, the key states,
+// the caret's place) is asked for again instead of kept: on every ask within
+// Settle after such an event, as the change can follow the event by a while
+// (a program takes the focus after the click), and otherwise once every
+// Refresh, for changes no event reports. Times in counts of the performance
+// counter.
+class TChangeWatch {
+public:
+    TChangeWatch(int64_t Settle, int64_t Refresh) : FSettle(Settle), FRefresh(Refresh) {}
+    void EventSeen(int64_t Now) { FLastEvent = Now; }
+    // True when the answer is to be asked for at Now; that ask then counts
+    // as made.
+    bool AskAgain(int64_t Now);
+
+private:
+    int64_t FSettle, FRefresh;
+    std::optional<int64_t> FLastEvent, FLastAsk;
+};
+
+// While on, the system's platform keeps the foreground thread's GUI
+// information, the key states and the caret object's place from one pass to
+// the next and asks for them again as a TChangeWatch says, told of the
+// events by a low-level keyboard hook, a window-event hook (foreground,
+// focus, caret) and NoteUserInput. The hooks call back on the calling
+// thread, which must take its messages. Off, every ask goes to the window
+// system.
+void WatchWindowSystem(bool On);
+// The pointer's buttons or wheel were used: the foreground window, the focus
+// and the caret may change.
+void NoteUserInput();
 
 // The full path of the process's executable; false, with Path unchanged, when
 // the process cannot be opened or named.

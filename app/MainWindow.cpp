@@ -608,6 +608,7 @@ void TfMain::AttachIndicators() {
     Application->OnIdle = [this](TObject* Sender, bool& Done) { AppIdle(Sender, Done); };
     TrayIcon->SetVisible(true);
     if (!MouseHook) MouseHook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, GetModuleHandleW(nullptr), 0);
+    WatchWindowSystem(true);
 }
 
 void TfMain::DetachIndicators() {
@@ -615,6 +616,7 @@ void TfMain::DetachIndicators() {
     TrayIcon->SetVisible(false);
     if (MouseHook) UnhookWindowsHookEx(MouseHook);
     MouseHook = nullptr;
+    WatchWindowSystem(false);
 }
 
 void TfMain::AppIdle(TObject*, bool&) { UpdateIndicators(); }

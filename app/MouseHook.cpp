@@ -89,7 +89,9 @@ void PointerMoved(TfLangInfoMouse& Form, const TSettings& S, TPoint Pointer) {
 LRESULT CALLBACK LowLevelMouseProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const LRESULT Result = CallNextHookEx(MouseHook, nCode, wParam, lParam);
     try {
-        if (wParam == WM_MOUSEMOVE && fLangInfoMouse && AppSettings)
+        if (wParam != WM_MOUSEMOVE)
+            NoteUserInput();
+        else if (fLangInfoMouse && AppSettings)
             PointerMoved(*fLangInfoMouse, *AppSettings, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
     } catch (...) {
         try {
