@@ -796,13 +796,20 @@ struct TColumnRun {
 // than pixel by pixel.
 constexpr size_t MinCopiedRun = 8;
 
+// The runs of neighbouring source columns in Columns; none when they
+// average fewer than MinCopiedRun pixels.
 std::vector<TColumnRun> ColumnRuns(const TArrayOfInteger& Columns) {
+    const auto Follows = [&Columns](size_t I) { return I > 0 && Columns[I] == Columns[I - 1] + 1; };
+    size_t Count = 0;
+    for (size_t I = 0; I < Columns.size(); ++I) Count += !Follows(I);
+    if (Count * MinCopiedRun > Columns.size()) return {};
     std::vector<TColumnRun> Runs;
-    for (int32_t I = 0; I < int32_t(Columns.size()); ++I)
-        if (!Runs.empty() && Columns[size_t(I)] == Runs.back().Src + Runs.back().Length)
+    Runs.reserve(Count);
+    for (size_t I = 0; I < Columns.size(); ++I)
+        if (Follows(I))
             ++Runs.back().Length;
         else
-            Runs.push_back({I, Columns[size_t(I)], 1});
+            Runs.push_back({int32_t(I), Columns[I], 1});
     return Runs;
 }
 
@@ -819,7 +826,6 @@ void ResizeNearest(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32
     // Where the columns mostly follow each other (a resize by little), each
     // row is copied in runs of neighbouring source columns.
     const std::vector<TColumnRun> Runs = ColumnRuns(Cx);
-    const bool CopyRuns = Runs.size() * MinCopiedRun <= size_t(NewWidth);
     TArrayOfColor32 Result = AllocDynArrayBlock<TColor32>(int32_t(Count), true);
     const TArrayOfColor32& From = Src->Pixels();
     TColor32* Out = Result.data();
@@ -833,7 +839,7 @@ void ResizeNearest(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32
         }
         LastSrcRow = SrcRow;
         const TColor32* Row = From.data() + size_t(SrcRow) * Src->Width();
-        if (CopyRuns)
+        if (!Runs.empty())
             for (const TColumnRun& Run : Runs) std::memcpy(Out + Run.Out, Row + Run.Src, size_t(Run.Length) * sizeof(TColor32));
         else
             for (int32_t I = 0; I < NewWidth; ++I) Out[I] = Row[Cx[I]];
