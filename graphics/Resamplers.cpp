@@ -840,7 +840,8 @@ void ResizeNearest(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32
         LastSrcRow = SrcRow;
         const TColor32* Row = From.data() + size_t(SrcRow) * Src->Width();
         if (!Runs.empty())
-            for (const TColumnRun& Run : Runs) std::memcpy(Out + Run.Out, Row + Run.Src, size_t(Run.Length) * sizeof(TColor32));
+            for (const TColumnRun& Run : Runs)
+                std::memcpy(Out + Run.Out, Row + Run.Src, size_t(Run.Length) * sizeof(TColor32));
         else
             for (int32_t I = 0; I < NewWidth; ++I) Out[I] = Row[Cx[I]];
     }

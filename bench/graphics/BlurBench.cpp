@@ -89,8 +89,8 @@ double KernelDifference(const std::vector<double>& A, const std::vector<double>&
 
 // libvips' blur of premultiplied pixels into Result.
 void VipsBlur(const TArrayOfColor32& Pixels, int32_t Side, double Sigma, TArrayOfColor32& Result) {
-    VipsImage* In = vips_image_new_from_memory(Pixels.data(), Pixels.size() * sizeof(TColor32), Side, Side, 4,
-                                               VIPS_FORMAT_UCHAR);
+    VipsImage* In =
+        vips_image_new_from_memory(Pixels.data(), Pixels.size() * sizeof(TColor32), Side, Side, 4, VIPS_FORMAT_UCHAR);
     VipsImage* Out = nullptr;
     if (!In || vips_gaussblur(In, &Out, Sigma, "min_ampl", MinAmplitude, nullptr))
         throw std::runtime_error(vips_error_buffer());
@@ -121,11 +121,10 @@ void Measure(int32_t Side, int32_t StdDev) {
     const TArrayOfColor32 PeerPixels = Premultiplied(Pixels);
     TRaster32 Image(Side, Side);
     TArrayOfColor32 PeerResult(Pixels.size());
-    const TBestTimes Best = BestTimesInTurns(
-        Side > 1000 ? 3 : 10,
-        {[&] { BlurGaussianFastUniform(&Image, Image.Bounds(), StdDev, Repeats); },
-         [&] { Image.AssignPixelArray(TArrayOfColor32(Pixels), Side, Side); }},
-        {[&] { VipsBlur(PeerPixels, Side, StdDev, PeerResult); }});
+    const TBestTimes Best = BestTimesInTurns(Side > 1000 ? 3 : 10,
+                                             {[&] { BlurGaussianFastUniform(&Image, Image.Bounds(), StdDev, Repeats); },
+                                              [&] { Image.AssignPixelArray(TArrayOfColor32(Pixels), Side, Side); }},
+                                             {[&] { VipsBlur(PeerPixels, Side, StdDev, PeerResult); }});
     const TArrayOfColor32 Ours = Premultiplied(Image.Pixels());
 
     const std::vector<double> Box = OurKernel(StdDev), Gauss = VipsKernel(StdDev);
@@ -147,8 +146,9 @@ int main(int, char** Argv) {
     if (VIPS_INIT(Argv[0])) return 1;
     vips_concurrency_set(1);
     vips_cache_set_max(0);  // each call computes the blur again
-    std::printf("best of 10 rounds (3 at 2048), ours and libvips' taking turns; ratio = libvips' time / ours,\n"
-                "when no channel inside differs by more than the kernels' difference and the rounding allow\n");
+    std::printf(
+        "best of 10 rounds (3 at 2048), ours and libvips' taking turns; ratio = libvips' time / ours,\n"
+        "when no channel inside differs by more than the kernels' difference and the rounding allow\n");
     std::printf("%-27s | ours ms   | vips ms   | ratio  | largest difference of allowed\n", "image");
     for (int32_t Side : {512, 2048})
         for (int32_t StdDev : {1, 4, 16, 64}) Measure(Side, StdDev);

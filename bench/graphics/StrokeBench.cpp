@@ -149,8 +149,8 @@ struct TCairoImage {
 };
 
 void PrintRow(const char* Case, const TBestTimes& Best, const TCoverage& Coverage) {
-    std::printf("%-30s | %8.2f | %8.2f | %6.2f | %5.2f\n", Case, Best.Ours * 1e3, Best.Peer * 1e3, Best.Peer / Best.Ours,
-                Coverage.Difference / Coverage.Peer * 100);
+    std::printf("%-30s | %8.2f | %8.2f | %6.2f | %5.2f\n", Case, Best.Ours * 1e3, Best.Peer * 1e3,
+                Best.Peer / Best.Ours, Coverage.Difference / Coverage.Peer * 100);
 }
 
 void MeasureIcons(const std::vector<TIconPath>& Paths, double Width, TJoinStyle JoinStyle, const char* JoinName) {
@@ -175,14 +175,13 @@ void MeasureIcons(const std::vector<TIconPath>& Paths, double Width, TJoinStyle 
         Coverage.Add(Icon.Pixels().data(), Cairo.Pixels(), Icon.Pixels().size());
     }
     if (!Coverage.Same(Case)) return;
-    const TBestTimes Best = BestTimesInTurns(Rounds,
-                                             {[&] {
-                                                 for (const TIconPath& Path : Paths) DrawOurs(Path);
-                                             }},
-                                             {[&] {
-                                                 for (const TIconPath& Path : Paths) DrawCairo(Path);
-                                             }});
-    PrintRow(Case, Best, Coverage);
+    const auto AllOurs = [&] {
+        for (const TIconPath& Path : Paths) DrawOurs(Path);
+    };
+    const auto AllCairo = [&] {
+        for (const TIconPath& Path : Paths) DrawCairo(Path);
+    };
+    PrintRow(Case, BestTimesInTurns(Rounds, {AllOurs}, {AllCairo}), Coverage);
 }
 
 void MeasureDashes(double Width) {
@@ -216,7 +215,9 @@ int main() {
     // in again, on whichever side happens to free them. The limit is raised
     // from the start, as a program's heap settles after its first images.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    std::printf("best of %d rounds, ours and cairo's taking turns; ratio = cairo's time / ours (above 1: ours is faster)\n", Rounds);
+    std::printf(
+        "best of %d rounds, ours and cairo's taking turns; ratio = cairo's time / ours (above 1: ours is faster)\n",
+        Rounds);
     std::printf("%-30s | ours ms  | cairo ms | ratio  | area difference %%\n", "case");
     const std::vector<TIconPath> Paths = IconPaths();
     for (double Width : {1.5, 4.0}) {
