@@ -54,24 +54,28 @@ bool RegionOfPaths(const TPathsD& Paths, const TRect& ClipRec, TRect& Rec) {
 }
 
 // Calls Edge(previous point, point) for every edge of every path of three
-// points or more, each path closed.
+// points or more, each path closed, the points moved by Shift (into the
+// region's coordinates, without a moved copy of the paths).
 template <class Fn>
-void ForEachEdge(const TPathsD& Paths, Fn Edge) {
+void ForEachEdge(const TPathsD& Paths, const TPointD& Shift, Fn Edge) {
+    const auto Moved = [&Shift](const TPointD& Pt) { return TPointD{Pt.X + Shift.X, Pt.Y + Shift.Y}; };
     for (const TPathD& Path : Paths) {
         if (Path.size() < 3) continue;
-        const TPointD* Prev = &Path.back();
+        TPointD Prev = Moved(Path.back());
         for (const TPointD& Pt : Path) {
-            Edge(*Prev, Pt);
-            Prev = &Pt;
+            const TPointD Next = Moved(Pt);
+            Edge(Prev, Next);
+            Prev = Next;
         }
     }
 }
 
 // The counting pass: reserves, per row, room for one fragment of every edge
 // that may cross it, and answers the total.
-int32_t AllocateRowFragments(const TPathsD& Paths, TScanLine* Lines, int32_t Width, int32_t Height) {
+int32_t AllocateRowFragments(const TPathsD& Paths, const TPointD& Shift, TScanLine* Lines, int32_t Width,
+                             int32_t Height) {
     for (int32_t Y = 0; Y <= Height; ++Y) Lines[Y].fragCnt = 0;
-    ForEachEdge(Paths, [Lines, Height](const TPointD& Prev, const TPointD& Pt) {
+    ForEachEdge(Paths, Shift, [Lines, Height](const TPointD& Prev, const TPointD& Pt) {
         const int32_t Y1 = TruncInRange(Prev.Y, -1, Height + 1), Y2 = TruncInRange(Pt.Y, -1, Height + 1);
         const int32_t Lo = std::min(Y1, Y2), Hi = std::max(Y1, Y2);
         if (Hi < 0 || Lo > Height) return;
@@ -386,18 +390,16 @@ void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule Fi
         if (WantsSkipped) Renderer->SkipRows(ClipRec);
         return;
     }
-    TPathsD ShiftedPaths;
-    if (Rec.left != 0 || Rec.top != 0) ShiftedPaths = ShiftPaths(Paths, -Rec.left, -Rec.top);
-    const TPathsD& RegionPaths = Rec.left != 0 || Rec.top != 0 ? ShiftedPaths : Paths;
+    const TPointD Shift = {-double(Rec.left), -double(Rec.top)};
     const int32_t Width = Rec.right - Rec.left, Height = Rec.bottom - Rec.top;
 
     TArrayOfByte Coverage(static_cast<size_t>(Width));
     TDynArray<TScanLine> Lines(size_t(Height) + 1);
     TArrayOfDouble Accum(size_t(Width) + 2, 0.0);
     TArrayOfByte Touched(size_t(BlockCount(Width + 1)), 0);
-    const TFragmentBuffer Frags(size_t(AllocateRowFragments(RegionPaths, Lines.data(), Width, Height)));
+    const TFragmentBuffer Frags(size_t(AllocateRowFragments(Paths, Shift, Lines.data(), Width, Height)));
     TEdgeSplitter Splitter(Lines.data(), Frags.data(), Width, Height);
-    ForEachEdge(RegionPaths,
+    ForEachEdge(Paths, Shift,
                 [&Splitter](const TPointD& Prev, const TPointD& Pt) { Splitter.SplitEdgeIntoRows(Prev, Pt); });
 
     if (WantsSkipped && Rec.top > ClipRec.top)

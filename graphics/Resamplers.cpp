@@ -784,6 +784,37 @@ void DownsampleBoxScaled(TRaster32* Src, TRaster32* TargetImg, double Sx, double
                   std::max(int32_t(Round(Src->Height() * Sy)), 1));
 }
 
+namespace {
+
+// Target columns Out to Out + Length - 1 taking source columns Src to
+// Src + Length - 1.
+struct TColumnRun {
+    int32_t Out, Src, Length;
+};
+
+// The average run, in pixels, from which rows are copied run by run rather
+// than pixel by pixel.
+constexpr size_t MinCopiedRun = 8;
+
+// The runs of neighbouring source columns in Columns; none when they
+// average fewer than MinCopiedRun pixels.
+std::vector<TColumnRun> ColumnRuns(const TArrayOfInteger& Columns) {
+    const auto Follows = [&Columns](size_t I) { return I > 0 && Columns[I] == Columns[I - 1] + 1; };
+    size_t Count = 0;
+    for (size_t I = 0; I < Columns.size(); ++I) Count += !Follows(I);
+    if (Count * MinCopiedRun > Columns.size()) return {};
+    std::vector<TColumnRun> Runs;
+    Runs.reserve(Count);
+    for (size_t I = 0; I < Columns.size(); ++I)
+        if (Follows(I))
+            ++Runs.back().Length;
+        else
+            Runs.push_back({int32_t(I), Columns[I], 1});
+    return Runs;
+}
+
+}  // namespace
+
 void ResizeNearest(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32_t NewHeight) {
     if (NewWidth == Src->Width() && NewHeight == Src->Height()) {
         if (TargetImg != Src) TargetImg->Assign(Src);
@@ -792,12 +823,27 @@ void ResizeNearest(TRaster32* Src, TRaster32* TargetImg, int32_t NewWidth, int32
     const int64_t Count = TRaster32::CheckedPixelCount(NewWidth, NewHeight);
     TArrayOfInteger Cx = AllocDynArrayBlock<int32_t>(NewWidth, true);
     for (int32_t I = 0; I < NewWidth; ++I) Cx[I] = int32_t(int64_t(I) * Src->Width() / NewWidth);
+    // Where the columns mostly follow each other (a resize by little), each
+    // row is copied in runs of neighbouring source columns.
+    const std::vector<TColumnRun> Runs = ColumnRuns(Cx);
     TArrayOfColor32 Result = AllocDynArrayBlock<TColor32>(int32_t(Count), true);
     const TArrayOfColor32& From = Src->Pixels();
     TColor32* Out = Result.data();
-    for (int32_t J = 0; J < NewHeight; ++J) {
-        const TColor32* Row = From.data() + size_t(int64_t(J) * Src->Height() / NewHeight) * Src->Width();
-        for (int32_t I = 0; I < NewWidth; ++I) *Out++ = Row[Cx[I]];
+    int32_t LastSrcRow = -1;
+    for (int32_t J = 0; J < NewHeight; ++J, Out += NewWidth) {
+        const int32_t SrcRow = int32_t(int64_t(J) * Src->Height() / NewHeight);
+        // An enlarged row repeats the one before it.
+        if (SrcRow == LastSrcRow) {
+            std::memcpy(Out, Out - NewWidth, size_t(NewWidth) * sizeof(TColor32));
+            continue;
+        }
+        LastSrcRow = SrcRow;
+        const TColor32* Row = From.data() + size_t(SrcRow) * Src->Width();
+        if (!Runs.empty())
+            for (const TColumnRun& Run : Runs)
+                std::memcpy(Out + Run.Out, Row + Run.Src, size_t(Run.Length) * sizeof(TColor32));
+        else
+            for (int32_t I = 0; I < NewWidth; ++I) Out[I] = Row[Cx[I]];
     }
     TargetImg->AssignPixelArray(std::move(Result), NewWidth, NewHeight);
 }

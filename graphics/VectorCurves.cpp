@@ -207,14 +207,13 @@ double Distance(const TPointD& A, const TPointD& B) { return std::hypot(B.X - A.
 // dash and is dropped.
 class TDashCutter {
 public:
-    explicit TDashCutter(const TPointD& Start) { fPiece.push_back(Start); }
+    explicit TDashCutter(const TPointD& Start) { StartPiece(Start); }
 
     void Add(const TPointD& Pt) { fPiece.push_back(Pt); }
 
     void FinishPiece(const TPointD& NextStart) {
         if (fPiece.size() > 1) fDashes.push_back(std::move(fPiece));
-        fPiece.clear();
-        fPiece.push_back(NextStart);
+        StartPiece(NextStart);
     }
 
     TPathsD Dashes() {
@@ -223,6 +222,14 @@ public:
     }
 
 private:
+    // Most dashes are one straight piece: room for a few points at once
+    // rather than growing point by point.
+    void StartPiece(const TPointD& Start) {
+        fPiece.clear();
+        fPiece.reserve(4);
+        fPiece.push_back(Start);
+    }
+
     TPathD fPiece;
     TPathsD fDashes;
 };

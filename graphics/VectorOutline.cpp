@@ -48,6 +48,7 @@ public:
     }
 
     void Add(const TPointD& Pt) { fResult.push_back(Pt); }
+    void Reserve(size_t Count) { fResult.reserve(Count); }
 
     // The join at P between the edge of normal Nj and the edge of normal Ni.
     void AddJoin(const TPointD& P, const TPointD& Nj, const TPointD& Ni) {
@@ -187,6 +188,8 @@ TPathD OutlineOpenPath(const TPathD& Path, double LineWidth, TJoinStyle JoinStyl
     }
 
     TOutliner Outliner(Delta, JoinStyle, MiterLimit, Scale, JoinStyle == jsRound || EndStyle == lesRound);
+    // Two points a cap and up to three a join on each side, unless round.
+    Outliner.Reserve(6 * Points.size());
     TPathD Norms = PathUnitNormals(Points);
     const size_t Last = Points.size() - 1;
     Outliner.AddCap(Points[0], Norms[0], EndStyle);

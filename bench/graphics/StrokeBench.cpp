@@ -6,6 +6,7 @@
 // draws once on both sides and compares the covered areas; a case whose
 // areas differ by more than the tolerance reports no ratio.
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int Repetitions = 10;
+constexpr int Rounds = 20;
 constexpr int32_t IconSide = 24;
 constexpr int IconCount = 1000;
 constexpr double MiterLimit = 4;
@@ -147,6 +148,11 @@ struct TCairoImage {
     const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(Surface)); }
 };
 
+void PrintRow(const char* Case, const TBestTimes& Best, const TCoverage& Coverage) {
+    std::printf("%-30s | %8.2f | %8.2f | %6.2f | %5.2f\n", Case, Best.Ours * 1e3, Best.Peer * 1e3,
+                Best.Peer / Best.Ours, Coverage.Difference / Coverage.Peer * 100);
+}
+
 void MeasureIcons(const std::vector<TIconPath>& Paths, double Width, TJoinStyle JoinStyle, const char* JoinName) {
     TRaster32 Icon(IconSide, IconSide);
     TColorRenderer Renderer(0xFF000000);
@@ -169,14 +175,13 @@ void MeasureIcons(const std::vector<TIconPath>& Paths, double Width, TJoinStyle 
         Coverage.Add(Icon.Pixels().data(), Cairo.Pixels(), Icon.Pixels().size());
     }
     if (!Coverage.Same(Case)) return;
-    const double Ours = BestTimeOfRuns(Repetitions, [&] {
+    const auto AllOurs = [&] {
         for (const TIconPath& Path : Paths) DrawOurs(Path);
-    });
-    const double Peer = BestTimeOfRuns(Repetitions, [&] {
+    };
+    const auto AllCairo = [&] {
         for (const TIconPath& Path : Paths) DrawCairo(Path);
-    });
-    std::printf("%-30s | %8.2f | %8.2f | %6.2f | %5.2f\n", Case, Ours * 1e3, Peer * 1e3, Peer / Ours,
-                Coverage.Difference / Coverage.Peer * 100);
+    };
+    PrintRow(Case, BestTimesInTurns(Rounds, {AllOurs}, {AllCairo}), Coverage);
 }
 
 void MeasureDashes(double Width) {
@@ -198,16 +203,21 @@ void MeasureDashes(double Width) {
     TCoverage Coverage;
     Coverage.Add(Image.Pixels().data(), Cairo.Pixels(), Image.Pixels().size());
     if (!Coverage.Same(Case)) return;
-    const double Ours = BestTimeOfRuns(Repetitions, DrawOurs);
-    const double Peer = BestTimeOfRuns(Repetitions, DrawCairo);
-    std::printf("%-30s | %8.2f | %8.2f | %6.2f | %5.2f\n", Case, Ours * 1e3, Peer * 1e3, Peer / Ours,
-                Coverage.Difference / Coverage.Peer * 100);
+    PrintRow(Case, BestTimesInTurns(Rounds, {DrawOurs}, {DrawCairo}), Coverage);
 }
 
 }  // namespace
 
 int main() {
-    std::printf("best of %d runs; ratio = cairo's time / ours (above 1: ours is faster)\n", Repetitions);
+    // glibc gives the top of the heap back to the system whenever more than
+    // 128 KB of it is free, until the first large block freed raises that
+    // limit; until then each dashed line's allocations fault fresh pages
+    // in again, on whichever side happens to free them. The limit is raised
+    // from the start, as a program's heap settles after its first images.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    std::printf(
+        "best of %d rounds, ours and cairo's taking turns; ratio = cairo's time / ours (above 1: ours is faster)\n",
+        Rounds);
     std::printf("%-30s | ours ms  | cairo ms | ratio  | area difference %%\n", "case");
     const std::vector<TIconPath> Paths = IconPaths();
     for (double Width : {1.5, 4.0}) {

@@ -239,6 +239,39 @@ TEST(Resize, NearestTakesColumnsByIntegerDivision) {
     EXPECT_EQ(Row.Pixels(), TArrayOfColor32({Red, Red, Green, Green, Blue, Blue}));
 }
 
+// Every pixel of a nearest resize is the source pixel at (X * W / NewW,
+// Y * H / NewH): enlarged (rows repeated), by a little (columns copied in
+// runs), shrunk; into an empty target and into one that has the size and
+// other pixels already, the change announced.
+TEST(Resize, NearestPixelsByIntegerDivisionIntoAnyTarget) {
+    struct Case {
+        int32_t SrcW, SrcH, NewW, NewH;
+    } Cases[] = {{16, 16, 256, 256}, {1000, 3, 1002, 5}, {300, 40, 299, 41}, {256, 256, 16, 16}, {7, 9, 50, 4}};
+    for (const Case& C : Cases) {
+        TArrayOfColor32 Pixels;
+        for (int32_t Y = 0; Y < C.SrcH; ++Y)
+            for (int32_t X = 0; X < C.SrcW; ++X) Pixels.push_back(0xFF000000 | TColor32(Y) << 12 | TColor32(X));
+        TRaster32 Src(std::move(Pixels), C.SrcW, C.SrcH);
+        for (const bool SizedAlready : {false, true}) {
+            TRaster32 Target;
+            if (SizedAlready) Target.SetSize(C.NewW, C.NewH, 0x12345678);
+            int Changes = 0;
+            Target.OnChange = [&Changes](TObject*) { ++Changes; };
+            ResizeNearest(&Src, &Target, C.NewW, C.NewH);
+            ASSERT_EQ(Target.Width(), C.NewW);
+            ASSERT_EQ(Target.Height(), C.NewH);
+            EXPECT_GE(Changes, 1) << C.SrcW << " -> " << C.NewW;
+            int Wrong = 0;
+            for (int32_t Y = 0; Y < C.NewH; ++Y)
+                for (int32_t X = 0; X < C.NewW; ++X)
+                    Wrong += Target.Pixels()[size_t(Y) * C.NewW + X] !=
+                             Src.Pixels()[size_t(Y * C.SrcH / C.NewH) * C.SrcW + X * C.SrcW / C.NewW];
+            EXPECT_EQ(Wrong, 0) << C.SrcW << " x " << C.SrcH << " -> " << C.NewW << " x " << C.NewH
+                                << (SizedAlready ? " (sized already)" : "");
+        }
+    }
+}
+
 // The target's resampler decides, and the target always gets the size asked
 // for, also within a thousandth of the source's.
 TEST(Resize, SizesAskedForAndTheTargetsResampler) {
