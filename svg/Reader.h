@@ -380,6 +380,8 @@ public:
 // from a pen that the outermost text element carries, then drawn as glyph
 // outlines. The whole text is placed and anchored at its first drawing, so
 // that every drawing gives the same pixels.
+class TSubtextElement;
+
 class TTextElement : public TShapeElement {
 public:
     TTextElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
@@ -391,14 +393,36 @@ public:
     // The outermost text element of the nesting this one belongs to.
     TTextElement* TopTextElement();
     void ResetPen();
-    // Moves every run of this container and its tspans by Dx.
-    void ShiftRuns(double Dx);
+    // On the top text element: a new chunk of text begins at X, anchored by
+    // Align; the paths First.. of Run's closed paths join the current one.
+    void StartChunk(double X, TSvgTextAlign Align);
+    void AddToChunk(TSubtextElement* Run, size_t First);
 
     TValuePt offset;
     double startX = 0;
     TPointD currentPt = InvalidPointDValue;
+    // The x, y, dx and dy lists, one entry per character; the first entries
+    // are those of x, y and offset, applied where the container starts.
+    TArrayOfDouble xList, yList, dxList, dyList;
+    // How many characters of this container have been placed: the index of
+    // the next one in the lists.
+    size_t charsPlaced = 0;
 
 private:
+    // A run of text anchored as one: from an absolute position to the next.
+    struct TChunkPart {
+        TSubtextElement* run;
+        size_t first, last;  // closed paths of the run
+    };
+    struct TTextChunk {
+        double startX, endX;
+        TSvgTextAlign align;
+        std::vector<TChunkPart> parts;
+    };
+    // Moves each chunk's paths by its anchor.
+    void AnchorChunks();
+
+    std::vector<TTextChunk> fChunks;
     bool fPlaced = false;
 };
 
@@ -419,6 +443,14 @@ public:
 
 protected:
     bool fPlaced = false;
+
+private:
+    // Appends the outlines of Chars at the pen and advances it.
+    void PlaceOutlines(const String& Chars, TTextElement& Top, double Size, double Raise);
+    // Places the run character by character where position lists of the
+    // containers in Chain (innermost first) address its characters.
+    void PlacePositioned(const String& Chars, const std::vector<TTextElement*>& Chain, const TDrawData& D,
+                         double Size, double Raise);
 };
 
 // Text laid along a path element.
