@@ -146,6 +146,9 @@ public:
     // A nested element draws in its own viewport, to which it clips unless
     // its overflow is visible.
     void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // Draws a nested element in a viewport of the given width and height (a
+    // use that refers to it gives its own).
+    void DrawViewport(TRaster32* Image, TDrawData DrawDat, const TValue& Width, const TValue& Height);
     // The viewBox, or one of the width and height attributes when it is empty.
     const TRectWH& GetViewbox();
     // The root's width and height in pixels: those given (the one missing
@@ -161,7 +164,7 @@ public:
 private:
     // The nested viewport in the parent's user space: x, y, width and
     // height (each 100% when not given).
-    TRectD NestedViewport(const TRectD& ParentBounds) const;
+    TRectD NestedViewport(const TRectD& ParentBounds, const TValue& Width, const TValue& Height) const;
 };
 
 // A drawable element: geometry built into open, closed and fill paths in
