@@ -208,10 +208,9 @@ private:
     // nothing.
     TCustomRenderer* PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& DrawDat,
                                          const TPathsD& Painted);
-    // The pattern Ref names set up for this shape, tiling from Origin over
-    // Painted (device pixels); nullptr when it paints nothing.
-    TImageRenderer* PatternRenderer(const UTF8String& Ref, const TDrawData& DrawDat, const TPoint& Origin,
-                                    const TRect& Painted);
+    // The pattern Ref names set up for this shape over Painted (device
+    // pixels); nullptr when it paints nothing.
+    TImageRenderer* PatternRenderer(const UTF8String& Ref, const TDrawData& DrawDat, const TRect& Painted);
     // The element's own stroke names a marker.
     bool HasMarkers() const;
     // The markers at the vertices of the shape drawn with DrawDat.
@@ -559,16 +558,16 @@ public:
 };
 
 // A tile of its content that shapes are filled or stroked with, repeated
-// from the painted area's top-left pixel.
+// from the tile's x and y.
 class TPatternElement : public TFillElement {
 public:
     TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
     // Draws the tile into the renderer's image for the shape drawn with
-    // DrawDat and places it to repeat from Origin; false (nothing to paint)
-    // without a usable size or while the tile is being drawn. Of a tile
-    // larger than Painted (device pixels) only the part over it is drawn.
-    virtual bool SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& DrawDat, const TPoint& Origin,
-                                    const TRect& Painted);
+    // DrawDat and places it to repeat from the tile's corner; false (nothing
+    // to paint) without a usable size or while the tile is being drawn. Of
+    // a tile larger than Painted (device pixels) only the part over it is
+    // drawn.
+    virtual bool SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& DrawDat, const TRect& Painted);
 
     std::unique_ptr<TImageRenderer> ImgRenderer;
     TRectWH pattBoxWH;

@@ -156,15 +156,17 @@ TPatternElement::TSettings TPatternElement::InheritedSettings() {
     return S;
 }
 
-bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& D, const TPoint& Origin,
-                                         const TRect& Painted) {
+bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& D, const TRect& Painted) {
     const TSettings S = InheritedSettings();
     // A pattern painted while its own tile is drawn (by its content or the
     // shape it refers to) counts as absent there.
     if (fSettingUp || (S.content && S.content->fSettingUp) || RectIsEmpty(Painted) || !fReader->CountRefDraw())
         return false;
+    // The pattern's own transform acts before the shape's.
+    TMatrixD Full = D.matrix;
+    PrependMatrix(fDrawData.matrix, Full);
     double Sx, Sy;
-    ScaleFactorsOfMatrix(D.matrix, Sx, Sy);
+    ScaleFactorsOfMatrix(Full, Sx, Sy);
     const TRectD Ref = S.units == UserSpaceOnUseHash ? fReader->userSpaceBounds : D.bounds;
     double Fx = 1, Fy = 1;
     TRectWH Tile;
@@ -189,8 +191,12 @@ bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawDa
     if (!IsPositiveFinite(Sx * Fx) || !IsPositiveFinite(Sy * Fy) || !(PixelsX >= 0.5 && PixelsY >= 0.5) ||
         PixelsX > INT32_MAX || PixelsY > INT32_MAX)
         return false;
-    const TTileSpan X = SpanOfTile(int32_t(std::lround(PixelsX)), Origin.x, Painted.left, Painted.right);
-    const TTileSpan Y = SpanOfTile(int32_t(std::lround(PixelsY)), Origin.y, Painted.top, Painted.bottom);
+    // Tiles repeat from the tile's corner, wherever the shape lies.
+    const int32_t SizeX = int32_t(std::lround(PixelsX)), SizeY = int32_t(std::lround(PixelsY));
+    const TPointD Corner = MapPoint(Full, {Tile.Left, Tile.Top});
+    if (!std::isfinite(Corner.X) || !std::isfinite(Corner.Y)) return false;
+    const TTileSpan X = SpanOfTile(SizeX, int32_t(std::lround(std::fmod(Corner.X, SizeX))), Painted.left, Painted.right);
+    const TTileSpan Y = SpanOfTile(SizeY, int32_t(std::lround(std::fmod(Corner.Y, SizeY))), Painted.top, Painted.bottom);
     TRaster32* Img = Renderer->Image();
     Img->SetSize(X.size, Y.size, 0);
     Renderer->SetOffset({X.offset, Y.offset});
@@ -218,12 +224,11 @@ bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawDa
     return true;
 }
 
-TImageRenderer* TShapeElement::PatternRenderer(const UTF8String& Ref, const TDrawData& D, const TPoint& Origin,
-                                               const TRect& Painted) {
+TImageRenderer* TShapeElement::PatternRenderer(const UTF8String& Ref, const TDrawData& D, const TRect& Painted) {
     auto* Pattern = dynamic_cast<TPatternElement*>(FindRefElement(Ref));
     if (!Pattern) return nullptr;
     TDrawData ShapeD = D;
     ShapeD.bounds = ObjectBounds();
     TImageRenderer* Renderer = Pattern->ImgRenderer.get();
-    return Pattern->SetupImageRenderer(Renderer, ShapeD, Origin, Painted) ? Renderer : nullptr;
+    return Pattern->SetupImageRenderer(Renderer, ShapeD, Painted) ? Renderer : nullptr;
 }
