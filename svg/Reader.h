@@ -557,6 +557,21 @@ public:
     TColor32 color = 0xFF000000;
 };
 
+// A pattern's tile repeated over spans: straight, or through a map from
+// device pixels into the tile (a rotated or skewed pattern), where each
+// pixel takes the tile's colour at its centre, interpolated.
+class TPatternTileRenderer : public TImageRenderer {
+public:
+    TPatternTileRenderer() : TImageRenderer(tfsRepeat, nullptr) {}
+    // The identity repeats the tile straight from the offset.
+    void SetDeviceToTile(const TMatrixD& Matrix);
+    void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override;
+
+private:
+    TMatrixD fDeviceToTile = UnitMatrixD;
+    bool fMapped = false;
+};
+
 // A tile of its content that shapes are filled or stroked with, repeated
 // from the tile's x and y.
 class TPatternElement : public TFillElement {
@@ -567,9 +582,9 @@ public:
     // to paint) without a usable size or while the tile is being drawn. Of
     // a tile larger than Painted (device pixels) only the part over it is
     // drawn.
-    virtual bool SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& DrawDat, const TRect& Painted);
+    virtual bool SetupImageRenderer(TPatternTileRenderer* Renderer, const TDrawData& DrawDat, const TRect& Painted);
 
-    std::unique_ptr<TImageRenderer> ImgRenderer;
+    std::unique_ptr<TPatternTileRenderer> ImgRenderer;
     TRectWH pattBoxWH;
     uint32_t contentUnits = 0;  // hash of patternContentUnits
 
@@ -583,6 +598,8 @@ private:
         TPatternElement* content;
     };
     static constexpr int32_t MaxHrefDepth = 16;
+    // A mapped tile is drawn whole: its longer side at most this many pixels.
+    static constexpr double MaxMappedTileSide = 2048;
     TSettings InheritedSettings();
 
     bool fSettingUp = false;

@@ -136,6 +136,12 @@ TEST(SvgPatterns, TilesRepeatFromTheirCorner) {
                Quarter + "</pattern><rect width='20' height='20' fill='url(#p)'/>"),
          {{3, 3}, {13, 13}},
          {{1, 1}, {8, 3}}},
+        // skewX(45): the point (x, y) shows the tile at (x - y, y).
+        {"skewed by patternTransform",
+         Doc40("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10' patternTransform='skewX(45)'>" +
+               Quarter + "</pattern><rect width='40' height='40' fill='url(#p)'/>"),
+         {{3, 2}, {7, 3}, {17, 13}},
+         {{1, 3}, {10, 1}}},
         // A viewBox alone sets an 8 x 4 tile.
         {"viewBox only",
          Doc40("<pattern id='p' viewBox='0 0 8 4'><rect width='4' height='4' fill='red'/></pattern>"
