@@ -249,7 +249,7 @@ bool TPatternElement::SetupImageRenderer(TPatternTileRenderer* Renderer, const T
         Fy = D.bounds.Height();
     }
     // A rotated, skewed or mirrored tile is drawn upright and mapped.
-    const bool Mapped = Full[0][1] != 0 || Full[1][0] != 0 || Full[0][0] < 0 || Full[1][1] < 0;
+    const bool Mapped = std::abs(Full[0][1]) > 0 || std::abs(Full[1][0]) > 0 || Full[0][0] < 0 || Full[1][1] < 0;
     if (Mapped) {
         const double Largest = std::max(Tile.Width * Sx, Tile.Height * Sy);
         if (Largest > MaxMappedTileSide) Sx = Sy = std::min(Sx, Sy) * MaxMappedTileSide / Largest;
