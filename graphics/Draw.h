@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Raster32.h"
+#include "Transform.h"
 #include "Vector.h"
 
 // ---- Index mappers ---------------------------------------------------------------------
@@ -222,6 +223,9 @@ public:
     using TCustomGradientRenderer::SetParameters;
     void SetParameters(const TRect& EllipseRect, const TPoint& Focus, TColor32 InnerColor, TColor32 OuterColor,
                        TGradientFillStyle GradientFillStyle = gfsClamp);
+    // Device pixels are first mapped by Map into the space the ellipse is
+    // given in (a rotated or skewed gradient); the identity maps nothing.
+    void SetDeviceMap(const TMatrixD& Map);
     // Answers false for an empty ellipse or without stops.
     bool AttachImage(TRaster32* TargetImage) override;
     void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override;
@@ -231,6 +235,8 @@ private:
     // focus, 1 on the ellipse.
     double DistanceFraction(double X, double Y) const;
 
+    TMatrixD fDeviceMap = UnitMatrixD;
+    bool fMapped = false;
     double fA = 0, fB = 0, fAA = 0, fBB = 0;
     TPointD fCenterPt = {0, 0};
     TPointD fFocusPt = {0, 0};  // relative to the centre

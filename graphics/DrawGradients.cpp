@@ -204,9 +204,22 @@ double TSvgRadialGradientRenderer::DistanceFraction(double X, double Y) const {
     return D != 0 ? std::abs(Y - F.Y) / D : 1;
 }
 
+void TSvgRadialGradientRenderer::SetDeviceMap(const TMatrixD& Map) {
+    fDeviceMap = Map;
+    fMapped = Map != UnitMatrixD;
+}
+
 void TSvgRadialGradientRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
     assert(SpanInBuffer(X1, X2, Y));
     const PColor32 Pixels = static_cast<PColor32>(PixelAddress(X1, Y));
+    if (fMapped) {
+        for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
+            const TPointD P = MapPoint(fDeviceMap, {double(X), double(Y)});
+            const double E = DistanceFraction(P.X - fCenterPt.X, P.Y - fCenterPt.Y);
+            BlendRampColor(Pixels[X - X1], fBoundsProcD(std::isfinite(E) ? std::abs(E) : 1, fColorsCnt), *Alpha);
+        }
+        return;
+    }
     const double Ry = Y - fCenterPt.Y;
     double Rx = X1 - fCenterPt.X;
     for (int32_t X = X1; X <= X2; ++X, ++Alpha, Rx += 1) {

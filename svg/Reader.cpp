@@ -139,12 +139,10 @@ TMatrixD ViewboxMatrix(const TRectWH& Vb, const TRectD& Vp, const TAspectRatio& 
     return M;
 }
 
-TRectD TSvgElement::NestedViewport(const TRectD& ParentBounds) const {
+TRectD TSvgElement::NestedViewport(const TRectD& ParentBounds, const TValue& Width, const TValue& Height) const {
     const double W = ParentBounds.Width(), H = ParentBounds.Height();
     const double X = elRectWH.left.GetValue(W, 0), Y = elRectWH.top.GetValue(H, 0);
-    const double Width = elRectWH.width.IsValid() ? elRectWH.width.GetValue(W, 0) : W;
-    const double Height = elRectWH.height.IsValid() ? elRectWH.height.GetValue(H, 0) : H;
-    return {X, Y, X + Width, Y + Height};
+    return {X, Y, X + (Width.IsValid() ? Width.GetValue(W, 0) : W), Y + (Height.IsValid() ? Height.GetValue(H, 0) : H)};
 }
 
 namespace {
@@ -164,8 +162,12 @@ private:
 
 void TSvgElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     if (!fParent) return DrawChildren(Image, D);
+    DrawViewport(Image, D, elRectWH.width, elRectWH.height);
+}
+
+void TSvgElement::DrawViewport(TRaster32* Image, TDrawData D, const TValue& Width, const TValue& Height) {
     MergeDrawData(D, this);
-    const TRectD Viewport = NestedViewport(D.bounds);
+    const TRectD Viewport = NestedViewport(D.bounds, Width, Height);
     if (Viewport.IsEmpty()) return;
     const TPathsD Clip = ApplyMatrixToPaths({PathFromRectD(Viewport)}, D.matrix);
     TMatrixD M = UnitMatrixD;

@@ -146,6 +146,9 @@ public:
     // A nested element draws in its own viewport, to which it clips unless
     // its overflow is visible.
     void DrawOnImage(TRaster32* Image, TDrawData DrawDat) override;
+    // Draws a nested element in a viewport of the given width and height (a
+    // use that refers to it gives its own).
+    void DrawViewport(TRaster32* Image, TDrawData DrawDat, const TValue& Width, const TValue& Height);
     // The viewBox, or one of the width and height attributes when it is empty.
     const TRectWH& GetViewbox();
     // The root's width and height in pixels: those given (the one missing
@@ -161,7 +164,7 @@ public:
 private:
     // The nested viewport in the parent's user space: x, y, width and
     // height (each 100% when not given).
-    TRectD NestedViewport(const TRectD& ParentBounds) const;
+    TRectD NestedViewport(const TRectD& ParentBounds, const TValue& Width, const TValue& Height) const;
 };
 
 // A drawable element: geometry built into open, closed and fill paths in
@@ -205,10 +208,9 @@ private:
     // nothing.
     TCustomRenderer* PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& DrawDat,
                                          const TPathsD& Painted);
-    // The pattern Ref names set up for this shape, tiling from Origin over
-    // Painted (device pixels); nullptr when it paints nothing.
-    TImageRenderer* PatternRenderer(const UTF8String& Ref, const TDrawData& DrawDat, const TPoint& Origin,
-                                    const TRect& Painted);
+    // The pattern Ref names set up for this shape over Painted (device
+    // pixels); nullptr when it paints nothing.
+    TImageRenderer* PatternRenderer(const UTF8String& Ref, const TDrawData& DrawDat, const TRect& Painted);
     // The element's own stroke names a marker.
     bool HasMarkers() const;
     // The markers at the vertices of the shape drawn with DrawDat.
@@ -380,6 +382,8 @@ public:
 // from a pen that the outermost text element carries, then drawn as glyph
 // outlines. The whole text is placed and anchored at its first drawing, so
 // that every drawing gives the same pixels.
+class TSubtextElement;
+
 class TTextElement : public TShapeElement {
 public:
     TTextElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
@@ -391,14 +395,36 @@ public:
     // The outermost text element of the nesting this one belongs to.
     TTextElement* TopTextElement();
     void ResetPen();
-    // Moves every run of this container and its tspans by Dx.
-    void ShiftRuns(double Dx);
+    // On the top text element: a new chunk of text begins at X, anchored by
+    // Align; the paths First.. of Run's closed paths join the current one.
+    void StartChunk(double X, TSvgTextAlign Align);
+    void AddToChunk(TSubtextElement* Run, size_t First);
 
     TValuePt offset;
     double startX = 0;
     TPointD currentPt = InvalidPointDValue;
+    // The x, y, dx and dy lists, one entry per character; the first entries
+    // are those of x, y and offset, applied where the container starts.
+    TArrayOfDouble xList, yList, dxList, dyList;
+    // How many characters of this container have been placed: the index of
+    // the next one in the lists.
+    size_t charsPlaced = 0;
 
 private:
+    // A run of text anchored as one: from an absolute position to the next.
+    struct TChunkPart {
+        TSubtextElement* run;
+        size_t first, last;  // closed paths of the run
+    };
+    struct TTextChunk {
+        double startX, endX;
+        TSvgTextAlign align;
+        std::vector<TChunkPart> parts;
+    };
+    // Moves each chunk's paths by its anchor.
+    void AnchorChunks();
+
+    std::vector<TTextChunk> fChunks;
     bool fPlaced = false;
 };
 
@@ -419,6 +445,14 @@ public:
 
 protected:
     bool fPlaced = false;
+
+private:
+    // Appends the outlines of Chars at the pen and advances it.
+    void PlaceOutlines(const String& Chars, TTextElement& Top, double Size, double Raise);
+    // Places the run character by character where position lists of the
+    // containers in Chain (innermost first) address its characters.
+    void PlacePositioned(const String& Chars, const std::vector<TTextElement*>& Chain, const TDrawData& D,
+                         double Size, double Raise);
 };
 
 // Text laid along a path element.
@@ -523,19 +557,34 @@ public:
     TColor32 color = 0xFF000000;
 };
 
+// A pattern's tile repeated over spans: straight, or through a map from
+// device pixels into the tile (a rotated or skewed pattern), where each
+// pixel takes the tile's colour at its centre, interpolated.
+class TPatternTileRenderer : public TImageRenderer {
+public:
+    TPatternTileRenderer() : TImageRenderer(tfsRepeat, nullptr) {}
+    // The identity repeats the tile straight from the offset.
+    void SetDeviceToTile(const TMatrixD& Matrix);
+    void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override;
+
+private:
+    TMatrixD fDeviceToTile = UnitMatrixD;
+    bool fMapped = false;
+};
+
 // A tile of its content that shapes are filled or stroked with, repeated
-// from the painted area's top-left pixel.
+// from the tile's x and y.
 class TPatternElement : public TFillElement {
 public:
     TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl);
     // Draws the tile into the renderer's image for the shape drawn with
-    // DrawDat and places it to repeat from Origin; false (nothing to paint)
-    // without a usable size or while the tile is being drawn. Of a tile
-    // larger than Painted (device pixels) only the part over it is drawn.
-    virtual bool SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& DrawDat, const TPoint& Origin,
-                                    const TRect& Painted);
+    // DrawDat and places it to repeat from the tile's corner; false (nothing
+    // to paint) without a usable size or while the tile is being drawn. Of
+    // a tile larger than Painted (device pixels) only the part over it is
+    // drawn.
+    virtual bool SetupImageRenderer(TPatternTileRenderer* Renderer, const TDrawData& DrawDat, const TRect& Painted);
 
-    std::unique_ptr<TImageRenderer> ImgRenderer;
+    std::unique_ptr<TPatternTileRenderer> ImgRenderer;
     TRectWH pattBoxWH;
     uint32_t contentUnits = 0;  // hash of patternContentUnits
 
@@ -549,6 +598,8 @@ private:
         TPatternElement* content;
     };
     static constexpr int32_t MaxHrefDepth = 16;
+    // A mapped tile is drawn whole: its longer side at most this many pixels.
+    static constexpr double MaxMappedTileSide = 2048;
     TSettings InheritedSettings();
 
     bool fSettingUp = false;

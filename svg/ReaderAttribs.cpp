@@ -107,6 +107,15 @@ void SetViewBox(std::string_view Value, TRectWH& Box) {
     Box = {V[0], V[1], V[2], V[3]};
 }
 
+TArrayOfDouble NumbersOf(std::string_view Value) {
+    const char *C, *End;
+    ReadAll(Value, C, End);
+    TArrayOfDouble Result;
+    double Number;
+    while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) Result.push_back(Number);
+    return Result;
+}
+
 void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) {
     const uint32_t Name = El->fXmlEl->hash;
     if (Name == H("line")) {
@@ -118,7 +127,9 @@ void SetX(TBaseElement* El, std::string_view Value, int32_t PointIdx, bool IsX) 
         (IsX ? Pt.X : Pt.Y) = LengthOf(Value);
     } else if (PointIdx == 0) {
         // Text positions are lists (one per character); the first places the text.
-        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value, dynamic_cast<TTextElement*>(El));
+        auto* Text = dynamic_cast<TTextElement*>(El);
+        (IsX ? El->elRectWH.left : El->elRectWH.top) = LengthOf(Value, Text);
+        if (Text) (IsX ? Text->xList : Text->yList) = NumbersOf(Value);
     }
 }
 
@@ -228,15 +239,6 @@ TColor32* FloodColorOf(TBaseElement* El) {
 }
 
 // Every number of the value, in order.
-TArrayOfDouble NumbersOf(std::string_view Value) {
-    const char *C, *End;
-    ReadAll(Value, C, End);
-    TArrayOfDouble Result;
-    double Number;
-    while (IsNumberPending(C, End, true) && ParseNumberToPixels(C, End, true, Number)) Result.push_back(Number);
-    return Result;
-}
-
 // The first number of the value, Default when none is read.
 double FirstNumberOr(std::string_view Value, double Default) {
     const TArrayOfDouble Numbers = NumbersOf(Value);
@@ -250,6 +252,7 @@ void SetOffsetPart(TBaseElement* El, std::string_view Value, bool IsX) {
     if (auto* Shadow = dynamic_cast<TFeDropShadowElement*>(El)) Offset = &Shadow->offset;
     if (auto* Move = dynamic_cast<TFeOffsetElement*>(El)) Offset = &Move->offset;
     if (Offset) (IsX ? Offset->X : Offset->Y) = LengthOf(Value, Text);
+    if (Text) (IsX ? Text->dxList : Text->dyList) = NumbersOf(Value);
 }
 
 void SetFilterAttribute(TBaseElement* El, uint32_t Name, std::string_view Value) {

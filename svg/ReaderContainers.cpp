@@ -203,6 +203,13 @@ void TUseElement::DrawOnImage(TRaster32* Image, TDrawData D) {
     if (auto* Symbol = dynamic_cast<TSymbolElement*>(Target)) {
         if (!Symbol->viewboxWH.IsEmpty() && !PlaceSymbol(*this, *Symbol, D, Sx, Sy)) return;
         Symbol->DrawChildren(Image, D);
+    } else if (auto* Svg = dynamic_cast<TSvgElement*>(Target)) {
+        // The root, or any element around this use, would draw the use again.
+        for (const TBaseElement* Outer = fParent; Outer; Outer = Outer->fParent)
+            if (Outer == Svg) return;
+        const TValueRecWH& Box = elRectWH;
+        Svg->DrawViewport(Image, D, Box.width.IsValid() ? Box.width : Svg->elRectWH.width,
+                          Box.height.IsValid() ? Box.height : Svg->elRectWH.height);
     } else if (dynamic_cast<TShapeElement*>(Target) || dynamic_cast<TImageElement*>(Target)) {
         Target->DrawOnImage(Image, D);
     }

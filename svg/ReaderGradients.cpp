@@ -164,17 +164,35 @@ bool TRadGradElement::SetupGradientRenderer(TCustomGradientRenderer* Renderer, c
     if (!TGradientElement::SetupGradientRenderer(Renderer, D)) return false;
     const TRectD R = ReferenceRect(D);
     TPointD Radii = radius.IsValid() ? ResolvePoint(radius, R, D) : TPointD{R.Width() / 2, R.Height() / 2};
-    // The radii are scaled by both matrices, never rotated.
-    double Sx1, Sy1, Sx2, Sy2;
-    ScaleFactorsOfMatrix(D.matrix, Sx1, Sy1);
-    ScaleFactorsOfMatrix(fDrawData.matrix, Sx2, Sy2);
-    Radii = {std::max(0.0, WithinReach(Radii.X * Sx1 * Sx2)), std::max(0.0, WithinReach(Radii.Y * Sy1 * Sy2))};
     TPointD Centre = C.IsValid() ? OffsetBy(ResolvePoint(C, R, D), R) : R.MidPoint();
-    Centre = MapToDevice(Centre, fDrawData.matrix, D.matrix);
-    const TRectD Ellipse = {Centre.X - Radii.X, Centre.Y - Radii.Y, Centre.X + Radii.X, Centre.Y + Radii.Y};
-    const TPointD Focus =
-        F.IsValid() ? MapToDevice(OffsetBy(ResolvePoint(F, R, D), R), fDrawData.matrix, D.matrix) : Ellipse.MidPoint();
+    TPointD Focus = F.IsValid() ? OffsetBy(ResolvePoint(F, R, D), R) : TPointD{0, 0};
     auto* Radial = static_cast<TSvgRadialGradientRenderer*>(Renderer);
+    TMatrixD Full = D.matrix;
+    PrependMatrix(fDrawData.matrix, Full);
+    // (A matrix gone beyond the doubles counts as upright.)
+    if (std::abs(Full[0][1]) > 0 || std::abs(Full[1][0]) > 0) {
+        // Rotated or skewed: the ellipse stays upright in the gradient's own
+        // space, at the drawing's average scale, and the pixels are mapped
+        // there.
+        const double Scale = AvgScaleOfMatrix(Full);
+        TMatrixD DeviceMap = Full;
+        if (!std::isfinite(Scale) || !(Scale > 0) || !InvertMatrix(DeviceMap)) return false;
+        ScaleMatrix(DeviceMap, Scale, Scale);
+        Radial->SetDeviceMap(DeviceMap);
+        Radii = {std::max(0.0, WithinReach(Radii.X * Scale)), std::max(0.0, WithinReach(Radii.Y * Scale))};
+        Centre = WithinReach(TPointD{Centre.X * Scale, Centre.Y * Scale});
+        Focus = WithinReach(TPointD{Focus.X * Scale, Focus.Y * Scale});
+    } else {
+        // The radii are scaled by both matrices.
+        double Sx1, Sy1, Sx2, Sy2;
+        ScaleFactorsOfMatrix(D.matrix, Sx1, Sy1);
+        ScaleFactorsOfMatrix(fDrawData.matrix, Sx2, Sy2);
+        Radial->SetDeviceMap(UnitMatrixD);
+        Radii = {std::max(0.0, WithinReach(Radii.X * Sx1 * Sx2)), std::max(0.0, WithinReach(Radii.Y * Sy1 * Sy2))};
+        Centre = MapToDevice(Centre, fDrawData.matrix, D.matrix);
+        Focus = MapToDevice(Focus, fDrawData.matrix, D.matrix);
+    }
+    const TRectD Ellipse = {Centre.X - Radii.X, Centre.Y - Radii.Y, Centre.X + Radii.X, Centre.Y + Radii.Y};
     const TRect EllipseRect = RectDToRect(Ellipse);
     if (Radii.X == 0 || Radii.Y == 0) {
         // No radius: the last stop's colour everywhere.
@@ -183,6 +201,7 @@ bool TRadGradElement::SetupGradientRenderer(TCustomGradientRenderer* Renderer, c
                               stops.back().color, gfsClamp);
         return true;
     }
+    if (!F.IsValid()) Focus = Ellipse.MidPoint();
     Radial->SetParameters(EllipseRect, PointDToPoint(Focus), stops.front().color, stops.back().color, spreadMethod);
     AddStopsToRenderer(Renderer);
     return true;

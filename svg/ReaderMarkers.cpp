@@ -117,7 +117,7 @@ void TShapeElement::DrawMarkers(TRaster32* Img, const TDrawData& D) {
 
 TPatternElement::TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl)
     : TFillElement(Parent, SvgEl),
-      ImgRenderer(std::make_unique<TImageRenderer>(tfsRepeat, nullptr)),
+      ImgRenderer(std::make_unique<TPatternTileRenderer>()),
       pattBoxWH{0, 0, InvalidDoubleValue, InvalidDoubleValue} {
     fDrawData.visible = false;
 }
@@ -140,6 +140,68 @@ TTileSpan SpanOfTile(int32_t Size, int32_t Origin, int32_t PaintedFrom, int32_t 
 
 }  // namespace
 
+namespace {
+
+// A map outside the tile gives its position within it.
+double Wrapped(double V, int32_t Size) {
+    const double R = std::fmod(V, Size);
+    return R < 0 ? R + Size : R;
+}
+
+// The tile's colour at (U, V) in its pixels, between the four nearest
+// pixel centres, the tile repeating on both axes.
+TColor32 TileColorAt(const TRaster32& Tile, double U, double V) {
+    const int32_t W = Tile.Width(), H = Tile.Height();
+    if (!std::isfinite(U) || !std::isfinite(V)) return 0;
+    U = Wrapped(U - 0.5, W);
+    V = Wrapped(V - 0.5, H);
+    const int32_t X0 = std::min(int32_t(U), W - 1), Y0 = std::min(int32_t(V), H - 1);
+    const int32_t X1 = X0 + 1 == W ? 0 : X0 + 1, Y1 = Y0 + 1 == H ? 0 : Y0 + 1;
+    const double Fx = U - X0, Fy = V - Y0;
+    const TArrayOfColor32& Px = Tile.Pixels();
+    const size_t Row0 = size_t(Y0) * size_t(W), Row1 = size_t(Y1) * size_t(W);
+    const struct {
+        TColor32 Color;
+        double Weight;
+    } Corners[] = {{Px[Row0 + size_t(X0)], (1 - Fx) * (1 - Fy)},
+                   {Px[Row0 + size_t(X1)], Fx * (1 - Fy)},
+                   {Px[Row1 + size_t(X0)], (1 - Fx) * Fy},
+                   {Px[Row1 + size_t(X1)], Fx * Fy}};
+    // Colours weighed by their alpha, so that clear pixels add no colour.
+    double A = 0, R = 0, G = 0, B = 0;
+    for (const auto& C : Corners) {
+        const double Wa = C.Weight * double(C.Color >> 24);
+        A += Wa;
+        R += Wa * double(C.Color >> 16 & 0xFF);
+        G += Wa * double(C.Color >> 8 & 0xFF);
+        B += Wa * double(C.Color & 0xFF);
+    }
+    if (A < 0.5) return 0;
+    return TColor32(std::lround(A)) << 24 | TColor32(std::lround(R / A)) << 16 | TColor32(std::lround(G / A)) << 8 |
+           TColor32(std::lround(B / A));
+}
+
+}  // namespace
+
+void TPatternTileRenderer::SetDeviceToTile(const TMatrixD& Matrix) {
+    fDeviceToTile = Matrix;
+    fMapped = Matrix != UnitMatrixD;
+}
+
+void TPatternTileRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
+    if (!fMapped) return TImageRenderer::RenderSpan(X1, X2, Y, Alpha);
+    const PColor32 Pixels = static_cast<PColor32>(PixelAddress(X1, Y));
+    const TRaster32& Tile = *Image();
+    const TPointD Start = MapPoint(fDeviceToTile, {X1 + 0.5, Y + 0.5});
+    for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
+        const double Steps = X - X1;
+        const TColor32 Brush =
+            TileColorAt(Tile, Start.X + Steps * fDeviceToTile[0][0], Start.Y + Steps * fDeviceToTile[0][1]);
+        TColor32& Pixel = Pixels[X - X1];
+        Pixel = BlendPixelOver(Pixel, WithAlpha(Brush, ByteProductTable[Brush >> 24][*Alpha]));
+    }
+}
+
 TPatternElement::TSettings TPatternElement::InheritedSettings() {
     TSettings S = {elRectWH, units, contentUnits, pattBoxWH, fChilds.empty() ? nullptr : this};
     TPatternElement* From = this;
@@ -156,15 +218,17 @@ TPatternElement::TSettings TPatternElement::InheritedSettings() {
     return S;
 }
 
-bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawData& D, const TPoint& Origin,
-                                         const TRect& Painted) {
+bool TPatternElement::SetupImageRenderer(TPatternTileRenderer* Renderer, const TDrawData& D, const TRect& Painted) {
     const TSettings S = InheritedSettings();
     // A pattern painted while its own tile is drawn (by its content or the
     // shape it refers to) counts as absent there.
     if (fSettingUp || (S.content && S.content->fSettingUp) || RectIsEmpty(Painted) || !fReader->CountRefDraw())
         return false;
+    // The pattern's own transform acts before the shape's.
+    TMatrixD Full = D.matrix;
+    PrependMatrix(fDrawData.matrix, Full);
     double Sx, Sy;
-    ScaleFactorsOfMatrix(D.matrix, Sx, Sy);
+    ScaleFactorsOfMatrix(Full, Sx, Sy);
     const TRectD Ref = S.units == UserSpaceOnUseHash ? fReader->userSpaceBounds : D.bounds;
     double Fx = 1, Fy = 1;
     TRectWH Tile;
@@ -184,20 +248,44 @@ bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawDa
         Fx = D.bounds.Width();
         Fy = D.bounds.Height();
     }
+    // A rotated, skewed or mirrored tile is drawn upright and mapped.
+    const bool Mapped = std::abs(Full[0][1]) > 0 || std::abs(Full[1][0]) > 0 || Full[0][0] < 0 || Full[1][1] < 0;
+    if (Mapped) {
+        const double Largest = std::max(Tile.Width * Sx, Tile.Height * Sy);
+        if (Largest > MaxMappedTileSide) Sx = Sy = std::min(Sx, Sy) * MaxMappedTileSide / Largest;
+    }
     const double PixelsX = Tile.Width * Sx, PixelsY = Tile.Height * Sy;
     // A tile scaled to nothing (or beyond the doubles) paints nothing.
     if (!IsPositiveFinite(Sx * Fx) || !IsPositiveFinite(Sy * Fy) || !(PixelsX >= 0.5 && PixelsY >= 0.5) ||
         PixelsX > INT32_MAX || PixelsY > INT32_MAX)
         return false;
-    const TTileSpan X = SpanOfTile(int32_t(std::lround(PixelsX)), Origin.x, Painted.left, Painted.right);
-    const TTileSpan Y = SpanOfTile(int32_t(std::lround(PixelsY)), Origin.y, Painted.top, Painted.bottom);
+    const int32_t SizeX = int32_t(std::lround(PixelsX)), SizeY = int32_t(std::lround(PixelsY));
     TRaster32* Img = Renderer->Image();
-    Img->SetSize(X.size, Y.size, 0);
-    Renderer->SetOffset({X.offset, Y.offset});
-
     TMatrixD T = UnitMatrixD;
-    ScaleMatrix(T, Sx * Fx, Sy * Fy);
-    TranslateMatrix(T, -X.start, -Y.start);
+    if (Mapped) {
+        // Device pixels back into the tile's pixels.
+        TMatrixD DeviceToTile = UnitMatrixD;
+        ScaleMatrix(DeviceToTile, Tile.Width / SizeX, Tile.Height / SizeY);
+        TranslateMatrix(DeviceToTile, Tile.Left, Tile.Top);
+        AppendMatrix(DeviceToTile, Full);
+        if (!InvertMatrix(DeviceToTile)) return false;
+        Renderer->SetDeviceToTile(DeviceToTile);
+        Img->SetSize(SizeX, SizeY, 0);
+        ScaleMatrix(T, SizeX / Tile.Width * Fx, SizeY / Tile.Height * Fy);
+    } else {
+        // Tiles repeat from the tile's corner, wherever the shape lies.
+        const TPointD Corner = MapPoint(Full, {Tile.Left, Tile.Top});
+        if (!std::isfinite(Corner.X) || !std::isfinite(Corner.Y)) return false;
+        const TTileSpan X =
+            SpanOfTile(SizeX, int32_t(std::lround(std::fmod(Corner.X, SizeX))), Painted.left, Painted.right);
+        const TTileSpan Y =
+            SpanOfTile(SizeY, int32_t(std::lround(std::fmod(Corner.Y, SizeY))), Painted.top, Painted.bottom);
+        Renderer->SetDeviceToTile(UnitMatrixD);
+        Img->SetSize(X.size, Y.size, 0);
+        Renderer->SetOffset({X.offset, Y.offset});
+        ScaleMatrix(T, Sx * Fx, Sy * Fy);
+        TranslateMatrix(T, -X.start, -Y.start);
+    }
     const TFlagScope SettingUp(fSettingUp);
     bool ContentIdle = false;
     const TFlagScope ContentSettingUp(S.content && S.content != this ? S.content->fSettingUp : ContentIdle);
@@ -218,12 +306,11 @@ bool TPatternElement::SetupImageRenderer(TImageRenderer* Renderer, const TDrawDa
     return true;
 }
 
-TImageRenderer* TShapeElement::PatternRenderer(const UTF8String& Ref, const TDrawData& D, const TPoint& Origin,
-                                               const TRect& Painted) {
+TImageRenderer* TShapeElement::PatternRenderer(const UTF8String& Ref, const TDrawData& D, const TRect& Painted) {
     auto* Pattern = dynamic_cast<TPatternElement*>(FindRefElement(Ref));
     if (!Pattern) return nullptr;
     TDrawData ShapeD = D;
     ShapeD.bounds = ObjectBounds();
-    TImageRenderer* Renderer = Pattern->ImgRenderer.get();
-    return Pattern->SetupImageRenderer(Renderer, ShapeD, Origin, Painted) ? Renderer : nullptr;
+    TPatternTileRenderer* Renderer = Pattern->ImgRenderer.get();
+    return Pattern->SetupImageRenderer(Renderer, ShapeD, Painted) ? Renderer : nullptr;
 }

@@ -205,12 +205,10 @@ bool TShapeElement::IsGradient(const UTF8String& Ref) const {
 TCustomRenderer* TShapeElement::PaintServerRenderer(TRaster32* Img, const UTF8String& Ref, const TDrawData& D,
                                                     const TPathsD& Painted) {
     if (TCustomRenderer* Renderer = GradientRenderer(Ref, D)) return Renderer;
-    // A pattern repeats from the top-left pixel of the shape's filled area.
-    const TRect Origin = PathsBoundsRect(ApplyMatrixToPaths(drawPathsF, D.matrix));
     const TRect Area = PathsBoundsRect(Painted), Bounds = Img->Bounds();
     const TRect Visible = {std::max(Area.left, Bounds.left), std::max(Area.top, Bounds.top),
                            std::min(Area.right, Bounds.right), std::min(Area.bottom, Bounds.bottom)};
-    return PatternRenderer(Ref, D, {Origin.left, Origin.top}, Visible);
+    return PatternRenderer(Ref, D, Visible);
 }
 
 void TShapeElement::DrawFilled(TRaster32* Img, const TDrawData& D) {

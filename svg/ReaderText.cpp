@@ -19,12 +19,6 @@ bool IsBlankText(const String& Text) {
     return std::all_of(Text.begin(), Text.end(), [](Char C) { return C <= 32 || C == 0xA0; });
 }
 
-void ShiftAllPaths(TShapeElement* Shape, double Dx) {
-    Shape->drawPathsO = ShiftPaths(Shape->drawPathsO, Dx, 0);
-    Shape->drawPathsC = ShiftPaths(Shape->drawPathsC, Dx, 0);
-    Shape->drawPathsF = ShiftPaths(Shape->drawPathsF, Dx, 0);
-}
-
 // Outlines in font-cache units scaled to the font size and moved.
 TPathsD PlacedOutlines(const TPathsD& Outlines, double Scale, double Dx, double Dy) {
     TMatrixD M = UnitMatrixD;
@@ -104,15 +98,35 @@ TTextElement* TTextElement::TopTextElement() {
 void TTextElement::ResetPen() {
     startX = 0;
     currentPt = InvalidPointDValue;
+    fChunks.clear();
 }
 
-void TTextElement::ShiftRuns(double Dx) {
-    for (auto& Child : fChilds) {
-        if (auto* Run = dynamic_cast<TSubtextElement*>(Child.get()))
-            ShiftAllPaths(Run, Dx);
-        else if (auto* Span = dynamic_cast<TTextElement*>(Child.get()))
-            Span->ShiftRuns(Dx);
+void TTextElement::StartChunk(double X, TSvgTextAlign Align) {
+    if (!fChunks.empty() && fChunks.back().parts.empty())
+        fChunks.pop_back();
+    else if (!fChunks.empty())
+        fChunks.back().endX = currentPt.X;
+    fChunks.push_back({X, X, Align, {}});
+}
+
+void TTextElement::AddToChunk(TSubtextElement* Run, size_t First) {
+    if (!fChunks.empty() && First < Run->drawPathsC.size())
+        fChunks.back().parts.push_back({Run, First, Run->drawPathsC.size()});
+}
+
+void TTextElement::AnchorChunks() {
+    if (fChunks.empty()) return;
+    fChunks.back().endX = currentPt.X;
+    for (const TTextChunk& Chunk : fChunks) {
+        const double Width = Chunk.endX - Chunk.startX;
+        const double Dx = Chunk.align == staCenter ? -Width / 2 : Chunk.align == staRight ? -Width : 0;
+        if (Dx == 0) continue;
+        for (const TChunkPart& Part : Chunk.parts)
+            for (size_t I = Part.first; I < Part.last; ++I)
+                Part.run->drawPathsC[I] = ShiftPath(Part.run->drawPathsC[I], Dx, 0);
     }
+    for (const TTextChunk& Chunk : fChunks)
+        for (const TChunkPart& Part : Chunk.parts) Part.run->drawPathsF = Part.run->drawPathsC;
 }
 
 void TTextElement::DrawOnImage(TRaster32* Image, TDrawData D) {
@@ -123,9 +137,7 @@ void TTextElement::DrawOnImage(TRaster32* Image, TDrawData D) {
             fPlaced = true;
             BuildDrawPaths(D);
             if (!IsValidPoint(currentPt)) currentPt = {0, 0};
-            const double Width = currentPt.X - startX;
-            if (D.fontInfo.align == staCenter) ShiftRuns(-Width / 2);
-            if (D.fontInfo.align == staRight) ShiftRuns(-Width);
+            AnchorChunks();
         }
     } else if (currentPt.X == InvalidDoubleValue || currentPt.Y == InvalidDoubleValue) {
         return;  // a tspan that was never placed
@@ -145,12 +157,17 @@ void TTextElement::BuildDrawPaths(const TDrawData& DrawDat) {
         TPointD Pen = {RawOr(elRectWH.left, Text->currentPt.X), RawOr(elRectWH.top, Text->currentPt.Y)};
         if (offset.X.IsValid()) Pen.X += offset.X.GetValue(0, 0);
         if (offset.Y.IsValid()) Pen.Y += offset.Y.GetValue(0, 0);
+        // An absolute position begins a chunk anchored by this tspan.
+        if (elRectWH.left.IsValid() || elRectWH.top.IsValid()) Text->StartChunk(Pen.X, D.fontInfo.align);
         currentPt = Pen;
         Text->currentPt = Pen;
     } else {
         currentPt = {RawOr(elRectWH.left, 0), RawOr(elRectWH.top, 0)};
         startX = currentPt.X;
+        fChunks.clear();
+        StartChunk(startX, D.fontInfo.align);
     }
+    charsPlaced = 0;
     const double Size = D.fontInfo.size;
     if (D.fontInfo.textLength > 0 && fReader->fFontCache) {
         const TFontInfo Info = fReader->fFontCache->FontReader()->FontInfo();
@@ -178,31 +195,99 @@ TRectD TSubtextElement::GetShapeBounds() {
     return TShapeElement::GetShapeBounds();
 }
 
+namespace {
+
+// The list entry for the I-th character of a run from the innermost
+// container whose list reaches it; nullptr when none does, or when that is
+// the container's first entry, applied where the container started.
+const double* PositionEntry(const std::vector<TTextElement*>& Chain, TArrayOfDouble TTextElement::*List, size_t I) {
+    for (TTextElement* Container : Chain) {
+        const TArrayOfDouble& Entries = Container->*List;
+        const size_t At = Container->charsPlaced + I;
+        if (At < Entries.size()) return At == 0 ? nullptr : &Entries[At];
+    }
+    return nullptr;
+}
+
+// True when a list of a container in Chain addresses a character from here
+// on other than a container's first.
+bool HasPendingPositions(const std::vector<TTextElement*>& Chain) {
+    for (const TTextElement* Container : Chain) {
+        const size_t Longest = std::max({Container->xList.size(), Container->yList.size(),
+                                         Container->dxList.size(), Container->dyList.size()});
+        if (Longest > std::max<size_t>(Container->charsPlaced, 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TSubtextElement::BuildDrawPaths(const TDrawData& D) {
     if (fPlaced) return;
     fPlaced = true;
     fReader->SelectFont(D.fontInfo);
     const double Size = D.fontInfo.size == 0 ? 16 : D.fontInfo.size;
-    TFontCache* Font = fReader->fFontCache.get();
     auto* Top = dynamic_cast<TTextElement*>(fParent);
     if (Top) Top = Top->TopTextElement();
-    if (text.empty() || Size < 2 || !Font || !Top || !IsValidPoint(Top->currentPt)) return;
-    const String Text = CollapsedRunText(text);
-    TPointD& Pen = Top->currentPt;
-    if (IsBlankText(Text)) {
-        Pen.X += D.fontInfo.textLength;
-        return;
+    if (text.empty() || Size < 2 || !fReader->fFontCache || !Top || !IsValidPoint(Top->currentPt)) return;
+    String Chars = CollapsedRunText(text);
+    std::vector<TTextElement*> Chain;
+    for (auto* Container = dynamic_cast<TTextElement*>(fParent); Container;
+         Container = dynamic_cast<TTextElement*>(Container->fParent))
+        Chain.push_back(Container);
+    if (IsBlankText(Chars)) {
+        Top->currentPt.X += D.fontInfo.textLength;
+    } else {
+        const TValue& Shift = D.fontInfo.baseShift;
+        const double Raise = Shift.IsValid() && Shift.rawVal != 0 ? Shift.GetValue(Size, AssumeRelValBelow()) : 0;
+        if (HasPendingPositions(Chain)) {
+            // Positioned characters are counted from the text's first
+            // visible one.
+            if (Top->charsPlaced == 0 && Chars[0] == L' ') Chars.erase(0, 1);
+            PlacePositioned(Chars, Chain, D, Size, Raise);
+        } else {
+            PlaceOutlines(Chars, *Top, Size, Raise);
+        }
     }
+    for (TTextElement* Container : Chain) Container->charsPlaced += Chars.size();
+}
+
+void TSubtextElement::PlaceOutlines(const String& Chars, TTextElement& Top, double Size, double Raise) {
+    TFontCache* Font = fReader->fFontCache.get();
+    TPointD& Pen = Top.currentPt;
     double Advance = 0;
-    const TPathsD Outlines = Font->GetTextOutline(0, 0, Text, Advance, 0);
+    const TPathsD Outlines = Font->GetTextOutline(0, 0, Chars, Advance, 0);
     const double Scale = Size / Font->FontHeight();
     const double X0 = Pen.X;
     Pen.X += Advance * Scale;
     if (Outlines.empty()) return;
-    const TValue& Shift = D.fontInfo.baseShift;
-    const double Raise = Shift.IsValid() && Shift.rawVal != 0 ? Shift.GetValue(Size, AssumeRelValBelow()) : 0;
-    drawPathsC = PlacedOutlines(Outlines, Scale, X0, Pen.Y - Raise);
+    const size_t First = drawPathsC.size();
+    AddPathsToPaths(drawPathsC, PlacedOutlines(Outlines, Scale, X0, Pen.Y - Raise));
     drawPathsF = drawPathsC;
+    Top.AddToChunk(this, First);
+}
+
+void TSubtextElement::PlacePositioned(const String& Chars, const std::vector<TTextElement*>& Chain,
+                                      const TDrawData& D, double Size, double Raise) {
+    TTextElement& Top = *Chain.back();
+    size_t SegmentStart = 0;
+    for (size_t I = 0; I < Chars.size(); ++I) {
+        const double* X = PositionEntry(Chain, &TTextElement::xList, I);
+        const double* Y = PositionEntry(Chain, &TTextElement::yList, I);
+        const double* Dx = PositionEntry(Chain, &TTextElement::dxList, I);
+        const double* Dy = PositionEntry(Chain, &TTextElement::dyList, I);
+        if (!X && !Y && !Dx && !Dy) continue;
+        if (I > SegmentStart) PlaceOutlines(Chars.substr(SegmentStart, I - SegmentStart), Top, Size, Raise);
+        SegmentStart = I;
+        TPointD Pen = Top.currentPt;
+        if (X) Pen.X = *X;
+        if (Y) Pen.Y = *Y;
+        if (Dx) Pen.X += *Dx;
+        if (Dy) Pen.Y += *Dy;
+        if (X || Y) Top.StartChunk(Pen.X, D.fontInfo.align);
+        Top.currentPt = Pen;
+    }
+    PlaceOutlines(Chars.substr(SegmentStart), Top, Size, Raise);
 }
 
 // ---- Text on a path ----------------------------------------------------------------

@@ -169,6 +169,16 @@ TEST(SvgUse, DrawsItsTargetPlaced) {
          1, 1},
         {"<defs><rect id='r' width='3' height='3' fill='red'/></defs><use href='#nothing'/><use href='#r'/>", 1, 1, 6,
          6},
+        // x and y move the target within the use's own transform.
+        {"<defs><rect id='r' width='3' height='3' fill='red'/></defs><use href='#r' x='2' transform='scale(2)'/>", 8, 5,
+         2, 2},
+        // A nested svg element, in its own viewport or in the use's size.
+        {"<defs><svg id='s' width='4' height='4' viewBox='0 0 1 1'><rect width='1' height='1' fill='red'/></svg></defs>"
+         "<use href='#s' x='5' y='5'/>",
+         8, 8, 4, 4},
+        {"<defs><svg id='s' width='4' height='4' viewBox='0 0 1 1'><rect width='1' height='1' fill='red'/></svg></defs>"
+         "<use href='#s' x='2' y='2' width='2' height='2'/>",
+         3, 3, 5, 5},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Body);
@@ -220,6 +230,7 @@ TEST(SvgUse, ReferenceCyclesAreCutWhereTheyClose) {
              "<use id='a' href='#b'/><use id='b' href='#a'/><rect width='5' height='5' fill='red'/>",
              "<use id='a' href='#a'/><rect width='5' height='5' fill='red'/>",
              "<g id='g'><rect width='5' height='5' fill='red'/><use href='#g'/></g>",
+             "<svg id='s'><rect width='5' height='5' fill='red'/><use href='#s' x='5' y='5'/></svg>",
          }) {
         SCOPED_TRACE(Body);
         auto Img = Draw(Doc10(Body), 10, 10);

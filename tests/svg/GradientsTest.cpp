@@ -125,15 +125,26 @@ TEST(SvgGradients, RadialFillsTheBoundingEllipse) {
     auto Placed = DrawGradient("radialGradient", "cx='0.2' cy='0.2' r='0.1'", Rect);
     EXPECT_NEAR(GreyAt(*Placed, 30, 30), 0, 8);
     EXPECT_EQ(GreyAt(*Placed, 60, 45), 255);
-    // Under scale 2 and a rotation the radii double and stay upright.
+    // Under scale 2 and a rotation of 30 degrees the radii double and turn
+    // with the shape: halfway out along each turned axis is mid-grey.
     auto Turned = Draw(
         "<svg viewBox='0 0 120 120'><defs><radialGradient id='g'>" + std::string(BlackToWhite) +
             "</radialGradient></defs><rect x='-10' y='-5' width='20' height='10' fill='url(#g)' "
             "transform='translate(60 60) rotate(30) scale(2)'/></svg>",
         120, 120);
     EXPECT_NEAR(GreyAt(*Turned, 60, 60), 0, 8);
-    EXPECT_NEAR(GreyAt(*Turned, 70, 60), 128, 10);
-    EXPECT_NEAR(GreyAt(*Turned, 60, 65), 128, 12);
+    EXPECT_NEAR(GreyAt(*Turned, 69, 65), 128, 10);
+    EXPECT_NEAR(GreyAt(*Turned, 57, 64), 128, 12);
+    EXPECT_GT(GreyAt(*Turned, 70, 60), 155);
+    // Skewed by its own transform: the point (x, y) lies at (x - y, y) of
+    // the circle of radius 10 around (20, 20).
+    auto Skewed = Draw("<svg viewBox='0 0 40 40'><defs><radialGradient id='g' gradientUnits='userSpaceOnUse' "
+                       "r='10' cx='0' cy='0' gradientTransform='translate(20 20) skewX(45)'>" +
+                           std::string(BlackToWhite) +
+                           "</radialGradient></defs><rect width='40' height='40' fill='url(#g)'/></svg>",
+                       40, 40);
+    EXPECT_NEAR(GreyAt(*Skewed, 28, 28), 204, 12);
+    EXPECT_EQ(GreyAt(*Skewed, 20, 28), 255);
 }
 
 TEST(SvgGradients, FlatWhereThereIsNoAxisOrOnlyOneStop) {

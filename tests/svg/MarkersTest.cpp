@@ -109,16 +109,39 @@ TEST(SvgMarkers, MendedFaults) {
     }
 }
 
-TEST(SvgPatterns, TilesRepeatFromTheFilledAreasCorner) {
+TEST(SvgPatterns, TilesRepeatFromTheirCorner) {
     const std::string Quarter = "<rect width='5' height='5' fill='red'/>";
     const TPixelCase Cases[] = {
-        // 10 x 10 user units at scale 2: a 20 x 20 tile from pixel (6,6).
+        // 10 x 10 user units at scale 2: a 20 x 20 tile from pixel (0,0),
+        // whatever the shape's corner.
         {"user space at scale 2",
          Doc40("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'>" + Quarter +
                "</pattern><rect x='3' y='3' width='30' height='30' fill='url(#p)'/>"),
-         {{7, 7}, {27, 7}, {27, 27}, {15, 15}},
-         {{17, 7}, {7, 17}, {5, 5}},
+         {{7, 7}, {27, 7}, {27, 27}, {9, 9}},
+         {{15, 15}, {17, 7}, {7, 17}, {5, 5}},
          2},
+        {"from the tile's x and y",
+         Doc40("<pattern id='p' patternUnits='userSpaceOnUse' x='3' y='3' width='10' height='10'>" + Quarter +
+               "</pattern><rect x='3' y='3' width='30' height='30' fill='url(#p)'/>"),
+         {{7, 7}, {15, 15}, {27, 27}},
+         {{17, 7}, {7, 17}},
+         2},
+        {"x in bounding-box units",
+         Doc40("<pattern id='p' x='0.25' width='0.5' height='0.5'>" + Quarter +
+               "</pattern><rect width='20' height='20' fill='url(#p)'/>"),
+         {{7, 2}},
+         {{2, 2}, {12, 2}}},
+        {"moved by patternTransform",
+         Doc40("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10' patternTransform='translate(2 2)'>" +
+               Quarter + "</pattern><rect width='20' height='20' fill='url(#p)'/>"),
+         {{3, 3}, {13, 13}},
+         {{1, 1}, {8, 3}}},
+        // skewX(45): the point (x, y) shows the tile at (x - y, y).
+        {"skewed by patternTransform",
+         Doc40("<pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10' patternTransform='skewX(45)'>" +
+               Quarter + "</pattern><rect width='40' height='40' fill='url(#p)'/>"),
+         {{3, 2}, {7, 3}, {17, 13}},
+         {{1, 3}, {10, 1}}},
         // A viewBox alone sets an 8 x 4 tile.
         {"viewBox only",
          Doc40("<pattern id='p' viewBox='0 0 8 4'><rect width='4' height='4' fill='red'/></pattern>"
@@ -162,7 +185,7 @@ TEST(SvgPatterns, MendedFaults) {
         // it starts 100 units left of the image, so the tile's x 105..110
         // lands on pixels 5..10.
         {"huge tile",
-         Doc40("<pattern id='p' patternUnits='userSpaceOnUse' width='1000000' height='1000000'>"
+         Doc40("<pattern id='p' patternUnits='userSpaceOnUse' x='-100' width='1000000' height='1000000'>"
                "<rect x='105' width='5' height='40' fill='red'/></pattern>"
                "<rect x='-100' width='1000000' height='40' fill='url(#p)'/>"),
          {{7, 5}, {7, 35}},

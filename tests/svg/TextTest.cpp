@@ -98,6 +98,39 @@ TEST_F(SvgText, RunsFollowThePen) {
     for (const TTextCase& Case : Cases) CheckText(Case);
 }
 
+// Lists place characters one by one, from the innermost container whose
+// list reaches them; an absolute position begins a chunk that its own
+// text-anchor aligns.
+TEST_F(SvgText, PositionListsAndChunks) {
+    const TTextCase Cases[] = {
+        {"x list", "<text x='10 40 70' y='30'>ABCA</text>", {{15, 20}, {45, 20}, {75, 20}, {85, 20}},
+         {{25, 20}, {35, 20}, {55, 20}}},
+        {"y list", "<text x='10' y='30 20'>AB</text>", {{15, 25}, {25, 10}}, {{25, 25}, {15, 10}}},
+        {"dx list", "<text x='10' y='30' dx='0 20'>AB</text>", {{15, 20}, {45, 20}}, {{25, 20}}},
+        {"dy list", "<text x='10' y='20' dy='0 10'>AB</text>", {{15, 10}, {25, 25}}, {{25, 10}}},
+        {"the text's list reaches a tspan", "<text x='10 60' y='30'>A<tspan>B</tspan></text>", {{15, 20}, {65, 20}},
+         {{25, 20}}},
+        {"the tspan's own x wins", "<text x='10 60' y='30'>A<tspan x='30'>B</tspan></text>", {{15, 20}, {35, 20}},
+         {{65, 20}}},
+        {"a tspan's list", "<text x='10' y='30'>A<tspan x='30 70'>AB</tspan>C</text>",
+         {{15, 20}, {35, 20}, {75, 20}, {85, 20}},
+         {{25, 20}, {45, 20}}},
+        {"a leading blank takes no position", "<text x='10 40' y='30'> AB</text>", {{15, 20}, {45, 20}},
+         {{25, 20}, {55, 20}}},
+        {"each chunk its own anchor",
+         "<text x='50' y='30' text-anchor='end'>AB<tspan x='60' text-anchor='start'>A</tspan></text>",
+         {{35, 20}, {45, 20}, {65, 20}},
+         {{15, 20}, {25, 20}, {55, 20}}},
+        {"a tspan centred on its x", "<text x='10' y='30'>A<tspan x='50' text-anchor='middle'>AB</tspan></text>",
+         {{15, 20}, {45, 20}, {55, 20}},
+         {{25, 20}, {65, 20}}},
+        {"a chunk from a list entry", "<text x='10 50' y='30' text-anchor='middle'>AAB</text>",
+         {{10, 20}, {45, 20}, {55, 20}},
+         {{20, 20}, {65, 20}}},
+    };
+    for (const TTextCase& Case : Cases) CheckText(Case);
+}
+
 TEST_F(SvgText, TextOnAPath) {
     const std::string Path = "<defs><path id='p' d='M10,30 H90'/><path id='two' d='M10,15 H40 M10,35 H90'/></defs>";
     auto Ink = [&](const std::string& Body, const TRect& Area, const std::string& Root = "font-size='20'") {
