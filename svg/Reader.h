@@ -622,6 +622,13 @@ public:
     // source) when missing, refilled when Refresh; nullptr once the run's
     // pixel budget is spent.
     TRaster32* GetNamedImage(const UTF8String& Name, bool Refresh);
+    // What a primitive reads for the input named Name: the last result when
+    // Name is empty (the source graphic at first), else that named image.
+    TRaster32* InputImage(const UTF8String& Name);
+    // A cleared image for a result without a name, other than Source: two
+    // taken in turns, apart from every named image, so that the source
+    // graphic still reads as itself after such results.
+    TRaster32* UnnamedResult(const TRaster32* Source);
     TRaster32* FindNamedImage(const UTF8String& Name) const;
     TRaster32* AddNamedImage(const UTF8String& Name);
     void ClearImages();

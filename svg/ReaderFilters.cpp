@@ -164,6 +164,20 @@ TRaster32* TFilterElement::GetNamedImage(const UTF8String& Name, bool Refresh) {
     return Img;
 }
 
+TRaster32* TFilterElement::InputImage(const UTF8String& Name) {
+    if (!Name.empty()) return GetNamedImage(Name, true);
+    return fLastImg ? fLastImg : GetNamedImage(SourceGraphic, false);
+}
+
+TRaster32* TFilterElement::UnnamedResult(const TRaster32* Source) {
+    // No attribute value holds a NUL: no document can name these.
+    static const UTF8String Names[] = {UTF8String("\0first", 6), UTF8String("\0second", 7)};
+    TRaster32* Result = GetNamedImage(Names[0], false);
+    if (Result && Result == Source) Result = GetNamedImage(Names[1], false);
+    if (Result) Result->Clear();
+    return Result;
+}
+
 void TFilterElement::ClearImages() {
     fImages.clear();
     fNames.clear();
@@ -187,11 +201,8 @@ TRect TFeBaseElement::GetBoundsInFilter(TRaster32* Img) const {
 bool TFeBaseElement::GetSrcAndDst() {
     TFilterElement* Filter = GetParentFilter();
     if (!Filter) return false;
-    if (!in1.empty())
-        srcImg = Filter->GetNamedImage(in1, true);
-    else
-        srcImg = Filter->fLastImg ? Filter->fLastImg : Filter->GetNamedImage(SourceGraphic, false);
-    dstImg = Filter->GetNamedImage(res.empty() ? SourceGraphic : res, false);
+    srcImg = Filter->InputImage(in1);
+    dstImg = res.empty() ? Filter->UnnamedResult(srcImg) : Filter->GetNamedImage(res, false);
     if (!srcImg || !dstImg) return false;
     Filter->fLastImg = dstImg;
     srcRec = GetBoundsInFilter(srcImg);
@@ -396,20 +407,22 @@ void TFeImageElement::Apply() {
     if (fImage) dstImg->CopyBlendCore(fImage.get(), fImage->Bounds(), dstRec, nullptr, nullptr);
 }
 
+// The nodes' inputs stacked in order; a node without an input takes the
+// result before the merge.
 void TFeMergeElement::Apply() {
     if (!GetSrcAndDst()) return;
-    TRaster32* MergeDst = dstImg;
-    TRaster32* Accumulator = nullptr;
-    for (auto& Child : fChilds) {
-        auto* Node = dynamic_cast<TFeMergeNodeElement*>(Child.get());
-        if (!Node || !Node->GetSrcAndDst()) continue;
-        if (!Accumulator)
-            Accumulator = Node->srcImg;
-        else
-            BlendOver(Accumulator, Node->srcImg);
-    }
-    if (Accumulator) CopyWhole(MergeDst, Accumulator);
-    GetParentFilter()->fLastImg = MergeDst;
+    TFilterElement* Filter = GetParentFilter();
+    std::vector<TRaster32*> Layers;
+    for (auto& Child : fChilds)
+        if (auto* Node = dynamic_cast<TFeMergeNodeElement*>(Child.get()))
+            if (TRaster32* Layer = Node->in1.empty() ? srcImg : Filter->GetNamedImage(Node->in1, true))
+                Layers.push_back(Layer);
+    const bool InPlace = std::find(Layers.begin(), Layers.end(), dstImg) != Layers.end();
+    TRaster32* Work = InPlace ? Filter->GetNamedImage(Tmp, false) : dstImg;
+    if (!Work) return;
+    Work->Clear();
+    for (TRaster32* Layer : Layers) BlendOver(Work, Layer);
+    if (Work != dstImg) CopyWhole(dstImg, Work);
 }
 
 TFeOffsetElement::TFeOffsetElement(TBaseElement* Parent, TSvgXmlEl* SvgEl) : TFeBaseElement(Parent, SvgEl) {

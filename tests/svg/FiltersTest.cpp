@@ -74,6 +74,13 @@ TEST(SvgFilters, ChainsByPixel) {
                   "<feMerge><feMergeNode in='o'/><feMergeNode in='SourceGraphic'/></feMerge>",
                   "x='0' y='0' width='1.5' height='1.5'"),
          0xFF0000FF, 0xFF0000FF},
+        // A shadow made without a result's name, under the source graphic
+        // read again by name.
+        {"merge of an unnamed shadow",
+         Filtered("<feOffset in='SourceAlpha' dx='5' dy='5'/>"
+                  "<feMerge><feMergeNode/><feMergeNode in='SourceGraphic'/></feMerge>",
+                  "x='0' y='0' width='1.5' height='1.5'"),
+         0xFF0000FF, 0xFF000000},
     };
     for (const auto& Case : Cases) {
         auto Img = Draw(Case.svg, 40, 40);
