@@ -19,12 +19,13 @@ TPngImageList* NewSquareImageList(TComponent* Owner, int32_t Size) {
     return List;
 }
 
-// The program's 16-pixel icons, in their list order.
+// The program's 16-pixel icons, in their list order, at the screen's density.
 TPngImageList* NewIconList(TComponent* Owner) {
-    TPngImageList* List = NewSquareImageList(Owner, 16);
-    for (const wchar_t* Name : {L"ICON16_KEYBOARD", L"ICON16_GLOBE", L"ICON16_TOOLS", L"ICON16_GEAR"}) {
+    const int32_t Size = RenderedPictureSize(16);
+    TPngImageList* List = NewSquareImageList(Owner, Size);
+    for (const wchar_t* Name : {L"KEYBOARD", L"GLOBE", L"TOOLS", L"GEAR"}) {
         TPngImage Png;
-        Png.LoadFromResourceName(GetModuleHandleW(nullptr), Name);
+        Png.LoadFromResourceName(GetModuleHandleW(nullptr), L"ICON" + IntToStr(Size) + L"_" + Name);
         List->AddPng(&Png, clNone);
     }
     return List;
@@ -125,8 +126,8 @@ TVirtualImageList* TDM::NewSvgIconList(TComponent* Owner, int32_t Size, std::ini
 
 TDM::TDM(TComponent* AOwner)
     : TDataModule(AOwner),
-      IL_Flag16(NewSquareImageList(this, 16)),
-      IL_Flag25(NewSquareImageList(this, 25)),
+      IL_Flag16(NewSquareImageList(this, RenderedPictureSize(16))),
+      IL_Flag25(NewSquareImageList(this, RenderedPictureSize(25))),
       IL_16(NewIconList(this)),
       IL_Tray_A(NewTrayLampList(this, L"CAPS", CapsLampNames)),
       IL_Tray_NumLock(NewTrayLampList(this, L"NUM", NumLampNames)),

@@ -51,10 +51,12 @@ public:
     TVirtualImageList* NewSvgIconList(TComponent* Owner, int32_t Size, std::initializer_list<const wchar_t*> Names);
 
     // The flags of the installed layouts, named by lower-case country code
-    // and in the order of the layout list, so one index serves both sizes.
+    // and in the order of the layout list, so one index serves both sizes;
+    // the 16- and 25-pixel flags at the screen's density.
     TPngImageList* IL_Flag16;
     TPngImageList* IL_Flag25;
-    // The indicator buttons' icons: 2 Tools, 3 Settings.
+    // The indicator buttons' icons, 16 pixels at the screen's density: 2
+    // Tools, 3 Settings.
     TPngImageList* IL_16;
     // The Caps Lock and Num Lock tray lamps: item 0 for the lock off, item
     // m + 1 for the lock on in mode m (0..6).

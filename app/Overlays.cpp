@@ -455,7 +455,7 @@ void TfLangInfoCaret::FormPaint(TObject*) {
     C->FillRect(R);
     C->Brush()->SetColor(clGray);
     C->FrameRect(R);
-    TPngImageList* Flags = Height() <= 25 ? DM->IL_Flag16 : DM->IL_Flag25;
+    TPngImageList* Flags = Height() <= ScaleByDpi(25) ? DM->IL_Flag16 : DM->IL_Flag25;
     Flags->Draw(C, ScaleByDpi(2), ScaleByDpi(1), FlagIndex, true);
 }
 

@@ -39,6 +39,12 @@ String GetSpecialFolderPath(int Folder) {
 
 int32_t ScaleByDpi(int32_t n) { return MulDiv(n, ScreenPPI, USER_DEFAULT_SCREEN_DPI); }
 
+int32_t RenderedPictureSize(int32_t Design) {
+    for (int32_t Scale = 200; Scale > 100; Scale -= 25)
+        if (const int32_t Size = MulDiv(Design, Scale, 100); Size <= ScaleByDpi(Design)) return Size;
+    return Design;
+}
+
 void InitFolders() {
     ExeDir = IncludeTrailingPathDelimiter(ExtractFilePath(Application->ExeName()));
     if (FileExists(ExeDir + L"portable.txt"))

@@ -29,6 +29,10 @@ String GetSpecialFolderPath(int Folder);
 
 // A size in design pixels at the screen's DPI: MulDiv(n, ScreenPPI, 96).
 int32_t ScaleByDpi(int32_t n);
+// The size a picture designed at Design pixels is drawn at on this screen:
+// the largest size the build renders it at (Design scaled by 100 % to 200 %
+// in steps of 25 %) that is no larger than ScaleByDpi(Design).
+int32_t RenderedPictureSize(int32_t Design);
 
 // A control made in code, scaled to the screen's density as a streamed one
 // is: its own design sizes (a switch's track and knob) with its size. Made

@@ -228,7 +228,7 @@ void TCascade::Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttri
     if (Tag == L"a"sv && Pseudo != L"hover"sv && Pseudo != L"active"sv) FillUnsetFromRules(LinkDefaultPlaces());
     Variant& Size = Prop.Props[FontSize];
     if (Size.VarType() == varEmpty || VarIsText(Size))
-        Size = FontSizeToPoints(Size.TextValue(), Base, Prop.DefPointSize(), Prop.PixelsPerInch(), Prop.UseQuirksMode());
+        Size = FontSizeToPoints(Size.TextValue(), Base, Prop.DefPointSize(), Prop.UseQuirksMode());
 }
 
 void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) {
@@ -365,8 +365,7 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
             break;
         case FontSize:
             if (VarIsText(Value))
-                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.PixelsPerInch(),
-                                              Prop.UseQuirksMode());
+                Info.iSize = FontSizeToPoints(Text, Info.iSize, Prop.DefPointSize(), Prop.UseQuirksMode());
             else
                 SlotAsFloat(Value, Info.iSize);
             break;

@@ -77,13 +77,21 @@ bool CssTextToFloat(std::wstring_view S, double& Value) {
 
 // ---- Lengths ----------------------------------------------------------------------
 
+double DevicePixelsPerCssPixel(int32_t PixelsPerInch) {
+    return PixelsPerInch > 0 ? static_cast<double>(PixelsPerInch) / CssPixelsPerInch : 1.0;
+}
+
+int32_t CssPixelsToDevice(int32_t Pixels, int32_t PixelsPerInch) {
+    return ClampToInt32(std::llround(Pixels * DevicePixelsPerCssPixel(PixelsPerInch)));
+}
+
 const std::array<ThtLengthUnitInfo, 10> LengthUnits = {{
     {L"", 1.0, 0, true},
     {L"em", 1.0, 0, false},
     {L"ex", 0.5, 0, false},
     {L"%", 0.01, 0, false},
     {L"pt", 0.013888888888888888, 1, true},
-    {L"px", 1.0, 0, true},
+    {L"px", 1.0, 2, true},
     {L"pc", 0.16666666666666666, 1, true},
     {L"in", 1.0, 1, true},
     {L"cm", 0.3937007874015748, 1, true},
@@ -101,6 +109,7 @@ double ConvertLengthValue(std::wstring_view S, bool UseBase, double Base, double
         if (Unit != Info.Name) continue;
         double V = Length.Value * Info.Factor;
         if (Info.Index == 1) V *= PixelsPerInch;
+        if (Info.Index == 2) V *= DevicePixelsPerCssPixel(PixelsPerInch);
         if (Info.IsAbsolute) return V;
         return Unit == L"%" ? V * Base : V * EmSize;
     }
@@ -115,7 +124,7 @@ int32_t LengthToPixels(std::wstring_view S, bool RelativeToBase, int32_t Base, i
     const std::wstring_view Unit = Length.Unit;
     double Pixels;
     if (Unit.empty())
-        Pixels = RelativeToBase ? V * Base : V;
+        Pixels = RelativeToBase ? V * Base : V * DevicePixelsPerCssPixel(PixelsPerInch);
     else if (Unit == L"%"sv)
         Pixels = V * Base * 0.01;
     else if (Unit == L"in"sv)
@@ -127,7 +136,7 @@ int32_t LengthToPixels(std::wstring_view S, bool RelativeToBase, int32_t Base, i
     else if (Unit == L"pt"sv)
         Pixels = V * PixelsPerInch * 0.013888888888888888;
     else if (Unit == L"px"sv)
-        Pixels = V;
+        Pixels = V * DevicePixelsPerCssPixel(PixelsPerInch);
     else if (Unit == L"pc"sv)
         Pixels = V * PixelsPerInch * 0.16666666666666666;
     else if (Unit == L"em"sv)
@@ -155,8 +164,10 @@ ThtFontSizeSteps PreFontConv = PreFontConvBase;
 
 namespace {
 
-double FontSizeOfUnit(double V, std::wstring_view Unit, double ParentSize, double Default, int32_t PixelsPerInch) {
-    if (Unit.empty() || Unit == L"px"sv) return V * 72 / PixelsPerInch;  // a bare number is pixels
+// A size in CSS pixels (or a bare number) is a 96th of an inch whatever the
+// screen's density, so it takes as many points at every density.
+double FontSizeOfUnit(double V, std::wstring_view Unit, double ParentSize, double Default) {
+    if (Unit.empty() || Unit == L"px"sv) return V * 72 / CssPixelsPerInch;
     if (Unit == L"in"sv) return V * 72;
     if (Unit == L"cm"sv) return V * 28.34645669291339;
     if (Unit == L"mm"sv) return V * 2.8346456692913384;
@@ -185,9 +196,9 @@ int32_t NearestFontStep(double Size) {
 
 }  // namespace
 
-double FontSizeToPoints(std::wstring_view S, double ParentSize, double Default, int32_t PixelsPerInch, bool Quirks) {
+double FontSizeToPoints(std::wstring_view S, double ParentSize, double Default, bool Quirks) {
     if (const TNumberAndUnit Size = SplitNumber(S); Size.HasNumber)
-        return FontSizeOfUnit(Size.Value, Size.Unit, ParentSize, Default, PixelsPerInch);
+        return FontSizeOfUnit(Size.Value, Size.Unit, ParentSize, Default);
     const int32_t Q = Quirks ? 1 : 0;
     if (S == L"xx-small"sv || S == L"x-small"sv) return FontConv[1 + Q];
     if (S == L"small"sv) return FontConv[2 + Q];

@@ -45,9 +45,17 @@ bool CssTextToFloat(std::wstring_view S, double& Value);
 struct ThtLengthUnitInfo {
     const wchar_t* Name;
     double Factor;
-    int32_t Index;  // 1: the value is first multiplied by the pixels per inch
+    int32_t Index;  // 1: the value is first multiplied by the pixels per inch; 2: CSS pixels
     bool IsAbsolute;
 };
+
+// A CSS pixel is a 96th of an inch, as a browser counts it: on a denser
+// screen it covers more than one device pixel. A resolution of 0 (a bare
+// properties object) keeps it at one.
+constexpr int32_t CssPixelsPerInch = 96;
+double DevicePixelsPerCssPixel(int32_t PixelsPerInch);
+// Whole device pixels of a length in CSS pixels, rounded.
+int32_t CssPixelsToDevice(int32_t Pixels, int32_t PixelsPerInch);
 
 // The units ConvertLengthValue knows, searched in this order; the empty
 // first entry never matches.
@@ -59,7 +67,7 @@ double ConvertLengthValue(std::wstring_view S, bool UseBase, double Base, double
                           int32_t PixelsPerInch);
 // Whole pixels of S, truncated toward zero (and held within the integer
 // range); units are case-sensitive. A bare number is V x Base when
-// RelativeToBase, else V pixels; text without a number or with an unknown
+// RelativeToBase, else V CSS pixels; text without a number or with an unknown
 // unit is Default.
 int32_t LengthToPixels(std::wstring_view S, bool RelativeToBase, int32_t Base, int32_t EmSize, int32_t ExSize,
                        int32_t Default, int32_t PixelsPerInch);
@@ -81,7 +89,8 @@ extern ThtFontSizeSteps PreFontConv;
 
 // Points of a font-size value S: a length, or a keyword ("medium",
 // "smaller", ...) measured on FontConv's steps; Default for anything else.
-double FontSizeToPoints(std::wstring_view S, double ParentSize, double Default, int32_t PixelsPerInch, bool Quirks);
+// No resolution is needed: a CSS pixel is three quarters of a point.
+double FontSizeToPoints(std::wstring_view S, double ParentSize, double Default, bool Quirks);
 
 // ---- Colours ----------------------------------------------------------------------
 

@@ -75,10 +75,10 @@ int32_t PixelsPerInchOf(const THtmlNode& Node) {
 
 bool IsPercentText(const Variant& V) { return VarIsText(V) && HasPercent(V.AsString()); }
 
-// A WIDTH or HEIGHT attribute: pixels, or a percentage within 0..100.
-void ReadSizeAttribute(const TAttribute& A, int32_t& Value, bool& Percent) {
+// A WIDTH or HEIGHT attribute: CSS pixels, or a percentage within 0..100.
+void ReadSizeAttribute(const TAttribute& A, int32_t PixelsPerInch, int32_t& Value, bool& Percent) {
     if (!HasPercent(A.Name)) {
-        Value = A.Value;
+        Value = A.Value > 0 ? CssPixelsToDevice(A.Value, PixelsPerInch) : A.Value;
     } else if (A.Value >= 0 && A.Value <= 100) {
         Value = A.Value;
         Percent = true;
@@ -90,6 +90,10 @@ void ReadSizeAttribute(const TAttribute& A, int32_t& Value, bool& Percent) {
 TSizeableObj::TSizeableObj(TCellBasic* Parent, int32_t Position, const TAttributeList* L, const TProperties* Prop)
     : TFloatingObj(Parent, Position, L, Prop) {
     int32_t HSpace = -1, VSpace = -1;
+    const int32_t PixelsPerInch = PixelsPerInchOf(*this);
+    const auto Space = [&](const TAttribute& A) {
+        return CssPixelsToDevice(static_cast<int32_t>(std::min<int64_t>(std::llabs(A.Value), 40)), PixelsPerInch);
+    };
     for (int32_t I = 0; L && I < L->Count(); ++I) {
         const TAttribute& A = *(*L)[I];
         switch (A.Which) {
@@ -106,16 +110,16 @@ TSizeableObj::TSizeableObj(TCellBasic* Parent, int32_t Position, const TAttribut
             break;
         }
         case HeightSy:
-            ReadSizeAttribute(A, SpecHeight, PercentHeight);
+            ReadSizeAttribute(A, PixelsPerInch, SpecHeight, PercentHeight);
             break;
         case WidthSy:
-            ReadSizeAttribute(A, SpecWidth, PercentWidth);
+            ReadSizeAttribute(A, PixelsPerInch, SpecWidth, PercentWidth);
             break;
         case HSpaceSy:
-            HSpace = static_cast<int32_t>(std::min<int64_t>(std::llabs(A.Value), 40));
+            HSpace = Space(A);
             break;
         case VSpaceSy:
-            VSpace = static_cast<int32_t>(std::min<int64_t>(std::llabs(A.Value), 40));
+            VSpace = Space(A);
             break;
         default:
             break;

@@ -112,8 +112,10 @@ void TImageObj::DrawLogicInline(ThtMeasuringCanvas*, TFontObj* FO, int32_t Avail
     const bool Placeholder = IsPlaceholder(FImage);
     if (!NoBorder && FO && !FO->URL().empty()) BorderWidth = std::max(BorderWidth, 1);
     if (!ClientSizeKnown || PercentWidth || PercentHeight) {
-        CalcSize(AvailableWidth, AvailableHeight, FImage ? FImage->Width() : 0, FImage ? FImage->Height() : 0,
-                 !Placeholder);
+        // A picture's pixels are CSS pixels, as a browser sizes them.
+        const int32_t PixelsPerInch = PixelsPerInchOf(Doc);
+        CalcSize(AvailableWidth, AvailableHeight, FImage ? CssPixelsToDevice(FImage->Width(), PixelsPerInch) : 0,
+                 FImage ? CssPixelsToDevice(FImage->Height(), PixelsPerInch) : 0, !Placeholder);
         ObjWidth = ClientWidth();
         ObjHeight = ClientHeight();
     }

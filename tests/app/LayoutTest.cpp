@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
@@ -35,13 +36,73 @@ String Describe(TControl* Control) {
     return Text;
 }
 
-// The room a control leaves its caption: its width less the part its own
-// drawing takes (a check box's box and gap, a button's edges).
-int32_t CaptionRoom(TControl* Control) {
-    if (dynamic_cast<TCheckBox*>(Control))
-        return Control->Width() - GetSystemMetrics(SM_CXMENUCHECK) - 4;
-    if (dynamic_cast<TSpeedButton*>(Control)) return Control->Width() - 4;
-    return Control->Width();
+// A window the system draws (a check box): it draws with the font it was
+// given, not through a canvas of ours.
+bool SystemDrawn(TControl* Control) {
+    return dynamic_cast<TWinControl*>(Control) && !dynamic_cast<TCustomControl*>(Control);
+}
+
+// A canvas on the DC Control draws into (its window's, or its parent's for
+// a graphic control), holding the font its painting gives its own canvas.
+class TPaintingCanvas {
+public:
+    explicit TPaintingCanvas(TControl* Control)
+        : FWindow(dynamic_cast<TWinControl*>(Control) ? static_cast<TWinControl*>(Control)->Handle()
+                                                      : Control->Parent()->Handle()),
+          FDC(GetDC(FWindow)) {
+        FCanvas.SetHandle(FDC);
+        FCanvas.SetFont(Control->Font());
+    }
+    ~TPaintingCanvas() {
+        FCanvas.SetHandle(nullptr);
+        ReleaseDC(FWindow, FDC);
+    }
+    TCanvas* Canvas() { return &FCanvas; }
+    HDC DC() const { return FDC; }
+
+private:
+    HWND FWindow;
+    HDC FDC;
+    TCanvas FCanvas;
+};
+
+// The width of Control's caption as it is drawn, measured in its own DC in
+// the font it really draws with: the one its canvas takes from the
+// control's font, or for a window the system draws the font it was given
+// (WM_GETFONT; the system font without one).
+int32_t DrawnCaptionWidth(TControl* Control) {
+    const String Caption = Control->Caption();
+    TPaintingCanvas Painting(Control);
+    if (!SystemDrawn(Control)) return Painting.Canvas()->TextWidth(Caption);
+    const HWND Window = static_cast<TWinControl*>(Control)->Handle();
+    const HGDIOBJ Old = SelectObject(Painting.DC(), reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0)));
+    SIZE Size{};
+    GetTextExtentPoint32W(Painting.DC(), Caption.c_str(), static_cast<int>(Caption.size()), &Size);
+    if (Old) SelectObject(Painting.DC(), Old);
+    return Size.cx;
+}
+
+// The part of Control's width its caption is drawn within: a check box's
+// less its box and gap; a speed button's the place its own layout gives
+// the text (inside the button's edges, as wide as the layout measured it).
+struct TCaptionRoom {
+    int32_t Left, Right;
+};
+TCaptionRoom CaptionRoom(TControl* Control) {
+    if (dynamic_cast<TCheckBox*>(Control)) return {GetSystemMetrics(SM_CXMENUCHECK) + 4, Control->Width()};
+    if (auto* Button = dynamic_cast<TSpeedButton*>(Control)) {
+        constexpr int32_t Edge = 2;
+        const bool Images = Button->Images() && Button->ImageIndex() >= 0;
+        const TSize Glyph = Images ? TSize{Button->Images()->Width(), Button->Images()->Height()}
+                                   : TSize{Button->Glyph()->Width() / Button->NumGlyphs(), Button->Glyph()->Height()};
+        TPaintingCanvas Painting(Button);
+        TPoint GlyphPos, TextPos;
+        TSize Text;
+        CalcButtonLayout(Painting.Canvas(), Button->ClientRect(), false, Button->Caption(), Button->Layout(),
+                         Button->Margin(), Button->Spacing(), Glyph, 0, GlyphPos, TextPos, Text);
+        return {std::max<int32_t>(TextPos.x, Edge), std::min<int32_t>(TextPos.x + Text.cx, Button->Width() - Edge)};
+    }
+    return {0, Control->Width()};
 }
 
 // The controls whose caption is the text they show in one line.
@@ -124,12 +185,11 @@ void CheckLayout(TWinControl* Parent, std::vector<String>& Faults) {
                 Faults.push_back(Describe(Control) + L" overlaps " + Describe(Shown[J]));
         }
         if (ShowsCaption(Control) && !Control->Caption().empty()) {
-            TBitmap Measure(1, 1);
-            Measure.Canvas()->Font()->Assign(Control->Font());
-            const int32_t Text = Measure.Canvas()->TextWidth(Control->Caption());
-            if (Text > CaptionRoom(Control))
+            const int32_t Text = DrawnCaptionWidth(Control);
+            const TCaptionRoom Room = CaptionRoom(Control);
+            if (Text > Room.Right - Room.Left)
                 Faults.push_back(Describe(Control) + L" shows a caption " + IntToStr(Text) + L" wide in " +
-                                 IntToStr(CaptionRoom(Control)));
+                                 IntToStr(Room.Right - Room.Left));
         }
         if (auto* Switch = dynamic_cast<TNvCustomSwitch*>(Control)) CheckSwitch(Switch, Shown, Faults);
         if (auto* Group = dynamic_cast<TSkCustomRadioGroup*>(Control)) CheckLamps(Group, Shown, Faults);

@@ -110,8 +110,9 @@ TEST_F(Overlays, OverlaysAreOwnerlessToolWindowsAndPreviewsAreNot) {
     FreeAndNil(Overlay);
 }
 
-// A caret tag up to 25 pixels high paints the 16-pixel flag, from 26 the
-// 25-pixel one, on white inside a grey frame.
+// A caret tag up to 25 design pixels high paints the 16-pixel flag, from 26
+// the 25-pixel one, on white inside a grey frame: at 144 pixels per inch
+// its usual 30 pixels take the smaller flag.
 TEST_F(Overlays, TheCaretTagPaintsTheFlagThatFitsItsHeight) {
     for (int32_t Size : {16, 25}) {
         TPngImage Png;
@@ -121,10 +122,13 @@ TEST_F(Overlays, TheCaretTagPaintsTheFlagThatFitsItsHeight) {
     FirstInstance<TfLangInfoCaret> Caret(fLangInfoCaret);
     const TColor Gold = 0x00CEFF;
     const struct {
-        int32_t Height;
+        int32_t Density, Height;
         TColor At13, At19;  // at x 4: the 16-pixel flag's bottom stripe, then below it
-    } Cases[] = {{25, Gold, clWhite}, {26, clRed, Gold}};
+    } Cases[] = {{96, 25, Gold, clWhite}, {96, 26, clRed, Gold}, {144, 30, Gold, clWhite}, {144, 39, clRed, Gold}};
+    const int32_t Saved = ScreenPPI;
+    const TFinally Restore([&] { ScreenPPI = Saved; });
     for (const auto& C : Cases) {
+        ScreenPPI = C.Density;
         Caret->SetHeight(C.Height);
         TBitmap Bitmap;
         PaintClient(*fLangInfoCaret, Bitmap);

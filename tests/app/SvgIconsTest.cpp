@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/DM.h"
+#include "app/Startup.h"
 
 namespace {
 
@@ -97,6 +98,52 @@ TEST_F(SvgIcons, ThePlusIsCrispAtEverySizeAndDensity) {
             }
         }
     }
+}
+
+// The rows of a picture that hold anything opaque.
+int32_t OpaqueRows(TPngImage& Png) {
+    int32_t Rows = 0;
+    for (int32_t Y = 0; Y < Png.Height(); ++Y) {
+        const Byte* Alpha = Png.AlphaScanline(Y);
+        bool Opaque = !Alpha;
+        for (int32_t X = 0; Alpha && X < Png.Width(); ++X) Opaque = Opaque || Alpha[X] > 0;
+        Rows += Opaque;
+    }
+    return Rows;
+}
+
+// The flags and the indicators' icons are rendered by the build at each
+// density's size, and the module draws them at the screen's: a denser
+// screen gets sharp pictures, not 16-pixel ones, and a density between
+// the rendered ones the next smaller size.
+TEST(RenderedPictures, FlagsAndIconsComeAtTheScreensDensity) {
+    const struct {
+        int32_t Density, Flag16, Flag25;
+    } Cases[] = {{96, 16, 25}, {120, 20, 31}, {144, 24, 38}, {192, 32, 50}, {216, 32, 50}, {110, 16, 25}};
+    const int32_t Saved = ScreenPPI;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Density << " ppi");
+        ScreenPPI = C.Density;
+        TDM Module(nullptr);
+        EXPECT_EQ(Module.IL_Flag16->Width(), C.Flag16);
+        EXPECT_EQ(Module.IL_Flag25->Width(), C.Flag25);
+        ASSERT_EQ(Module.IL_16->Width(), C.Flag16);
+        ASSERT_EQ(Module.IL_16->Count(), 4);
+        for (int32_t Index = 0; Index < 4; ++Index) {
+            TPngImage* Icon = Module.IL_16->PngImages()->Items(Index)->PngImage();
+            EXPECT_EQ(Icon->Width(), C.Flag16) << "icon " << Index;
+            EXPECT_GT(OpaqueRows(*Icon), C.Flag16 / 2) << "icon " << Index;
+        }
+        for (const int32_t Size : {C.Flag16, C.Flag25}) {
+            TPngImage Flag;
+            Flag.LoadFromResourceName(GetModuleHandleW(nullptr), L"PNG4X3_" + IntToStr(Size) + L"_DE");
+            EXPECT_EQ(Flag.Width(), Size);
+            // The 4:3 flag fills three quarters of the square's height (a
+            // row partly at either edge).
+            EXPECT_NEAR(OpaqueRows(Flag), Size * 3 / 4.0, 2) << Size;
+        }
+    }
+    ScreenPPI = Saved;
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(HtmlColours, ReadNumbersAlikeUnderADecimalCommaLocale) {
     if (std::strtod("0,5", nullptr) != 0.5) GTEST_SKIP() << "strtod does not follow the locale setlocale set";
     ExpectColourCases();
     EXPECT_EQ(LengthToPixels(L"1.5em", false, 0, 16, 8, -1, 96), 24);
-    EXPECT_DOUBLE_EQ(FontSizeToPoints(L"0.5in", 12, -1, 96, false), 36);
+    EXPECT_DOUBLE_EQ(FontSizeToPoints(L"0.5in", 12, -1, false), 36);
 }
 
 TEST(HtmlColourMemo, TheLastColourIsAnsweredWhateverNeedPoundSays) {

@@ -81,6 +81,26 @@ TEST(HtmlStyleLengths, LengthToPixelsAt96DotsPerInch) {
         EXPECT_EQ(LengthToPixels(C.Text, C.RelativeToBase, 200, 16, 7, Default, 96), C.Pixels) << C.Text;
 }
 
+// A browser at 150 % draws a CSS pixel as one and a half device pixels; the
+// other absolute units scale with the resolution as they always did.
+TEST(HtmlStyleLengths, CssPixelsScaleWithTheScreensDensity) {
+    const struct {
+        const wchar_t* Text;
+        int32_t PixelsPerInch;
+        int32_t Pixels;
+    } Cases[] = {
+        {L"16px", 96, 16}, {L"16px", 144, 24}, {L"16px", 192, 32}, {L"16", 144, 24},
+        {L"3px", 120, 3},  {L"1in", 144, 144}, {L"2em", 144, 32},  {L"16px", 0, 16},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(LengthToPixels(C.Text, false, 200, 16, 7, -1, C.PixelsPerInch), C.Pixels)
+            << C.Text << " at " << C.PixelsPerInch;
+    EXPECT_DOUBLE_EQ(ConvertLengthValue(L"2px", false, 200, 10, -1, 144), 3);
+    EXPECT_EQ(CssPixelsToDevice(16, 144), 24);
+    EXPECT_EQ(CssPixelsToDevice(15, 144), 23);
+    EXPECT_EQ(CssPixelsToDevice(16, 0), 16);
+}
+
 TEST(HtmlStyleLengths, ConvertLengthValueTakesUnitsInAnyCase) {
     const struct {
         const wchar_t* Text;
@@ -136,7 +156,7 @@ TEST(HtmlStyleFonts, FontSizeToPointsOnTheStepsOfATwelvePointDocument) {
         {L"12q", 12, false, -1},
     };
     for (const auto& C : Cases)
-        EXPECT_DOUBLE_EQ(FontSizeToPoints(C.Text, C.Parent, -1, 96, C.Quirks), C.Points)
+        EXPECT_DOUBLE_EQ(FontSizeToPoints(C.Text, C.Parent, -1, C.Quirks), C.Points)
             << C.Text << " of " << C.Parent;
 }
 

@@ -3,6 +3,7 @@
 // automatic size and its palette.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -173,6 +174,49 @@ TEST_F(ViewerSizeAndImages, TheProposedSizeAddsTheBorderAndTheBarsShown) {
         EXPECT_TRUE(Viewer->CanAutoSize(Width, Height));
         EXPECT_EQ(Width, C.Width);
         EXPECT_EQ(Height, C.Height);
+    }
+}
+
+// At a denser screen the page is laid out as a browser zoomed to it: CSS
+// pixels, a picture's own pixels and the text all grow by the ratio.
+TEST_F(ViewerSizeAndImages, ThePageGrowsWithTheScreensDensity) {
+    Viewer->SetOnImageRequest([](TObject*, const String&, TStream*& Stream) {
+        static std::unique_ptr<TMemoryStream> Picture;
+        Picture = PngStream(30, 60);
+        Stream = Picture.get();
+    });
+    const auto Picture = [&] {
+        TIDObjectList& Ids = *Viewer->SectionList()->IDNameList();
+        const int32_t I = Ids.IndexOf(L"pic");
+        return I < 0 ? nullptr : dynamic_cast<TImageObj*>(Ids.Objects(I));
+    };
+    const struct {
+        const char* Name;
+        std::string Page;
+        std::function<int32_t()> Measure;
+    } Cases[] = {
+        {"a block 40px high", "<body style=\"margin:0\"><div style=\"height:40px\"></div>",
+         [&] { return Viewer->MaxVertical(); }},
+        {"text of 32px", "<body style=\"margin:0\"><p style=\"font-size:32px;margin:0\">Ag</p>",
+         [&] { return Viewer->MaxVertical(); }},
+        {"a picture 60 pixels high", "<p><img id=\"pic\" src=\"pic.png\"></p>",
+         [&] { return Picture() ? Picture()->ClientHeight() : 0; }},
+        {"a picture 20px wide", "<p><img id=\"pic\" src=\"pic.png\" width=\"20\"></p>",
+         [&] { return Picture() ? Picture()->ClientWidth() : 0; }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Viewer->ScaleForPPI(USER_DEFAULT_SCREEN_DPI);
+        Load(C.Page);
+        const int32_t AtNormalDensity = C.Measure();
+        ASSERT_GT(AtNormalDensity, 0);
+        for (const int32_t PixelsPerInch : {144, 192}) {
+            Viewer->ScaleForPPI(PixelsPerInch);
+            Load(C.Page);
+            // Fonts are hinted at each size: a pixel or two either way.
+            EXPECT_NEAR(C.Measure(), AtNormalDensity * PixelsPerInch / USER_DEFAULT_SCREEN_DPI, 2)
+                << "at " << PixelsPerInch;
+        }
     }
 }
 

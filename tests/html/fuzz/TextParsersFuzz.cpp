@@ -16,7 +16,7 @@ String StyleProperties(const String& Text) {
     LengthToPixels(Text, true, 1000, 16, 8, -1, 96);
     VariantLengthToPixels(Variant(Text), false, 1000, 16, 8, -1, 96);
     ConvertLengthValue(Text, true, 1000, 16, -1, 96);
-    FontSizeToPoints(Text, 12, -1, 96, true);
+    FontSizeToPoints(Text, 12, -1, true);
     ThtMediaFeature Feature;
     ThtMediaOperator Oper;
     ParseMediaFeature(Text, Feature, Oper);
