@@ -12,11 +12,18 @@ namespace {
 class TFaceMeasuringCanvas : public ThtMeasuringCanvas {
 public:
     void SelectFont(ThtFont& Font) override {
-        FFace = ThtTrueTypeFace::Find(Font.Name(), Font.Style());
-        FScale = FFace ? FFace->ScaleFor(Font.Height()) : 0;
         FCharExtra = Font.CharExtra;
+        // Text mostly goes on in the font it had: the face and size of the
+        // last font serve again without looking them up.
+        if (FSelected && Font.Height() == FFontHeight && Font.Style() == FStyle && Font.Name() == FName) return;
+        FSelected = true;
+        FName = Font.Name();
+        FStyle = Font.Style();
+        FFontHeight = Font.Height();
+        FFace = ThtTrueTypeFace::Find(FName, FStyle);
+        FScale = FFace ? FFace->ScaleFor(FFontHeight) : 0;
         ThtTextMetrics Metrics;
-        if (FFace) FFace->Measure(Font.Height(), Metrics);
+        if (FFace) FFace->Measure(FFontHeight, Metrics);
         FHeight = Metrics.tmHeight;
     }
 
@@ -49,6 +56,12 @@ private:
         const auto Code = CharLength(S, I, Count) == 2 ? 0x10000 + ((S[I] - 0xD800) << 10) + (S[I + 1] - 0xDC00) : S[I];
         return (FFace ? FFace->Advance(static_cast<Char>(Code), FScale) : 0) + FCharExtra;
     }
+
+    // The font selected last.
+    bool FSelected = false;
+    String FName;
+    TFontStyles FStyle;
+    int32_t FFontHeight = 0;
 
     ThtTrueTypeFace* FFace = nullptr;
     double FScale = 0;

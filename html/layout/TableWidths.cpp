@@ -380,6 +380,10 @@ void THtmlTable::Initialize() {
 // ---- Measuring the columns -------------------------------------------------------------
 
 void THtmlTable::GatherColumnWidths(ThtMeasuringCanvas* Canvas) {
+    // The cells measure alike all through a layout pass, in which the
+    // table's block, its width and its columns each ask.
+    if (FDocument && GatheredCycle == FDocument->CycleNumber) return;
+    GatheredCycle = FDocument ? FDocument->CycleNumber : -1;
     ColumnCounts = {};
     for (TIntArray* A : {&MaxWidths, &MinWidths, &Percents, &Multis}) std::fill(A->begin(), A->end(), 0);
     std::fill(ColumnSpecs.begin(), ColumnSpecs.end(), wtNone);

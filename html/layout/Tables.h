@@ -298,7 +298,7 @@ public:
     // Makes the grid rectangular once: spans clipped, placeholders added.
     void Initialize();
     // Measures every column: MinWidths, MaxWidths, Percents, Multis,
-    // ColumnSpecs and ColumnCounts.
+    // ColumnSpecs and ColumnCounts; once in a layout pass.
     void GatherColumnWidths(ThtMeasuringCanvas* Canvas);
     // Chooses Widths for the room the owner or IMgr gives at Y; answers
     // the table's width.
@@ -322,6 +322,7 @@ public:
     TIntegerPerWidthType ColumnCounts{};
     TWidthTypeArray ColumnSpecs;
     int32_t CycleNumber = 0;
+    int32_t GatheredCycle = -1;  // the layout pass whose measures the column arrays hold; -1 for none
     bool Initialized = false;
     int32_t brdWidthAttr = 0;
     bool HasBorderWidthAttr = false;

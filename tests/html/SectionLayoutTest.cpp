@@ -89,9 +89,11 @@ protected:
         Document.Add(Added, 0);
         return Added;
     }
-    // The lines of every section laid out at Width, one per line.
+    // The lines of every section laid out at Width, one per line, in a
+    // layout pass of its own, as the document's DoLogic starts one.
     String Layout(int32_t Width) {
         int32_t Scroll = 0, Curs = 0;
+        ++Document.CycleNumber;
         Document.TCell::DoLogic(&Canvas, 0, Width, 0, 0, Scroll, Curs);
         String Out;
         for (const String& Line : SplitLines(DumpSections(Document)))
@@ -603,6 +605,55 @@ TEST_F(Sections, LayoutAdvancesTheCursorAndReportsHeightAndWidth) {
     EXPECT_EQ(S->ContentBot, 140);
     EXPECT_EQ(S->TextWidth, 20);
     (void)Scroll;
+}
+
+// A table lays each cell out once to measure its row and again to place
+// it: where nothing beside a section can differ, its lines only move the
+// second time, and wherever it goes its lines are what breaking them anew
+// there makes.
+TEST_F(Sections, ASectionLaidOutAgainInOnePassIsWhereBreakingAnewPutsIt) {
+    const struct {
+        const char* Name;
+        const wchar_t* Text;
+        bool Float;      // a left float of 50 beside the second line the first time
+        int32_t Width2;  // the width the second time, 100 the first
+        bool Moved;      // the second time measured nothing
+    } Cases[] = {
+        {"lower at the same width: moved", L"ab cd ef gh ij kl mn op", false, 100, true},
+        {"at another width: broken anew", L"ab cd ef gh ij kl mn op", false, 60, false},
+        {"beside a float the first time: broken anew", L"ab cd ef gh ij kl mn op", true, 100, false},
+        {"with a picture: broken anew", L"ab @ cd ef gh ij kl", false, 100, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Document.Clear();
+        TSection* S = Build(C.Text);
+        struct TPlaced {
+            int32_t Height, Curs, MaxWidth;
+            String Dump;
+        };
+        const auto LayOutAt = [&](int32_t Y, int32_t Width, bool Float) {
+            TIndentManager IMgr;
+            IMgr.Init(0, Width);
+            IMgr.CurrentID = &Document;  // the cell being laid out, as its layout sets it
+            if (Float) IMgr.AddLeft(Y + 20, Y + 60, 50);
+            TPlaced Placed{0, 9, 0, {}};
+            Placed.Height = S->DrawLogic1(&Canvas, 0, Y, 0, 0, Width, 0, 0, IMgr, Placed.MaxWidth, Placed.Curs);
+            S->Dump(0, Placed.Dump);
+            return Placed;
+        };
+        ++Document.CycleNumber;
+        LayOutAt(0, 100, C.Float);
+        const int32_t Measured = Canvas.Measures;
+        const TPlaced Again = LayOutAt(150, C.Width2, false);
+        EXPECT_EQ(Canvas.Measures == Measured, C.Moved);
+        ++Document.CycleNumber;
+        const TPlaced Anew = LayOutAt(150, C.Width2, false);
+        EXPECT_EQ(Again.Dump, Anew.Dump);
+        EXPECT_EQ(Again.Height, Anew.Height);
+        EXPECT_EQ(Again.Curs, Anew.Curs);
+        EXPECT_EQ(Again.MaxWidth, Anew.MaxWidth);
+    }
 }
 
 TEST_F(Sections, HiddenOverflowCutsObjectsToTheWidthTheCellDecides) {
