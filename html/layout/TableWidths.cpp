@@ -421,7 +421,7 @@ void THtmlTable::GatherColumnWidths(ThtMeasuringCanvas* Canvas) {
                 const TCellObjBase* Slot = Row[I];
                 if (!Slot) continue;
                 if (Slot->FColSpan == Span) {
-                    if (const auto* Cell = dynamic_cast<const TCellObj*>(Slot)) MeasureCell(Canvas, *Cell, I);
+                    if (const TCellObj* Cell = SlotCell(Slot)) MeasureCell(Canvas, *Cell, I);
                 } else if (Span == 1) {
                     int32_t& RowMax = RowMaxSpan[static_cast<size_t>(R)];
                     RowMax = std::max(RowMax, Slot->FColSpan);

@@ -180,6 +180,13 @@ private:
     std::shared_ptr<const ThtVMarginArray> FMargArrayO;  // none without properties
 };
 
+// The cell of a slot; nullptr for a placeholder or no slot. The passes
+// over the grid ask a virtual, not a cast.
+inline TCellObj* SlotCell(const TCellObjBase* Slot) {
+    const TCellObjCell* Content = Slot ? Slot->Cell() : nullptr;
+    return Content ? Content->Owner() : nullptr;
+}
+
 enum TRowType { THead, TBody, TFoot };
 
 // A table row: its grid slots in order (a slot may be nullptr); owns them.
