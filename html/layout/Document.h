@@ -938,8 +938,9 @@ public:
     int32_t FindTextWidthA(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N) const;
     // How many of at most Max characters from Start fit in Width.
     int32_t FindCountThatFits(ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Start, int32_t Max) const;
-    // A space, placeholder, "/", "?", "-" not before a digit, or CJK and
-    // later; not the first half of a surrogate pair.
+    // A space, placeholder, "?", "-" not before a digit, or CJK and later;
+    // not the first half of a surrogate pair. A slash is none: browsers
+    // break no path or address at its slashes.
     bool IsBreakChar(int32_t I) const;
     // True when the characters at I and I + 1 are the halves of one
     // surrogate pair, which nothing puts apart.

@@ -230,7 +230,7 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
         while (Q < Len - 1) {
             const Char Ch = BuffS[static_cast<size_t>(Q)];
             const ThtTextWrap B = Brk[static_cast<size_t>(Q)];
-            if ((Ch == L'-' && IsBreakChar(Q)) || Ch == L'/' || Ch == L'?' || B == twSoft || B == twOptional) break;
+            if ((Ch == L'-' && IsBreakChar(Q)) || Ch == L'?' || B == twSoft || B == twOptional) break;
             const Char After = BuffS[static_cast<size_t>(Q + 1)];
             const bool Separate = After == FormControlChar || After == ObjectChar || After == LineBreakChar ||
                                   After == L' ' || After > 0x2FFF;

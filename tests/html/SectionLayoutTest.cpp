@@ -548,9 +548,8 @@ TEST_F(Sections, LinesAtThreeWidths) {
          L"line 0+6 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"
          L"line 6+4 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"
          L"line 10+9 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"},
-        {"a word longer than the line breaks after its slash", L"abcdefgh/ij", 50,
-         L"line 0+9 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"
-         L"line 9+3 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"},
+        {"a slash offers no break: a path longer than the line overflows to its end", L"abcdefgh/ij", 50,
+         L"line 0+12 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"},
         {"a soft hyphen ends its line with a hyphen", L"abcdefg~hij", 80,
          L"line 0+7 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80 shy\n"
          L"line 7+4 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"},

@@ -324,6 +324,20 @@ TEST_F(TableLayout, NestedTablesMeasureTheirTextOnceAPass) {
     EXPECT_LE(Deep, 5 * Shallow / 2) << Shallow << " characters at depth 8";
 }
 
+// A path breaks nowhere, as in a browser: its column is at least as wide
+// as all of it, though the table is too narrow for its other column's text.
+TEST_F(TableLayout, APathInACellKeepsToOneLine) {
+    LayOut(L"<body style='margin:0'><table id=t width=200><tr><td>/etc/passwd<td>the file that lists the "
+           L"accounts of the system, one line for each user with its name, group and home</table>",
+           600);
+    const THtmlTable& Table = TableOf(L"t");
+    ASSERT_GT(Table.MaxWidths[1], 200);
+    EXPECT_EQ(Table.MinWidths[0], Table.MaxWidths[0]);
+    const TSection* Path = CellOf(L"t", 0, 0).FCell[0]->AsSection();
+    ASSERT_NE(Path, nullptr);
+    EXPECT_EQ(Path->Lines.Count(), 1);
+}
+
 // What of a table's block a case checks.
 enum TBlockField { tfWidth, tfMarginLeft, tfIndent, tfFloats };
 
