@@ -638,7 +638,11 @@ TEST_F(Sections, ASectionLaidOutAgainInOnePassIsWhereBreakingAnewPutsIt) {
             if (Float) IMgr.AddLeft(Y + 20, Y + 60, 50);
             TPlaced Placed{0, 9, 0, {}};
             Placed.Height = S->DrawLogic1(&Canvas, 0, Y, 0, 0, Width, 0, 0, IMgr, Placed.MaxWidth, Placed.Curs);
-            S->Dump(0, Placed.Dump);
+            // The section's own lines and place; its objects place themselves.
+            String Dump;
+            S->Dump(0, Dump);
+            for (const String& Line : SplitLines(Dump))
+                if (Line.rfind(L"  T", 0) != 0) Placed.Dump += Line + L"\n";
             return Placed;
         };
         ++Document.CycleNumber;
