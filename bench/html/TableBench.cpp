@@ -8,9 +8,10 @@
 // - tables nested 1 to 40 deep, the time of each depth and its factor over
 //   the depth above, which stays well below 2 when the time is polynomial
 //   in the depth.
-// Before any time is printed, both sides must have laid every page out:
-// heights above zero, the two heights of the mixed tables within Tolerance
-// of each other, and ours growing with the rows.
+// A ratio is printed only where both sides laid the page out alike: both
+// heights above zero and within Tolerance of each other; a row where they
+// are not prints both times and heights, and why it has no ratio. Ours
+// must grow with the rows, or the run stops.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr size_t MB = 1000 * 1000;
-constexpr double Tolerance = 0.10;  // the largest difference of the two heights of the mixed tables, as a part of ours
+constexpr double Tolerance = 0.10;  // the largest difference of the two heights, as a part of ours
 
 const char* const PageHead = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
                              "body { margin: 8px; font-family: Arial; font-size: 16px }\n"
@@ -133,8 +134,22 @@ std::pair<TResult, TResult> Race(TSide& Ours, TSide* Peer, int32_t Width, int Ro
     return {Mine, Theirs};
 }
 
-void RequireLaidOut(const std::pair<TResult, TResult>& R, const std::string& Case) {
-    Require(R.first.Height > 0 && R.second.Height > 0, Case + ": a page of no height");
+// The ratio of the two times (litehtml's over ours), or "-" where the two
+// pages are not alike, with the reason why.
+struct TVerdict {
+    std::string Ratio;
+    std::string Reason;
+};
+
+TVerdict Compare(const std::pair<TResult, TResult>& R) {
+    const auto [Mine, Theirs] = R;
+    if (Mine.Height <= 0 || Theirs.Height <= 0) return {"-", "  (no ratio: a page of no height)"};
+    if (std::abs(Theirs.Height - Mine.Height) > Tolerance * Mine.Height)
+        return {"-", "  (no ratio: the heights differ by more than " + std::to_string(std::lround(Tolerance * 100)) +
+                         " per cent)"};
+    char Ratio[32];
+    std::snprintf(Ratio, sizeof Ratio, "%.2f", Theirs.Seconds / Mine.Seconds);
+    return {Ratio, ""};
 }
 
 void MixedRun() {
@@ -146,14 +161,10 @@ void MixedRun() {
     std::printf("%6s %6s | %9s %9s %7s | %9s %9s\n", "MB", "width", "ours", "litehtml", "ratio", "height", "litehtml");
     for (const int32_t Width : {400, 1200}) {
         const auto R = Race(Ours, &Peer, Width);
-        const std::string Case = "mixed tables at " + std::to_string(Width);
-        RequireLaidOut(R, Case);
-        Require(std::abs(R.second.Height - R.first.Height) <= Tolerance * R.first.Height,
-                Case + ": heights " + std::to_string(R.first.Height) + " and " + std::to_string(R.second.Height) +
-                    " differ by more than the tolerance");
-        std::printf("%6.2f %6d | %9.1f %9.1f %7.2f | %9d %9d\n", MegaBytes, Width, R.first.Seconds * 1000 / MegaBytes,
-                    R.second.Seconds * 1000 / MegaBytes, R.second.Seconds / R.first.Seconds, R.first.Height,
-                    R.second.Height);
+        const TVerdict Verdict = Compare(R);
+        std::printf("%6.2f %6d | %9.1f %9.1f %7s | %9d %9d%s\n", MegaBytes, Width, R.first.Seconds * 1000 / MegaBytes,
+                    R.second.Seconds * 1000 / MegaBytes, Verdict.Ratio.c_str(), R.first.Height, R.second.Height,
+                    Verdict.Reason.c_str());
         std::fflush(stdout);
     }
 }
@@ -162,8 +173,8 @@ void MixedRun() {
 // pixels, and its factor over the size before.
 void GrowthRun(const char* Axis, const std::vector<std::pair<int32_t, int32_t>>& Shapes) {
     std::printf("\none table growing by %s, processor microseconds per cell at 1200 pixels (best of 3)\n", Axis);
-    std::printf("%6s %6s %7s | %9s %9s %7s | %9s %9s\n", "rows", "cols", "cells", "ours", "litehtml", "ratio",
-                "ours x", "peer x");
+    std::printf("%6s %6s %7s | %9s %9s %7s | %9s %9s | %9s %9s\n", "rows", "cols", "cells", "ours", "litehtml",
+                "ratio", "ours x", "peer x", "height", "litehtml");
     double LastOurs = 0, LastPeer = 0;
     int32_t LastHeight = 0;
     for (const auto& [Rows, Columns] : Shapes) {
@@ -172,14 +183,15 @@ void GrowthRun(const char* Axis, const std::vector<std::pair<int32_t, int32_t>>&
         TLitehtml Peer(Html);
         const auto R = Race(Ours, &Peer, 1200);
         const std::string Case = std::to_string(Rows) + " x " + std::to_string(Columns);
-        RequireLaidOut(R, Case);
         if (Columns == Shapes.front().second) Require(R.first.Height > LastHeight, Case + ": no taller with more rows");
         LastHeight = R.first.Height;
+        const TVerdict Verdict = Compare(R);
         const double Cells = double(Rows) * Columns;
         const double OursPerCell = R.first.Seconds * 1e6 / Cells, PeerPerCell = R.second.Seconds * 1e6 / Cells;
-        std::printf("%6d %6d %7.0f | %9.2f %9.2f %7.2f | %9.2f %9.2f\n", Rows, Columns, Cells, OursPerCell,
-                    PeerPerCell, R.second.Seconds / R.first.Seconds, LastOurs > 0 ? OursPerCell / LastOurs : 1.0,
-                    LastPeer > 0 ? PeerPerCell / LastPeer : 1.0);
+        std::printf("%6d %6d %7.0f | %9.2f %9.2f %7s | %9.2f %9.2f | %9d %9d%s\n", Rows, Columns, Cells, OursPerCell,
+                    PeerPerCell, Verdict.Ratio.c_str(), LastOurs > 0 ? OursPerCell / LastOurs : 1.0,
+                    LastPeer > 0 ? PeerPerCell / LastPeer : 1.0, R.first.Height, R.second.Height,
+                    Verdict.Reason.c_str());
         std::fflush(stdout);
         LastOurs = OursPerCell;
         LastPeer = PeerPerCell;
@@ -193,7 +205,8 @@ void GrowthRun(const char* Axis, const std::vector<std::pair<int32_t, int32_t>>&
 void NestingRun() {
     constexpr double PeerBudget = 1.0;
     std::printf("\ntables nested 1 to 40 deep, processor microseconds at 1200 pixels (best of 3)\n");
-    std::printf("%6s | %11s %11s %9s | %8s %8s\n", "depth", "ours", "litehtml", "ratio", "ours x", "peer x");
+    std::printf("%6s | %11s %11s %9s | %8s %8s | %9s %9s\n", "depth", "ours", "litehtml", "ratio", "ours x",
+                "peer x", "height", "litehtml");
     double LastOurs = 0, LastPeer = 0, WorstOurs = 0;
     for (int32_t Depth = 1; Depth <= 40; ++Depth) {
         const std::string Html = NestedTables(Depth);
@@ -201,16 +214,19 @@ void NestingRun() {
         TLitehtml Peer(Html);
         const bool WithPeer = LastPeer * 3 < PeerBudget;
         const auto R = Race(Ours, WithPeer ? &Peer : nullptr, 1200);
-        Require(R.first.Height > 0 && (!WithPeer || R.second.Height > 0), "depth " + std::to_string(Depth) +
-                                                                              ": a page of no height");
+        Require(R.first.Height > 0, "depth " + std::to_string(Depth) + ": a page of no height");
         const double OursFactor = LastOurs > 0 ? R.first.Seconds / LastOurs : 1.0;
         if (Depth > 1) WorstOurs = std::max(WorstOurs, OursFactor);
-        if (WithPeer)
-            std::printf("%6d | %11.1f %11.1f %9.2f | %8.2f %8.2f\n", Depth, R.first.Seconds * 1e6,
-                        R.second.Seconds * 1e6, R.second.Seconds / R.first.Seconds, OursFactor,
-                        LastPeer > 0 ? R.second.Seconds / LastPeer : 1.0);
-        else
-            std::printf("%6d | %11.1f %11s %9s | %8.2f %8s\n", Depth, R.first.Seconds * 1e6, "-", "-", OursFactor, "-");
+        if (WithPeer) {
+            const TVerdict Verdict = Compare(R);
+            std::printf("%6d | %11.1f %11.1f %9s | %8.2f %8.2f | %9d %9d%s\n", Depth, R.first.Seconds * 1e6,
+                        R.second.Seconds * 1e6, Verdict.Ratio.c_str(), OursFactor,
+                        LastPeer > 0 ? R.second.Seconds / LastPeer : 1.0, R.first.Height, R.second.Height,
+                        Verdict.Reason.c_str());
+        } else {
+            std::printf("%6d | %11.1f %11s %9s | %8.2f %8s | %9d %9s\n", Depth, R.first.Seconds * 1e6, "-", "-",
+                        OursFactor, "-", R.first.Height, "-");
+        }
         std::fflush(stdout);
         LastOurs = R.first.Seconds;
         LastPeer = WithPeer ? R.second.Seconds : PeerBudget;

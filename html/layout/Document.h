@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -937,8 +938,9 @@ public:
     int32_t FindTextWidthA(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N) const;
     // How many of at most Max characters from Start fit in Width.
     int32_t FindCountThatFits(ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Start, int32_t Max) const;
-    // A space, placeholder, "/", "?", "-" not before a digit, or CJK and
-    // later; not the first half of a surrogate pair.
+    // A space, placeholder, "?", "-" not before a digit, or CJK and later;
+    // not the first half of a surrogate pair. A slash is none: browsers
+    // break no path or address at its slashes.
     bool IsBreakChar(int32_t I) const;
     // True when the characters at I and I + 1 are the halves of one
     // surrogate pair, which nothing puts apart.
@@ -1056,6 +1058,23 @@ private:
                      int32_t AvailableHeight, int32_t& Min, int32_t& Max);
     int32_t MeasureWord(ThtMeasuringCanvas* Canvas, int32_t Start, int32_t N, bool RemoveSpaces) const;
     void SelectRunFont(ThtMeasuringCanvas* Canvas, TFontObj* Run) const;
+
+    // Where the lines were last broken: the layout pass, the canvas, the
+    // section's left and width, and the edges, level all the way down.
+    struct TLinesKey {
+        int32_t Cycle;
+        const ThtMeasuringCanvas* Canvas;
+        int32_t X, AWidth, Left, Right;
+        bool operator==(const TLinesKey&) const = default;
+    };
+    std::optional<TLinesKey> FLinesKey;  // none when the lines may not simply move
+    int32_t FLinesMaxWidth = 0;          // the width the last breaking answered
+    // The lines as they were broken, moved to top Y.
+    void MoveLines(int32_t Y, int32_t& Curs);
+    // The link runs among the characters Start..End-1 lie on a line at Y.
+    void SetRunsY(int32_t Start, int32_t End, int32_t Y);
+    int32_t BreakLines(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t AWidth, int32_t AHeight,
+                       int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth, int32_t& Curs);
 
     // The state of one layout pass.
     struct TLayoutPass;

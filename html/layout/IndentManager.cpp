@@ -44,6 +44,17 @@ int32_t TIndentManager::LeftIndent(int32_t Y) const { return SatAdd(LeftEdgeAt(Y
 
 int32_t TIndentManager::RightSide(int32_t Y) const { return SatAdd(RightEdgeAt(Y), LfEdge); }
 
+bool TIndentManager::LevelFrom(int32_t Y) const {
+    const auto Level = [&](const TIndentRecList& List) {
+        for (int32_t I = 0; I < List.Count(); ++I) {
+            const TIndentRec& Rec = *List.Get(I);
+            if (!Rec.ID || (Rec.ID == CurrentID && Rec.YT > Y)) return false;
+        }
+        return true;
+    };
+    return Level(L) && Level(R);
+}
+
 int32_t TIndentManager::LeftEdgeAt(int32_t Y) const {
     bool Taken = false, Remembered = false;
     int32_t Largest = 0, Own = 0;

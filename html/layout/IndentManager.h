@@ -42,6 +42,9 @@ public:
     // answer is the canvas X of its left edge.
     int32_t AlignLeft(int32_t& Y, int32_t W) const;
     int32_t AlignRight(int32_t& Y, int32_t W) const;
+    // No floats, and every edge that applies was set at or above Y: the
+    // edges at Y hold all the way down.
+    bool LevelFrom(int32_t Y) const;
     // 1 + the lowest bottom of the left and of the right floats; 0 for none.
     void GetClearY(int32_t& CL, int32_t& CR) const;
     // The lowest bottom of all floats, 0 for none.

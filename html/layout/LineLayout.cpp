@@ -2,6 +2,7 @@
 // floats met on the way placed, each line's height, baseline and place.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
@@ -33,6 +34,53 @@ bool TSection::HidesOverflow() const {
 int32_t TSection::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t, int32_t, int32_t AWidth,
                              int32_t AHeight, int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth,
                              int32_t& Curs) {
+    // Text without objects beside no floats breaks alike at any height: a
+    // table lays each cell out once to measure its row and again to place
+    // it, and the second time the lines only move.
+    std::optional<TLinesKey> Key;
+    if (FDocument && Images.Count() == 0 && FormControls.Count() == 0 && IMgr.LevelFrom(Y))
+        Key = TLinesKey{FDocument->CycleNumber, Canvas, X, AWidth, IMgr.LeftIndent(Y), IMgr.RightSide(Y)};
+    if (Key && Key == FLinesKey) {
+        MoveLines(Y, Curs);
+        MaxWidth = FLinesMaxWidth;
+        return SectionHeight;
+    }
+    const int32_t Result = BreakLines(Canvas, X, Y, AWidth, AHeight, BlHt, IMgr, MaxWidth, Curs);
+    FLinesKey = Key;
+    FLinesMaxWidth = MaxWidth;
+    return Result;
+}
+
+void TSection::MoveLines(int32_t Y, int32_t& Curs) {
+    const int32_t By = SatSub(Y, YDraw);
+    YDraw = DrawTop = ContentTop = Y;
+    ContentBot = SatAdd(ContentBot, By);
+    DrawBot = SatAdd(DrawBot, By);
+    DrawRect.top = SatAdd(DrawRect.top, By);
+    DrawRect.bottom = SatAdd(DrawRect.bottom, By);
+    StartCurs = Curs;
+    Curs = SatAdd(StartCurs, Len);
+    // The link runs learn their lines' new heights, as breaking told them.
+    int32_t LineY = Y;
+    for (int32_t I = 0; I < Lines.Count(); ++I) {
+        const ThtLineRec& LR = *Lines[I];
+        if (LR.Ln > 0) SetRunsY(LR.Start, LR.Start + LR.Ln, LineY);
+        LineY = SatAdd(LineY, LR.LineHt + LR.SpaceBefore + LR.SpaceAfter);
+    }
+    if (FDocument->FirstLineHtPtr && Lines.Count() && *FDocument->FirstLineHtPtr == 0) {
+        const ThtLineRec& First = *Lines[0];
+        *FDocument->FirstLineHtPtr = YDraw + First.LineHt - First.Descent + First.SpaceBefore;
+    }
+}
+
+void TSection::SetRunsY(int32_t Start, int32_t End, int32_t Y) {
+    const int32_t First = std::max(Fonts.RunIndexAt(Start), 0);
+    for (int32_t I = First; I < Fonts.Count() && (I == First || Fonts.GetFont(I)->Pos < End); ++I)
+        Fonts.GetFont(I)->SetYValue(Y);
+}
+
+int32_t TSection::BreakLines(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, int32_t AWidth, int32_t AHeight,
+                             int32_t BlHt, TIndentManager& IMgr, int32_t& MaxWidth, int32_t& Curs) {
     YDraw = DrawTop = ContentTop = Y;
     StartCurs = Curs;
     Lines.Clear();
@@ -182,7 +230,7 @@ int32_t TSection::DoDrawLogic(TLayoutPass& Pass) {
         while (Q < Len - 1) {
             const Char Ch = BuffS[static_cast<size_t>(Q)];
             const ThtTextWrap B = Brk[static_cast<size_t>(Q)];
-            if ((Ch == L'-' && IsBreakChar(Q)) || Ch == L'/' || Ch == L'?' || B == twSoft || B == twOptional) break;
+            if ((Ch == L'-' && IsBreakChar(Q)) || Ch == L'?' || B == twSoft || B == twOptional) break;
             const Char After = BuffS[static_cast<size_t>(Q + 1)];
             const bool Separate = After == FormControlChar || After == ObjectChar || After == LineBreakChar ||
                                   After == L' ' || After > 0x2FFF;
@@ -416,7 +464,7 @@ void TSection::DoLineLogic(TLayoutPass& Pass, ThtLineRec* Line, int32_t N, bool 
         }
         if (!IsPrintCopy()) Obj.DrawYY = Y;
     }
-    for (int32_t I = FirstRun; I <= LastRun; ++I) Fonts.GetFont(I)->SetYValue(Y);
+    SetRunsY(Start, End, Y);
 
     LR.Start = Start;
     LR.LineHt = Ht;

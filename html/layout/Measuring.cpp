@@ -34,7 +34,6 @@ bool TSection::IsBreakChar(int32_t I) const {
     case FormControlChar:
     case ObjectChar:
     case LineBreakChar:
-    case L'/':
     case L'?':
         return true;
     case L'-':
@@ -215,10 +214,10 @@ void TSection::MinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Ma
                     ++Q;
                 }
                 N = Q - P + 1;
-                // A hyphen, slash or question mark stays with the word before it.
+                // A hyphen or question mark stays with the word before it.
                 if (Q + 1 < Len) {
                     const Char Next = BuffS[static_cast<size_t>(Q + 1)];
-                    if ((Next == L'-' && IsBreakChar(Q + 1)) || Next == L'/' || Next == L'?') ++N;
+                    if ((Next == L'-' && IsBreakChar(Q + 1)) || Next == L'?') ++N;
                 }
             }
             Min = std::max(Min, MeasureWord(Canvas, P, N, true));

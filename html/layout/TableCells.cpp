@@ -385,7 +385,7 @@ int32_t TCellList::DrawLogicA(ThtMeasuringCanvas* Canvas, const std::vector<int3
     HeightGiven = false;
     More = false;
     for (int32_t I = 0; I < Count(); ++I) {
-        auto* Cell = dynamic_cast<TCellObj*>(Items(I));
+        TCellObj* Cell = SlotCell(Items(I));
         if (!Cell || Cell->FColSpan <= 0) continue;
         int32_t Wd = 0;
         for (int32_t K = I; K < I + Cell->FColSpan && K < static_cast<int32_t>(Widths.size()); ++K)

@@ -87,7 +87,7 @@ int32_t THtmlTable::LayoutRowHeights(ThtMeasuringCanvas* Canvas, int32_t Y, int3
         Row.RowSpanHeight = 0;
         Sum = SatAdd(Sum, Row.RowHeight);
         for (int32_t J = 0; J < Row.Count(); ++J) {
-            auto* Cell = dynamic_cast<TCellObj*>(Row[J]);
+            TCellObj* Cell = SlotCell(Row[J]);
             if (!Cell) continue;
             int64_t Ht = 0;
             for (int32_t K = I; K < std::min(I + Cell->FRowSpan, RowCount); ++K) Ht += Heights[static_cast<size_t>(K)];

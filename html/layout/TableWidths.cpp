@@ -380,6 +380,10 @@ void THtmlTable::Initialize() {
 // ---- Measuring the columns -------------------------------------------------------------
 
 void THtmlTable::GatherColumnWidths(ThtMeasuringCanvas* Canvas) {
+    // The cells measure alike all through a layout pass, in which the
+    // table's block, its width and its columns each ask.
+    if (FDocument && GatheredCycle == FDocument->CycleNumber) return;
+    GatheredCycle = FDocument ? FDocument->CycleNumber : -1;
     ColumnCounts = {};
     for (TIntArray* A : {&MaxWidths, &MinWidths, &Percents, &Multis}) std::fill(A->begin(), A->end(), 0);
     std::fill(ColumnSpecs.begin(), ColumnSpecs.end(), wtNone);
@@ -417,7 +421,7 @@ void THtmlTable::GatherColumnWidths(ThtMeasuringCanvas* Canvas) {
                 const TCellObjBase* Slot = Row[I];
                 if (!Slot) continue;
                 if (Slot->FColSpan == Span) {
-                    if (const auto* Cell = dynamic_cast<const TCellObj*>(Slot)) MeasureCell(Canvas, *Cell, I);
+                    if (const TCellObj* Cell = SlotCell(Slot)) MeasureCell(Canvas, *Cell, I);
                 } else if (Span == 1) {
                     int32_t& RowMax = RowMaxSpan[static_cast<size_t>(R)];
                     RowMax = std::max(RowMax, Slot->FColSpan);

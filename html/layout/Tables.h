@@ -180,6 +180,13 @@ private:
     std::shared_ptr<const ThtVMarginArray> FMargArrayO;  // none without properties
 };
 
+// The cell of a slot; nullptr for a placeholder or no slot. The passes
+// over the grid ask a virtual, not a cast.
+inline TCellObj* SlotCell(const TCellObjBase* Slot) {
+    const TCellObjCell* Content = Slot ? Slot->Cell() : nullptr;
+    return Content ? Content->Owner() : nullptr;
+}
+
 enum TRowType { THead, TBody, TFoot };
 
 // A table row: its grid slots in order (a slot may be nullptr); owns them.
@@ -298,7 +305,7 @@ public:
     // Makes the grid rectangular once: spans clipped, placeholders added.
     void Initialize();
     // Measures every column: MinWidths, MaxWidths, Percents, Multis,
-    // ColumnSpecs and ColumnCounts.
+    // ColumnSpecs and ColumnCounts; once in a layout pass.
     void GatherColumnWidths(ThtMeasuringCanvas* Canvas);
     // Chooses Widths for the room the owner or IMgr gives at Y; answers
     // the table's width.
@@ -322,6 +329,7 @@ public:
     TIntegerPerWidthType ColumnCounts{};
     TWidthTypeArray ColumnSpecs;
     int32_t CycleNumber = 0;
+    int32_t GatheredCycle = -1;  // the layout pass whose measures the column arrays hold; -1 for none
     bool Initialized = false;
     int32_t brdWidthAttr = 0;
     bool HasBorderWidthAttr = false;

@@ -90,9 +90,11 @@ protected:
         Document.Add(Added, 0);
         return Added;
     }
-    // The lines of every section laid out at Width, one per line.
+    // The lines of every section laid out at Width, one per line, in a
+    // layout pass of its own, as the document's DoLogic starts one.
     String Layout(int32_t Width) {
         int32_t Scroll = 0, Curs = 0;
+        ++Document.CycleNumber;
         Document.TCell::DoLogic(&Canvas, 0, Width, 0, 0, Scroll, Curs);
         String Out;
         for (const String& Line : SplitLines(DumpSections(Document)))
@@ -547,9 +549,8 @@ TEST_F(Sections, LinesAtThreeWidths) {
          L"line 0+6 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"
          L"line 6+4 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"
          L"line 10+9 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"},
-        {"a word longer than the line breaks after its slash", L"abcdefgh/ij", 50,
-         L"line 0+9 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"
-         L"line 9+3 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"},
+        {"a slash offers no break: a path longer than the line overflows to its end", L"abcdefgh/ij", 50,
+         L"line 0+12 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 50\n"},
         {"a soft hyphen ends its line with a hyphen", L"abcdefg~hij", 80,
          L"line 0+7 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80 shy\n"
          L"line 7+4 ht 20 desc 4 before 0 after 0 img 20 indent 0 width 80\n"},
@@ -604,6 +605,59 @@ TEST_F(Sections, LayoutAdvancesTheCursorAndReportsHeightAndWidth) {
     EXPECT_EQ(S->ContentBot, 140);
     EXPECT_EQ(S->TextWidth, 20);
     (void)Scroll;
+}
+
+// A table lays each cell out once to measure its row and again to place
+// it: where nothing beside a section can differ, its lines only move the
+// second time, and wherever it goes its lines are what breaking them anew
+// there makes.
+TEST_F(Sections, ASectionLaidOutAgainInOnePassIsWhereBreakingAnewPutsIt) {
+    const struct {
+        const char* Name;
+        const wchar_t* Text;
+        bool Float;      // a left float of 50 beside the second line the first time
+        int32_t Width2;  // the width the second time, 100 the first
+        bool Moved;      // the second time measured nothing
+    } Cases[] = {
+        {"lower at the same width: moved", L"ab cd ef gh ij kl mn op", false, 100, true},
+        {"at another width: broken anew", L"ab cd ef gh ij kl mn op", false, 60, false},
+        {"beside a float the first time: broken anew", L"ab cd ef gh ij kl mn op", true, 100, false},
+        {"with a picture: broken anew", L"ab @ cd ef gh ij kl", false, 100, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Document.Clear();
+        TSection* S = Build(C.Text);
+        struct TPlaced {
+            int32_t Height, Curs, MaxWidth;
+            String Dump;
+        };
+        const auto LayOutAt = [&](int32_t Y, int32_t Width, bool Float) {
+            TIndentManager IMgr;
+            IMgr.Init(0, Width);
+            IMgr.CurrentID = &Document;  // the cell being laid out, as its layout sets it
+            if (Float) IMgr.AddLeft(Y + 20, Y + 60, 50);
+            TPlaced Placed{0, 9, 0, {}};
+            Placed.Height = S->DrawLogic1(&Canvas, 0, Y, 0, 0, Width, 0, 0, IMgr, Placed.MaxWidth, Placed.Curs);
+            // The section's own lines and place; its objects place themselves.
+            String Dump;
+            S->Dump(0, Dump);
+            for (const String& Line : SplitLines(Dump))
+                if (Line.rfind(L"  T", 0) != 0) Placed.Dump += Line + L"\n";
+            return Placed;
+        };
+        ++Document.CycleNumber;
+        LayOutAt(0, 100, C.Float);
+        const int32_t Measured = Canvas.Measures;
+        const TPlaced Again = LayOutAt(150, C.Width2, false);
+        EXPECT_EQ(Canvas.Measures == Measured, C.Moved);
+        ++Document.CycleNumber;
+        const TPlaced Anew = LayOutAt(150, C.Width2, false);
+        EXPECT_EQ(Again.Dump, Anew.Dump);
+        EXPECT_EQ(Again.Height, Anew.Height);
+        EXPECT_EQ(Again.Curs, Anew.Curs);
+        EXPECT_EQ(Again.MaxWidth, Anew.MaxWidth);
+    }
 }
 
 TEST_F(Sections, HiddenOverflowCutsObjectsToTheWidthTheCellDecides) {

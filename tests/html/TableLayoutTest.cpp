@@ -1,11 +1,13 @@
 // Tables laid out: small parsed pages through the document's layout pass,
 // each table found by its id: the grid made rectangular, the column widths
-// chosen, the row heights shared out, the layout cache, the table block's
-// width and place, and the cell borders the TABLE element sets.
+// chosen, the row heights shared out, the layout cache and the measuring
+// done in a pass, the table block's width and place, and the cell borders
+// the TABLE element sets.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "html/layout/MeasuringCanvas.h"
 #include "html/layout/Tables.h"
 #include "tests/html/BlockPages.h"
 
@@ -261,6 +263,79 @@ TEST_F(TableLayout, ASecondLayoutAtTheSamePlaceRecomputesNothing) {
     EXPECT_EQ(Table.Widths[0], 50);
     EXPECT_EQ(Table.Heights[0], 9);
     EXPECT_EQ(Table.ContentTop, Y + 10);
+}
+
+// The table's block, its width and its columns each ask for the columns'
+// measures in a layout pass: the cells are measured for the first, and
+// again only in the next pass.
+TEST_F(TableLayout, CellsAreMeasuredOnceALayoutPass) {
+    LayOut(Tight + L"><tr><td>" + Box(50, 10) + L"<td>" + Box(70, 20) + L"</table>", 600);
+    THtmlTable& Table = TableOf(L"t");
+    ASSERT_EQ(Table.MinWidths, (TIntArray{50, 70}));
+    CellOf(L"t", 0, 0).FSpecWd = {90, wtAbsolute};
+    int32_t Min = 0, Max = 0;
+    Table.MinMaxWidth(Canvas.get(), Min, Max, 600, 0);
+    EXPECT_EQ(Min, 120) << "measured again within the pass";
+    int32_t ScrollWidth = 0, Curs = 0;
+    Document.DoLogic(Canvas.get(), 0, 600, 0, 0, ScrollWidth, Curs);
+    EXPECT_EQ(Table.MinWidths, (TIntArray{90, 70}));
+}
+
+// Counts the text measured on the canvas it lends.
+class TCountingCanvas : public ThtMeasuringCanvas {
+public:
+    explicit TCountingCanvas(ThtMeasuringCanvas& Canvas) : FCanvas(Canvas) {}
+    void SelectFont(ThtFont& Font) override { FCanvas.SelectFont(Font); }
+    TSize TextExtent(const Char* S, int32_t Count) override {
+        Characters += Count;
+        return FCanvas.TextExtent(S, Count);
+    }
+    bool TextExtentEx(const Char* S, int32_t Count, int32_t MaxExtent, int32_t& Fit, TSize& Size) override {
+        Characters += Count;
+        return FCanvas.TextExtentEx(S, Count, MaxExtent, Fit, Size);
+    }
+    void SetTextJustification(int32_t BreakExtra, int32_t BreakCount) override {
+        FCanvas.SetTextJustification(BreakExtra, BreakCount);
+    }
+
+    int64_t Characters = 0;
+
+private:
+    ThtMeasuringCanvas& FCanvas;
+};
+
+// Each table of a nest is laid out once more for every table around it;
+// its text is measured once a pass all the same, so the text measured
+// grows with the depth as the text does.
+TEST_F(TableLayout, NestedTablesMeasureTheirTextOnceAPass) {
+    const auto MeasuredAtDepth = [&](int32_t Depth) {
+        String Html = L"<body>";
+        for (int32_t Level = 0; Level < Depth; ++Level) Html += L"<table><tr><td>level words<td>";
+        Html += L"the innermost cell";
+        for (int32_t Level = 0; Level < Depth; ++Level) Html += L"</table>";
+        Parse(Html);
+        TCountingCanvas Counting(*Canvas);
+        int32_t ScrollWidth = 0, Curs = 0;
+        Document.DoLogic(&Counting, 0, 1200, 0, 0, ScrollWidth, Curs);
+        return Counting.Characters;
+    };
+    const int64_t Shallow = MeasuredAtDepth(8), Deep = MeasuredAtDepth(16);
+    ASSERT_GT(Shallow, 0);
+    EXPECT_LE(Deep, 5 * Shallow / 2) << Shallow << " characters at depth 8";
+}
+
+// A path breaks nowhere, as in a browser: its column is at least as wide
+// as all of it, though the table is too narrow for its other column's text.
+TEST_F(TableLayout, APathInACellKeepsToOneLine) {
+    LayOut(L"<body style='margin:0'><table id=t width=200><tr><td>/etc/passwd<td>the file that lists the "
+           L"accounts of the system, one line for each user with its name, group and home</table>",
+           600);
+    const THtmlTable& Table = TableOf(L"t");
+    ASSERT_GT(Table.MaxWidths[1], 200);
+    EXPECT_EQ(Table.MinWidths[0], Table.MaxWidths[0]);
+    const TSection* Path = CellOf(L"t", 0, 0).FCell[0]->AsSection();
+    ASSERT_NE(Path, nullptr);
+    EXPECT_EQ(Path->Lines.Count(), 1);
 }
 
 // What of a table's block a case checks.
