@@ -80,6 +80,49 @@ TEST(VTreeWorker, DeletingNodesDuringABuildStopsItCleanly) {
     }
 }
 
+// The cache that Tree uses: as many entries as its visible nodes ask for,
+// and the nodes it finds those a walk finds.
+void ExpectCacheMatchesWalk(TSelectionTree& Tree) {
+    EXPECT_EQ(Tree.PositionCache().size(), (Tree.VisibleCount() + 1999) / 2000);
+    const int64_t Row = Tree.DefaultNodeHeight();
+    for (int64_t Y : {Row * 12345 + 2, Row * 77777, Row * (Tree.VisibleCount() - 1)}) {
+        int32_t Top;
+        EXPECT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Y), false, Top), WalkTo(Tree, Y)) << Y;
+    }
+}
+
+// A tree deleted from while it awaits its build stays queued: the build,
+// when it starts, finds the tree as the deletes left it.
+TEST(VTreeWorker, DeletingNodesBeforeTheBuildStartsKeepsItComing) {
+    TSizedWindowTree<TSelectionTree> Known(200, 100);
+    TSelectionTree& Tree = Known.Tree;
+    Tree.SetRootNodeCount(100000);
+    for (int I = 0; I < 1000; ++I) Tree.DeleteNode(Tree.GetFirst()->fNextSibling);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsValidating));
+    ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
+    EXPECT_EQ(Tree.RootNodeCount(), 99000u);
+    ExpectCacheMatchesWalk(Tree);
+}
+
+// A handler that runs the calls the worker hands over in the middle of a
+// delete lets the build start there: it stops before it walks a node, and
+// the tree is queued again once the delete is done.
+TEST(VTreeWorker, ABuildStartedInTheMiddleOfADeleteStopsAndComesAgain) {
+    TSizedWindowTree<TSelectionTree> Known(200, 100);
+    TSelectionTree& Tree = Known.Tree;
+    Tree.SetRootNodeCount(100000);
+    bool StartedInDelete = false;
+    Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode) {
+        StartedInDelete = PumpUntil([&] { return Tree.TreeStates().Contains(tsValidating); }, 10000);
+    };
+    Tree.DeleteNode(Tree.GetFirst());
+    Tree.OnFreeNode = nullptr;
+    ASSERT_TRUE(StartedInDelete);
+    ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
+    EXPECT_EQ(Tree.RootNodeCount(), 99999u);
+    ExpectCacheMatchesWalk(Tree);
+}
+
 TEST(VTreeWorker, TwoThousandVisibleNodesNeverUseTheWorker) {
     TSizedWindowTree<TSelectionTree> Known(200, 100);
     std::vector<TVirtualTreeStates> Entered;
