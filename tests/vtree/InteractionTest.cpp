@@ -42,6 +42,16 @@ PVirtualNode WalkTo(TBaseVirtualTree& Tree, int64_t Y) {
     return nullptr;
 }
 
+// The cache that Tree uses: as many entries as its visible nodes ask for,
+// and at each of Ys the node a walk finds.
+void ExpectCacheMatchesWalk(TSelectionTree& Tree, std::initializer_list<int64_t> Ys) {
+    EXPECT_EQ(Tree.PositionCache().size(), (Tree.VisibleCount() + 1999) / 2000);
+    for (int64_t Y : Ys) {
+        int32_t Top;
+        EXPECT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Y), false, Top), WalkTo(Tree, Y)) << Y;
+    }
+}
+
 // ---- The worker thread ------------------------------------------------------------------------
 
 TEST(VTreeWorker, ALargeTreeGetsItsCacheFromTheWorker) {
@@ -74,21 +84,7 @@ TEST(VTreeWorker, DeletingNodesDuringABuildStopsItCleanly) {
     ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
     EXPECT_EQ(Tree.PositionCache().size(), 50u);
     const int64_t Row = Tree.DefaultNodeHeight();
-    for (int64_t Y : {Row * 77777, Row * 99989 + 1}) {
-        int32_t Top;
-        EXPECT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Y), false, Top), WalkTo(Tree, Y)) << Y;
-    }
-}
-
-// The cache that Tree uses: as many entries as its visible nodes ask for,
-// and the nodes it finds those a walk finds.
-void ExpectCacheMatchesWalk(TSelectionTree& Tree) {
-    EXPECT_EQ(Tree.PositionCache().size(), (Tree.VisibleCount() + 1999) / 2000);
-    const int64_t Row = Tree.DefaultNodeHeight();
-    for (int64_t Y : {Row * 12345 + 2, Row * 77777, Row * (Tree.VisibleCount() - 1)}) {
-        int32_t Top;
-        EXPECT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Y), false, Top), WalkTo(Tree, Y)) << Y;
-    }
+    ExpectCacheMatchesWalk(Tree, {Row * 77777, Row * 99989 + 1});
 }
 
 // A tree deleted from while it awaits its build stays queued: the build,
@@ -101,7 +97,8 @@ TEST(VTreeWorker, DeletingNodesBeforeTheBuildStartsKeepsItComing) {
     EXPECT_FALSE(Tree.TreeStates().Contains(tsValidating));
     ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
     EXPECT_EQ(Tree.RootNodeCount(), 99000u);
-    ExpectCacheMatchesWalk(Tree);
+    const int64_t Row = Tree.DefaultNodeHeight();
+    ExpectCacheMatchesWalk(Tree, {Row * 12345 + 2, Row * 77777, Row * (Tree.VisibleCount() - 1)});
 }
 
 // A handler that runs the calls the worker hands over in the middle of a
@@ -120,7 +117,8 @@ TEST(VTreeWorker, ABuildStartedInTheMiddleOfADeleteStopsAndComesAgain) {
     ASSERT_TRUE(StartedInDelete);
     ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
     EXPECT_EQ(Tree.RootNodeCount(), 99999u);
-    ExpectCacheMatchesWalk(Tree);
+    const int64_t Row = Tree.DefaultNodeHeight();
+    ExpectCacheMatchesWalk(Tree, {Row * 12345 + 2, Row * 77777, Row * (Tree.VisibleCount() - 1)});
 }
 
 TEST(VTreeWorker, TwoThousandVisibleNodesNeverUseTheWorker) {
