@@ -179,28 +179,27 @@ Char* PutEscape(Char* Out, Char C) {
 
 }  // namespace
 
-void TJSONWriter::PutEscaped(const String& Value) {
-    // Room for the text as it stands, and more at each escape for the
-    // escape and the rest.
+void TJSONWriter::PutEscaped(const String& Value, std::wstring_view Before, std::wstring_view After) {
+    // Room for the text as it stands with what goes around it, and more at
+    // each escape for the escape and the rest.
     const size_t Size = Value.size();
-    Char* Out = Room(Size);
+    Char* Out = std::copy(Before.begin(), Before.end(), Room(Before.size() + Size + After.size()));
     for (size_t I = 0; I < Size; ++I) {
         const Char C = Value[I];
-        if (static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\') {
+        // Letters from a on lie above the backslash: one comparison.
+        if (C > L'\\' || (static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\')) {
             *Out++ = C;
             continue;
         }
         FLength = static_cast<size_t>(Out - FData.data());
-        Out = PutEscape(Room(Size - I + 5), C);
+        Out = PutEscape(Room(Size - I + 5 + After.size()), C);
     }
-    FLength = static_cast<size_t>(Out - FData.data());
+    FLength = static_cast<size_t>(std::copy(After.begin(), After.end(), Out) - FData.data());
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
     if (Name && FIdent) Indent();
-    Put(L"\""sv);
-    PutEscaped(Value);
-    Put(Name ? L"\":"sv : L"\""sv);
+    PutEscaped(Value, L"\""sv, Name ? L"\":"sv : L"\""sv);
     return *this;
 }
 

@@ -80,8 +80,8 @@ private:
         FLength += Text.size();
     }
     void Indent();
-    // Value escaped, without quotes.
-    void PutEscaped(const String& Value);
+    // Value escaped, between Before and After.
+    void PutEscaped(const String& Value, std::wstring_view Before = {}, std::wstring_view After = {});
 
     String FData;
     size_t FLength = 0;
