@@ -120,6 +120,17 @@ std::unique_ptr<TStringList> TAttributeList::CreateStringList() const {
     return List;
 }
 
+String TAttributeList::Lines() const {
+    String Text;
+    if (FItems) {
+        size_t Size = 0;
+        for (const auto& A : *FItems) Size += A.WhichName.size() + A.Name.size() + 3;
+        Text.reserve(Size);
+        for (const auto& A : *FItems) Text.append(A.WhichName).append(1, L'=').append(A.Name).append(L"\r\n");
+    }
+    return Text;
+}
+
 // ---- Identifiers -------------------------------------------------------------
 
 TIDObject::TIDObject(const String& AHtmlID) : FHtmlId(Trim(AHtmlID)) {}
@@ -162,7 +173,7 @@ void TUrlTarget::Assign(const String& AnUrl, const String& ATarget, const TAttri
     Target = ATarget;
     ID = LinkIDCounter++;
     utText.Start = AStart;
-    Attr = L.CreateStringList()->Text();
+    Attr = L.Lines();
 }
 
 void TUrlTarget::Assign(const TUrlTarget& UT) {

@@ -70,6 +70,8 @@ public:
     const String& TheTitle() const;
     // One line "name=value" per attribute; the caller owns the list.
     std::unique_ptr<TStringList> CreateStringList() const;
+    // Those lines as one text, each ended by CR LF, made without the list.
+    String Lines() const;
 
 private:
     using TItems = std::vector<TAttribute>;

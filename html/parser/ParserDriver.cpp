@@ -128,10 +128,14 @@ int32_t THtmlParser::CountLinks() {
     LinkEvent = nullptr;
     int32_t Count = 0;
     try {
-        NextParserChar();
-        for (NextSymbol(); Sy != EofSy; NextSymbol()) {
-            TAttribute* Href;
-            if (Sy == ASy && Attributes.Find(HrefSy, Href) && ++Count > TabbedLinksLimit) break;
+        const TBuffer::TReadState Start = Doc->ReadState();
+        if (MayHoldMoreLinks(TabbedLinksLimit)) {
+            Doc->SetReadState(Start);
+            NextParserChar();
+            for (NextSymbol(); Sy != EofSy; NextSymbol()) {
+                TAttribute* Href;
+                if (Sy == ASy && Attributes.Find(HrefSy, Href) && ++Count > TabbedLinksLimit) break;
+            }
         }
     } catch (const std::exception&) {
         // The count ends where reading failed; the main pass meets it again.
@@ -141,6 +145,22 @@ int32_t THtmlParser::CountLinks() {
     Sy = OtherChar;
     ResetReadingState();
     return Count;
+}
+
+bool THtmlParser::MayHoldMoreLinks(int32_t Limit) {
+    const auto IsNameChar = [](Char C) { return IsLetter(C) || IsDigit(C) || C == L'_'; };
+    int32_t Starts = 0;
+    // The last four characters read, the latest lowest.
+    uint64_t Last = 0;
+    for (;;) {
+        const Char C = Doc->NextChar();
+        const Char Before = static_cast<Char>(Last & 0xFFFF), Before2 = static_cast<Char>(Last >> 16 & 0xFFFF);
+        if (Before2 == L'<' && (Before == L'a' || Before == L'A') && !IsNameChar(C) && ++Starts > Limit) return true;
+        if (C == 0) return false;
+        // "<!--#": an included document's links count too.
+        if (C == L'#' && IncludeEvent && Last == 0x003C'0021'002D'002D) return true;
+        Last = Last << 16 | static_cast<uint16_t>(C);
+    }
 }
 
 void THtmlParser::ParseText(ThtDocument* ASectionList) {

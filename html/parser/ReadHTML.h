@@ -262,6 +262,11 @@ private:
     // table open, base font size 3, no BASE.
     void ResetReadingState();
     int32_t CountLinks();
+    // False when the text from where the buffer stands (which it leaves
+    // elsewhere) cannot hold more than Limit links: a link starts with "<a"
+    // or "<A" before a character that ends a tag name, so there are no more
+    // links than such starts. True too when it may include another document.
+    bool MayHoldMoreLinks(int32_t Limit);
     void ParsePlainText();
     void ParseOtherSymbol(const TElemSymbSet& StopSet, std::unique_ptr<TAttributeList>& SavedHtmlAttributes);
     void PushHtmlElementProps(std::unique_ptr<TAttributeList>& SavedHtmlAttributes);

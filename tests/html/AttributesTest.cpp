@@ -74,6 +74,8 @@ TEST(HtmlAttributes, CopiesAreDeepAndStringListHasOneLineEach) {
     EXPECT_EQ((*Copy)[1]->Value, 50);
     EXPECT_EQ((*Copy)[1]->CodePage, 1252);
     EXPECT_EQ(Copy->CreateStringList()->Text(), L"HREF=a.html\r\nWIDTH=50%\r\n");
+    EXPECT_EQ(Copy->Lines(), L"HREF=a.html\r\nWIDTH=50%\r\n");
+    EXPECT_EQ(TAttributeList().Lines(), L"");
     EXPECT_EQ(TAttributeList(nullptr).Count(), 0);
 }
 

@@ -85,6 +85,31 @@ TEST_F(HtmlParser, MoreThan400LinksLeaveTheTabOrder) {
     }
 }
 
+TEST_F(HtmlParser, TheLinkCountTakesALinkStartWhateverEndsItsName) {
+    // Before the count, the characters alone tell a page that cannot hold
+    // more than 400 links: each way an A start tag's name may end is one.
+    for (const wchar_t* Link : {L"<A HREF=x>l</A>", L"<a\thref=x>", L"<a\r\nhref=x>", L"<a\nhref=x>",
+                                L"<a\rhref=x>", L"<a  href=x>", L"<A\fhref=x>"}) {
+        String Html;
+        for (int32_t I = 0; I < 401; ++I) Html += Link;
+        Parse(Html);
+        EXPECT_TRUE(Document.StopTab) << Link;
+    }
+}
+
+TEST_F(HtmlParser, TheLinkCountTakesTheLinksOfIncludedDocuments) {
+    String Links;
+    for (int32_t I = 0; I < 401; ++I) Links += L"<a href=x>l</a>";
+    NewPage();
+    Buffer = AsciiBuffer(L"<p><!--#links--></p>");
+    THtmlParser Parser(Buffer.get());
+    const TIncludeType Include = [&](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>& Included) {
+        Included = AsciiBuffer(Links);
+    };
+    Parser.ParseHtml(&Document, Include, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(Document.StopTab);
+}
+
 TEST_F(HtmlParser, TheLinkCountReadsOverOtherTagsAttributes) {
     // A link written in another tag's attribute is none; a link's HREF
     // counts after any attribute.
