@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "frame/ExtCtrls.h"
@@ -352,16 +353,27 @@ public:
     template <class F>
     void ExpectToFollowTwoToggles(F Pump) const {
         const bool WasOn = GetKeyState(VK_CAPITAL) & 1;
-        ASSERT_TRUE(Shows(WasOn, Pump)) << std::hex << ScreenPixel(X, Y);
+        ASSERT_TRUE(Shows(WasOn, Pump)) << Seen();
         for (bool Now : {!WasOn, WasOn}) {
             ToggleCapsLock();
             const auto Toggled = std::chrono::steady_clock::now();
-            ASSERT_TRUE(Shows(Now, Pump)) << "the lamp did not switch " << (Now ? "on" : "off");
+            ASSERT_TRUE(Shows(Now, Pump)) << "the lamp did not switch " << (Now ? "on" : "off") << Seen();
             EXPECT_LE(std::chrono::steady_clock::now() - Toggled, 2 * PassPeriod + 500ms);
         }
     }
 
 private:
+    // What the screen shows at the lamp, and whose window it is (another
+    // program's window over the indicator shows here).
+    std::string Seen() const {
+        char Class[64] = "";
+        GetClassNameA(WindowFromPoint(POINT{X, Y}), Class, sizeof Class);
+        std::ostringstream Text;
+        Text << ": the screen shows " << std::hex << ScreenPixel(X, Y) << " in a window of class " << Class
+             << ", Caps Lock " << ((GetKeyState(VK_CAPITAL) & 1) ? "on" : "off");
+        return Text.str();
+    }
+
     static constexpr TColor OffColor = 0x808080, OnColor = 0x00FF00;
     int X = 0, Y = 0;
 };
