@@ -366,11 +366,15 @@ private:
     // What the screen shows at the lamp, and whose window it is (another
     // program's window over the indicator shows here).
     std::string Seen() const {
-        char Class[64] = "";
-        GetClassNameA(WindowFromPoint(POINT{X, Y}), Class, sizeof Class);
+        auto ClassOf = [](HWND Window) {
+            char Class[64] = "";
+            GetClassNameA(Window, Class, sizeof Class);
+            return std::string(Window ? Class : "(none)");
+        };
         std::ostringstream Text;
-        Text << ": the screen shows " << std::hex << ScreenPixel(X, Y) << " in a window of class " << Class
-             << ", Caps Lock " << ((GetKeyState(VK_CAPITAL) & 1) ? "on" : "off");
+        Text << ": the screen shows " << std::hex << ScreenPixel(X, Y) << " in a window of class "
+             << ClassOf(WindowFromPoint(POINT{X, Y})) << ", Caps Lock " << ((GetKeyState(VK_CAPITAL) & 1) ? "on" : "off")
+             << ", the foreground window's class " << ClassOf(GetForegroundWindow());
         return Text.str();
     }
 
