@@ -85,7 +85,15 @@ const TVector Vectors[] = {
     {65000, "+AGEAYgBj-d", u"abcd"},
     {65000, "+AGE.", u"a."},
     {65000, "+AG.x", U16{0xFFFD, 'x'}},
-    {65000, "+2D3eAA-", U16{0xFFFD}},
+    // UTF-7 surrogates: a pair (or two) is kept; any other surrogate
+    // gives U+FFFD, and what follows it is read on its own.
+    {65000, "+2D3eAA-", U16{0xD83D, 0xDE00}},
+    {65000, "A+2D3eANg93gE-B", U16{'A', 0xD83D, 0xDE00, 0xD83D, 0xDE01, 'B'}},
+    {65000, "+2D0AYQ-", U16{0xFFFD, 'a'}},
+    {65000, "+2D3YPd4A-", U16{0xFFFD, 0xD83D, 0xDE00}},
+    {65000, "+3gA-x", U16{0xFFFD, 'x'}},
+    {65000, "+2D0-x", U16{0xFFFD, 'x'}},
+    {65000, "+2D0", U16{0xFFFD}},
     // Shift-JIS: a failed sequence gives its lead byte.
     {932, "\x82\xA0\xB1\xF0\x40", U16{0x3042, 0xFF71, 0xE000}},
     {932,
