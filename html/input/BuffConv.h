@@ -235,6 +235,8 @@ private:
     TBuffChar DecodeOne(TUnits& Units);
     template <class TUnits>
     static TBuffChar DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B2);
+    template <class TUnits>
+    static TBuffChar DecodeHighSurrogate(TUnits& Units, int32_t B1, int32_t B2);
 };
 
 // The ISO-2022 converters keep their shift state and designations from
