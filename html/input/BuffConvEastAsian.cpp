@@ -370,8 +370,7 @@ TBuffChar TBuffConvGB18030::NextChar() {
 }
 
 int32_t TBuffConvGB18030::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base) {
-    // No bytes below 0x80 taken sixteen at a time: a digit may be a low surrogate.
-    return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
+    return DecodeRunOf(Chars, Ends, Max, Base, true, [this](auto& Units) { return DecodeOne(Units); });
 }
 
 // ---- ISO-2022-JP --------------------------------------------------------------------------
