@@ -375,7 +375,21 @@ int32_t Base64Value(Byte C) {
 
 }  // namespace
 
+// UTF-7 carries UTF-16 units. A high surrogate is handed out when the unit
+// after it is a low surrogate; the position then stands between the two
+// and the shift state says the low one is due. Any other surrogate gives
+// U+FFFD on its own.
 TBuffChar TBuffConvUTF7::NextChar() {
+    const bool PairOpen = LowSurrogateDue;
+    LowSurrogateDue = false;
+    TReadState AfterHigh{};
+    // The high surrogate read first when Needed is 4: given with its low
+    // surrogate, or as U+FFFD, from the position after it either way.
+    const auto EndPair = [&](bool Paired, TBuffChar High) {
+        RestoreState(AfterHigh);
+        LowSurrogateDue = Paired;
+        return Paired ? High : Replacement;
+    };
     Byte C = ReadByte();
     for (;;) {
         if ((State & 3) == 0) {
@@ -415,21 +429,22 @@ TBuffChar TBuffConvUTF7::NextChar() {
                 break;
             }
             if (Completed == Needed) {
-                if (Needed != 2 || !Within(static_cast<int32_t>(Value), 0xD800, 0xDBFF)) {
-                    State = Working;
-                    // A surrogate pair is beyond the 16-bit characters.
-                    return (Working & 3) == 0 || Needed == 4 ? Replacement : static_cast<TBuffChar>(Value);
-                }
+                State = Working;
+                if (Needed == 4) return EndPair(IsLowSurrogate(Value & 0xFFFF), static_cast<TBuffChar>(Value >> 16));
+                if (IsLowSurrogate(Value)) return PairOpen ? static_cast<TBuffChar>(Value) : Replacement;
+                if (!IsHighSurrogate(Value)) return static_cast<TBuffChar>(Value);
+                AfterHigh = SaveState();
                 Needed = 4;
             }
             C = ReadByte();
-            if (C == 0) return 0;
+            if (C == 0) return Needed == 4 ? EndPair(false, 0) : 0;
         }
         if (C == 0) {
             State = Working;
             return (Working & 3) == 0 ? Replacement : static_cast<TBuffChar>(Value);
         }
         // A character outside base64 ends the run; a hyphen-minus is dropped.
+        if (Needed == 4) return EndPair(false, 0);
         if ((Working & 0xFC) != 0 || Taken > 0) {
             State = 0;
             return Replacement;

@@ -1,6 +1,7 @@
 // The converters of the code-page list: single-byte code pages, UTF-8 and
 // UTF-7, and the Chinese, Japanese and Korean code pages. Each returns one
-// 16-bit character per call, never a surrogate, and 0 at the end of the data.
+// 16-bit character per call (a character beyond U+FFFF as two calls' surrogate
+// pair, never a lone surrogate), and 0 at the end of the data.
 #pragma once
 
 #include <array>
@@ -117,10 +118,15 @@ public:
     // kind (1: none, 0: six in bits 2-7, 2: four in bits 4-7, 3: two in
     // bits 6-7).
     Byte State = 0;
+    // A high surrogate was handed out and its low surrogate comes next.
+    bool LowSurrogateDue = false;
 
 protected:
-    uint32_t ShiftState() const override { return State; }
-    void SetShiftState(uint32_t Value) override { State = static_cast<Byte>(Value); }
+    uint32_t ShiftState() const override { return State | static_cast<uint32_t>(LowSurrogateDue) << 8; }
+    void SetShiftState(uint32_t Value) override {
+        State = static_cast<Byte>(Value);
+        LowSurrogateDue = (Value & 0x100) != 0;
+    }
 
 private:
     Byte ReadByte() { return static_cast<Byte>(ReadRawUnit()); }
@@ -229,6 +235,8 @@ private:
     TBuffChar DecodeOne(TUnits& Units);
     template <class TUnits>
     static TBuffChar DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B2);
+    template <class TUnits>
+    static TBuffChar DecodeHighSurrogate(TUnits& Units, int32_t B1, int32_t B2);
 };
 
 // The ISO-2022 converters keep their shift state and designations from

@@ -309,14 +309,49 @@ TBuffChar TBuffConvGB18030::DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B
     return static_cast<TBuffChar>(Index + Gb18030Ranges[Lo].Offset);
 }
 
+namespace {
+
+// The four bytes of a code point beyond U+FFFF, which follow each other
+// linearly from 90 30 81 30 (U+10000): the code point less 0x10000, or -1.
+int32_t SupplementaryOffset(int32_t B1, int32_t B2, int32_t B3, int32_t B4) {
+    if (!Within(B1, 0x90, 0xE3) || !Within(B2, 0x30, 0x39) || !Within(B3, 0x81, 0xFE) || !Within(B4, 0x30, 0x39))
+        return -1;
+    const int32_t Offset = (B1 - 0x90) * 12600 + (B2 - 0x30) * 1260 + (B3 - 0x81) * 10 + (B4 - 0x30);
+    return Offset < 0x100000 ? Offset : -1;
+}
+
+}  // namespace
+
+// A code point beyond U+FFFF is a surrogate pair, split as UTF-8's is: the
+// high surrogate ends after the third byte, and the fourth (a digit), read
+// on its own, is the low surrogate, its value read back from the bytes
+// before it. Decoding one character at a time from the start, a character
+// ends after such three bytes only here, so the read-back is sound.
+template <class TUnits>
+TBuffChar TBuffConvGB18030::DecodeHighSurrogate(TUnits& Units, int32_t B1, int32_t B2) {
+    const int32_t B3 = Units.Next();
+    if (!Within(B3, 0x81, 0xFE)) return Replacement;
+    const int32_t B4 = Units.Next();
+    // The fourth byte is read again next, as the low surrogate or as a
+    // character of its own; at the end of the data the read took nothing.
+    if (B4 != 0 || Units.Earlier(0) == 0) Units.Back(1);
+    const int32_t Offset = SupplementaryOffset(B1, B2, B3, B4);
+    return Offset < 0 ? Replacement : static_cast<TBuffChar>(0xD800 | Offset >> 10);
+}
+
 template <class TUnits>
 TBuffChar TBuffConvGB18030::DecodeOne(TUnits& Units) {
     const int32_t Lead = Units.Next();
+    if (Within(Lead, 0x30, 0x39)) {
+        const int32_t Offset = SupplementaryOffset(Units.Earlier(3), Units.Earlier(2), Units.Earlier(1), Lead);
+        return Offset < 0 ? static_cast<TBuffChar>(Lead) : static_cast<TBuffChar>(0xDC00 | (Offset & 0x3FF));
+    }
     if (Lead < 0x80) return DecodeAscii(Lead);
     const int32_t Trail = Units.Next();
     // GB 2312's hanzi, which GBK and GB 18030 keep where they are.
     if (Within(Lead, 0xB0, 0xF7) && Within(Trail, 0xA1, 0xFE)) return Gb2312Table[(Lead - 0xA1) * 94 + Trail - 0xA1];
     if (Within(Lead, 0x81, 0x84) && Within(Trail, 0x30, 0x39)) return DecodeFourBytes(Units, Lead, Trail);
+    if (Within(Lead, 0x90, 0xE3) && Within(Trail, 0x30, 0x39)) return DecodeHighSurrogate(Units, Lead, Trail);
     if (Lead == 0xA2 || Lead == 0xA8 || Lead == 0xA9 || Lead == 0xFE) {
         const int32_t T = Trail190(Trail);
         if (T < 0) return Replacement;

@@ -185,7 +185,9 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
     // and the bytes below 0x80 may be taken sixteen at a time.
     while (Count <= Max - 16 && Units.End - Units.Pos >= 16) {
 #ifdef __SSE2__
-        if (AsciiPasses && *Units.Pos < 0x80) {
+        // (A digit after a byte above 0x80 is left to DecodeOne: in GB 18030
+        // it may end a four-byte character, which only DecodeOne reads.)
+        if (AsciiPasses && *Units.Pos < 0x80 && (Units.Earlier(0) <= 0x80 || *Units.Pos < '0' || *Units.Pos > '9')) {
             // Sixteen characters and ends are stored; those from the first
             // byte above 0x7F on are written over by what follows.
             StoreSixteenEnds(Ends + Count);

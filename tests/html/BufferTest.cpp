@@ -169,6 +169,15 @@ TEST(HtmlBuffer, PeekingLeavesPositionAndShiftState) {
          "a",
          50227, u"\u554Aa"},
         {"UTF-7", "Hi +Jjo-!", 65000, u"Hi \u263A!"},
+        {"UTF-7 pair", "+2D3eAA-!", 65000, u"\U0001F600!"},
+        // Read ahead sixteen bytes at a time where it can, the digit after
+        // the third byte included.
+        {"GB 18030 pair",
+         "\x95\x32\x82\x36"
+         "0123456789abcdef",
+         54936,
+         u"\U00020000"
+         "0123456789abcdef"},
         {"UTF-8", "\xC3\xA9t\xC3\xA9", 65001, u"\u00E9t\u00E9"},
     };
     for (const auto& C : Cases) {

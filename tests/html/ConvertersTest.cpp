@@ -85,7 +85,15 @@ const TVector Vectors[] = {
     {65000, "+AGEAYgBj-d", u"abcd"},
     {65000, "+AGE.", u"a."},
     {65000, "+AG.x", U16{0xFFFD, 'x'}},
-    {65000, "+2D3eAA-", U16{0xFFFD}},
+    // UTF-7 surrogates: a pair (or two) is kept; any other surrogate
+    // gives U+FFFD, and what follows it is read on its own.
+    {65000, "+2D3eAA-", U16{0xD83D, 0xDE00}},
+    {65000, "A+2D3eANg93gE-B", U16{'A', 0xD83D, 0xDE00, 0xD83D, 0xDE01, 'B'}},
+    {65000, "+2D0AYQ-", U16{0xFFFD, 'a'}},
+    {65000, "+2D3YPd4A-", U16{0xFFFD, 0xD83D, 0xDE00}},
+    {65000, "+3gA-x", U16{0xFFFD, 'x'}},
+    {65000, "+2D0-x", U16{0xFFFD, 'x'}},
+    {65000, "+2D0", U16{0xFFFD}},
     // Shift-JIS: a failed sequence gives its lead byte.
     {932, "\x82\xA0\xB1\xF0\x40", U16{0x3042, 0xFF71, 0xE000}},
     {932,
@@ -126,6 +134,22 @@ const TVector Vectors[] = {
     {54936, "\x81\x30\x81\x30\x84\x31\xA4\x39", U16{0x80, 0xFFFF}},
     {54936, "\xA2\xE3\xA2\xF1\x81\x40", U16{0x20AC, 0x2160, 0x4E02}},
     {54936, "\xB0\xA1\xF7\xFE", U16{0x554A, 0x9F44}},
+    // GB 18030 beyond U+FFFF: surrogate pairs, up to U+10FFFF; a digit
+    // after a pair or after a two-byte character is a digit.
+    {54936, "\x90\x30\x81\x30\xE3\x32\x9A\x35", U16{0xD800, 0xDC00, 0xDBFF, 0xDFFF}},
+    {54936,
+     "\x95\x32\x82\x36"
+     "5\xB0\xA1"
+     "5",
+     U16{0xD840, 0xDC00, '5', 0x554A, '5'}},
+    {54936,
+     "\xE3\x32\x9A\x36"
+     "A",
+     U16{0xFFFD, '6', 'A'}},
+    {54936,
+     "\x90\x30\x81"
+     "A",
+     U16{0xFFFD, 'A'}},
     {54936,
      "\x81\x30\x20"
      "A",
