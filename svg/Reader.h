@@ -634,6 +634,9 @@ public:
     void ClearImages();
     // The working images of one run hold no more pixels than this.
     static constexpr int64_t MaxApplyPixels = 16 * 1024 * 1024;
+    // A run's images up to this many pixels are kept for the next run, which
+    // then clears them instead of allocating (and faulting in) new ones.
+    static constexpr int64_t MaxSparePixels = 2 * 1024 * 1024;
 
     TRaster32* fSrcImg = nullptr;
     TRaster32* fLastImg = nullptr;
@@ -645,7 +648,9 @@ public:
 
 private:
     void FillNamedImage(TRaster32* Img, const UTF8String& Name);
+    std::unique_ptr<TRaster32> TakeSpareImage(int32_t Width, int32_t Height);
     int64_t fPixels = 0;
+    std::vector<std::unique_ptr<TRaster32>> fSpareImages;
 };
 
 // A filter primitive: reads in (and in2), writes result.

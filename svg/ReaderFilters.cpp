@@ -136,9 +136,21 @@ TRaster32* TFilterElement::AddNamedImage(const UTF8String& Name) {
     const int32_t W = fFilterBounds.right - fFilterBounds.left, H = fFilterBounds.bottom - fFilterBounds.top;
     if (W <= 0 || H <= 0 || fPixels + int64_t(W) * H > MaxApplyPixels) return nullptr;
     fPixels += int64_t(W) * H;
-    fImages.push_back(std::make_unique<TRaster32>(W, H));
+    std::unique_ptr<TRaster32> Img = TakeSpareImage(W, H);
+    fImages.push_back(Img ? std::move(Img) : std::make_unique<TRaster32>(W, H));
     fNames.push_back(Name);
     return fImages.back().get();
+}
+
+// A kept image of that size, cleared as a new one would be.
+std::unique_ptr<TRaster32> TFilterElement::TakeSpareImage(int32_t Width, int32_t Height) {
+    const auto Found = std::find_if(fSpareImages.begin(), fSpareImages.end(),
+                                    [&](const auto& Img) { return Img->Width() == Width && Img->Height() == Height; });
+    if (Found == fSpareImages.end()) return nullptr;
+    std::unique_ptr<TRaster32> Img = std::move(*Found);
+    fSpareImages.erase(Found);
+    Img->Clear();
+    return Img;
 }
 
 void TFilterElement::FillNamedImage(TRaster32* Img, const UTF8String& Name) {
@@ -179,6 +191,8 @@ TRaster32* TFilterElement::UnnamedResult(const TRaster32* Source) {
 }
 
 void TFilterElement::ClearImages() {
+    fSpareImages.clear();
+    if (fPixels <= MaxSparePixels) fSpareImages = std::move(fImages);
     fImages.clear();
     fNames.clear();
     fPixels = 0;

@@ -67,10 +67,14 @@ const char* const EffectIcons[] = {
     // A letter icon: text in a rounded square.
     "<svg viewBox='0 0 24 24'><rect x='1' y='1' width='22' height='22' rx='4' fill='#1971c2'/><text x='12' y='17' "
     "font-family='Liberation Sans' font-size='14' font-weight='bold' fill='white' text-anchor='middle'>Ab</text></svg>",
-    // A card with a drop shadow.
-    "<svg viewBox='0 0 24 24'><filter id='d'><feDropShadow dx='1' dy='1.5' stdDeviation='1' flood-color='#000' "
-    "flood-opacity='0.5'/></filter><rect x='3' y='3' width='16' height='16' rx='2' fill='#f8f9fa' stroke='#adb5bd' "
-    "filter='url(#d)'/></svg>",
+    // A card with a drop shadow, of primitives both draw: the blurred alpha,
+    // moved and half faded, under the card. The region holds the whole
+    // shadow (the default one would cut it at a tenth of the card).
+    "<svg viewBox='0 0 24 24'><filter id='d' filterUnits='userSpaceOnUse' x='0' y='0' width='24' height='24'>"
+    "<feGaussianBlur in='SourceAlpha' stdDeviation='1'/><feOffset dx='1' dy='1.5'/><feComponentTransfer>"
+    "<feFuncA type='linear' slope='0.5'/></feComponentTransfer><feMerge><feMergeNode/><feMergeNode "
+    "in='SourceGraphic'/></feMerge></filter><rect x='3' y='3' width='16' height='16' rx='2' fill='#f8f9fa' "
+    "stroke='#adb5bd' filter='url(#d)'/></svg>",
 };
 
 // Forty lines of text, each of a few tspans.

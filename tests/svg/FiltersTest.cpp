@@ -167,6 +167,19 @@ TEST(SvgFilters, AThousandNamedResults) {
     EXPECT_EQ(AlphaAt(*Img, 5, 5), 0);
 }
 
+// Two squares through one filter: the second run finds the first one's
+// images as new, so the half-clear blue square shows no red from the first.
+TEST(SvgFilters, ASecondRunStartsFromClearImages) {
+    auto Img = Draw(Doc40("<filter id='f'><feBlend in='SourceGraphic' in2='unset' result='b'/></filter>"
+                          "<rect x='0' y='0' width='10' height='10' fill='red' filter='url(#f)'/>"
+                          "<rect x='20' y='20' width='10' height='10' fill='blue' fill-opacity='0.5' "
+                          "filter='url(#f)'/>"),
+                    40, 40);
+    EXPECT_EQ(PixelAt(*Img, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(*Img, 25, 25) & 0x00FF0000u, 0u);
+    EXPECT_NEAR(AlphaAt(*Img, 25, 25), 128, 1);
+}
+
 TEST(SvgFilters, WorkingImagesStopAtThePixelBudget) {
     TLoaded Doc(Doc40("<filter id='f'/>"));
     auto* Filter = dynamic_cast<TFilterElement*>(Doc.Find("f"));
