@@ -424,8 +424,8 @@ bool RunOnWorker(Fn Change) {
 }
 
 TEST(VTTreeServices, WorkerStateChangesRunOnTheUIThread) {
-    TCheckTestTree Tree(nullptr);
     std::thread::id RanOn;
+    TCheckTestTree Tree(nullptr);
     Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates&, const TVirtualTreeStates&) {
         RanOn = std::this_thread::get_id();
     };

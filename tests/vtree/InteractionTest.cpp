@@ -81,8 +81,9 @@ TEST(VTreeWorker, DeletingNodesDuringABuildStopsItCleanly) {
 }
 
 TEST(VTreeWorker, TwoThousandVisibleNodesNeverUseTheWorker) {
-    TSizedWindowTree<TSelectionTree> Known(200, 100);
+    // Outlives the tree, whose destruction still reports its last state change.
     std::vector<TVirtualTreeStates> Entered;
+    TSizedWindowTree<TSelectionTree> Known(200, 100);
     Known.Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates& Enter, const TVirtualTreeStates&) {
         Entered.push_back(Enter);
     };

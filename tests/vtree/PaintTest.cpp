@@ -892,10 +892,10 @@ TEST(VTreePaint, AnimationStepsScrollTheAreasAndFillWhatTheFirstStepUncovers) {
 TEST(VTreePaint, TogglingRepaintsTheRowsThatMove) {
     for (bool Animated : {false, true}) {
         SCOPED_TRACE(Animated ? "animated" : "not animated");
+        int32_t Animations = 0;
         TKnownPaintTree Known;
         TPaintTree& Tree = Known.Tree;
         Tree.SetAnimationDuration(Animated ? 30 : 0);
-        int32_t Animations = 0;
         Tree.OnStateChange = [&](TBaseVirtualTree*, const TVirtualTreeStates& Enter, const TVirtualTreeStates&) {
             Animations += Enter.Contains(tsInAnimation);
         };
