@@ -228,6 +228,13 @@ void TBaseVirtualTree::StopRunningValidation() {
     if (FStates.Contains(tsValidating)) StopCacheValidation(true);
 }
 
+void TBaseVirtualTree::HoldCacheValidation() {
+    if (FCacheBuildAwaited)
+        DoStateChange({tsStopValidation}, {tsUseCache});
+    else
+        StopCacheValidation(true);
+}
+
 bool TBaseVirtualTree::ValidationStopRequested() const {
     std::atomic_thread_fence(std::memory_order_acquire);
     return FStates.Contains(tsStopValidation);

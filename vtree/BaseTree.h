@@ -1237,6 +1237,15 @@ private:
     int32_t FPanningCursorId = 0;
     // A running build stops before the nodes it walks change.
     void StopRunningValidation();
+    // Before the nodes change: a build under way stops, and a tree that
+    // awaits its build stays queued, marked to stop (so that a build started
+    // meanwhile walks no node).
+    void HoldCacheValidation();
+    // The worker holds the tree, queued or taken, and its build has not
+    // started: a build can only start on this thread, so keeping the tree
+    // queued across a change costs no lock. Read and written on the UI
+    // thread only.
+    bool FCacheBuildAwaited = false;
     void QueueMeasuredCacheFollowUp();
     // The tree holds a reference on the worker thread.
     bool FHoldsWorkerReference = false;

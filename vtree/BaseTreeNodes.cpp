@@ -200,7 +200,7 @@ void TBaseVirtualTree::DeleteNode(PVirtualNode Node, bool pReIndex, bool ParentC
     const int32_t LastEffectiveOffsetX = FEffectiveOffsetX;
     const int32_t LastOffsetY = FOffsetY;
     if (FStates.Contains(tsHint)) CancelTreeHint();
-    if (!ParentClearing) StopCacheValidation(true);
+    if (!ParentClearing) HoldCacheValidation();
     DeleteChildren(Node);
     DeleteNodeFromSelection(Node);
     UnlinkNode(Node, false, pReIndex, false);

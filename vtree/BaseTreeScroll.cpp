@@ -33,10 +33,16 @@ uint32_t TBaseVirtualTree::CacheEntryCount() const {
 
 // Trees of more than CacheThreshold visible nodes have their cache built
 // by the worker thread.
+// A tree whose build awaits its start keeps its place in the queue.
 void TBaseVirtualTree::ValidateCache() {
-    StopCacheValidation(true);
     FStartIndex = 0;
-    if (FStates.Contains(tsValidationNeeded) && FVisibleCount > CacheThreshold) TWorkerThread::AddTree(this);
+    const bool Needed = FStates.Contains(tsValidationNeeded) && FVisibleCount > CacheThreshold;
+    if (Needed && FCacheBuildAwaited) {
+        DoStateChange({}, {tsStopValidation, tsUseCache});
+        return;
+    }
+    StopCacheValidation(true);
+    if (Needed) TWorkerThread::AddTree(this);
 }
 
 // After a build that measured nodes: the scroll bars follow the heights, and

@@ -75,6 +75,7 @@ void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
     VTAssert(Tree, L"Tree must not be nil.");
     TWorkerThread* Thread = EnsureWorkerThread();
     Tree->DoStateChange({}, {tsStopValidation});
+    Tree->FCacheBuildAwaited = true;
     {
         std::lock_guard<TQueueLock> Lock(Thread->FWaiterLock);
         auto& Waiting = Thread->FWaiterList;
@@ -83,7 +84,8 @@ void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
     }
     // One wake-up until the thread looks at the queue again: a tree queued
     // on every change of a large tree costs no call to the system each.
-    if (!Thread->FWakePending.exchange(true)) SetEvent(Thread->FWorkEvent);
+    if (!Thread->FWakePending.load(std::memory_order_relaxed) && !Thread->FWakePending.exchange(true))
+        SetEvent(Thread->FWorkEvent);
 }
 
 // Running the handed-over calls while waiting is what lets the thread finish
@@ -91,6 +93,7 @@ void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
 void TWorkerThread::RemoveTree(TBaseVirtualTree* pTree, bool pWaitForValidationTermination) {
     if (!Worker) return;
     VTAssert(pTree, L"pTree must not be nil.");
+    pTree->FCacheBuildAwaited = false;
     if (Worker->FHoldsTrees.load(std::memory_order_relaxed)) {
         std::lock_guard<TQueueLock> Lock(Worker->FWaiterLock);
         auto& Waiting = Worker->FWaiterList;
@@ -151,6 +154,7 @@ void TWorkerThread::ValidateTree(TBaseVirtualTree* Tree) {
             NoteHeldTrees();
         }
         if (!Started) return;
+        Tree->FCacheBuildAwaited = false;
         FCurrentTree = Tree;
         Tree->DoStateChange({tsValidating}, {tsUseCache, tsValidationNeeded});
     });

@@ -9,23 +9,27 @@
 
 class TBaseVirtualTree;
 
-// A critical section, for std::lock_guard: the queue is locked a few times
-// on every change of a large tree's structure, and a critical section that
-// nobody else holds costs two atomic steps, where the threads library's
-// mutex costs calls of its own and the system's slim lock wakes waiting
-// threads on every release.
+// A spin lock, for std::lock_guard: the queue is locked a few times on
+// every change of a large tree's structure, each time for a few steps, and
+// a lock that nobody else holds costs one atomic step here, where a
+// critical section costs two and calls into the system's library, the
+// threads library's mutex calls of its own, and the system's slim lock
+// wakes waiting threads on every release. A thread that finds it held
+// gives up its time slice until it is free.
 class TQueueLock {
 public:
-    TQueueLock() { InitializeCriticalSection(&FSection); }
+    TQueueLock() = default;
     TQueueLock(const TQueueLock&) = delete;
     TQueueLock& operator=(const TQueueLock&) = delete;
-    ~TQueueLock() { DeleteCriticalSection(&FSection); }
 
-    void lock() { EnterCriticalSection(&FSection); }
-    void unlock() { LeaveCriticalSection(&FSection); }
+    void lock() {
+        while (FHeld.exchange(true, std::memory_order_acquire))
+            while (FHeld.load(std::memory_order_relaxed)) SwitchToThread();
+    }
+    void unlock() { FHeld.store(false, std::memory_order_release); }
 
 private:
-    CRITICAL_SECTION FSection;
+    std::atomic<bool> FHeld = false;
 };
 
 class TWorkerThread {

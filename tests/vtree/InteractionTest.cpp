@@ -42,6 +42,16 @@ PVirtualNode WalkTo(TBaseVirtualTree& Tree, int64_t Y) {
     return nullptr;
 }
 
+// The cache that Tree uses: as many entries as its visible nodes ask for,
+// and at each of Ys the node a walk finds.
+void ExpectCacheMatchesWalk(TSelectionTree& Tree, std::initializer_list<int64_t> Ys) {
+    EXPECT_EQ(Tree.PositionCache().size(), (Tree.VisibleCount() + 1999) / 2000);
+    for (int64_t Y : Ys) {
+        int32_t Top;
+        EXPECT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Y), false, Top), WalkTo(Tree, Y)) << Y;
+    }
+}
+
 // ---- The worker thread ------------------------------------------------------------------------
 
 TEST(VTreeWorker, ALargeTreeGetsItsCacheFromTheWorker) {
@@ -74,10 +84,41 @@ TEST(VTreeWorker, DeletingNodesDuringABuildStopsItCleanly) {
     ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
     EXPECT_EQ(Tree.PositionCache().size(), 50u);
     const int64_t Row = Tree.DefaultNodeHeight();
-    for (int64_t Y : {Row * 77777, Row * 99989 + 1}) {
-        int32_t Top;
-        EXPECT_EQ(Tree.GetNodeAt(0, static_cast<int32_t>(Y), false, Top), WalkTo(Tree, Y)) << Y;
-    }
+    ExpectCacheMatchesWalk(Tree, {Row * 77777, Row * 99989 + 1});
+}
+
+// A tree deleted from while it awaits its build stays queued: the build,
+// when it starts, finds the tree as the deletes left it.
+TEST(VTreeWorker, DeletingNodesBeforeTheBuildStartsKeepsItComing) {
+    TSizedWindowTree<TSelectionTree> Known(200, 100);
+    TSelectionTree& Tree = Known.Tree;
+    Tree.SetRootNodeCount(100000);
+    for (int I = 0; I < 1000; ++I) Tree.DeleteNode(Tree.GetFirst()->fNextSibling);
+    EXPECT_FALSE(Tree.TreeStates().Contains(tsValidating));
+    ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
+    EXPECT_EQ(Tree.RootNodeCount(), 99000u);
+    const int64_t Row = Tree.DefaultNodeHeight();
+    ExpectCacheMatchesWalk(Tree, {Row * 12345 + 2, Row * 77777, Row * (Tree.VisibleCount() - 1)});
+}
+
+// A handler that runs the calls the worker hands over in the middle of a
+// delete lets the build start there: it stops before it walks a node, and
+// the tree is queued again once the delete is done.
+TEST(VTreeWorker, ABuildStartedInTheMiddleOfADeleteStopsAndComesAgain) {
+    TSizedWindowTree<TSelectionTree> Known(200, 100);
+    TSelectionTree& Tree = Known.Tree;
+    Tree.SetRootNodeCount(100000);
+    bool StartedInDelete = false;
+    Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode) {
+        StartedInDelete = PumpUntil([&] { return Tree.TreeStates().Contains(tsValidating); }, 10000);
+    };
+    Tree.DeleteNode(Tree.GetFirst());
+    Tree.OnFreeNode = nullptr;
+    ASSERT_TRUE(StartedInDelete);
+    ASSERT_TRUE(PumpUntil([&] { return CacheInUse(Tree); }, 10000));
+    EXPECT_EQ(Tree.RootNodeCount(), 99999u);
+    const int64_t Row = Tree.DefaultNodeHeight();
+    ExpectCacheMatchesWalk(Tree, {Row * 12345 + 2, Row * 77777, Row * (Tree.VisibleCount() - 1)});
 }
 
 TEST(VTreeWorker, TwoThousandVisibleNodesNeverUseTheWorker) {
