@@ -288,12 +288,32 @@ int32_t TBuffConvEUC_JP::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t Max,
 
 // ---- GB 18030 -----------------------------------------------------------------------------
 
+namespace {
+
+// Steps back over the unit B that Units gave last, so that it is read again
+// as the start of the next character; at the end of the data, where the
+// read took nothing, there is nothing to step back over.
+template <class TUnits>
+void ReadAgain(TUnits& Units, int32_t B) {
+    if (B != 0 || Units.Earlier(0) == 0) Units.Back(1);
+}
+
+}  // namespace
+
+// A third or fourth byte out of its range ends the sequence in one U+FFFD,
+// and is read again: it may be a character of its own.
 template <class TUnits>
 TBuffChar TBuffConvGB18030::DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B2) {
     const int32_t B3 = Units.Next();
-    if (!Within(B3, 0x81, 0xFE)) return Replacement;
+    if (!Within(B3, 0x81, 0xFE)) {
+        ReadAgain(Units, B3);
+        return Replacement;
+    }
     const int32_t B4 = Units.Next();
-    if (!Within(B4, 0x30, 0x39)) return Replacement;
+    if (!Within(B4, 0x30, 0x39)) {
+        ReadAgain(Units, B4);
+        return Replacement;
+    }
     const int32_t Index = (B1 - 0x81) * 12600 + (B2 - 0x30) * 1260 + (B3 - 0x81) * 10 + (B4 - 0x30);
     if (Index >= 39420) return Replacement;
     int32_t Lo = 0, Hi = Gb18030RangeCount - 1;
@@ -330,11 +350,14 @@ int32_t SupplementaryOffset(int32_t B1, int32_t B2, int32_t B3, int32_t B4) {
 template <class TUnits>
 TBuffChar TBuffConvGB18030::DecodeHighSurrogate(TUnits& Units, int32_t B1, int32_t B2) {
     const int32_t B3 = Units.Next();
-    if (!Within(B3, 0x81, 0xFE)) return Replacement;
-    const int32_t B4 = Units.Next();
+    if (!Within(B3, 0x81, 0xFE)) {
+        ReadAgain(Units, B3);
+        return Replacement;
+    }
     // The fourth byte is read again next, as the low surrogate or as a
-    // character of its own; at the end of the data the read took nothing.
-    if (B4 != 0 || Units.Earlier(0) == 0) Units.Back(1);
+    // character of its own.
+    const int32_t B4 = Units.Next();
+    ReadAgain(Units, B4);
     const int32_t Offset = SupplementaryOffset(B1, B2, B3, B4);
     return Offset < 0 ? Replacement : static_cast<TBuffChar>(0xD800 | Offset >> 10);
 }

@@ -4,6 +4,7 @@
 // search and the copying of the selection. They read what layout and the
 // last draw left in the lines.
 #include <algorithm>
+#include <string_view>
 
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
@@ -227,8 +228,8 @@ int32_t TSection::FindDocPos(int32_t SourcePos, bool Prev) const {
 int32_t TSection::FindString(int32_t From, const String& ToFind, bool MatchCase) const {
     if (Len == 0 || From >= SatAdd(StartCurs, Len) || ToFind.empty()) return -1;
     const size_t Start = From < StartCurs ? 0 : static_cast<size_t>(From - StartCurs);
-    const String Text = MatchCase ? BuffS : AnsiLowerCase(BuffS);
-    const size_t Found = Text.find(ToFind, Start);
+    // A search that matches case reads the text in place.
+    const size_t Found = MatchCase ? BuffS.find(ToFind, Start) : AnsiLowerCase(BuffS).find(ToFind, Start);
     return Found == String::npos ? -1 : StartCurs + static_cast<int32_t>(Found);
 }
 
@@ -236,8 +237,10 @@ int32_t TSection::FindStringR(int32_t From, const String& ToFind, bool MatchCase
     if (Len <= 0 || From < StartCurs) return -1;
     const int64_t L = static_cast<uint16_t>(ToFind.size());
     if (L == 0 || L > Len || L > int64_t{From} - StartCurs + 1) return -1;
-    String S = From >= SatAdd(StartCurs, Len) ? BuffS : BuffS.substr(0, static_cast<size_t>(From - StartCurs));
-    if (!MatchCase) S = AnsiLowerCase(std::move(S));
+    std::wstring_view S(BuffS);
+    if (From < SatAdd(StartCurs, Len)) S = S.substr(0, static_cast<size_t>(From - StartCurs));
+    const String Lowered = MatchCase ? String() : AnsiLowerCase(String(S));
+    if (!MatchCase) S = Lowered;
     const Char LastChar = ToFind[static_cast<size_t>(L - 1)];
     size_t End = S.size();
     while (End > 0) {

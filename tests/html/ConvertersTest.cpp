@@ -150,10 +150,15 @@ const TVector Vectors[] = {
      "\x90\x30\x81"
      "A",
      U16{0xFFFD, 'A'}},
+    // A failed third or fourth byte ends the sequence and is read again.
     {54936,
      "\x81\x30\x20"
      "A",
-     U16{0xFFFD, 'A'}},
+     U16{0xFFFD, ' ', 'A'}},
+    {54936,
+     "\x81\x30\x81\x20"
+     "A\x90\x30\x20\xB0\xA1",
+     U16{0xFFFD, ' ', 'A', 0xFFFD, ' ', 0x554A}},
     // ISO-2022: escapes and shifts.
     {50220, "\x1B\x24\x42\x24\x22\x1B\x28\x42\x41", U16{0x3042, 'A'}},
     {50220, "\x1B\x28\x4A\x5C\x41", U16{0xA5, 'A'}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,12 +182,16 @@ String CheckQueries(ThtDocument& Document, ThtMeasuringCanvas* Canvas, int32_t W
 
 // Lays the page out at a wide and at a one-pixel width, measured on the
 // build's own canvas; on Windows each layout is also drawn into a bitmap.
-String CheckLayout(ThtDocument& Document) {
+// Plain text is laid out once, wide, and asked nothing: its lines do not
+// wrap, and its sections answer the questions as a PRE element's do,
+// which the pages ask.
+String CheckLayout(ThtDocument& Document, bool PlainText) {
     const std::unique_ptr<ThtMeasuringCanvas> Canvas = CreateMeasuringCanvas();
 #ifdef _WIN32
     TBitmap Bitmap(800, 600);
 #endif
-    for (const int32_t Width : {800, 1}) {
+    constexpr int32_t Widths[] = {800, 1};
+    for (const int32_t Width : std::span(Widths).first(PlainText ? 1 : 2)) {
         const String At = L" at " + IntToStr(Width) + L" pixels";
         int32_t ScrollWidth = 0, Curs = 0;
         const int32_t Height = Document.DoLogic(Canvas.get(), 0, Width, 600, 0, ScrollWidth, Curs);
@@ -196,6 +201,7 @@ String CheckLayout(ThtDocument& Document) {
 #ifdef _WIN32
         Document.Draw(Bitmap.Canvas(), {0, 0, 800, 600}, Width, 0, 0, 0, 0);
 #endif
+        if (PlainText) continue;
         if (String Failed = CheckQueries(Document, Canvas.get(), Width, Height); !Failed.empty()) return Failed + At;
     }
     return String();
@@ -222,7 +228,7 @@ String CheckParse(const std::string& Bytes, bool PlainText) {
     if (String Failed = CheckParsed(Parser, Page.Document, Fonts); !Failed.empty()) return Failed;
     if (PlainText)
         if (String Failed = CheckLines(Page.Document); !Failed.empty()) return Failed;
-    return CheckLayout(Page.Document);
+    return CheckLayout(Page.Document, PlainText);
 }
 
 }  // namespace
