@@ -513,12 +513,18 @@ void TControl::ScaleForPPI(int NewPPI) {
 
 void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     if (M == D) return;
-    if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
-    if (!FParentFont) {
-        FFont->SetHeight(MulDiv(FFont->Height(), M, D));
-        // The font's points stay: its resolution moves with its height.
-        if (isDpiChange) FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
+    if (isDpiChange) {
+        FCurrentPPI = MulDiv(FCurrentPPI, M, D);
+        // The font's points stay: its resolution moves with its height. A
+        // font that follows the parent's moves too, so that the parent's
+        // scaled height, passed on to it, keeps its pixels.
+        FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
     }
+    // A form's font follows no parent, whatever ParentFont says.
+    if (!FParentFont || !FParent) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+    for (int* Limit : {&FConstraints.MinWidth, &FConstraints.MinHeight, &FConstraints.MaxWidth,
+                       &FConstraints.MaxHeight})
+        *Limit = MulDiv(*Limit, M, D);
     // Edges are scaled, not sizes, so that neighbours stay neighbours.
     const int X = FParent ? MulDiv(FLeft, M, D) : FLeft;
     const int Y = FParent ? MulDiv(FTop, M, D) : FTop;
@@ -1597,6 +1603,10 @@ void TControlCanvas::CreateHandle() {
     SetHandle(FDeviceContext);
 }
 
+void TControlCanvas::FollowDensity(int M, int D, bool isDpiChange) {
+    if (isDpiChange) Font()->SetPixelsPerInch(MulDiv(FControl->CurrentPPI(), M, D));
+}
+
 void TControlCanvas::FreeHandle() {
     if (!FDeviceContext) return;
     SetHandle(nullptr);
@@ -1614,6 +1624,11 @@ void TControlCanvas::FreeDeviceContexts(HWND Wnd) {
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {}
 
+void TCustomControl::ChangeScale(int M, int D, bool isDpiChange) {
+    FCanvas->FollowDensity(M, D, isDpiChange);
+    TWinControl::ChangeScale(M, D, isDpiChange);
+}
+
 void TCustomControl::Dispatch(TMessage& Message) {
     if (Message.Msg != WM_PAINT) return TWinControl::Dispatch(Message);
     SetControlState(ControlState() | csCustomPaint);
@@ -1626,6 +1641,11 @@ void TCustomControl::PaintWindow(HDC DC) {
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas(this)) {}
+
+void TGraphicControl::ChangeScale(int M, int D, bool isDpiChange) {
+    FCanvas->FollowDensity(M, D, isDpiChange);
+    TControl::ChangeScale(M, D, isDpiChange);
+}
 
 void TGraphicControl::Dispatch(TMessage& Message) {
     if (Message.Msg != WM_PAINT) return TControl::Dispatch(Message);

@@ -574,7 +574,8 @@ protected:
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
     // CM_DRAG (other than dmFindTarget) with this control as the target.
     void DoDragMsg(TMessage& Message);
-    // Scales bounds and (unless it follows the parent's) font by M / D.
+    // Scales bounds, constraints and (unless it follows a parent's) font by
+    // M / D.
     virtual void ChangeScale(int M, int D, bool isDpiChange);
     // Called when StyleElements changes.
     virtual void UpdateStyleElements() {}
@@ -854,6 +855,10 @@ public:
     ~TControlCanvas() override { FreeHandle(); }
 
     TControl* Control() const { return FControl; }
+    // Called before the control rescales by M / D: a density change moves
+    // the font's resolution to the control's new one, so that the control's
+    // font, assigned here, keeps its pixel height.
+    void FollowDensity(int M, int D, bool isDpiChange);
     // Lets go of the DC this canvas got itself.
     void FreeHandle();
 
@@ -881,6 +886,7 @@ public:
 protected:
     void Dispatch(TMessage& Message) override;
     void PaintWindow(HDC DC) override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
     virtual void Paint() {}
 
 private:
@@ -896,6 +902,7 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
+    void ChangeScale(int M, int D, bool isDpiChange) override;
     virtual void Paint() {}
 
 private:
