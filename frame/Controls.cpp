@@ -520,8 +520,6 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
         // scaled height, passed on to it, keeps its pixels.
         FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
     }
-    // A form's font follows no parent, whatever ParentFont says.
-    if (!FParentFont || !FParent) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
     for (int* Limit : {&FConstraints.MinWidth, &FConstraints.MinHeight, &FConstraints.MaxWidth,
                        &FConstraints.MaxHeight})
         *Limit = MulDiv(*Limit, M, D);
@@ -530,6 +528,10 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     const int Y = FParent ? MulDiv(FTop, M, D) : FTop;
     SetBounds(X, Y, MulDiv(FLeft + FWidth, M, D) - MulDiv(FLeft, M, D),
               MulDiv(FTop + FHeight, M, D) - MulDiv(FTop, M, D));
+    // The font last: a control sized by its text measures it anew, and that
+    // size is not scaled again. A form's font follows no parent, whatever
+    // ParentFont says.
+    if (!FParentFont || !FParent) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
 }
 
 void TControl::InitiateAction() {

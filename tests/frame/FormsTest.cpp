@@ -285,6 +285,9 @@ public:
             Label->SetAutoSize(false);
             Label->SetParent(Panel);
         }
+        Sized->SetParent(Panel);
+        Sized->SetCaption(L"Sized by its text");
+        Sized->Font()->SetHeight(-14);
         OwnFont->SetBounds(4, 6, 80, 16);
         OwnFont->Font()->SetHeight(-16);
         PanelFont->SetBounds(4, 30, 80, 16);
@@ -294,6 +297,7 @@ public:
     TPanel* Panel = new TPanel(this);
     TLabel* OwnFont = new TLabel(this);
     TLabel* PanelFont = new TLabel(this);
+    TLabel* Sized = new TLabel(this);  // AutoSize, in a font of its own
     int PanelWidthOnCreate = 0;
 };
 
@@ -327,6 +331,12 @@ TEST(FormScaling, AFormBuiltInCodeIsScaledToTheScreensDensity) {
         EXPECT_TRUE(Form.PanelFont->ParentFont());
         EXPECT_EQ(Form.PanelFont->Font()->Height(), S(DefaultHeight));
         EXPECT_EQ(Form.PanelFont->Font()->Size(), Form.Font()->Size());
+        // Its text measured once more gives the size it has.
+        const TRect Sized = Form.Sized->BoundsRect();
+        Form.Sized->SetAutoSize(false);
+        Form.Sized->SetAutoSize(true);
+        EXPECT_EQ(Edges(Form.Sized->BoundsRect()), Edges(Sized));
+        EXPECT_EQ(Form.Sized->Font()->Height(), -S(14));
         Form.Panel->Canvas()->SetFont(Form.Panel->Font());
         EXPECT_EQ(Form.Panel->Canvas()->Font()->Height(), S(DefaultHeight));
     }
