@@ -167,6 +167,9 @@ void TfMain::CreateExcludePage() {
     TPanel* Top = NewExcludePanel(this, Panel_ExcludeList, alTop, 75);
     Top->SetColor(clWhite);
     // Orange-red lines, each below the last, the panel as high as they need.
+    // A text grows a little more than its design size at higher densities,
+    // so the lines keep a gap that takes that up.
+    constexpr int32_t LineGap = 2;
     int32_t Line = 4;
     const auto AddLine = [&](const String& Text, int32_t Height, TFontStyles Style) {
         auto* Label = new TLabel(this);
@@ -178,7 +181,7 @@ void TfMain::CreateExcludePage() {
         Label->SetCaption(Text);
         Label->SetLeft(16);
         Label->SetTop(Line);
-        Line += Label->Height();
+        Line += Label->Height() + LineGap;
     };
     AddLine(L"When you see \"Windows Class\" and \"Application Name\" on mouse indicator:", 13, {});
     for (const wchar_t* Text : {L"Press", L"[Left Shift] + [Right Shift]", L"to copy text to lists"})
