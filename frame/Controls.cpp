@@ -513,13 +513,9 @@ void TControl::ScaleForPPI(int NewPPI) {
 
 void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     if (M == D) return;
-    if (isDpiChange) {
-        FCurrentPPI = MulDiv(FCurrentPPI, M, D);
-        // The font's points stay: its resolution moves with its height. A
-        // font that follows the parent's moves too, so that the parent's
-        // scaled height, passed on to it, keeps its pixels.
-        FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
-    }
+    // The font keeps its resolution and takes the new pixel height, as every
+    // canvas it is drawn on (a control's, a buffer bitmap's) has it.
+    if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
     for (int* Limit : {&FConstraints.MinWidth, &FConstraints.MinHeight, &FConstraints.MaxWidth,
                        &FConstraints.MaxHeight})
         *Limit = MulDiv(*Limit, M, D);
@@ -1605,10 +1601,6 @@ void TControlCanvas::CreateHandle() {
     SetHandle(FDeviceContext);
 }
 
-void TControlCanvas::FollowDensity(int M, int D, bool isDpiChange) {
-    if (isDpiChange) Font()->SetPixelsPerInch(MulDiv(FControl->CurrentPPI(), M, D));
-}
-
 void TControlCanvas::FreeHandle() {
     if (!FDeviceContext) return;
     SetHandle(nullptr);
@@ -1626,11 +1618,6 @@ void TControlCanvas::FreeDeviceContexts(HWND Wnd) {
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {}
 
-void TCustomControl::ChangeScale(int M, int D, bool isDpiChange) {
-    FCanvas->FollowDensity(M, D, isDpiChange);
-    TWinControl::ChangeScale(M, D, isDpiChange);
-}
-
 void TCustomControl::Dispatch(TMessage& Message) {
     if (Message.Msg != WM_PAINT) return TWinControl::Dispatch(Message);
     SetControlState(ControlState() | csCustomPaint);
@@ -1643,11 +1630,6 @@ void TCustomControl::PaintWindow(HDC DC) {
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas(this)) {}
-
-void TGraphicControl::ChangeScale(int M, int D, bool isDpiChange) {
-    FCanvas->FollowDensity(M, D, isDpiChange);
-    TControl::ChangeScale(M, D, isDpiChange);
-}
 
 void TGraphicControl::Dispatch(TMessage& Message) {
     if (Message.Msg != WM_PAINT) return TControl::Dispatch(Message);

@@ -855,10 +855,6 @@ public:
     ~TControlCanvas() override { FreeHandle(); }
 
     TControl* Control() const { return FControl; }
-    // Called before the control rescales by M / D: a density change moves
-    // the font's resolution to the control's new one, so that the control's
-    // font, assigned here, keeps its pixel height.
-    void FollowDensity(int M, int D, bool isDpiChange);
     // Lets go of the DC this canvas got itself.
     void FreeHandle();
 
@@ -886,7 +882,6 @@ public:
 protected:
     void Dispatch(TMessage& Message) override;
     void PaintWindow(HDC DC) override;
-    void ChangeScale(int M, int D, bool isDpiChange) override;
     virtual void Paint() {}
 
 private:
@@ -902,7 +897,6 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
-    void ChangeScale(int M, int D, bool isDpiChange) override;
     virtual void Paint() {}
 
 private:

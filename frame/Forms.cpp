@@ -88,11 +88,6 @@ void TCustomForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }
 
-void TCustomForm::ChangeScale(int M, int D, bool isDpiChange) {
-    FCanvas->FollowDensity(M, D, isDpiChange);
-    TWinControl::ChangeScale(M, D, isDpiChange);
-}
-
 void TCustomForm::BeforeDestruction() {
     Destroying();
     if (OnDestroy) OnDestroy(this);

@@ -87,7 +87,6 @@ protected:
     void CreateWnd() override;
     void Dispatch(TMessage& Message) override;
     void PaintWindow(HDC DC) override;
-    void ChangeScale(int M, int D, bool isDpiChange) override;
     virtual void DoClose(TCloseAction& Action);
     // The session's end: asked about, then told whether it ends (WParam).
     virtual void WMQueryEndSession(TMessage& Message) { DefaultHandler(Message); }

@@ -304,8 +304,8 @@ public:
 // Made whole on a screen of another density, a form built in code takes it
 // as a streamed one does, before OnCreate: places and sizes of its controls,
 // its own size (not its place on the screen), its constraints and fonts;
-// a font that follows its parent's and the panel's canvas keep the pixels
-// of the scaled font.
+// a font that follows its parent's, the panel's canvas and a buffer
+// bitmap's keep the pixels of the scaled font.
 TEST(FormScaling, AFormBuiltInCodeIsScaledToTheScreensDensity) {
     const int SystemPPI = Screen->PixelsPerInch();
     const TFinally Restore([&] { Screen->SetPixelsPerInch(SystemPPI); });
@@ -339,6 +339,9 @@ TEST(FormScaling, AFormBuiltInCodeIsScaledToTheScreensDensity) {
         EXPECT_EQ(Form.Sized->Font()->Height(), -S(14));
         Form.Panel->Canvas()->SetFont(Form.Panel->Font());
         EXPECT_EQ(Form.Panel->Canvas()->Font()->Height(), S(DefaultHeight));
+        TBitmap Buffer(1, 1);
+        Buffer.Canvas()->SetFont(Form.Panel->Font());
+        EXPECT_EQ(Buffer.Canvas()->Font()->Height(), S(DefaultHeight));
     }
 }
 
