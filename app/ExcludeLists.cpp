@@ -80,8 +80,8 @@ TPanel* NewExcludePanel(TfMain* Owner, TWinControl* Parent, TAlign Align, int32_
     Panel->SetBevelOuter(bvNone);
     Panel->SetParent(Parent);
     Panel->SetAlign(Align);
-    if (Align == alLeft) Panel->SetWidth(ScaleByDpi(Size));
-    if (Align == alTop || Align == alBottom) Panel->SetHeight(ScaleByDpi(Size));
+    if (Align == alLeft) Panel->SetWidth(Size);
+    if (Align == alTop || Align == alBottom) Panel->SetHeight(Size);
     return Panel;
 }
 
@@ -90,8 +90,8 @@ TLabel* NewExcludeLabel(TfMain* Owner, TWinControl* Parent, const String& Captio
     auto* Label = new TLabel(Owner);
     Label->SetParent(Parent);
     Label->SetCaption(Caption);
-    Label->SetLeft(ScaleByDpi(Left));
-    Label->SetTop(ScaleByDpi(Top));
+    Label->SetLeft(Left);
+    Label->SetTop(Top);
     return Label;
 }
 
@@ -99,7 +99,7 @@ TLabel* NewExcludeLabel(TfMain* Owner, TWinControl* Parent, const String& Captio
 TSpeedButton* NewExcludeButton(TfMain* Owner, TWinControl* Parent, int32_t Left, int32_t Width) {
     auto* Button = new TSpeedButton(Owner);
     Button->SetParent(Parent);
-    Button->SetBounds(ScaleByDpi(Left), ScaleByDpi(3), ScaleByDpi(Width), ScaleByDpi(25));
+    Button->SetBounds(Left, 3, Width, 25);
     return Button;
 }
 
@@ -120,7 +120,7 @@ void NewAddButton(TfMain* Owner, TWinControl* Parent, int32_t Left, TAction* Act
 // add buttons, which so keep to the end however wide the list is.
 TPanel* NewButtonStrip(TfMain* Owner, TWinControl* Header, int32_t Width) {
     TPanel* Strip = NewExcludePanel(Owner, Header, alRight, 0);
-    Strip->SetWidth(ScaleByDpi(Width));
+    Strip->SetWidth(Width);
     return Strip;
 }
 
@@ -137,10 +137,10 @@ TAction* NewExcludeAction(TfMain* Owner, const String& Name, const String& Hint,
 // A header row with a switch and its caption above Tree's place.
 TNvSwitch* NewExcludeHeader(TfMain* Owner, TWinControl* Parent, const String& Name, const String& Caption) {
     TPanel* Header = NewExcludePanel(Owner, Parent, alTop, 31);
-    auto* Switch = NewAtScreenDensity<TNvSwitch>(Owner);
+    auto* Switch = new TNvSwitch(Owner);
     Switch->SetName(Name);
     Switch->SetParent(Header);
-    Switch->SetBounds(ScaleByDpi(4), ScaleByDpi(5), ScaleByDpi(44), Switch->Height());
+    Switch->SetBounds(4, 5, 44, Switch->Height());
     Switch->SetChecked(true);
     NewExcludeLabel(Owner, Header, Caption, 54, 8);
     return Switch;
@@ -167,23 +167,26 @@ void TfMain::CreateExcludePage() {
     TPanel* Top = NewExcludePanel(this, Panel_ExcludeList, alTop, 75);
     Top->SetColor(clWhite);
     // Orange-red lines, each below the last, the panel as high as they need.
-    int32_t Line = ScaleByDpi(4);
+    // A text grows a little more than its design size at higher densities,
+    // so the lines keep a gap that takes that up.
+    constexpr int32_t LineGap = 2;
+    int32_t Line = 4;
     const auto AddLine = [&](const String& Text, int32_t Height, TFontStyles Style) {
         auto* Label = new TLabel(this);
         Label->Font()->SetName(L"Segoe UI");
-        Label->Font()->SetHeight(-ScaleByDpi(Height));
+        Label->Font()->SetHeight(-Height);
         Label->Font()->SetStyle(Style);
         Label->Font()->SetColor(0x0045FF);
         Label->SetParent(Top);
         Label->SetCaption(Text);
-        Label->SetLeft(ScaleByDpi(16));
+        Label->SetLeft(16);
         Label->SetTop(Line);
-        Line += Label->Height();
+        Line += Label->Height() + LineGap;
     };
     AddLine(L"When you see \"Windows Class\" and \"Application Name\" on mouse indicator:", 13, {});
     for (const wchar_t* Text : {L"Press", L"[Left Shift] + [Right Shift]", L"to copy text to lists"})
         AddLine(Text, 16, {fsBold});
-    Top->SetHeight(std::max(Top->Height(), Line + ScaleByDpi(4)));
+    Top->SetHeight(std::max(Top->Height(), Line + 4));
 
     TPanel* Bottom = NewExcludePanel(this, Panel_ExcludeList, alBottom, 30);
     btnExcludeListReset = NewExcludeButton(this, Bottom, 8, 90);
@@ -212,7 +215,7 @@ void TfMain::CreateExcludePage() {
     vstExclude_WindowClass = NewExcludeTree(this, Left, L"vstExclude_WindowClass");
     // Made after the panel it resizes, so aligned right of it.
     auto* Splitter = new TSplitter(this);
-    Splitter->SetWidth(ScaleByDpi(3));
+    Splitter->SetWidth(3);
     Splitter->SetParent(Panel_ExcludeList);
 
     TPanel* Right = NewExcludePanel(this, Panel_ExcludeList, alClient, 0);

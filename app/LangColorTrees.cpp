@@ -54,7 +54,7 @@ void TfMain::SetUpLangTree(TVirtualStringTree* Tree) {
     for (const TLangColumn& Column : Columns) {
         TVirtualTreeColumn* Added = Header->Columns()->Add();
         Added->SetText(Column.Caption);
-        Added->SetWidth(ScaleByDpi(Column.Width));
+        Added->SetWidth(Column.Width);
         Added->SetCaptionAlignment(taCenter);
     }
     Header->SetOptions(Header->Options() | hoVisible | hoColumnResize | hoDrag);
@@ -62,7 +62,7 @@ void TfMain::SetUpLangTree(TVirtualStringTree* Tree) {
     // The header keeps its height, at the screen's density, whatever font
     // the tree takes.
     Options->SetAutoOptions(Options->AutoOptions() - toAutoChangeScale);
-    Header->SetHeight(ScaleByDpi(30));
+    Header->SetHeight(30);
     Options->SetPaintOptions((Options->PaintOptions() | toShowVertGridLines) - toShowTreeLines);
     Options->SetSelectionOptions(Options->SelectionOptions() | toFullRowSelect);
     Tree->SetTag(-1);

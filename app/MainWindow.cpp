@@ -120,12 +120,12 @@ TPanel* NewNamedPanel(TComponent* Owner, TWinControl* Parent, const String& Name
 // top left corner.
 TPanel* NewPreviewPanel(TComponent* Owner, TWinControl* Page, const String& Name, int32_t Height) {
     TPanel* Panel = NewNamedPanel(Owner, Page, Name, alTop);
-    Panel->SetHeight(ScaleByDpi(Height));
+    Panel->SetHeight(Height);
     Panel->SetColor(clWhite);
     auto* Label = new TLabel(Owner);
     Label->SetParent(Panel);
     Label->SetCaption(L"Preview:");
-    Label->SetBounds(ScaleByDpi(8), ScaleByDpi(4), Label->Width(), Label->Height());
+    Label->SetBounds(8, 4, Label->Width(), Label->Height());
     return Panel;
 }
 
@@ -138,10 +138,10 @@ TLabel* NewCentredLabel(TComponent* Owner, TWinControl* Parent, const String& Na
     Label->SetAutoSize(false);
     Label->SetParent(Parent);
     Label->SetAlign(Align);
-    Label->SetHeight(ScaleByDpi(Height));
+    Label->SetHeight(Height);
     Label->SetAlignment(taCenter);
     Label->Font()->SetName(L"Tahoma");
-    Label->Font()->SetHeight(-ScaleByDpi(Size));
+    Label->Font()->SetHeight(-Size);
     return Label;
 }
 
@@ -152,7 +152,7 @@ TSpeedButton* NewButton(TComponent* Owner, TWinControl* Parent, const String& Na
     Button->SetName(Name);
     Button->SetCaption(Caption);
     Button->SetParent(Parent);
-    Button->SetBounds(0, 0, ScaleByDpi(Width), ScaleByDpi(Height));
+    Button->SetBounds(0, 0, Width, Height);
     return Button;
 }
 
@@ -203,11 +203,11 @@ TfMain::TfMain(TComponent* AOwner)
     SetConstraints({.MinWidth = 850, .MinHeight = 600});
     SetBorderIcons({biSystemMenu, biMinimize});
     Font()->SetName(L"Tahoma");
-    Font()->SetHeight(-ScaleByDpi(11));
-    // The client area the pages are laid out for; the creation then sets
-    // the width.
-    RECT Frame = {0, 0, ScaleByDpi(DesignClientWidth), ScaleByDpi(DesignClientHeight)};
-    AdjustWindowRectEx(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    Font()->SetHeight(-11);
+    // The client area the pages are laid out for, in a frame of the design
+    // density; the creation then sets the width.
+    RECT Frame = {0, 0, DesignClientWidth, DesignClientHeight};
+    AdjustWindowRectExForDpi(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0, USER_DEFAULT_SCREEN_DPI);
     SetBounds(0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top);
     CreateFrame();
     CreatePages();
@@ -227,12 +227,12 @@ TfMain::TfMain(TComponent* AOwner)
 
 void TfMain::CreateFrame() {
     PanelTop = NewNamedPanel(this, this, L"PanelTop", alTop);
-    PanelTop->SetHeight(ScaleByDpi(69));
+    PanelTop->SetHeight(69);
     L_ProgramTitle = NewCentredLabel(this, PanelTop, L"L_ProgramTitle", alTop, 36, 27);
     L_ProgramVersion = NewCentredLabel(this, PanelTop, L"L_ProgramVersion", alTop, 16, 13);
-    L_ProgramVersion->SetTop(ScaleByDpi(36));
+    L_ProgramVersion->SetTop(36);
     L_WebSite = NewCentredLabel(this, PanelTop, L"L_WebSite", alTop, 16, 13);
-    L_WebSite->SetTop(ScaleByDpi(52));
+    L_WebSite->SetTop(52);
     L_WebSite->Font()->SetColor(clHotLight);
     L_WebSite->SetCursor(crHandPoint);
     L_WebSite->OnClick = [this](TObject* Sender) { L_WebSiteClick(Sender); };
@@ -240,7 +240,7 @@ void TfMain::CreateFrame() {
     L_WebSite->OnMouseLeave = [this](TObject* Sender) { L_WebSiteMouseLeave(Sender); };
 
     PanelBottom = NewNamedPanel(this, this, L"PanelBottom", alBottom);
-    PanelBottom->SetHeight(ScaleByDpi(34));
+    PanelBottom->SetHeight(34);
     btnHide = NewButton(this, PanelBottom, L"btnHide", L"Hide", 90, 30);
     btnHide->SetAlign(alRight);
     btnHide->OnClick = [this](TObject* Sender) { btnHideClick(Sender); };
@@ -250,12 +250,12 @@ void TfMain::CreateFrame() {
     btnExit->OnClick = [this](TObject* Sender) { btnExitClick(Sender); };
 
     PanelLeft = NewNamedPanel(this, this, L"PanelLeft", alLeft);
-    PanelLeft->SetWidth(ScaleByDpi(201));
+    PanelLeft->SetWidth(201);
     TPanel* ButtonStrip = NewNamedPanel(this, PanelLeft, L"PanelWinTree", alBottom);
-    ButtonStrip->SetHeight(ScaleByDpi(40));
+    ButtonStrip->SetHeight(40);
     btnWinTree = NewButton(this, ButtonStrip, L"btnWinTree", L"Windows Tree", 120, 30);
-    btnWinTree->SetLeft(ScaleByDpi(35));
-    btnWinTree->SetTop(ScaleByDpi(5));
+    btnWinTree->SetLeft(35);
+    btnWinTree->SetTop(5);
     btnWinTree->SetFlat(true);
     btnWinTree->OnClick = [this](TObject* Sender) { btnWinTreeClick(Sender); };
     CreateNavigationTree();
@@ -270,7 +270,7 @@ void TfMain::CreateNavigationTree() {
     vstActions->SetBorderStyle(bsNone);
     vstActions->SetColor(clBtnFace);
     vstActions->Font()->SetName(L"Tahoma");
-    vstActions->Font()->SetHeight(-ScaleByDpi(13));
+    vstActions->Font()->SetHeight(-13);
     TVTHeader* Header = vstActions->Header();
     Header->Columns()->Add();
     Header->SetAutoSizeIndex(0);
@@ -307,7 +307,7 @@ void TfMain::CreatePages() {
     PC = new TPageControl(this);
     PC->SetName(L"PC");
     PC->SetParent(PanelTabs);
-    PC->SetBounds(0, 0, ScaleByDpi(PagesWidth), ScaleByDpi(PagesHeight));
+    PC->SetBounds(0, 0, PagesWidth, PagesHeight);
     for (const auto& Page : Pages) {
         auto* Sheet = new TTabSheet(this);
         Sheet->SetName(Page.Sheet);
@@ -322,7 +322,7 @@ void TfMain::CreatePages() {
     edTest_CaretIndicator = new TEdit(this);
     edTest_CaretIndicator->SetName(L"edTest_CaretIndicator");
     edTest_CaretIndicator->SetParent(Panel_Preview_CaretIndicator);
-    edTest_CaretIndicator->SetWidth(ScaleByDpi(200));
+    edTest_CaretIndicator->SetWidth(200);
     edTest_CaretIndicator->SetCaption(L"Type any text here ...");
 
     const std::pair<TVirtualStringTree*, TPanel*> LangPages[] = {{vstLang_DesktopIndicator, Panel_DesktopIndicator},

@@ -63,8 +63,6 @@ void TfMain::CreateAboutPage() {
     HtmlViewer->SetName(L"HtmlViewer");
     HtmlViewer->SetParent(Panel_About);
     HtmlViewer->SetAlign(alClient);
-    // The page is laid out at the screen's density, not at 96 pixels per inch.
-    HtmlViewer->ScaleForPPI(ScreenPPI);
     HtmlViewer->SetBorderStyle(htNone);
     HtmlViewer->SetDefBackground(clWhite);
     HtmlViewer->SetDefHotSpotColor(clHotLight);

@@ -39,16 +39,10 @@ TPanel* NewPanel(TWinControl* Parent, TAlign Align, TColor Color) {
     return Panel;
 }
 
-// Design bounds at the screen's density.
-TRect Scaled(const TRect& Bounds) {
-    return {ScaleByDpi(Bounds.left), ScaleByDpi(Bounds.top), ScaleByDpi(Bounds.right), ScaleByDpi(Bounds.bottom)};
-}
-
 // A panel of Parent at design bounds.
 TPanel* NewPanel(TWinControl* Parent, const TRect& Bounds, TColor Color) {
     TPanel* Panel = NewPanel(Parent, alNone, Color);
-    const TRect R = Scaled(Bounds);
-    Panel->SetBounds(R.left, R.top, RectWidth(R), RectHeight(R));
+    Panel->SetBounds(Bounds.left, Bounds.top, RectWidth(Bounds), RectHeight(Bounds));
     return Panel;
 }
 
@@ -56,9 +50,9 @@ TPanel* NewPanel(TWinControl* Parent, const TRect& Bounds, TColor Color) {
 TPanel* NewEdgePanel(TWinControl* Parent, TAlign Align, int32_t Size, TColor Color) {
     TPanel* Panel = NewPanel(Parent, Align, Color);
     if (Align == alTop || Align == alBottom)
-        Panel->SetHeight(ScaleByDpi(Size));
+        Panel->SetHeight(Size);
     else
-        Panel->SetWidth(ScaleByDpi(Size));
+        Panel->SetWidth(Size);
     return Panel;
 }
 
@@ -66,10 +60,10 @@ TLabel* NewLabel(TWinControl* Parent, int32_t X, int32_t Y, const String& Captio
                  TFontStyles Style = {}) {
     auto* Label = new TLabel(Parent);
     Label->SetParent(Parent);
-    SetSegoeFont(Label, ScaleByDpi(FontHeight), Style);
+    SetSegoeFont(Label, FontHeight, Style);
     Label->SetCaption(Caption);
-    Label->SetLeft(ScaleByDpi(X));
-    Label->SetTop(ScaleByDpi(Y));
+    Label->SetLeft(X);
+    Label->SetTop(Y);
     return Label;
 }
 
@@ -79,10 +73,9 @@ TSkLabel* NewLangLabel(TWinControl* Parent, const TRect& Bounds, int32_t FontHei
     auto* Label = new TSkLabel(Parent);
     Label->SetParent(Parent);
     Label->SetAutoSize(false);
-    SetSegoeFont(Label, ScaleByDpi(FontHeight), {fsBold});
+    SetSegoeFont(Label, FontHeight, {fsBold});
     Label->SetImages(Flags);
-    const TRect R = Scaled(Bounds);
-    Label->SetBounds(R.left, R.top, RectWidth(R), RectHeight(R));
+    Label->SetBounds(Bounds.left, Bounds.top, RectWidth(Bounds), RectHeight(Bounds));
     return Label;
 }
 
@@ -97,7 +90,7 @@ TTimer* NewTimer(TComponent* Owner, uint32_t Interval, TNotifyEvent OnTimer) {
 TPngSpeedButton* NewButton(TWinControl* Parent, int32_t X, const String& Hint, int32_t ImageIndex) {
     auto* Button = new TPngSpeedButton(Parent);
     Button->SetParent(Parent);
-    Button->SetBounds(ScaleByDpi(X), 0, ScaleByDpi(23), ScaleByDpi(22));
+    Button->SetBounds(X, 0, 23, 22);
     Button->SetFlat(true);
     Button->SetHint(Hint);
     Button->SetImages(DM->IL_16);
@@ -239,8 +232,8 @@ void TIndicatorForm::DragBy(std::initializer_list<TControl*> Controls) {
 // ---- TfLangInfo -------------------------------------------------------------
 
 TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
-    SetBounds(0, 0, ScaleByDpi(200), ScaleByDpi(30));
-    SetSegoeFont(this, ScaleByDpi(12));
+    SetBounds(0, 0, 200, 30);
+    SetSegoeFont(this, 12);
     SetShowHint(true);
 
     PanelBorderT = NewEdgePanel(this, alTop, 2, clBlack);
@@ -256,10 +249,10 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
     L_Lang = NewLangLabel(this, Bounds(85, 3, 58, 22), 16, DM->IL_Flag25);
 
     Panel_Time = NewPanel(this, Bounds(304, 36, 80, 26), clBlack);
-    SetSegoeFont(Panel_Time, ScaleByDpi(16), {fsBold});
+    SetSegoeFont(Panel_Time, 16, {fsBold});
     Panel_Time->Font()->SetColor(0xD4FF7F);
     Panel_Date = NewPanel(this, Bounds(304, 68, 160, 26), clBlack);
-    SetSegoeFont(Panel_Date, ScaleByDpi(16), {fsBold});
+    SetSegoeFont(Panel_Date, 16, {fsBold});
     Panel_Date->Font()->SetColor(0xFACE87);
 
     PanelR = NewEdgePanel(this, alRight, 50, clBtnFace);
@@ -328,9 +321,9 @@ void TfLangInfo::btnDemoClick(TObject*) {
 // ---- TfLangInfoMouse --------------------------------------------------------
 
 TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
-    SetBounds(0, 0, ScaleByDpi(200), ScaleByDpi(40));
+    SetBounds(0, 0, 200, 40);
     SetColor(0xF0FBFF);
-    SetSegoeFont(this, ScaleByDpi(11));
+    SetSegoeFont(this, 11);
 
     PanelBorderT = NewEdgePanel(this, alTop, 1, clBlack);
     PanelBorderB = NewEdgePanel(this, alBottom, 1, clBlack);
@@ -421,8 +414,8 @@ void TfLangInfoMouse::TimerAutoHideTimer(TObject*) {
 // ---- TfLangInfoCaret --------------------------------------------------------
 
 TfLangInfoCaret::TfLangInfoCaret(TComponent* AOwner) : TIndicatorForm(AOwner) {
-    SetBounds(0, 0, ScaleByDpi(110), ScaleByDpi(20));
-    SetSegoeFont(this, ScaleByDpi(11));
+    SetBounds(0, 0, 110, 20);
+    SetSegoeFont(this, 11);
     L_Lang = NewLabel(this, 20, 2, L"US", 11, {fsBold});
     L_CAPS = NewLabel(this, 42, 2, L"CAPS", 11, {fsBold});
     L_NUM = NewLabel(this, 75, 2, L"NUM", 11, {fsBold});

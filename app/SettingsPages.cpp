@@ -25,23 +25,23 @@ public:
     // Starts a row below the last, Indent further in.
     TPageRows& Row(int32_t Indent = 0) {
         FTop += FRowHeight;
-        FX = ScaleByDpi(FLeft + Indent);
+        FX = FLeft + Indent;
         return *this;
     }
     TLabel* Text(const String& Caption) {
-        auto* Label = Make<TLabel>(L"", 0, ScaleByDpi(3));
+        auto* Label = Make<TLabel>(L"", 0, 3);
         Label->SetCaption(Caption);  // sizes it
-        FX = Label->Left() + Label->Width() + ScaleByDpi(8);
+        FX = Label->Left() + Label->Width() + 8;
         return Label;
     }
     TNvSwitch* Switch(const String& Name, const String& Caption, TNotifyEvent OnClick) {
-        auto* Switch = Place(NewAtScreenDensity<TNvSwitch>(FOwner), Name, 0, 0);
+        auto* Switch = Place(new TNvSwitch(FOwner), Name, 0, 0);
         Switch->OnClick = std::move(OnClick);
         if (!Caption.empty()) Text(Caption);
         return Switch;
     }
     TNumberBox* Number(const String& Name, int32_t Min, int32_t Max, int32_t Value, TNotifyEvent OnChangeValue) {
-        auto* Box = Make<TNumberBox>(Name, ScaleByDpi(70), 0);
+        auto* Box = Make<TNumberBox>(Name, 70, 0);
         Box->SetMinValue(Min);
         Box->SetMaxValue(Max);
         Box->SetValue(Value);
@@ -51,8 +51,8 @@ public:
     }
     TColorPickerButton* Color(const String& Name, const String& Caption, TNotifyEvent OnChange, TNotifyEvent OnClick) {
         Text(Caption);
-        auto* Button = Make<TColorPickerButton>(Name, ScaleByDpi(60), 0);
-        Button->SetHeight(ScaleByDpi(22));
+        auto* Button = Make<TColorPickerButton>(Name, 60, 0);
+        Button->SetHeight(22);
         Button->SetFlat(true);
         Button->SetPopupSpacing(8);
         Button->SetShowSystemColors(true);
@@ -61,22 +61,22 @@ public:
         return Button;
     }
     TCheckBox* Check(const String& Name, const String& Caption, TNotifyEvent OnClick) {
-        auto* Box = Make<TCheckBox>(Name, ScaleByDpi(SideBoxWidth), 0);
+        auto* Box = Make<TCheckBox>(Name, SideBoxWidth, 0);
         Box->SetCaption(Caption);
         Box->SetChecked(true);
         Box->OnClick = std::move(OnClick);
         return Box;
     }
     TSpeedButton* Button(const String& Name, const String& Caption, TNotifyEvent OnClick) {
-        auto* Button = Make<TSpeedButton>(Name, ScaleByDpi(90), 0);
-        Button->SetHeight(ScaleByDpi(26));
+        auto* Button = Make<TSpeedButton>(Name, 90, 0);
+        Button->SetHeight(26);
         Button->SetCaption(Caption);
         Button->OnClick = std::move(OnClick);
         return Button;
     }
 
     // Leaves Width design pixels empty in the row.
-    void Skip(int32_t Width) { FX += ScaleByDpi(Width); }
+    void Skip(int32_t Width) { FX += Width; }
     // The top of the current row.
     int32_t Top() const { return FTop; }
 
@@ -95,7 +95,7 @@ public:
         if (!Name.empty()) Control->SetName(Name);
         Control->SetParent(FParent);
         Control->SetBounds(FX, FTop + Down, Width ? Width : Control->Width(), Control->Height());
-        FX += Control->Width() + ScaleByDpi(8);
+        FX += Control->Width() + 8;
         return Control;
     }
 
@@ -103,8 +103,8 @@ private:
     TfMain* FOwner;
     TWinControl* FParent;
     int32_t FLeft;
-    int32_t FRowHeight = ScaleByDpi(30);
-    int32_t FTop = ScaleByDpi(8) - FRowHeight;  // the first row starts 8 down
+    int32_t FRowHeight = 30;
+    int32_t FTop = 8 - FRowHeight;  // the first row starts 8 down
     int32_t FX = 0;
 };
 
@@ -114,7 +114,7 @@ TPanel* NewSettingsPanel(TfMain* Owner, TWinControl* Page, int32_t Height) {
     Panel->SetBevelOuter(bvNone);
     Panel->SetParent(Page);
     Panel->SetAlign(alTop);
-    Panel->SetHeight(ScaleByDpi(Height));
+    Panel->SetHeight(Height);
     Panel->SetTop(Page->Height());  // below the preview
     return Panel;
 }
@@ -125,7 +125,7 @@ TSpeedButton* NewResetButton(TfMain* Owner, TWinControl* Page, const String& Nam
     Strip->SetBevelOuter(bvNone);
     Strip->SetParent(Page);
     Strip->SetAlign(alBottom);
-    Strip->SetHeight(ScaleByDpi(34));
+    Strip->SetHeight(34);
     TPageRows Rows(Owner, Strip);
     return Rows.Row().Button(Name, L"Reset", std::move(OnClick));
 }
@@ -338,11 +338,11 @@ void TfMain::CreateDesktopBorderPage() {
         Panel->SetParent(Panel_DesktopBorder);
         Panel->SetAlign(alTop);
         Panel->SetTop(Panel_DesktopBorder->Height());
-        Panel->SetHeight(ScaleByDpi(Height));
+        Panel->SetHeight(Height);
         Panel->SetColor(clWhite);
         Panel->SetCaption(Caption);
         Panel->Font()->SetName(L"Tahoma");
-        Panel->Font()->SetHeight(-ScaleByDpi(19));
+        Panel->Font()->SetHeight(-19);
         const TAlign Aligns[4] = {alLeft, alRight, alTop, alBottom};
         for (int Side = 0; Side < 4; ++Side) {
             Sides[Side] = new TShape(this);
@@ -369,7 +369,7 @@ void TfMain::CreateDesktopBorderPage() {
         constexpr int32_t Box = TPageRows::SideBoxWidth, Gap = 10;
         Rows.Row(Box + Gap);
         Sides[2] = Rows.Check(Boxes + L"_T", L"Top", Changed);
-        const int32_t RectangleTop = Sides[2]->Top() + Sides[2]->Height() + ScaleByDpi(2);
+        const int32_t RectangleTop = Sides[2]->Top() + Sides[2]->Height() + 2;
         Rows.Row(0);
         Sides[0] = Rows.Check(Boxes + L"_L", L"Left", Changed);
         Rows.Skip(Box + 2 * Gap - 8);
@@ -380,9 +380,9 @@ void TfMain::CreateDesktopBorderPage() {
         Frame->SetParent(Settings);
         Frame->Brush()->SetStyle(bsClear);
         Frame->Pen()->SetColor(clGray);
-        Frame->SetBounds(Sides[0]->Left() + Sides[0]->Width() + ScaleByDpi(2), RectangleTop,
-                         Sides[1]->Left() - Sides[0]->Left() - Sides[0]->Width() - ScaleByDpi(4),
-                         Sides[3]->Top() - RectangleTop - ScaleByDpi(2));
+        Frame->SetBounds(Sides[0]->Left() + Sides[0]->Width() + 2, RectangleTop,
+                         Sides[1]->Left() - Sides[0]->Left() - Sides[0]->Width() - 4,
+                         Sides[3]->Top() - RectangleTop - 2);
         return Switch;
     };
     TPageRows Rows(this, Settings), TaskbarRows(this, Settings, 320);
@@ -442,8 +442,8 @@ void TfMain::CreateTrayPage() {
     const auto Lamp = [&](TPageRows& Rows, const String& Switch, const String& Caption, const String& Group,
                           TPngImageList* Images, int32_t Index, TNvSwitch*& SwitchControl) {
         SwitchControl = Rows.Row().Switch(Switch, Caption, Changed);
-        auto* Modes = Rows.Row().Make<TSkRadioGroup>(Group, ScaleByDpi(100), 0);
-        Modes->SetHeight(ScaleByDpi(7 * 24 + 8));
+        auto* Modes = Rows.Row().Make<TSkRadioGroup>(Group, 100, 0);
+        Modes->SetHeight(7 * 24 + 8);
         for (int Mode = 1; Mode <= 7; ++Mode) Modes->Items()->Add(L"Mode " + IntToStr(Mode));
         Modes->SetItemIndex(Index);
         Modes->OnClick = Changed;
@@ -454,8 +454,8 @@ void TfMain::CreateTrayPage() {
                 Preview->SetCaption(L"");
                 Preview->SetImages(Images);
                 Preview->SetImageIndex(Lit ? Mode + 1 : 0);
-                Preview->SetBounds(Modes->Left() + Modes->Width() + ScaleByDpi(4 + 24 * Lit),
-                                   Modes->Top() + ScaleByDpi(8 + 24 * Mode), ScaleByDpi(20), ScaleByDpi(20));
+                Preview->SetBounds(Modes->Left() + Modes->Width() + 4 + 24 * Lit,
+                                   Modes->Top() + 8 + 24 * Mode, 20, 20);
                 FLampPreviews.emplace_back(Modes->Buttons(Mode), Preview);
             }
         return Modes;
@@ -484,7 +484,7 @@ void TfMain::CreateCaretPage() {
         Rows.Row().Switch(L"swCaretIndicatorTransparent", L"Transparent (100-255)", Changed);
     edCaretIndicatorTransparentValue = Rows.Number(L"edCaretIndicatorTransparentValue", 100, 255, 220, Number);
     Rows.Row().Text(L"Position:");
-    cbCaretIndicatorPosition = Rows.Make<TComboBox>(L"cbCaretIndicatorPosition", ScaleByDpi(140), 0);
+    cbCaretIndicatorPosition = Rows.Make<TComboBox>(L"cbCaretIndicatorPosition", 140, 0);
     for (const wchar_t* Item : {L"Top Left", L"Top Right", L"Bottom Left", L"Bottom Right"})
         cbCaretIndicatorPosition->Items()->Add(Item);
     cbCaretIndicatorPosition->SetItemIndex(0);

@@ -34,16 +34,6 @@ int32_t ScaleByDpi(int32_t n);
 // in steps of 25 %) that is no larger than ScaleByDpi(Design).
 int32_t RenderedPictureSize(int32_t Design);
 
-// A control made in code, scaled to the screen's density as a streamed one
-// is: its own design sizes (a switch's track and knob) with its size. Made
-// before it has a parent and a place, which stay the caller's.
-template <class T, class TOwner>
-T* NewAtScreenDensity(TOwner* Owner) {
-    auto* Control = new T(Owner);
-    Control->ScaleForPPI(ScreenPPI);
-    return Control;
-}
-
 // Works out the data root (beside the executable when "portable.txt" lies
 // there) and creates its "Settings" and "Log" folders.
 void InitFolders();

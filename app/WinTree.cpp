@@ -87,7 +87,7 @@ TPanel* NewBar(TWinControl* Parent, TAlign Align, int32_t Height) {
     Panel->SetBevelOuter(bvNone);
     Panel->SetParent(Parent);
     Panel->SetAlign(Align);
-    Panel->SetHeight(ScaleByDpi(Height));
+    Panel->SetHeight(Height);
     return Panel;
 }
 
@@ -96,7 +96,7 @@ TLabel* NewLabel(TWinControl* Parent, int32_t Left, const String& Caption) {
     auto* Label = new TLabel(Parent);
     Label->SetParent(Parent);  // measured in the parent's font
     Label->SetCaption(Caption);
-    Label->SetLeft(ScaleByDpi(Left));
+    Label->SetLeft(Left);
     Label->SetTop((Parent->Height() - Label->Height()) / 2);
     return Label;
 }
@@ -112,11 +112,11 @@ String ShownClassName(const String& WindowClass) {
 
 TfWinTree::TfWinTree(TComponent* AOwner) : TForm(AOwner), FFullPaths(std::make_unique<TStringList>()) {
     SetCaption(L"Windows Tree");
-    SetSegoeFont(this, ScaleByDpi(12));
+    SetSegoeFont(this, 12);
     SetKeyPreview(true);
     SetShowHint(true);
-    RECT Frame = {0, 0, ScaleByDpi(1234), ScaleByDpi(711)};
-    AdjustWindowRectEx(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    RECT Frame = {0, 0, 1234, 711};  // the client area, in a frame of the design density
+    AdjustWindowRectExForDpi(&Frame, WS_OVERLAPPEDWINDOW, FALSE, 0, USER_DEFAULT_SCREEN_DPI);
     SetBounds(0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top);
     VIL_Images = DM->NewSvgIconList(this, ScaleByDpi(20), {L"Navigation\\refresh", L"Edit\\content_copy"});
     CreatePopupMenu();
@@ -141,16 +141,16 @@ void TfWinTree::CreateParams(TCreateParams& Params) {
 void TfWinTree::CreateTopPanel() {
     PanelTop = NewBar(this, alTop, 30);
     btnReload = new TPngSpeedButton(this);
-    btnReload->SetBounds(0, 0, ScaleByDpi(30), ScaleByDpi(30));
+    btnReload->SetBounds(0, 0, 30, 30);
     btnReload->SetFlat(true);
     btnReload->SetHint(L"Update");
     btnReload->SetImages(VIL_Images);
     btnReload->SetImageIndex(RefreshIndex);
     btnReload->SetParent(PanelTop);
     btnReload->OnClick = [this](TObject*) { ReloadTree(); };
-    swShowHiddenWindows = NewAtScreenDensity<TNvSwitch>(this);
+    swShowHiddenWindows = new TNvSwitch(this);
     swShowHiddenWindows->SetParent(PanelTop);
-    swShowHiddenWindows->SetLeft(ScaleByDpi(40));
+    swShowHiddenWindows->SetLeft(40);
     swShowHiddenWindows->SetTop((PanelTop->Height() - swShowHiddenWindows->Height()) / 2);
     swShowHiddenWindows->OnClick = [this](TObject*) { ReloadTree(); };
     lblShowHiddenWindows = NewLabel(PanelTop, 40 + 52, L"Show Hidden Windows");
@@ -161,14 +161,14 @@ TButtonedEdit* TfWinTree::NewCopyEdit(TWinControl* Parent, int32_t Left) {
     Edit->SetReadOnly(true);
     Edit->SetBorderStyle(bsNone);
     Edit->SetColor(Gainsboro);
-    SetSegoeFont(Edit, ScaleByDpi(13), {fsBold});
+    SetSegoeFont(Edit, 13, {fsBold});
     Edit->SetImages(VIL_Images);
     Edit->RightButton()->SetImageIndex(ContentCopyIndex);
     Edit->RightButton()->SetHint(L"Copy to Clipboard");
     Edit->RightButton()->SetVisible(true);
     Edit->OnRightButtonClick = [this](TObject* Sender) { edWindowsClassRightButtonClick(Sender); };
     Edit->SetParent(Parent);
-    Edit->SetBounds(ScaleByDpi(Left), (Parent->Height() - Edit->Height()) / 2, ScaleByDpi(270), Edit->Height());
+    Edit->SetBounds(Left, (Parent->Height() - Edit->Height()) / 2, 270, Edit->Height());
     return Edit;
 }
 
@@ -180,11 +180,11 @@ void TfWinTree::CreateBottomPanel() {
     edProcessName = NewCopyEdit(PanelBottom, 482);
     // A strip along the right edge keeps the button there as the form is sized.
     TPanel* CloseStrip = NewBar(PanelBottom, alRight, 35);
-    CloseStrip->SetWidth(ScaleByDpi(98));
+    CloseStrip->SetWidth(98);
     btnClose = new TSpeedButton(this);
     btnClose->SetCaption(L"Close");
     btnClose->SetParent(CloseStrip);
-    btnClose->SetBounds(0, ScaleByDpi(2), ScaleByDpi(90), ScaleByDpi(30));
+    btnClose->SetBounds(0, 2, 90, 30);
     btnClose->OnClick = [this](TObject*) { Close(); };
 }
 
@@ -198,19 +198,19 @@ void TfWinTree::CreateTree() {
     vstWinTree->SetNodeDataType<TWinTree>();
     vstWinTree->SetParent(this);
     vstWinTree->SetAlign(alClient);
-    SetSegoeFont(vstWinTree, ScaleByDpi(11));
+    SetSegoeFont(vstWinTree, 11);
     TVTHeader* Header = vstWinTree->Header();
     for (const auto& Column : Columns) {
         TVirtualTreeColumn* Added = Header->Columns()->Add();
         Added->SetText(Column.Header);
-        Added->SetWidth(ScaleByDpi(Column.Width));
+        Added->SetWidth(Column.Width);
         Added->SetAlignment(Column.Alignment);
     }
-    Header->SetHeight(ScaleByDpi(24));
+    Header->SetHeight(24);
     Header->SetOptions(Header->Options() | hoVisible);
     vstWinTree->SetImages(DM->SysImageList);
     vstWinTree->SetStateImages(DM->IL_Flag16);
-    vstWinTree->SetDefaultNodeHeight(static_cast<uint32_t>(ScaleByDpi(17)));
+    vstWinTree->SetDefaultNodeHeight(static_cast<uint32_t>(17));
     TCustomStringTreeOptions* Options = vstWinTree->TreeOptions();
     Options->SetPaintOptions((Options->PaintOptions() - toShowTreeLines) | toShowButtons | toShowRoot |
                              toShowVertGridLines | toFullVertGridLines);

@@ -13,7 +13,7 @@ int RunProgram() {
         InitFolders();
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
-        ScreenPPI = Screen->PixelsPerInch();  // the forms are laid out at it
+        ScreenPPI = Screen->PixelsPerInch();  // the density the frame scales the forms to
         Application->CreateForm(DM);
         Application->CreateForm(fMain);
         Application->Run();

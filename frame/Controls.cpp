@@ -513,17 +513,21 @@ void TControl::ScaleForPPI(int NewPPI) {
 
 void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     if (M == D) return;
+    // The font keeps its resolution and takes the new pixel height, as every
+    // canvas it is drawn on (a control's, a buffer bitmap's) has it.
     if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
-    if (!FParentFont) {
-        FFont->SetHeight(MulDiv(FFont->Height(), M, D));
-        // The font's points stay: its resolution moves with its height.
-        if (isDpiChange) FFont->SetPixelsPerInch(MulDiv(FFont->PixelsPerInch(), M, D));
-    }
+    for (int* Limit : {&FConstraints.MinWidth, &FConstraints.MinHeight, &FConstraints.MaxWidth,
+                       &FConstraints.MaxHeight})
+        *Limit = MulDiv(*Limit, M, D);
     // Edges are scaled, not sizes, so that neighbours stay neighbours.
     const int X = FParent ? MulDiv(FLeft, M, D) : FLeft;
     const int Y = FParent ? MulDiv(FTop, M, D) : FTop;
     SetBounds(X, Y, MulDiv(FLeft + FWidth, M, D) - MulDiv(FLeft, M, D),
               MulDiv(FTop + FHeight, M, D) - MulDiv(FTop, M, D));
+    // The font last: a control sized by its text measures it anew, and that
+    // size is not scaled again. A form's font follows no parent, whatever
+    // ParentFont says.
+    if (!FParentFont || !FParent) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
 }
 
 void TControl::InitiateAction() {

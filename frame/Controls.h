@@ -574,7 +574,8 @@ protected:
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
     // CM_DRAG (other than dmFindTarget) with this control as the target.
     void DoDragMsg(TMessage& Message);
-    // Scales bounds and (unless it follows the parent's) font by M / D.
+    // Scales bounds, constraints and (unless it follows a parent's) font by
+    // M / D.
     virtual void ChangeScale(int M, int D, bool isDpiChange);
     // Called when StyleElements changes.
     virtual void UpdateStyleElements() {}

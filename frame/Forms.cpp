@@ -82,6 +82,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new 
 }
 
 void TCustomForm::AfterConstruction() {
+    // Built at its design density, the form takes the screen's before its
+    // creation event, as a form read from a stream does.
+    ScaleForPPI(Screen->PixelsPerInch());
     if (OnCreate) OnCreate(this);
 }
 

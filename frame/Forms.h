@@ -25,8 +25,10 @@ using TExceptionEvent = std::function<void(TObject* Sender, std::exception_ptr E
 using THelpEvent = std::function<bool(WORD Command, intptr_t Data)>;
 
 // A top-level window, or a child window while it has a parent. It starts
-// hidden. OnCreate fires once the form is whole (after the most derived
-// constructor), OnDestroy before its destructors run.
+// hidden. A form is built in design pixels at 96 pixels per inch; once it
+// is whole (after the most derived constructor) it is scaled to the
+// screen's density, then OnCreate fires. OnDestroy fires before its
+// destructors run.
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -150,8 +152,11 @@ public:
 
     TMonitor PrimaryMonitor() const { return TMonitor(MonitorFromPoint(Point(0, 0), MONITOR_DEFAULTTOPRIMARY)); }
 
-    // The screen's pixels per inch when the program started.
+    // The screen's pixels per inch when the program started; the density
+    // forms are scaled to. Tests set another to lay forms out as on another
+    // screen.
     int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     // The cursor registered under Index, else the system's cursor for a
     // standard cursor value (the arrow for others).
     HCURSOR Cursors(TCursor Index) const;

@@ -204,6 +204,7 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         ScreenPPI = USER_DEFAULT_SCREEN_DPI;
+        Screen->SetPixelsPerInch(SystemPPI);
     }
 
     // The settings window made anew on a screen of Dpi pixels per inch. At
@@ -214,6 +215,7 @@ protected:
     void MakeAt(int32_t Dpi) {
         FreeAndNil(Main);
         Platform.PixelsPerInch = ScreenPPI = Dpi;
+        Screen->SetPixelsPerInch(Dpi);
         Main = new TfMain(nullptr);
         if (Dpi > 144) {
             TSizeConstraints Limits = Main->Constraints();
@@ -232,6 +234,8 @@ protected:
         for (const String& Fault : Faults) ADD_FAILURE() << UTF8Encode(Name + L": " + Fault);
         if (Form->HandleAllocated() && IsWindowVisible(Form->Handle())) SaveScreenshot(Form->Handle(), Name);
     }
+
+    const int SystemPPI = Screen->PixelsPerInch();
 };
 
 // Each page of the settings window at the window's own size.

@@ -2,6 +2,7 @@
 // keys on a shown form.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -268,6 +269,80 @@ TEST_F(Forms, IdleHintFollowsTheMouseUntilItIsOverNoWindowOfTheProgram) {
         EXPECT_EQ(Application->Hint(), Step.Hint);
     }
     Application->CancelHint();
+}
+
+// A form built in code at design pixels, in the default font: a panel in it
+// with a caption in a font of its own and one in the panel's; what OnCreate
+// sees is kept.
+class TDesignedForm : public TForm {
+public:
+    explicit TDesignedForm(TComponent* AOwner) : TForm(AOwner) {
+        SetBounds(30, 40, 400, 300);
+        SetConstraints({.MinWidth = 200, .MinHeight = 100, .MaxWidth = 800, .MaxHeight = 600});
+        Panel->SetParent(this);
+        Panel->SetBounds(10, 20, 200, 100);
+        for (TLabel* Label : {OwnFont, PanelFont}) {
+            Label->SetAutoSize(false);
+            Label->SetParent(Panel);
+        }
+        Sized->SetParent(Panel);
+        Sized->SetCaption(L"Sized by its text");
+        Sized->Font()->SetHeight(-14);
+        OwnFont->SetBounds(4, 6, 80, 16);
+        OwnFont->Font()->SetHeight(-16);
+        PanelFont->SetBounds(4, 30, 80, 16);
+        OnCreate = [this](TObject*) { PanelWidthOnCreate = Panel->Width(); };
+    }
+
+    TPanel* Panel = new TPanel(this);
+    TLabel* OwnFont = new TLabel(this);
+    TLabel* PanelFont = new TLabel(this);
+    TLabel* Sized = new TLabel(this);  // AutoSize, in a font of its own
+    int PanelWidthOnCreate = 0;
+};
+
+// Made whole on a screen of another density, a form built in code takes it
+// as a streamed one does, before OnCreate: places and sizes of its controls,
+// its own size (not its place on the screen), its constraints and fonts;
+// a font that follows its parent's, the panel's canvas and a buffer
+// bitmap's keep the pixels of the scaled font.
+TEST(FormScaling, AFormBuiltInCodeIsScaledToTheScreensDensity) {
+    const int SystemPPI = Screen->PixelsPerInch();
+    const TFinally Restore([&] { Screen->SetPixelsPerInch(SystemPPI); });
+    for (const int Dpi : {96, 144, 192}) {
+        SCOPED_TRACE(Dpi);
+        Screen->SetPixelsPerInch(Dpi);
+        const auto S = [Dpi](int Design) { return MulDiv(Design, Dpi, USER_DEFAULT_SCREEN_DPI); };
+        const auto Edges = [](const TRect& R) { return std::array{R.left, R.top, R.right, R.bottom}; };
+        const int DefaultHeight = TFont().Height();
+        TDesignedForm Form(nullptr);
+        Form.AfterConstruction();
+        EXPECT_EQ(Form.CurrentPPI(), Dpi);
+        EXPECT_EQ(Edges(Form.BoundsRect()), Edges(Bounds(30, 40, S(400), S(300))));
+        EXPECT_EQ(Form.Constraints(), (TSizeConstraints{S(200), S(100), S(800), S(600)}));
+        EXPECT_EQ(Edges(Form.Panel->BoundsRect()), Edges(Bounds(S(10), S(20), S(200), S(100))));
+        EXPECT_EQ(Form.PanelWidthOnCreate, S(200));
+        EXPECT_EQ(Edges(Form.OwnFont->BoundsRect()), Edges(Bounds(S(4), S(6), S(80), S(16))));
+        EXPECT_EQ(Edges(Form.PanelFont->BoundsRect()), Edges(Bounds(S(4), S(30), S(80), S(16))));
+        EXPECT_EQ(Form.Font()->Height(), S(DefaultHeight));
+        EXPECT_EQ(Form.OwnFont->Font()->Height(), -S(16));
+        EXPECT_TRUE(Form.Panel->ParentFont());
+        EXPECT_EQ(Form.Panel->Font()->Height(), S(DefaultHeight));
+        EXPECT_TRUE(Form.PanelFont->ParentFont());
+        EXPECT_EQ(Form.PanelFont->Font()->Height(), S(DefaultHeight));
+        EXPECT_EQ(Form.PanelFont->Font()->Size(), Form.Font()->Size());
+        // Its text measured once more gives the size it has.
+        const TRect Sized = Form.Sized->BoundsRect();
+        Form.Sized->SetAutoSize(false);
+        Form.Sized->SetAutoSize(true);
+        EXPECT_EQ(Edges(Form.Sized->BoundsRect()), Edges(Sized));
+        EXPECT_EQ(Form.Sized->Font()->Height(), -S(14));
+        Form.Panel->Canvas()->SetFont(Form.Panel->Font());
+        EXPECT_EQ(Form.Panel->Canvas()->Font()->Height(), S(DefaultHeight));
+        TBitmap Buffer(1, 1);
+        Buffer.Canvas()->SetFont(Form.Panel->Font());
+        EXPECT_EQ(Buffer.Canvas()->Font()->Height(), S(DefaultHeight));
+    }
 }
 
 TEST(Screen, ReportsTheDisplaysPixelsPerInch) {
