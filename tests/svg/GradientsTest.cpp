@@ -112,6 +112,34 @@ TEST(SvgGradients, EveryStopTakesItsPlace) {
     }
 }
 
+// Colour and opacity each run from stop to stop: halfway to a clear stop
+// the colour is halfway to the clear stop's colour, at half the opacity.
+TEST(SvgGradients, ClearStopsPassTheirColourOn) {
+    const std::string RedToClearBlue = "<stop stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0'/>";
+    const std::string ClearLimeToBlue = "<stop stop-color='lime' stop-opacity='0'/><stop offset='1' stop-color='blue'/>";
+    struct Case {
+        const char* Name;
+        std::string Gradient;
+        int32_t X;
+        TColor32 Color;
+    } Cases[] = {
+        {"linear, clear end", "<linearGradient id='g'>" + RedToClearBlue + "</linearGradient>", 50, 0x80800080},
+        {"linear, clear start", "<linearGradient id='g'>" + ClearLimeToBlue + "</linearGradient>", 50, 0x80008080},
+        {"linear, near the clear end", "<linearGradient id='g'>" + RedToClearBlue + "</linearGradient>", 90, 0x1A1A00E6},
+        {"radial, clear centre", "<radialGradient id='g'>" + ClearLimeToBlue + "</radialGradient>", 75, 0x80008080},
+        {"radial, clear edge", "<radialGradient id='g'>" + RedToClearBlue + "</radialGradient>", 75, 0x80800080},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // The linear axis runs left to right; the radial one from the centre (50, 50) out 50.
+        auto Img = Draw("<svg viewBox='0 0 100 100'>" + C.Gradient + "<rect width='100' height='100' fill='url(#g)'/></svg>",
+                        100, 100);
+        const TColor32 Px = PixelAt(*Img, C.X, 50);
+        for (int32_t Shift : {0, 8, 16, 24})
+            EXPECT_NEAR(int32_t(Px >> Shift & 0xFF), int32_t(C.Color >> Shift & 0xFF), 8) << "bits from " << Shift;
+    }
+}
+
 TEST(SvgGradients, RadialFillsTheBoundingEllipse) {
     const std::string Rect = "<rect x='10' y='20' width='100' height='50' fill='url(#g)'/>";
     auto Img = DrawGradient("radialGradient", "", Rect);
