@@ -43,7 +43,7 @@ const std::set<std::string> ListedMatches = {
     "filters-composite-05-f", "filters-gauss-03-f", "filters-conv-01-f", "filters-conv-02-f", "filters-conv-03-f",
     "filters-diffuse-01-f", "filters-specular-01-f", "text-fonts-02-t", "text-tref-01-b", "text-tref-02-b",
     "text-tref-03-b", "pservers-grad-03-b", "pservers-grad-04-b", "pservers-grad-05-b", "pservers-grad-06-b", "pservers-grad-18-b", "pservers-grad-22-b",
-    "pservers-grad-23-f", "pservers-pattern-02-f", "pservers-pattern-03-f", "pservers-pattern-04-f", "pservers-pattern-09-f", "masking-opacity-01-b",
+    "pservers-grad-23-f", "pservers-pattern-01-b", "pservers-pattern-02-f", "pservers-pattern-03-f", "pservers-pattern-04-f", "pservers-pattern-09-f", "masking-opacity-01-b",
     "painting-stroke-01-t", "painting-stroke-02-t", "painting-stroke-03-t", "painting-stroke-04-t",
     "painting-stroke-07-t", "painting-stroke-08-t", "painting-stroke-09-t", "painting-control-02-f",
     "styling-css-01-b", "styling-css-07-f", "shapes-intro-01-t", "coords-trans-01-b", "coords-trans-02-t",

@@ -198,6 +198,24 @@ TEST(SvgPatterns, MendedFaults) {
     }
 }
 
+// A stroke painted with a pattern of one colour covers what a stroke of
+// that colour covers, edge pixels included.
+TEST(SvgPatterns, StrokeCoversWhatAColourStrokeCovers) {
+    const std::string RedTile = "<pattern id='p' patternUnits='userSpaceOnUse' width='40' height='40'><rect width='40' "
+                                "height='40' fill='red'/></pattern>";
+    for (const char* Shape : {"<line x1='5' y1='10' x2='35' y2='10' stroke-width='4' stroke='",
+                              "<rect x='8' y='8' width='20' height='20' fill='none' stroke-width='3' stroke='",
+                              "<circle cx='20' cy='20' r='12' fill='none' stroke-width='2.5' stroke='"}) {
+        SCOPED_TRACE(Shape);
+        auto Coloured = Draw(Doc40(std::string(Shape) + "red'/>"), 40, 40);
+        auto Patterned = Draw(Doc40(RedTile + Shape + "url(#p)'/>"), 40, 40);
+        EXPECT_GT(Coverage(*Coloured), 50);
+        for (int32_t Y = 0; Y < 40; ++Y)
+            for (int32_t X = 0; X < 40; ++X)
+                ASSERT_NEAR(AlphaAt(*Patterned, X, Y), AlphaAt(*Coloured, X, Y), 2) << X << "," << Y;
+    }
+}
+
 // Patterns nested eight deep, each tile filling ten shapes with the next:
 // the draw's cap on elements drawn through references ends it.
 TEST(SvgPatterns, NestedTilesStopAtTheCap) {
