@@ -568,6 +568,9 @@ public:
     void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override;
 
 private:
+    // Count pixels from the tile's pixel (U, V) on, the tile repeating.
+    void RenderStraightSpan(PColor32 Pixels, int32_t Count, int32_t U, int32_t V, const Byte* Alpha) const;
+
     TMatrixD fDeviceToTile = UnitMatrixD;
     bool fMapped = false;
 };

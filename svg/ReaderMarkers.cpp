@@ -120,6 +120,9 @@ TPatternElement::TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl)
       ImgRenderer(std::make_unique<TPatternTileRenderer>()),
       pattBoxWH{0, 0, InvalidDoubleValue, InvalidDoubleValue} {
     fDrawData.visible = false;
+    // The renderer's own tile image starts aliased; its content is drawn as
+    // smoothly as the shapes it paints.
+    ImgRenderer->Image()->SetAntiAliased(true);
 }
 
 namespace {
@@ -189,9 +192,9 @@ void TPatternTileRenderer::SetDeviceToTile(const TMatrixD& Matrix) {
 }
 
 void TPatternTileRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
-    if (!fMapped) return TImageRenderer::RenderSpan(X1, X2, Y, Alpha);
     const PColor32 Pixels = static_cast<PColor32>(PixelAddress(X1, Y));
     const TRaster32& Tile = *Image();
+    if (!fMapped) return RenderStraightSpan(Pixels, X2 - X1 + 1, X1 - Offset().x, Y - Offset().y, Alpha);
     const TPointD Start = MapPoint(fDeviceToTile, {X1 + 0.5, Y + 0.5});
     for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
         const double Steps = X - X1;
@@ -199,6 +202,42 @@ void TPatternTileRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const B
             TileColorAt(Tile, Start.X + Steps * fDeviceToTile[0][0], Start.Y + Steps * fDeviceToTile[0][1]);
         TColor32& Pixel = Pixels[X - X1];
         Pixel = BlendPixelOver(Pixel, WithAlpha(Brush, ByteProductTable[Brush >> 24][*Alpha]));
+    }
+}
+
+void TPatternTileRenderer::RenderStraightSpan(PColor32 Pixels, int32_t Count, int32_t U, int32_t V,
+                                              const Byte* Alpha) const {
+    TRaster32& Tile = *Image();
+    const int32_t Width = Tile.Width();
+    const TColor32* Row = Tile.GetPixelRow(RepeatIndex(V, Tile.Height()));
+    U = RepeatIndex(U, Width);
+    // The length of the run of Alpha's value at I.
+    const auto RunAt = [Alpha, Count](int32_t I) {
+        int32_t End = I + 1;
+        while (End < Count && Alpha[End] == Alpha[I]) ++End;
+        return End - I;
+    };
+    // Uncovered runs are passed over, fully covered ones blend whole
+    // stretches of the tile's row at once, and edge pixels take the tile's
+    // colour by their coverage.
+    for (int32_t I = 0; I < Count;) {
+        if (Alpha[I] == 0) {
+            const int32_t Run = RunAt(I);
+            I += Run;
+            U = (U + Run) % Width;
+        } else if (Alpha[I] == 255) {
+            for (const int32_t End = I + RunAt(I); I < End;) {
+                const int32_t Stretch = std::min(Width - U, End - I);
+                BlendRowOver(Pixels + I, Row + U, Stretch);
+                I += Stretch;
+                U = U + Stretch == Width ? 0 : U + Stretch;
+            }
+        } else {
+            const TColor32 Brush = Row[U];
+            Pixels[I] = BlendPixelOver(Pixels[I], WithAlpha(Brush, ByteProductTable[Brush >> 24][Alpha[I]]));
+            ++I;
+            U = U + 1 == Width ? 0 : U + 1;
+        }
     }
 }
 

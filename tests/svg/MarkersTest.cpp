@@ -198,22 +198,61 @@ TEST(SvgPatterns, MendedFaults) {
     }
 }
 
-// A stroke painted with a pattern of one colour covers what a stroke of
-// that colour covers, edge pixels included.
-TEST(SvgPatterns, StrokeCoversWhatAColourStrokeCovers) {
+// A pattern paints what its content would paint drawn in place, edge
+// pixels included: a stroke painted with a tile of one colour covers what a
+// stroke of that colour covers, and a tile's content is anti-aliased.
+TEST(SvgPatterns, PaintTheirContentsPixels) {
     const std::string RedTile = "<pattern id='p' patternUnits='userSpaceOnUse' width='40' height='40'><rect width='40' "
                                 "height='40' fill='red'/></pattern>";
-    for (const char* Shape : {"<line x1='5' y1='10' x2='35' y2='10' stroke-width='4' stroke='",
-                              "<rect x='8' y='8' width='20' height='20' fill='none' stroke-width='3' stroke='",
-                              "<circle cx='20' cy='20' r='12' fill='none' stroke-width='2.5' stroke='"}) {
-        SCOPED_TRACE(Shape);
-        auto Coloured = Draw(Doc40(std::string(Shape) + "red'/>"), 40, 40);
-        auto Patterned = Draw(Doc40(RedTile + Shape + "url(#p)'/>"), 40, 40);
-        EXPECT_GT(Coverage(*Coloured), 50);
+    const std::string Circle = "<circle cx='20.3' cy='19.6' r='12.4' fill='red'/>";
+    struct Case {
+        const char* Name;
+        std::string InPlace, ThroughPattern;
+    } Cases[] = {
+        {"line", "<line x1='5' y1='10' x2='35' y2='10' stroke-width='4' stroke='red'/>",
+         RedTile + "<line x1='5' y1='10' x2='35' y2='10' stroke-width='4' stroke='url(#p)'/>"},
+        {"rectangle's outline", "<rect x='8' y='8' width='20' height='20' fill='none' stroke-width='3' stroke='red'/>",
+         RedTile + "<rect x='8' y='8' width='20' height='20' fill='none' stroke-width='3' stroke='url(#p)'/>"},
+        {"circle's outline", "<circle cx='20' cy='20' r='12' fill='none' stroke-width='2.5' stroke='red'/>",
+         RedTile + "<circle cx='20' cy='20' r='12' fill='none' stroke-width='2.5' stroke='url(#p)'/>"},
+        {"circle in the tile", Circle,
+         "<pattern id='p' patternUnits='userSpaceOnUse' width='40' height='40'>" + Circle +
+             "</pattern><rect width='40' height='40' fill='url(#p)'/>"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto InPlace = Draw(Doc40(C.InPlace), 40, 40);
+        auto ThroughPattern = Draw(Doc40(C.ThroughPattern), 40, 40);
+        EXPECT_GT(Coverage(*InPlace), 50);
         for (int32_t Y = 0; Y < 40; ++Y)
             for (int32_t X = 0; X < 40; ++X)
-                ASSERT_NEAR(AlphaAt(*Patterned, X, Y), AlphaAt(*Coloured, X, Y), 2) << X << "," << Y;
+                ASSERT_NEAR(AlphaAt(*ThroughPattern, X, Y), AlphaAt(*InPlace, X, Y), 2) << X << "," << Y;
     }
+}
+
+// An upright tile's spans give what the library's tiling renderer gives
+// over the same tile: clear, fully and partly covered pixels, with the tile
+// repeating from an offset left of and above the image.
+TEST(SvgPatterns, StraightTileSpansTileAsTheImageRendererDoes) {
+    TPatternTileRenderer Pattern;
+    TRaster32& Tile = *Pattern.Image();
+    Tile.SetSize(7, 5);
+    for (int32_t Y = 0; Y < 5; ++Y)
+        for (int32_t X = 0; X < 7; ++X)
+            Tile.GetPixelRow(Y)[X] = (X + Y) % 4 == 0 ? 0 : TColor32((X * 37 + Y * 50) % 256) << 24 | 0x00203040 * X;
+    Pattern.SetOffset({-3, -8});
+    TImageRenderer Plain(tfsRepeat, &Tile);
+    Plain.SetOffset(Pattern.Offset());
+    // A ring: its hole leaves uncovered runs inside the rows.
+    const TPathsD Ring = {EllipsePathSteps({4.3, 2.6, 57.5, 37.2}, 64), EllipsePathSteps({15.5, 10.2, 40.1, 28.7}, 48)};
+    TRaster32 Expected(60, 40), Got(60, 40);
+    Expected.Clear(0x80406080);
+    Got.Clear(0x80406080);
+    FillPathsWithRenderer(&Expected, Ring, frEvenOdd, &Plain);
+    FillPathsWithRenderer(&Got, Ring, frEvenOdd, &Pattern);
+    EXPECT_NE(Got.Pixels(), TRaster32(60, 40).Pixels());
+    for (int32_t Y = 0; Y < 40; ++Y)
+        for (int32_t X = 0; X < 60; ++X) ASSERT_EQ(PixelAt(Got, X, Y), PixelAt(Expected, X, Y)) << X << "," << Y;
 }
 
 // Patterns nested eight deep, each tile filling ten shapes with the next:
