@@ -2,6 +2,7 @@
 // stroked shapes, and patterns whose tile fills or strokes a shape.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "svg/Reader.h"
 
@@ -211,9 +212,15 @@ void TPatternTileRenderer::RenderStraightSpan(PColor32 Pixels, int32_t Count, in
     const int32_t Width = Tile.Width();
     const TColor32* Row = Tile.GetPixelRow(RepeatIndex(V, Tile.Height()));
     U = RepeatIndex(U, Width);
-    // The length of the run of Alpha's value at I.
+    // The length of the run of Alpha's value at I, read eight bytes at a
+    // time while they last.
     const auto RunAt = [Alpha, Count](int32_t I) {
+        const uint64_t Eight = 0x0101010101010101u * Alpha[I];
         int32_t End = I + 1;
+        for (uint64_t Next; End + 8 <= Count; End += 8) {
+            std::memcpy(&Next, Alpha + End, 8);
+            if (Next != Eight) break;
+        }
         while (End < Count && Alpha[End] == Alpha[I]) ++End;
         return End - I;
     };
@@ -238,6 +245,20 @@ void TPatternTileRenderer::RenderStraightSpan(PColor32 Pixels, int32_t Count, in
             ++I;
             U = U + 1 == Width ? 0 : U + 1;
         }
+    }
+}
+
+void TPatternTileRenderer::RepeatTileAcross(int32_t MinWidth) {
+    TRaster32& Tile = *Image();
+    const int32_t Width = Tile.Width(), Height = Tile.Height();
+    if (Width <= 0 || Width >= MinWidth) return;
+    const int32_t Wide = (MinWidth + Width - 1) / Width * Width;
+    const TArrayOfColor32 Pixels = Tile.Pixels();
+    Tile.SetSize(Wide, Height, 0);
+    for (int32_t Y = 0; Y < Height; ++Y) {
+        const TColor32* From = Pixels.data() + size_t(Y) * size_t(Width);
+        PColor32 Row = Tile.GetPixelRow(Y);
+        for (int32_t X = 0; X < Wide; X += Width) std::copy(From, From + Width, Row + X);
     }
 }
 
@@ -342,6 +363,9 @@ bool TPatternElement::SetupImageRenderer(TPatternTileRenderer* Renderer, const T
         for (auto& Child : S.content->fChilds)
             if (dynamic_cast<TShapeElement*>(Child.get()) || dynamic_cast<TImageElement*>(Child.get()))
                 DrawIntoTile(Child.get(), Ref);
+    // Narrow tiles are laid side by side, so that a covered span blends
+    // long stretches of a row.
+    if (!Mapped) Renderer->RepeatTileAcross(std::min<int32_t>(Painted.right - Painted.left, MinStraightTileWidth));
     return true;
 }
 

@@ -14,6 +14,12 @@ const char* BlackToWhite = "<stop offset='0' stop-color='black'/><stop offset='1
 // The grey of a pixel (its blue byte).
 int32_t GreyAt(TRaster32& Img, int32_t X, int32_t Y) { return int32_t(PixelAt(Img, X, Y) & 0xFF); }
 
+// Each channel of Pixel, alpha too, within 8 of Color's.
+void ExpectChannelsNear(TColor32 Pixel, TColor32 Color) {
+    for (int32_t Shift : {0, 8, 16, 24})
+        EXPECT_NEAR(int32_t(Pixel >> Shift & 0xFF), int32_t(Color >> Shift & 0xFF), 8) << "bits from " << Shift;
+}
+
 // A gradient element with Attrs and black-to-white stops filling Shape, in
 // a 120 x 80 document drawn at its size.
 std::unique_ptr<TRaster32> DrawGradient(const std::string& Element, const std::string& Attrs,
@@ -107,8 +113,7 @@ TEST(SvgGradients, EveryStopTakesItsPlace) {
     } Cases[] = {{5, 0xFF000000}, {19, 0xFF000000}, {50, 0xFFFF0000}, {81, 0xFFFFFFFF}, {95, 0xFFFFFFFF}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.X);
-        const TColor32 Px = PixelAt(*Img, C.X, 5);
-        for (int32_t Shift : {0, 8, 16, 24}) EXPECT_NEAR(int32_t(Px >> Shift & 0xFF), int32_t(C.Color >> Shift & 0xFF), 8);
+        ExpectChannelsNear(PixelAt(*Img, C.X, 5), C.Color);
     }
 }
 
@@ -134,9 +139,7 @@ TEST(SvgGradients, ClearStopsPassTheirColourOn) {
         // The linear axis runs left to right; the radial one from the centre (50, 50) out 50.
         auto Img = Draw("<svg viewBox='0 0 100 100'>" + C.Gradient + "<rect width='100' height='100' fill='url(#g)'/></svg>",
                         100, 100);
-        const TColor32 Px = PixelAt(*Img, C.X, 50);
-        for (int32_t Shift : {0, 8, 16, 24})
-            EXPECT_NEAR(int32_t(Px >> Shift & 0xFF), int32_t(C.Color >> Shift & 0xFF), 8) << "bits from " << Shift;
+        ExpectChannelsNear(PixelAt(*Img, C.X, 50), C.Color);
     }
 }
 

@@ -245,14 +245,21 @@ TEST(SvgPatterns, StraightTileSpansTileAsTheImageRendererDoes) {
     Plain.SetOffset(Pattern.Offset());
     // A ring: its hole leaves uncovered runs inside the rows.
     const TPathsD Ring = {EllipsePathSteps({4.3, 2.6, 57.5, 37.2}, 64), EllipsePathSteps({15.5, 10.2, 40.1, 28.7}, 48)};
-    TRaster32 Expected(60, 40), Got(60, 40);
+    TRaster32 Expected(60, 40);
     Expected.Clear(0x80406080);
-    Got.Clear(0x80406080);
     FillPathsWithRenderer(&Expected, Ring, frEvenOdd, &Plain);
-    FillPathsWithRenderer(&Got, Ring, frEvenOdd, &Pattern);
-    EXPECT_NE(Got.Pixels(), TRaster32(60, 40).Pixels());
-    for (int32_t Y = 0; Y < 40; ++Y)
-        for (int32_t X = 0; X < 60; ++X) ASSERT_EQ(PixelAt(Got, X, Y), PixelAt(Expected, X, Y)) << X << "," << Y;
+    // The tile as drawn, then laid side by side to a wider image.
+    for (int32_t MinWidth : {0, 30}) {
+        SCOPED_TRACE(MinWidth);
+        Pattern.RepeatTileAcross(MinWidth);
+        TRaster32 Got(60, 40);
+        Got.Clear(0x80406080);
+        FillPathsWithRenderer(&Got, Ring, frEvenOdd, &Pattern);
+        EXPECT_NE(Got.Pixels(), TRaster32(60, 40).Pixels());
+        for (int32_t Y = 0; Y < 40; ++Y)
+            for (int32_t X = 0; X < 60; ++X) ASSERT_EQ(PixelAt(Got, X, Y), PixelAt(Expected, X, Y)) << X << "," << Y;
+    }
+    EXPECT_EQ(Tile.Width(), 35);
 }
 
 // Patterns nested eight deep, each tile filling ten shapes with the next:
