@@ -166,8 +166,14 @@ enum TGradientFillStyle { gfsClamp, gfsMirror, gfsRepeat };
 // C1 and C2 mixed, W (0..255) being C2's weight; a transparent end takes the
 // other's colour.
 TColor32 BlendColorsByWeight(TColor32 C1, TColor32 C2, int32_t W);
+// C1 and C2 mixed channel by channel, alpha apart from the colour, W
+// (0..255) being C2's weight: a transparent end still gives its colour.
+TColor32 MixChannelsByWeight(TColor32 C1, TColor32 C2, int32_t W);
+// How a ramp mixes two neighbouring stops.
+using TColorMixProc = TColor32 (*)(TColor32 C1, TColor32 C2, int32_t W);
 // Count colours evenly spaced from the first stop to the last.
-void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfColor32& Colors);
+void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfColor32& Colors,
+                   TColorMixProc Mix = BlendColorsByWeight);
 // Reverses the stops in place, offsets mirrored about 0.5.
 void ReverseColorStops(TArrayOfGradientColor& Stops);
 void SwapPoints(TPointD& A, TPointD& B);
@@ -183,17 +189,20 @@ public:
     // Inserts a stop (the offset clamped to 0..1) after the stops of equal
     // offset; 0 and 1 recolour the end stops. Nothing before SetParameters.
     void InsertColorStop(double OffsetFrac, TColor32 Color);
+    // How the ramp mixes neighbouring stops (BlendColorsByWeight unless set).
+    void SetColorMix(TColorMixProc Value) { fColorMix = Value; }
 
     // The stops, as a later attach will use them.
     const TArrayOfGradientColor& GradientColors() const { return fGradientColors; }
 
 protected:
     // Rebuilds the ramp at fColorsCnt entries.
-    void MakeRamp() { MakeColorRamp(fGradientColors, fColorsCnt, fColors); }
+    void MakeRamp() { MakeColorRamp(fGradientColors, fColorsCnt, fColors, fColorMix); }
     // Blends the ramp colour into Pixel by Coverage.
     void BlendRampColor(TColor32& Pixel, int32_t Index, Byte Coverage) const;
 
     TBoundsProc fBoundsProc = ClampIndex;
+    TColorMixProc fColorMix = BlendColorsByWeight;
     TArrayOfGradientColor fGradientColors;
     TArrayOfColor32 fColors;
     int32_t fColorsCnt = 0;

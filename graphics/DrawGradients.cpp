@@ -44,6 +44,10 @@ TColor32 BlendColorsByWeight(TColor32 C1, TColor32 C2, int32_t W) {
     if (A1 == 0) return WithAlpha(C2, ByteProductTable[A2][W]);
     if (W == 0) return C1;
     if (W == 255) return C2;
+    return MixChannelsByWeight(C1, C2, W);
+}
+
+TColor32 MixChannelsByWeight(TColor32 C1, TColor32 C2, int32_t W) {
     TColor32 Result = 0;
     for (int32_t Shift = 0; Shift < 32; Shift += 8) {
         const Byte Ch1 = Byte(C1 >> Shift), Ch2 = Byte(C2 >> Shift);
@@ -52,7 +56,7 @@ TColor32 BlendColorsByWeight(TColor32 C1, TColor32 C2, int32_t W) {
     return Result;
 }
 
-void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfColor32& Colors) {
+void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfColor32& Colors, TColorMixProc Mix) {
     if (Count <= 0 || Stops.size() < 2) return;
     Colors.assign(size_t(Count), Stops[0].color);
     if (Count == 1) return;  // no step to divide into
@@ -63,7 +67,7 @@ void MakeColorRamp(const TArrayOfGradientColor& Stops, int32_t Count, TArrayOfCo
         const double Diff = Stops[J].offset - PrevOffset;
         if (Diff > 0) Scale = 255 / Diff;
         for (; Pos <= Diff && I < Count; Pos += Step, ++I)
-            Colors[size_t(I)] = BlendColorsByWeight(Stops[J - 1].color, Stops[J].color, int32_t(Round(Pos * Scale)));
+            Colors[size_t(I)] = Mix(Stops[J - 1].color, Stops[J].color, int32_t(Round(Pos * Scale)));
         Pos -= Diff;
         PrevOffset = Stops[J].offset;
     }

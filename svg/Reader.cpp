@@ -264,7 +264,12 @@ TSvgReader::TSvgReader()
     : fLinGradRenderer(std::make_unique<TLinearGradientRenderer>()),
       fRadGradRenderer(std::make_unique<TSvgRadialGradientRenderer>()),
       fCustomRendererCache(std::make_unique<TCustomRendererCache>()),
-      fSvgParser(std::make_unique<TSvgParser>()) {}
+      fSvgParser(std::make_unique<TSvgParser>()) {
+    // Stop colours and stop opacities run from stop to stop each on its own,
+    // so a clear stop still passes its colour on.
+    fLinGradRenderer->SetColorMix(MixChannelsByWeight);
+    fRadGradRenderer->SetColorMix(MixChannelsByWeight);
+}
 
 TSvgReader::~TSvgReader() { Clear(); }
 

@@ -565,9 +565,15 @@ public:
     TPatternTileRenderer() : TImageRenderer(tfsRepeat, nullptr) {}
     // The identity repeats the tile straight from the offset.
     void SetDeviceToTile(const TMatrixD& Matrix);
+    // Repeats the tile across its image until the image is at least
+    // MinWidth wide, which leaves what the renderer paints as it was.
+    void RepeatTileAcross(int32_t MinWidth);
     void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override;
 
 private:
+    // Count pixels from the tile's pixel (U, V) on, the tile repeating.
+    void RenderStraightSpan(PColor32 Pixels, int32_t Count, int32_t U, int32_t V, const Byte* Alpha) const;
+
     TMatrixD fDeviceToTile = UnitMatrixD;
     bool fMapped = false;
 };
@@ -600,6 +606,9 @@ private:
     static constexpr int32_t MaxHrefDepth = 16;
     // A mapped tile is drawn whole: its longer side at most this many pixels.
     static constexpr double MaxMappedTileSide = 2048;
+    // The width an upright tile's image is repeated to, at most that of the
+    // painted area.
+    static constexpr int32_t MinStraightTileWidth = 128;
     TSettings InheritedSettings();
 
     bool fSettingUp = false;

@@ -2,6 +2,7 @@
 // stroked shapes, and patterns whose tile fills or strokes a shape.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "svg/Reader.h"
 
@@ -120,6 +121,9 @@ TPatternElement::TPatternElement(TBaseElement* Parent, TSvgXmlEl* SvgEl)
       ImgRenderer(std::make_unique<TPatternTileRenderer>()),
       pattBoxWH{0, 0, InvalidDoubleValue, InvalidDoubleValue} {
     fDrawData.visible = false;
+    // The renderer's own tile image starts aliased; its content is drawn as
+    // smoothly as the shapes it paints.
+    ImgRenderer->Image()->SetAntiAliased(true);
 }
 
 namespace {
@@ -189,9 +193,9 @@ void TPatternTileRenderer::SetDeviceToTile(const TMatrixD& Matrix) {
 }
 
 void TPatternTileRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) {
-    if (!fMapped) return TImageRenderer::RenderSpan(X1, X2, Y, Alpha);
     const PColor32 Pixels = static_cast<PColor32>(PixelAddress(X1, Y));
     const TRaster32& Tile = *Image();
+    if (!fMapped) return RenderStraightSpan(Pixels, X2 - X1 + 1, X1 - Offset().x, Y - Offset().y, Alpha);
     const TPointD Start = MapPoint(fDeviceToTile, {X1 + 0.5, Y + 0.5});
     for (int32_t X = X1; X <= X2; ++X, ++Alpha) {
         const double Steps = X - X1;
@@ -199,6 +203,62 @@ void TPatternTileRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const B
             TileColorAt(Tile, Start.X + Steps * fDeviceToTile[0][0], Start.Y + Steps * fDeviceToTile[0][1]);
         TColor32& Pixel = Pixels[X - X1];
         Pixel = BlendPixelOver(Pixel, WithAlpha(Brush, ByteProductTable[Brush >> 24][*Alpha]));
+    }
+}
+
+void TPatternTileRenderer::RenderStraightSpan(PColor32 Pixels, int32_t Count, int32_t U, int32_t V,
+                                              const Byte* Alpha) const {
+    TRaster32& Tile = *Image();
+    const int32_t Width = Tile.Width();
+    const TColor32* Row = Tile.GetPixelRow(RepeatIndex(V, Tile.Height()));
+    U = RepeatIndex(U, Width);
+    // The length of the run of Alpha's value at I, read eight bytes at a
+    // time while they last.
+    const auto RunAt = [Alpha, Count](int32_t I) {
+        const uint64_t Eight = 0x0101010101010101u * Alpha[I];
+        int32_t End = I + 1;
+        for (uint64_t Next; End + 8 <= Count; End += 8) {
+            std::memcpy(&Next, Alpha + End, 8);
+            if (Next != Eight) break;
+        }
+        while (End < Count && Alpha[End] == Alpha[I]) ++End;
+        return End - I;
+    };
+    // Uncovered runs are passed over, fully covered ones blend whole
+    // stretches of the tile's row at once, and edge pixels take the tile's
+    // colour by their coverage.
+    for (int32_t I = 0; I < Count;) {
+        if (Alpha[I] == 0) {
+            const int32_t Run = RunAt(I);
+            I += Run;
+            U = (U + Run) % Width;
+        } else if (Alpha[I] == 255) {
+            for (const int32_t End = I + RunAt(I); I < End;) {
+                const int32_t Stretch = std::min(Width - U, End - I);
+                BlendRowOver(Pixels + I, Row + U, Stretch);
+                I += Stretch;
+                U = U + Stretch == Width ? 0 : U + Stretch;
+            }
+        } else {
+            const TColor32 Brush = Row[U];
+            Pixels[I] = BlendPixelOver(Pixels[I], WithAlpha(Brush, ByteProductTable[Brush >> 24][Alpha[I]]));
+            ++I;
+            U = U + 1 == Width ? 0 : U + 1;
+        }
+    }
+}
+
+void TPatternTileRenderer::RepeatTileAcross(int32_t MinWidth) {
+    TRaster32& Tile = *Image();
+    const int32_t Width = Tile.Width(), Height = Tile.Height();
+    if (Width <= 0 || Width >= MinWidth) return;
+    const int32_t Wide = (MinWidth + Width - 1) / Width * Width;
+    const TArrayOfColor32 Pixels = Tile.Pixels();
+    Tile.SetSize(Wide, Height, 0);
+    for (int32_t Y = 0; Y < Height; ++Y) {
+        const TColor32* From = Pixels.data() + size_t(Y) * size_t(Width);
+        PColor32 Row = Tile.GetPixelRow(Y);
+        for (int32_t X = 0; X < Wide; X += Width) std::copy(From, From + Width, Row + X);
     }
 }
 
@@ -303,6 +363,9 @@ bool TPatternElement::SetupImageRenderer(TPatternTileRenderer* Renderer, const T
         for (auto& Child : S.content->fChilds)
             if (dynamic_cast<TShapeElement*>(Child.get()) || dynamic_cast<TImageElement*>(Child.get()))
                 DrawIntoTile(Child.get(), Ref);
+    // Narrow tiles are laid side by side, so that a covered span blends
+    // long stretches of a row.
+    if (!Mapped) Renderer->RepeatTileAcross(std::min<int32_t>(Painted.right - Painted.left, MinStraightTileWidth));
     return true;
 }
 

@@ -283,8 +283,6 @@ void TShapeElement::DrawStroke(TRaster32* Img, const TDrawData& D, bool Closed) 
     Outline = ApplyMatrixToPaths(Outline, D.matrix);
     if (IsPaintServer(D.strokeEl)) {
         if (TCustomRenderer* Renderer = PaintServerRenderer(Img, D.strokeEl, D, Outline)) {
-            if (dynamic_cast<TImageRenderer*>(Renderer))
-                StrokePathsWithRenderer(Img, Outline, 1.0, Renderer, lesClosedPolygon, Join, Scale);
             FillPathsWithRenderer(Img, Outline, frNonZero, Renderer);
             return;
         }

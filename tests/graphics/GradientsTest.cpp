@@ -59,6 +59,13 @@ TEST(GradientsTest, BlendByWeightTakesTheOtherColourOverTransparency) {
     EXPECT_EQ(BlendColorsByWeight(Black, White, 128), 0xFF808080u);
 }
 
+TEST(GradientsTest, RampMixingChannelsApartKeepsAClearStopsColour) {
+    TArrayOfColor32 Ramp;
+    MakeColorRamp({{0, Red}, {1, 0x000000FF}}, 3, Ramp, MixChannelsByWeight);
+    EXPECT_EQ(Ramp, (TArrayOfColor32{Red, 0x7F7F0080u, 0x000000FFu}));
+    EXPECT_EQ(MixChannelsByWeight(0x00FF0000, Blue, 51), 0x33CC0033u);
+}
+
 TEST(GradientsTest, FractionMappers) {
     struct Case {
         TBoundsProcD Proc;

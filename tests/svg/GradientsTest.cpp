@@ -14,6 +14,12 @@ const char* BlackToWhite = "<stop offset='0' stop-color='black'/><stop offset='1
 // The grey of a pixel (its blue byte).
 int32_t GreyAt(TRaster32& Img, int32_t X, int32_t Y) { return int32_t(PixelAt(Img, X, Y) & 0xFF); }
 
+// Each channel of Pixel, alpha too, within 8 of Color's.
+void ExpectChannelsNear(TColor32 Pixel, TColor32 Color) {
+    for (int32_t Shift : {0, 8, 16, 24})
+        EXPECT_NEAR(int32_t(Pixel >> Shift & 0xFF), int32_t(Color >> Shift & 0xFF), 8) << "bits from " << Shift;
+}
+
 // A gradient element with Attrs and black-to-white stops filling Shape, in
 // a 120 x 80 document drawn at its size.
 std::unique_ptr<TRaster32> DrawGradient(const std::string& Element, const std::string& Attrs,
@@ -107,8 +113,33 @@ TEST(SvgGradients, EveryStopTakesItsPlace) {
     } Cases[] = {{5, 0xFF000000}, {19, 0xFF000000}, {50, 0xFFFF0000}, {81, 0xFFFFFFFF}, {95, 0xFFFFFFFF}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.X);
-        const TColor32 Px = PixelAt(*Img, C.X, 5);
-        for (int32_t Shift : {0, 8, 16, 24}) EXPECT_NEAR(int32_t(Px >> Shift & 0xFF), int32_t(C.Color >> Shift & 0xFF), 8);
+        ExpectChannelsNear(PixelAt(*Img, C.X, 5), C.Color);
+    }
+}
+
+// Colour and opacity each run from stop to stop: halfway to a clear stop
+// the colour is halfway to the clear stop's colour, at half the opacity.
+TEST(SvgGradients, ClearStopsPassTheirColourOn) {
+    const std::string RedToClearBlue = "<stop stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0'/>";
+    const std::string ClearLimeToBlue = "<stop stop-color='lime' stop-opacity='0'/><stop offset='1' stop-color='blue'/>";
+    struct Case {
+        const char* Name;
+        std::string Gradient;
+        int32_t X;
+        TColor32 Color;
+    } Cases[] = {
+        {"linear, clear end", "<linearGradient id='g'>" + RedToClearBlue + "</linearGradient>", 50, 0x80800080},
+        {"linear, clear start", "<linearGradient id='g'>" + ClearLimeToBlue + "</linearGradient>", 50, 0x80008080},
+        {"linear, near the clear end", "<linearGradient id='g'>" + RedToClearBlue + "</linearGradient>", 90, 0x1A1A00E6},
+        {"radial, clear centre", "<radialGradient id='g'>" + ClearLimeToBlue + "</radialGradient>", 75, 0x80008080},
+        {"radial, clear edge", "<radialGradient id='g'>" + RedToClearBlue + "</radialGradient>", 75, 0x80800080},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // The linear axis runs left to right; the radial one from the centre (50, 50) out 50.
+        auto Img = Draw("<svg viewBox='0 0 100 100'>" + C.Gradient + "<rect width='100' height='100' fill='url(#g)'/></svg>",
+                        100, 100);
+        ExpectChannelsNear(PixelAt(*Img, C.X, 50), C.Color);
     }
 }
 

@@ -198,6 +198,70 @@ TEST(SvgPatterns, MendedFaults) {
     }
 }
 
+// A pattern paints what its content would paint drawn in place, edge
+// pixels included: a stroke painted with a tile of one colour covers what a
+// stroke of that colour covers, and a tile's content is anti-aliased.
+TEST(SvgPatterns, PaintTheirContentsPixels) {
+    const std::string RedTile = "<pattern id='p' patternUnits='userSpaceOnUse' width='40' height='40'><rect width='40' "
+                                "height='40' fill='red'/></pattern>";
+    const std::string Circle = "<circle cx='20.3' cy='19.6' r='12.4' fill='red'/>";
+    struct Case {
+        const char* Name;
+        std::string InPlace, ThroughPattern;
+    } Cases[] = {
+        {"line", "<line x1='5' y1='10' x2='35' y2='10' stroke-width='4' stroke='red'/>",
+         RedTile + "<line x1='5' y1='10' x2='35' y2='10' stroke-width='4' stroke='url(#p)'/>"},
+        {"rectangle's outline", "<rect x='8' y='8' width='20' height='20' fill='none' stroke-width='3' stroke='red'/>",
+         RedTile + "<rect x='8' y='8' width='20' height='20' fill='none' stroke-width='3' stroke='url(#p)'/>"},
+        {"circle's outline", "<circle cx='20' cy='20' r='12' fill='none' stroke-width='2.5' stroke='red'/>",
+         RedTile + "<circle cx='20' cy='20' r='12' fill='none' stroke-width='2.5' stroke='url(#p)'/>"},
+        {"circle in the tile", Circle,
+         "<pattern id='p' patternUnits='userSpaceOnUse' width='40' height='40'>" + Circle +
+             "</pattern><rect width='40' height='40' fill='url(#p)'/>"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto InPlace = Draw(Doc40(C.InPlace), 40, 40);
+        auto ThroughPattern = Draw(Doc40(C.ThroughPattern), 40, 40);
+        EXPECT_GT(Coverage(*InPlace), 50);
+        for (int32_t Y = 0; Y < 40; ++Y)
+            for (int32_t X = 0; X < 40; ++X)
+                ASSERT_NEAR(AlphaAt(*ThroughPattern, X, Y), AlphaAt(*InPlace, X, Y), 2) << X << "," << Y;
+    }
+}
+
+// An upright tile's spans give what the library's tiling renderer gives
+// over the same tile: clear, fully and partly covered pixels, with the tile
+// repeating from an offset left of and above the image.
+TEST(SvgPatterns, StraightTileSpansTileAsTheImageRendererDoes) {
+    TPatternTileRenderer Pattern;
+    TRaster32& Tile = *Pattern.Image();
+    Tile.SetSize(7, 5);
+    for (int32_t Y = 0; Y < 5; ++Y)
+        for (int32_t X = 0; X < 7; ++X)
+            Tile.GetPixelRow(Y)[X] = (X + Y) % 4 == 0 ? 0 : TColor32((X * 37 + Y * 50) % 256) << 24 | 0x00203040 * X;
+    Pattern.SetOffset({-3, -8});
+    TImageRenderer Plain(tfsRepeat, &Tile);
+    Plain.SetOffset(Pattern.Offset());
+    // A ring: its hole leaves uncovered runs inside the rows.
+    const TPathsD Ring = {EllipsePathSteps({4.3, 2.6, 57.5, 37.2}, 64), EllipsePathSteps({15.5, 10.2, 40.1, 28.7}, 48)};
+    TRaster32 Expected(60, 40);
+    Expected.Clear(0x80406080);
+    FillPathsWithRenderer(&Expected, Ring, frEvenOdd, &Plain);
+    // The tile as drawn, then laid side by side to a wider image.
+    for (int32_t MinWidth : {0, 30}) {
+        SCOPED_TRACE(MinWidth);
+        Pattern.RepeatTileAcross(MinWidth);
+        TRaster32 Got(60, 40);
+        Got.Clear(0x80406080);
+        FillPathsWithRenderer(&Got, Ring, frEvenOdd, &Pattern);
+        EXPECT_NE(Got.Pixels(), TRaster32(60, 40).Pixels());
+        for (int32_t Y = 0; Y < 40; ++Y)
+            for (int32_t X = 0; X < 60; ++X) ASSERT_EQ(PixelAt(Got, X, Y), PixelAt(Expected, X, Y)) << X << "," << Y;
+    }
+    EXPECT_EQ(Tile.Width(), 35);
+}
+
 // Patterns nested eight deep, each tile filling ten shapes with the next:
 // the draw's cap on elements drawn through references ends it.
 TEST(SvgPatterns, NestedTilesStopAtTheCap) {
