@@ -133,13 +133,22 @@ class TKernelBlur {
 public:
     TKernelBlur(TRaster32& Image, const TRect& Block, const std::vector<float>& AlongRows,
                 const std::vector<float>& DownColumns)
-        : Image(Image), Block(Block), AlongRows(AlongRows), DownColumns(DownColumns),
-          Columns(Block.right - Block.left), Height(Block.bottom - Block.top), RadiusX(int32_t(AlongRows.size() / 2)),
+        : Image(Image),
+          Block(Block),
+          AlongRows(AlongRows),
+          DownColumns(DownColumns),
+          Columns(Block.right - Block.left),
+          Height(Block.bottom - Block.top),
+          RadiusX(int32_t(AlongRows.size() / 2)),
           RadiusY(int32_t(DownColumns.size() / 2)),
           StripWidth(std::max({RadiusX, MinStripWidth, int32_t(RingBytes / (DownColumns.size() * 4 * sizeof(float)))})),
-          StripFloats(size_t(GroupsOf(StripWidth)) * Lanes), Line(size_t(GroupsOf(StripWidth) + GroupsOf(2 * RadiusX)) * Pixels),
-          Padded(Line.size() * 4), Ring(DownColumns.size() * StripFloats), Result(size_t(GroupsOf(StripWidth)) * Pixels),
-          LeftOfStrip(size_t(Height) * RadiusX), LeftOfNext(LeftOfStrip.size()) {
+          StripFloats(size_t(GroupsOf(StripWidth)) * Lanes),
+          Line(size_t(GroupsOf(StripWidth) + GroupsOf(2 * RadiusX)) * Pixels),
+          Padded(Line.size() * 4),
+          Ring(DownColumns.size() * StripFloats),
+          Result(size_t(GroupsOf(StripWidth)) * Pixels),
+          LeftOfStrip(size_t(Height) * RadiusX),
+          LeftOfNext(LeftOfStrip.size()) {
         Terms.reserve(DownColumns.size());
     }
 
@@ -183,7 +192,7 @@ private:
     }
     // All bits set in the alpha lanes.
     static I AlphaLanes() {
-        return [&]<int... L>(std::integer_sequence<int, L...>) {
+        return []<int... L>(std::integer_sequence<int, L...>) {
             return I{((L & 3) == 3 ? -1 : 0)...};
         }(std::make_integer_sequence<int, Lanes>());
     }
@@ -241,7 +250,8 @@ private:
         if (Start + Count < Columns)
             std::copy_n(Src + Start + Count - RadiusX, RadiusX, LeftOfNext.begin() + ptrdiff_t(Row) * RadiusX);
         const size_t PaddedFloats = Floats + 8 * size_t(RadiusX);
-        for (size_t X = 0; X < PaddedFloats; X += Lanes) StoreLanes(Padded.data() + X, Premultiplied(Line.data() + X / 4));
+        for (size_t X = 0; X < PaddedFloats; X += Lanes)
+            StoreLanes(Padded.data() + X, Premultiplied(Line.data() + X / 4));
         float* Out = RingRow(Row);
         for (size_t X = 0; X < Floats; X += Lanes) {
             F Sum = AlongRows[0] * LoadLanes<F>(Padded.data() + X);

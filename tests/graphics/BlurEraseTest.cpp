@@ -105,8 +105,8 @@ TArrayOfColor32 ExpectedKernelBlur(const TRaster32& Image, const TRect& Rect, in
     const int32_t Rx = int32_t(Wx.size() / 2), Ry = int32_t(Wy.size() / 2);
     const auto Sample = [&](int32_t X, int32_t Y, int Channel) {
         if (X >= Width || Y >= Height) return 0.0;
-        const TARGB P = TARGB::Of(Image.Pixels()[size_t(Rect.top + std::max(Y, 0)) * Image.Width() + Rect.left +
-                                                 std::max(X, 0)]);
+        const TARGB P =
+            TARGB::Of(Image.Pixels()[size_t(Rect.top + std::max(Y, 0)) * Image.Width() + Rect.left + std::max(X, 0)]);
         const double Values[] = {double(P.B), double(P.G), double(P.R), 255.0};
         return Values[Channel] * P.A;
     };
@@ -118,9 +118,11 @@ TArrayOfColor32 ExpectedKernelBlur(const TRaster32& Image, const TRect& Rect, in
                 for (size_t I = 0; I < Wx.size(); ++I)
                     for (int C = 0; C < 4; ++C)
                         Sums[C] += Wy[J] * Wx[I] * Sample(X + int32_t(I) - Rx, Y + int32_t(J) - Ry, C);
-            const auto Channel = [&](int C) { return Byte(Sums[3] > 0 ? std::lround(std::min(255.0, Sums[C] * 255 / Sums[3])) : 0); };
-            Result.push_back(Sums[3] > 0 ? TARGB{Channel(0), Channel(1), Channel(2), Byte(std::lround(Sums[3] / 255))}.Color()
-                                         : 0);
+            const auto Channel = [&](int C) {
+                return Byte(Sums[3] > 0 ? std::lround(std::min(255.0, Sums[C] * 255 / Sums[3])) : 0);
+            };
+            Result.push_back(
+                Sums[3] > 0 ? TARGB{Channel(0), Channel(1), Channel(2), Byte(std::lround(Sums[3] / 255))}.Color() : 0);
         }
     return Result;
 }
@@ -131,12 +133,12 @@ TEST(BlurTest, ShortDeviationsWeighByTheBoxPassesInOneKernel) {
         TRect Rect;
         int32_t StdDevX, StdDevY, Repeats;
     } Cases[] = {
-        {17, 13, {0, 0, 17, 13}, 1, 1, 2},      // rows not a whole number of vectors
-        {30, 25, {3, 2, 26, 24}, 4, 4, 2},      // a rectangle inside the image
-        {9, 40, {0, 0, 9, 40}, 4, 1, 1},        // kernels wider than the rows
-        {20, 20, {0, 0, 20, 20}, 0, 3, 2},      // no horizontal deviation
-        {400, 7, {0, 0, 400, 7}, 16, 1, 2},     // rows wider than a strip of a long kernel
-        {2500, 3, {0, 0, 2500, 3}, 1, 1, 2},    // rows wider than a strip of a short one
+        {17, 13, {0, 0, 17, 13}, 1, 1, 2},    // rows not a whole number of vectors
+        {30, 25, {3, 2, 26, 24}, 4, 4, 2},    // a rectangle inside the image
+        {9, 40, {0, 0, 9, 40}, 4, 1, 1},      // kernels wider than the rows
+        {20, 20, {0, 0, 20, 20}, 0, 3, 2},    // no horizontal deviation
+        {400, 7, {0, 0, 400, 7}, 16, 1, 2},   // rows wider than a strip of a long kernel
+        {2500, 3, {0, 0, 2500, 3}, 1, 1, 2},  // rows wider than a strip of a short one
     };
     std::mt19937 Random(13);
     for (const Case& C : Cases) {
