@@ -8,15 +8,14 @@
 #include "Draw.h"
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
-// The end of the run of bytes equal to Coverage[I], sixteen at a time where
-// it can.
-int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
-    const Byte Value = Coverage[I];
+// The end of the run of bytes equal to Value from Coverage[I] on, sixteen at
+// a time where it can.
+int32_t EndOfRunSse2(const Byte* Coverage, int32_t I, int32_t Count, Byte Value) {
 #ifdef __SSE2__
     const __m128i Repeated = _mm_set1_epi8(char(Value));
     for (; I + 16 <= Count; I += 16) {
@@ -30,7 +29,7 @@ int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
 }
 
 // Count pixels set to Color; with SSE2, aligned stores of four pixels.
-void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
+void FillPixelsSse2(PColor32 Pixels, int32_t Count, TColor32 Color) {
 #ifdef __SSE2__
     for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % 16 != 0; --Count) *Pixels++ = Color;
     const __m128i Four = _mm_set1_epi32(int32_t(Color));
@@ -44,6 +43,50 @@ void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
     for (; Count >= 4; Count -= 4, Pixels += 4) _mm_store_si128(reinterpret_cast<__m128i*>(Pixels), Four);
 #endif
     std::fill(Pixels, Pixels + Count, Color);
+}
+
+#if GRAPHICS_WIDE_VECTORS
+// The same, 32 at a time.
+__attribute__((target("avx2"))) int32_t EndOfRunAvx2(const Byte* Coverage, int32_t I, int32_t Count, Byte Value) {
+    const __m256i Repeated = _mm256_set1_epi8(char(Value));
+    for (; I + 32 <= Count; I += 32) {
+        const __m256i Bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Coverage + I));
+        const uint32_t Equal = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Bytes, Repeated)));
+        if (Equal != 0xFFFFFFFF) return I + std::countr_one(Equal);
+    }
+    return EndOfRunSse2(Coverage, I, Count, Value);
+}
+
+// The same with aligned stores of eight pixels: about twice as fast on a
+// long run (sixteen at a time, with AVX-512, gain nothing more).
+__attribute__((target("avx2"))) void FillPixelsAvx2(PColor32 Pixels, int32_t Count, TColor32 Color) {
+    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % 32 != 0; --Count) *Pixels++ = Color;
+    const __m256i Eight = _mm256_set1_epi32(int32_t(Color));
+    for (; Count >= 32; Count -= 32, Pixels += 32) {
+        __m256i* To = reinterpret_cast<__m256i*>(Pixels);
+        _mm256_store_si256(To, Eight);
+        _mm256_store_si256(To + 1, Eight);
+        _mm256_store_si256(To + 2, Eight);
+        _mm256_store_si256(To + 3, Eight);
+    }
+    for (; Count >= 8; Count -= 8, Pixels += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(Pixels), Eight);
+    std::fill(Pixels, Pixels + Count, Color);
+}
+#endif
+
+// The end of the run of bytes equal to Coverage[I].
+int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
+#if GRAPHICS_WIDE_VECTORS
+    if (VectorWidth != vw128) return EndOfRunAvx2(Coverage, I, Count, Coverage[I]);
+#endif
+    return EndOfRunSse2(Coverage, I, Count, Coverage[I]);
+}
+
+void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
+#if GRAPHICS_WIDE_VECTORS
+    if (VectorWidth != vw128) return FillPixelsAvx2(Pixels, Count, Color);
+#endif
+    FillPixelsSse2(Pixels, Count, Color);
 }
 
 void ClearPixels(PColor32 Pixels, int32_t Count) {
