@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Draw.h"
+#include "VectorLanes.h"
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -28,20 +29,16 @@ int32_t EndOfRunSse2(const Byte* Coverage, int32_t I, int32_t Count, Byte Value)
     return I;
 }
 
-// Count pixels set to Color; with SSE2, aligned stores of four pixels.
-void FillPixelsSse2(PColor32 Pixels, int32_t Count, TColor32 Color) {
-#ifdef __SSE2__
-    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % 16 != 0; --Count) *Pixels++ = Color;
-    const __m128i Four = _mm_set1_epi32(int32_t(Color));
-    for (; Count >= 16; Count -= 16, Pixels += 16) {
-        __m128i* To = reinterpret_cast<__m128i*>(Pixels);
-        _mm_store_si128(To, Four);
-        _mm_store_si128(To + 1, Four);
-        _mm_store_si128(To + 2, Four);
-        _mm_store_si128(To + 3, Four);
-    }
-    for (; Count >= 4; Count -= 4, Pixels += 4) _mm_store_si128(reinterpret_cast<__m128i*>(Pixels), Four);
-#endif
+// Count pixels set to Color, in aligned stores of the vector type V (four
+// at a time).
+template <class V>
+inline void FillPixelsBy(PColor32 Pixels, int32_t Count, TColor32 Color) {
+    constexpr int32_t Lanes = sizeof(V) / sizeof(TColor32);
+    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % sizeof(V) != 0; --Count) *Pixels++ = Color;
+    const V Repeated = V{} + Color;
+    for (; Count >= 4 * Lanes; Count -= 4 * Lanes, Pixels += 4 * Lanes)
+        for (int32_t Store = 0; Store < 4; ++Store) StoreLanes(Pixels + Store * Lanes, Repeated);
+    for (; Count >= Lanes; Count -= Lanes, Pixels += Lanes) StoreLanes(Pixels, Repeated);
     std::fill(Pixels, Pixels + Count, Color);
 }
 
@@ -57,20 +54,10 @@ __attribute__((target("avx2"))) int32_t EndOfRunAvx2(const Byte* Coverage, int32
     return EndOfRunSse2(Coverage, I, Count, Value);
 }
 
-// The same with aligned stores of eight pixels: about twice as fast on a
-// long run (sixteen at a time, with AVX-512, gain nothing more).
+// Stores of eight pixels are about twice as fast as four on a long run
+// (sixteen, with AVX-512, gain nothing more).
 __attribute__((target("avx2"))) void FillPixelsAvx2(PColor32 Pixels, int32_t Count, TColor32 Color) {
-    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % 32 != 0; --Count) *Pixels++ = Color;
-    const __m256i Eight = _mm256_set1_epi32(int32_t(Color));
-    for (; Count >= 32; Count -= 32, Pixels += 32) {
-        __m256i* To = reinterpret_cast<__m256i*>(Pixels);
-        _mm256_store_si256(To, Eight);
-        _mm256_store_si256(To + 1, Eight);
-        _mm256_store_si256(To + 2, Eight);
-        _mm256_store_si256(To + 3, Eight);
-    }
-    for (; Count >= 8; Count -= 8, Pixels += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(Pixels), Eight);
-    std::fill(Pixels, Pixels + Count, Color);
+    FillPixelsBy<TLanes<8>::U>(Pixels, Count, Color);
 }
 #endif
 
@@ -86,7 +73,7 @@ void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
 #if GRAPHICS_WIDE_VECTORS
     if (VectorWidth != vw128) return FillPixelsAvx2(Pixels, Count, Color);
 #endif
-    FillPixelsSse2(Pixels, Count, Color);
+    FillPixelsBy<TLanes<4>::U>(Pixels, Count, Color);
 }
 
 void ClearPixels(PColor32 Pixels, int32_t Count) {
