@@ -112,6 +112,7 @@ std::vector<float> BoxPassWeights(const TArrayOfInteger& Radii) {
     return {Weights.begin(), Weights.end()};
 }
 
+// The radius of the box passes' combined kernel.
 int32_t KernelRadius(const TArrayOfInteger& Radii) {
     int64_t Sum = 0;
     for (int32_t Radius : Radii) Sum += Radius;
