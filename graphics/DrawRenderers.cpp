@@ -6,17 +6,17 @@
 #include <cstring>
 
 #include "Draw.h"
+#include "VectorLanes.h"
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
 
-// The end of the run of bytes equal to Coverage[I], sixteen at a time where
-// it can.
-int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
-    const Byte Value = Coverage[I];
+// The end of the run of bytes equal to Value from Coverage[I] on, sixteen at
+// a time where it can.
+int32_t EndOfRunSse2(const Byte* Coverage, int32_t I, int32_t Count, Byte Value) {
 #ifdef __SSE2__
     const __m128i Repeated = _mm_set1_epi8(char(Value));
     for (; I + 16 <= Count; I += 16) {
@@ -29,21 +29,51 @@ int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
     return I;
 }
 
-// Count pixels set to Color; with SSE2, aligned stores of four pixels.
-void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
-#ifdef __SSE2__
-    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % 16 != 0; --Count) *Pixels++ = Color;
-    const __m128i Four = _mm_set1_epi32(int32_t(Color));
-    for (; Count >= 16; Count -= 16, Pixels += 16) {
-        __m128i* To = reinterpret_cast<__m128i*>(Pixels);
-        _mm_store_si128(To, Four);
-        _mm_store_si128(To + 1, Four);
-        _mm_store_si128(To + 2, Four);
-        _mm_store_si128(To + 3, Four);
-    }
-    for (; Count >= 4; Count -= 4, Pixels += 4) _mm_store_si128(reinterpret_cast<__m128i*>(Pixels), Four);
-#endif
+// Count pixels set to Color, in aligned stores of the vector type V (four
+// at a time).
+template <class V>
+inline void FillPixelsBy(PColor32 Pixels, int32_t Count, TColor32 Color) {
+    constexpr int32_t Lanes = sizeof(V) / sizeof(TColor32);
+    for (; Count > 0 && reinterpret_cast<uintptr_t>(Pixels) % sizeof(V) != 0; --Count) *Pixels++ = Color;
+    const V Repeated = V{} + Color;
+    for (; Count >= 4 * Lanes; Count -= 4 * Lanes, Pixels += 4 * Lanes)
+        for (int32_t Store = 0; Store < 4; ++Store) StoreLanes(Pixels + Store * Lanes, Repeated);
+    for (; Count >= Lanes; Count -= Lanes, Pixels += Lanes) StoreLanes(Pixels, Repeated);
     std::fill(Pixels, Pixels + Count, Color);
+}
+
+#if GRAPHICS_WIDE_VECTORS
+// The same, 32 at a time.
+__attribute__((target("avx2"))) int32_t EndOfRunAvx2(const Byte* Coverage, int32_t I, int32_t Count, Byte Value) {
+    const __m256i Repeated = _mm256_set1_epi8(char(Value));
+    for (; I + 32 <= Count; I += 32) {
+        const __m256i Bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Coverage + I));
+        const uint32_t Equal = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Bytes, Repeated)));
+        if (Equal != 0xFFFFFFFF) return I + std::countr_one(Equal);
+    }
+    return EndOfRunSse2(Coverage, I, Count, Value);
+}
+
+// Stores of eight pixels are about twice as fast as four on a long run
+// (sixteen, with AVX-512, gain nothing more).
+__attribute__((target("avx2"))) void FillPixelsAvx2(PColor32 Pixels, int32_t Count, TColor32 Color) {
+    FillPixelsBy<TLanes<8>::U>(Pixels, Count, Color);
+}
+#endif
+
+// The end of the run of bytes equal to Coverage[I].
+int32_t EndOfEqualRun(const Byte* Coverage, int32_t I, int32_t Count) {
+#if GRAPHICS_WIDE_VECTORS
+    if (VectorWidth != vw128) return EndOfRunAvx2(Coverage, I, Count, Coverage[I]);
+#endif
+    return EndOfRunSse2(Coverage, I, Count, Coverage[I]);
+}
+
+void FillPixels(PColor32 Pixels, int32_t Count, TColor32 Color) {
+#if GRAPHICS_WIDE_VECTORS
+    if (VectorWidth != vw128) return FillPixelsAvx2(Pixels, Count, Color);
+#endif
+    FillPixelsBy<TLanes<4>::U>(Pixels, Count, Color);
 }
 
 void ClearPixels(PColor32 Pixels, int32_t Count) {

@@ -27,7 +27,11 @@ void BoxBlurRows(const TColor32* Src, TColor32* Dst, int32_t Width, int32_t Heig
 void BoxBlurColumns(const TColor32* Src, TColor32* Dst, int32_t Width, int32_t Height, int32_t Radius);
 
 // Blurs Rect of the image with Repeats + 1 horizontal and vertical box
-// passes; the cost per pass does not depend on the deviations. Nothing for
+// passes; the cost per pass does not depend on the deviations. Where the
+// passes' radii sum to a short kernel both ways, their combined weights are
+// applied instead as one kernel along rows and one down columns, in
+// premultiplied colour (samples before a line's start repeating its first
+// pixel, those beyond its end transparent), which costs less. Nothing for
 // a rectangle thinner than 2 pixels, deviations both below 1 or negative
 // repeats.
 void BlurGaussianFast(TRaster32* Image, const TRect& Rect, int32_t StdDevX, int32_t StdDevY, int32_t Repeats);

@@ -1,5 +1,6 @@
-// BlurGaussianFastUniform (three box passes each way, alpha-weighted)
-// against libvips' gaussblur, one thread each, in one run, on the same
+// BlurGaussianFastUniform (three box passes each way, alpha-weighted; for
+// the smaller deviations their weights as one kernel each way) against
+// libvips' gaussblur, one thread each, in one run, on the same
 // random pixels. Ours blurs straight colour weighted by alpha, which is a
 // blur of premultiplied colour: libvips is given the premultiplied pixels
 // (made before the clock starts) and blurs the four bands alike. Three box

@@ -2,11 +2,13 @@
 // and erasing outside a rectangle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "graphics/Extra.h"
 #include "graphics/Transform.h"
 #include "tests/graphics/Pixels32.h"
+#include "tests/graphics/VectorWidths.h"
 
 namespace {
 
@@ -78,6 +80,87 @@ TEST(BlurTest, BoxPassesAverageTheirWindowAlongRowsAndColumns) {
                 }
             }
         }
+}
+
+// The weights of the box passes GaussBoxSizes gives, applied one after
+// another: their boxes convolved.
+std::vector<double> BoxPassWeights(int32_t StdDev, int32_t Repeats) {
+    std::vector<double> Weights = {1};
+    for (int32_t Radius : GaussBoxSizes(StdDev, Repeats + 1)) {
+        std::vector<double> Wider(Weights.size() + 2 * size_t(Radius), 0.0);
+        for (size_t I = 0; I < Weights.size(); ++I)
+            for (size_t K = 0; K <= 2 * size_t(Radius); ++K) Wider[I + K] += Weights[I] / (2 * Radius + 1);
+        Weights = std::move(Wider);
+    }
+    return Weights;
+}
+
+// The blur of Rect as one convolution of premultiplied colour in doubles:
+// samples before a line's start repeat its first pixel, those beyond its end
+// are transparent. Straight colour, rounded, row by row.
+TArrayOfColor32 ExpectedKernelBlur(const TRaster32& Image, const TRect& Rect, int32_t StdDevX, int32_t StdDevY,
+                                   int32_t Repeats) {
+    const std::vector<double> Wx = BoxPassWeights(StdDevX, Repeats), Wy = BoxPassWeights(StdDevY, Repeats);
+    const int32_t Width = Rect.right - Rect.left, Height = Rect.bottom - Rect.top;
+    const int32_t Rx = int32_t(Wx.size() / 2), Ry = int32_t(Wy.size() / 2);
+    const auto Sample = [&](int32_t X, int32_t Y, int Channel) {
+        if (X >= Width || Y >= Height) return 0.0;
+        const TARGB P =
+            TARGB::Of(Image.Pixels()[size_t(Rect.top + std::max(Y, 0)) * Image.Width() + Rect.left + std::max(X, 0)]);
+        const double Values[] = {double(P.B), double(P.G), double(P.R), 255.0};
+        return Values[Channel] * P.A;
+    };
+    TArrayOfColor32 Result;
+    for (int32_t Y = 0; Y < Height; ++Y)
+        for (int32_t X = 0; X < Width; ++X) {
+            double Sums[4] = {};
+            for (size_t J = 0; J < Wy.size(); ++J)
+                for (size_t I = 0; I < Wx.size(); ++I)
+                    for (int C = 0; C < 4; ++C)
+                        Sums[C] += Wy[J] * Wx[I] * Sample(X + int32_t(I) - Rx, Y + int32_t(J) - Ry, C);
+            const auto Channel = [&](int C) {
+                return Byte(Sums[3] > 0 ? std::lround(std::min(255.0, Sums[C] * 255 / Sums[3])) : 0);
+            };
+            Result.push_back(
+                Sums[3] > 0 ? TARGB{Channel(0), Channel(1), Channel(2), Byte(std::lround(Sums[3] / 255))}.Color() : 0);
+        }
+    return Result;
+}
+
+TEST(BlurTest, ShortDeviationsWeighByTheBoxPassesInOneKernel) {
+    const struct Case {
+        int32_t Width, Height;
+        TRect Rect;
+        int32_t StdDevX, StdDevY, Repeats;
+    } Cases[] = {
+        {17, 13, {0, 0, 17, 13}, 1, 1, 2},    // rows not a whole number of vectors
+        {30, 25, {3, 2, 26, 24}, 4, 4, 2},    // a rectangle inside the image
+        {9, 40, {0, 0, 9, 40}, 4, 1, 1},      // kernels wider than the rows
+        {20, 20, {0, 0, 20, 20}, 0, 3, 2},    // no horizontal deviation
+        {400, 7, {0, 0, 400, 7}, 16, 1, 2},   // rows wider than a strip of a long kernel
+        {2500, 3, {0, 0, 2500, 3}, 1, 1, 2},  // rows wider than a strip of a short one
+    };
+    std::mt19937 Random(13);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Width << " x " << C.Height << ", deviations " << C.StdDevX << ", "
+                                        << C.StdDevY << ", repeats " << C.Repeats);
+        const TRaster32 Source(RandomPixels(size_t(C.Width) * C.Height, Random), C.Width, C.Height);
+        const TArrayOfColor32 Expected = ExpectedKernelBlur(Source, C.Rect, C.StdDevX, C.StdDevY, C.Repeats);
+        ForEachVectorWidth([&] {
+            TRaster32 Image(TArrayOfColor32(Source.Pixels()), C.Width, C.Height);
+            BlurGaussianFast(&Image, C.Rect, C.StdDevX, C.StdDevY, C.Repeats);
+            size_t I = 0;
+            for (int32_t Y = C.Rect.top; Y < C.Rect.bottom; ++Y)
+                for (int32_t X = C.Rect.left; X < C.Rect.right; ++X, ++I) {
+                    const TARGB Got = TARGB::Of(Image.GetPixelRow(Y)[X]), Want = TARGB::Of(Expected[I]);
+                    // Single precision may round a half the other way.
+                    for (auto Channel : {&TARGB::B, &TARGB::G, &TARGB::R, &TARGB::A})
+                        ASSERT_LE(std::abs(int(Got.*Channel) - int(Want.*Channel)), 1)
+                            << std::hex << Image.GetPixelRow(Y)[X] << " for " << Expected[I] << std::dec << " at " << X
+                            << ", " << Y;
+                }
+        });
+    }
 }
 
 TEST(BlurTest, UniformOpaqueAreaHeldExceptAtRightAndBottomEnds) {

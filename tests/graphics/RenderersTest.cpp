@@ -4,6 +4,7 @@
 
 #include "graphics/Draw.h"
 #include "tests/graphics/Pixels32.h"
+#include "tests/graphics/VectorWidths.h"
 
 namespace {
 
@@ -56,17 +57,19 @@ TEST(RenderersTest, OpaqueRunsOfAnyStartAndLengthEndWhereTheirCoverageChanges) {
     const TColor32 Color = 0xFF102030;
     TColorRenderer Renderer(Color);
     const TColor32 Edge = BlendPixelOver(White, WithAlpha(Color, 100));
-    for (size_t Start = 0; Start < 5; ++Start)
-        for (size_t Length = 0; Length <= 40; ++Length) {
-            // Uncovered, then full, then partial coverage.
-            std::vector<Byte> Coverage(64, 100);
-            std::fill_n(Coverage.begin(), Start, 0);
-            std::fill_n(Coverage.begin() + ptrdiff_t(Start), Length, 255);
-            const std::vector<TColor32> Row = RenderRow(Renderer, std::vector<TColor32>(64, White), Coverage);
-            for (size_t I = 0; I < Row.size(); ++I)
-                ASSERT_EQ(Row[I], I < Start ? White : I < Start + Length ? Color : Edge)
-                    << "start " << Start << " length " << Length << " pixel " << I;
-        }
+    ForEachVectorWidth([&] {
+        for (size_t Start = 0; Start < 5; ++Start)
+            for (size_t Length = 0; Length <= 40; ++Length) {
+                // Uncovered, then full, then partial coverage.
+                std::vector<Byte> Coverage(64, 100);
+                std::fill_n(Coverage.begin(), Start, 0);
+                std::fill_n(Coverage.begin() + ptrdiff_t(Start), Length, 255);
+                const std::vector<TColor32> Row = RenderRow(Renderer, std::vector<TColor32>(64, White), Coverage);
+                for (size_t I = 0; I < Row.size(); ++I)
+                    ASSERT_EQ(Row[I], I < Start ? White : I < Start + Length ? Color : Edge)
+                        << "start " << Start << " length " << Length << " pixel " << I;
+            }
+    });
 }
 
 TEST(RenderersTest, TransparentColoursAndEmptyBrushesDrawNothing) {
