@@ -31,9 +31,7 @@ class TextRunsDraw : public ViewerOnAForm {
 protected:
     void SetUp() override {
         ViewerOnAForm::SetUp();
-        Viewer->SetBorderStyle(htNone);
-        Viewer->SetMarginWidth(0);
-        Viewer->SetMarginHeight(0);
+        ShowPageAlone();
         Bitmap.SetPixelFormat(pf24bit);
         Bitmap.SetSize(PageWidth, PageHeight);
     }
