@@ -21,36 +21,46 @@ namespace {
 constexpr int32_t PaintMargin = 40;
 constexpr int32_t NoLimit = 32000;
 
-// The widths of the characters of S with a justified line's Extra pixels
-// shared over its Spaces spaces: the k-th space of the run gets the pixels
-// that bring the total to Floor (k * Extra / Spaces). Answers the run's
-// extent; Dx stays empty when the line is not justified.
-int32_t JustifiedExtent(HDC DC, const ThtLineRec& LR, const Char* S, int32_t N, std::vector<INT>& Dx) {
-    Dx.clear();
-    if (N <= 0) return 0;
-    if (LR.Spaces == 0 || LR.Extra == 0) {
-        SIZE Size{0, 0};
-        GetTextExtentPoint32W(DC, S, N, &Size);
-        return Size.cx;
-    }
-    std::vector<INT> Extents(static_cast<size_t>(N));
+// The advances of the characters of S as the device measures them (Dx),
+// with a justified line's Extra pixels shared over its Spaces spaces: the
+// k-th space of the run gets the pixels that bring the total to
+// Floor (k * Extra / Spaces). Answers the run's extent, the one layout
+// measured plus the shared pixels. Text is drawn at these advances, never at
+// the font's own: a device may draw a face at other advances than it
+// measures (Wine does for some faces and sizes), and a run drawn narrower or
+// wider than layout measured it leaves a gap or an overlap at the next run.
+int32_t MeasuredAdvances(HDC DC, const Char* S, int32_t N, int32_t Extra, int32_t Spaces, std::vector<INT>& Dx) {
+    Dx.resize(static_cast<size_t>(std::max(N, 0)));
     SIZE Size{0, 0};
-    GetTextExtentExPointW(DC, S, N, LR.DrawWidth, nullptr, Extents.data(), &Size);
-    const double Ratio = static_cast<double>(LR.Extra) / LR.Spaces;
+    if (N <= 0 || !GetTextExtentExPointW(DC, S, N, 0, nullptr, Dx.data(), &Size)) {
+        Dx.clear();
+        return 0;
+    }
+    // Partial extents become advances, which add up to the whole extent
+    // (what layout measured) even where the last partial one differs.
+    Dx.back() = Size.cx;
+    for (size_t I = Dx.size() - 1; I > 0; --I) Dx[I] -= Dx[I - 1];
+    if (Spaces == 0 || Extra == 0) return Size.cx;
+    const double Ratio = static_cast<double>(Extra) / Spaces;
     const auto Shared = [Ratio](int32_t K) { return static_cast<int32_t>(std::floor(K * Ratio + 0.000001)); };
-    Dx.resize(static_cast<size_t>(N));
     int32_t Added = 0, K = 0;
     for (int32_t I = 0; I < N; ++I) {
-        const size_t U = static_cast<size_t>(I);
-        Dx[U] = Extents[U] - (I > 0 ? Extents[U - 1] : 0);
-        if (S[I] == L' ' || S[I] == 0xA0) {
-            ++K;
-            const int32_t More = Shared(K) - Shared(K - 1);
-            Dx[U] += More;
-            Added += More;
-        }
+        if (S[I] != L' ' && S[I] != 0xA0) continue;
+        ++K;
+        const int32_t More = Shared(K) - Shared(K - 1);
+        Dx[static_cast<size_t>(I)] += More;
+        Added += More;
     }
-    return Extents[static_cast<size_t>(N - 1)] + Added;
+    return Size.cx + Added;
+}
+
+// Draws N characters of S at the advances Dx. The device's letter spacing is
+// in the measured advances already and would be added to each again.
+void DrawAtAdvances(HDC DC, int32_t X, int32_t Y, UINT Options, const RECT* Clip, const Char* S, int32_t N,
+                    const std::vector<INT>& Dx) {
+    const int Spacing = SetTextCharacterExtra(DC, 0);
+    ExtTextOutW(DC, X, Y, Options, Clip, S, static_cast<UINT>(N), Dx.empty() ? nullptr : Dx.data());
+    SetTextCharacterExtra(DC, Spacing);
 }
 
 }  // namespace
@@ -90,6 +100,7 @@ struct TSection::TDrawPass {
     int32_t YOff;        // the document's scroll offset, 0 in a fixed block
     int32_t SelB, SelE;  // the selection as indices into the text
     bool HideOverflow;
+    std::vector<INT> Advances;  // of the run drawn last, kept for the next one's
 };
 
 int32_t TSection::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMgr, int32_t X, int32_t, int32_t) {
@@ -97,7 +108,8 @@ int32_t TSection::Draw1(TCanvas* Canvas, const TRect& ARect, TIndentManager& IMg
     const TBlock* Owner = OwnerBlock();
     const int32_t YOff = Owner && Owner->Positioning() == posFixed ? 0 : Doc.YOff;
     TDrawPass Pass{
-        Canvas, ARect, IMgr, X, YDraw, YOff, Doc.SelB - StartCurs, Doc.SelE - StartCurs, Owner && Owner->HideOverflow};
+        Canvas, ARect, IMgr, X, YDraw, YOff, Doc.SelB - StartCurs, Doc.SelE - StartCurs, Owner && Owner->HideOverflow,
+        {}};
     const int32_t Result = SatAdd(YDraw, SectionHeight);
     // In 64 bits: a section far down a long page must not wrap round.
     const int64_t Top = int64_t{YDraw} - YOff;
@@ -290,24 +302,21 @@ void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const T
     if (Ends && (LastChar == LineBreakChar || LastChar == L' ')) --Cnt2;
     const bool Output = !Doc.NoOutput && Canvas->Font()->Size() != 0 && FontColor != clNone;
     int32_t NewXX;
+    std::vector<INT>& Dx = Pass.Advances;
     const bool Unwrapped = (WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre) && !Pass.HideOverflow;
     if (Unwrapped) {
-        SIZE Size{0, 0};
-        GetTextExtentPoint32W(DC, Buff() + P, Cnt2, &Size);
-        NewXX = XX + Size.cx;
+        NewXX = XX + MeasuredAdvances(DC, Buff() + P, Cnt2, 0, 0, Dx);
         if (Output) {
             const RECT Clip{Pass.IMgr.LfEdge, Y - LR.LineHt - LR.SpaceBefore - Pass.YOff, Pass.X + Pass.IMgr.ClipWidth,
                             Y - Pass.YOff + 1};
-            ExtTextOutW(DC, XX, Base, ETO_CLIPPED, &Clip, Buff() + P, static_cast<UINT>(Cnt2), nullptr);
+            DrawAtAdvances(DC, XX, Base, ETO_CLIPPED, &Clip, Buff() + P, Cnt2, Dx);
         }
     } else {
         SetTextJustification(DC, 0, 0);
-        std::vector<INT> Dx;
         const String S = Ends && LR.Shy ? HyphenString(P, Cnt2) : String(Buff() + P, static_cast<size_t>(Cnt2));
         const int32_t Chars = static_cast<int32_t>(S.size());
-        NewXX = XX + JustifiedExtent(DC, LR, S.data(), Chars, Dx);
-        if (Output)
-            ExtTextOutW(DC, XX, Base, 0, nullptr, S.data(), static_cast<UINT>(Chars), Dx.empty() ? nullptr : Dx.data());
+        NewXX = XX + MeasuredAdvances(DC, S.data(), Chars, LR.Extra, LR.Spaces, Dx);
+        if (Output) DrawAtAdvances(DC, XX, Base, 0, nullptr, S.data(), Chars, Dx);
     }
     if (!Output) {
         XX = NewXX;

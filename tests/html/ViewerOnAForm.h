@@ -19,6 +19,12 @@ protected:
         Viewer->SetParent(Form.get());
         Viewer->SetBounds(0, 0, 300, 200);
     }
+    // The viewer shows its page alone: no border round it, no margins round the page.
+    void ShowPageAlone() {
+        Viewer->SetBorderStyle(htNone);
+        Viewer->SetMarginWidth(0);
+        Viewer->SetMarginHeight(0);
+    }
 
     std::unique_ptr<TForm> Form;
     TViewer* Viewer = nullptr;  // owned by the form

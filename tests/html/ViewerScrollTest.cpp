@@ -31,9 +31,7 @@ class ViewerScroll : public ViewerOnAForm {
 protected:
     void SetUp() override {
         ViewerOnAForm::SetUp();
-        Viewer->SetBorderStyle(htNone);
-        Viewer->SetMarginWidth(0);
-        Viewer->SetMarginHeight(0);
+        ShowPageAlone();
         Viewer->SetDefBackground(clWhite);
     }
     void TearDown() override { Mouse().SetWheelScrollLinesSource(nullptr); }

@@ -48,9 +48,7 @@ class ViewerSizeAndImages : public ViewerOnAFormOf<TOpenViewer> {
 protected:
     void SetUp() override {
         ViewerOnAFormOf::SetUp();
-        Viewer->SetBorderStyle(htNone);
-        Viewer->SetMarginWidth(0);
-        Viewer->SetMarginHeight(0);
+        ShowPageAlone();
     }
     void Load(const std::string& Html) { Viewer->LoadFromString(String(Html.begin(), Html.end())); }
     // Every picture the page asks for comes later, through the queue.
