@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Lexer.h"
-#include "Pool.h"
 #include "Values.h"
+#include "frame/Pool.h"
 
 // How deep arrays and objects may nest in text: deeper text is refused
 // before it can exhaust the stack (of the reader, the writer, or the

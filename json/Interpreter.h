@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Lexer.h"
-#include "Pool.h"
 #include "Values.h"
+#include "frame/Pool.h"
 
 // The interpreter's type error: what was expected and what was found.
 inline const String ExpectedButFoundFormat = L"\"%s\" expected but \"%s\" found";

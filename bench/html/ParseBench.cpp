@@ -7,15 +7,14 @@
 #include <libxml/HTMLparser.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 
 #include "bench/html/BenchPage.h"
+#include "bench/html/ProcessorTime.h"
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
 #include "html/layout/Tables.h"
@@ -200,12 +199,6 @@ std::string Disagreement(const std::string& Ours, const std::string& Peer) {
 
 // ---- The rounds -------------------------------------------------------------------------
 
-double Seconds(const std::function<void()>& Run) {
-    const auto Start = std::chrono::steady_clock::now();
-    Run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
 // One document read by the three sides in turn, Rounds times: the best
 // time of each and the visible text of its last tree.
 struct TSides {
@@ -220,7 +213,7 @@ TSides ParseInTurns(const std::string& Html) {
     Viewer.FMarginHeight = 8;
     ThtDocument Document(&Viewer);
     for (int Round = 0; Round < Rounds; ++Round) {
-        S.Ours = std::min(S.Ours, Seconds([&] {
+        S.Ours = std::min(S.Ours, ProcessorSeconds([&] {
             Document.Clear();
             Document.SetFonts(L"Serif", L"Monospace", 12, 0, 0xFF0000, 0x800080, 0xFF0000, 0xFFFFFF, false, true,
                               65001, 1, 8, 10);
@@ -228,13 +221,13 @@ TSides ParseInTurns(const std::string& Html) {
             Require(Document.Count() > 0, "ours built no tree");
         }));
         const bool Last = Round == Rounds - 1;
-        S.Gumbo = std::min(S.Gumbo, Seconds([&] {
+        S.Gumbo = std::min(S.Gumbo, ProcessorSeconds([&] {
             GumboOutput* Output = gumbo_parse_with_options(&kGumboDefaultOptions, Html.data(), Html.size());
             Require(Output && Output->root && Output->root->v.element.children.length > 0, "gumbo built no tree");
             if (Last) AddGumboText(S.GumboText, *Output->document);
             gumbo_destroy_output(&kGumboDefaultOptions, Output);
         }));
-        S.Xml = std::min(S.Xml, Seconds([&] {
+        S.Xml = std::min(S.Xml, ProcessorSeconds([&] {
             htmlDocPtr Doc = htmlReadMemory(Html.data(), static_cast<int>(Html.size()), "bench.html", "UTF-8",
                                             HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
             Require(Doc && xmlDocGetRootElement(Doc), "libxml2 built no tree");
@@ -260,7 +253,7 @@ int main() {
         {"forms, 200 KB", FormPage(200 * 1000)},
         {"PRE and scripts, 200 KB", PreAndScriptPage(200 * 1000)},
     };
-    std::printf("MB/s (best of %d rounds in turns); ratio = peer's time / ours (above 1: ours is faster),\n"
+    std::printf("MB/s of processor time (best of %d rounds in turns); ratio = peer's time / ours (above 1: ours is faster),\n"
                 "given where both trees show the same text\n",
                 Rounds);
     std::printf("%-30s %9s | %9s %7s | %9s %7s\n", "document", "ours", "gumbo", "ratio", "libxml2", "ratio");

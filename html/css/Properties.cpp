@@ -9,6 +9,7 @@
 
 #include "html/css/Fonts.h"
 #include "html/css/PlatformFonts.h"
+#include "frame/Pool.h"
 #include "html/input/HtmlBuffer.h"
 
 using namespace std::string_view_literals;
@@ -221,8 +222,8 @@ TProperties::TProperties(const TProperties& ASource) : TProperties() {
 
 TProperties::~TProperties() = default;
 
-std::shared_ptr<TProperties> TProperties::Clone() const {
-    auto Result = std::make_shared<TProperties>(*this);
+std::shared_ptr<TProperties> TProperties::Clone(TNodePool* Pool) const {
+    auto Result = Pool ? Pool->Make<TProperties>(*this) : std::make_shared<TProperties>(*this);
     Result->Important = Important;
     return Result;
 }

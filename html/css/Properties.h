@@ -91,6 +91,7 @@ public:
 
 class TAttributeList;
 class ThtFont;
+class TNodePool;
 class TProperties;
 class TPropStack;
 class TStyleList;
@@ -130,8 +131,9 @@ public:
     TProperties& operator=(const TProperties&) = delete;
     ~TProperties() override;
 
-    // A copy that carries the important flags too.
-    virtual std::shared_ptr<TProperties> Clone() const;
+    // A copy that carries the important flags too; its block from Pool
+    // when one is given.
+    std::shared_ptr<TProperties> Clone(TNodePool* Pool = nullptr) const;
     // Becomes what TProperties(APropStack, AUseQuirksMode, APixelsPerInch,
     // Tag, Parent) makes, with a new ID; the texts keep their storage for
     // reuse, and each slot is written once.

@@ -27,9 +27,12 @@ void TPropStack::Delete(int32_t Index) {
     FItems.erase(At);
 }
 
+// An entry's block, with its reference counts, must fit in a slab's page.
+static_assert(sizeof(TProperties) + 64 <= TNodePool::PageSize);
+
 std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
                                                 const TProperties& Parent) {
-    if (FSpares.empty()) return std::make_shared<TProperties>(this, AUseQuirksMode, APixelsPerInch, Tag, Parent);
+    if (FSpares.empty()) return FPool.Make<TProperties>(this, AUseQuirksMode, APixelsPerInch, Tag, Parent);
     std::shared_ptr<TProperties> Item = std::move(FSpares.back());
     FSpares.pop_back();
     Item->Renew(this, AUseQuirksMode, APixelsPerInch, Tag, Parent);
@@ -38,7 +41,7 @@ std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t AP
 
 TProperties* TPropStack::ItemToChange(int32_t Index) {
     std::shared_ptr<TProperties>& Item = FItems[CheckedIndex(Index)];
-    if (Item.use_count() > 1) Item = Item->Clone();
+    if (Item.use_count() > 1) Item = Item->Clone(&FPool);
     return Item.get();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/Classes.h"
+#include "frame/Pool.h"
 #include "html/css/DescendantRules.h"
 #include "html/css/Properties.h"
 
@@ -44,6 +45,10 @@ private:
 
     static constexpr size_t SparesKept = 16;
 
+    // The entries' blocks: the nodes keep most entries, so they are cut one
+    // after another from slabs instead of taking a heap block of their
+    // size (too large for the heap's quick lists) each.
+    TNodePool FPool;
     std::vector<std::shared_ptr<TProperties>> FItems;
     std::vector<std::shared_ptr<TProperties>> FSpares;  // deleted entries no one shares
 };

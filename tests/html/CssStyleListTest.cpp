@@ -467,6 +467,37 @@ TEST(CssStyleList, ADeletedEntryIsUsedAgainOnlyWhenNoNodeSharesIt) {
     EXPECT_EQ(Kept->PropTag, L"b");
 }
 
+TEST(CssStyleList, EntriesNodesKeepOutliveTheirStack) {
+    // Enough entries to fill several of the stack's slabs, made new and
+    // copied for a change while a node shares them.
+    constexpr int Entries = 300;
+    std::vector<std::shared_ptr<const TProperties>> Kept;
+    {
+        TPropStack Stack;
+        Stack.Add(std::make_unique<TProperties>());
+        for (int I = 0; I < Entries; ++I) {
+            const String Tag = L"e" + std::to_wstring(I);
+            std::shared_ptr<TProperties> Entry = Stack.NewItem(false, 96, Tag, *Stack.Last());
+            Entry->PropTag = Tag;
+            Stack.Add(std::move(Entry));
+            Kept.push_back(KeepProperties(*Stack.Last()));
+            Stack.LastToChange()->Props[FontSize] = I + 0.5;
+            Kept.push_back(KeepProperties(*Stack.Last()));
+            Stack.Delete(1);
+        }
+    }
+    for (int I = 0; I < Entries; ++I) {
+        const TProperties &Made = *Kept[2 * I], &Changed = *Kept[2 * I + 1];
+        EXPECT_EQ(Made.PropTag, L"e" + std::to_wstring(I));
+        EXPECT_EQ(Changed.PropTag, Made.PropTag);
+        EXPECT_NE(Made.Props[FontSize], Variant(I + 0.5));
+        EXPECT_EQ(Changed.Props[FontSize], Variant(I + 0.5));
+    }
+    // Released in another order than made, each slab goes with its last entry.
+    for (int I = 0; I < Entries; I += 2) Kept[I].reset();
+    for (int I = 1; I < Entries; I += 2) EXPECT_EQ(Kept[I]->Props[FontSize], Variant(I / 2 + 0.5));
+}
+
 namespace {
 
 // A parent named Tag whose slots all hold values, texts and numbers in

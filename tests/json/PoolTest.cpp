@@ -1,4 +1,4 @@
-#include "json/Pool.h"
+#include "frame/Pool.h"
 
 #include <gtest/gtest.h>
 
