@@ -45,6 +45,13 @@ TPngImageList* NewTrayLampList(TComponent* Owner, const wchar_t* Glyph, const wc
     return List;
 }
 
+// The shell's icons at the size of a menu's icons at the screen's density.
+TSysImageList* NewShellIconList(TComponent* Owner) {
+    auto* List = new TSysImageList(Owner);
+    List->SetIconPixels(GetSystemMetricsForDpi(SM_CXSMICON, ScreenPPI));
+    return List;
+}
+
 const wchar_t* const CapsLampNames[8] = {
     L"00_Caps_A_White",
     L"01_Caps_A_Light_Green_#47FF47",
@@ -134,7 +141,7 @@ TDM::TDM(TComponent* AOwner)
       IL_16(NewIconList(this)),
       IL_Tray_A(NewTrayLampList(this, L"CAPS", CapsLampNames)),
       IL_Tray_NumLock(NewTrayLampList(this, L"NUM", NumLampNames)),
-      SysImageList(new TSysImageList(this)),
+      SysImageList(NewShellIconList(this)),
       SVGIconImageCollection(NewButtonIconCollection(this)),
       SVGIconImageCollection_CAPS(NewCapsIconCollection(this)),
       PopupMenu(new TSkPopupMenu(this)) {
