@@ -31,14 +31,24 @@ TPngImageList* NewIconList(TComponent* Owner) {
     return List;
 }
 
-// A tray lamp list: the eight pictures TRAY_<Glyph>_0..7, named by Names.
+// A tray lamp list at the screen's density: the eight pictures
+// TRAY<size>_<Glyph>_0..7, named by Names.
 TPngImageList* NewTrayLampList(TComponent* Owner, const wchar_t* Glyph, const wchar_t* const (&Names)[8]) {
-    TPngImageList* List = NewSquareImageList(Owner, 16);
+    const int32_t Size = RenderedPictureSize(16);
+    TPngImageList* List = NewSquareImageList(Owner, Size);
     for (int32_t Item = 0; Item < 8; ++Item) {
         TPngImage Png;
-        Png.LoadFromResourceName(GetModuleHandleW(nullptr), L"TRAY_" + String(Glyph) + L"_" + IntToStr(Item));
+        Png.LoadFromResourceName(GetModuleHandleW(nullptr),
+                                 L"TRAY" + IntToStr(Size) + L"_" + String(Glyph) + L"_" + IntToStr(Item));
         List->PngImages()->Items(List->AddPng(&Png, clNone))->SetName(Names[Item]);
     }
+    return List;
+}
+
+// The shell's icons at the size of a menu's icons at the screen's density.
+TSysImageList* NewShellIconList(TComponent* Owner) {
+    auto* List = new TSysImageList(Owner);
+    List->SetIconPixels(GetSystemMetricsForDpi(SM_CXSMICON, ScreenPPI));
     return List;
 }
 
@@ -131,7 +141,7 @@ TDM::TDM(TComponent* AOwner)
       IL_16(NewIconList(this)),
       IL_Tray_A(NewTrayLampList(this, L"CAPS", CapsLampNames)),
       IL_Tray_NumLock(NewTrayLampList(this, L"NUM", NumLampNames)),
-      SysImageList(new TSysImageList(this)),
+      SysImageList(NewShellIconList(this)),
       SVGIconImageCollection(NewButtonIconCollection(this)),
       SVGIconImageCollection_CAPS(NewCapsIconCollection(this)),
       PopupMenu(new TSkPopupMenu(this)) {

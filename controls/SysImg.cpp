@@ -1,5 +1,6 @@
 #include "SysImg.h"
 
+#include <commoncontrols.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -156,6 +157,12 @@ void TSysImageList::SetIconSize(TIconSize Value) {
     Bind();
 }
 
+void TSysImageList::SetIconPixels(int32_t Value) {
+    if (Value == fIconPixels) return;
+    fIconPixels = Value;
+    Bind();
+}
+
 void TSysImageList::Loaded() {
     TCustomImageList::Loaded();
     Bind();
@@ -171,8 +178,10 @@ void TSysImageList::Bind() {
         const String Exe = Application->ExeName();
         SHFILEINFOW Info = {};
         const UINT Size = fIconSize == isSmallIcons ? SHGFI_SMALLICON : SHGFI_LARGEICON;
-        SetHandle(reinterpret_cast<HIMAGELIST>(
-            SHGetFileInfoW(Exe.c_str(), 0, &Info, sizeof(Info), Size | SHGFI_SYSICONINDEX | SHGFI_ICONLOCATION)));
+        const auto Named = reinterpret_cast<HIMAGELIST>(
+            SHGetFileInfoW(Exe.c_str(), 0, &Info, sizeof(Info), Size | SHGFI_SYSICONINDEX | SHGFI_ICONLOCATION));
+        const HIMAGELIST OfPixels = SystemListOfIconPixels();
+        SetHandle(OfPixels ? OfPixels : Named);
     } else {
         static constexpr UINT_PTR Bitmaps[2][3] = {{IDB_STD_SMALL_COLOR, IDB_VIEW_SMALL_COLOR, IDB_HIST_SMALL_COLOR},
                                                    {IDB_STD_LARGE_COLOR, IDB_VIEW_LARGE_COLOR, IDB_HIST_LARGE_COLOR}};
@@ -185,6 +194,22 @@ void TSysImageList::Bind() {
         SetHandle(reinterpret_cast<HIMAGELIST>(SendMessageW(hToolbar, TB_GETIMAGELIST, 0, 0)));
     }
     SetBkColor(clNone);
+}
+
+HIMAGELIST TSysImageList::SystemListOfIconPixels() const {
+    if (fIconPixels <= 0) return nullptr;
+    // The shell's lists share one numbering, so any of them answers the
+    // indexes ImageIndexOf finds.
+    for (int Which : {SHIL_SMALL, SHIL_SYSSMALL, SHIL_LARGE, SHIL_EXTRALARGE, SHIL_JUMBO}) {
+        IImageList* List = nullptr;
+        if (FAILED(SHGetImageList(Which, __uuidof(IImageList), reinterpret_cast<void**>(&List)))) continue;
+        // The shell keeps its own reference to each of its lists.
+        List->Release();
+        int Width = 0, Height = 0;
+        if (ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(List), &Width, &Height) && Width == fIconPixels)
+            return reinterpret_cast<HIMAGELIST>(List);
+    }
+    return nullptr;
 }
 
 int32_t TSysImageList::ImageIndexOf(const String& Path, bool OpenIcon) {

@@ -20,6 +20,11 @@ public:
     void SetIconSet(TIconSet Value);
     TIconSize IconSize() const { return fIconSize; }
     void SetIconSize(TIconSize Value);
+    // The icons' size in pixels for a screen's density: the system list of
+    // the shell's lists that holds icons of that size; 0 (or a size the
+    // shell has no list of) for the list IconSize names.
+    int32_t IconPixels() const { return fIconPixels; }
+    void SetIconPixels(int32_t Value);
     void Loaded() override;
 
     // The system image index of a path, a shell parsing name
@@ -34,11 +39,14 @@ protected:
 
 private:
     void Bind();
+    // The shell's system list of icons IconPixels wide; none when it has none.
+    HIMAGELIST SystemListOfIconPixels() const;
     // The icon of a path or shell name that parses (0 when the shell has
     // none); nothing when it does not parse.
     std::optional<int32_t> ParsedIcon(const String& Name, UINT Flags);
 
     TIconSet fIconSet = isSystem;
     TIconSize fIconSize = isSmallIcons;
+    int32_t fIconPixels = 0;
     HWND hToolbar = nullptr;
 };

@@ -146,4 +146,53 @@ TEST(RenderedPictures, FlagsAndIconsComeAtTheScreensDensity) {
     ScreenPPI = Saved;
 }
 
+// A picture's pixel as 0xAARRGGBB.
+uint32_t Argb(TPngImage& Png, int32_t X, int32_t Y) {
+    const Byte* Alpha = Png.AlphaScanline(Y);
+    return uint32_t(Alpha ? Alpha[X] : 0xFF) << 24 | Rgb(Png.Pixels(X, Y));
+}
+
+// The tray lamps are drawn by the build at each density's size, with a frame
+// a sixteenth of the size wide: at 144 and 192 ppi the lists hold 24- and
+// 32-pixel lamps whose frame meets the lamp's colour without a blended
+// pixel (no scaled-up 16-pixel picture, smoothed or blocky, is that).
+TEST(RenderedPictures, TrayLampsAreDrawnSharpAtTheScreensDensity) {
+    const uint32_t Fills[8] = {0xFFFFFF, 0x47FF47, 0x009900, 0x00FFFF, 0x0040FF, 0xFF0000, 0xFF0080, 0xFFFF00};
+    constexpr uint32_t Opaque = 0xFF000000, Frame = Opaque | 0x404040;
+    const int32_t Saved = ScreenPPI;
+    for (const int32_t Density : {96, 144, 192}) {
+        ScreenPPI = Density;
+        const int32_t Size = Density / 6;
+        const int32_t FrameWidth = Size / 16 + (Size % 16 >= 8), GlyphLeft = Size / 4, GlyphRight = Size - Size / 4;
+        TDM Module(nullptr);
+        for (const auto& [List, Glyph] : {std::pair{Module.IL_Tray_A, L"CAPS"}, {Module.IL_Tray_NumLock, L"NUM"}}) {
+            ASSERT_EQ(List->Width(), Size);
+            ASSERT_EQ(List->Count(), 8);
+            for (int32_t Item = 0; Item < 8; ++Item) {
+                SCOPED_TRACE(testing::Message() << Density << " ppi, " << UTF8Encode(Glyph) << " " << Item);
+                TPngImage* Lamp = List->PngImages()->Items(Item)->PngImage();
+                ASSERT_EQ(Lamp->Width(), Size);
+                const int32_t Middle = Size / 2;
+                for (int32_t X = 0; X < Size; ++X) {
+                    if (X >= GlyphLeft && X < GlyphRight) continue;
+                    const bool InFrame = X < FrameWidth || X >= Size - FrameWidth;
+                    EXPECT_EQ(Argb(*Lamp, X, Middle), InFrame ? Frame : Opaque | Fills[Item]) << "column " << X;
+                }
+                if (Density == 96) continue;
+                // Nor the 16-pixel lamp enlarged pixel for pixel: the slopes are
+                // smoothed at the lamp's own size (at twice the size the
+                // upright and level edges fall alike).
+                TPngImage Small;
+                Small.LoadFromResourceName(GetModuleHandleW(nullptr), L"TRAY16_" + String(Glyph) + L"_" + IntToStr(Item));
+                int32_t Unlike = 0;
+                for (int32_t Y = 0; Y < Size; ++Y)
+                    for (int32_t X = 0; X < Size; ++X)
+                        Unlike += Argb(*Lamp, X, Y) != Argb(Small, X * 16 / Size, Y * 16 / Size);
+                EXPECT_GT(Unlike, Size / 2) << "pixels unlike the 16-pixel lamp's";
+            }
+        }
+    }
+    ScreenPPI = Saved;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // the tray icons and the desktop indicator, and pictured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/app/MainWindowLife.h"
 #include "tests/app/RecordingLauncher.h"
 #include "tests/app/Screenshot.h"
+#include "tests/support/ShellIconLists.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/MenuScript.h"
 
@@ -194,6 +196,77 @@ TEST_F(ToolsMenu, WindowSwitcherCallsTheShellObject) {
         GTEST_SKIP() << "Wine's Shell.Application has no WindowSwitcher: " << UTF8Encode(E.Message);
     }
 }
+
+// The bounds of what Images draws of its image Index on white, on a square
+// of side Size.
+TRect DrawnBounds(TCustomImageList* Images, int32_t Index, int32_t Size, std::vector<uint32_t>& Pixels) {
+    TBitmap Bitmap(Size, Size);
+    Bitmap.Canvas()->Brush()->SetColor(clWhite);
+    Bitmap.Canvas()->FillRect({0, 0, Size, Size});
+    Images->Draw(Bitmap.Canvas(), 0, 0, Index);
+    GdiFlush();
+    TRect Bounds{Size, Size, 0, 0};
+    Pixels.clear();
+    for (int32_t Y = 0; Y < Size; ++Y)
+        for (int32_t X = 0; X < Size; ++X) {
+            Pixels.push_back(static_cast<const uint32_t*>(Bitmap.ScanLine(Y))[X] & 0xFFFFFF);
+            if (Pixels.back() == 0xFFFFFF) continue;
+            Bounds = {std::min<LONG>(Bounds.left, X), std::min<LONG>(Bounds.top, Y), std::max<LONG>(Bounds.right, X + 1),
+                      std::max<LONG>(Bounds.bottom, Y + 1)};
+        }
+    return Bounds;
+}
+
+// Parameter: the screen's pixels per inch. The menu shows the shell's icons
+// at the size of a menu's icons at that density, taken from the shell's list
+// of that size: wider than 16 pixels at 144 and 192 ppi, and not a 16-pixel
+// icon drawn larger.
+class ToolsMenuAtDensity : public testing::TestWithParam<int32_t> {
+protected:
+    void TearDown() override { ScreenPPI = USER_DEFAULT_SCREEN_DPI; }
+};
+
+TEST_P(ToolsMenuAtDensity, ShellIconsComeAtTheMenusIconSize) {
+    const int32_t Density = GetParam();
+    const int32_t Size = GetSystemMetricsForDpi(SM_CXSMICON, Density);
+    const std::vector<int> Sizes = ShellIconListSizes();
+    if (std::find(Sizes.begin(), Sizes.end(), Size) == Sizes.end())
+        GTEST_SKIP() << "the shell gives this process no list of " << Size << "-pixel icons (Wine sizes its lists "
+                     << "by the prefix's density, " << GetDpiForSystem() << " ppi)";
+    ScreenPPI = Density;
+    TDM Module(nullptr);
+    Module.PopupMenuPopup(Module.PopupMenu);
+    TTBCustomItem* Documents = Module.pmm_Documents;
+    ASSERT_EQ(Documents->Images(), Module.SysImageList);
+    EXPECT_EQ(Module.SysImageList->Width(), Size);
+    std::vector<uint32_t> Drawn, Small;
+    const TRect Bounds = DrawnBounds(Documents->Images(), Documents->ImageIndex(), Size, Drawn);
+    EXPECT_GT(Bounds.right - Bounds.left, Size * 3 / 4);
+    EXPECT_GT(Bounds.bottom - Bounds.top, Size / 2);
+    if (Size == GetSystemMetrics(SM_CXSMICON)) return;
+    // The small icon scaled up to the size, smoothed, is another picture.
+    TSysImageList SmallIcons(nullptr);
+    const int32_t SmallSize = SmallIcons.Width();
+    DrawnBounds(&SmallIcons, Documents->ImageIndex(), SmallSize, Small);
+    TBitmap Scaled(Size, Size);
+    HDC Dc = Scaled.Canvas()->Handle();
+    SetStretchBltMode(Dc, HALFTONE);
+    BITMAPINFO Info = {};
+    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), SmallSize, -SmallSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    StretchDIBits(Dc, 0, 0, Size, Size, 0, 0, SmallSize, SmallSize, Small.data(), &Info, DIB_RGB_COLORS, SRCCOPY);
+    GdiFlush();
+    int32_t Unlike = 0;
+    for (int32_t Y = 0; Y < Size; ++Y)
+        for (int32_t X = 0; X < Size; ++X) {
+            const uint32_t Pixel = static_cast<const uint32_t*>(Scaled.ScanLine(Y))[X] & 0xFFFFFF;
+            const uint32_t Want = Drawn[size_t(Y * Size + X)];
+            for (int Shift : {0, 8, 16}) Unlike += std::abs(int(Pixel >> Shift & 0xFF) - int(Want >> Shift & 0xFF)) > 48;
+        }
+    EXPECT_GT(Unlike, Size) << "colour channels far from the small icon scaled up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, ToolsMenuAtDensity, testing::Values(96, 144, 192),
+                         [](const testing::TestParamInfo<int32_t>& Info) { return "At" + std::to_string(Info.param); });
 
 // The program as after its start, its windows up: the tools menu opened for
 // real, from where the user opens it.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "tests/support/ShellIconLists.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -42,6 +43,30 @@ TEST(SysImageList, BindsToTheSystemListAndTheToolbarBitmaps) {
     if (!List.HandleAllocated() || List.Count() == 0)
         GTEST_SKIP() << "TB_ADDBITMAP with HINST_COMMCTRL gives no standard bitmaps here";
     EXPECT_GE(List.Count(), 15);
+}
+
+// Asked for icons of a size in pixels, the list binds the shell's list of
+// that size, whose indexes are the small list's; a size the shell has no
+// list of (or none asked) keeps the small list.
+TEST(SysImageList, BindsTheShellsListOfTheIconSizeAsked) {
+    const std::vector<int> Sizes = ShellIconListSizes();
+    ASSERT_FALSE(Sizes.empty()) << "SHGetImageList gives no list";
+    const int Small = GetSystemMetrics(SM_CXSMICON);
+    wchar_t Documents[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, Documents, CSIDL_PERSONAL, FALSE));
+    TSysImageList Reference(nullptr);
+    const int32_t DocumentsIcon = Reference.ImageIndexOf(Documents);
+    for (int Pixels : {2 * Small, 3 * Small, Small, 0, 5 * Small / 4}) {
+        SCOPED_TRACE(testing::Message() << Pixels << " px");
+        const bool Known = std::find(Sizes.begin(), Sizes.end(), Pixels) != Sizes.end();
+        TSysImageList List(nullptr);
+        List.SetIconPixels(Pixels);
+        EXPECT_EQ(List.IconPixels(), Pixels);
+        EXPECT_EQ(List.Width(), Known ? Pixels : Small);
+        EXPECT_EQ(List.Height(), List.Width());
+        EXPECT_EQ(List.Count(), Reference.Count());
+        EXPECT_EQ(List.ImageIndexOf(Documents), DocumentsIcon);
+    }
 }
 
 // Documents: a special folder whose icon differs from a plain folder's.
