@@ -190,6 +190,196 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 }
 #endif
 
+#ifdef __SSE2__
+// Bilinear resampling through a matrix that only scales and moves, four
+// target pixels at a time in SSE2 integer lanes, with Bilinear's arithmetic:
+// the same weights, the colour sums exact in 32-bit lanes, each channel and
+// the alpha rounded from them as the colour accumulator rounds.
+//
+// Each source row a target row reads is laid out once per target column (and
+// kept for the next target row, which mostly reads it again): per channel,
+// the left and the right sample of the column side by side in 16-bit halves,
+// so that one multiply-add of pairs (pmaddwd) sums a channel over two samples.
+// The alpha half holds the sample's alpha, the colour halves alpha x (colour
+// - 128), which fits a signed 16-bit lane; the sums over the four samples are
+// then alpha sum x (channel - 128). A sample outside the image is 0 there,
+// counting its weight but no colour.
+class TScaledBilinearSse2 {
+public:
+    TScaledBilinearSse2(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds)
+        : FSrc(Src), FInverse(Inverse), FRect(Rect), FBounds(Bounds), FColumns(Rect.right - Rect.left) {
+        const size_t Count = size_t(FColumns);
+        FLeft.resize(Count), FRight.resize(Count), FLeftMask.resize(Count), FRightMask.resize(Count);
+        FHf0.resize(Count), FHf1.resize(Count), FKeep.resize(Count), FIrregular.resize(Count);
+        for (size_t I = 0; I < Count; ++I) {
+            const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
+                                             Bounds.Right, Src->Width());
+            FLeft[I] = A.Axis.I1, FRight[I] = A.Axis.I2;
+            FLeftMask[I] = A.FirstMask, FRightMask[I] = A.SecondMask, FKeep[I] = A.Keep;
+            FHf0[I] = float(A.Axis.W * 255), FHf1[I] = float((1 - A.Axis.W) * 255);
+            FIrregular[I] = A.Regular ? 0 : -1;
+        }
+        for (TLaidOutRow& Row : FRows)
+            for (std::vector<uint32_t>& Channel : Row.Channels) Channel.resize(Count);
+    }
+
+    // Needs at least four columns.
+    void Run(PColor32 Out) {
+        const int32_t Height = FSrc->Height();
+        for (int32_t Y = FRect.top; Y < FRect.bottom; ++Y, Out += FColumns) {
+            const TScaledAxis V = ScaledAxis(MapPoint(FInverse, {0, double(Y)}).Y, FBounds.Top, FBounds.Bottom, Height);
+            if (!V.Regular) {
+                for (int32_t I = 0; I < FColumns; ++I) Out[I] = SampleAt(I, Y);
+                continue;
+            }
+            if (!V.Keep) {
+                std::fill_n(Out, FColumns, 0);
+                continue;
+            }
+            const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
+            const TLaidOutRow& Top = RowLaidOut(TopKey, BottomKey);
+            const TLaidOutRow& Bottom = RowLaidOut(BottomKey, TopKey);
+            const __m128 Vf0 = _mm_set1_ps(float(V.Axis.W)), Vf1 = _mm_set1_ps(float(1 - V.Axis.W));
+            for (int32_t Next = 0; Next < FColumns; Next += 4) {
+                const int32_t I = std::min(Next, FColumns - 4);
+                if (_mm_movemask_epi8(Load(FIrregular, I)) != 0) {
+                    for (int L = 0; L < 4; ++L) Out[I + L] = SampleAt(I + L, Y);
+                    continue;
+                }
+                SampleGroup(Top, Bottom, Vf0, Vf1, I, Y, Out + I);
+            }
+        }
+    }
+
+private:
+    // A source row laid out per target column: blue, green, red and alpha
+    // pairs (left sample in the low half); Key is the source row, -1 for the
+    // row of zeros that stands for samples outside the image.
+    struct TLaidOutRow {
+        int32_t Key = INT32_MIN;
+        std::vector<uint32_t> Channels[4];
+    };
+
+    template <class T>
+    static __m128i Load(const std::vector<T>& From, int32_t I) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(From.data() + I));
+    }
+    static __m128 LoadFloats(const std::vector<float>& From, int32_t I) { return _mm_loadu_ps(From.data() + I); }
+
+    TColor32 SampleAt(int32_t I, int32_t Y) const {
+        return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
+    }
+
+    // The laid-out row Key, made in the slot that does not hold Keep's.
+    const TLaidOutRow& RowLaidOut(int32_t Key, int32_t Keep) {
+        for (const TLaidOutRow& Row : FRows)
+            if (Row.Key == Key) return Row;
+        TLaidOutRow& Row = FRows[0].Key == Keep ? FRows[1] : FRows[0];
+        Row.Key = Key;
+        if (Key < 0) {
+            for (std::vector<uint32_t>& Channel : Row.Channels) std::fill(Channel.begin(), Channel.end(), 0);
+            return Row;
+        }
+        const TColor32* Pixels = FSrc->Pixels().data() + ptrdiff_t(Key) * FSrc->Width();
+        for (int32_t Next = 0; Next < FColumns; Next += 4) LayOutGroup(Pixels, std::min(Next, FColumns - 4), Row);
+        return Row;
+    }
+
+    void LayOutGroup(const TColor32* Pixels, int32_t I, TLaidOutRow& Row) const {
+        const auto Gather = [Pixels, I](const std::vector<ptrdiff_t>& Columns) {
+            return _mm_setr_epi32(int32_t(Pixels[Columns[I]]), int32_t(Pixels[Columns[I + 1]]),
+                                  int32_t(Pixels[Columns[I + 2]]), int32_t(Pixels[Columns[I + 3]]));
+        };
+        const __m128i Left = _mm_and_si128(Gather(FLeft), Load(FLeftMask, I));
+        const __m128i Right = _mm_and_si128(Gather(FRight), Load(FRightMask, I));
+        // Per column, the four channels' pairs in 16-bit lanes; then the
+        // columns' pairs of each channel together.
+        const __m128i Zero = _mm_setzero_si128();
+        const __m128i Low = _mm_unpacklo_epi8(Left, Right), High = _mm_unpackhi_epi8(Left, Right);
+        const __m128i C0 = _mm_unpacklo_epi8(Low, Zero), C1 = _mm_unpackhi_epi8(Low, Zero);
+        const __m128i C2 = _mm_unpacklo_epi8(High, Zero), C3 = _mm_unpackhi_epi8(High, Zero);
+        const __m128i BG01 = _mm_unpacklo_epi32(C0, C1), RA01 = _mm_unpackhi_epi32(C0, C1);
+        const __m128i BG23 = _mm_unpacklo_epi32(C2, C3), RA23 = _mm_unpackhi_epi32(C2, C3);
+        const __m128i Alpha = _mm_unpackhi_epi64(RA01, RA23);
+        const __m128i Half = _mm_set1_epi16(128);
+        const __m128i Channels[4] = {_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(BG01, BG23), Half), Alpha),
+                                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi64(BG01, BG23), Half), Alpha),
+                                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(RA01, RA23), Half), Alpha),
+                                     Alpha};
+        for (int C = 0; C < 4; ++C)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Row.Channels[C].data() + I), Channels[C]);
+    }
+
+    // Bits of Q + ByteRounder: in [512, 1024), whose step is 2^-14, Q + 128.5 -
+    // 2^-13 lies below them, the whole part in bits 14 to 21 and the
+    // fraction in bits 0 to 13.
+    static constexpr float ByteRounder = 640.5f - 1.0f / 8192;
+
+    // One group of four target pixels from column I.
+    void SampleGroup(const TLaidOutRow& Top, const TLaidOutRow& Bottom, __m128 Vf0, __m128 Vf1, int32_t I,
+                     int32_t Y, PColor32 Out) const {
+        // The four weights, each the nearest integer of a single-precision
+        // product (FloatWeights' arithmetic); lanes within 2^-13 of a half
+        // are marked, for the pixel sampler's double products.
+        const __m128 Hf0 = LoadFloats(FHf0, I), Hf1 = LoadFloats(FHf1, I);
+        const __m128 Products[4] = {_mm_mul_ps(Hf0, Vf0), _mm_mul_ps(Hf1, Vf0), _mm_mul_ps(Hf0, Vf1),
+                                    _mm_mul_ps(Hf1, Vf1)};
+        __m128i W[4];
+        __m128 Distance = _mm_setzero_ps();
+        const __m128 Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (int K = 0; K < 4; ++K) {
+            W[K] = _mm_cvtps_epi32(Products[K]);
+            Distance = _mm_max_ps(Distance, _mm_and_ps(Magnitude, _mm_sub_ps(Products[K], _mm_cvtepi32_ps(W[K]))));
+        }
+        __m128i Near = _mm_castps_si128(_mm_cmpgt_ps(Distance, _mm_set1_ps(0.5f - 1.0f / 8192)));
+        const __m128i TopWeights = _mm_or_si128(W[0], _mm_slli_epi32(W[1], 16));
+        const __m128i BottomWeights = _mm_or_si128(W[2], _mm_slli_epi32(W[3], 16));
+        const __m128i Count = _mm_add_epi32(_mm_add_epi32(W[0], W[1]), _mm_add_epi32(W[2], W[3]));
+        __m128i Sums[4];
+        for (int C = 0; C < 4; ++C)
+            Sums[C] = _mm_add_epi32(_mm_madd_epi16(TopWeights, Load(Top.Channels[C], I)),
+                                    _mm_madd_epi16(BottomWeights, Load(Bottom.Channels[C], I)));
+        // The alpha: (alpha sum + count / 2) div count, exact from a float
+        // quotient below 256 of integers below 2^24, truncated.
+        const __m128i AlphaSum = Sums[3];
+        const __m128 Alpha = _mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(AlphaSum, _mm_srli_epi32(Count, 1))),
+                                        _mm_cvtepi32_ps(Count));
+        __m128i Color = _mm_slli_epi32(_mm_cvttps_epi32(Alpha), 24);
+        // Each channel less 128, sum x (1 / alpha sum) in single precision
+        // (within 2^-16 of the exact quotient), then rounded by adding
+        // ByteRounder (within 2^-15 more): a lane whose fraction lies within
+        // 2^-12 of 1 may round otherwise than the exact quotient (a half
+        // among them) and is marked for the pixel sampler.
+        const __m128 Inv = _mm_div_ps(_mm_set1_ps(1), _mm_cvtepi32_ps(AlphaSum));
+        const __m128i Fraction = _mm_set1_epi32(0x3FFF), NearOne = _mm_set1_epi32(0x3FFF - 4);
+        for (int C = 0; C < 3; ++C) {
+            const __m128i Bits = _mm_castps_si128(
+                _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(Sums[C]), Inv), _mm_set1_ps(ByteRounder)));
+            Near = _mm_or_si128(Near, _mm_cmpgt_epi32(_mm_and_si128(Bits, Fraction), NearOne));
+            const __m128i Byte = C == 0 ? _mm_srli_epi32(Bits, 14) : C == 1 ? _mm_srli_epi32(Bits, 6)
+                                                                             : _mm_slli_epi32(Bits, 2);
+            Color = _mm_or_si128(Color, _mm_and_si128(Byte, _mm_set1_epi32(0xFF << 8 * C)));
+        }
+        // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
+        Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Load(FKeep, I)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Color);
+        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(Near)))
+            for (int L = 0; L < 4; ++L)
+                if (Marked >> L & 1) Out[L] = SampleAt(I + L, Y);
+    }
+
+    TRaster32* FSrc;
+    const TMatrixD& FInverse;
+    TRect FRect;
+    TRectD FBounds;
+    int32_t FColumns;
+    std::vector<ptrdiff_t> FLeft, FRight;
+    std::vector<int32_t> FLeftMask, FRightMask, FKeep, FIrregular;
+    std::vector<float> FHf0, FHf1;
+    TLaidOutRow FRows[2];
+};
+#endif
+
 // Bilinear sampling of a group of target pixels at once (eight, sixteen
 // where the processor has AVX-512), with the arithmetic of Bilinear lane by
 // lane: each weight rounded from the same double products (single ones
@@ -510,7 +700,19 @@ struct TBilinearLanes {
     // along a row, so a group whose end pixels sample inside lies inside.
     static void Affine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
                        PColor32 Out) {
-        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return Scaled(Src, Inverse, Rect, Bounds, Out);
+        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
+#ifdef __SSE2__
+            if constexpr (Vectors == vw128) {
+                if (Rect.right - Rect.left >= 4) TScaledBilinearSse2(Src, Inverse, Rect, Bounds).Run(Out);
+                else
+                    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
+                        for (int32_t X = Rect.left; X < Rect.right; ++X)
+                            *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X, Y);
+                return;
+            }
+#endif
+            return Scaled(Src, Inverse, Rect, Bounds, Out);
+        }
         const TColor32* Pixels = Src->Pixels().data();
         const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
         const VD Steps[2] = {[]<int... L>(std::integer_sequence<int, L...>) { return VD{double(L)...}; }(
