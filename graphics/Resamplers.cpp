@@ -207,23 +207,31 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 class TScaledBilinearSse2 {
 public:
     TScaledBilinearSse2(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds)
-        : FSrc(Src), FInverse(Inverse), FRect(Rect), FBounds(Bounds), FColumns(Rect.right - Rect.left) {
-        const size_t Count = size_t(FColumns);
-        FLeft.resize(Count), FRight.resize(Count), FLeftMask.resize(Count), FRightMask.resize(Count);
-        FHf0.resize(Count), FHf1.resize(Count), FKeep.resize(Count), FIrregular.resize(Count);
-        for (size_t I = 0; I < Count; ++I) {
-            const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
-                                             Bounds.Right, Src->Width());
-            FLeft[I] = A.Axis.I1, FRight[I] = A.Axis.I2;
-            FLeftMask[I] = A.FirstMask, FRightMask[I] = A.SecondMask, FKeep[I] = A.Keep;
-            FHf0[I] = float(A.Axis.W * 255), FHf1[I] = float((1 - A.Axis.W) * 255);
-            FIrregular[I] = A.Regular ? 0 : -1;
+        : FSrc(Src), FInverse(Inverse), FRect(Rect), FBounds(Bounds), FColumns(Rect.right - Rect.left),
+          FGroups(size_t(FColumns + 3) / 4) {
+        // The columns past the last stand for it again; their pixels are dropped.
+        for (size_t G = 0; G < FGroups.size(); ++G) {
+            TColumnGroup& Group = FGroups[G];
+            bool Irregular = false;
+            for (int32_t L = 0; L < 4; ++L) {
+                const int32_t X = FRect.left + std::min(int32_t(G) * 4 + L, FColumns - 1);
+                const TScaledAxis A =
+                    ScaledAxis(MapPoint(Inverse, {double(X), 0}).X, Bounds.Left, Bounds.Right, Src->Width());
+                Group.Left[L] = A.Axis.I1, Group.Right[L] = A.Axis.I2;
+                Group.LeftMask[L] = A.FirstMask, Group.RightMask[L] = A.SecondMask, Group.Keep[L] = A.Keep;
+                Group.Hw[L] = A.Axis.W;
+                Group.Hf0[L] = float(A.Axis.W * 255), Group.Hf1[L] = float((1 - A.Axis.W) * 255);
+                Irregular |= !A.Regular;
+            }
+            Group.Irregular = Irregular;
+            Group.Neighbours = true;
+            for (int32_t L = 0; L < 4; ++L)
+                Group.Neighbours &= Group.Left[L] == Group.Left[0] + L && Group.Right[L] == Group.Left[L] + 1 &&
+                                    Group.LeftMask[L] && Group.RightMask[L];
         }
-        for (TLaidOutRow& Row : FRows)
-            for (std::vector<uint32_t>& Channel : Row.Channels) Channel.resize(Count);
+        for (TLaidOutRow& Row : FRows) Row.Groups.resize(FGroups.size());
     }
 
-    // Needs at least four columns.
     void Run(PColor32 Out) {
         const int32_t Height = FSrc->Height();
         for (int32_t Y = FRect.top; Y < FRect.bottom; ++Y, Out += FColumns) {
@@ -237,34 +245,59 @@ public:
                 continue;
             }
             const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
-            const TLaidOutRow& Top = RowLaidOut(TopKey, BottomKey);
-            const TLaidOutRow& Bottom = RowLaidOut(BottomKey, TopKey);
-            const __m128 Vf0 = _mm_set1_ps(float(V.Axis.W)), Vf1 = _mm_set1_ps(float(1 - V.Axis.W));
-            for (int32_t Next = 0; Next < FColumns; Next += 4) {
-                const int32_t I = std::min(Next, FColumns - 4);
-                if (_mm_movemask_epi8(Load(FIrregular, I)) != 0) {
-                    for (int L = 0; L < 4; ++L) Out[I + L] = SampleAt(I + L, Y);
+            const TLaidOutGroup* Top = RowLaidOut(TopKey, BottomKey).Groups.data();
+            const TLaidOutGroup* Bottom = RowLaidOut(BottomKey, TopKey).Groups.data();
+            const TRowWeights Vf = {_mm_set1_ps(float(V.Axis.W)), _mm_set1_ps(float(1 - V.Axis.W)), V.Axis.W};
+            for (size_t G = 0; G < FGroups.size(); ++G) {
+                const int32_t I = int32_t(G) * 4, Count = std::min(FColumns - I, 4);
+                if (FGroups[G].Irregular) {
+                    for (int32_t L = 0; L < Count; ++L) Out[I + L] = SampleAt(I + L, Y);
                     continue;
                 }
-                SampleGroup(Top, Bottom, Vf0, Vf1, I, Y, Out + I);
+                const __m128i Colors = SampleGroup(FGroups[G], Top[G], Bottom[G], Vf);
+                if (Count == 4) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), Colors);
+                } else {
+                    alignas(16) TColor32 Last[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Last), Colors);
+                    std::copy_n(Last, Count, Out + I);
+                }
             }
         }
     }
 
 private:
-    // A source row laid out per target column: blue, green, red and alpha
-    // pairs (left sample in the low half); Key is the source row, -1 for the
-    // row of zeros that stands for samples outside the image.
+    // Four target columns: the source columns each samples, the masks of
+    // samples inside the image (-1, else 0) and of pixels inside the bounds,
+    // the left and the right column's weight times 255; whether a weight lies
+    // beyond 0..1 (a strong shrink), for the pixel sampler, and whether the
+    // columns are four neighbours and each one's right neighbour, all inside.
+    struct TColumnGroup {
+        alignas(16) double Hw[4];
+        alignas(16) float Hf0[4], Hf1[4];
+        alignas(16) int32_t LeftMask[4], RightMask[4], Keep[4];
+        ptrdiff_t Left[4], Right[4];
+        bool Irregular, Neighbours;
+    };
+    // One group of a laid-out source row: blue, green, red and alpha pairs
+    // (the left sample in the low half).
+    struct TLaidOutGroup {
+        __m128i Channels[4];
+    };
+    // A source row laid out per group; Key is the source row, -1 for the row
+    // of zeros that stands for samples outside the image.
     struct TLaidOutRow {
         int32_t Key = INT32_MIN;
-        std::vector<uint32_t> Channels[4];
+        std::vector<TLaidOutGroup> Groups;
+    };
+    // A row's weight of the top samples, of the bottom ones, and the first
+    // in double precision.
+    struct TRowWeights {
+        __m128 Top, Bottom;
+        double Vw;
     };
 
-    template <class T>
-    static __m128i Load(const std::vector<T>& From, int32_t I) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(From.data() + I));
-    }
-    static __m128 LoadFloats(const std::vector<float>& From, int32_t I) { return _mm_loadu_ps(From.data() + I); }
+    static __m128i Load(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
 
     TColor32 SampleAt(int32_t I, int32_t Y) const {
         return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
@@ -277,21 +310,30 @@ private:
         TLaidOutRow& Row = FRows[0].Key == Keep ? FRows[1] : FRows[0];
         Row.Key = Key;
         if (Key < 0) {
-            for (std::vector<uint32_t>& Channel : Row.Channels) std::fill(Channel.begin(), Channel.end(), 0);
+            std::fill(Row.Groups.begin(), Row.Groups.end(), TLaidOutGroup{});
             return Row;
         }
         const TColor32* Pixels = FSrc->Pixels().data() + ptrdiff_t(Key) * FSrc->Width();
-        for (int32_t Next = 0; Next < FColumns; Next += 4) LayOutGroup(Pixels, std::min(Next, FColumns - 4), Row);
+        for (size_t G = 0; G < FGroups.size(); ++G) {
+            const TColumnGroup& Group = FGroups[G];
+            if (Group.Neighbours) {
+                const TColor32* Left = Pixels + Group.Left[0];
+                Row.Groups[G] = LaidOut(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Left)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Left + 1)));
+            } else {
+                const auto Gather = [Pixels](const ptrdiff_t* Columns) {
+                    return _mm_setr_epi32(int32_t(Pixels[Columns[0]]), int32_t(Pixels[Columns[1]]),
+                                          int32_t(Pixels[Columns[2]]), int32_t(Pixels[Columns[3]]));
+                };
+                Row.Groups[G] = LaidOut(_mm_and_si128(Gather(Group.Left), Load(Group.LeftMask)),
+                                        _mm_and_si128(Gather(Group.Right), Load(Group.RightMask)));
+            }
+        }
         return Row;
     }
 
-    void LayOutGroup(const TColor32* Pixels, int32_t I, TLaidOutRow& Row) const {
-        const auto Gather = [Pixels, I](const std::vector<ptrdiff_t>& Columns) {
-            return _mm_setr_epi32(int32_t(Pixels[Columns[I]]), int32_t(Pixels[Columns[I + 1]]),
-                                  int32_t(Pixels[Columns[I + 2]]), int32_t(Pixels[Columns[I + 3]]));
-        };
-        const __m128i Left = _mm_and_si128(Gather(FLeft), Load(FLeftMask, I));
-        const __m128i Right = _mm_and_si128(Gather(FRight), Load(FRightMask, I));
+    // The group of the left samples Left and the right ones Right.
+    static TLaidOutGroup LaidOut(__m128i Left, __m128i Right) {
         // Per column, the four channels' pairs in 16-bit lanes; then the
         // columns' pairs of each channel together.
         const __m128i Zero = _mm_setzero_si128();
@@ -302,12 +344,9 @@ private:
         const __m128i BG23 = _mm_unpacklo_epi32(C2, C3), RA23 = _mm_unpackhi_epi32(C2, C3);
         const __m128i Alpha = _mm_unpackhi_epi64(RA01, RA23);
         const __m128i Half = _mm_set1_epi16(128);
-        const __m128i Channels[4] = {_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(BG01, BG23), Half), Alpha),
-                                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi64(BG01, BG23), Half), Alpha),
-                                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(RA01, RA23), Half), Alpha),
-                                     Alpha};
-        for (int C = 0; C < 4; ++C)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Row.Channels[C].data() + I), Channels[C]);
+        return {{_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(BG01, BG23), Half), Alpha),
+                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi64(BG01, BG23), Half), Alpha),
+                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(RA01, RA23), Half), Alpha), Alpha}};
     }
 
     // Bits of Q + ByteRounder: in [512, 1024), whose step is 2^-14, Q + 128.5 -
@@ -315,15 +354,49 @@ private:
     // fraction in bits 0 to 13.
     static constexpr float ByteRounder = 640.5f - 1.0f / 8192;
 
-    // One group of four target pixels from column I.
-    void SampleGroup(const TLaidOutRow& Top, const TLaidOutRow& Bottom, __m128 Vf0, __m128 Vf1, int32_t I,
-                     int32_t Y, PColor32 Out) const {
+    // The four weights of Group's pixels as Bilinear rounds them from double
+    // products (the nearest integer, a half to the even one).
+    static void DoubleWeights(const TColumnGroup& Group, double Vw, __m128i (&W)[4]) {
+        const __m128d Top = _mm_set1_pd(Vw), Bottom = _mm_set1_pd(1 - Vw), One = _mm_set1_pd(1),
+                      Scale = _mm_set1_pd(255);
+        __m128i Halves[4][2];
+        for (int H = 0; H < 2; ++H) {
+            const __m128d Left = _mm_load_pd(Group.Hw + 2 * H), Right = _mm_sub_pd(One, Left);
+            const auto Weight = [Scale](__m128d A, __m128d B) { return _mm_cvtpd_epi32(_mm_mul_pd(_mm_mul_pd(A, B), Scale)); };
+            Halves[0][H] = Weight(Left, Top), Halves[1][H] = Weight(Right, Top);
+            Halves[2][H] = Weight(Left, Bottom), Halves[3][H] = Weight(Right, Bottom);
+        }
+        for (int K = 0; K < 4; ++K) W[K] = _mm_unpacklo_epi64(Halves[K][0], Halves[K][1]);
+    }
+
+    // Colors with the lanes of Marked's bits made as the colour accumulator
+    // makes them from the sums: the count, the alpha sum, and the channels'
+    // sums less 128 x the alpha sum.
+    static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4], __m128i Keep) {
+        alignas(16) int32_t Lanes[6][4];
+        const __m128i Vectors[6] = {Colors, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
+        for (int V = 0; V < 6; ++V) _mm_store_si128(reinterpret_cast<__m128i*>(Lanes[V]), Vectors[V]);
+        for (int L = 0; L < 4; ++L)
+            if (Marked >> L & 1) {
+                const int64_t AlphaSum = Lanes[5][L];
+                TColorAccumulator Acc;
+                Acc.count = Lanes[1][L], Acc.alphaSum = AlphaSum;
+                Acc.blueSum = Lanes[2][L] + 128 * AlphaSum, Acc.greenSum = Lanes[3][L] + 128 * AlphaSum;
+                Acc.redSum = Lanes[4][L] + 128 * AlphaSum;
+                Lanes[0][L] = int32_t(Acc.GetColor());
+            }
+        return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(Lanes[0])), Keep);
+    }
+
+    // The four pixels of Group.
+    static __m128i SampleGroup(const TColumnGroup& Group, const TLaidOutGroup& Top, const TLaidOutGroup& Bottom,
+                               const TRowWeights& Vf) {
         // The four weights, each the nearest integer of a single-precision
-        // product (FloatWeights' arithmetic); lanes within 2^-13 of a half
-        // are marked, for the pixel sampler's double products.
-        const __m128 Hf0 = LoadFloats(FHf0, I), Hf1 = LoadFloats(FHf1, I);
-        const __m128 Products[4] = {_mm_mul_ps(Hf0, Vf0), _mm_mul_ps(Hf1, Vf0), _mm_mul_ps(Hf0, Vf1),
-                                    _mm_mul_ps(Hf1, Vf1)};
+        // product (FloatWeights' arithmetic), or from the double products
+        // where a lane lies within 2^-13 of a half.
+        const __m128 Hf0 = _mm_load_ps(Group.Hf0), Hf1 = _mm_load_ps(Group.Hf1);
+        const __m128 Products[4] = {_mm_mul_ps(Hf0, Vf.Top), _mm_mul_ps(Hf1, Vf.Top), _mm_mul_ps(Hf0, Vf.Bottom),
+                                    _mm_mul_ps(Hf1, Vf.Bottom)};
         __m128i W[4];
         __m128 Distance = _mm_setzero_ps();
         const __m128 Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
@@ -331,14 +404,14 @@ private:
             W[K] = _mm_cvtps_epi32(Products[K]);
             Distance = _mm_max_ps(Distance, _mm_and_ps(Magnitude, _mm_sub_ps(Products[K], _mm_cvtepi32_ps(W[K]))));
         }
-        __m128i Near = _mm_castps_si128(_mm_cmpgt_ps(Distance, _mm_set1_ps(0.5f - 1.0f / 8192)));
+        if (_mm_movemask_ps(_mm_cmpgt_ps(Distance, _mm_set1_ps(0.5f - 1.0f / 8192)))) DoubleWeights(Group, Vf.Vw, W);
         const __m128i TopWeights = _mm_or_si128(W[0], _mm_slli_epi32(W[1], 16));
         const __m128i BottomWeights = _mm_or_si128(W[2], _mm_slli_epi32(W[3], 16));
         const __m128i Count = _mm_add_epi32(_mm_add_epi32(W[0], W[1]), _mm_add_epi32(W[2], W[3]));
         __m128i Sums[4];
         for (int C = 0; C < 4; ++C)
-            Sums[C] = _mm_add_epi32(_mm_madd_epi16(TopWeights, Load(Top.Channels[C], I)),
-                                    _mm_madd_epi16(BottomWeights, Load(Bottom.Channels[C], I)));
+            Sums[C] = _mm_add_epi32(_mm_madd_epi16(TopWeights, Top.Channels[C]),
+                                    _mm_madd_epi16(BottomWeights, Bottom.Channels[C]));
         // The alpha: (alpha sum + count / 2) div count, exact from a float
         // quotient below 256 of integers below 2^24, truncated.
         const __m128i AlphaSum = Sums[3];
@@ -349,23 +422,25 @@ private:
         // (within 2^-16 of the exact quotient), then rounded by adding
         // ByteRounder (within 2^-15 more): a lane whose fraction lies within
         // 2^-12 of 1 may round otherwise than the exact quotient (a half
-        // among them) and is marked for the pixel sampler.
+        // among them) and is made again from the sums, as the accumulator
+        // makes it.
         const __m128 Inv = _mm_div_ps(_mm_set1_ps(1), _mm_cvtepi32_ps(AlphaSum));
-        const __m128i Fraction = _mm_set1_epi32(0x3FFF), NearOne = _mm_set1_epi32(0x3FFF - 4);
+        __m128i Fractions = _mm_setzero_si128();
         for (int C = 0; C < 3; ++C) {
             const __m128i Bits = _mm_castps_si128(
                 _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(Sums[C]), Inv), _mm_set1_ps(ByteRounder)));
-            Near = _mm_or_si128(Near, _mm_cmpgt_epi32(_mm_and_si128(Bits, Fraction), NearOne));
+            // Below 2^14, the fractions compare as 16-bit lanes.
+            Fractions = _mm_max_epi16(Fractions, _mm_and_si128(Bits, _mm_set1_epi32(0x3FFF)));
             const __m128i Byte = C == 0 ? _mm_srli_epi32(Bits, 14) : C == 1 ? _mm_srli_epi32(Bits, 6)
                                                                              : _mm_slli_epi32(Bits, 2);
             Color = _mm_or_si128(Color, _mm_and_si128(Byte, _mm_set1_epi32(0xFF << 8 * C)));
         }
         // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
-        Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Load(FKeep, I)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Color);
-        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(Near)))
-            for (int L = 0; L < 4; ++L)
-                if (Marked >> L & 1) Out[L] = SampleAt(I + L, Y);
+        const __m128i Keep = Load(Group.Keep);
+        Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Keep));
+        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Fractions, _mm_set1_epi32(0x3FFF - 4)))))
+            return ExactLanes(Color, Marked, Count, Sums, Keep);
+        return Color;
     }
 
     TRaster32* FSrc;
@@ -373,9 +448,7 @@ private:
     TRect FRect;
     TRectD FBounds;
     int32_t FColumns;
-    std::vector<ptrdiff_t> FLeft, FRight;
-    std::vector<int32_t> FLeftMask, FRightMask, FKeep, FIrregular;
-    std::vector<float> FHf0, FHf1;
+    std::vector<TColumnGroup> FGroups;
     TLaidOutRow FRows[2];
 };
 #endif
@@ -703,12 +776,7 @@ struct TBilinearLanes {
         if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
 #ifdef __SSE2__
             if constexpr (Vectors == vw128) {
-                if (Rect.right - Rect.left >= 4) TScaledBilinearSse2(Src, Inverse, Rect, Bounds).Run(Out);
-                else
-                    for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y)
-                        for (int32_t X = Rect.left; X < Rect.right; ++X)
-                            *Out++ = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, X, Y);
-                return;
+                return TScaledBilinearSse2(Src, Inverse, Rect, Bounds).Run(Out);
             }
 #endif
             return Scaled(Src, Inverse, Rect, Bounds, Out);
