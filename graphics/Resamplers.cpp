@@ -371,8 +371,8 @@ private:
 
     // Colors with the lanes of Marked's bits made as the colour accumulator
     // makes them from the sums: the count, the alpha sum, and the channels'
-    // sums less 128 x the alpha sum.
-    static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4], __m128i Keep) {
+    // sums less 128 x the alpha sum. Rare, and kept out of the group's loop.
+    [[gnu::noinline]] static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4], __m128i Keep) {
         alignas(16) int32_t Lanes[6][4];
         const __m128i Vectors[6] = {Colors, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
         for (int V = 0; V < 6; ++V) _mm_store_si128(reinterpret_cast<__m128i*>(Lanes[V]), Vectors[V]);
