@@ -267,11 +267,12 @@ public:
     }
 
 private:
-    // Four target columns: the source columns each samples, the masks of
-    // samples inside the image (-1, else 0) and of pixels inside the bounds,
-    // the left and the right column's weight times 255; whether a weight lies
-    // beyond 0..1 (a strong shrink), for the pixel sampler, and whether the
-    // columns are four neighbours and each one's right neighbour, all inside.
+    // Four target columns: the left column's weight, it and the right
+    // column's times 255 in single precision, the masks of samples inside the
+    // image (-1, else 0) and of pixels inside the bounds, the source columns
+    // each samples; whether a weight lies beyond 0..1 (a strong shrink), for
+    // the pixel sampler, and whether the columns are four neighbours and each
+    // one's right neighbour, all inside.
     struct TColumnGroup {
         alignas(16) double Hw[4];
         alignas(16) float Hf0[4], Hf1[4];
