@@ -230,6 +230,9 @@ public:
                                     Group.LeftMask[L] && Group.RightMask[L];
         }
         for (TLaidOutRow& Row : FRows) Row.Groups.resize(FGroups.size());
+        const size_t RowBytes = FGroups.size() * sizeof(TGroupWeights);
+        FWeightRows.resize(std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows));
+        for (TWeightRow& Row : FWeightRows) Row.Groups.resize(FGroups.size());
     }
 
     void Run(PColor32 Out) {
@@ -247,14 +250,14 @@ public:
             const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
             const TLaidOutGroup* Top = RowLaidOut(TopKey, BottomKey).Groups.data();
             const TLaidOutGroup* Bottom = RowLaidOut(BottomKey, TopKey).Groups.data();
-            const TRowWeights Vf = {_mm_set1_ps(float(V.Axis.W)), _mm_set1_ps(float(1 - V.Axis.W)), V.Axis.W};
+            const TGroupWeights* Weights = WeightRow(V.Axis.W);
             for (size_t G = 0; G < FGroups.size(); ++G) {
                 const int32_t I = int32_t(G) * 4, Count = std::min(FColumns - I, 4);
                 if (FGroups[G].Irregular) {
                     for (int32_t L = 0; L < Count; ++L) Out[I + L] = SampleAt(I + L, Y);
                     continue;
                 }
-                const __m128i Colors = SampleGroup(FGroups[G], Top[G], Bottom[G], Vf);
+                const __m128i Colors = SampleGroup(Weights[G], Top[G], Bottom[G], Load(FGroups[G].Keep));
                 if (Count == 4) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), Colors);
                 } else {
@@ -297,11 +300,36 @@ private:
         __m128 Top, Bottom;
         double Vw;
     };
+    // The weights of a group's pixels in one row: top left and top right in
+    // pairs of 16-bit halves, bottom left and bottom right, and the sum of
+    // the four.
+    struct TGroupWeights {
+        __m128i Top, Bottom, Count;
+    };
+    // The weights of every group in the rows whose top weight is Vw.
+    struct TWeightRow {
+        double Vw = -1;
+        std::vector<TGroupWeights> Groups;
+    };
 
     static __m128i Load(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
 
     TColor32 SampleAt(int32_t I, int32_t Y) const {
         return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
+    }
+
+    // The weights of the rows whose top weight is Vw. An enlargement repeats
+    // a few such rows (16 times: sixteen), kept while they take at most
+    // WeightRowBytes; otherwise each is made for one row.
+    const TGroupWeights* WeightRow(double Vw) {
+        for (const TWeightRow& Row : FWeightRows)
+            if (Row.Vw == Vw) return Row.Groups.data();
+        TWeightRow& Row = FWeightRows[FNextWeightRow];
+        FNextWeightRow = (FNextWeightRow + 1) % FWeightRows.size();
+        Row.Vw = Vw;
+        const TRowWeights Vf = {_mm_set1_ps(float(Vw)), _mm_set1_ps(float(1 - Vw)), Vw};
+        for (size_t G = 0; G < FGroups.size(); ++G) Row.Groups[G] = GroupWeights(FGroups[G], Vf);
+        return Row.Groups.data();
     }
 
     // The laid-out row Key, made in the slot that does not hold Keep's.
@@ -390,11 +418,10 @@ private:
     }
 
     // The four pixels of Group.
-    static __m128i SampleGroup(const TColumnGroup& Group, const TLaidOutGroup& Top, const TLaidOutGroup& Bottom,
-                               const TRowWeights& Vf) {
-        // The four weights, each the nearest integer of a single-precision
-        // product (FloatWeights' arithmetic), or from the double products
-        // where a lane lies within 2^-13 of a half.
+    // The weights of Group's pixels in a row: each the nearest integer of a
+    // single-precision product (FloatWeights' arithmetic), or from the double
+    // products where a lane lies within 2^-13 of a half.
+    static TGroupWeights GroupWeights(const TColumnGroup& Group, const TRowWeights& Vf) {
         const __m128 Hf0 = _mm_load_ps(Group.Hf0), Hf1 = _mm_load_ps(Group.Hf1);
         const __m128 Products[4] = {_mm_mul_ps(Hf0, Vf.Top), _mm_mul_ps(Hf1, Vf.Top), _mm_mul_ps(Hf0, Vf.Bottom),
                                     _mm_mul_ps(Hf1, Vf.Bottom)};
@@ -406,9 +433,15 @@ private:
             Distance = _mm_max_ps(Distance, _mm_and_ps(Magnitude, _mm_sub_ps(Products[K], _mm_cvtepi32_ps(W[K]))));
         }
         if (_mm_movemask_ps(_mm_cmpgt_ps(Distance, _mm_set1_ps(0.5f - 1.0f / 8192)))) DoubleWeights(Group, Vf.Vw, W);
-        const __m128i TopWeights = _mm_or_si128(W[0], _mm_slli_epi32(W[1], 16));
-        const __m128i BottomWeights = _mm_or_si128(W[2], _mm_slli_epi32(W[3], 16));
-        const __m128i Count = _mm_add_epi32(_mm_add_epi32(W[0], W[1]), _mm_add_epi32(W[2], W[3]));
+        return {_mm_or_si128(W[0], _mm_slli_epi32(W[1], 16)), _mm_or_si128(W[2], _mm_slli_epi32(W[3], 16)),
+                _mm_add_epi32(_mm_add_epi32(W[0], W[1]), _mm_add_epi32(W[2], W[3]))};
+    }
+
+    // The four pixels of a group of weights Weights, laid-out samples Top and
+    // Bottom, and pixels inside the bounds Keep.
+    static __m128i SampleGroup(const TGroupWeights& Weights, const TLaidOutGroup& Top, const TLaidOutGroup& Bottom,
+                               __m128i Keep) {
+        const __m128i TopWeights = Weights.Top, BottomWeights = Weights.Bottom, Count = Weights.Count;
         __m128i Sums[4];
         for (int C = 0; C < 4; ++C)
             Sums[C] = _mm_add_epi32(_mm_madd_epi16(TopWeights, Top.Channels[C]),
@@ -437,7 +470,6 @@ private:
             Color = _mm_or_si128(Color, _mm_and_si128(Byte, _mm_set1_epi32(0xFF << 8 * C)));
         }
         // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
-        const __m128i Keep = Load(Group.Keep);
         Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Keep));
         if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Fractions, _mm_set1_epi32(0x3FFF - 4)))))
             return ExactLanes(Color, Marked, Count, Sums, Keep);
@@ -451,6 +483,9 @@ private:
     int32_t FColumns;
     std::vector<TColumnGroup> FGroups;
     TLaidOutRow FRows[2];
+    static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
+    std::vector<TWeightRow> FWeightRows;
+    size_t FNextWeightRow = 0;
 };
 #endif
 
