@@ -391,7 +391,9 @@ private:
         __m128i Halves[4][2];
         for (int H = 0; H < 2; ++H) {
             const __m128d Left = _mm_load_pd(Group.Hw + 2 * H), Right = _mm_sub_pd(One, Left);
-            const auto Weight = [Scale](__m128d A, __m128d B) { return _mm_cvtpd_epi32(_mm_mul_pd(_mm_mul_pd(A, B), Scale)); };
+            const auto Weight = [Scale](__m128d A, __m128d B) {
+                return _mm_cvtpd_epi32(_mm_mul_pd(_mm_mul_pd(A, B), Scale));
+            };
             Halves[0][H] = Weight(Left, Top), Halves[1][H] = Weight(Right, Top);
             Halves[2][H] = Weight(Left, Bottom), Halves[3][H] = Weight(Right, Bottom);
         }
@@ -401,7 +403,8 @@ private:
     // Colors with the lanes of Marked's bits made as the colour accumulator
     // makes them from the sums: the count, the alpha sum, and the channels'
     // sums less 128 x the alpha sum. Rare, and kept out of the group's loop.
-    [[gnu::noinline]] static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4], __m128i Keep) {
+    [[gnu::noinline]] static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4],
+                                                __m128i Keep) {
         alignas(16) int32_t Lanes[6][4];
         const __m128i Vectors[6] = {Colors, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
         for (int V = 0; V < 6; ++V) _mm_store_si128(reinterpret_cast<__m128i*>(Lanes[V]), Vectors[V]);
@@ -471,7 +474,8 @@ private:
         }
         // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
         Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Keep));
-        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Fractions, _mm_set1_epi32(0x3FFF - 4)))))
+        const __m128i Near = _mm_cmpgt_epi32(Fractions, _mm_set1_epi32(0x3FFF - 4));
+        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(Near)))
             return ExactLanes(Color, Marked, Count, Sums, Keep);
         return Color;
     }
