@@ -190,6 +190,309 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 }
 #endif
 
+#ifdef __SSE2__
+// Bilinear resampling through a matrix that only scales and moves, four
+// target pixels at a time in SSE2 integer lanes, with Bilinear's arithmetic:
+// the same weights, the colour sums exact in 32-bit lanes, each channel and
+// the alpha rounded from them as the colour accumulator rounds.
+//
+// Each source row a target row reads is laid out once per target column (and
+// kept for the next target row, which mostly reads it again): per channel,
+// the left and the right sample of the column side by side in 16-bit halves,
+// so that one multiply-add of pairs (pmaddwd) sums a channel over two samples.
+// The alpha half holds the sample's alpha, the colour halves alpha x (colour
+// - 128), which fits a signed 16-bit lane; the sums over the four samples are
+// then alpha sum x (channel - 128). A sample outside the image is 0 there,
+// counting its weight but no colour.
+class TScaledBilinearSse2 {
+public:
+    TScaledBilinearSse2(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds)
+        : FSrc(Src), FInverse(Inverse), FRect(Rect), FBounds(Bounds), FColumns(Rect.right - Rect.left),
+          FGroups(size_t(FColumns + 3) / 4) {
+        // The columns past the last stand for it again; their pixels are dropped.
+        for (size_t G = 0; G < FGroups.size(); ++G) {
+            TColumnGroup& Group = FGroups[G];
+            bool Irregular = false;
+            for (int32_t L = 0; L < 4; ++L) {
+                const int32_t X = FRect.left + std::min(int32_t(G) * 4 + L, FColumns - 1);
+                const TScaledAxis A =
+                    ScaledAxis(MapPoint(Inverse, {double(X), 0}).X, Bounds.Left, Bounds.Right, Src->Width());
+                Group.Left[L] = A.Axis.I1, Group.Right[L] = A.Axis.I2;
+                Group.LeftMask[L] = A.FirstMask, Group.RightMask[L] = A.SecondMask, Group.Keep[L] = A.Keep;
+                Group.Hw[L] = A.Axis.W;
+                Group.Hf0[L] = float(A.Axis.W * 255), Group.Hf1[L] = float((1 - A.Axis.W) * 255);
+                Irregular |= !A.Regular;
+            }
+            Group.Irregular = Irregular;
+            Group.Neighbours = true;
+            for (int32_t L = 0; L < 4; ++L)
+                Group.Neighbours &= Group.Left[L] == Group.Left[0] + L && Group.Right[L] == Group.Left[L] + 1 &&
+                                    Group.LeftMask[L] && Group.RightMask[L];
+        }
+        for (TLaidOutRow& Row : FRows) Row.Groups.resize(FGroups.size());
+        const size_t RowBytes = FGroups.size() * sizeof(TGroupWeights);
+        FWeightRows.resize(std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows));
+        for (TWeightRow& Row : FWeightRows) Row.Groups.resize(FGroups.size());
+    }
+
+    void Run(PColor32 Out) {
+        const int32_t Height = FSrc->Height();
+        for (int32_t Y = FRect.top; Y < FRect.bottom; ++Y, Out += FColumns) {
+            const TScaledAxis V = ScaledAxis(MapPoint(FInverse, {0, double(Y)}).Y, FBounds.Top, FBounds.Bottom, Height);
+            if (!V.Regular) {
+                for (int32_t I = 0; I < FColumns; ++I) Out[I] = SampleAt(I, Y);
+                continue;
+            }
+            if (!V.Keep) {
+                std::fill_n(Out, FColumns, 0);
+                continue;
+            }
+            const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
+            const TLaidOutGroup* Top = RowLaidOut(TopKey, BottomKey).Groups.data();
+            const TLaidOutGroup* Bottom = RowLaidOut(BottomKey, TopKey).Groups.data();
+            const TGroupWeights* Weights = WeightRow(V.Axis.W);
+            for (size_t G = 0; G < FGroups.size(); ++G) {
+                const int32_t I = int32_t(G) * 4, Count = std::min(FColumns - I, 4);
+                if (FGroups[G].Irregular) {
+                    for (int32_t L = 0; L < Count; ++L) Out[I + L] = SampleAt(I + L, Y);
+                    continue;
+                }
+                const __m128i Colors = SampleGroup(Weights[G], Top[G], Bottom[G], Load(FGroups[G].Keep));
+                if (Count == 4) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), Colors);
+                } else {
+                    alignas(16) TColor32 Last[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Last), Colors);
+                    std::copy_n(Last, Count, Out + I);
+                }
+            }
+        }
+    }
+
+private:
+    // Four target columns: the left column's weight, it and the right
+    // column's times 255 in single precision, the masks of samples inside the
+    // image (-1, else 0) and of pixels inside the bounds, the source columns
+    // each samples; whether a weight lies beyond 0..1 (a strong shrink), for
+    // the pixel sampler, and whether the columns are four neighbours and each
+    // one's right neighbour, all inside.
+    struct TColumnGroup {
+        alignas(16) double Hw[4];
+        alignas(16) float Hf0[4], Hf1[4];
+        alignas(16) int32_t LeftMask[4], RightMask[4], Keep[4];
+        ptrdiff_t Left[4], Right[4];
+        bool Irregular, Neighbours;
+    };
+    // One group of a laid-out source row: blue, green, red and alpha pairs
+    // (the left sample in the low half).
+    struct TLaidOutGroup {
+        __m128i Channels[4];
+    };
+    // A source row laid out per group; Key is the source row, -1 for the row
+    // of zeros that stands for samples outside the image.
+    struct TLaidOutRow {
+        int32_t Key = INT32_MIN;
+        std::vector<TLaidOutGroup> Groups;
+    };
+    // A row's weight of the top samples, of the bottom ones, and the first
+    // in double precision.
+    struct TRowWeights {
+        __m128 Top, Bottom;
+        double Vw;
+    };
+    // The weights of a group's pixels in one row: top left and top right in
+    // pairs of 16-bit halves, bottom left and bottom right, and the sum of
+    // the four.
+    struct TGroupWeights {
+        __m128i Top, Bottom, Count;
+    };
+    // The weights of every group in the rows whose top weight is Vw.
+    struct TWeightRow {
+        double Vw = -1;
+        std::vector<TGroupWeights> Groups;
+    };
+
+    static __m128i Load(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
+
+    TColor32 SampleAt(int32_t I, int32_t Y) const {
+        return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
+    }
+
+    // The weights of the rows whose top weight is Vw. An enlargement repeats
+    // a few such rows (16 times: sixteen), kept while they take at most
+    // WeightRowBytes; otherwise each is made for one row.
+    const TGroupWeights* WeightRow(double Vw) {
+        for (const TWeightRow& Row : FWeightRows)
+            if (Row.Vw == Vw) return Row.Groups.data();
+        TWeightRow& Row = FWeightRows[FNextWeightRow];
+        FNextWeightRow = (FNextWeightRow + 1) % FWeightRows.size();
+        Row.Vw = Vw;
+        const TRowWeights Vf = {_mm_set1_ps(float(Vw)), _mm_set1_ps(float(1 - Vw)), Vw};
+        for (size_t G = 0; G < FGroups.size(); ++G) Row.Groups[G] = GroupWeights(FGroups[G], Vf);
+        return Row.Groups.data();
+    }
+
+    // The laid-out row Key, made in the slot that does not hold Keep's.
+    const TLaidOutRow& RowLaidOut(int32_t Key, int32_t Keep) {
+        for (const TLaidOutRow& Row : FRows)
+            if (Row.Key == Key) return Row;
+        TLaidOutRow& Row = FRows[0].Key == Keep ? FRows[1] : FRows[0];
+        Row.Key = Key;
+        if (Key < 0) {
+            std::fill(Row.Groups.begin(), Row.Groups.end(), TLaidOutGroup{});
+            return Row;
+        }
+        const TColor32* Pixels = FSrc->Pixels().data() + ptrdiff_t(Key) * FSrc->Width();
+        for (size_t G = 0; G < FGroups.size(); ++G) {
+            const TColumnGroup& Group = FGroups[G];
+            if (Group.Neighbours) {
+                const TColor32* Left = Pixels + Group.Left[0];
+                Row.Groups[G] = LaidOut(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Left)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Left + 1)));
+            } else {
+                const auto Gather = [Pixels](const ptrdiff_t* Columns) {
+                    return _mm_setr_epi32(int32_t(Pixels[Columns[0]]), int32_t(Pixels[Columns[1]]),
+                                          int32_t(Pixels[Columns[2]]), int32_t(Pixels[Columns[3]]));
+                };
+                Row.Groups[G] = LaidOut(_mm_and_si128(Gather(Group.Left), Load(Group.LeftMask)),
+                                        _mm_and_si128(Gather(Group.Right), Load(Group.RightMask)));
+            }
+        }
+        return Row;
+    }
+
+    // The group of the left samples Left and the right ones Right.
+    static TLaidOutGroup LaidOut(__m128i Left, __m128i Right) {
+        // Per column, the four channels' pairs in 16-bit lanes; then the
+        // columns' pairs of each channel together.
+        const __m128i Zero = _mm_setzero_si128();
+        const __m128i Low = _mm_unpacklo_epi8(Left, Right), High = _mm_unpackhi_epi8(Left, Right);
+        const __m128i C0 = _mm_unpacklo_epi8(Low, Zero), C1 = _mm_unpackhi_epi8(Low, Zero);
+        const __m128i C2 = _mm_unpacklo_epi8(High, Zero), C3 = _mm_unpackhi_epi8(High, Zero);
+        const __m128i BG01 = _mm_unpacklo_epi32(C0, C1), RA01 = _mm_unpackhi_epi32(C0, C1);
+        const __m128i BG23 = _mm_unpacklo_epi32(C2, C3), RA23 = _mm_unpackhi_epi32(C2, C3);
+        const __m128i Alpha = _mm_unpackhi_epi64(RA01, RA23);
+        const __m128i Half = _mm_set1_epi16(128);
+        return {{_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(BG01, BG23), Half), Alpha),
+                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi64(BG01, BG23), Half), Alpha),
+                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(RA01, RA23), Half), Alpha), Alpha}};
+    }
+
+    // Bits of Q + ByteRounder: in [512, 1024), whose step is 2^-14, Q + 128.5 -
+    // 2^-13 lies below them, the whole part in bits 14 to 21 and the
+    // fraction in bits 0 to 13.
+    static constexpr float ByteRounder = 640.5f - 1.0f / 8192;
+
+    // The four weights of Group's pixels as Bilinear rounds them from double
+    // products (the nearest integer, a half to the even one).
+    static void DoubleWeights(const TColumnGroup& Group, double Vw, __m128i (&W)[4]) {
+        const __m128d Top = _mm_set1_pd(Vw), Bottom = _mm_set1_pd(1 - Vw), One = _mm_set1_pd(1),
+                      Scale = _mm_set1_pd(255);
+        __m128i Halves[4][2];
+        for (int H = 0; H < 2; ++H) {
+            const __m128d Left = _mm_load_pd(Group.Hw + 2 * H), Right = _mm_sub_pd(One, Left);
+            const auto Weight = [Scale](__m128d A, __m128d B) {
+                return _mm_cvtpd_epi32(_mm_mul_pd(_mm_mul_pd(A, B), Scale));
+            };
+            Halves[0][H] = Weight(Left, Top), Halves[1][H] = Weight(Right, Top);
+            Halves[2][H] = Weight(Left, Bottom), Halves[3][H] = Weight(Right, Bottom);
+        }
+        for (int K = 0; K < 4; ++K) W[K] = _mm_unpacklo_epi64(Halves[K][0], Halves[K][1]);
+    }
+
+    // Colors with the lanes of Marked's bits made as the colour accumulator
+    // makes them from the sums: the count, the alpha sum, and the channels'
+    // sums less 128 x the alpha sum. Rare, and kept out of the group's loop.
+    [[gnu::noinline]] static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4],
+                                                __m128i Keep) {
+        alignas(16) int32_t Lanes[6][4];
+        const __m128i Vectors[6] = {Colors, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
+        for (int V = 0; V < 6; ++V) _mm_store_si128(reinterpret_cast<__m128i*>(Lanes[V]), Vectors[V]);
+        for (int L = 0; L < 4; ++L)
+            if (Marked >> L & 1) {
+                const int64_t AlphaSum = Lanes[5][L];
+                TColorAccumulator Acc;
+                Acc.count = Lanes[1][L], Acc.alphaSum = AlphaSum;
+                Acc.blueSum = Lanes[2][L] + 128 * AlphaSum, Acc.greenSum = Lanes[3][L] + 128 * AlphaSum;
+                Acc.redSum = Lanes[4][L] + 128 * AlphaSum;
+                Lanes[0][L] = int32_t(Acc.GetColor());
+            }
+        return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(Lanes[0])), Keep);
+    }
+
+    // The four pixels of Group.
+    // The weights of Group's pixels in a row: each the nearest integer of a
+    // single-precision product (FloatWeights' arithmetic), or from the double
+    // products where a lane lies within 2^-13 of a half.
+    static TGroupWeights GroupWeights(const TColumnGroup& Group, const TRowWeights& Vf) {
+        const __m128 Hf0 = _mm_load_ps(Group.Hf0), Hf1 = _mm_load_ps(Group.Hf1);
+        const __m128 Products[4] = {_mm_mul_ps(Hf0, Vf.Top), _mm_mul_ps(Hf1, Vf.Top), _mm_mul_ps(Hf0, Vf.Bottom),
+                                    _mm_mul_ps(Hf1, Vf.Bottom)};
+        __m128i W[4];
+        __m128 Distance = _mm_setzero_ps();
+        const __m128 Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (int K = 0; K < 4; ++K) {
+            W[K] = _mm_cvtps_epi32(Products[K]);
+            Distance = _mm_max_ps(Distance, _mm_and_ps(Magnitude, _mm_sub_ps(Products[K], _mm_cvtepi32_ps(W[K]))));
+        }
+        if (_mm_movemask_ps(_mm_cmpgt_ps(Distance, _mm_set1_ps(0.5f - 1.0f / 8192)))) DoubleWeights(Group, Vf.Vw, W);
+        return {_mm_or_si128(W[0], _mm_slli_epi32(W[1], 16)), _mm_or_si128(W[2], _mm_slli_epi32(W[3], 16)),
+                _mm_add_epi32(_mm_add_epi32(W[0], W[1]), _mm_add_epi32(W[2], W[3]))};
+    }
+
+    // The four pixels of a group of weights Weights, laid-out samples Top and
+    // Bottom, and pixels inside the bounds Keep.
+    static __m128i SampleGroup(const TGroupWeights& Weights, const TLaidOutGroup& Top, const TLaidOutGroup& Bottom,
+                               __m128i Keep) {
+        const __m128i TopWeights = Weights.Top, BottomWeights = Weights.Bottom, Count = Weights.Count;
+        __m128i Sums[4];
+        for (int C = 0; C < 4; ++C)
+            Sums[C] = _mm_add_epi32(_mm_madd_epi16(TopWeights, Top.Channels[C]),
+                                    _mm_madd_epi16(BottomWeights, Bottom.Channels[C]));
+        // The alpha: (alpha sum + count / 2) div count, exact from a float
+        // quotient below 256 of integers below 2^24, truncated.
+        const __m128i AlphaSum = Sums[3];
+        const __m128 Alpha = _mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(AlphaSum, _mm_srli_epi32(Count, 1))),
+                                        _mm_cvtepi32_ps(Count));
+        __m128i Color = _mm_slli_epi32(_mm_cvttps_epi32(Alpha), 24);
+        // Each channel less 128, sum x (1 / alpha sum) in single precision
+        // (within 2^-16 of the exact quotient), then rounded by adding
+        // ByteRounder (within 2^-15 more): a lane whose fraction lies within
+        // 2^-12 of 1 may round otherwise than the exact quotient (a half
+        // among them) and is made again from the sums, as the accumulator
+        // makes it.
+        const __m128 Inv = _mm_div_ps(_mm_set1_ps(1), _mm_cvtepi32_ps(AlphaSum));
+        __m128i Fractions = _mm_setzero_si128();
+        for (int C = 0; C < 3; ++C) {
+            const __m128i Bits = _mm_castps_si128(
+                _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(Sums[C]), Inv), _mm_set1_ps(ByteRounder)));
+            // Below 2^14, the fractions compare as 16-bit lanes.
+            Fractions = _mm_max_epi16(Fractions, _mm_and_si128(Bits, _mm_set1_epi32(0x3FFF)));
+            const __m128i Byte = C == 0 ? _mm_srli_epi32(Bits, 14) : C == 1 ? _mm_srli_epi32(Bits, 6)
+                                                                             : _mm_slli_epi32(Bits, 2);
+            Color = _mm_or_si128(Color, _mm_and_si128(Byte, _mm_set1_epi32(0xFF << 8 * C)));
+        }
+        // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
+        Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Keep));
+        const __m128i Near = _mm_cmpgt_epi32(Fractions, _mm_set1_epi32(0x3FFF - 4));
+        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(Near)))
+            return ExactLanes(Color, Marked, Count, Sums, Keep);
+        return Color;
+    }
+
+    TRaster32* FSrc;
+    const TMatrixD& FInverse;
+    TRect FRect;
+    TRectD FBounds;
+    int32_t FColumns;
+    std::vector<TColumnGroup> FGroups;
+    TLaidOutRow FRows[2];
+    static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
+    std::vector<TWeightRow> FWeightRows;
+    size_t FNextWeightRow = 0;
+};
+#endif
+
 // Bilinear sampling of a group of target pixels at once (eight, sixteen
 // where the processor has AVX-512), with the arithmetic of Bilinear lane by
 // lane: each weight rounded from the same double products (single ones
@@ -510,7 +813,14 @@ struct TBilinearLanes {
     // along a row, so a group whose end pixels sample inside lies inside.
     static void Affine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
                        PColor32 Out) {
-        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) return Scaled(Src, Inverse, Rect, Bounds, Out);
+        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
+#ifdef __SSE2__
+            if constexpr (Vectors == vw128) {
+                return TScaledBilinearSse2(Src, Inverse, Rect, Bounds).Run(Out);
+            }
+#endif
+            return Scaled(Src, Inverse, Rect, Bounds, Out);
+        }
         const TColor32* Pixels = Src->Pixels().data();
         const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
         const VD Steps[2] = {[]<int... L>(std::integer_sequence<int, L...>) { return VD{double(L)...}; }(

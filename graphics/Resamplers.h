@@ -36,7 +36,7 @@ TColor32 ResampleHermiteBicubic(TRaster32* Img, double X, double Y);
 // position its top-left corner maps to through Inverse, less half a pixel
 // (the resamplers take pixel i's centre at i), and 0 where that position
 // lies on or beyond Bounds (Left, Top, Right, Bottom exclusive). The
-// bilinear resampler samples eight or sixteen pixels at a time.
+// bilinear resampler samples four, eight or sixteen pixels at a time.
 void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD& Inverse, const TRect& Rect,
                     const TRectD& Bounds, PColor32 Out);
 
