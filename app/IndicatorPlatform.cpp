@@ -54,16 +54,16 @@ public:
 
     // A thread's key states follow the keyboard messages it takes from its
     // queue, and this thread takes none while another program's window has
-    // the keyboard. Asking for one key brings the thread's states up to the
-    // keyboard's own first (a thread that is not taking keyboard input gets
-    // the system's states); GetKeyboardState alone would return the old
-    // ones. Attaching to the foreground thread's input is no way round: it
+    // the keyboard, nor the keys pressed there before its own window came to
+    // the front. Asking for one key brings the thread's states up to the
+    // keyboard's own first (those of keys whose messages it has not yet
+    // taken stay); GetKeyboardState alone would return the old ones. Attaching to the foreground thread's input is no way round: it
     // resets the key states it shares, that thread's too. While the window
     // system is watched, the states are kept between asks as the foreground
     // information is.
-    void KeyboardState(BYTE (&State)[256], bool TakesKeyboard) override {
+    void KeyboardState(BYTE (&State)[256]) override {
         if (!FWatching || FKeysWatch.AskAgain(PerformanceCounter())) {
-            if (!TakesKeyboard) GetKeyState(VK_CAPITAL);
+            GetKeyState(VK_CAPITAL);
             if (!GetKeyboardState(FKeys)) std::fill(std::begin(FKeys), std::end(FKeys), BYTE(0));
         }
         std::copy(std::begin(FKeys), std::end(FKeys), State);

@@ -32,11 +32,8 @@ public:
     // program's window has the keyboard: one byte per virtual key, as
     // GetKeyboardState gives them (0x80 held down, 0x01 toggled). All keys
     // come in two requests to the window system, where GetKeyState asks for
-    // each key in one; in one when TakesKeyboard says that this thread takes
-    // the keyboard's messages itself (a window of its own is in the
-    // foreground) and has none left in its queue, as its own states are then
-    // the keyboard's.
-    virtual void KeyboardState(BYTE (&State)[256], bool TakesKeyboard) = 0;
+    // each key in one.
+    virtual void KeyboardState(BYTE (&State)[256]) = 0;
 
     // The screen's pixels per inch.
     virtual int32_t ScreenPixelsPerInch() = 0;

@@ -472,11 +472,8 @@ void TfMain::UpdateIndicators() {
     UpdateMousePreview(S, Language, Flag);
     UpdateBorders(S, Country);
     UpdateBorderPreview();
-    // While a window of this thread is in the foreground, the thread takes
-    // the keyboard's messages itself, so that with its queue empty its key
-    // states are the keyboard's.
     BYTE Keys[256];
-    IndicatorPlatform().KeyboardState(Keys, Thread == GetCurrentThreadId());
+    IndicatorPlatform().KeyboardState(Keys);
     if ((Keys[VK_LSHIFT] & 0x80) && (Keys[VK_RSHIFT] & 0x80))
         CaptureExcludeEntries();
     else

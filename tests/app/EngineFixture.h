@@ -45,9 +45,8 @@ public:
         if (HasCaretObject) Pos = CaretObject;
         return HasCaretObject;
     }
-    void KeyboardState(BYTE (&State)[256], bool TakesKeyboard) override {
+    void KeyboardState(BYTE (&State)[256]) override {
         ++KeysAsked;
-        if (!TakesKeyboard) ++KeysBroughtUp;
         std::fill(std::begin(State), std::end(State), BYTE(0));
         State[VK_CAPITAL] = Caps;
         State[VK_NUMLOCK] = Num;
@@ -95,8 +94,6 @@ public:
     std::exception_ptr WindowAtError;  // thrown by WindowAt when set
     std::map<HWND, TPointed> Windows;
     int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0, WorkAreaAsked = 0;
-    // The key states read with those of the keyboard brought up first.
-    int32_t KeysBroughtUp = 0;
     DWORD GUIInfoThread = 0;  // the last asked for
 
 private:

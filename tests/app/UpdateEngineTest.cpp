@@ -491,25 +491,20 @@ TEST_F(UpdateEngine, APassAsksOnlyAboutNewWindowsAndLocales) {
     }
 }
 
-// With a window of the program's own thread in the foreground, the thread
-// takes the keyboard's messages itself, and its key states are read as they
-// are; with another thread's, they are brought up to the keyboard's first.
-// Either way the lamps follow the locks on the same pass.
-TEST_F(UpdateEngine, KeyStatesAreBroughtUpOnlyWhileAnotherThreadHasTheKeyboard) {
+// With a window of the program's own thread in the foreground or another
+// thread's, the lamps follow the locks on the same pass.
+TEST_F(UpdateEngine, TheLampsFollowTheLocksWhicheverThreadHasTheKeyboard) {
     Layouts.Threads[Window(2)] = GetCurrentThreadId();
     Layouts.ThreadLayouts[GetCurrentThreadId()] = Layout(0x04090409);
     const struct {
         uintptr_t Foreground;
         BYTE Caps;
-        int32_t BroughtUp;
-    } Steps[] = {{1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {1, 0, 1}};
+    } Steps[] = {{1, 1}, {2, 0}, {2, 1}, {1, 0}};
     for (const auto& Step : Steps) {
         SCOPED_TRACE(testing::Message() << "foreground window " << Step.Foreground << ", Caps Lock " << int(Step.Caps));
         Layouts.Foreground = Window(Step.Foreground);
         Platform.Caps = Step.Caps;
-        Platform.KeysBroughtUp = 0;
         Pass();
-        EXPECT_EQ(Platform.KeysBroughtUp, Step.BroughtUp);
         EXPECT_EQ(Bold(fLangInfo->L_CAPS), Step.Caps != 0);
     }
 }

@@ -40,7 +40,7 @@ namespace {
 // The key states the system's platform gives for this thread.
 BYTE ScrollLockState() {
     BYTE Keys[256];
-    IndicatorPlatform().KeyboardState(Keys, true);
+    IndicatorPlatform().KeyboardState(Keys);
     return Keys[VK_SCROLL] & 1;
 }
 
