@@ -298,22 +298,26 @@ void ReadAgain(TUnits& Units, int32_t B) {
     if (B != 0 || Units.Earlier(0) == 0) Units.Back(1);
 }
 
+// The next unit when it lies in Lo..Hi; otherwise -1, the unit left to be
+// read again.
+template <class TUnits>
+int32_t NextWithin(TUnits& Units, int32_t Lo, int32_t Hi) {
+    const int32_t B = Units.Next();
+    if (Within(B, Lo, Hi)) return B;
+    ReadAgain(Units, B);
+    return -1;
+}
+
 }  // namespace
 
 // A third or fourth byte out of its range ends the sequence in one U+FFFD,
 // and is read again: it may be a character of its own.
 template <class TUnits>
 TBuffChar TBuffConvGB18030::DecodeFourBytes(TUnits& Units, int32_t B1, int32_t B2) {
-    const int32_t B3 = Units.Next();
-    if (!Within(B3, 0x81, 0xFE)) {
-        ReadAgain(Units, B3);
-        return Replacement;
-    }
-    const int32_t B4 = Units.Next();
-    if (!Within(B4, 0x30, 0x39)) {
-        ReadAgain(Units, B4);
-        return Replacement;
-    }
+    const int32_t B3 = NextWithin(Units, 0x81, 0xFE);
+    if (B3 < 0) return Replacement;
+    const int32_t B4 = NextWithin(Units, 0x30, 0x39);
+    if (B4 < 0) return Replacement;
     const int32_t Index = (B1 - 0x81) * 12600 + (B2 - 0x30) * 1260 + (B3 - 0x81) * 10 + (B4 - 0x30);
     if (Index >= 39420) return Replacement;
     int32_t Lo = 0, Hi = Gb18030RangeCount - 1;
@@ -349,11 +353,8 @@ int32_t SupplementaryOffset(int32_t B1, int32_t B2, int32_t B3, int32_t B4) {
 // ends after such three bytes only here, so the read-back is sound.
 template <class TUnits>
 TBuffChar TBuffConvGB18030::DecodeHighSurrogate(TUnits& Units, int32_t B1, int32_t B2) {
-    const int32_t B3 = Units.Next();
-    if (!Within(B3, 0x81, 0xFE)) {
-        ReadAgain(Units, B3);
-        return Replacement;
-    }
+    const int32_t B3 = NextWithin(Units, 0x81, 0xFE);
+    if (B3 < 0) return Replacement;
     // The fourth byte is read again next, as the low surrogate or as a
     // character of its own.
     const int32_t B4 = Units.Next();
