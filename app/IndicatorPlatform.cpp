@@ -57,9 +57,10 @@ public:
     // the keyboard, nor the keys pressed there before its own window came to
     // the front. Asking for one key brings the thread's states up to the
     // keyboard's own first (those of keys whose messages it has not yet
-    // taken stay); GetKeyboardState alone would return the old ones. Attaching to the foreground thread's input is no way round: it
-    // resets the key states it shares, that thread's too. While the window
-    // system is watched, the states are kept between asks as the foreground
+    // taken stay); GetKeyboardState alone would return the old ones.
+    // Attaching to the foreground thread's input is no way round: it resets
+    // the key states it shares, that thread's too. While the window system
+    // is watched, the states are kept between asks as the foreground
     // information is.
     void KeyboardState(BYTE (&State)[256]) override {
         if (!FWatching || FKeysWatch.AskAgain(PerformanceCounter())) {
