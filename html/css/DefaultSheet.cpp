@@ -2,6 +2,8 @@
 // margins before any author style sheet is read.
 #include "html/css/StyleList.h"
 
+#include <optional>
+
 namespace {
 
 struct TDeclaration {
@@ -15,11 +17,76 @@ void Declare(TStyleEntry& Entry, std::initializer_list<TDeclaration> Declaration
 
 }  // namespace
 
+// What the entries of the default sheet are made from.
+struct TStyleList::TDefaultSheetInputs {
+    String FontName, PreFontName;
+    int32_t PointSize;
+    TColor AColor, AHotspot, AVisitedColor, AActiveColor;
+    bool LinkUnderline;
+    int32_t MarginHeight, MarginWidth;
+    bool UseQuirksMode;
+    int32_t Palette;
+
+    bool operator==(const TDefaultSheetInputs&) const = default;
+};
+
+// The entries of the default sheet last built on this thread, in the list's
+// order. A viewer builds the sheet anew for every page, mostly from the same
+// fonts and colours; copying the entries costs a fraction of building them.
+struct TStyleList::TDefaultSheet {
+    std::optional<TDefaultSheetInputs> Inputs;
+    std::vector<String> Keys;
+    std::vector<std::vector<TStyleEntry::TSlot>> Slots;
+    int32_t DefIndex = -1;  // the entry "default"
+
+    void Keep(const TDefaultSheetInputs& From, const TStyleList& List) {
+        Inputs = From;
+        Keys.clear();
+        Slots.clear();
+        for (int32_t I = 0; I < List.Count(); ++I) {
+            Keys.push_back(List.Key(I));
+            Slots.push_back(List.Entry(I)->Slots());
+            if (List.Entry(I) == List.FDefEntry) DefIndex = I;
+        }
+    }
+
+    // Into the empty List, each entry a copy of its own.
+    void CopyTo(TStyleList& List) const {
+        std::vector<std::pair<String, TObject*>> Items;
+        Items.reserve(Keys.size());
+        for (size_t I = 0; I < Keys.size(); ++I) Items.emplace_back(Keys[I], new TStyleEntry(Slots[I]));
+        List.AddSortedObjects(Items);
+        List.FDefEntry = List.Entry(DefIndex);
+    }
+};
+
 void TStyleList::Initialize(const String& FontName, const String& PreFontName, int32_t PointSize, TColor AColor,
                             TColor AHotspot, TColor AVisitedColor, TColor AActiveColor, bool LinkUnderline,
                             int32_t ACodePage, TFontCharset ACharSet, int32_t MarginHeight, int32_t MarginWidth) {
     Clear();
     FDefFontSizeInPt = PointSize;
+    const TDefaultSheetInputs Inputs{FontName,      PreFontName,  PointSize,   AColor,         AHotspot,
+                                     AVisitedColor, AActiveColor, LinkUnderline, MarginHeight, MarginWidth,
+                                     FUseQuirksMode, PaletteRelativeFlag()};
+    thread_local TDefaultSheet LastBuilt;
+    if (LastBuilt.Inputs == Inputs) {
+        LastBuilt.CopyTo(*this);
+    } else {
+        AddDefaultEntries(Inputs);
+        // Entries made while the list is being updated wait beside it.
+        if (UpdateCount() == 0) LastBuilt.Keep(Inputs, *this);
+    }
+    FDefProp = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
+    FDefProp->PropTag = L"default";
+    FDefProp->SetDefPointSize(FDefFontSizeInPt);
+    FDefProp->DefFontname = FontName;
+    FDefProp->SetCodePage(ACodePage);
+    FDefProp->SetCharSet(ACharSet);
+}
+
+void TStyleList::AddDefaultEntries(const TDefaultSheetInputs& In) {
+    const auto& [FontName, PreFontName, PointSize, AColor, AHotspot, AVisitedColor, AActiveColor, LinkUnderline,
+                 MarginHeight, MarginWidth, UseQuirksMode, Palette] = In;
     const String None = L"none", Normal = L"normal";
     const auto Add = [this](const wchar_t* Key, std::initializer_list<TDeclaration> Declarations) {
         TStyleEntry* Entry = AddEntry(Key);
@@ -48,14 +115,8 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
                                 {Visibility, int32_t{viVisible}},
                                 {LetterSpacing, 0},
                                 {BoxSizing, int32_t{ContentBox}}});
-    FDefProp = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
-    FDefProp->PropTag = L"default";
-    FDefProp->SetDefPointSize(FDefFontSizeInPt);
-    FDefProp->DefFontname = FontName;
-    FDefProp->SetCodePage(ACodePage);
-    FDefProp->SetCharSet(ACharSet);
 
-    if (FUseQuirksMode) {
+    if (UseQuirksMode) {
         const TStyleEntry* Cell = Add(L"td", {{FontSize, static_cast<double>(PointSize)},
                                               {FontStyle, None},
                                               {FontWeight, Normal},
@@ -64,7 +125,6 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
         AddDuplicate(L"th", *Table)->Slot(FontWeight) = L"bold";
     }
 
-    const int32_t Palette = PaletteRelativeFlag();
     Add(L"::link", {{Color, AHotspot | Palette}, {TextDecoration, LinkUnderline ? L"underline" : None}});
     Add(L"::visited", {{Color, AVisitedColor | Palette}});
     Add(L"::hover", {{Color, AActiveColor | Palette}});
@@ -90,7 +150,7 @@ void TStyleList::Initialize(const String& FontName, const String& PreFontName, i
     Copies(Add(L"code", {{FontFamily, PreFontName}, {FontSize, L"0.83em"}}), {L"tt", L"kbd", L"samp"});
     const TStyleEntry* Bold = Add(L"b", {{FontWeight, L"bold"}});
     Copies(Bold, {L"strong"});
-    if (!FUseQuirksMode) {
+    if (!UseQuirksMode) {
         Copies(Bold, {L"th"});
         Add(L"table", {{TextAlign, None}});
     }

@@ -64,6 +64,9 @@ public:
         Variant Value;
     };
 
+    TStyleEntry() = default;
+    explicit TStyleEntry(std::vector<TSlot> Slots) : FSlots(std::move(Slots)) {}
+
     // The slot Index as a whole property set would hold it.
     const Variant& Value(ThtPropertyIndex Index) const;
     bool Important(ThtPropertyIndex Index) const;
@@ -169,6 +172,10 @@ protected:
     int32_t SeqNo = 10;
 
 private:
+    struct TDefaultSheetInputs;
+    struct TDefaultSheet;
+    // The entries of the default sheet, made in the empty list.
+    void AddDefaultEntries(const TDefaultSheetInputs& In);
     // A new entry added under Key, whose hash is KeyHash.
     TStyleEntry* AddEntry(const String& Key, size_t KeyHash);
     TStyleEntry* AddEntry(const String& Key) { return AddEntry(Key, TTextHash()(Key)); }

@@ -317,6 +317,59 @@ TEST(CssStyleList, KeyPlacesFindTheRulesOfAKeyInAnyCase) {
     EXPECT_EQ(KeyAt(List.KeyPlaces(L"h1")->First), L"h1");
 }
 
+// What Initialize is given, and what the list's own state adds.
+struct TSheetInputs {
+    String FontName = L"Serif", PreFontName = L"Mono";
+    int32_t PointSize = 12;
+    TColor Colors[4] = {1, 2, 3, 4};
+    bool LinkUnderline = true;
+    int32_t CodePage = 1250, MarginHeight = 8, MarginWidth = 10;
+    bool Quirks = false;
+    int32_t Palette = 0;
+};
+
+// The entries and the default properties of a list initialized from In.
+std::vector<String> SheetFrom(const TSheetInputs& In) {
+    const int32_t Saved = PaletteRelativeFlag();
+    SetPaletteRelativeFlag(In.Palette);
+    TRecordingStyleList List;
+    List.SetUseQuirksMode(In.Quirks);
+    List.SetPixelsPerInch(96);
+    List.Initialize(In.FontName, In.PreFontName, In.PointSize, In.Colors[0], In.Colors[1], In.Colors[2],
+                    In.Colors[3], In.LinkUnderline, In.CodePage, 1, In.MarginHeight, In.MarginWidth);
+    SetPaletteRelativeFlag(Saved);
+    std::vector<String> Lines = EntryLines(List);
+    const TProperties& Def = *List.DefProp();
+    Lines.push_back(Def.DefFontname + L" " + IntToStr(Def.CodePage()) + L" " + FloatToStr(Def.DefPointSize()));
+    return Lines;
+}
+
+TEST(CssStyleList, TheDefaultSheetIsCopiedOnlyFromOneBuiltFromTheSameInputs) {
+    const TSheetInputs Base;
+    std::vector<TSheetInputs> Variants(12, Base);
+    Variants[0].FontName = L"Sans";
+    Variants[1].PreFontName = L"Courier";
+    Variants[2].PointSize = 14;
+    for (size_t I = 0; I < 4; ++I) Variants[3 + I].Colors[I] = 9;
+    Variants[7].LinkUnderline = false;
+    Variants[8].CodePage = 1251;
+    Variants[9].MarginHeight = 0;
+    Variants[10].MarginWidth = 0;
+    Variants[11].Quirks = true;
+    Variants.push_back(Base);
+    Variants.back().Palette = 0x02000000;
+    TSheetInputs Unlike{L"Other", L"Other", 20, {5, 6, 7, 8}, false, 1252, 1, 2, true, 0x02000000};
+    for (size_t I = 0; I < Variants.size(); ++I) {
+        SheetFrom(Unlike);
+        const std::vector<String> Built = SheetFrom(Variants[I]);
+        const std::vector<String> BaseSheet = SheetFrom(Base);
+        EXPECT_NE(Built, BaseSheet) << "variant " << I;
+        EXPECT_EQ(SheetFrom(Variants[I]), Built) << "variant " << I << " after the base";
+        EXPECT_EQ(SheetFrom(Variants[I]), Built) << "variant " << I << " copied";
+        EXPECT_EQ(SheetFrom(Base), BaseSheet) << "the base after variant " << I;
+    }
+}
+
 TEST(CssStyleList, SequenceNumbersStartAgainAfterClear) {
     TRecordingStyleList List;
     EXPECT_EQ(List.GetSeqNo(), L"00010");

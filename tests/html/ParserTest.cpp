@@ -241,6 +241,30 @@ TEST_F(HtmlParser, TheHtmlElementsStyleWaitsForTheFirstTag) {
     EXPECT_EQ(Document.BackGround, 0x00FF00);
 }
 
+TEST_F(HtmlParser, APageReadsAfterAnotherAsOnAFreshDocument) {
+    // The tree, the font runs of the last section and the style list's
+    // entries with their important flags.
+    const auto Reading = [this] {
+        String Out = Parse(L"<h1>head</h1><table><tr><td>cell<th>th</table>text <a href=x>link</a> <b>bold</b> <tt>t") +
+                     Runs(LastSection(*Body().MyCell)) + L"\n";
+        for (int32_t I = 0; I < Document.Styles->Count(); ++I) {
+            Out += Document.Styles->Key(I) + L":";
+            for (const TStyleEntry::TSlot& Slot : Document.Styles->Entry(I)->Slots())
+                Out += String(L" ") + PropertyNames[Slot.Index] + L"=" + Slot.Value.AsString() +
+                       (Slot.Important ? L"!" : L"");
+            Out += L"\n";
+        }
+        return Out;
+    };
+    // The default sheet built afresh: the last one was built from other fonts.
+    Document.SetFonts(L"Other", L"Other", 10, 0, 0, 0, 0, 0, false, false, 1252, 1, 0, 0);
+    const String Fresh = Reading();
+    // A page whose rules and link colours change entries of the default sheet.
+    Parse(L"<style>p {color: red !important} a {color: green} b {font-style: italic} th {font-size: 30px} "
+          L"tt {font-size: 2em}</style><body link=lime vlink=red alink=yellow><p>x");
+    EXPECT_EQ(Reading(), Fresh);
+}
+
 TEST_F(HtmlParser, AFormEndTagEndsTheCurrentForm) {
     Parse(L"<div><form action=a>x</div>");
     EXPECT_NE(Document.FCurrentForm, nullptr);  // a form left open stays current
