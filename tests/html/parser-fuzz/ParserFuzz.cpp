@@ -126,10 +126,11 @@ String TextOfOneSection(const ThtDocument& Document, int32_t Pos, int32_t N) {
 // The questions of position asked after a layout (and a draw) answer in
 // range: the positions under a grid of points and the points of positions,
 // source indices and back, searches for text taken from the page, and the
-// copied selection. The points and positions are a sample: a denser one
-// reached no more of the code, and took most of a run.
+// copied selection. The points and positions are a sample: one twice as
+// dense each way reached no more of the code, and took a third of the
+// target's time.
 String CheckQueries(ThtDocument& Document, ThtMeasuringCanvas* Canvas, int32_t Width, int32_t Height) {
-    constexpr int32_t Steps = 8;  // the grid's steps across and down
+    constexpr int32_t Steps = 4;  // the grid's steps across and down
     const int32_t Len = Document.Len;
     for (int32_t Row = 0; Row <= Steps; ++Row)
         for (int32_t Column = 0; Column <= Steps; ++Column) {
@@ -139,7 +140,7 @@ String CheckQueries(ThtDocument& Document, ThtMeasuringCanvas* Canvas, int32_t W
             const int32_t Pos = Document.FindCursor(Canvas, X, Y, XR, YR, CaretHt, Intext);
             if (Pos < -1 || Pos > Len) return L"a point's position lies outside the document";
         }
-    const int32_t Stride = std::max(1, Len / 16);
+    const int32_t Stride = std::max(1, Len / 8);
     for (int32_t Pos = 0; Pos < Len; Pos += Stride) {
         int32_t X = 0, Y = 0;
         Document.CursorToXY(Canvas, Pos, X, Y);
