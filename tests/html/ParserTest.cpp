@@ -245,8 +245,8 @@ TEST_F(HtmlParser, APageReadsAfterAnotherAsOnAFreshDocument) {
     // The tree, the font runs of the last section and the style list's
     // entries with their important flags.
     const auto Reading = [this] {
-        String Out = Parse(L"<h1>head</h1><table><tr><td>cell<th>th</table>text <a href=x>link</a> <b>bold</b> <tt>t") +
-                     Runs(LastSection(*Body().MyCell)) + L"\n";
+        String Out = Parse(L"<h1>head</h1><table><tr><td>cell<th>th</table>text <a href=x>link</a> <b>bold</b> <tt>t");
+        Out += Runs(LastSection(*Body().MyCell)) + L"\n";
         for (int32_t I = 0; I < Document.Styles->Count(); ++I) {
             Out += Document.Styles->Key(I) + L":";
             for (const TStyleEntry::TSlot& Slot : Document.Styles->Entry(I)->Slots())
