@@ -38,6 +38,11 @@ public:
     virtual bool AttachImage(TRaster32* TargetImage);
     // Pixels X1..X2 (inclusive) of row Y, Alpha pointing at X1's coverage.
     virtual void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) = 0;
+    // Pixels X1..X2 (inclusive) of row Y, all of coverage Alpha: long runs of
+    // one coverage come this way instead of through RenderSpan to a renderer
+    // that takes solid spans.
+    virtual void RenderSolidSpan(int32_t /*X1*/, int32_t /*X2*/, int32_t /*Y*/, Byte /*Alpha*/) {}
+    virtual bool TakesSolidSpans() const { return false; }
     // Rows without coverage; Right and Bottom inclusive, possibly one past
     // the clip.
     virtual void SkipRows(const TRect& /*Rect*/) {}
@@ -77,6 +82,8 @@ public:
     // Answers false for a fully transparent colour.
     bool AttachImage(TRaster32* TargetImage) override;
     void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override;
+    void RenderSolidSpan(int32_t X1, int32_t X2, int32_t Y, Byte Alpha) override;
+    bool TakesSolidSpans() const override { return true; }
     void SetColor(TColor32 Value) override;
 
 private:

@@ -4,6 +4,7 @@
 // single fragment buffer for the whole call, and everything outside the
 // region is clipped in floating point before any row is touched.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -209,11 +210,14 @@ private:
         for (int32_t Row = Bottom; Row >= Top; --Row) fLines[Row].maxX = fW;
     }
 
+    // X, or Limit where X is beyond it or NaN (fmin's answer, inline).
+    static double AtMost(double X, double Limit) { return X < Limit ? X : Limit; }
+
     // An x that rounding carried past the right side stays at it (NaN too),
     // so the accumulation row is never written beyond column W + 1.
     void Add(int32_t Row, double BotX, double TopX, double Dy, double Dydx) {
         TScanLine& Line = fLines[Row];
-        fFrags[Line.fragOffset + Line.fragCnt++] = {std::fmin(BotX, fW), std::fmin(TopX, fW), Dy, Dydx};
+        fFrags[Line.fragOffset + Line.fragCnt++] = {AtMost(BotX, fW), AtMost(TopX, fW), Dy, Dydx};
     }
 
     // From the bottom row upward; the edge lies within the region's rows.
@@ -299,70 +303,130 @@ uint64_t BitsOf(double V) {
     return Bits;
 }
 
-// The end of the run of +0.0 entries from Accum[I] on, four at a time where
-// it can.
-int32_t EndOfZeroRun(const double* Accum, int32_t I, int32_t Count) {
-    while (I + 4 <= Count &&
-           (BitsOf(Accum[I]) | BitsOf(Accum[I + 1]) | BitsOf(Accum[I + 2]) | BitsOf(Accum[I + 3])) == 0)
-        I += 4;
-    while (I < Count && BitsOf(Accum[I]) == 0) ++I;
-    return I;
+// The first block from Block to Last (Last + 1 when none) that a fragment
+// touched, eight marks at a time where it can.
+int32_t NextTouchedBlock(const Byte* Touched, int32_t Block, int32_t Last) {
+    static_assert(std::endian::native == std::endian::little);
+    for (; Block + 8 <= Last + 1; Block += 8) {
+        uint64_t Marks;
+        std::memcpy(&Marks, Touched + Block, sizeof Marks);
+        if (Marks != 0) return Block + std::countr_zero(Marks) / 8;
+    }
+    while (Block <= Last && !Touched[Block]) ++Block;
+    return Block;
 }
 
-// Running sum of Accum over columns From..To into Alpha, resetting Accum
-// and the blocks' marks; a run of +0.0 deltas keeps the current alpha and is
-// filled at once.
-template <class AlphaOfSum>
-void ConvertCoverage(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To, AlphaOfSum AlphaOf) {
-    double Sum = 0;
-    Byte A = 0;
-    for (int32_t Block = From >> BlockShift; Block <= To >> BlockShift; ++Block) {
-        const int32_t Lo = std::max(From, Block << BlockShift), Hi = std::min(To + 1, (Block + 1) << BlockShift);
-        if (!Touched[Block]) {
-            std::memset(Alpha + Lo, A, size_t(Hi - Lo));
+// The end of the run of +0.0 entries from Accum[I] on, up to Count: blocks
+// not touched are passed whole, the others read eight entries at a time
+// where they can.
+int32_t EndOfZeroRun(const double* Accum, const Byte* Touched, int32_t I, int32_t Count) {
+    const int32_t LastBlock = (Count - 1) >> BlockShift;
+    while (I < Count) {
+        if (!Touched[I >> BlockShift]) {
+            I = NextTouchedBlock(Touched, (I >> BlockShift) + 1, LastBlock) << BlockShift;
             continue;
         }
-        Touched[Block] = 0;
-        for (int32_t I = Lo; I < Hi;) {
-            if (BitsOf(Accum[I]) == 0) {
-                const int32_t Run = EndOfZeroRun(Accum, I + 1, Hi);
-                std::memset(Alpha + I, A, size_t(Run - I));
-                I = Run;
-                continue;
-            }
+        const int32_t BlockEnd = std::min(Count, ((I >> BlockShift) + 1) << BlockShift);
+        while (I + 8 <= BlockEnd &&
+               (BitsOf(Accum[I]) | BitsOf(Accum[I + 1]) | BitsOf(Accum[I + 2]) | BitsOf(Accum[I + 3]) |
+                BitsOf(Accum[I + 4]) | BitsOf(Accum[I + 5]) | BitsOf(Accum[I + 6]) | BitsOf(Accum[I + 7])) == 0)
+            I += 8;
+        while (I < BlockEnd && BitsOf(Accum[I]) == 0) ++I;
+        if (I < BlockEnd) return I;
+    }
+    return Count;
+}
+
+// Hands one row's coverage to the renderer. Entries of changing coverage
+// gather in the coverage row and go as spans of it; a run of one coverage at
+// least MinSolidRun long goes as a solid span where the renderer takes those,
+// and so is neither written nor read again.
+class TRowEmitter {
+public:
+    TRowEmitter(TCustomRenderer* Renderer, Byte* Coverage, int32_t Left)
+        : fRenderer(Renderer), fCoverage(Coverage), fLeft(Left), fSolid(Renderer->TakesSolidSpans()) {}
+
+    void StartRow(int32_t Y) { fY = Y; }
+    // Entry I's coverage.
+    void Entry(int32_t I, Byte Alpha) {
+        fCoverage[I] = Alpha;
+        if (fSpanStart < 0) fSpanStart = I;
+    }
+    // Entries From to To (not included), all of coverage Alpha.
+    void Run(int32_t From, int32_t To, Byte Alpha) {
+        if (fSolid && To - From >= MinSolidRun) {
+            Flush(From);
+            fRenderer->RenderSolidSpan(fLeft + From, fLeft + To - 1, fY, Alpha);
+            return;
+        }
+        std::memset(fCoverage + From, Alpha, size_t(To - From));
+        if (fSpanStart < 0) fSpanStart = From;
+    }
+    // Renders the entries gathered, up to End (not included).
+    void Flush(int32_t End) {
+        if (fSpanStart < 0) return;
+        fRenderer->RenderSpan(fLeft + fSpanStart, fLeft + End - 1, fY, fCoverage + fSpanStart);
+        fSpanStart = -1;
+    }
+
+private:
+    // Shorter runs cost less as part of a span than as a call of their own.
+    static constexpr int32_t MinSolidRun = 16;
+
+    TCustomRenderer* fRenderer;
+    Byte* fCoverage;
+    int32_t fLeft, fY = 0, fSpanStart = -1;
+    bool fSolid;
+};
+
+// Running sum of Accum over columns From..To to the emitter, resetting Accum
+// and the blocks' marks; a run of +0.0 deltas keeps the current alpha and
+// goes at once.
+template <class AlphaOfSum>
+void ConvertCoverage(TRowEmitter& Emit, double* Accum, Byte* Touched, int32_t From, int32_t To, AlphaOfSum AlphaOf) {
+    double Sum = 0;
+    Byte A = 0;
+    for (int32_t I = From; I <= To;) {
+        if (BitsOf(Accum[I]) != 0) {
             Sum += Accum[I];
             Accum[I] = 0;
             A = AlphaOf(Sum);
-            Alpha[I++] = A;
+            Emit.Entry(I++, A);
+            continue;
         }
+        const int32_t Run = EndOfZeroRun(Accum, Touched, I + 1, To + 1);
+        Emit.Run(I, Run, A);
+        I = Run;
     }
+    std::memset(Touched + (From >> BlockShift), 0, size_t((To >> BlockShift) - (From >> BlockShift) + 1));
+    Emit.Flush(To + 1);
 }
 
 // Coverage Sum as alpha, 318 per unit (so 0.802 and more is full).
 Byte ScaledAlpha(double Sum) { return Sum * 318 >= 255 ? 255 : Byte(int32_t(Sum * 318)); }
 
-void CoverageEvenOdd(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
-    ConvertCoverage(Alpha, Accum, Touched, From, To, [](double Sum) {
+void CoverageEvenOdd(TRowEmitter& Emit, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Emit, Accum, Touched, From, To, [](double Sum) {
         const int64_t T = int64_t(std::min(std::abs(Sum) * 1275, 1e15)) % 2550;
         return Byte(std::min<int64_t>(255, (T <= 1275 ? T : 2550 - T) / 4));
     });
 }
 
-void CoverageNonZero(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
-    ConvertCoverage(Alpha, Accum, Touched, From, To, [](double Sum) { return ScaledAlpha(std::abs(Sum)); });
+void CoverageNonZero(TRowEmitter& Emit, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Emit, Accum, Touched, From, To, [](double Sum) { return ScaledAlpha(std::abs(Sum)); });
 }
 
-void CoveragePositive(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
-    ConvertCoverage(Alpha, Accum, Touched, From, To,
+void CoveragePositive(TRowEmitter& Emit, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Emit, Accum, Touched, From, To,
                     [](double Sum) { return Sum < -0.002 ? ScaledAlpha(-Sum) : Byte(0); });
 }
 
-void CoverageNegative(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To) {
-    ConvertCoverage(Alpha, Accum, Touched, From, To,
+void CoverageNegative(TRowEmitter& Emit, double* Accum, Byte* Touched, int32_t From, int32_t To) {
+    ConvertCoverage(Emit, Accum, Touched, From, To,
                     [](double Sum) { return Sum > 0.002 ? ScaledAlpha(Sum) : Byte(0); });
 }
 
-using TCoverageConverter = void (*)(Byte* Alpha, double* Accum, Byte* Touched, int32_t From, int32_t To);
+using TCoverageConverter = void (*)(TRowEmitter& Emit, double* Accum, Byte* Touched, int32_t From, int32_t To);
 
 TCoverageConverter ConverterOf(TFillRule FillRule) {
     switch (FillRule) {
@@ -404,6 +468,7 @@ void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule Fi
 
     if (WantsSkipped && Rec.top > ClipRec.top)
         Renderer->SkipRows({ClipRec.left, ClipRec.top, ClipRec.right, Rec.top - 1});
+    TRowEmitter Emit(Renderer, Coverage.data(), Rec.left);
     int32_t Pending = 0;
     for (int32_t Y = 0; Y <= Height; ++Y) {
         TScanLine& Line = Lines[Y];
@@ -417,8 +482,8 @@ void RasterizeScanlines(const TPathsD& Paths, const TRect& ClipRec, TFillRule Fi
         }
         AccumulateRowCoverage(Line, Frags.data(), Accum.data(), Touched.data());
         const int32_t MinX = Line.minX, MaxX = std::min(Width - 1, Line.maxX + 1);
-        Convert(Coverage.data(), Accum.data(), Touched.data(), MinX, MaxX);
-        Renderer->RenderSpan(Rec.left + MinX, Rec.left + MaxX, Rec.top + Y, Coverage.data() + MinX);
+        Emit.StartRow(Rec.top + Y);
+        Convert(Emit, Accum.data(), Touched.data(), MinX, MaxX);
     }
     const int32_t LastCovered = Rec.top + Height - Pending;
     if (WantsSkipped && LastCovered < ClipRec.bottom)

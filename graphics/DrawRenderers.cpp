@@ -135,6 +135,22 @@ void TCustomRenderer::NotifyChange() {
 
 // ---- Colour renderers --------------------------------------------------------------------
 
+namespace {
+// Color over Old; over a transparent pixel Color stands as it is.
+TColor32 ColorOver(TColor32 Old, TColor32 Color) { return Old < 0x01000000 ? Color : BlendPixelOver(Old, Color); }
+
+// Count pixels blended toward Rgb at alpha A: an opaque run filled, a
+// translucent one blended once per run of one background colour.
+void BlendColorRun(PColor32 Pixels, int32_t Count, TColor32 Rgb, Byte A) {
+    if (A == 255) return FillPixels(Pixels, Count, WithAlpha(Rgb, 255));
+    for (int32_t I = 0; I < Count;) {
+        const TColor32 Old = Pixels[I], Blended = ColorOver(Old, WithAlpha(Rgb, A));
+        do Pixels[I++] = Blended;
+        while (I < Count && Pixels[I] == Old);
+    }
+}
+}  // namespace
+
 void BlendColorSpan(PColor32 Pixels, const Byte* Coverage, int32_t Count, TColor32 Rgb, const Byte* AlphaRow) {
     const TColor32 Opaque = WithAlpha(Rgb, 255);
     int32_t I = 0;
@@ -151,10 +167,8 @@ void BlendColorSpan(PColor32 Pixels, const Byte* Coverage, int32_t Count, TColor
             I = End;
             continue;
         }
-        // A run of one coverage over one background colour blends once; over
-        // a transparent pixel the colour stands as it is.
-        const TColor32 Old = Pixels[I];
-        const TColor32 Blended = Old < 0x01000000 ? WithAlpha(Rgb, A) : BlendPixelOver(Old, WithAlpha(Rgb, A));
+        // A run of one coverage over one background colour blends once.
+        const TColor32 Old = Pixels[I], Blended = ColorOver(Old, WithAlpha(Rgb, A));
         do Pixels[I++] = Blended;
         while (I < Count && Coverage[I] == Cov && Pixels[I] == Old);
     }
@@ -177,6 +191,13 @@ void TColorRenderer::RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* A
     assert(SpanInBuffer(X1, X2, Y));
     BlendColorSpan(static_cast<PColor32>(PixelAddress(X1, Y)), Alpha, X2 - X1 + 1, fColor,
                    ByteProductTable[fAlpha].data());
+}
+
+void TColorRenderer::RenderSolidSpan(int32_t X1, int32_t X2, int32_t Y, Byte Alpha) {
+    assert(SpanInBuffer(X1, X2, Y));
+    // Coverage 0 and 1 leave the pixels, as in a span.
+    if (Alpha > 1)
+        BlendColorRun(static_cast<PColor32>(PixelAddress(X1, Y)), X2 - X1 + 1, fColor, ByteProductTable[fAlpha][Alpha]);
 }
 
 TAliasedColorRenderer::TAliasedColorRenderer(TColor32 Color) { fColor = Color; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -884,58 +886,144 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) void Bili
 }
 #endif
 
-// One target pixel of the nearest sampler at (U, V), mapped as SampleAffine
-// maps it: as SampleAffine and ResampleNearest give it.
-inline TColor32 NearestAt(const TRaster32* Src, const TRectD& Bounds, double U, double V) {
-    if (!(U > Bounds.Left && U < Bounds.Right && V > Bounds.Top && V < Bounds.Bottom)) return 0;
+// Whether the nearest sampler reads the image at (U, V), mapped as
+// SampleAffine maps it (else the target pixel is 0), and at which index: as
+// SampleAffine and ResampleNearest give it.
+inline bool NearestIndex(const TRaster32* Src, const TRectD& Bounds, double U, double V, size_t& Index) {
+    if (!(U > Bounds.Left && U < Bounds.Right && V > Bounds.Top && V < Bounds.Bottom)) return false;
     const int64_t I = Round(U - 0.5), J = Round(V - 0.5);
-    if (I < 0 || J < 0 || I >= Src->Width() || J >= Src->Height()) return 0;
-    return Src->Pixels()[size_t(J * Src->Width() + I)];
+    if (I < 0 || J < 0 || I >= Src->Width() || J >= Src->Height()) return false;
+    Index = size_t(J * Src->Width() + I);
+    return true;
 }
 
+// X x A + B + C in MapPoint's three roundings. The product is kept apart
+// from the sums, which the AVX-512 forms would otherwise fuse into one
+// rounding.
+template <class T>
+inline T MapSum(T X, double A, double B, double C) {
+    T Product = X * A;
+#if GRAPHICS_WIDE_VECTORS
+    asm("" : "+v"(Product));
+#endif
+    return Product + B + C;
+}
+
+// One target row of the nearest sampler: where its column X samples
+// (MapPoint's sums, the row's products worked out once).
+struct TNearestRow {
+    const TRaster32* Src;
+    const TMatrixD& Inverse;
+    const TRectD& Bounds;
+    double RowU, RowV;
+
+    TNearestRow(const TRaster32* Source, const TMatrixD& Matrix, const TRectD& Limits, int32_t Y)
+        : Src(Source), Inverse(Matrix), Bounds(Limits), RowU(double(Y) * Matrix[1][0]),
+          RowV(double(Y) * Matrix[1][1]) {}
+
+    template <class T>
+    T U(T X) const { return MapSum(X, Inverse[0][0], RowU, Inverse[2][0]); }
+    template <class T>
+    T V(T X) const { return MapSum(X, Inverse[0][1], RowV, Inverse[2][1]); }
+    bool Reads(int32_t X) const {
+        size_t Index;
+        return NearestIndex(Src, Bounds, U(double(X)), V(double(X)), Index);
+    }
+    TColor32 At(int32_t X) const {
+        size_t Index;
+        return NearestIndex(Src, Bounds, U(double(X)), V(double(X)), Index) ? Src->Pixels()[Index] : 0;
+    }
+};
+
+// Narrows From..To to the columns X at which A x X + B lies between Lo and
+// Hi, in real numbers.
+void NarrowToReach(double A, double B, double Lo, double Hi, double& From, double& To) {
+    if (A == 0) {
+        if (!(B > Lo && B < Hi)) To = -std::numeric_limits<double>::infinity();
+        return;
+    }
+    const double P = (Lo - B) / A, Q = (Hi - B) / A;
+    From = std::max(From, std::min(P, Q));
+    To = std::min(To, std::max(P, Q));
+}
+
+// The columns First to Last (not included) of X0..X1 at which Row reads the
+// image. Each of NearestIndex's tests changes at most once along a row (the
+// sums only grow or only shrink with X), so they are one run, found from the
+// estimate in real numbers and settled by the tests themselves at its ends.
+// False when the estimate finds no such column.
+bool ReadingRun(const TNearestRow& Row, int32_t X0, int32_t X1, int32_t& First, int32_t& Last) {
+    const TMatrixD& M = Row.Inverse;
+    double From = X0, To = X1;
+    NarrowToReach(M[0][0], Row.RowU + M[2][0], std::max(Row.Bounds.Left, 0.0),
+                  std::min(Row.Bounds.Right, double(Row.Src->Width())), From, To);
+    NarrowToReach(M[0][1], Row.RowV + M[2][1], std::max(Row.Bounds.Top, 0.0),
+                  std::min(Row.Bounds.Bottom, double(Row.Src->Height())), From, To);
+    if (!(From <= To)) return false;
+    First = int32_t(std::clamp(std::floor(From) - 1, double(X0), double(X1)));
+    Last = int32_t(std::clamp(std::ceil(To) + 1, double(X0), double(X1)));
+    while (First < Last && !Row.Reads(First)) ++First;
+    while (Last > First && !Row.Reads(Last - 1)) --Last;
+    if (First == Last) return false;
+    while (First > X0 && Row.Reads(First - 1)) --First;
+    while (Last < X1 && Row.Reads(Last)) ++Last;
+    return true;
+}
+
+// The pixels at Indices, one lane each.
+template <class TIndices>
+inline TIndices PixelsAt(const TColor32* Pixels, TIndices Indices) {
+    return [&]<int... L>(std::integer_sequence<int, L...>) {
+        return TIndices{int32_t(Pixels[Indices[L]])...};
+    }(std::make_integer_sequence<int, sizeof(TIndices) / sizeof(int32_t)>());
+}
+#if GRAPHICS_WIDE_VECTORS
+__attribute__((target("avx2"))) inline TLanes<8>::IHalf PixelsAt(const TColor32* Pixels, TLanes<8>::IHalf Indices) {
+    return std::bit_cast<TLanes<8>::IHalf>(
+        _mm_i32gather_epi32(reinterpret_cast<const int*>(Pixels), std::bit_cast<__m128i>(Indices), 4));
+}
+__attribute__((target("avx2"))) inline TLanes<16>::IHalf PixelsAt(const TColor32* Pixels,
+                                                                   TLanes<16>::IHalf Indices) {
+    return std::bit_cast<TLanes<16>::IHalf>(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(Pixels), std::bit_cast<__m256i>(Indices), 4));
+}
+#endif
+
 // The nearest sampler over the target pixels X0 to X1 (not included) of row
-// Y, into Out: Lanes at a time in double lanes (two in SSE2, four in AVX2,
-// a register each) with NearestAt's arithmetic lane by lane
-// (MapPoint's sums, the row's products worked out once; whole numbers
-// rounded a half to the even one), the rest pixel by pixel.
+// Y, into Out. Outside the run of columns that read the image the pixels are
+// 0; inside it Lanes at a time in double lanes (two in SSE2, four in AVX2,
+// eight in AVX-512, a register each) with NearestIndex's arithmetic lane by
+// lane (whole numbers rounded a half to the even one), without its tests.
 template <int Lanes>
 void NearestRun(const TRaster32* Src, const TMatrixD& Inverse, const TRectD& Bounds, int32_t Y, int32_t X0,
                 int32_t X1, PColor32 Out) {
-    // Lanes doubles, and as many lanes of -1 or 0 and of 32-bit integers
+    const TNearestRow Row(Src, Inverse, Bounds, Y);
+    int32_t First, Last;
+    if (!ReadingRun(Row, X0, X1, First, Last)) {
+        for (int32_t X = X0; X < X1; ++X) *Out++ = Row.At(X);
+        return;
+    }
+    std::fill(Out, Out + (First - X0), TColor32(0));
+    Out += First - X0;
+    // Lanes doubles, and as many 32-bit integers
     using TDoubles = typename TLanes<2 * Lanes>::D;
-    using TMasks = decltype(TDoubles{} > TDoubles{});
     using TIndices = typename TLanes<2 * Lanes>::IHalf;
     // Added and taken off again, 1.5 x 2^52 rounds a double below 2^51 to a
-    // whole number as the conversion instruction does; beyond, both are far
-    // outside the image.
+    // whole number as the conversion instruction does.
     constexpr double Rounder = 6755399441055744.0;
     const TDoubles Steps = []<int... L>(std::integer_sequence<int, L...>) {
         return TDoubles{double(L)...};
     }(std::make_integer_sequence<int, Lanes>());
     const TColor32* Pixels = Src->Pixels().data();
-    const double Right = double(Src->Width()), Bottom = double(Src->Height());
-    const double RowU = double(Y) * Inverse[1][0], RowV = double(Y) * Inverse[1][1];
-    int32_t X = X0;
-    for (; X + Lanes <= X1; X += Lanes) {
+    const double Right = double(Src->Width());
+    int32_t X = First;
+    for (; X + Lanes <= Last; X += Lanes, Out += Lanes) {
         const TDoubles Xs = double(X) + Steps;
-        const TDoubles U = Xs * Inverse[0][0] + RowU + Inverse[2][0];
-        const TDoubles V = Xs * Inverse[0][1] + RowV + Inverse[2][1];
-        const TDoubles I = (U - 0.5 + Rounder) - Rounder, J = (V - 0.5 + Rounder) - Rounder;
-        const TMasks Inside = (U > Bounds.Left) & (U < Bounds.Right) & (V > Bounds.Top) & (V < Bounds.Bottom) &
-                              (I >= 0) & (J >= 0) & (I < Right) & (J < Bottom);
-        // Each pixel's index, whole and below 2^31 inside; 0 outside, where
-        // the colour read is dropped.
-        const TDoubles Index = std::bit_cast<TDoubles>(std::bit_cast<TMasks>(J * Right + I) & Inside);
-        const TIndices Indices = __builtin_convertvector(Index, TIndices);
-        const TIndices Colors = [&]<int... L>(std::integer_sequence<int, L...>) {
-            return TIndices{int32_t(Pixels[Indices[L]])...};
-        }(std::make_integer_sequence<int, Lanes>());
-        StoreLanes(Out, Colors & __builtin_convertvector(Inside, TIndices));
-        Out += Lanes;
+        const TDoubles I = (Row.U(Xs) - 0.5 + Rounder) - Rounder, J = (Row.V(Xs) - 0.5 + Rounder) - Rounder;
+        StoreLanes(Out, PixelsAt(Pixels, __builtin_convertvector(J * Right + I, TIndices)));
     }
-    for (; X < X1; ++X)
-        *Out++ = NearestAt(Src, Bounds, double(X) * Inverse[0][0] + RowU + Inverse[2][0],
-                           double(X) * Inverse[0][1] + RowV + Inverse[2][1]);
+    for (; X < Last; ++X) *Out++ = Row.At(X);
+    std::fill(Out, Out + (X1 - Last), TColor32(0));
 }
 
 // The nearest sampler over the rectangle, row by row.
@@ -953,6 +1041,10 @@ __attribute__((target("avx2"), flatten)) void NearestAffineAvx2(TRaster32* Src, 
                                                                  PColor32 Out) {
     NearestAffineRows<4>(Src, Inverse, Rect, Bounds, Out);
 }
+__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) void NearestAffineAvx512(
+    TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, PColor32 Out) {
+    NearestAffineRows<8>(Src, Inverse, Rect, Bounds, Out);
+}
 #endif
 }  // namespace
 
@@ -967,8 +1059,8 @@ void ResampleAffine(TRaster32* Src, TResamplerFunction Resample, const TMatrixD&
     }
     if (Resample == ResampleNearest) {
 #if GRAPHICS_WIDE_VECTORS
-        // Eight lanes in AVX-512 measured slower: GCC 12 compares them lane by lane.
-        if (VectorWidth >= vw256) return NearestAffineAvx2(Src, Inverse, Rect, Bounds, Out);
+        if (VectorWidth == vw512) return NearestAffineAvx512(Src, Inverse, Rect, Bounds, Out);
+        if (VectorWidth == vw256) return NearestAffineAvx2(Src, Inverse, Rect, Bounds, Out);
 #endif
         return NearestAffineRows<2>(Src, Inverse, Rect, Bounds, Out);
     }

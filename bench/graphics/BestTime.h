@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 // The best time in seconds of Work over Runs runs, Prepare running untimed
 // before each.
@@ -23,25 +24,25 @@ struct TTimedSide {
     std::function<void()> Work, Prepare = {};
 };
 
-// The best times in seconds of Ours and Peer over Rounds rounds in which each
-// runs once, in turn, so that a change in the machine's load reaches both
-// alike; the side that goes first changes from round to round, so that
-// neither always runs in the caches and the heap the other left.
+// The best times in seconds of each of Sides over Rounds rounds in which
+// each runs once, in turn, so that a change in the machine's load reaches
+// all alike; the side that goes first moves on by one from round to round,
+// so that none always runs in the caches and the heap another left.
+inline std::vector<double> BestTimesOfSidesInTurns(int Rounds, const std::vector<TTimedSide>& Sides) {
+    std::vector<double> Best(Sides.size(), 1e9);
+    for (int Round = 0; Round < Rounds; ++Round)
+        for (size_t Turn = 0; Turn < Sides.size(); ++Turn) {
+            const size_t Side = (size_t(Round) + Turn) % Sides.size();
+            Best[Side] = std::min(Best[Side], BestTimeOfRuns(1, Sides[Side].Work, Sides[Side].Prepare));
+        }
+    return Best;
+}
+
+// The same for two sides, ours and a peer's.
 struct TBestTimes {
     double Ours = 1e9, Peer = 1e9;
 };
 inline TBestTimes BestTimesInTurns(int Rounds, const TTimedSide& Ours, const TTimedSide& Peer) {
-    TBestTimes Best;
-    const auto RunOurs = [&] { Best.Ours = std::min(Best.Ours, BestTimeOfRuns(1, Ours.Work, Ours.Prepare)); };
-    const auto RunPeer = [&] { Best.Peer = std::min(Best.Peer, BestTimeOfRuns(1, Peer.Work, Peer.Prepare)); };
-    for (int Round = 0; Round < Rounds; ++Round) {
-        if (Round % 2 == 0) {
-            RunOurs();
-            RunPeer();
-        } else {
-            RunPeer();
-            RunOurs();
-        }
-    }
-    return Best;
+    const std::vector<double> Best = BestTimesOfSidesInTurns(Rounds, {Ours, Peer});
+    return {Best[0], Best[1]};
 }

@@ -11,13 +11,12 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <numbers>
 #include <random>
 
+#include "BestTime.h"
 #include "graphics/Draw.h"
 
 namespace {
@@ -76,79 +75,119 @@ std::vector<TShape> Shapes() {
             {"1000 icons of 24 px, even-odd", 800, IconFills(), frEvenOdd}};
 }
 
-std::function<void()> Clearing(std::vector<uint32_t>& Pixels) {
-    return [&Pixels] { std::fill(Pixels.begin(), Pixels.end(), 0); };
-}
+// One side of the comparison: the drawing of a shape into a target of its
+// own, cleared before each run (outside the clock).
+class TFillSide {
+public:
+    explicit TFillSide(const TShape& Shape) : fShape(Shape) {}
+    virtual ~TFillSide() = default;
+    TFillSide(const TFillSide&) = delete;
+    TFillSide& operator=(const TFillSide&) = delete;
 
-// Best time in seconds of Draw, each run on a target cleared beforehand.
-double BestTime(const std::function<void()>& Clear, const std::function<void()>& Draw) {
-    double Best = 1e9;
-    for (int Run = 0; Run < Repetitions; ++Run) {
-        Clear();
-        const auto Start = std::chrono::steady_clock::now();
-        Draw();
-        Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    TTimedSide Timed() {
+        return {[this] { Draw(); }, [this] { Clear(); }};
     }
-    return Best;
-}
+    // The target's pixels, after a run.
+    virtual std::vector<uint32_t> Pixels() const = 0;
 
-double TimeOurs(const TShape& Shape, std::vector<uint32_t>& Result) {
-    TRaster32 Image(Shape.Side, Shape.Side);
-    TColorRenderer Renderer(FillColor);
-    const double Time = BestTime([&] { Image.Clear(); },
-                                 [&] {
-                                     for (const TPathsD& Paths : Shape.Fills)
-                                         Rasterize(&Image, Paths, Image.Bounds(), Shape.Rule, &Renderer);
-                                 });
-    Result.assign(Image.Pixels().begin(), Image.Pixels().end());
-    return Time;
-}
+protected:
+    virtual void Draw() = 0;
+    virtual void Clear() = 0;
 
-double TimeCairo(const TShape& Shape, std::vector<uint32_t>& Pixels) {
-    Pixels.assign(size_t(Shape.Side) * Shape.Side, 0);
-    cairo_surface_t* Surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(Pixels.data()), CAIRO_FORMAT_ARGB32, Shape.Side, Shape.Side, Shape.Side * 4);
-    cairo_t* Cr = cairo_create(Surface);
-    cairo_set_fill_rule(Cr, Shape.Rule == frEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_set_source_rgba(Cr, 0x20 / 255.0, 0x60 / 255.0, 0xA0 / 255.0, 1);
-    const double Time = BestTime(Clearing(Pixels), [&] {
-        cairo_surface_mark_dirty(Surface);
-        for (const TPathsD& Paths : Shape.Fills) {
+    const TShape& fShape;
+};
+
+class TOurFill : public TFillSide {
+public:
+    explicit TOurFill(const TShape& Shape) : TFillSide(Shape), fImage(Shape.Side, Shape.Side) {}
+
+    std::vector<uint32_t> Pixels() const override { return {fImage.Pixels().begin(), fImage.Pixels().end()}; }
+
+private:
+    void Draw() override {
+        for (const TPathsD& Paths : fShape.Fills) Rasterize(&fImage, Paths, fImage.Bounds(), fShape.Rule, &fRenderer);
+    }
+    void Clear() override { fImage.Clear(); }
+
+    TRaster32 fImage;
+    TColorRenderer fRenderer{FillColor};
+};
+
+// A peer's side: a plain array of pixels.
+class TPeerFill : public TFillSide {
+public:
+    explicit TPeerFill(const TShape& Shape) : TFillSide(Shape), fPixels(size_t(Shape.Side) * Shape.Side, 0) {}
+
+    std::vector<uint32_t> Pixels() const override { return fPixels; }
+
+protected:
+    void Clear() override { std::fill(fPixels.begin(), fPixels.end(), 0); }
+
+    std::vector<uint32_t> fPixels;
+};
+
+class TCairoFill : public TPeerFill {
+public:
+    explicit TCairoFill(const TShape& Shape)
+        : TPeerFill(Shape),
+          fSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(fPixels.data()),
+                                                       CAIRO_FORMAT_ARGB32, Shape.Side, Shape.Side, Shape.Side * 4)),
+          fCr(cairo_create(fSurface)) {
+        cairo_set_fill_rule(fCr, Shape.Rule == frEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_source_rgba(fCr, 0x20 / 255.0, 0x60 / 255.0, 0xA0 / 255.0, 1);
+    }
+    ~TCairoFill() override {
+        cairo_destroy(fCr);
+        cairo_surface_destroy(fSurface);
+    }
+
+private:
+    void Draw() override {
+        cairo_surface_mark_dirty(fSurface);
+        for (const TPathsD& Paths : fShape.Fills) {
             for (const TPathD& Path : Paths) {
-                cairo_move_to(Cr, Path[0].X, Path[0].Y);
-                for (size_t I = 1; I < Path.size(); ++I) cairo_line_to(Cr, Path[I].X, Path[I].Y);
-                cairo_close_path(Cr);
+                cairo_move_to(fCr, Path[0].X, Path[0].Y);
+                for (size_t I = 1; I < Path.size(); ++I) cairo_line_to(fCr, Path[I].X, Path[I].Y);
+                cairo_close_path(fCr);
             }
-            cairo_fill(Cr);
+            cairo_fill(fCr);
         }
-        cairo_surface_flush(Surface);
-    });
-    cairo_destroy(Cr);
-    cairo_surface_destroy(Surface);
-    return Time;
-}
+        cairo_surface_flush(fSurface);
+    }
 
-double TimeAgg(const TShape& Shape, std::vector<uint32_t>& Pixels) {
-    Pixels.assign(size_t(Shape.Side) * Shape.Side, 0);
-    agg::rendering_buffer Buffer(reinterpret_cast<agg::int8u*>(Pixels.data()), Shape.Side, Shape.Side, Shape.Side * 4);
-    agg::pixfmt_bgra32 Format(Buffer);
-    agg::renderer_base<agg::pixfmt_bgra32> Base(Format);
-    agg::rasterizer_scanline_aa<> Rasterizer;
-    agg::scanline_u8 Scanline;
-    const agg::rgba8 Color(0x20, 0x60, 0xA0, 0xFF);
-    return BestTime(Clearing(Pixels), [&] {
-        for (const TPathsD& Paths : Shape.Fills) {
-            Rasterizer.reset();
-            Rasterizer.filling_rule(Shape.Rule == frEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    cairo_surface_t* fSurface;
+    cairo_t* fCr;
+};
+
+class TAggFill : public TPeerFill {
+public:
+    explicit TAggFill(const TShape& Shape)
+        : TPeerFill(Shape),
+          fBuffer(reinterpret_cast<agg::int8u*>(fPixels.data()), Shape.Side, Shape.Side, Shape.Side * 4),
+          fFormat(fBuffer),
+          fBase(fFormat) {}
+
+private:
+    void Draw() override {
+        const agg::rgba8 Color(0x20, 0x60, 0xA0, 0xFF);
+        for (const TPathsD& Paths : fShape.Fills) {
+            fRasterizer.reset();
+            fRasterizer.filling_rule(fShape.Rule == frEvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
             for (const TPathD& Path : Paths) {
-                Rasterizer.move_to_d(Path[0].X, Path[0].Y);
-                for (size_t I = 1; I < Path.size(); ++I) Rasterizer.line_to_d(Path[I].X, Path[I].Y);
-                Rasterizer.close_polygon();
+                fRasterizer.move_to_d(Path[0].X, Path[0].Y);
+                for (size_t I = 1; I < Path.size(); ++I) fRasterizer.line_to_d(Path[I].X, Path[I].Y);
+                fRasterizer.close_polygon();
             }
-            agg::render_scanlines_aa_solid(Rasterizer, Scanline, Base, Color);
+            agg::render_scanlines_aa_solid(fRasterizer, fScanline, fBase, Color);
         }
-    });
-}
+    }
+
+    agg::rendering_buffer fBuffer;
+    agg::pixfmt_bgra32 fFormat;
+    agg::renderer_base<agg::pixfmt_bgra32> fBase;
+    agg::rasterizer_scanline_aa<> fRasterizer;
+    agg::scanline_u8 fScanline;
+};
 
 // How far two results' coverage (alpha) may differ at a pixel for anti-
 // aliasing alone. Ours reaches full coverage from 0.802 of a pixel's area
@@ -188,20 +227,23 @@ void PrintPeer(double PeerTime, double OurTime, const TAlphaDifference& D, int T
 }  // namespace
 
 int main() {
-    std::printf("best of %d runs; ratio = peer time / our time (above 1: we are faster), when no pixel's coverage\n"
-                "differs from ours by more than anti-aliasing explains (%d for AGG, %d for cairo); in brackets the\n"
-                "largest difference of coverage\n",
-                Repetitions, AggTolerance, CairoTolerance);
+    std::printf(
+        "best of %d rounds in which the three take turns; ratio = peer time / our time (above 1: we are\n"
+        "faster), when no pixel's coverage differs from ours by more than anti-aliasing explains (%d for AGG,\n"
+        "%d for cairo); in brackets the largest difference of coverage\n",
+        Repetitions, AggTolerance, CairoTolerance);
     std::printf("%-31s | %9s | %9s %s | %9s %s\n", "shape", "ours ms", "cairo ms", "ratio (largest)", "AGG ms",
                 "ratio (largest)");
     for (const TShape& Shape : Shapes()) {
-        std::vector<uint32_t> Ours, Cairo, Agg;
-        const double OurTime = TimeOurs(Shape, Ours);
-        const double CairoTime = TimeCairo(Shape, Cairo);
-        const double AggTime = TimeAgg(Shape, Agg);
-        std::printf("%-31s | %9.3f", Shape.Name, OurTime * 1e3);
-        PrintPeer(CairoTime, OurTime, CompareAlpha(Ours, Cairo, CairoTolerance), CairoTolerance);
-        PrintPeer(AggTime, OurTime, CompareAlpha(Ours, Agg, AggTolerance), AggTolerance);
+        TOurFill Ours(Shape);
+        TCairoFill Cairo(Shape);
+        TAggFill Agg(Shape);
+        const std::vector<double> Times =
+            BestTimesOfSidesInTurns(Repetitions, {Ours.Timed(), Cairo.Timed(), Agg.Timed()});
+        const std::vector<uint32_t> OurPixels = Ours.Pixels();
+        std::printf("%-31s | %9.3f", Shape.Name, Times[0] * 1e3);
+        PrintPeer(Times[1], Times[0], CompareAlpha(OurPixels, Cairo.Pixels(), CairoTolerance), CairoTolerance);
+        PrintPeer(Times[2], Times[0], CompareAlpha(OurPixels, Agg.Pixels(), AggTolerance), AggTolerance);
         std::printf("\n");
     }
 }

@@ -3,11 +3,13 @@
 // coordinates far outside the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <thread>
 #include <vector>
 
 #include "graphics/Draw.h"
+#include "tests/graphics/Pixels32.h"
 
 namespace {
 
@@ -97,13 +99,18 @@ TEST(RasterizerTest, PartialColumnsTakeExactShares) {
 
 TEST(RasterizerTest, LongRowsCarryCoverageAcrossColumnsNoEdgeTouches) {
     // Row 0 from an edge at x = 63.5, whose share of column 64 is the first
-    // in its group of columns; row 1 from x = 0.5; both to x = 299.5.
-    TCoverageRecorder Rec(300, 3);
-    Rec.Fill({Rect(63.5, 0, 299.5, 1), Rect(0.5, 1, 299.5, 2)}, frNonZero);
+    // in its group of columns; row 1 from x = 0.5; both to x = 1299.5. Row 2
+    // has a square at x = 2 and, after nine groups of columns no edge
+    // touched, a part from x = 600.5.
+    TCoverageRecorder Rec(1300, 4);
+    Rec.Fill({Rect(63.5, 0, 1299.5, 1), Rect(0.5, 1, 1299.5, 2), Rect(2, 2, 4, 3), Rect(600.5, 2, 1299.5, 3)},
+             frNonZero);
     ExpectCoverage(Rec, [](int32_t X, int32_t Y) -> Byte {
-        const int32_t Left = Y == 0 ? 63 : 0;
-        if (Y == 2 || X < Left) return 0;
-        return X == Left || X == 299 ? 159 : 255;
+        if (Y == 3) return 0;
+        if (Y == 2 && X < 600) return X == 2 || X == 3 ? 255 : 0;
+        const int32_t Left = Y == 0 ? 63 : Y == 1 ? 0 : 600;
+        if (X < Left) return 0;
+        return X == Left || X == 1299 ? 159 : 255;
     });
 }
 
@@ -189,6 +196,94 @@ TEST(RasterizerTest, FarAwayAndNonFiniteCoordinatesAreClippedSafely) {
     // Edges with a NaN end are dropped; nothing lands outside the finite bounds.
     ExpectCoverage(
         WithNaN, [&](int32_t X, int32_t Y) { return X >= 2 && X < 8 && Y >= 2 && Y < 8 ? WithNaN.At(X, Y) : Byte(0); });
+}
+
+// Takes long runs of one coverage as solid spans, and counts how often each
+// pixel is handed over either way.
+class TSolidSpanRecorder : public TCoverageRecorder {
+public:
+    TSolidSpanRecorder(int32_t Width, int32_t Height) : TCoverageRecorder(Width, Height), Given(Coverage.size(), 0) {}
+
+    void RenderSpan(int32_t X1, int32_t X2, int32_t Y, const Byte* Alpha) override {
+        TCoverageRecorder::RenderSpan(X1, X2, Y, Alpha);
+        Count(X1, X2, Y);
+    }
+    void RenderSolidSpan(int32_t X1, int32_t X2, int32_t Y, Byte Alpha) override {
+        ++SolidSpans;
+        for (int32_t X = X1; X <= X2; ++X) Coverage[size_t(Y) * Image.Width() + X] = Alpha;
+        Count(X1, X2, Y);
+    }
+    bool TakesSolidSpans() const override { return true; }
+
+    std::vector<int32_t> Given;
+    int32_t SolidSpans = 0;
+
+private:
+    void Count(int32_t X1, int32_t X2, int32_t Y) {
+        for (int32_t X = X1; X <= X2; ++X) ++Given[size_t(Y) * Image.Width() + X];
+    }
+};
+
+// Shapes with long runs of one coverage (full, partial, empty between parts)
+// beside edges, across and inside the accumulation's blocks of columns, in
+// an image of RunShapeWidth x RunShapeHeight: rows long enough that runs
+// pass many blocks no edge touched.
+constexpr int32_t RunShapeWidth = 1300, RunShapeHeight = 120;
+struct TRunShape {
+    const char* Name;
+    TPathsD Paths;
+    TFillRule Rule;
+};
+std::vector<TRunShape> RunShapes() {
+    return {
+        {"circle", {EllipsePathSteps({3.3, 2.6, 196.7, 117.2}, 0)}, frNonZero},
+        {"ring, even-odd", {EllipsePathSteps({0, 0, 200, 120}, 0), EllipsePathSteps({40, 20, 160, 100}, 0)}, frEvenOdd},
+        {"half-covered rows", {Rect(0.5, 0.5, 199.5, 60.5), Rect(10, 70.5, 190.25, 71)}, frNonZero},
+        {"overlaps, non-zero", {Rect(1, 1, 130, 50), Rect(63.5, 30, 199, 110), Rect(64, 5, 128, 115)}, frNonZero},
+        {"overlaps, even-odd", {Rect(1, 1, 130, 50), Rect(63.5, 30, 199, 110), Rect(64, 5, 128, 115)}, frEvenOdd},
+        {"wider than the image", {{{-50, 2}, {1500, 40.5}, {-60, 90.25}}}, frNonZero},
+        {"reversed, negative", {ReversedPath(EllipsePathSteps({20, 10, 180, 110}, 0))}, frNegative},
+        {"wide ellipse", {EllipsePathSteps({50, 2, 1297.5, 117}, 0)}, frNonZero},
+        {"far apart", {Rect(2.5, 3, 5, 118), Rect(400.5, 10.5, 700.25, 110), Rect(1296, 50, 1299.5, 60)}, frNonZero},
+    };
+}
+
+TEST(RasterizerTest, SolidSpansGiveThePixelsOfTheCoverageRow) {
+    for (const TRunShape& Shape : RunShapes()) {
+        SCOPED_TRACE(Shape.Name);
+        TCoverageRecorder Row(RunShapeWidth, RunShapeHeight);
+        Row.Fill(Shape.Paths, Shape.Rule);
+        TSolidSpanRecorder Solid(RunShapeWidth, RunShapeHeight);
+        Solid.Fill(Shape.Paths, Shape.Rule);
+        EXPECT_GT(Solid.SolidSpans, 0);
+        EXPECT_EQ(Solid.Coverage, Row.Coverage);
+        // No pixel is handed over twice.
+        EXPECT_EQ(*std::max_element(Solid.Given.begin(), Solid.Given.end()), 1);
+    }
+}
+
+// The colour renderer draws a fill's solid spans as it draws them in a span
+// of coverage: opaque and translucent, over clear, opaque and translucent
+// stripes.
+TEST(RasterizerTest, ColorFillsDrawSolidSpansAsSpansOfCoverage) {
+    const TColor32 Backgrounds[] = {0, White, 0x80123456};
+    for (const TColor32 Color : {0xFF2060A0u, 0x80FF0000u}) {
+        for (const TRunShape& Shape : RunShapes()) {
+            SCOPED_TRACE(testing::Message() << Shape.Name << " colour " << std::hex << Color);
+            TArrayOfColor32 Stripes(size_t(RunShapeWidth) * RunShapeHeight);
+            for (size_t I = 0; I < Stripes.size(); ++I) Stripes[I] = Backgrounds[(I / 7) % 3];
+            TRaster32 Filled(TArrayOfColor32(Stripes), RunShapeWidth, RunShapeHeight);
+            TRaster32 Expected(std::move(Stripes), RunShapeWidth, RunShapeHeight);
+            TColorRenderer Renderer(Color);
+            Rasterize(&Filled, Shape.Paths, Filled.Bounds(), Shape.Rule, &Renderer);
+            TCoverageRecorder Row(RunShapeWidth, RunShapeHeight);
+            Row.Fill(Shape.Paths, Shape.Rule);
+            for (int32_t Y = 0; Y < RunShapeHeight; ++Y)
+                BlendColorSpan(Expected.GetPixelRow(Y), &Row.Coverage[size_t(Y) * RunShapeWidth], RunShapeWidth,
+                               Color & 0x00FFFFFF, ByteProductTable[Color >> 24].data());
+            EXPECT_TRUE(Filled.Pixels() == Expected.Pixels());
+        }
+    }
 }
 
 TEST(RasterizerTest, ClipRectanglesBeyondTheImageAreLimitedToIt) {
