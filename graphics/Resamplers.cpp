@@ -349,20 +349,13 @@ public:
         for (TLaidOutRow& Row : FRows) Row.Pairs.resize(FGroupCount * LaidOutInts);
         const size_t RowBytes = FGroupCount * WeightInts * sizeof(int32_t);
         FWeightRows.resize(std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows));
-        // A row's weights are kept where a row soon after has its top weight.
-        const int32_t Rows = FRect.bottom - FRect.top;
-        std::vector<double> Vw(size_t(std::max(Rows, 0)));
-        for (int32_t Y = 0; Y < Rows; ++Y) Vw[size_t(Y)] = RowAxis(FRect.top + Y).Axis.W;
-        FRecurs.resize(Vw.size());
-        for (size_t Y = 0; Y < Vw.size(); ++Y)
-            for (size_t Next = Y + 1; Next < std::min(Vw.size(), Y + 1 + FWeightRows.size()) && !FRecurs[Y]; ++Next)
-                FRecurs[Y] = Vw[Next] == Vw[Y];
+        for (TWeightRow& Row : FWeightRows) Row.Weights.resize(FGroupCount * WeightInts);
     }
 
     void Run(PColor32 Out) {
-        int32_t GroupWeightsMade[WeightInts];
+        const int32_t Height = FSrc->Height();
         for (int32_t Y = FRect.top; Y < FRect.bottom; ++Y, Out += FColumns) {
-            const TScaledAxis V = RowAxis(Y);
+            const TScaledAxis V = ScaledAxis(MapPoint(FInverse, {0, double(Y)}).Y, FBounds.Top, FBounds.Bottom, Height);
             if (!V.Regular) {
                 for (int32_t I = 0; I < FColumns; ++I) Out[I] = SampleAt(I, Y);
                 continue;
@@ -374,21 +367,14 @@ public:
             const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
             const int32_t* Top = RowLaidOut(TopKey, BottomKey).Pairs.data();
             const int32_t* Bottom = RowLaidOut(BottomKey, TopKey).Pairs.data();
-            const double Vw = V.Axis.W;
-            const VF TopWeight = O::SetF(float(Vw)), BottomWeight = O::SetF(float(1 - Vw));
-            const int32_t* Kept = KeptWeightRow(Vw, FRecurs[size_t(Y - FRect.top)]);
+            const int32_t* Weights = WeightRow(V.Axis.W);
             for (size_t G = 0; G < FGroupCount; ++G) {
                 const int32_t I = int32_t(G) * Lanes, Count = std::min(FColumns - I, Lanes);
                 if (FGroups[G].Irregular) {
                     for (int32_t L = 0; L < Count; ++L) Out[I + L] = SampleAt(I + L, Y);
                     continue;
                 }
-                const int32_t* Weights = GroupWeightsMade;
-                if (Kept)
-                    Weights = Kept + G * WeightInts;
-                else
-                    GroupWeights(size_t(I), TopWeight, BottomWeight, Vw, GroupWeightsMade);
-                const VI Colors = SampleGroup(Weights, Top + G * LaidOutInts, Bottom + G * LaidOutInts,
+                const VI Colors = SampleGroup(Weights + G * WeightInts, Top + G * LaidOutInts, Bottom + G * LaidOutInts,
                                               O::Load(&FColumnsOf.Keep[size_t(I)]));
                 if (Count == Lanes) {
                     O::Store(Out + I, Colors);
@@ -441,23 +427,15 @@ private:
         return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
     }
 
-    // Target row Y's vertical set-up.
-    TScaledAxis RowAxis(int32_t Y) const {
-        return ScaledAxis(MapPoint(FInverse, {0, double(Y)}).Y, FBounds.Top, FBounds.Bottom, FSrc->Height());
-    }
-
-    // The kept weights of the rows whose top weight is Vw, made now if
-    // Recurs; else null, for the groups to make their own. An enlargement
-    // repeats a few such rows (16 times: sixteen), kept while they take at
-    // most WeightRowBytes.
-    const int32_t* KeptWeightRow(double Vw, bool Recurs) {
+    // The weights of the rows whose top weight is Vw. An enlargement repeats
+    // a few such rows (16 times: sixteen), kept while they take at most
+    // WeightRowBytes; otherwise each is made for one row.
+    const int32_t* WeightRow(double Vw) {
         for (const TWeightRow& Row : FWeightRows)
             if (Row.Vw == Vw) return Row.Weights.data();
-        if (!Recurs) return nullptr;
         TWeightRow& Row = FWeightRows[FNextWeightRow];
         FNextWeightRow = (FNextWeightRow + 1) % FWeightRows.size();
         Row.Vw = Vw;
-        Row.Weights.resize(FGroupCount * WeightInts);
         const VF Top = O::SetF(float(Vw)), Bottom = O::SetF(float(1 - Vw));
         for (size_t G = 0; G < FGroupCount; ++G) GroupWeights(G * Lanes, Top, Bottom, Vw, &Row.Weights[G * WeightInts]);
         return Row.Weights.data();
@@ -619,8 +597,6 @@ private:
     static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
     std::vector<TWeightRow> FWeightRows;
     size_t FNextWeightRow = 0;
-    // Per target row, whether its weights are kept.
-    std::vector<uint8_t> FRecurs;
 };
 #endif
 
