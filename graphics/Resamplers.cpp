@@ -191,10 +191,8 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 #endif
 
 #ifdef __SSE2__
-// The integer operations of the scaled bilinear groups at one vector width:
-// four pixels a 128-bit lane, one lane a vector in SSE2, four with AVX-512.
-// The unpacks work within each 128-bit lane at every width, so the same
-// steps lay out four pixels a lane at both.
+// The operations of the scaled bilinear groups at one vector width: four
+// lanes of 32 bits (SSE2) or sixteen (AVX-512).
 template <TVectorWidth Width>
 struct TPairLanes;
 
@@ -209,12 +207,6 @@ struct TPairLanes<vw128> {
     static VI Set(int32_t V) { return _mm_set1_epi32(V); }
     static VI Set16(int16_t V) { return _mm_set1_epi16(V); }
     static VF SetF(float V) { return _mm_set1_ps(V); }
-    static VI UnpackLow8(VI A, VI B) { return _mm_unpacklo_epi8(A, B); }
-    static VI UnpackHigh8(VI A, VI B) { return _mm_unpackhi_epi8(A, B); }
-    static VI UnpackLow32(VI A, VI B) { return _mm_unpacklo_epi32(A, B); }
-    static VI UnpackHigh32(VI A, VI B) { return _mm_unpackhi_epi32(A, B); }
-    static VI UnpackLow64(VI A, VI B) { return _mm_unpacklo_epi64(A, B); }
-    static VI UnpackHigh64(VI A, VI B) { return _mm_unpackhi_epi64(A, B); }
     static VI Sub16(VI A, VI B) { return _mm_sub_epi16(A, B); }
     static VI Mul16(VI A, VI B) { return _mm_mullo_epi16(A, B); }
     static VI Max16(VI A, VI B) { return _mm_max_epi16(A, B); }
@@ -227,18 +219,15 @@ struct TPairLanes<vw128> {
     template <int N>
     static VI ShiftRight(VI V) { return _mm_srli_epi32(V, N); }
     static VF ToFloat(VI V) { return _mm_cvtepi32_ps(V); }
-    static VI Nearest(VF V) { return _mm_cvtps_epi32(V); }
     static VI Truncate(VF V) { return _mm_cvttps_epi32(V); }
     static VI Bits(VF V) { return _mm_castps_si128(V); }
     static VF Mul(VF A, VF B) { return _mm_mul_ps(A, B); }
     static VF Add(VF A, VF B) { return _mm_add_ps(A, B); }
-    static VF Sub(VF A, VF B) { return _mm_sub_ps(A, B); }
     static VF Div(VF A, VF B) { return _mm_div_ps(A, B); }
-    static VF Max(VF A, VF B) { return _mm_max_ps(A, B); }
-    static VF Abs(VF V) { return _mm_and_ps(V, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))); }
     // One bit a lane where A is greater than B.
-    static uint32_t GreaterBits(VF A, VF B) { return uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(A, B))); }
-    static uint32_t GreaterBits(VI A, VI B) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(A, B)))); }
+    static uint32_t GreaterBits(VI A, VI B) {
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(A, B))));
+    }
     // Color where Sum is above 0 and Keep is -1, else 0.
     static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
         return _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(Sum, _mm_setzero_si128()), Keep));
@@ -262,12 +251,6 @@ struct TPairLanes<vw512> {
     GRAPHICS_AVX512 static VI Set(int32_t V) { return _mm512_set1_epi32(V); }
     GRAPHICS_AVX512 static VI Set16(int16_t V) { return _mm512_set1_epi16(V); }
     GRAPHICS_AVX512 static VF SetF(float V) { return _mm512_set1_ps(V); }
-    GRAPHICS_AVX512 static VI UnpackLow8(VI A, VI B) { return _mm512_unpacklo_epi8(A, B); }
-    GRAPHICS_AVX512 static VI UnpackHigh8(VI A, VI B) { return _mm512_unpackhi_epi8(A, B); }
-    GRAPHICS_AVX512 static VI UnpackLow32(VI A, VI B) { return _mm512_maskz_unpacklo_epi32(0xFFFF, A, B); }
-    GRAPHICS_AVX512 static VI UnpackHigh32(VI A, VI B) { return _mm512_maskz_unpackhi_epi32(0xFFFF, A, B); }
-    GRAPHICS_AVX512 static VI UnpackLow64(VI A, VI B) { return _mm512_maskz_unpacklo_epi64(0xFF, A, B); }
-    GRAPHICS_AVX512 static VI UnpackHigh64(VI A, VI B) { return _mm512_maskz_unpackhi_epi64(0xFF, A, B); }
     GRAPHICS_AVX512 static VI Sub16(VI A, VI B) { return _mm512_sub_epi16(A, B); }
     GRAPHICS_AVX512 static VI Mul16(VI A, VI B) { return _mm512_mullo_epi16(A, B); }
     GRAPHICS_AVX512 static VI Max16(VI A, VI B) { return _mm512_max_epi16(A, B); }
@@ -280,16 +263,11 @@ struct TPairLanes<vw512> {
     template <int N>
     GRAPHICS_AVX512 static VI ShiftRight(VI V) { return _mm512_maskz_srli_epi32(0xFFFF, V, N); }
     GRAPHICS_AVX512 static VF ToFloat(VI V) { return _mm512_maskz_cvtepi32_ps(0xFFFF, V); }
-    GRAPHICS_AVX512 static VI Nearest(VF V) { return _mm512_maskz_cvtps_epi32(0xFFFF, V); }
     GRAPHICS_AVX512 static VI Truncate(VF V) { return _mm512_maskz_cvttps_epi32(0xFFFF, V); }
     GRAPHICS_AVX512 static VI Bits(VF V) { return _mm512_castps_si512(V); }
     GRAPHICS_AVX512 static VF Mul(VF A, VF B) { return _mm512_mul_ps(A, B); }
     GRAPHICS_AVX512 static VF Add(VF A, VF B) { return _mm512_add_ps(A, B); }
-    GRAPHICS_AVX512 static VF Sub(VF A, VF B) { return _mm512_sub_ps(A, B); }
     GRAPHICS_AVX512 static VF Div(VF A, VF B) { return _mm512_div_ps(A, B); }
-    GRAPHICS_AVX512 static VF Max(VF A, VF B) { return _mm512_maskz_max_ps(0xFFFF, A, B); }
-    GRAPHICS_AVX512 static VF Abs(VF V) { return _mm512_abs_ps(V); }
-    GRAPHICS_AVX512 static uint32_t GreaterBits(VF A, VF B) { return _mm512_cmp_ps_mask(A, B, _CMP_GT_OQ); }
     GRAPHICS_AVX512 static uint32_t GreaterBits(VI A, VI B) { return _mm512_cmpgt_epi32_mask(A, B); }
     GRAPHICS_AVX512 static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
         return _mm512_maskz_and_epi32(_mm512_cmpgt_epi32_mask(Sum, _mm512_setzero_si512()), Color, Keep);
@@ -469,19 +447,16 @@ private:
 
     // The group of the left samples Left and the right ones Right, into To.
     static void LayOut(VI Left, VI Right, int32_t* To) {
-        // Per column, the four channels' pairs in 16-bit lanes; then the
-        // columns' pairs of each channel together.
-        const VI Zero = O::Set(0);
-        const VI Low = O::UnpackLow8(Left, Right), High = O::UnpackHigh8(Left, Right);
-        const VI C0 = O::UnpackLow8(Low, Zero), C1 = O::UnpackHigh8(Low, Zero);
-        const VI C2 = O::UnpackLow8(High, Zero), C3 = O::UnpackHigh8(High, Zero);
-        const VI BG01 = O::UnpackLow32(C0, C1), RA01 = O::UnpackHigh32(C0, C1);
-        const VI BG23 = O::UnpackLow32(C2, C3), RA23 = O::UnpackHigh32(C2, C3);
-        const VI Alpha = O::UnpackHigh64(RA01, RA23);
+        // Each channel of the left sample into the low half of its lane, of
+        // the right one into the high half, by shifts and masks.
+        const VI Low = O::Set(0xFF), High = O::Set(0xFF0000);
+        const VI Alpha = O::Or(O::template ShiftRight<24>(Left), O::And(O::template ShiftRight<8>(Right), High));
         const VI Half = O::Set16(128);
-        O::Store(To, O::Mul16(O::Sub16(O::UnpackLow64(BG01, BG23), Half), Alpha));
-        O::Store(To + Lanes, O::Mul16(O::Sub16(O::UnpackHigh64(BG01, BG23), Half), Alpha));
-        O::Store(To + 2 * Lanes, O::Mul16(O::Sub16(O::UnpackLow64(RA01, RA23), Half), Alpha));
+        const auto Weighted = [Alpha, Half](VI Pairs) { return O::Mul16(O::Sub16(Pairs, Half), Alpha); };
+        O::Store(To, Weighted(O::Or(O::And(Left, Low), O::And(O::template ShiftLeft<16>(Right), High))));
+        O::Store(To + Lanes, Weighted(O::Or(O::And(O::template ShiftRight<8>(Left), Low),
+                                            O::And(O::template ShiftLeft<8>(Right), High))));
+        O::Store(To + 2 * Lanes, Weighted(O::Or(O::And(O::template ShiftRight<16>(Left), Low), O::And(Right, High))));
         O::Store(To + 3 * Lanes, Alpha);
     }
 
@@ -490,25 +465,41 @@ private:
     // fraction in bits 0 to 13.
     static constexpr float ByteRounder = 640.5f - 1.0f / 8192;
 
+    // Bits of P + WeightRounder, as those of Q + ByteRounder: P + 0.5 -
+    // 2^-13 lies below them, its whole part in bits 14 to 21 and the
+    // fraction in bits 0 to 13.
+    static constexpr float WeightRounder = 512.5f - 1.0f / 8192;
+
     // The weights of the group of columns from First in the row whose top
     // weight is Vw, into To: each the nearest integer of a single-precision
-    // product of the column's and the row's weights (Top, Bottom), which
+    // product P of the column's and the row's weights (Top, Bottom), which
     // lies within 4.6e-5 of the double product (below 256, three roundings
-    // of 2^-24 each); where a lane lies within 2^-13 of a half, all are
-    // rounded from the double products as Bilinear rounds them.
+    // of 2^-24 each), taken from the bits of P + WeightRounder (within
+    // 2^-15 more): the whole part of P + 0.5 - 2^-13 is the nearest integer
+    // unless P lies within 2^-13 of a half, where the fraction is at least
+    // 1 - 2^-12 and the lane is rounded from the double products as
+    // Bilinear rounds them.
     void GroupWeights(size_t First, VF Top, VF Bottom, double Vw, int32_t* To) const {
         const VF Hf0 = O::LoadF(&FColumnsOf.Hf0[First]), Hf1 = O::LoadF(&FColumnsOf.Hf1[First]);
         const VF Products[4] = {O::Mul(Hf0, Top), O::Mul(Hf1, Top), O::Mul(Hf0, Bottom), O::Mul(Hf1, Bottom)};
-        VI W[4];
-        VF Distance = O::SetF(0);
+        VI Bits[4];
+        VI Fractions = O::Set(0);
         for (int K = 0; K < 4; ++K) {
-            W[K] = O::Nearest(Products[K]);
-            Distance = O::Max(Distance, O::Abs(O::Sub(Products[K], O::ToFloat(W[K]))));
+            Bits[K] = O::Bits(O::Add(Products[K], O::SetF(WeightRounder)));
+            // Below 2^14, the fractions compare as 16-bit lanes.
+            Fractions = O::Max16(Fractions, O::And(Bits[K], O::Set(0x3FFF)));
         }
-        O::Store(To, O::Or(W[0], O::template ShiftLeft<16>(W[1])));
-        O::Store(To + Lanes, O::Or(W[2], O::template ShiftLeft<16>(W[3])));
-        O::Store(To + 2 * Lanes, O::Add(O::Add(W[0], W[1]), O::Add(W[2], W[3])));
-        if (const uint32_t Marked = O::GreaterBits(Distance, O::SetF(0.5f - 1.0f / 8192)))
+        // Each pair: the first weight in the low half, the second in the high one.
+        const auto Pair = [](VI First, VI Second) {
+            return O::Or(O::And(O::template ShiftRight<14>(First), O::Set(0xFF)),
+                         O::And(O::template ShiftLeft<2>(Second), O::Set(0xFF0000)));
+        };
+        const VI TopPair = Pair(Bits[0], Bits[1]), BottomPair = Pair(Bits[2], Bits[3]);
+        const VI Ones = O::Set(0x00010001);
+        O::Store(To, TopPair);
+        O::Store(To + Lanes, BottomPair);
+        O::Store(To + 2 * Lanes, O::Add(O::MulAddPairs(TopPair, Ones), O::MulAddPairs(BottomPair, Ones)));
+        if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4)))
             DoubleWeights(Marked, &FColumnsOf.Hw[First], Vw, To);
     }
 
