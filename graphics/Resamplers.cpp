@@ -905,7 +905,8 @@ struct TBilinearLanes {
         }
     }
 
-    // Any matrix: a matrix that only scales and moves goes to Scaled; for
+    // Any matrix: a matrix that only scales and moves goes to the integer
+    // groups of TScaledBilinear in SSE2 and AVX-512, to Scaled in AVX2; for
     // any other, each group of target pixels is mapped lane by lane as
     // SampleAffine maps a pixel. The positions grow (or shrink) steadily
     // along a row, so a group whose end pixels sample inside lies inside.
@@ -913,9 +914,11 @@ struct TBilinearLanes {
                        PColor32 Out) {
         if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
 #ifdef __SSE2__
-            if constexpr (Vectors != vw256) return TScaledBilinear<Vectors>(Src, Inverse, Rect, Bounds).Run(Out);
+            if constexpr (Vectors != vw256)
+                return TScaledBilinear<Vectors>(Src, Inverse, Rect, Bounds).Run(Out);
+            else
 #endif
-            return Scaled(Src, Inverse, Rect, Bounds, Out);
+                return Scaled(Src, Inverse, Rect, Bounds, Out);
         }
         const TColor32* Pixels = Src->Pixels().data();
         const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
