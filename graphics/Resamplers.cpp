@@ -430,10 +430,17 @@ private:
             return Row;
         }
         const TColor32* Pixels = FSrc->Pixels().data() + ptrdiff_t(Key) * FSrc->Width();
+        // The row RowsAhead below, which a later target row lays out (the
+        // rows are read in order), is fetched into the cache meanwhile: from
+        // a source larger than the cache, the loads of each row alone leave
+        // the groups waiting.
+        const TColor32* Ahead =
+            Key + RowsAhead < FSrc->Height() ? Pixels + RowsAhead * ptrdiff_t(FSrc->Width()) : nullptr;
         const TColumns& C = FColumnsOf;
         for (size_t G = 0; G < FGroupCount; ++G) {
             const size_t I = G * Lanes;
             int32_t* To = &Row.Pairs[G * LaidOutInts];
+            if (Ahead) _mm_prefetch(reinterpret_cast<const char*>(Ahead + C.Left[I]), _MM_HINT_T0);
             if (FGroups[G].Neighbours) {
                 const TColor32* Left = Pixels + C.Left[I];
                 LayOut(O::Load(Left), O::Load(Left + 1), To);
@@ -586,6 +593,7 @@ private:
     std::vector<TGroup> FGroups;
     TLaidOutRow FRows[2];
     static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
+    static constexpr int32_t RowsAhead = 2;
     std::vector<TWeightRow> FWeightRows;
     size_t FNextWeightRow = 0;
 };
