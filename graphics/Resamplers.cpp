@@ -193,10 +193,99 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 #endif
 
 #ifdef __SSE2__
-// Bilinear resampling through a matrix that only scales and moves, four
-// target pixels at a time in SSE2 integer lanes, with Bilinear's arithmetic:
-// the same weights, the colour sums exact in 32-bit lanes, each channel and
-// the alpha rounded from them as the colour accumulator rounds.
+// The operations of the scaled bilinear groups at one vector width: four
+// lanes of 32 bits (SSE2) or sixteen (AVX-512).
+template <TVectorWidth Width>
+struct TPairLanes;
+
+template <>
+struct TPairLanes<vw128> {
+    static constexpr int Lanes = 4;
+    using VI = __m128i;
+    using VF = __m128;
+    static VI Load(const void* From) { return _mm_loadu_si128(static_cast<const __m128i*>(From)); }
+    static void Store(void* To, VI V) { _mm_storeu_si128(static_cast<__m128i*>(To), V); }
+    static VF LoadF(const float* From) { return _mm_loadu_ps(From); }
+    static VI Set(int32_t V) { return _mm_set1_epi32(V); }
+    static VI Set16(int16_t V) { return _mm_set1_epi16(V); }
+    static VF SetF(float V) { return _mm_set1_ps(V); }
+    static VI Sub16(VI A, VI B) { return _mm_sub_epi16(A, B); }
+    static VI Mul16(VI A, VI B) { return _mm_mullo_epi16(A, B); }
+    static VI Max16(VI A, VI B) { return _mm_max_epi16(A, B); }
+    static VI MulAddPairs(VI A, VI B) { return _mm_madd_epi16(A, B); }
+    static VI Add(VI A, VI B) { return _mm_add_epi32(A, B); }
+    static VI And(VI A, VI B) { return _mm_and_si128(A, B); }
+    static VI Or(VI A, VI B) { return _mm_or_si128(A, B); }
+    template <int N>
+    static VI ShiftLeft(VI V) { return _mm_slli_epi32(V, N); }
+    template <int N>
+    static VI ShiftRight(VI V) { return _mm_srli_epi32(V, N); }
+    static VF ToFloat(VI V) { return _mm_cvtepi32_ps(V); }
+    static VI Truncate(VF V) { return _mm_cvttps_epi32(V); }
+    static VI Bits(VF V) { return _mm_castps_si128(V); }
+    static VF Mul(VF A, VF B) { return _mm_mul_ps(A, B); }
+    static VF Add(VF A, VF B) { return _mm_add_ps(A, B); }
+    static VF Div(VF A, VF B) { return _mm_div_ps(A, B); }
+    // One bit a lane where A is greater than B.
+    static uint32_t GreaterBits(VI A, VI B) {
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(A, B))));
+    }
+    // Color where Sum is above 0 and Keep is -1, else 0.
+    static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
+        return _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(Sum, _mm_setzero_si128()), Keep));
+    }
+    static VI Gather(const TColor32* Pixels, const int32_t* Columns) {
+        return _mm_setr_epi32(int32_t(Pixels[Columns[0]]), int32_t(Pixels[Columns[1]]), int32_t(Pixels[Columns[2]]),
+                              int32_t(Pixels[Columns[3]]));
+    }
+};
+
+#if GRAPHICS_WIDE_VECTORS
+#define GRAPHICS_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+template <>
+struct TPairLanes<vw512> {
+    static constexpr int Lanes = 16;
+    using VI = __m512i;
+    using VF = __m512;
+    GRAPHICS_AVX512 static VI Load(const void* From) { return _mm512_loadu_si512(From); }
+    GRAPHICS_AVX512 static void Store(void* To, VI V) { _mm512_storeu_si512(To, V); }
+    GRAPHICS_AVX512 static VF LoadF(const float* From) { return _mm512_loadu_ps(From); }
+    GRAPHICS_AVX512 static VI Set(int32_t V) { return _mm512_set1_epi32(V); }
+    GRAPHICS_AVX512 static VI Set16(int16_t V) { return _mm512_set1_epi16(V); }
+    GRAPHICS_AVX512 static VF SetF(float V) { return _mm512_set1_ps(V); }
+    GRAPHICS_AVX512 static VI Sub16(VI A, VI B) { return _mm512_sub_epi16(A, B); }
+    GRAPHICS_AVX512 static VI Mul16(VI A, VI B) { return _mm512_mullo_epi16(A, B); }
+    GRAPHICS_AVX512 static VI Max16(VI A, VI B) { return _mm512_max_epi16(A, B); }
+    GRAPHICS_AVX512 static VI MulAddPairs(VI A, VI B) { return _mm512_madd_epi16(A, B); }
+    GRAPHICS_AVX512 static VI Add(VI A, VI B) { return _mm512_add_epi32(A, B); }
+    GRAPHICS_AVX512 static VI And(VI A, VI B) { return _mm512_and_si512(A, B); }
+    GRAPHICS_AVX512 static VI Or(VI A, VI B) { return _mm512_or_si512(A, B); }
+    template <int N>
+    GRAPHICS_AVX512 static VI ShiftLeft(VI V) { return _mm512_maskz_slli_epi32(0xFFFF, V, N); }
+    template <int N>
+    GRAPHICS_AVX512 static VI ShiftRight(VI V) { return _mm512_maskz_srli_epi32(0xFFFF, V, N); }
+    GRAPHICS_AVX512 static VF ToFloat(VI V) { return _mm512_maskz_cvtepi32_ps(0xFFFF, V); }
+    GRAPHICS_AVX512 static VI Truncate(VF V) { return _mm512_maskz_cvttps_epi32(0xFFFF, V); }
+    GRAPHICS_AVX512 static VI Bits(VF V) { return _mm512_castps_si512(V); }
+    GRAPHICS_AVX512 static VF Mul(VF A, VF B) { return _mm512_mul_ps(A, B); }
+    GRAPHICS_AVX512 static VF Add(VF A, VF B) { return _mm512_add_ps(A, B); }
+    GRAPHICS_AVX512 static VF Div(VF A, VF B) { return _mm512_div_ps(A, B); }
+    GRAPHICS_AVX512 static uint32_t GreaterBits(VI A, VI B) { return _mm512_cmpgt_epi32_mask(A, B); }
+    GRAPHICS_AVX512 static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
+        return _mm512_maskz_and_epi32(_mm512_cmpgt_epi32_mask(Sum, _mm512_setzero_si512()), Color, Keep);
+    }
+    GRAPHICS_AVX512 static VI Gather(const TColor32* Pixels, const int32_t* Columns) {
+        return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, Load(Columns), Pixels, 4);
+    }
+};
+#undef GRAPHICS_AVX512
+#endif
+
+// Bilinear resampling through a matrix that only scales and moves, a group
+// of four (SSE2) or sixteen (AVX-512) target pixels at a time in integer
+// lanes, with Bilinear's arithmetic: the same weights, the colour sums exact
+// in 32-bit lanes, each channel and the alpha rounded from them as the
+// colour accumulator rounds.
 //
 // Each source row a target row reads is laid out once per target column (and
 // kept for the next target row, which mostly reads it again): per channel,
@@ -206,35 +295,41 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 // - 128), which fits a signed 16-bit lane; the sums over the four samples are
 // then alpha sum x (channel - 128). A sample outside the image is 0 there,
 // counting its weight but no colour.
-class TScaledBilinearSse2 {
+template <TVectorWidth Vectors>
+class TScaledBilinear {
+    using O = TPairLanes<Vectors>;
+    using VI = typename O::VI;
+    using VF = typename O::VF;
+    static constexpr int Lanes = O::Lanes;
+
 public:
-    TScaledBilinearSse2(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds)
+    TScaledBilinear(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds)
         : FSrc(Src), FInverse(Inverse), FRect(Rect), FBounds(Bounds), FColumns(Rect.right - Rect.left),
-          FGroups(size_t(FColumns + 3) / 4) {
+          FGroupCount((size_t(FColumns) + Lanes - 1) / Lanes), FColumnsOf(FGroupCount * Lanes),
+          FGroups(FGroupCount) {
         // The columns past the last stand for it again; their pixels are dropped.
-        for (size_t G = 0; G < FGroups.size(); ++G) {
-            TColumnGroup& Group = FGroups[G];
-            bool Irregular = false;
-            for (int32_t L = 0; L < 4; ++L) {
-                const int32_t X = FRect.left + std::min(int32_t(G) * 4 + L, FColumns - 1);
-                const TScaledAxis A =
-                    ScaledAxis(MapPoint(Inverse, {double(X), 0}).X, Bounds.Left, Bounds.Right, Src->Width());
-                Group.Left[L] = A.Axis.I1, Group.Right[L] = A.Axis.I2;
-                Group.LeftMask[L] = A.FirstMask, Group.RightMask[L] = A.SecondMask, Group.Keep[L] = A.Keep;
-                Group.Hw[L] = A.Axis.W;
-                Group.Hf0[L] = float(A.Axis.W * 255), Group.Hf1[L] = float((1 - A.Axis.W) * 255);
-                Irregular |= !A.Regular;
-            }
-            Group.Irregular = Irregular;
-            Group.Neighbours = true;
-            for (int32_t L = 0; L < 4; ++L)
-                Group.Neighbours &= Group.Left[L] == Group.Left[0] + L && Group.Right[L] == Group.Left[L] + 1 &&
-                                    Group.LeftMask[L] && Group.RightMask[L];
+        TColumns& C = FColumnsOf;
+        for (size_t I = 0; I < C.Hw.size(); ++I) {
+            const int32_t X = FRect.left + std::min(int32_t(I), FColumns - 1);
+            const TScaledAxis A =
+                ScaledAxis(MapPoint(Inverse, {double(X), 0}).X, Bounds.Left, Bounds.Right, Src->Width());
+            C.Left[I] = A.Axis.I1, C.Right[I] = A.Axis.I2;
+            C.LeftMask[I] = A.FirstMask, C.RightMask[I] = A.SecondMask, C.Keep[I] = A.Keep;
+            C.Hw[I] = A.Axis.W;
+            C.Hf0[I] = float(A.Axis.W * 255), C.Hf1[I] = float((1 - A.Axis.W) * 255);
+            FGroups[I / Lanes].Irregular |= !A.Regular;
         }
-        for (TLaidOutRow& Row : FRows) Row.Groups.resize(FGroups.size());
-        const size_t RowBytes = FGroups.size() * sizeof(TGroupWeights);
+        for (size_t G = 0; G < FGroupCount; ++G) {
+            bool Neighbours = true;
+            for (size_t I = G * Lanes; I < (G + 1) * Lanes; ++I)
+                Neighbours &= C.Left[I] == C.Left[G * Lanes] + int32_t(I - G * Lanes) && C.Right[I] == C.Left[I] + 1 &&
+                              C.LeftMask[I] && C.RightMask[I];
+            FGroups[G].Neighbours = Neighbours;
+        }
+        for (TLaidOutRow& Row : FRows) Row.Pairs.resize(FGroupCount * LaidOutInts);
+        const size_t RowBytes = FGroupCount * WeightInts * sizeof(int32_t);
         FWeightRows.resize(std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows));
-        for (TWeightRow& Row : FWeightRows) Row.Groups.resize(FGroups.size());
+        for (TWeightRow& Row : FWeightRows) Row.Weights.resize(FGroupCount * WeightInts);
     }
 
     void Run(PColor32 Out) {
@@ -250,21 +345,22 @@ public:
                 continue;
             }
             const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
-            const TLaidOutGroup* Top = RowLaidOut(TopKey, BottomKey).Groups.data();
-            const TLaidOutGroup* Bottom = RowLaidOut(BottomKey, TopKey).Groups.data();
-            const TGroupWeights* Weights = WeightRow(V.Axis.W);
-            for (size_t G = 0; G < FGroups.size(); ++G) {
-                const int32_t I = int32_t(G) * 4, Count = std::min(FColumns - I, 4);
+            const int32_t* Top = RowLaidOut(TopKey, BottomKey).Pairs.data();
+            const int32_t* Bottom = RowLaidOut(BottomKey, TopKey).Pairs.data();
+            const int32_t* Weights = WeightRow(V.Axis.W);
+            for (size_t G = 0; G < FGroupCount; ++G) {
+                const int32_t I = int32_t(G) * Lanes, Count = std::min(FColumns - I, Lanes);
                 if (FGroups[G].Irregular) {
                     for (int32_t L = 0; L < Count; ++L) Out[I + L] = SampleAt(I + L, Y);
                     continue;
                 }
-                const __m128i Colors = SampleGroup(Weights[G], Top[G], Bottom[G], Load(FGroups[G].Keep));
-                if (Count == 4) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), Colors);
+                const VI Colors = SampleGroup(Weights + G * WeightInts, Top + G * LaidOutInts, Bottom + G * LaidOutInts,
+                                              O::Load(&FColumnsOf.Keep[size_t(I)]));
+                if (Count == Lanes) {
+                    O::Store(Out + I, Colors);
                 } else {
-                    alignas(16) TColor32 Last[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(Last), Colors);
+                    TColor32 Last[Lanes];
+                    O::Store(Last, Colors);
                     std::copy_n(Last, Count, Out + I);
                 }
             }
@@ -272,49 +368,40 @@ public:
     }
 
 private:
-    // Four target columns: the left column's weight, it and the right
+    // Per target column: the left column's weight, it and the right
     // column's times 255 in single precision, the masks of samples inside the
     // image (-1, else 0) and of pixels inside the bounds, the source columns
-    // each samples; whether a weight lies beyond 0..1 (a strong shrink), for
-    // the pixel sampler, and whether the columns are four neighbours and each
+    // each samples.
+    struct TColumns {
+        explicit TColumns(size_t Count)
+            : Hw(Count), Hf0(Count), Hf1(Count), LeftMask(Count), RightMask(Count), Keep(Count), Left(Count),
+              Right(Count) {}
+        std::vector<double> Hw;
+        std::vector<float> Hf0, Hf1;
+        std::vector<int32_t> LeftMask, RightMask, Keep, Left, Right;
+    };
+    // Per group: whether a weight lies beyond 0..1 (a strong shrink), for
+    // the pixel sampler, and whether the columns are neighbours and each
     // one's right neighbour, all inside.
-    struct TColumnGroup {
-        alignas(16) double Hw[4];
-        alignas(16) float Hf0[4], Hf1[4];
-        alignas(16) int32_t LeftMask[4], RightMask[4], Keep[4];
-        ptrdiff_t Left[4], Right[4];
-        bool Irregular, Neighbours;
+    struct TGroup {
+        bool Irregular = false, Neighbours = false;
     };
-    // One group of a laid-out source row: blue, green, red and alpha pairs
-    // (the left sample in the low half).
-    struct TLaidOutGroup {
-        __m128i Channels[4];
-    };
-    // A source row laid out per group; Key is the source row, -1 for the row
-    // of zeros that stands for samples outside the image.
+    // A source row laid out per group: blue, green, red and alpha pairs (the
+    // left sample in the low half), Lanes each; Key is the source row, -1
+    // for the row of zeros that stands for samples outside the image.
+    static constexpr size_t LaidOutInts = 4 * Lanes;
     struct TLaidOutRow {
         int32_t Key = INT32_MIN;
-        std::vector<TLaidOutGroup> Groups;
-    };
-    // A row's weight of the top samples, of the bottom ones, and the first
-    // in double precision.
-    struct TRowWeights {
-        __m128 Top, Bottom;
-        double Vw;
+        std::vector<int32_t> Pairs;
     };
     // The weights of a group's pixels in one row: top left and top right in
     // pairs of 16-bit halves, bottom left and bottom right, and the sum of
-    // the four.
-    struct TGroupWeights {
-        __m128i Top, Bottom, Count;
-    };
-    // The weights of every group in the rows whose top weight is Vw.
+    // the four, Lanes each; for the groups of the rows whose top weight is Vw.
+    static constexpr size_t WeightInts = 3 * Lanes;
     struct TWeightRow {
         double Vw = -1;
-        std::vector<TGroupWeights> Groups;
+        std::vector<int32_t> Weights;
     };
-
-    static __m128i Load(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
 
     TColor32 SampleAt(int32_t I, int32_t Y) const {
         return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
@@ -323,15 +410,15 @@ private:
     // The weights of the rows whose top weight is Vw. An enlargement repeats
     // a few such rows (16 times: sixteen), kept while they take at most
     // WeightRowBytes; otherwise each is made for one row.
-    const TGroupWeights* WeightRow(double Vw) {
+    const int32_t* WeightRow(double Vw) {
         for (const TWeightRow& Row : FWeightRows)
-            if (Row.Vw == Vw) return Row.Groups.data();
+            if (Row.Vw == Vw) return Row.Weights.data();
         TWeightRow& Row = FWeightRows[FNextWeightRow];
         FNextWeightRow = (FNextWeightRow + 1) % FWeightRows.size();
         Row.Vw = Vw;
-        const TRowWeights Vf = {_mm_set1_ps(float(Vw)), _mm_set1_ps(float(1 - Vw)), Vw};
-        for (size_t G = 0; G < FGroups.size(); ++G) Row.Groups[G] = GroupWeights(FGroups[G], Vf);
-        return Row.Groups.data();
+        const VF Top = O::SetF(float(Vw)), Bottom = O::SetF(float(1 - Vw));
+        for (size_t G = 0; G < FGroupCount; ++G) GroupWeights(G * Lanes, Top, Bottom, Vw, &Row.Weights[G * WeightInts]);
+        return Row.Weights.data();
     }
 
     // The laid-out row Key, made in the slot that does not hold Keep's.
@@ -341,43 +428,45 @@ private:
         TLaidOutRow& Row = FRows[0].Key == Keep ? FRows[1] : FRows[0];
         Row.Key = Key;
         if (Key < 0) {
-            std::fill(Row.Groups.begin(), Row.Groups.end(), TLaidOutGroup{});
+            std::fill(Row.Pairs.begin(), Row.Pairs.end(), 0);
             return Row;
         }
         const TColor32* Pixels = FSrc->Pixels().data() + ptrdiff_t(Key) * FSrc->Width();
-        for (size_t G = 0; G < FGroups.size(); ++G) {
-            const TColumnGroup& Group = FGroups[G];
-            if (Group.Neighbours) {
-                const TColor32* Left = Pixels + Group.Left[0];
-                Row.Groups[G] = LaidOut(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Left)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Left + 1)));
+        // The row RowsAhead below, which a later target row lays out (the
+        // rows are read in order), is fetched into the cache meanwhile: from
+        // a source larger than the cache, the loads of each row alone leave
+        // the groups waiting.
+        const TColor32* Ahead =
+            Key + RowsAhead < FSrc->Height() ? Pixels + RowsAhead * ptrdiff_t(FSrc->Width()) : nullptr;
+        const TColumns& C = FColumnsOf;
+        for (size_t G = 0; G < FGroupCount; ++G) {
+            const size_t I = G * Lanes;
+            int32_t* To = &Row.Pairs[G * LaidOutInts];
+            if (Ahead) _mm_prefetch(reinterpret_cast<const char*>(Ahead + C.Left[I]), _MM_HINT_T0);
+            if (FGroups[G].Neighbours) {
+                const TColor32* Left = Pixels + C.Left[I];
+                LayOut(O::Load(Left), O::Load(Left + 1), To);
             } else {
-                const auto Gather = [Pixels](const ptrdiff_t* Columns) {
-                    return _mm_setr_epi32(int32_t(Pixels[Columns[0]]), int32_t(Pixels[Columns[1]]),
-                                          int32_t(Pixels[Columns[2]]), int32_t(Pixels[Columns[3]]));
-                };
-                Row.Groups[G] = LaidOut(_mm_and_si128(Gather(Group.Left), Load(Group.LeftMask)),
-                                        _mm_and_si128(Gather(Group.Right), Load(Group.RightMask)));
+                LayOut(O::And(O::Gather(Pixels, &C.Left[I]), O::Load(&C.LeftMask[I])),
+                       O::And(O::Gather(Pixels, &C.Right[I]), O::Load(&C.RightMask[I])), To);
             }
         }
         return Row;
     }
 
-    // The group of the left samples Left and the right ones Right.
-    static TLaidOutGroup LaidOut(__m128i Left, __m128i Right) {
-        // Per column, the four channels' pairs in 16-bit lanes; then the
-        // columns' pairs of each channel together.
-        const __m128i Zero = _mm_setzero_si128();
-        const __m128i Low = _mm_unpacklo_epi8(Left, Right), High = _mm_unpackhi_epi8(Left, Right);
-        const __m128i C0 = _mm_unpacklo_epi8(Low, Zero), C1 = _mm_unpackhi_epi8(Low, Zero);
-        const __m128i C2 = _mm_unpacklo_epi8(High, Zero), C3 = _mm_unpackhi_epi8(High, Zero);
-        const __m128i BG01 = _mm_unpacklo_epi32(C0, C1), RA01 = _mm_unpackhi_epi32(C0, C1);
-        const __m128i BG23 = _mm_unpacklo_epi32(C2, C3), RA23 = _mm_unpackhi_epi32(C2, C3);
-        const __m128i Alpha = _mm_unpackhi_epi64(RA01, RA23);
-        const __m128i Half = _mm_set1_epi16(128);
-        return {{_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(BG01, BG23), Half), Alpha),
-                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi64(BG01, BG23), Half), Alpha),
-                 _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi64(RA01, RA23), Half), Alpha), Alpha}};
+    // The group of the left samples Left and the right ones Right, into To.
+    static void LayOut(VI Left, VI Right, int32_t* To) {
+        // Each channel of the left sample into the low half of its lane, of
+        // the right one into the high half, by shifts and masks.
+        const VI Low = O::Set(0xFF), High = O::Set(0xFF0000);
+        const VI Alpha = O::Or(O::template ShiftRight<24>(Left), O::And(O::template ShiftRight<8>(Right), High));
+        const VI Half = O::Set16(128);
+        const auto Weighted = [Alpha, Half](VI Pairs) { return O::Mul16(O::Sub16(Pairs, Half), Alpha); };
+        O::Store(To, Weighted(O::Or(O::And(Left, Low), O::And(O::template ShiftLeft<16>(Right), High))));
+        O::Store(To + Lanes, Weighted(O::Or(O::And(O::template ShiftRight<8>(Left), Low),
+                                            O::And(O::template ShiftLeft<8>(Right), High))));
+        O::Store(To + 2 * Lanes, Weighted(O::Or(O::And(O::template ShiftRight<16>(Left), Low), O::And(Right, High))));
+        O::Store(To + 3 * Lanes, Alpha);
     }
 
     // Bits of Q + ByteRounder: in [512, 1024), whose step is 2^-14, Q + 128.5 -
@@ -385,100 +474,114 @@ private:
     // fraction in bits 0 to 13.
     static constexpr float ByteRounder = 640.5f - 1.0f / 8192;
 
-    // The four weights of Group's pixels as Bilinear rounds them from double
-    // products (the nearest integer, a half to the even one).
-    static void DoubleWeights(const TColumnGroup& Group, double Vw, __m128i (&W)[4]) {
-        const __m128d Top = _mm_set1_pd(Vw), Bottom = _mm_set1_pd(1 - Vw), One = _mm_set1_pd(1),
-                      Scale = _mm_set1_pd(255);
-        __m128i Halves[4][2];
-        for (int H = 0; H < 2; ++H) {
-            const __m128d Left = _mm_load_pd(Group.Hw + 2 * H), Right = _mm_sub_pd(One, Left);
-            const auto Weight = [Scale](__m128d A, __m128d B) {
-                return _mm_cvtpd_epi32(_mm_mul_pd(_mm_mul_pd(A, B), Scale));
-            };
-            Halves[0][H] = Weight(Left, Top), Halves[1][H] = Weight(Right, Top);
-            Halves[2][H] = Weight(Left, Bottom), Halves[3][H] = Weight(Right, Bottom);
+    // Bits of P + WeightRounder, as those of Q + ByteRounder: P + 0.5 -
+    // 2^-13 lies below them, its whole part in bits 14 to 21 and the
+    // fraction in bits 0 to 13.
+    static constexpr float WeightRounder = 512.5f - 1.0f / 8192;
+
+    // The weights of the group of columns from First in the row whose top
+    // weight is Vw, into To: each the nearest integer of a single-precision
+    // product P of the column's and the row's weights (Top, Bottom), which
+    // lies within 4.6e-5 of the double product (below 256, three roundings
+    // of 2^-24 each), taken from the bits of P + WeightRounder (within
+    // 2^-15 more): the whole part of P + 0.5 - 2^-13 is the nearest integer
+    // unless P lies within 2^-13 of a half, where the fraction is at least
+    // 1 - 2^-12 and the lane is rounded from the double products as
+    // Bilinear rounds them.
+    void GroupWeights(size_t First, VF Top, VF Bottom, double Vw, int32_t* To) const {
+        const VF Hf0 = O::LoadF(&FColumnsOf.Hf0[First]), Hf1 = O::LoadF(&FColumnsOf.Hf1[First]);
+        const VF Products[4] = {O::Mul(Hf0, Top), O::Mul(Hf1, Top), O::Mul(Hf0, Bottom), O::Mul(Hf1, Bottom)};
+        VI Bits[4];
+        VI Fractions = O::Set(0);
+        for (int K = 0; K < 4; ++K) {
+            Bits[K] = O::Bits(O::Add(Products[K], O::SetF(WeightRounder)));
+            // Below 2^14, the fractions compare as 16-bit lanes.
+            Fractions = O::Max16(Fractions, O::And(Bits[K], O::Set(0x3FFF)));
         }
-        for (int K = 0; K < 4; ++K) W[K] = _mm_unpacklo_epi64(Halves[K][0], Halves[K][1]);
+        // Each pair: the first weight in the low half, the second in the high one.
+        const auto Pair = [](VI First, VI Second) {
+            return O::Or(O::And(O::template ShiftRight<14>(First), O::Set(0xFF)),
+                         O::And(O::template ShiftLeft<2>(Second), O::Set(0xFF0000)));
+        };
+        const VI TopPair = Pair(Bits[0], Bits[1]), BottomPair = Pair(Bits[2], Bits[3]);
+        const VI Ones = O::Set(0x00010001);
+        O::Store(To, TopPair);
+        O::Store(To + Lanes, BottomPair);
+        O::Store(To + 2 * Lanes, O::Add(O::MulAddPairs(TopPair, Ones), O::MulAddPairs(BottomPair, Ones)));
+        if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4)))
+            DoubleWeights(Marked, &FColumnsOf.Hw[First], Vw, To);
+    }
+
+    // The weights of the lanes of Marked's bits, laid out as GroupWeights
+    // lays them out, each rounded from the double products as Bilinear
+    // rounds it. Rare.
+    [[gnu::noinline]] static void DoubleWeights(uint32_t Marked, const double* Hw, double Vw, int32_t* To) {
+        for (int L = 0; L < Lanes; ++L) {
+            if (!(Marked >> L & 1)) continue;
+            const auto Weight = [](double Product) { return int32_t(Round(Product * 255)); };
+            const int32_t W0 = Weight(Hw[L] * Vw), W1 = Weight((1 - Hw[L]) * Vw);
+            const int32_t W2 = Weight(Hw[L] * (1 - Vw)), W3 = Weight((1 - Hw[L]) * (1 - Vw));
+            To[L] = W0 | W1 << 16, To[Lanes + L] = W2 | W3 << 16, To[2 * Lanes + L] = W0 + W1 + W2 + W3;
+        }
     }
 
     // Colors with the lanes of Marked's bits made as the colour accumulator
     // makes them from the sums: the count, the alpha sum, and the channels'
-    // sums less 128 x the alpha sum. Rare, and kept out of the group's loop.
-    [[gnu::noinline]] static __m128i ExactLanes(__m128i Colors, int Marked, __m128i Count, const __m128i (&Sums)[4],
-                                                __m128i Keep) {
-        alignas(16) int32_t Lanes[6][4];
-        const __m128i Vectors[6] = {Colors, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
-        for (int V = 0; V < 6; ++V) _mm_store_si128(reinterpret_cast<__m128i*>(Lanes[V]), Vectors[V]);
-        for (int L = 0; L < 4; ++L)
+    // sums less 128 x the alpha sum, Lanes each. Rare, and kept out of the
+    // group's loop.
+    [[gnu::noinline]] static void ExactLanes(uint32_t Marked, int32_t (&Lane)[6][Lanes]) {
+        for (int L = 0; L < Lanes; ++L)
             if (Marked >> L & 1) {
-                const int64_t AlphaSum = Lanes[5][L];
+                const int64_t AlphaSum = Lane[5][L];
                 TColorAccumulator Acc;
-                Acc.count = Lanes[1][L], Acc.alphaSum = AlphaSum;
-                Acc.blueSum = Lanes[2][L] + 128 * AlphaSum, Acc.greenSum = Lanes[3][L] + 128 * AlphaSum;
-                Acc.redSum = Lanes[4][L] + 128 * AlphaSum;
-                Lanes[0][L] = int32_t(Acc.GetColor());
+                Acc.count = Lane[1][L], Acc.alphaSum = AlphaSum;
+                Acc.blueSum = Lane[2][L] + 128 * AlphaSum, Acc.greenSum = Lane[3][L] + 128 * AlphaSum;
+                Acc.redSum = Lane[4][L] + 128 * AlphaSum;
+                Lane[0][L] = int32_t(Acc.GetColor());
             }
-        return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(Lanes[0])), Keep);
     }
 
-    // The four pixels of Group.
-    // The weights of Group's pixels in a row: each the nearest integer of a
-    // single-precision product (FloatWeights' arithmetic), or from the double
-    // products where a lane lies within 2^-13 of a half.
-    static TGroupWeights GroupWeights(const TColumnGroup& Group, const TRowWeights& Vf) {
-        const __m128 Hf0 = _mm_load_ps(Group.Hf0), Hf1 = _mm_load_ps(Group.Hf1);
-        const __m128 Products[4] = {_mm_mul_ps(Hf0, Vf.Top), _mm_mul_ps(Hf1, Vf.Top), _mm_mul_ps(Hf0, Vf.Bottom),
-                                    _mm_mul_ps(Hf1, Vf.Bottom)};
-        __m128i W[4];
-        __m128 Distance = _mm_setzero_ps();
-        const __m128 Magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        for (int K = 0; K < 4; ++K) {
-            W[K] = _mm_cvtps_epi32(Products[K]);
-            Distance = _mm_max_ps(Distance, _mm_and_ps(Magnitude, _mm_sub_ps(Products[K], _mm_cvtepi32_ps(W[K]))));
-        }
-        if (_mm_movemask_ps(_mm_cmpgt_ps(Distance, _mm_set1_ps(0.5f - 1.0f / 8192)))) DoubleWeights(Group, Vf.Vw, W);
-        return {_mm_or_si128(W[0], _mm_slli_epi32(W[1], 16)), _mm_or_si128(W[2], _mm_slli_epi32(W[3], 16)),
-                _mm_add_epi32(_mm_add_epi32(W[0], W[1]), _mm_add_epi32(W[2], W[3]))};
-    }
-
-    // The four pixels of a group of weights Weights, laid-out samples Top and
+    // The pixels of a group of weights Weights, laid-out samples Top and
     // Bottom, and pixels inside the bounds Keep.
-    static __m128i SampleGroup(const TGroupWeights& Weights, const TLaidOutGroup& Top, const TLaidOutGroup& Bottom,
-                               __m128i Keep) {
-        const __m128i TopWeights = Weights.Top, BottomWeights = Weights.Bottom, Count = Weights.Count;
-        __m128i Sums[4];
+    static VI SampleGroup(const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI Keep) {
+        const VI TopWeights = O::Load(Weights), BottomWeights = O::Load(Weights + Lanes);
+        const VI Count = O::Load(Weights + 2 * Lanes);
+        VI Sums[4];
         for (int C = 0; C < 4; ++C)
-            Sums[C] = _mm_add_epi32(_mm_madd_epi16(TopWeights, Top.Channels[C]),
-                                    _mm_madd_epi16(BottomWeights, Bottom.Channels[C]));
+            Sums[C] = O::Add(O::MulAddPairs(TopWeights, O::Load(Top + C * Lanes)),
+                             O::MulAddPairs(BottomWeights, O::Load(Bottom + C * Lanes)));
         // The alpha: (alpha sum + count / 2) div count, exact from a float
         // quotient below 256 of integers below 2^24, truncated.
-        const __m128i AlphaSum = Sums[3];
-        const __m128 Alpha = _mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(AlphaSum, _mm_srli_epi32(Count, 1))),
-                                        _mm_cvtepi32_ps(Count));
-        __m128i Color = _mm_slli_epi32(_mm_cvttps_epi32(Alpha), 24);
+        const VI AlphaSum = Sums[3];
+        const VF Alpha = O::Div(O::ToFloat(O::Add(AlphaSum, O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+        VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
         // (within 2^-16 of the exact quotient), then rounded by adding
         // ByteRounder (within 2^-15 more): a lane whose fraction lies within
         // 2^-12 of 1 may round otherwise than the exact quotient (a half
         // among them) and is made again from the sums, as the accumulator
         // makes it.
-        const __m128 Inv = _mm_div_ps(_mm_set1_ps(1), _mm_cvtepi32_ps(AlphaSum));
-        __m128i Fractions = _mm_setzero_si128();
+        const VF Inv = O::Div(O::SetF(1), O::ToFloat(AlphaSum));
+        VI Fractions = O::Set(0);
+        const VI Fraction = O::Set(0x3FFF);
         for (int C = 0; C < 3; ++C) {
-            const __m128i Bits = _mm_castps_si128(
-                _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(Sums[C]), Inv), _mm_set1_ps(ByteRounder)));
+            const VI Bits = O::Bits(O::Add(O::Mul(O::ToFloat(Sums[C]), Inv), O::SetF(ByteRounder)));
             // Below 2^14, the fractions compare as 16-bit lanes.
-            Fractions = _mm_max_epi16(Fractions, _mm_and_si128(Bits, _mm_set1_epi32(0x3FFF)));
-            const __m128i Byte = C == 0 ? _mm_srli_epi32(Bits, 14) : C == 1 ? _mm_srli_epi32(Bits, 6)
-                                                                             : _mm_slli_epi32(Bits, 2);
-            Color = _mm_or_si128(Color, _mm_and_si128(Byte, _mm_set1_epi32(0xFF << 8 * C)));
+            Fractions = O::Max16(Fractions, O::And(Bits, Fraction));
+            const VI Byte = C == 0   ? O::template ShiftRight<14>(Bits)
+                            : C == 1 ? O::template ShiftRight<6>(Bits)
+                                     : O::template ShiftLeft<2>(Bits);
+            Color = O::Or(Color, O::And(Byte, O::Set(0xFF << 8 * C)));
         }
         // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
-        Color = _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(AlphaSum, _mm_setzero_si128()), Keep));
-        const __m128i Near = _mm_cmpgt_epi32(Fractions, _mm_set1_epi32(0x3FFF - 4));
-        if (const int Marked = _mm_movemask_ps(_mm_castsi128_ps(Near)))
-            return ExactLanes(Color, Marked, Count, Sums, Keep);
+        Color = O::KeepWherePositive(Color, AlphaSum, Keep);
+        if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) {
+            int32_t Lane[6][Lanes];
+            const VI Parts[6] = {Color, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
+            for (int V = 0; V < 6; ++V) O::Store(Lane[V], Parts[V]);
+            ExactLanes(Marked, Lane);
+            return O::And(O::Load(Lane[0]), Keep);
+        }
         return Color;
     }
 
@@ -487,9 +590,12 @@ private:
     TRect FRect;
     TRectD FBounds;
     int32_t FColumns;
-    std::vector<TColumnGroup> FGroups;
+    size_t FGroupCount;
+    TColumns FColumnsOf;
+    std::vector<TGroup> FGroups;
     TLaidOutRow FRows[2];
     static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
+    static constexpr int32_t RowsAhead = 2;
     std::vector<TWeightRow> FWeightRows;
     size_t FNextWeightRow = 0;
 };
@@ -809,7 +915,8 @@ struct TBilinearLanes {
         }
     }
 
-    // Any matrix: a matrix that only scales and moves goes to Scaled; for
+    // Any matrix: a matrix that only scales and moves goes to the integer
+    // groups of TScaledBilinear in SSE2 and AVX-512, to Scaled in AVX2; for
     // any other, each group of target pixels is mapped lane by lane as
     // SampleAffine maps a pixel. The positions grow (or shrink) steadily
     // along a row, so a group whose end pixels sample inside lies inside.
@@ -817,11 +924,11 @@ struct TBilinearLanes {
                        PColor32 Out) {
         if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
 #ifdef __SSE2__
-            if constexpr (Vectors == vw128) {
-                return TScaledBilinearSse2(Src, Inverse, Rect, Bounds).Run(Out);
-            }
+            if constexpr (Vectors != vw256)
+                return TScaledBilinear<Vectors>(Src, Inverse, Rect, Bounds).Run(Out);
+            else
 #endif
-            return Scaled(Src, Inverse, Rect, Bounds, Out);
+                return Scaled(Src, Inverse, Rect, Bounds, Out);
         }
         const TColor32* Pixels = Src->Pixels().data();
         const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
