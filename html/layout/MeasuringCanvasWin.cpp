@@ -107,9 +107,17 @@ private:
     uint64_t FClock = 0;
 };
 
-// Measures on the devices of TFontDevices when the canvas draws on a display
-// (or on a bitmap made for one); on any other device (a printer, a
-// metafile), which alone knows its fonts, on the canvas itself.
+// Whether DC is a display's (or a bitmap's made for one) in pixels: a
+// memory device like it measures as it does. A printer or a metafile alone
+// knows its fonts, and a mapping mode changes the units.
+bool MeasuresInDisplayPixels(HDC DC) {
+    const DWORD Type = GetObjectType(DC);
+    return (Type == OBJ_DC || Type == OBJ_MEMDC) && GetDeviceCaps(DC, TECHNOLOGY) == DT_RASDISPLAY &&
+           GetMapMode(DC) == MM_TEXT && GetGraphicsMode(DC) == GM_COMPATIBLE;
+}
+
+// Measures on the devices of TFontDevices when the canvas draws in a
+// display's pixels, otherwise on the canvas itself.
 class TDCMeasuringCanvas : public ThtMeasuringCanvas {
 public:
     explicit TDCMeasuringCanvas(TCanvas* Canvas) : FCanvas(Canvas) {}
@@ -150,13 +158,13 @@ public:
     }
 
 private:
-    // The devices of the fonts, once the canvas has shown itself a display's.
+    // The devices of the fonts, when the canvas's device (looked at once it
+    // has one) is a display's.
     TFontDevices* FontDevices() {
         if (!FDevicesChecked) {
             HDC DC = FCanvas->Handle();
             FDevicesChecked = DC != nullptr;
-            if (DC && GetDeviceCaps(DC, TECHNOLOGY) == DT_RASDISPLAY)
-                FDevices.emplace(DC, FCanvas->Font()->PixelsPerInch());
+            if (DC && MeasuresInDisplayPixels(DC)) FDevices.emplace(DC, FCanvas->Font()->PixelsPerInch());
         }
         return FDevices ? &*FDevices : nullptr;
     }
