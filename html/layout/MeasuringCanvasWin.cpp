@@ -19,17 +19,16 @@ bool MeasuresAlike(const ThtFont& A, const ThtFont& B) {
            A.Pitch() == B.Pitch() && A.Charset() == B.Charset() && A.CharExtra == B.CharExtra && A.Name() == B.Name();
 }
 
-// Memory devices compatible with a display device, each with the font of a
-// run selected for good: a paragraph whose runs alternate fonts word by
+// Memory devices compatible with the screen, each with the font of a run
+// selected for good: a paragraph whose runs alternate fonts word by
 // word is measured without selecting a font per word. Selecting one is the
 // costly step (under Wine's X11 driver every selection reads the X resource
 // defaults again). The fonts measured last keep their devices; the device
 // idle longest takes the next new font.
 class TFontDevices {
 public:
-    // Reference: the display device the devices are made like (nullptr:
-    // the screen); PixelsPerInch: that of the font the canvas would take.
-    TFontDevices(HDC Reference, int32_t PixelsPerInch) : FReference(Reference), FPixelsPerInch(PixelsPerInch) {
+    // PixelsPerInch: that of the font the canvas measured for would take.
+    explicit TFontDevices(int32_t PixelsPerInch) : FPixelsPerInch(PixelsPerInch) {
         FDevices.reserve(MostDevices);
     }
     ~TFontDevices() {
@@ -83,7 +82,7 @@ private:
     };
 
     TDevice* AddDevice() {
-        HDC DC = CreateCompatibleDC(FReference);
+        HDC DC = CreateCompatibleDC(nullptr);
         if (!DC) return FDevices.empty() ? nullptr : &LeastRecentlyUsed();
         TDevice& Device = FDevices.emplace_back();
         Device.DC = DC;
@@ -99,7 +98,6 @@ private:
         return true;
     }
 
-    HDC FReference;
     int32_t FPixelsPerInch;
     std::vector<TDevice> FDevices;  // never more than reserved: pointers to them stay valid
     TDevice* FCurrent = nullptr;
@@ -108,7 +106,7 @@ private:
 };
 
 // Whether DC is a display's (or a bitmap's made for one) in pixels: a
-// memory device like it measures as it does. A printer or a metafile alone
+// memory device of the screen measures as it does. A printer or a metafile alone
 // knows its fonts, and a mapping mode changes the units.
 bool MeasuresInDisplayPixels(HDC DC) {
     const DWORD Type = GetObjectType(DC);
@@ -164,7 +162,7 @@ private:
         if (!FDevicesChecked) {
             HDC DC = FCanvas->Handle();
             FDevicesChecked = DC != nullptr;
-            if (DC && MeasuresInDisplayPixels(DC)) FDevices.emplace(DC, FCanvas->Font()->PixelsPerInch());
+            if (DC && MeasuresInDisplayPixels(DC)) FDevices.emplace(FCanvas->Font()->PixelsPerInch());
         }
         return FDevices ? &*FDevices : nullptr;
     }
