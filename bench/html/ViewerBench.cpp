@@ -2,8 +2,9 @@
 // benchmark, 0.1, 1 and 10 MB, read from a stream by `THtmlViewer::LoadStream`
 // (decoded, parsed, laid out for a viewer of 1200 x 900 on a shown form)
 // and then painted once on the screen. Milliseconds per MB, the best of
-// three loads of the smaller pages and one of the 10 MB page, which must
-// take at most 12 times what the 1 MB page does. Then the layouts of the
+// three loads of each page (a load after the first reuses the memory the
+// one before freed, so the pages compare alike); the 10 MB page must take
+// at most 12 times what the 1 MB page does. Then the layouts of the
 // 1 MB page that follow (`RelayoutAtPosition`, as a resize runs it): how
 // many document layouts (`ThtDocument::DoLogic`) each takes once the
 // viewer's vertical-bar tendency has settled, and the time of the best.
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t FormWidth = 1200, FormHeight = 900, Relayouts = 4;
+constexpr int32_t FormWidth = 1200, FormHeight = 900, Rounds = 3, Relayouts = 4;
 // The 10 MB page's time per MB may be at most this many tenths of the 1 MB page's.
 constexpr double MostGrowth = 12.0 / 10.0;
 
@@ -57,7 +58,7 @@ int main() {
     std::vector<double> PerMB;
     std::vector<int32_t> Layouts;
     double RelayoutMs = 1e300;  // the best relayout of the 1 MB page
-    for (const auto& [Bytes, Rounds] : {std::pair{100 * 1000, 3}, {1000 * 1000, 3}, {10 * 1000 * 1000, 1}}) {
+    for (const int Bytes : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000}) {
         const std::string Html = BenchPage(static_cast<size_t>(Bytes));
         const double MB = static_cast<double>(Html.size()) / 1e6;
         TLoadTime Best{1e300, 1e300};
