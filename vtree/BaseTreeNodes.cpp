@@ -203,7 +203,7 @@ void TBaseVirtualTree::DeleteNode(PVirtualNode Node, bool pReIndex, bool ParentC
     const int32_t LastOffsetY = FOffsetY;
     if (FStates.Contains(tsHint)) CancelTreeHint();
     if (!ParentClearing) HoldCacheValidation();
-    DeleteChildren(Node);
+    if (Node->FirstChild) DeleteChildren(Node);
     DeleteNodeFromSelection(Node);
     UnlinkNode(Node, false, pReIndex, false);
     DoFreeNode(Node);
