@@ -143,7 +143,7 @@ PVirtualNode TBaseVirtualTree::AllocateTreeNode() {
     Node->TotalHeight = FDefaultNodeHeight;
     Node->States = {vsVisible};
     Node->Align = 50;
-    Node->_Filler = UINT32_MAX;  // no children, so no stale index
+    Node->_Filler = TVirtualNode::AllIndexesExact;  // no children, so no stale index
     return Node;
 }
 
@@ -165,7 +165,7 @@ void TBaseVirtualTree::AllocateRootNode(size_t OldSize) {
     FRoot->fNodeHeight = FDefaultNodeHeight;
     FRoot->TotalCount = 1;
     FRoot->Align = 50;
-    FRoot->_Filler = UINT32_MAX;
+    FRoot->_Filler = TVirtualNode::AllIndexesExact;
 }
 
 uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {

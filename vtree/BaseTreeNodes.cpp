@@ -12,10 +12,12 @@ namespace {
 
 // A change at Node's place in its list leaves the indexes from there on
 // stale; they are renumbered when one is read. Node holds its index from
-// before the change, exact or already counted as stale.
-void IndexesStaleFrom(PVirtualNode Node) {
-    PVirtualNode Parent = Node->fParent;
-    if (Node->fIndex < Parent->_Filler) Parent->_Filler = Node->fIndex;
+// before the change, exact or already counted as stale. Raised: the later
+// siblings moved up a place, so their indexes are now too low.
+void IndexesStaleFrom(PVirtualNode Node, bool Raised) {
+    uint32_t& Mark = Node->fParent->_Filler;
+    if (Node->fIndex < (Mark & TVirtualNode::ExactIndexes)) Mark = (Mark & TVirtualNode::IndexesRaised) | Node->fIndex;
+    if (Raised) Mark |= TVirtualNode::IndexesRaised;
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
             Node->fPrevSibling->fNextSibling = Node;
         else
             Node->fParent->FirstChild = Node;
-        IndexesStaleFrom(Node);
+        IndexesStaleFrom(Node, true);
         break;
     case amInsertAfter:
         Node->fNextSibling = Destination->fNextSibling;
@@ -48,7 +50,7 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
         Node->fIndex = Destination->fIndex + 1;
         if (Node->fNextSibling) {
             Node->fNextSibling->fPrevSibling = Node;
-            IndexesStaleFrom(Node);
+            IndexesStaleFrom(Node, true);
         } else {
             Node->fParent->fLastChild = Node;
         }
@@ -65,7 +67,7 @@ void TBaseVirtualTree::LinkNode(PVirtualNode Node, PVirtualNode Destination, TBa
         Node->fParent = Destination;
         Destination->FirstChild = Node;
         Node->fIndex = 0;
-        if (Node->fNextSibling) IndexesStaleFrom(Node);
+        if (Node->fNextSibling) IndexesStaleFrom(Node, true);
         break;
     case amAddChildLast:
         if (Destination->fLastChild) {
@@ -139,7 +141,7 @@ void TBaseVirtualTree::UnlinkNode(PVirtualNode Node, bool KeepFocus, bool /*Rein
         Parent->FirstChild = Node->fNextSibling;
     if (Node->fNextSibling) {
         Node->fNextSibling->fPrevSibling = Node->fPrevSibling;
-        IndexesStaleFrom(Node);
+        IndexesStaleFrom(Node, false);
     } else {
         Parent->fLastChild = Node->fPrevSibling;
     }
@@ -201,7 +203,7 @@ void TBaseVirtualTree::DeleteNode(PVirtualNode Node, bool pReIndex, bool ParentC
     const int32_t LastOffsetY = FOffsetY;
     if (FStates.Contains(tsHint)) CancelTreeHint();
     if (!ParentClearing) HoldCacheValidation();
-    DeleteChildren(Node);
+    if (Node->FirstChild) DeleteChildren(Node);
     DeleteNodeFromSelection(Node);
     UnlinkNode(Node, false, pReIndex, false);
     DoFreeNode(Node);
@@ -264,7 +266,7 @@ void TBaseVirtualTree::DeleteChildren(PVirtualNode Node, bool ResetHasChildren) 
             UpdateTotalCount(Node, 1, false);
         }
         Node->FirstChild = Node->fLastChild = nullptr;
-        Node->_Filler = UINT32_MAX;
+        Node->_Filler = TVirtualNode::AllIndexesExact;
     }
     InvalidateCache();
     if (FUpdateCount == 0) {

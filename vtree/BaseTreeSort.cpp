@@ -90,7 +90,7 @@ void TBaseVirtualTree::SortChildren(PVirtualNode Node, TColumnIndex Column, TSor
     }
     Previous->fNextSibling = nullptr;
     Node->FirstChild = Sorted.front();
-    Node->_Filler = UINT32_MAX;  // every index is exact
+    Node->_Filler = TVirtualNode::AllIndexesExact;  // every index is exact
     Node->fLastChild = Previous;
     InvalidateCache();
 }

@@ -118,15 +118,21 @@ void TScrollBarOptions::RecreateOwnerWindow() {
 }
 
 // From the nearest earlier sibling that holds its exact index (or from the
-// first child) to the end of the list, so that the parent's mark goes.
+// first child) through this node and a few after it, so that indexes read
+// in order walk the list once, each node as it is read (walking on to the
+// end first took a second pass over memory); to the end of the list while
+// some index may be too low, or for a node no longer listed.
 uint32_t TVirtualNode::RenumberedIndex() {
-    const uint32_t ExactCount = fParent->_Filler;
+    constexpr uint32_t RenumberedAtOnce = 8;
+    const uint32_t Mark = fParent->_Filler;
     PVirtualNode Start = fPrevSibling;
-    while (Start && Start->fIndex >= ExactCount) Start = Start->fPrevSibling;
+    while (Start && Start->fIndex >= (Mark & ExactIndexes)) Start = Start->fPrevSibling;
     uint32_t Next = Start ? Start->fIndex + 1 : 0;
-    for (PVirtualNode Run = Start ? Start->fNextSibling : fParent->FirstChild; Run; Run = Run->fNextSibling)
-        Run->fIndex = Next++;
-    fParent->_Filler = UINT32_MAX;
+    PVirtualNode Run = Start ? Start->fNextSibling : fParent->FirstChild;
+    for (; Run && Run != this; Run = Run->fNextSibling) Run->fIndex = Next++;
+    const uint32_t Stop = Run && !(Mark & IndexesRaised) ? Next + RenumberedAtOnce : UINT32_MAX;
+    for (; Run && Next < Stop; Run = Run->fNextSibling) Run->fIndex = Next++;
+    fParent->_Filler = Run ? Next : AllIndexesExact;
     if (!IsListed()) fIndex = fPrevSibling ? fPrevSibling->fIndex + 1 : 0;
     return fIndex;
 }

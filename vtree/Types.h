@@ -125,10 +125,13 @@ struct TVirtualNode {
     uint8_t Dummy;
     uint32_t TotalCount;
     int64_t TotalHeight;
-    // As a parent: its first _Filler children hold their exact fIndex, the
-    // others one of at least _Filler (all are exact at UINT32_MAX). Changes
-    // in a sibling list only lower the mark; Index() renumbers the rest of
-    // the list when one of them is read.
+    // As a parent: its first children up to the mark in the low 31 bits
+    // (ExactIndexes) hold their exact fIndex, the others one of at least the
+    // mark (all are exact at AllIndexesExact). Changes in a sibling list only
+    // lower the mark; Index() renumbers from the mark to a little past the
+    // node read. A node linked in before others leaves theirs too low, which
+    // the mark alone cannot tell apart: the top bit (IndexesRaised) says one
+    // was, and the next renumbering runs to the end of the list.
     uint32_t _Filler;
     PVirtualNode fParent;  // of the hidden root: the tree
     PVirtualNode fPrevSibling;
@@ -152,9 +155,12 @@ struct TVirtualNode {
     // a node just taken out of its list (in OnFreeNode): where it was.
     uint32_t Index() {
         if (!fParent || fNextSibling == this) return fIndex;  // not linked, or the hidden root
-        if (fIndex < fParent->_Filler && IsListed()) return fIndex;
+        if (fIndex < (fParent->_Filler & ExactIndexes) && IsListed()) return fIndex;
         return RenumberedIndex();
     }
+    static constexpr uint32_t IndexesRaised = 0x80000000u;
+    static constexpr uint32_t ExactIndexes = ~IndexesRaised;
+    static constexpr uint32_t AllIndexesExact = ExactIndexes;
     void SetChildCount(uint32_t Value) { fChildCount = Value; }
     void SetNodeHeight(int64_t Value) { fNodeHeight = Value; }
     static bool IsAssigned(PVirtualNode Node) { return Node != nullptr; }
@@ -535,8 +541,8 @@ using TVTOffsets = std::array<int32_t, ofsEndOfClientArea + 1>;
 
 // What one painting of the tree draws.
 enum TVTInternalPaintOption {
-    poBackground,    // the background picture where the options enable it
-    poColumnColor,   // cells filled with their column's colour
+    poBackground,   // the background picture where the options enable it
+    poColumnColor,  // cells filled with their column's colour
     poDrawFocusRect,
     poDrawSelection,
     poDrawDropMark,

@@ -2,6 +2,7 @@
 // into another one, and deleting lists, read back as the order of siblings.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "tests/vtree/TestTree.h"
@@ -219,6 +220,66 @@ TEST(VTreeNodeOrder, DeletingAListRenumbersWhatRemains) {
         for (const wchar_t* C = Case.Deleted; *C; ++C) Nodes.push_back(Tree.Find(*C));
         Tree.DeleteNodes(Nodes);
         EXPECT_EQ(Narrow(Tree.Shape()), Narrow(Case.Expected));
+    }
+}
+
+// ---- Indexes read between edits -------------------------------------------------------
+
+// Edits of one long sibling list (inserting before, after and at either end,
+// deleting, moving a node elsewhere in the list), with some indexes read after
+// each edit in no particular order, the list's first nodes or a run of
+// neighbours in order: every index read is the node's place, and so are all
+// of them at the end.
+TEST(VTreeNodeOrder, IndexesReadBetweenEditsAreThePlaces) {
+    for (uint32_t Seed = 1; Seed <= 6; ++Seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << Seed);
+        std::mt19937 Random(Seed);
+        const auto Roll = [&Random](size_t Sides) {
+            return std::uniform_int_distribution<size_t>(0, Sides - 1)(Random);
+        };
+        TTestTree Tree(nullptr);
+        Tree.SetRootNodeCount(300);
+        std::vector<PVirtualNode> Places;
+        for (PVirtualNode Run = Tree.GetFirstNoInit(); Run; Run = Run->fNextSibling) Places.push_back(Run);
+        const auto At = [&Places](size_t Place) { return Places.begin() + static_cast<ptrdiff_t>(Place); };
+        for (int Step = 0; Step < 600 && !HasFailure(); ++Step) {
+            const size_t Place = Roll(Places.size());
+            PVirtualNode Node = Places[Place];
+            switch (Roll(6)) {
+            case 0:
+                Places.insert(At(Place), Tree.InsertNode(Node, amInsertBefore));
+                break;
+            case 1:
+                Places.insert(At(Place + 1), Tree.InsertNode(Node, amInsertAfter));
+                break;
+            case 2:
+                Places.insert(Places.begin(), Tree.InsertNode(nullptr, amAddChildFirst));
+                break;
+            case 3:
+                Places.push_back(Tree.AddChild(nullptr));
+                break;
+            case 4:
+                if (Places.size() > 1) {
+                    Tree.DeleteNode(Node);
+                    Places.erase(At(Place));
+                }
+                break;
+            default: {
+                Places.erase(At(Place));
+                const size_t Target = Roll(Places.size());
+                Tree.MoveTo(Node, Places[Target], amInsertBefore, false);
+                Places.insert(At(Target), Node);
+                break;
+            }
+            }
+            const size_t First = Roll(4) == 0 ? 0 : Roll(Places.size());
+            for (size_t Read = First, Reads = 1 + Roll(12); Reads && Read < Places.size(); --Reads, ++Read)
+                ASSERT_EQ(Places[Read]->Index(), Read) << "step " << Step;
+            const size_t Anywhere = Roll(Places.size());
+            ASSERT_EQ(Places[Anywhere]->Index(), Anywhere) << "step " << Step;
+        }
+        for (size_t Place = Places.size(); Place-- > 0;) EXPECT_EQ(Places[Place]->Index(), Place);
+        EXPECT_EQ(Tree.RootNodeCount(), Places.size());
     }
 }
 
