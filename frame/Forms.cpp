@@ -602,9 +602,14 @@ void TApplication::ProcessMessages() {
     }
 }
 
+// A timer's tick is what wakes an idle program, and no other message waits
+// behind it (a timer's message comes only once the queue holds no other), so
+// the idle work follows it at once instead of after one more look at the
+// queue: a request to the window system on every tick. Messages that did
+// come meanwhile end the wait at once.
 void TApplication::HandleMessage() {
     MSG Msg;
-    if (!ProcessMessage(Msg)) Idle();
+    if (!ProcessMessage(Msg) || Msg.message == WM_TIMER) Idle();
 }
 
 void TApplication::Idle() {
@@ -617,7 +622,10 @@ void TApplication::Idle() {
     } catch (...) {
         HandleException(this);
     }
-    if (Done && !FTerminated) WaitMessage();
+    // Also for a message already looked at but not taken (WaitMessage waits
+    // for a new one): a second timer due with the first, or a peek of the
+    // idle work.
+    if (Done && !FTerminated) MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 namespace {

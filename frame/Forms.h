@@ -338,6 +338,8 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
+    // Handles one message, then runs the idle work (OnIdle) and waits for the
+    // next message when the queue was empty or the message was a timer's.
     void HandleMessage();
 
     // Reports the exception being handled: OnException when assigned, else a

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/ExtCtrls.h"
@@ -226,6 +227,40 @@ TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {
     Application->ProcessMessages();
     Application->HandleMessage();
     EXPECT_EQ(IdleCalls, 1);
+}
+
+// The idle work follows a timer's tick at once and then waits. A message
+// that came during the tick and was looked at but not taken (a peek of the
+// handler) is handled at once, not left until something else wakes the
+// loop: here a safety timer, five seconds on.
+TEST_F(Forms, AMessageSeenDuringATickIsHandledWithoutWaiting) {
+    std::optional<ULONGLONG> HandledAt;
+    int IdleCalls = 0;
+    HWND Target = nullptr;
+    Target = AllocateHWnd([&](TMessage& Message) {
+        if (Message.Msg == WM_APP)
+            HandledAt = GetTickCount64();
+        else
+            Message.Result = DefWindowProcW(Target, Message.Msg, Message.WParam, Message.LParam);
+    });
+    TTimer Safety(nullptr);
+    Safety.SetInterval(5000);
+    Safety.SetOnTimer([](TObject*) {});
+    ULONGLONG PostedAt = 0;
+    TTimer Tick(nullptr);
+    Tick.SetInterval(10);
+    Tick.SetOnTimer([&](TObject*) {
+        Tick.SetEnabled(false);
+        PostedAt = GetTickCount64();
+        PostMessageW(Target, WM_APP, 0, 0);
+        MSG Seen;
+        PeekMessageW(&Seen, nullptr, 0, 0, PM_NOREMOVE);
+    });
+    Application->OnIdle = [&](TObject*, bool&) { ++IdleCalls; };
+    while (!HandledAt) Application->HandleMessage();
+    DeallocateHWnd(Target);
+    EXPECT_LT(*HandledAt - PostedAt, 2500u);
+    EXPECT_GE(IdleCalls, 1);
 }
 
 // At rest the application's hint is the long hint of the control under the
