@@ -87,6 +87,14 @@ TTimer* NewTimer(TComponent* Owner, uint32_t Interval, TNotifyEvent OnTimer) {
     return Timer;
 }
 
+// A clock, ticked by the application's loop: an idle program wakes for
+// nothing else.
+TTimer* NewClock(TComponent* Owner, TNotifyEvent OnTimer) {
+    TTimer* Clock = NewTimer(Owner, ClockInterval, std::move(OnTimer));
+    Clock->SetLoopTicked(true);
+    return Clock;
+}
+
 TPngSpeedButton* NewButton(TWinControl* Parent, int32_t X, const String& Hint, int32_t ImageIndex) {
     auto* Button = new TPngSpeedButton(Parent);
     Button->SetParent(Parent);
@@ -262,7 +270,7 @@ TfLangInfo::TfLangInfo(TComponent* AOwner) : TIndicatorForm(AOwner) {
     btnMenu = NewButton(PanelR, 26, L"Tools", 2);
     btnMenu->OnClick = [this](TObject* Sender) { btnMenuClick(Sender); };
 
-    TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
+    TimerTime = NewClock(this, [this](TObject* Sender) { TimerTimeTimer(Sender); });
 
     DragBy({this, Panel_Time, Panel_Date, L_CAPS, L_NUM, L_Lang, Panel_CapsInd, Panel_NumInd});
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
@@ -351,7 +359,7 @@ TfLangInfoMouse::TfLangInfoMouse(TComponent* AOwner) : TIndicatorForm(AOwner) {
     L_Time->SetColor(clBlack);
     L_Time->Font()->SetColor(0xFACE87);
 
-    TimerTime = NewTimer(this, ClockInterval, [this](TObject* Sender) { TimerTimeTimer(Sender); });
+    TimerTime = NewClock(this, [this](TObject* Sender) { TimerTimeTimer(Sender); });
     TimerAutoHide = NewTimer(this, 3000, [this](TObject* Sender) { TimerAutoHideTimer(Sender); });
 
     DragBy({this, PanelMainInfo, Panel_Caps_Nums_Lang, L_CAPS, L_NUM, L_Lang, L_WindowClass, L_AppName, L_Time,

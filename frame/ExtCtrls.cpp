@@ -15,7 +15,32 @@ TTimer::~TTimer() {
 
 void TTimer::UpdateTimer() {
     KillTimer(FWindowHandle, 1);
-    if (FInterval != 0 && FEnabled && FOnTimer && !SetTimer(FWindowHandle, 1, FInterval, nullptr))
+    if (FLoopTicked) {
+        FDue = LoopClock() + FInterval;
+        if (Application) Application->LoopTimerChanged(this, Runs());
+    } else if (Runs() && !SetTimer(FWindowHandle, 1, FInterval, nullptr)) {
+        throw EOutOfResources(L"Not enough timers available");
+    }
+}
+
+void TTimer::SetLoopTicked(bool Value) {
+    if (FLoopTicked == Value) return;
+    if (FLoopTicked && Application) Application->LoopTimerChanged(this, false);
+    FLoopTicked = Value;
+    UpdateTimer();
+}
+
+void TTimer::LoopTick(uint64_t Now) {
+    if (Now < FDue) return;
+    // Behind by a whole interval (the loop was held): on from now.
+    FDue = FDue + FInterval > Now ? FDue + FInterval : Now + FInterval;
+    Timer();
+}
+
+void TTimer::CoverLoop(bool Held) {
+    if (!Held)
+        KillTimer(FWindowHandle, 1);
+    else if (!SetTimer(FWindowHandle, 1, FInterval, nullptr))
         throw EOutOfResources(L"Not enough timers available");
 }
 
@@ -25,6 +50,7 @@ void TTimer::WndProc(TMessage& Message) {
         return;
     }
     try {
+        if (FLoopTicked) FDue = LoopClock() + FInterval;
         Timer();
     } catch (...) {
         Application->HandleException(this);

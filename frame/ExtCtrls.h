@@ -50,14 +50,32 @@ public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
 
+    // Ticked by the application's message loop itself, with no timer message:
+    // the loop's wait ends when the tick is due, and a wait that ends so
+    // costs the window system one request where a timer message costs three.
+    // Timers so ticked together tick in one wake. While a message is handled
+    // (a menu, a drag or a dialog may hold the loop) the ticks come as timer
+    // messages again.
+    bool LoopTicked() const { return FLoopTicked; }
+    void SetLoopTicked(bool Value);
+
 protected:
     virtual void Timer() { FireOnTimer(); }
     void UpdateTimer() override;
 
 private:
+    friend class TApplication;
     void WndProc(TMessage& Message);
+    bool Runs() const { return FInterval != 0 && FEnabled && FOnTimer; }
+    // The loop's tick, when due at Now (milliseconds of LoopClock); the next
+    // is due an interval after the last, or after Now when that has passed.
+    void LoopTick(uint64_t Now);
+    // Timer messages while the loop is held, or none.
+    void CoverLoop(bool Held);
 
     HWND FWindowHandle;
+    bool FLoopTicked = false;
+    uint64_t FDue = 0;
 };
 
 // A container filled with its colour, with a bevel, a frame and a centred

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "ExtCtrls.h"
 #include "ImgList.h"
 #include "Menus.h"
 
@@ -527,9 +528,52 @@ bool TApplication::ProcessMessage(MSG& Msg) {
         FTerminated = true;
     } else if (!IsKeyMsg(Msg)) {
         TranslateMessage(&Msg);
+        // A message other than a paint or a tick may start a menu, a drag or
+        // a dialog, whose loop holds this one.
+        const bool MayHold = Msg.message != WM_PAINT && Msg.message != WM_TIMER && !FLoopTimers.empty();
+        if (MayHold && FDispatchDepth++ == 0) CoverLoopTimers(true);
+        TFinally Uncover([this, MayHold] {
+            if (MayHold && --FDispatchDepth == 0) CoverLoopTimers(false);
+        });
         DispatchMessageW(&Msg);
     }
     return true;
+}
+
+void TApplication::LoopTimerChanged(TTimer* Timer, bool Runs) {
+    std::erase(FLoopTimers, Timer);
+    if (Runs) FLoopTimers.push_back(Timer);
+    if (FDispatchDepth > 0) Timer->CoverLoop(Runs);
+}
+
+DWORD TApplication::TickLoopTimers() {
+    // Timers due within a timer message's granularity tick in this wake.
+    constexpr uint64_t Together = 15;
+    const uint64_t Now = LoopClock() + Together;
+    // A tick may start or stop timers, this one among them.
+    for (TTimer* Timer : std::vector<TTimer*>(FLoopTimers))
+        if (std::find(FLoopTimers.begin(), FLoopTimers.end(), Timer) != FLoopTimers.end()) Timer->LoopTick(Now);
+    if (FLoopTimers.empty()) return INFINITE;
+    const uint64_t Next = std::min_element(FLoopTimers.begin(), FLoopTimers.end(), [](TTimer* A, TTimer* B) {
+                              return A->FDue < B->FDue;
+                          })[0]->FDue;
+    const uint64_t After = LoopClock();
+    return Next > After ? static_cast<DWORD>(Next - After) : 0;
+}
+
+void TApplication::CoverLoopTimers(bool Held) {
+    for (TTimer* Timer : FLoopTimers) Timer->CoverLoop(Held);
+}
+
+uint64_t LoopClock() {
+    static const int64_t Frequency = [] {
+        LARGE_INTEGER Value;
+        QueryPerformanceFrequency(&Value);
+        return Value.QuadPart;
+    }();
+    LARGE_INTEGER Count;
+    QueryPerformanceCounter(&Count);
+    return static_cast<uint64_t>(Count.QuadPart / Frequency * 1000 + Count.QuadPart % Frequency * 1000 / Frequency);
 }
 
 namespace {
@@ -602,14 +646,23 @@ void TApplication::ProcessMessages() {
     }
 }
 
+// A timer's tick is what wakes an idle program, and no other message waits
+// behind it (a timer's message comes only once the queue holds no other), so
+// the idle work follows it at once instead of after one more look at the
+// queue: a request to the window system on every tick. So it does after a
+// wait that ended for a loop tick, which also leaves the window system's wake
+// mask as it was: the next wait is one request. Messages that did come
+// meanwhile end the wait at once.
 void TApplication::HandleMessage() {
     MSG Msg;
-    if (!ProcessMessage(Msg)) Idle();
+    if (std::exchange(FWokeForTick, false) || !ProcessMessage(Msg) || Msg.message == WM_TIMER) Idle();
 }
 
 void TApplication::Idle() {
     bool Done = true;
+    DWORD NextTick = INFINITE;
     try {
+        NextTick = TickLoopTimers();
         MouseIdle();
         UpdateActions();
         if (OnIdle) OnIdle(this, Done);
@@ -617,7 +670,12 @@ void TApplication::Idle() {
     } catch (...) {
         HandleException(this);
     }
-    if (Done && !FTerminated) WaitMessage();
+    // Also for a message already looked at but not taken (WaitMessage waits
+    // for a new one): a second timer due with the first, or a peek of the
+    // idle work.
+    if (Done && !FTerminated)
+        FWokeForTick =
+            MsgWaitForMultipleObjectsEx(0, nullptr, NextTick, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
 }
 
 namespace {

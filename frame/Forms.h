@@ -265,6 +265,8 @@ private:
 using TWindowHook = bool (*)(TMessage& Message);
 
 // The program: owns the forms made by CreateForm and runs the message loop.
+class TTimer;
+
 class TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* AOwner) : TComponent(AOwner) {}
@@ -338,7 +340,13 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
+    // Handles one message, then runs the idle work (OnIdle) and waits for the
+    // next message when the queue was empty or the message was a timer's.
+    // Loop-ticked timers tick in the idle work; after a wait that ended for a
+    // tick, the next call runs the idle work again at once.
     void HandleMessage();
+    // A loop-ticked timer started (Runs) or stopped.
+    void LoopTimerChanged(TTimer* Timer, bool Runs);
 
     // Reports the exception being handled: OnException when assigned, else a
     // message box with its text; EAbort is silent. The program goes on.
@@ -361,6 +369,11 @@ private:
     // key was handled so.
     bool IsKeyMsg(const MSG& Msg);
     void Idle();
+    // Ticks the loop-ticked timers that are due; the milliseconds until the
+    // next is due, INFINITE with none.
+    DWORD TickLoopTimers();
+    // Loop-ticked timers tick by timer messages while the loop is Held.
+    void CoverLoopTimers(bool Held);
 
     // What the hint timer waits for.
     enum THintTimerKind { htHintShow, htHintHide, htReshow };
@@ -393,6 +406,9 @@ private:
     bool FHintShortCuts = true;
     bool FTerminated = false;
     bool FMouseMayBeOver = true;  // MouseIdle looks for the mouse
+    std::vector<TTimer*> FLoopTimers;  // running, loop-ticked
+    int32_t FDispatchDepth = 0;        // messages being handled, one inside another
+    bool FWokeForTick = false;         // the last wait ended for a loop tick
     TCustomForm* FMainForm = nullptr;
     String FHint;
     int32_t FHintPause = 500;
@@ -408,6 +424,9 @@ private:
     HWND FHandle = nullptr;
     std::vector<TWindowHook> FWindowHooks;
 };
+
+// Milliseconds of a steady clock that costs no request to the window system.
+uint64_t LoopClock();
 
 extern TApplication* Application;
 extern TScreen* Screen;

@@ -36,17 +36,20 @@ void ReportOnUIThread(std::exception_ptr Error) {
 TWorkerThread::TWorkerThread() {
     FWorkEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!FWorkEvent) RaiseLastOSError();
-    FThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
-    if (!FThread) {
-        const DWORD Error = GetLastError();
-        CloseHandle(FWorkEvent);
-        RaiseLastOSError(Error);
-    }
 }
 
 TWorkerThread::~TWorkerThread() {
-    CloseHandle(FThread);
+    if (FThread) CloseHandle(FThread);
     CloseHandle(FWorkEvent);
+}
+
+// Started with the first tree queued, not with the first tree: most trees
+// never have a cache built in the background, and an idle thread still
+// holds its stack.
+void TWorkerThread::StartThread() {
+    if (FThread) return;
+    FThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    if (!FThread) RaiseLastOSError();
 }
 
 TWorkerThread* TWorkerThread::EnsureWorkerThread() {
@@ -57,6 +60,10 @@ TWorkerThread* TWorkerThread::EnsureWorkerThread() {
 // Without CanBlock the thread frees itself when its loop ends.
 void TWorkerThread::StopWorkerThread(bool CanBlock) {
     TWorkerThread* Stopping = std::exchange(Worker, nullptr);
+    if (!Stopping->FThread) {
+        delete Stopping;
+        return;
+    }
     Stopping->FFreeOnTerminate = !CanBlock;
     Stopping->FTerminated = true;
     SetEvent(Stopping->FWorkEvent);
@@ -74,6 +81,7 @@ void TWorkerThread::ReleaseThreadReference(bool ACanBlock) {
 void TWorkerThread::AddTree(TBaseVirtualTree* Tree) {
     VTAssert(Tree, L"Tree must not be nil.");
     TWorkerThread* Thread = EnsureWorkerThread();
+    Thread->StartThread();
     Tree->DoStateChange({}, {tsStopValidation});
     Tree->FCacheBuildAwaited = true;
     {

@@ -34,8 +34,9 @@ private:
 
 class TWorkerThread {
 public:
-    // Each tree holds a reference from its construction: the first starts the
-    // thread, the last stops it (waiting for it to end only with ACanBlock).
+    // Each tree holds a reference from its construction; the last stops the
+    // thread (waiting for it to end only with ACanBlock) if a queued tree
+    // started it.
     static void AddThreadReference();
     static void ReleaseThreadReference(bool ACanBlock);
     // Queues Tree for a cache build, once, and wakes the thread.
@@ -51,6 +52,7 @@ private:
     ~TWorkerThread();
     static TWorkerThread* EnsureWorkerThread();
     static void StopWorkerThread(bool CanBlock);
+    void StartThread();
     static DWORD WINAPI ThreadProc(LPVOID Parameter);
     void Execute();
     TBaseVirtualTree* TakeNextTree();

@@ -48,7 +48,10 @@ private:
 TEST_F(Overlays, ClocksCarryOneBlankOnEitherSide) {
     FirstInstance<TfLangInfo> Desktop(fLangInfo);
     FirstInstance<TfLangInfoMouse> Mouse(fLangInfoMouse);
-    ASSERT_TRUE(PumpUntil([&] { return !Desktop->Panel_Time->Caption().empty() && !Mouse->L_Time->Caption().empty(); }));
+    // The clocks tick in the application's loop.
+    const auto Shown = [&] { return !Desktop->Panel_Time->Caption().empty() && !Mouse->L_Time->Caption().empty(); };
+    for (const ULONGLONG End = GetTickCount64() + 3000; !Shown() && GetTickCount64() < End;) Application->HandleMessage();
+    ASSERT_TRUE(Shown());
     const std::wregex Time(LR"( \d\d:\d\d:\d\d )");
     EXPECT_TRUE(std::regex_match(Desktop->Panel_Time->Caption(), Time)) << Desktop->Panel_Time->Caption();
     EXPECT_TRUE(std::regex_match(Mouse->L_Time->Caption(), Time)) << Mouse->L_Time->Caption();

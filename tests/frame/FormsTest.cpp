@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/ExtCtrls.h"
@@ -226,6 +227,95 @@ TEST_F(Forms, IdleRunsWhenTheQueueIsEmpty) {
     Application->ProcessMessages();
     Application->HandleMessage();
     EXPECT_EQ(IdleCalls, 1);
+}
+
+// The idle work follows a timer's tick at once and then waits. A message
+// that came during the tick and was looked at but not taken (a peek of the
+// handler) is handled at once, not left until something else wakes the
+// loop: here a safety timer, five seconds on.
+TEST_F(Forms, AMessageSeenDuringATickIsHandledWithoutWaiting) {
+    std::optional<ULONGLONG> HandledAt;
+    int IdleCalls = 0;
+    HWND Target = nullptr;
+    Target = AllocateHWnd([&](TMessage& Message) {
+        if (Message.Msg == WM_APP)
+            HandledAt = GetTickCount64();
+        else
+            Message.Result = DefWindowProcW(Target, Message.Msg, Message.WParam, Message.LParam);
+    });
+    TTimer Safety(nullptr);
+    Safety.SetInterval(5000);
+    Safety.SetOnTimer([](TObject*) {});
+    ULONGLONG PostedAt = 0;
+    TTimer Tick(nullptr);
+    Tick.SetInterval(10);
+    Tick.SetOnTimer([&](TObject*) {
+        Tick.SetEnabled(false);
+        PostedAt = GetTickCount64();
+        PostMessageW(Target, WM_APP, 0, 0);
+        MSG Seen;
+        PeekMessageW(&Seen, nullptr, 0, 0, PM_NOREMOVE);
+    });
+    Application->OnIdle = [&](TObject*, bool&) { ++IdleCalls; };
+    while (!HandledAt) Application->HandleMessage();
+    DeallocateHWnd(Target);
+    EXPECT_LT(*HandledAt - PostedAt, 2500u);
+    EXPECT_GE(IdleCalls, 1);
+}
+
+// Loop-ticked timers started together tick in the same wake of the loop,
+// each tick followed by the idle work; a stopped one ticks no more.
+TEST_F(Forms, LoopTickedTimersTickTogetherBeforeTheIdleWork) {
+    int TicksA = 0, TicksB = 0, IdleCalls = 0, Apart = 0;
+    TTimer A(nullptr), B(nullptr);
+    for (TTimer* Timer : {&A, &B}) {
+        Timer->SetEnabled(false);
+        Timer->SetInterval(30);
+        Timer->SetLoopTicked(true);
+    }
+    A.SetOnTimer([&](TObject*) { ++TicksA; });
+    B.SetOnTimer([&](TObject*) { ++TicksB; });
+    Application->OnIdle = [&](TObject*, bool&) {
+        ++IdleCalls;
+        if (TicksA != TicksB) ++Apart;
+    };
+    A.SetEnabled(true);
+    B.SetEnabled(true);
+    const ULONGLONG End = GetTickCount64() + 5000;
+    while (TicksA < 5 && GetTickCount64() < End) Application->HandleMessage();
+    EXPECT_EQ(TicksA, 5);
+    EXPECT_EQ(Apart, 0);
+    EXPECT_GE(IdleCalls, TicksA);
+    B.SetEnabled(false);
+    const int Stopped = TicksB;
+    while (TicksA < 8 && GetTickCount64() < End) Application->HandleMessage();
+    EXPECT_EQ(TicksA, 8);
+    EXPECT_EQ(TicksB, Stopped);
+}
+
+// A message whose handling holds the application's loop (here a loop of its
+// own, as a menu or a drag runs) does not stop a loop-ticked timer.
+TEST_F(Forms, ALoopTickedTimerTicksWhileAMessageHoldsTheLoop) {
+    int Ticks = 0;
+    TTimer Clock(nullptr);
+    Clock.SetInterval(30);
+    Clock.SetLoopTicked(true);
+    Clock.SetOnTimer([&](TObject*) { ++Ticks; });
+    int TicksHeld = -1;
+    HWND Target = nullptr;
+    Target = AllocateHWnd([&](TMessage& Message) {
+        if (Message.Msg != WM_APP) {
+            Message.Result = DefWindowProcW(Target, Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        const int Before = Ticks;
+        PumpUntil([&] { return Ticks >= Before + 3; }, 3000);
+        TicksHeld = Ticks - Before;
+    });
+    PostMessageW(Target, WM_APP, 0, 0);
+    while (TicksHeld < 0) Application->HandleMessage();
+    DeallocateHWnd(Target);
+    EXPECT_GE(TicksHeld, 3);
 }
 
 // At rest the application's hint is the long hint of the control under the

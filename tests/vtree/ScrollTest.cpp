@@ -3,10 +3,13 @@
 // into view, the header above the client area; and finding nodes by
 // position, with and without the position cache.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -722,6 +725,44 @@ TEST(VTreePositionCache, EntriesCountOneForEach2000VisibleNodes) {
                             Case.Cached ? 5000 : 200),
                   Case.Cached);
     }
+}
+
+// The running threads of this process that carry the trees' worker's name;
+// nothing where the system cannot tell a thread's name.
+std::optional<int> WorkerThreadCount() {
+    using TGetThreadDescription = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    const auto GetDescription = reinterpret_cast<TGetThreadDescription>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    const HANDLE Snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (!GetDescription || Snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+    int Count = 0;
+    THREADENTRY32 Entry{};
+    Entry.dwSize = sizeof(Entry);
+    for (bool More = Thread32First(Snapshot, &Entry); More; More = Thread32Next(Snapshot, &Entry)) {
+        if (Entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+        const HANDLE Thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, Entry.th32ThreadID);
+        if (!Thread) continue;
+        PWSTR Name = nullptr;
+        if (SUCCEEDED(GetDescription(Thread, &Name)) && Name) {
+            if (String(Name) == L"VTree.TWorkerThread") ++Count;
+            LocalFree(Name);
+        }
+        CloseHandle(Thread);
+    }
+    CloseHandle(Snapshot);
+    return Count;
+}
+
+// The worker thread runs only once a tree needs a cache built: a small tree
+// leaves the process without it (one left by an earlier tree ends), the
+// first large one starts it.
+TEST(VTreePositionCache, TheWorkerThreadStartsWithTheFirstCacheBuild) {
+    if (!WorkerThreadCount()) GTEST_SKIP() << "GetThreadDescription is missing";
+    TScrolledTree Small(10);
+    EXPECT_TRUE(PumpUntil([] { return WorkerThreadCount() == 0; }, 5000));
+    TScrolledTree Large(2001);
+    ASSERT_TRUE(PumpUntil([&Large] { return Large.Tree.TreeStates().Contains(tsUseCache); }, 5000));
+    EXPECT_EQ(WorkerThreadCount(), 1);
 }
 
 // A tree that notes the nodes whose content it paints.
