@@ -241,7 +241,7 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
     // Room for the text as it stands with what goes around it, and for the
     // most the rest can take at each Char that is escaped or not ASCII.
     const size_t Size = Value.size();
-    char* Out = std::copy(Before.begin(), Before.end(), Room(Before.size() + Size + After.size()));
+    char* Out = CopyShort(Before, Room(Before.size() + Size + After.size()));
     for (size_t I = 0; I < Size; ++I) {
         const uint32_t C = Code(Value[I]);
         // Letters from a on lie above the backslash: one comparison.
@@ -253,7 +253,7 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
         Out = Room((Size - I) * MostBytes + After.size());
         Out = C < 0x80 ? PutEscape(Out, C) : PutWide(Out, C);
     }
-    FLength = static_cast<size_t>(std::copy(After.begin(), After.end(), Out) - FData.data());
+    FLength = static_cast<size_t>(CopyShort(After, Out) - FData.data());
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {

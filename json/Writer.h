@@ -79,12 +79,19 @@ private:
 
     // Where Count more bytes go.
     char* Room(size_t Count) {
-        if (FData.size() - FLength < Count) FData.resize(FLength + std::max(Count, RoomStep));
+        if (FData.size() - FLength < Count) [[unlikely]]
+            MakeRoom(Count);
         return FData.data() + FLength;
     }
+    [[gnu::noinline]] void MakeRoom(size_t Count) { FData.resize(FLength + std::max(Count, RoomStep)); }
     void PutASCII(std::string_view Text) {
-        std::copy(Text.begin(), Text.end(), Room(Text.size()));
-        FLength += Text.size();
+        FLength = static_cast<size_t>(CopyShort(Text, Room(Text.size())) - FData.data());
+    }
+    // Text from Out on, a byte at a time: most texts put here are a few
+    // bytes, for which a call to copy memory costs more. Where it ends.
+    static char* CopyShort(std::string_view Text, char* Out) {
+        for (const char Byte : Text) *Out++ = Byte;
+        return Out;
     }
     // Text as it stands.
     void Put(std::wstring_view Text);
