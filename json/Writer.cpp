@@ -283,9 +283,9 @@ UTF8String TJSONWriter::ToUTF8() && {
     const char* In = FData.data();
     const char* const End = In + FLength;
     // The Chars that are code points are in UTF-8; the others are made what
-    // UTF8Encode makes of them: a surrogate pair (where Char is
-    // UTF-16) one code point, every other surrogate and every value beyond
-    // U+10FFFF the replacement character.
+    // UTF8Encode makes of them: a surrogate pair (where Char is UTF-16) one
+    // code point, every other surrogate and every value beyond U+10FFFF the
+    // replacement character.
     UTF8String Text;
     Text.reserve(FLength);
     while (In != End) {
