@@ -17,8 +17,8 @@
 namespace {
 
 // Count digits of Value from At on; where they end.
-Char* PutDigits(Char* At, unsigned Value, int Count) {
-    for (int I = Count - 1; I >= 0; --I, Value /= 10) At[I] = static_cast<Char>(L'0' + Value % 10);
+char* PutDigits(char* At, unsigned Value, int Count) {
+    for (int I = Count - 1; I >= 0; --I, Value /= 10) At[I] = static_cast<char>('0' + Value % 10);
     return At + Count;
 }
 
@@ -28,7 +28,7 @@ bool IsOwnFormat(const String& Format, const String& Own) { return &Format == &O
 // The text FormatDateTime makes of Value in the library's own formats, made
 // without reading the format: every field there has a fixed width. Where it
 // ends, nullptr for another format.
-Char* OwnFormatText(const String& Format, TDateTime Value, Char* At) {
+char* OwnFormatText(const String& Format, TDateTime Value, char* At) {
     const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
     const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
     if (WithDate && WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return nullptr;
@@ -42,35 +42,35 @@ Char* OwnFormatText(const String& Format, TDateTime Value, Char* At) {
         DecodeDateTime(Value, Year, Month, Day, Hour, Min, Sec, MSec);
     if (WithDate) {
         At = PutDigits(At, Year, 4);
-        *At++ = L'-';
+        *At++ = '-';
         At = PutDigits(At, Month, 2);
-        *At++ = L'-';
+        *At++ = '-';
         At = PutDigits(At, Day, 2);
-        if (WithTime) *At++ = L'T';
+        if (WithTime) *At++ = 'T';
     }
     if (WithTime) {
         At = PutDigits(At, Hour, 2);
-        *At++ = L':';
+        *At++ = ':';
         At = PutDigits(At, Min, 2);
-        *At++ = L':';
+        *At++ = ':';
         At = PutDigits(At, Sec, 2);
-        *At++ = L'.';
+        *At++ = '.';
         At = PutDigits(At, MSec, 3);
     }
     return At;
 }
 
 // Value formatted, between a double quote and Closing.
-void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value, std::wstring_view Closing) {
-    Char Text[32];
-    Text[0] = L'"';
-    if (Char* const End = OwnFormatText(Format, Value, Text + 1)) {
-        Str.AppendVal(
-            std::wstring_view(Text, static_cast<size_t>(std::copy(Closing.begin(), Closing.end(), End) - Text)));
+void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value, std::string_view Closing) {
+    char Text[32];
+    Text[0] = '"';
+    if (char* const End = OwnFormatText(Format, Value, Text + 1)) {
+        Str.AppendASCII(
+            std::string_view(Text, static_cast<size_t>(std::copy(Closing.begin(), Closing.end(), End) - Text)));
     } else {
-        Str.AppendVal(std::wstring_view(Text, 1));
+        Str.AppendASCII(std::string_view(Text, 1));
         Str.AppendVal(FormatDateTime(Format, Value));
-        Str.AppendVal(Closing);
+        Str.AppendASCII(Closing);
     }
 }
 
@@ -85,12 +85,12 @@ template <class T>
 void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
     using namespace std::string_view_literals;
     if (this->FNull) {
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
-        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000), L"Z\""sv);
+        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000), "Z\""sv);
     } else {
-        WriteDateText(Str, FFormat, this->FData, L"\""sv);
+        WriteDateText(Str, FFormat, this->FData, "\""sv);
     }
 }
 

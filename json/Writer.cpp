@@ -1,6 +1,7 @@
 #include "Writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -19,7 +20,7 @@ void WriteValue(TJSONWriter& Str, const std::shared_ptr<IJSONAncestor>& Value) {
     if (Value)
         Value->AsJSONString(Str);
     else
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
 }
 
 bool IsContainer(const std::shared_ptr<IJSONAncestor>& Value) {
@@ -45,7 +46,7 @@ void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view 
             Str.Expect(Taken * 15 + Taken * 15 / 16);
         }
         WriteItem(Items[I]);
-        if (I + 1 < Items.size()) Str.AppendVal(L","sv, Str.Ident());
+        if (I + 1 < Items.size()) Str.AppendASCII(Str.Ident() ? ",\r\n"sv : ","sv);
     }
     Str.Dec();
     if (Str.Ident()) Str.Append(L"\r\n"sv);
@@ -92,26 +93,26 @@ void ShortestDigits(double Value, char (&Digits)[20], size_t& Count, int& Expone
 // The text FloatToStrExact makes of a normal value whose fewest digits that
 // read back as it are at most fifteen, from 1E-5 up to below 1E15: those
 // digits in fixed notation. Its length; 0 for any other value.
-size_t ShortFixedText(double Value, Char (&Text)[32]) {
+size_t ShortFixedText(double Value, char (&Text)[32]) {
     if (!std::isnormal(Value)) return 0;
     char Digits[20] = {};
     size_t Count = 0;
     int Exponent = 0;
     if (!ScaledDigits(Value, Digits, Count, Exponent)) ShortestDigits(Value, Digits, Count, Exponent);
     if (Count > 15 || Exponent < -5 || Exponent >= 15) return 0;
-    Char* Out = Text;
-    if (Value < 0) *Out++ = L'-';
+    char* Out = Text;
+    if (Value < 0) *Out++ = '-';
     if (Exponent < 0) {
-        Out = std::copy_n(L"0.00000", 1 - Exponent, Out);
+        Out = std::copy_n("0.00000", 1 - Exponent, Out);
         Out = std::copy_n(Digits, Count, Out);
     } else {
         const auto Whole = static_cast<size_t>(Exponent) + 1;
         Out = std::copy_n(Digits, std::min(Count, Whole), Out);
         if (Count > Whole) {
-            *Out++ = L'.';
+            *Out++ = '.';
             Out = std::copy(Digits + Whole, Digits + Count, Out);
         } else {
-            Out = std::fill_n(Out, Whole - Count, L'0');
+            Out = std::fill_n(Out, Whole - Count, '0');
         }
     }
     return static_cast<size_t>(Out - Text);
@@ -120,7 +121,7 @@ size_t ShortFixedText(double Value, Char (&Text)[32]) {
 }  // namespace
 
 void TJSONWriter::Indent() {
-    std::fill_n(Room(static_cast<size_t>(FIdentOffset)), FIdentOffset, L' ');
+    std::fill_n(Room(static_cast<size_t>(FIdentOffset)), FIdentOffset, ' ');
     FLength += static_cast<size_t>(FIdentOffset);
 }
 
@@ -128,49 +129,84 @@ TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) {
     char Digits[24];
     char* const End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
     if (FIdent) Indent();
-    Put(std::string_view(Digits, static_cast<size_t>(End - Digits)));
-    if (FIdent && CRLF) Put(CRLFText);
+    PutASCII(std::string_view(Digits, static_cast<size_t>(End - Digits)));
+    if (FIdent && CRLF) PutASCII(CRLFText);
     return *this;
 }
 
 TJSONWriter& TJSONWriter::AppendFloat(double Value) {
-    Char Text[32];
+    char Text[32];
     if (const size_t Length = ShortFixedText(Value, Text))
-        Put(std::wstring_view(Text, Length));
+        PutASCII(std::string_view(Text, Length));
     else
-        Put(std::wstring_view(FloatToStrExact(Value, JSONFormatSettings)));
+        Put(FloatToStrExact(Value, JSONFormatSettings));
     return *this;
 }
 
 namespace {
 
+// A Char as the unsigned number it holds, with no sign to extend.
+uint32_t Code(Char C) { return static_cast<std::make_unsigned_t<Char>>(C); }
+
+// The most bytes a Char takes in the writer's text.
+constexpr size_t MostBytes = 7;
+
+// The bytes of a Char beyond ASCII from Out on; where they end. The forms
+// of UTF-8 for every unit, surrogates too, as the bits of one Char: a lead
+// byte that says how many bytes follow (in the old way of UTF-8 up to 31
+// bits, 0xFE with six for the rest), six bits in each that follows.
+char* PutSequence(char* Out, uint32_t C) {
+    static constexpr unsigned char Leads[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+    const int More = C < 0x800 ? 1 : C < 0x10000 ? 2 : C < 0x200000 ? 3 : C < 0x4000000 ? 4 : C < 0x80000000 ? 5 : 6;
+    *Out++ = static_cast<char>(Leads[More] | (More < 6 ? C >> (6 * More) : 0));
+    for (int Shift = 6 * (More - 1); Shift >= 0; Shift -= 6) *Out++ = static_cast<char>(0x80 | ((C >> Shift) & 0x3F));
+    return Out;
+}
+
+// The Char PutSequence wrote from In on; In moves past its bytes.
+Char GetWide(const unsigned char*& In) {
+    const unsigned char Lead = *In++;
+    const int More = Lead >= 0xFE ? 6 : Lead >= 0xFC ? 5 : Lead >= 0xF8 ? 4 : Lead >= 0xF0 ? 3 : Lead >= 0xE0 ? 2 : 1;
+    uint32_t C = Lead & (0x3F >> More);
+    for (int I = 0; I < More; ++I) C = (C << 6) | (*In++ & 0x3F);
+    return static_cast<Char>(static_cast<std::make_unsigned_t<Char>>(C));
+}
+
+// The ASCII characters a JSON string escapes: quote, backslash and the
+// control characters.
+constexpr auto EscapedASCII = [] {
+    std::array<bool, 128> Escaped{};
+    for (size_t C = 0; C < Escaped.size(); ++C) Escaped[C] = C < 32 || C == '"' || C == '\\';
+    return Escaped;
+}();
+
 // The escape of C, a quote, a backslash or a control character, from Out
-// on (up to six characters); where it ends.
-Char* PutEscape(Char* Out, Char C) {
-    static constexpr wchar_t Hex[] = L"0123456789abcdef";
-    *Out++ = L'\\';
+// on (up to six bytes); where it ends.
+char* PutEscape(char* Out, uint32_t C) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    *Out++ = '\\';
     switch (C) {
-    case L'"':
-    case L'\\':
-        *Out++ = C;
+    case '"':
+    case '\\':
+        *Out++ = static_cast<char>(C);
         break;
     case 8:
-        *Out++ = L'b';
+        *Out++ = 'b';
         break;
     case 9:
-        *Out++ = L't';
+        *Out++ = 't';
         break;
     case 10:
-        *Out++ = L'n';
+        *Out++ = 'n';
         break;
     case 12:
-        *Out++ = L'f';
+        *Out++ = 'f';
         break;
     case 13:
-        *Out++ = L'r';
+        *Out++ = 'r';
         break;
     default:  // the other characters below 32, NUL too
-        Out = std::copy_n(L"u00", 3, Out);
+        Out = std::copy_n("u00", 3, Out);
         *Out++ = Hex[C >> 4];
         *Out++ = Hex[C & 15];
     }
@@ -179,55 +215,135 @@ Char* PutEscape(Char* Out, Char C) {
 
 }  // namespace
 
-void TJSONWriter::PutEscaped(const String& Value, std::wstring_view Before, std::wstring_view After) {
-    // Room for the text as it stands with what goes around it, and more at
-    // each escape for the escape and the rest.
-    const size_t Size = Value.size();
-    Char* Out = std::copy(Before.begin(), Before.end(), Room(Before.size() + Size + After.size()));
-    for (size_t I = 0; I < Size; ++I) {
-        const Char C = Value[I];
-        // Letters from a on lie above the backslash: one comparison.
-        if (C > L'\\' || (static_cast<uint32_t>(C) >= 32 && C != L'"' && C != L'\\')) {
-            *Out++ = C;
+char* TJSONWriter::PutWide(char* Out, uint32_t C) {
+    FWide = true;
+    FNotUTF8 |= (C >= 0xD800 && C < 0xE000) || C > 0x10FFFF;
+    return PutSequence(Out, C);
+}
+
+void TJSONWriter::Put(std::wstring_view Text) {
+    // Room for the text as ASCII, and for the most the rest can take at the
+    // first Char that is not.
+    char* Out = Room(Text.size());
+    for (size_t I = 0; I < Text.size(); ++I) {
+        const uint32_t C = Code(Text[I]);
+        if (C < 0x80) {
+            *Out++ = static_cast<char>(C);
             continue;
         }
         FLength = static_cast<size_t>(Out - FData.data());
-        Out = PutEscape(Room(Size - I + 5 + After.size()), C);
+        Out = PutWide(Room((Text.size() - I) * MostBytes), C);
     }
-    FLength = static_cast<size_t>(std::copy(After.begin(), After.end(), Out) - FData.data());
+    FLength = static_cast<size_t>(Out - FData.data());
+}
+
+void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::string_view After) {
+    // Room for the text as it stands with what goes around it, and for the
+    // most the rest can take at each Char that is escaped or not ASCII.
+    const size_t Size = Value.size();
+    char* Out = CopyShort(Before, Room(Before.size() + Size + After.size()));
+    for (size_t I = 0; I < Size; ++I) {
+        const uint32_t C = Code(Value[I]);
+        // Letters from a on lie above the backslash: one comparison.
+        if (C - (']' + 0u) < 0x80 - ']' || (C < 0x80 && !EscapedASCII[C])) {
+            *Out++ = static_cast<char>(C);
+            continue;
+        }
+        FLength = static_cast<size_t>(Out - FData.data());
+        Out = Room((Size - I) * MostBytes + After.size());
+        Out = C < 0x80 ? PutEscape(Out, C) : PutWide(Out, C);
+    }
+    FLength = static_cast<size_t>(CopyShort(After, Out) - FData.data());
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
     if (Name && FIdent) Indent();
-    PutEscaped(Value, L"\""sv, Name ? L"\":"sv : L"\""sv);
+    PutEscaped(Value, "\""sv, Name ? "\":"sv : "\""sv);
     return *this;
+}
+
+String TJSONWriter::ToString() const {
+    const auto* In = reinterpret_cast<const unsigned char*>(FData.data());
+    const auto* const End = In + FLength;
+    // Most text is ASCII, widened as it stands.
+    if (!FWide) return String(In, End);
+    // One Char for every byte that does not continue a Char.
+    String Text(static_cast<size_t>(std::count_if(In, End, [](unsigned char Byte) { return (Byte & 0xC0) != 0x80; })),
+                L'\0');
+    Char* Out = Text.data();
+    while (In != End) *Out++ = *In < 0x80 ? static_cast<Char>(*In++) : GetWide(In);
+    return Text;
+}
+
+UTF8String TJSONWriter::ToUTF8() && {
+    if (!FNotUTF8) {
+        FData.resize(FLength);
+        return std::move(FData);
+    }
+    const char* In = FData.data();
+    const char* const End = In + FLength;
+    // The Chars that are code points are in UTF-8; the others are made what
+    // UTF8Encode makes of them: a surrogate pair (where Char is UTF-16) one
+    // code point, every other surrogate and every value beyond U+10FFFF the
+    // replacement character.
+    UTF8String Text;
+    Text.reserve(FLength);
+    while (In != End) {
+        const char* const Run = std::find_if(In, End, [](char Byte) { return static_cast<unsigned char>(Byte) >= 0x80; });
+        Text.append(In, Run);
+        if (Run == End) break;
+        In = Run;
+        const auto* Bytes = reinterpret_cast<const unsigned char*>(In);
+        uint32_t C = Code(GetWide(Bytes));
+        if constexpr (sizeof(Char) == 2) {
+            const auto* Next = Bytes;
+            if (C >= 0xD800 && C < 0xDC00 && Next != reinterpret_cast<const unsigned char*>(End) && *Next >= 0x80) {
+                const uint32_t Low = Code(GetWide(Next));
+                if (Low >= 0xDC00 && Low < 0xE000) {
+                    C = 0x10000 + ((C - 0xD800) << 10) + (Low - 0xDC00);
+                    Bytes = Next;
+                }
+            }
+        }
+        if ((C >= 0xD800 && C < 0xE000) || C > 0x10FFFF) C = 0xFFFD;
+        char Sequence[MostBytes];
+        Text.append(Sequence, PutSequence(Sequence, C));
+        In = reinterpret_cast<const char*>(Bytes);
+    }
+    return Text;
 }
 
 String TJSONWriter::EscapeString(const String& Value) {
     TJSONWriter Writer(false, false);
     Writer.PutEscaped(Value);
-    return std::move(Writer).ToString();
+    return Writer.ToString();
 }
 
 String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime) {
     TJSONWriter Writer(Ident, UniversalTime);
     Value.AsJSONString(Writer);
-    return std::move(Writer).ToString();
+    return Writer.ToString();
+}
+
+UTF8String JSONUTF8Text(const IJSONAncestor& Value, bool Ident, bool UniversalTime) {
+    TJSONWriter Writer(Ident, UniversalTime);
+    Value.AsJSONString(Writer);
+    return std::move(Writer).ToUTF8();
 }
 
 // ---- The values' output ----------------------------------------------------
 
 void TJSONAncestor::AsJSONString(TJSONWriter& Str) const { Str.Append(L""sv); }
 
-void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(L"null"sv); }
+void TJSONNull::AsJSONString(TJSONWriter& Str) const { Str.AppendASCII("null"sv); }
 
 void TJSONBoolean::AsJSONString(TJSONWriter& Str) const {
-    Str.AppendVal(FNull ? L"null"sv : FData ? L"true"sv : L"false"sv);
+    Str.AppendASCII(FNull ? "null"sv : FData ? "true"sv : "false"sv);
 }
 
 void TJSONString::AsJSONString(TJSONWriter& Str) const {
     if (FNull)
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
     else
         Str.AppendQuoted(FData);
 }
@@ -236,7 +352,7 @@ void TJSONRaw::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FData); }
 
 void TJSONInteger::AsJSONString(TJSONWriter& Str) const {
     if (FNull)
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
     else
         Str.AppendVal(FData);
 }
@@ -245,14 +361,14 @@ void TJSONFloat::AsJSONString(TJSONWriter& Str) const {
     // JSON has no words for not-a-number and the infinities; the digits are
     // as many as reading the text back needs to give the same value.
     if (FNull || !std::isfinite(FData))
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
     else
         Str.AppendFloat(FData);
 }
 
 void TJSONObject::AsJSONString(TJSONWriter& Str) const {
     if (FNull) {
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
         return;
     }
     WriteContainer(Str, L"{"sv, L"}"sv, FPairList, [&](const TPair& P) {
@@ -266,7 +382,7 @@ void TJSONObject::AsJSONString(TJSONWriter& Str) const {
 
 void TJSONArray::AsJSONString(TJSONWriter& Str) const {
     if (FNull) {
-        Str.AppendVal(L"null"sv);
+        Str.AppendASCII("null"sv);
         return;
     }
     WriteContainer(Str, L"["sv, L"]"sv, FList, [&](const TItem& Item) { WriteValue(Str, Item); });

@@ -15,6 +15,11 @@ extern const TFormatSettings JSONFormatSettings;
 // Collects the text that the values write into it (their AsJSONString) and
 // keeps the indentation. Strings, booleans, null, floats and dates are never
 // indented; integers always carry the current indentation.
+//
+// The text is kept as bytes, one sequence for each Char in the bit patterns
+// of UTF-8 (one byte for ASCII, which most JSON text is): a quarter or half
+// of the memory of Chars to write and grow, and ToString gives every Char
+// back as it was, lone surrogates and all.
 class TJSONWriter : public TObject {
 public:
     TJSONWriter(bool useIdent, bool useUniversalTime) : FIdent(useIdent), FUniversalTime(useUniversalTime) {}
@@ -29,13 +34,18 @@ public:
     TJSONWriter& Append(std::wstring_view Value, bool CRLF = false) {
         if (FIdent) Indent();
         Put(Value);
-        if (FIdent && CRLF) Put(CRLFText);
+        if (FIdent && CRLF) PutASCII(CRLFText);
         return *this;
     }
     // Value and a line break when CRLF, never indented.
     TJSONWriter& AppendVal(std::wstring_view Value, bool CRLF = false) {
         Put(Value);
-        if (CRLF) Put(CRLFText);
+        if (CRLF) PutASCII(CRLFText);
+        return *this;
+    }
+    // ASCII text, as AppendVal.
+    TJSONWriter& AppendASCII(std::string_view Value) {
+        PutASCII(Value);
         return *this;
     }
     // The decimal digits through Append, so indented in indented mode.
@@ -45,46 +55,56 @@ public:
     // Value escaped between double quotes, through AppendVal; as a member
     // name (Name) through Append and followed by a colon.
     TJSONWriter& AppendQuoted(const String& Value, bool Name = false);
-    // The characters written so far.
+    // The bytes of text written so far.
     size_t Length() const { return FLength; }
-    // Room for about Count characters more, made at once rather than by
-    // doubling a step at a time.
+    // Room for about Count bytes more, made at once rather than by doubling
+    // a step at a time.
     void Expect(size_t Count) {
         if (FData.capacity() - FLength < Count) FData.reserve(FLength + Count);
     }
-    String ToString() const& { return FData.substr(0, FLength); }
-    String ToString() && {
-        FData.resize(FLength);
-        return std::move(FData);
-    }
+    String ToString() const;
+    // The text in UTF-8, as UTF8Encode makes it of ToString; taken from the
+    // writer where it is ASCII.
+    UTF8String ToUTF8() &&;
 
     // The text between the quotes of a JSON string.
     static String EscapeString(const String& Value);
 
 private:
-    static constexpr std::wstring_view CRLFText = L"\r\n";
+    static constexpr std::string_view CRLFText = "\r\n";
 
-    // The text is FData's first FLength characters; the rest is room,
-    // made a step at a time so that it is still in the cache when written.
+    // The text is FData's first FLength bytes; the rest is room, made a
+    // step at a time so that it is still in the cache when written.
     static constexpr size_t RoomStep = 4096;
 
-    // Where Count more characters go.
-    Char* Room(size_t Count) {
-        if (FData.size() - FLength < Count) FData.resize(FLength + std::max(Count, RoomStep));
+    // Where Count more bytes go.
+    char* Room(size_t Count) {
+        if (FData.size() - FLength < Count) [[unlikely]]
+            MakeRoom(Count);
         return FData.data() + FLength;
     }
-    // Text as it stands; ASCII digits and signs widened.
-    template <class TChar>
-    void Put(std::basic_string_view<TChar> Text) {
-        std::copy(Text.begin(), Text.end(), Room(Text.size()));
-        FLength += Text.size();
+    [[gnu::noinline]] void MakeRoom(size_t Count) { FData.resize(FLength + std::max(Count, RoomStep)); }
+    void PutASCII(std::string_view Text) {
+        FLength = static_cast<size_t>(CopyShort(Text, Room(Text.size())) - FData.data());
     }
+    // Text from Out on, a byte at a time: most texts put here are a few
+    // bytes, for which a call to copy memory costs more. Where it ends.
+    static char* CopyShort(std::string_view Text, char* Out) {
+        for (const char Byte : Text) *Out++ = Byte;
+        return Out;
+    }
+    // Text as it stands.
+    void Put(std::wstring_view Text);
+    // A Char beyond ASCII from Out on; where it ends.
+    char* PutWide(char* Out, uint32_t C);
     void Indent();
-    // Value escaped, between Before and After.
-    void PutEscaped(const String& Value, std::wstring_view Before = {}, std::wstring_view After = {});
+    // Value escaped, between Before and After (ASCII both).
+    void PutEscaped(const String& Value, std::string_view Before = {}, std::string_view After = {});
 
-    String FData;
+    UTF8String FData;
     size_t FLength = 0;
+    bool FWide = false;     // whether a Char beyond ASCII is written
+    bool FNotUTF8 = false;  // whether a Char that is no code point is: a surrogate, or beyond U+10FFFF
     bool FIdent;
     int32_t FIdentOffset = 0;
     bool FUniversalTime;
@@ -92,3 +112,5 @@ private:
 
 // The text Value writes of itself.
 String JSONText(const IJSONAncestor& Value, bool Ident, bool UniversalTime);
+// The same text in UTF-8, written as such rather than made from a String.
+UTF8String JSONUTF8Text(const IJSONAncestor& Value, bool Ident, bool UniversalTime);

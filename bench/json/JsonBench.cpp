@@ -4,7 +4,8 @@
 // that a parse takes per byte of text; and, for the documents generated at
 // 1 MB and at 10 MB, how the time grows with the text. The facade reads UTF-8
 // the way the program does (decoded to String, then CreateJsObject with date
-// recognition) and writes compact text encoded back to UTF-8.
+// recognition) and writes compact text in UTF-8 (JSONUTF8Text: the text of
+// AsJSON, written as UTF-8 straight).
 #include <malloc.h>
 #include <json/json.h>
 #include <rapidjson/document.h>
@@ -405,13 +406,22 @@ private:
     Json::Value FDoc;
 };
 
+// The value a facade made from text wraps: an object, or an array.
+std::shared_ptr<IJSONAncestor> RootOf(const std::shared_ptr<IJsObject>& Facade) {
+    if (std::shared_ptr<IJSONAncestor> Root = Facade->Self()) return Root;
+    return Facade->AsArray()->Self();
+}
+
+// The facade's compact text in UTF-8, written as such.
+std::string FacadeText(const std::shared_ptr<IJsObject>& Facade) {
+    return JSONUTF8Text(*RootOf(Facade), false, false);
+}
+
 // What the facade reads from Text, in the common form; empty when it refuses
 // the text.
 std::string FacadeValue(const std::string& Text) {
     try {
-        const auto Facade = CreateJsObject(UTF8Decode(Text));
-        std::shared_ptr<IJSONAncestor> Root = Facade->Self();
-        if (!Root) Root = Facade->AsArray()->Self();
+        const auto Root = RootOf(CreateJsObject(UTF8Decode(Text)));
         TValueText Out;
         Put(Out, *Root);
         return Out.Text();
@@ -485,13 +495,13 @@ std::string Measure(const std::string& Text, TResult& R) {
                                                std::make_unique<TRapidJSON>()};
     for (auto& Peer : Peers)
         if (!Peer->Read(Text)) return std::string(Peer->Name()) + " refuses the document";
-    if (const std::string Failure = CompareValues(Text, UTF8Encode(Facade->AsJSON()), Peers); !Failure.empty())
+    if (const std::string Failure = CompareValues(Text, FacadeText(Facade), Peers); !Failure.empty())
         return Failure;
 
     // The parses, then the writes, the facade's first.
     std::function<void()> Runs[2 * (PeerCount + 1)];
     Runs[0] = [&] { Sink = CreateJsObject(UTF8Decode(Text))->DataType(); };
-    Runs[PeerCount + 1] = [&] { Sink = UTF8Encode(Facade->AsJSON()).size(); };
+    Runs[PeerCount + 1] = [&] { Sink = FacadeText(Facade).size(); };
     for (size_t P = 0; P < PeerCount; ++P) {
         TPeer& Peer = *Peers[P];
         Runs[P + 1] = [&Peer, &Text] { Sink = Peer.Read(Text); };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <type_traits>
+#include <vector>
 
 #include "json/Builder.h"
 #include "tests/json/Written.h"
@@ -180,6 +182,45 @@ TEST(JSONWriter, Escapes) {
     TJSONObject Object;
     Object.AddPair(L"q\"\n", Make<TJSONString>(L"\r"));
     EXPECT_EQ(Written(Object, false), L"{\"q\\\"\\n\":\"\\r\"}");
+}
+
+// Every Char comes back as it was, whatever its size and whether or not it
+// is a code point; the UTF-8 text is the one UTF8Encode makes of the String
+// (a surrogate pair one code point where Char is UTF-16, every other
+// surrogate and every value beyond U+10FFFF the replacement character).
+TEST(JSONWriter, EveryCharAndItsUTF8) {
+    const auto Unit = [](uint32_t Value) { return static_cast<Char>(static_cast<std::make_unsigned_t<Char>>(Value)); };
+    std::vector<String> Texts = {
+        L"plain ASCII",
+        L"\u00e9t\u00e9 \u4e2d\u6587 \u0080\u07ff\u0800\uffff",
+        String{L'a', Unit(0xD83D), Unit(0xDE00), L'b'},  // a pair, as two units
+        String{Unit(0xD83D), L'x', Unit(0xDE00)},        // lone halves
+        String{Unit(0xDBFF)},
+        String{L'e', Unit(0xDC00)},
+        String(L"\u00e9") + Unit(0xD800) + Unit(0xD800) + Unit(0xDFFF),
+    };
+    if constexpr (sizeof(Char) > 2) {
+        // Chars beyond the units of UTF-16, up to the largest that Char holds.
+        for (const uint32_t Value : {0x10000u, 0x10FFFFu, 0x110000u, 0x1FFFFFu, 0x200000u, 0x3FFFFFFu, 0x4000000u,
+                                     0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu})
+            Texts.push_back(String{L'<', Unit(Value), L'>'});
+    }
+    for (const String& Text : Texts) {
+        const TJSONString Value(Text);
+        EXPECT_EQ(Written(Value), L"\"" + Text + L"\"");
+        EXPECT_EQ(JSONUTF8Text(Value, false, false), UTF8Encode(L"\"" + Text + L"\""));
+        EXPECT_EQ(TJSONWriter::EscapeString(Text + L"\n"), Text + L"\\n");
+        // Raw text, a member's name, and an array of several, indented.
+        TJSONObject Object;
+        Object.AddPair(Text, Make<TJSONRaw>(Text));
+        const auto Array = Make<TJSONArray>();
+        for (int I = 0; I < 3; ++I) Array->Add(Make<TJSONString>(Text));
+        Object.AddPair(L"list", Array);
+        EXPECT_EQ(JSONUTF8Text(Object, true, false), UTF8Encode(Written(Object, true)));
+        const String Expected = L"{\"" + Text + L"\":" + Text + L",\"list\":[\"" + Text + L"\",\"" + Text + L"\",\"" +
+                                Text + L"\"]}";
+        EXPECT_EQ(Written(Object), Expected);
+    }
 }
 
 // Texts and lists far longer than the room the writer makes at a time, with
