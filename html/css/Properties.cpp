@@ -9,6 +9,7 @@
 
 #include "html/css/Fonts.h"
 #include "html/css/PlatformFonts.h"
+#include "html/css/StyleList.h"
 #include "frame/Pool.h"
 #include "html/input/HtmlBuffer.h"
 
@@ -257,8 +258,23 @@ void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APi
 }
 
 std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop) {
-    if (std::shared_ptr<const TProperties> Shared = Prop.weak_from_this().lock()) return Shared;
-    return Prop.Clone();
+    std::shared_ptr<const TProperties> Shared = Prop.weak_from_this().lock();
+    if (!Shared) return Prop.Clone();
+    return Prop.PropStack ? Prop.PropStack->KeptByNode(std::move(Shared)) : Shared;
+}
+
+bool TProperties::SameForNodes(const TProperties& Other) const {
+    if (this == &Other) return true;
+    // Declarations of a style attribute and link-state fonts are not compared.
+    if (PropStyle || Other.PropStyle || FIArray || Other.FIArray) return false;
+    for (size_t I = 0; I < Props.size(); ++I)
+        if (!Props[I].Identical(Other.Props[I])) return false;
+    return PropStack == Other.PropStack && InLink == Other.InLink && PropSym == Other.PropSym &&
+           FontBG == Other.FontBG && Originals == Other.Originals && Important == Other.Important &&
+           FDefFontSizeInPt == Other.FDefFontSizeInPt && FPixelsPerInch == Other.FPixelsPerInch &&
+           FUseQuirksMode == Other.FUseQuirksMode && FCharSet == Other.FCharSet && FCodePage == Other.FCodePage &&
+           PropTag == Other.PropTag && PropClass == Other.PropClass && PropID == Other.PropID &&
+           PropPseudo == Other.PropPseudo && PropTitle == Other.PropTitle && DefFontname == Other.DefFontname;
 }
 
 void TProperties::Copy(const TProperties& Source) {

@@ -131,6 +131,12 @@ public:
     TProperties& operator=(const TProperties&) = delete;
     ~TProperties() override;
 
+    // A node reads the two alike: all but the ID and the font made when
+    // asked are the same, each slot a copy of the other's
+    // (Variant::Identical). Never with a style attribute's declarations or
+    // link-state fonts.
+    bool SameForNodes(const TProperties& Other) const;
+
     // A copy that carries the important flags too; its block from Pool
     // when one is given.
     std::shared_ptr<TProperties> Clone(TNodePool* Pool = nullptr) const;
@@ -273,7 +279,8 @@ private:
 };
 
 // Properties to keep as Prop holds them now: Prop itself when it is shared
-// (its owner, a property stack, then changes only a copy), else a copy.
+// (its owner, a property stack, then changes only a copy), or the alike
+// entry a node of its stack kept last (TPropStack::KeptByNode); else a copy.
 std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop);
 
 // Slot Index of a fresh TProperties: UnsetSentinel for the box slots, 0

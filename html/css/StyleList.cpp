@@ -45,6 +45,13 @@ TProperties* TPropStack::ItemToChange(int32_t Index) {
     return Item.get();
 }
 
+std::shared_ptr<const TProperties> TPropStack::KeptByNode(std::shared_ptr<const TProperties> Entry) {
+    std::shared_ptr<const TProperties>& Kept = FKeptByNodes[static_cast<size_t>(Entry->PropSym)];
+    if (Kept && Kept->SameForNodes(*Entry)) return Kept;
+    Kept = Entry;
+    return Entry;
+}
+
 size_t TPropStack::CheckedIndex(int32_t Index) const {
     if (Index < 0 || Index >= Count()) ListIndexError(Index);
     return static_cast<size_t>(Index);

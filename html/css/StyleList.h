@@ -3,6 +3,7 @@
 // default style sheet; and the stack of the open elements' properties.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -24,7 +25,10 @@ public:
     void Insert(int32_t Index, std::shared_ptr<TProperties> Item);
     // An entry that no node shares is kept for NewItem to use again.
     void Delete(int32_t Index);
-    void Clear() { FItems.clear(); }
+    void Clear() {
+        FItems.clear();
+        FKeptByNodes = {};
+    }
     // A new entry for this stack that inherits from Parent for an element
     // named Tag, as TProperties(this, AUseQuirksMode, APixelsPerInch, Tag,
     // Parent) makes it: a deleted one renewed when there is one.
@@ -39,6 +43,12 @@ public:
     // The entry at Index to change, no longer shared with any node.
     TProperties* ItemToChange(int32_t Index);
     TProperties* LastToChange() { return ItemToChange(Count() - 1); }
+    // What a node keeps of Entry, an entry of this stack: the entry a node
+    // kept last for the same element when it is alike (SameForNodes), so
+    // that alike elements' nodes share one and the stack renews Entry's
+    // block for the next element instead of leaving it to the node; else
+    // Entry, which the next alike element's node then shares.
+    std::shared_ptr<const TProperties> KeptByNode(std::shared_ptr<const TProperties> Entry);
 
 private:
     size_t CheckedIndex(int32_t Index) const;
@@ -51,6 +61,8 @@ private:
     TNodePool FPool;
     std::vector<std::shared_ptr<TProperties>> FItems;
     std::vector<std::shared_ptr<TProperties>> FSpares;  // deleted entries no one shares
+    // By element: the entry a node kept last, which nothing changes.
+    std::array<std::shared_ptr<const TProperties>, ElemSymbCount> FKeptByNodes;
 };
 
 // The declarations stored under one key: only the slots they set, in id

@@ -820,6 +820,39 @@ TEST_F(HtmlParser, ACellsNoWrapReachesTheBlocksInIt) {
     }
 }
 
+TEST_F(HtmlParser, AlikeCellsShareOnePropertySetAndOthersKeepTheirOwn) {
+    // The second row's colour reaches its cells only by inheritance.
+    Parse(L"<style>.x{color:#0000ff}</style><table><tr><td>a<td>b<td align=right>c<td>d"
+          L"<td style=\"color:#ff0000\">e<td class=x>f<td>g<td>h<tr style=\"color:#00ff00\"><td>i<td>j</table>");
+    const auto& Block = dynamic_cast<const TTableBlock&>(*(*Body().MyCell)[0]);
+    ASSERT_EQ(Block.Table->Rows.Count(), 2);
+    ASSERT_EQ(Block.Table->Rows[0]->Count(), 8);
+    const auto Props = [&](int32_t Row, int32_t Cell) {
+        const auto& CellObj = dynamic_cast<const TCellObj&>(*(*Block.Table->Rows[Row])[Cell]);
+        return LastSection(*CellObj.Cell()).Properties();
+    };
+    // Each cell reads as its own markup says.
+    const struct {
+        int32_t Row, Cell;
+        const wchar_t* Align;
+        TColor Color;
+    } Cells[] = {
+        {0, 0, L"left", PageColor}, {0, 2, L"right", PageColor}, {0, 3, L"left", PageColor},
+        {0, 4, L"left", 0x0000FF},  {0, 5, L"left", 0xFF0000},   {0, 6, L"left", PageColor},
+        {1, 0, L"left", 0x00FF00},  {1, 1, L"left", 0x00FF00},
+    };
+    for (const auto& C : Cells) {
+        EXPECT_EQ(Props(C.Row, C.Cell)->Props[TextAlign].TextValue(), C.Align) << C.Row << " " << C.Cell;
+        EXPECT_EQ(Props(C.Row, C.Cell)->Props[Color], Variant(C.Color)) << C.Row << " " << C.Cell;
+    }
+    // Alike neighbours share one set; a cell that differs has its own.
+    EXPECT_EQ(Props(0, 1), Props(0, 0));
+    for (int32_t I = 2; I <= 6; ++I) EXPECT_NE(Props(0, I), Props(0, I - 1)) << I;
+    EXPECT_EQ(Props(0, 7), Props(0, 6));
+    EXPECT_NE(Props(1, 0), Props(0, 7));
+    EXPECT_EQ(Props(1, 1), Props(1, 0));
+}
+
 TEST_F(HtmlParser, TablesNestAtMost51Deep) {
     for (const int32_t Nested : {51, 52, 200}) {
         String Html;
