@@ -49,8 +49,37 @@ function(norvane_fuzz_target name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
+# System libraries that only some features call are loaded at the first call
+# into them instead of when the program starts, so that a program that never
+# uses the feature keeps them (and the libraries they load) out of its
+# memory. For each, a delay-load import library of the same name is made from
+# the toolchain's import library, in a folder the linker searches before the
+# toolchain's own: every target that links the library by name gets it.
+# Only functions can be loaded this way; data that a library exports stays
+# out of it.
+function(norvane_delay_load_imports)
+  set(folder ${PROJECT_BINARY_DIR}/delay-load)
+  file(MAKE_DIRECTORY ${folder})
+  foreach(dll IN LISTS ARGN)
+    find_library(import_library_${dll} NAMES lib${dll}.a NO_CACHE REQUIRED)
+    execute_process(COMMAND ${CMAKE_NM} ${import_library_${dll}} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    # The functions are the thunks (code symbols); data has an import address only.
+    string(REGEX MATCHALL "[^\n]* T [A-Za-z0-9_@?$]+" thunks "${symbols}")
+    list(TRANSFORM thunks REPLACE ".* T " "")
+    list(REMOVE_DUPLICATES thunks)
+    list(JOIN thunks "\n" exports)
+    file(WRITE ${folder}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
+    execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${folder}/${dll}.def --dllname ${dll}.dll
+                            --output-delaylib ${folder}/lib${dll}.a COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  link_directories(BEFORE ${folder})
+endfunction()
+
 if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  # GDI+, accessibility, OLE automation, the multimedia timers and sounds,
+  # HTTP (the update check) and the desktop window manager.
+  norvane_delay_load_imports(gdiplus oleacc oleaut32 winhttp winmm dwmapi)
 else()
   # Off only for measuring speed (bench/).
   option(NORVANE_SANITIZERS "Build the native code with the address and undefined-behaviour sanitizers" ON)
