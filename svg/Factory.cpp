@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/Text.h"
 
 namespace {
 
 const String EmptySvg = L"<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>";
-
-// The unit's start-up: SVG text finds a sans-serif and a serif face.
-const struct TFactoryUnit {
-    TFactoryUnit() {
-        GlobalFontManager()->LoadFontReaderFamily(L"Arial");
-        GlobalFontManager()->LoadFontReaderFamily(L"Times New Roman");
-    }
-} FactoryUnit;
 
 // A Windows colour (system colours resolved) as an opaque 32-bit colour.
 TColor32 OpaqueColor32(TColor Color) {

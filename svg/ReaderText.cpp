@@ -8,6 +8,7 @@
 #include "frame/SysUtils.h"
 #include "graphics/Transform.h"
 #include "svg/Reader.h"
+#include "svg/TextFamilies.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ String CollapsedRunText(const UTF8String& Text) {
 }
 
 void TSvgReader::SelectFont(const TSVGFontInfo& Font) {
+    LoadSvgTextFamilies();
     TFontInfo Wanted;
     Wanted.family = Font.family == tfUnknown ? tfSerif : Font.family;
     Wanted.familyNames = Font.familyNames;

@@ -53,25 +53,40 @@ std::unique_ptr<TBitmap> Filled(int32_t Width, int32_t Height, TColor Color) {
 
 // ---- The document -------------------------------------------------------------------
 
-// The faces in the font manager when the cases begin: what the program's
-// start-up loaded, read before a case (the text cases') replaces them.
+// The faces in the font manager.
+std::vector<UTF8String> LoadedFaces() {
+    std::vector<UTF8String> Faces;
+    TFontManager* Manager = GlobalFontManager();
+    for (int32_t Index = 0; Index < Manager->Count(); ++Index)
+        Faces.push_back(Manager->Items(Index)->FontInfo().fullFaceName);
+    return Faces;
+}
+
+// The faces in the font manager when the cases begin, as the program's
+// start-up left them, and after the first SVG text drawn: read before a case
+// (the text cases') replaces them.
 class TStartUpFaces : public ::testing::Environment {
 public:
     void SetUp() override {
-        TFontManager* Manager = GlobalFontManager();
-        for (int32_t Index = 0; Index < Manager->Count(); ++Index)
-            Faces.push_back(Manager->Items(Index)->FontInfo().fullFaceName);
+        AtStart = LoadedFaces();
+        ISVGPtr Svg = SharedSvgFactory()->NewSvg();
+        Svg->SetSource(L"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 20'><text y='16'>Ab</text></svg>");
+        auto Bitmap = std::make_unique<TBitmap>(40, 20);
+        Svg->PaintToDc(Bitmap->Canvas()->Handle(), {0, 0, 40, 20}, true);
+        AfterFirstText = LoadedFaces();
     }
-    std::vector<UTF8String> Faces;
+    std::vector<UTF8String> AtStart, AfterFirstText;
 };
 TStartUpFaces* const StartUpFaces =
     static_cast<TStartUpFaces*>(::testing::AddGlobalTestEnvironment(new TStartUpFaces));
 
-// The program's start-up has loaded both families for SVG text (Wine maps
-// them to the Liberation fonts).
-TEST(Raster32Svg, StartUpLoadsASansSerifAndASerifFamily) {
-    for (const char* Face : {"Liberation Sans", "Liberation Serif"})
-        EXPECT_NE(std::ranges::find(StartUpFaces->Faces, Face), StartUpFaces->Faces.end()) << Face;
+// The families for SVG text, a sans-serif and a serif one (Wine maps them
+// to the Liberation fonts), are loaded by the first text drawn, not at start.
+TEST(Raster32Svg, TheFirstTextLoadsASansSerifAndASerifFamily) {
+    for (const char* Face : {"Liberation Sans", "Liberation Serif"}) {
+        EXPECT_EQ(std::ranges::find(StartUpFaces->AtStart, Face), StartUpFaces->AtStart.end()) << Face;
+        EXPECT_NE(std::ranges::find(StartUpFaces->AfterFirstText, Face), StartUpFaces->AfterFirstText.end()) << Face;
+    }
 }
 
 TEST(Raster32Svg, PaintsCentredAtItsProportionsOrStretched) {

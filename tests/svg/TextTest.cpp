@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ReaderFixture.h"
+#include "svg/TextFamilies.h"
 #include "tests/graphics/FontFiles.h"
 
 namespace {
@@ -17,8 +18,9 @@ class SvgText : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static const bool Loaded = [] {
-            // The manager holds these two alone, whatever the system's
-            // start-up loaded, so that the match of a family is known.
+            // The manager holds these two alone, whatever the system loads
+            // for SVG text, so that the match of a family is known.
+            LoadSvgTextFamilies();
             GlobalFontManager()->Clear();
             auto Add = [](const std::string& Bytes) {
                 auto* Reader = new TFontReader();

@@ -1,0 +1,3 @@
+#include "svg/TextFamilies.h"
+
+void LoadSvgTextFamilies() {}
