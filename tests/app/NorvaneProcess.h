@@ -77,6 +77,8 @@ public:
 
     bool HasWindows() const { return Find(nullptr).AnyWindow; }
 
+    HANDLE Process() const { return Info.hProcess; }
+
     bool OwnsWindow(HWND Wnd) const {
         DWORD Pid = 0;
         return GetWindowThreadProcessId(Wnd, &Pid) && Pid == Info.dwProcessId;

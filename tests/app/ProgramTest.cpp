@@ -2,8 +2,10 @@
 // closed with WM_CLOSE; and the flag pictures among its resources.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,18 @@ void CloseAndExpectCleanExit(const NorvaneProcess& Norvane, HWND Main) {
     EXPECT_EQ(Norvane.WaitForExit(), 0u);
 }
 
+// Whether Process has loaded the DLL Name (compared without case).
+bool HasLoaded(HANDLE Process, const wchar_t* Name) {
+    HMODULE Modules[512];
+    DWORD Bytes = 0;
+    if (!EnumProcessModulesEx(Process, Modules, sizeof(Modules), &Bytes, LIST_MODULES_ALL)) return false;
+    for (DWORD I = 0; I < std::min<DWORD>(Bytes, sizeof(Modules)) / sizeof(HMODULE); ++I) {
+        wchar_t Loaded[MAX_PATH] = {};
+        if (GetModuleBaseNameW(Process, Modules[I], Loaded, MAX_PATH) && _wcsicmp(Loaded, Name) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
@@ -69,6 +83,23 @@ TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
     ASSERT_TRUE(Norvane.Started);
     HWND Main = Norvane.WaitForMainWindow();
     ASSERT_TRUE(Main) << "no main window shown";
+    CloseAndExpectCleanExit(Norvane, Main);
+}
+
+// The libraries that only a feature the idle program does not use calls
+// (the update check's HTTP, the multimedia library) are loaded by the first
+// call into them, not at start; the ones it uses are there.
+TEST(Program, StartsWithoutTheLibrariesOnlyUnusedFeaturesCall) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, true));
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    std::this_thread::sleep_for(1s);  // a few passes of the idle program
+    const struct {
+        const wchar_t* Name;
+        bool Loaded;
+    } Cases[] = {{L"user32.dll", true}, {L"comctl32.dll", true}, {L"winhttp.dll", false}, {L"winmm.dll", false}};
+    for (const auto& C : Cases) EXPECT_EQ(HasLoaded(Norvane.Process(), C.Name), C.Loaded) << C.Name;
     CloseAndExpectCleanExit(Norvane, Main);
 }
 
