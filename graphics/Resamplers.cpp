@@ -362,19 +362,24 @@ public:
                     for (size_t G = Span.First; G < Span.Last; ++G) OtherGroup(G, Y, Weights, Top, Bottom, Out);
                     continue;
                 }
-                // Two groups a step, with one test for lanes near a half,
-                // which are made again.
+                // GroupsAStep groups with one test for lanes near a half,
+                // whose groups are made again.
                 size_t G = Span.First;
-                for (; G + 2 <= Span.Last; G += 2) {
-                    VI Fractions[2];
-                    for (size_t K = 0; K < 2; ++K)
-                        O::Store(Out + (G + K) * Lanes, GroupColors(G + K, Weights, Top, Bottom, Fractions[K]));
-                    if (NearBits(O::Max16(Fractions[0], Fractions[1]))) {
-                        ExactGroup(G, Weights, Top, Bottom, Out);
-                        ExactGroup(G + 1, Weights, Top, Bottom, Out);
+                for (; G + GroupsAStep <= Span.Last; G += GroupsAStep) {
+                    VI Fractions = O::Set(0);
+                    for (size_t K = 0; K < GroupsAStep; ++K) {
+                        VI Own;
+                        O::Store(Out + (G + K) * Lanes, GroupColors(G + K, Weights, Top, Bottom, Own));
+                        Fractions = O::Max16(Fractions, Own);
                     }
+                    if (NearBits(Fractions))
+                        for (size_t K = 0; K < GroupsAStep; ++K) ExactGroup(G + K, Weights, Top, Bottom, Out);
                 }
-                if (G < Span.Last) ExactGroup(G, Weights, Top, Bottom, Out);
+                for (; G < Span.Last; ++G) {
+                    VI Fractions;
+                    O::Store(Out + G * Lanes, GroupColors(G, Weights, Top, Bottom, Fractions));
+                    if (NearBits(Fractions)) ExactGroup(G, Weights, Top, Bottom, Out);
+                }
             }
         }
     }
@@ -411,11 +416,19 @@ private:
         int32_t Key = INT32_MIN;
         std::vector<int32_t> Pairs;
     };
+    // In SSE2 two groups a step share the test for lanes near a half, and
+    // the alpha's terms (AlphaReciprocal, AlphaBias) are kept with the
+    // weights, sparing a division per group. At sixteen lanes the two
+    // measured no faster when enlarging and slower on a resize by little,
+    // whose weights serve one row (1000 -> 1002, best of 900 resizes: 989
+    // against 1020 Mpixel/s): the weights' sum is kept and divided by.
+    static constexpr size_t GroupsAStep = Lanes == 4 ? 2 : 1;
+    static constexpr bool KeptAlphaTerms = Lanes == 4;
     // The weights of a group's pixels in one row: top left and top right in
-    // pairs of 16-bit halves, bottom left and bottom right, and the alpha's
-    // reciprocal and bias of their sum (AlphaReciprocal, AlphaBias), Lanes
-    // each; for the groups of the rows whose top weight is Vw.
-    static constexpr size_t WeightInts = 4 * Lanes;
+    // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
+    // terms or the sum of the four, Lanes each; for the groups of the rows
+    // whose top weight is Vw.
+    static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
     struct TWeightRow {
         double Vw = -1;
         std::vector<int32_t> Weights;
@@ -526,9 +539,13 @@ private:
         if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4)))
             DoubleWeights(Marked, &FColumnsOf.Hw[First], Vw, To);
         const VI Count = WeightSum(To);
-        const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
-        O::Store(To + 2 * Lanes, O::Bits(Reciprocal));
-        O::Store(To + 3 * Lanes, O::Bits(AlphaBias(O::ToFloat(O::template ShiftRight<1>(Count)), Reciprocal)));
+        if constexpr (KeptAlphaTerms) {
+            const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
+            O::Store(To + 2 * Lanes, O::Bits(Reciprocal));
+            O::Store(To + 3 * Lanes, O::Bits(AlphaBias(O::ToFloat(O::template ShiftRight<1>(Count)), Reciprocal)));
+        } else {
+            O::Store(To + 2 * Lanes, Count);
+        }
     }
 
     // The sum of the four weights of each pixel of a group's Weights.
@@ -596,8 +613,16 @@ private:
     static VI Colors(const TSums& Sums, const int32_t* Weights, VI Keep, VI& Fractions) {
         const VI AlphaSum = Sums.Of[3];
         const VF AlphaSumF = O::ToFloat(AlphaSum);
-        const VF Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::Load(Weights + 2 * Lanes)),
-                                       O::FromBits(O::Load(Weights + 3 * Lanes)));
+        VF Alpha;
+        if constexpr (KeptAlphaTerms) {
+            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::Load(Weights + 2 * Lanes)),
+                                  O::FromBits(O::Load(Weights + 3 * Lanes)));
+        } else {
+            // A float quotient below 256 of integers below 2^24, truncated,
+            // is exact.
+            const VI Count = O::Load(Weights + 2 * Lanes);
+            Alpha = O::Div(O::ToFloat(O::Add(AlphaSum, O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+        }
         VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
         // (within 2^-16 of the exact quotient), then rounded by adding
@@ -643,9 +668,17 @@ private:
     // sampler, or the last one, short of Lanes.
     void OtherGroup(size_t G, int32_t Y, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom,
                     PColor32 Out) const {
-        if (!FGroups[G].Irregular) return ExactGroup(G, Weights, Top, Bottom, Out);
-        const int32_t I = int32_t(G) * Lanes;
-        for (int32_t X = I; X < std::min(FColumns, I + Lanes); ++X) Out[X] = SampleAt(X, Y);
+        const int32_t I = int32_t(G) * Lanes, Count = std::min(FColumns - I, Lanes);
+        if (FGroups[G].Irregular) {
+            for (int32_t X = I; X < I + Count; ++X) Out[X] = SampleAt(X, Y);
+            return;
+        }
+        VI Fractions;
+        const VI Pixels = GroupColors(G, Weights, Top, Bottom, Fractions);
+        if (NearBits(Fractions)) return ExactGroup(G, Weights, Top, Bottom, Out);
+        TColor32 Lane[Lanes];
+        O::Store(Lane, Pixels);
+        std::copy_n(Lane, Count, Out + I);
     }
 
     TRaster32* FSrc;
