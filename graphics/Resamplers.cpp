@@ -226,6 +226,7 @@ struct TPairLanes<vw128> {
     static VF Mul(VF A, VF B) { return _mm_mul_ps(A, B); }
     static VF Add(VF A, VF B) { return _mm_add_ps(A, B); }
     static VF Div(VF A, VF B) { return _mm_div_ps(A, B); }
+    static VF FromBits(VI V) { return _mm_castsi128_ps(V); }
     // One bit a lane where A is greater than B.
     static uint32_t GreaterBits(VI A, VI B) {
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(A, B))));
@@ -270,6 +271,7 @@ struct TPairLanes<vw512> {
     GRAPHICS_AVX512 static VF Mul(VF A, VF B) { return _mm512_mul_ps(A, B); }
     GRAPHICS_AVX512 static VF Add(VF A, VF B) { return _mm512_add_ps(A, B); }
     GRAPHICS_AVX512 static VF Div(VF A, VF B) { return _mm512_div_ps(A, B); }
+    GRAPHICS_AVX512 static VF FromBits(VI V) { return _mm512_castsi512_ps(V); }
     GRAPHICS_AVX512 static uint32_t GreaterBits(VI A, VI B) { return _mm512_cmpgt_epi32_mask(A, B); }
     GRAPHICS_AVX512 static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
         return _mm512_maskz_and_epi32(_mm512_cmpgt_epi32_mask(Sum, _mm512_setzero_si512()), Color, Keep);
@@ -326,6 +328,13 @@ public:
                               C.LeftMask[I] && C.RightMask[I];
             FGroups[G].Neighbours = Neighbours;
         }
+        // Runs of groups alike: full and regular (the row's loop), or the
+        // others (a strong shrink's, the last one short of Lanes).
+        for (size_t G = 0; G < FGroupCount; ++G) {
+            const bool Full = !FGroups[G].Irregular && (G + 1) * Lanes <= size_t(FColumns);
+            if (FSpans.empty() || FSpans.back().Full != Full) FSpans.push_back({G, G, Full});
+            FSpans.back().Last = G + 1;
+        }
         for (TLaidOutRow& Row : FRows) Row.Pairs.resize(FGroupCount * LaidOutInts);
         const size_t RowBytes = FGroupCount * WeightInts * sizeof(int32_t);
         FWeightRows.resize(std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows));
@@ -348,20 +357,28 @@ public:
             const int32_t* Top = RowLaidOut(TopKey, BottomKey).Pairs.data();
             const int32_t* Bottom = RowLaidOut(BottomKey, TopKey).Pairs.data();
             const int32_t* Weights = WeightRow(V.Axis.W);
-            for (size_t G = 0; G < FGroupCount; ++G) {
-                const int32_t I = int32_t(G) * Lanes, Count = std::min(FColumns - I, Lanes);
-                if (FGroups[G].Irregular) {
-                    for (int32_t L = 0; L < Count; ++L) Out[I + L] = SampleAt(I + L, Y);
+            for (const TGroupSpan& Span : FSpans) {
+                if (!Span.Full) {
+                    for (size_t G = Span.First; G < Span.Last; ++G) OtherGroup(G, Y, Weights, Top, Bottom, Out);
                     continue;
                 }
-                const VI Colors = SampleGroup(Weights + G * WeightInts, Top + G * LaidOutInts, Bottom + G * LaidOutInts,
-                                              O::Load(&FColumnsOf.Keep[size_t(I)]));
-                if (Count == Lanes) {
-                    O::Store(Out + I, Colors);
-                } else {
-                    TColor32 Last[Lanes];
-                    O::Store(Last, Colors);
-                    std::copy_n(Last, Count, Out + I);
+                // GroupsAStep groups with one test for lanes near a half,
+                // whose groups are made again.
+                size_t G = Span.First;
+                for (; G + GroupsAStep <= Span.Last; G += GroupsAStep) {
+                    VI Fractions = O::Set(0);
+                    for (size_t K = 0; K < GroupsAStep; ++K) {
+                        VI Own;
+                        O::Store(Out + (G + K) * Lanes, GroupColors(G + K, Weights, Top, Bottom, Own));
+                        Fractions = O::Max16(Fractions, Own);
+                    }
+                    if (NearBits(Fractions))
+                        for (size_t K = 0; K < GroupsAStep; ++K) ExactGroup(G + K, Weights, Top, Bottom, Out);
+                }
+                for (; G < Span.Last; ++G) {
+                    VI Fractions;
+                    O::Store(Out + G * Lanes, GroupColors(G, Weights, Top, Bottom, Fractions));
+                    if (NearBits(Fractions)) ExactGroup(G, Weights, Top, Bottom, Out);
                 }
             }
         }
@@ -386,6 +403,11 @@ private:
     struct TGroup {
         bool Irregular = false, Neighbours = false;
     };
+    // Groups First to Last (not included), full and regular or not.
+    struct TGroupSpan {
+        size_t First, Last;
+        bool Full;
+    };
     // A source row laid out per group: blue, green, red and alpha pairs (the
     // left sample in the low half), Lanes each; Key is the source row, -1
     // for the row of zeros that stands for samples outside the image.
@@ -394,10 +416,19 @@ private:
         int32_t Key = INT32_MIN;
         std::vector<int32_t> Pairs;
     };
+    // In SSE2 two groups a step share the test for lanes near a half, and
+    // the alpha's terms (AlphaReciprocal, AlphaBias) are kept with the
+    // weights, sparing a division per group. At sixteen lanes the two
+    // measured no faster when enlarging and slower on a resize by little,
+    // whose weights serve one row (1000 -> 1002, best of 900 resizes: 989
+    // against 1020 Mpixel/s): the weights' sum is kept and divided by.
+    static constexpr size_t GroupsAStep = Lanes == 4 ? 2 : 1;
+    static constexpr bool KeptAlphaTerms = Lanes == 4;
     // The weights of a group's pixels in one row: top left and top right in
-    // pairs of 16-bit halves, bottom left and bottom right, and the sum of
-    // the four, Lanes each; for the groups of the rows whose top weight is Vw.
-    static constexpr size_t WeightInts = 3 * Lanes;
+    // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
+    // terms or the sum of the four, Lanes each; for the groups of the rows
+    // whose top weight is Vw.
+    static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
     struct TWeightRow {
         double Vw = -1;
         std::vector<int32_t> Weights;
@@ -503,13 +534,24 @@ private:
             return O::Or(O::And(O::template ShiftRight<14>(First), O::Set(0xFF)),
                          O::And(O::template ShiftLeft<2>(Second), O::Set(0xFF0000)));
         };
-        const VI TopPair = Pair(Bits[0], Bits[1]), BottomPair = Pair(Bits[2], Bits[3]);
-        const VI Ones = O::Set(0x00010001);
-        O::Store(To, TopPair);
-        O::Store(To + Lanes, BottomPair);
-        O::Store(To + 2 * Lanes, O::Add(O::MulAddPairs(TopPair, Ones), O::MulAddPairs(BottomPair, Ones)));
+        O::Store(To, Pair(Bits[0], Bits[1]));
+        O::Store(To + Lanes, Pair(Bits[2], Bits[3]));
         if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4)))
             DoubleWeights(Marked, &FColumnsOf.Hw[First], Vw, To);
+        const VI Count = WeightSum(To);
+        if constexpr (KeptAlphaTerms) {
+            const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
+            O::Store(To + 2 * Lanes, O::Bits(Reciprocal));
+            O::Store(To + 3 * Lanes, O::Bits(AlphaBias(O::ToFloat(O::template ShiftRight<1>(Count)), Reciprocal)));
+        } else {
+            O::Store(To + 2 * Lanes, Count);
+        }
+    }
+
+    // The sum of the four weights of each pixel of a group's Weights.
+    static VI WeightSum(const int32_t* Weights) {
+        const VI Ones = O::Set(0x00010001);
+        return O::Add(O::MulAddPairs(O::Load(Weights), Ones), O::MulAddPairs(O::Load(Weights + Lanes), Ones));
     }
 
     // The weights of the lanes of Marked's bits, laid out as GroupWeights
@@ -521,7 +563,7 @@ private:
             const auto Weight = [](double Product) { return int32_t(Round(Product * 255)); };
             const int32_t W0 = Weight(Hw[L] * Vw), W1 = Weight((1 - Hw[L]) * Vw);
             const int32_t W2 = Weight(Hw[L] * (1 - Vw)), W3 = Weight((1 - Hw[L]) * (1 - Vw));
-            To[L] = W0 | W1 << 16, To[Lanes + L] = W2 | W3 << 16, To[2 * Lanes + L] = W0 + W1 + W2 + W3;
+            To[L] = W0 | W1 << 16, To[Lanes + L] = W2 | W3 << 16;
         }
     }
 
@@ -541,31 +583,57 @@ private:
             }
     }
 
-    // The pixels of a group of weights Weights, laid-out samples Top and
-    // Bottom, and pixels inside the bounds Keep.
-    static VI SampleGroup(const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI Keep) {
+    // The sums of group G over its four samples in 32-bit lanes: blue,
+    // green and red, each less 128 x the alpha sum, and the alpha.
+    struct TSums {
+        VI Of[4];
+    };
+    static TSums GroupSums(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
+        Weights += G * WeightInts, Top += G * LaidOutInts, Bottom += G * LaidOutInts;
         const VI TopWeights = O::Load(Weights), BottomWeights = O::Load(Weights + Lanes);
-        const VI Count = O::Load(Weights + 2 * Lanes);
-        VI Sums[4];
+        TSums Sums;
         for (int C = 0; C < 4; ++C)
-            Sums[C] = O::Add(O::MulAddPairs(TopWeights, O::Load(Top + C * Lanes)),
-                             O::MulAddPairs(BottomWeights, O::Load(Bottom + C * Lanes)));
-        // The alpha: (alpha sum + count / 2) div count, exact from a float
-        // quotient below 256 of integers below 2^24, truncated.
-        const VI AlphaSum = Sums[3];
-        const VF Alpha = O::Div(O::ToFloat(O::Add(AlphaSum, O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+            Sums.Of[C] = O::Add(O::MulAddPairs(TopWeights, O::Load(Top + C * Lanes)),
+                                O::MulAddPairs(BottomWeights, O::Load(Bottom + C * Lanes)));
+        return Sums;
+    }
+
+    // The lanes of Fractions (of GroupColors) that lie near a half, a bit each.
+    static uint32_t NearBits(VI Fractions) { return O::GreaterBits(Fractions, O::Set(0x3FFF - 4)); }
+
+    // The pixels of group G, 0 beyond the bounds; in Fractions the largest
+    // of each pixel's channels, whose lanes above 0x3FFF - 4 may round
+    // otherwise than the colour accumulator (NearBits).
+    VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) const {
+        return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts,
+                      O::Load(&FColumnsOf.Keep[G * Lanes]), Fractions);
+    }
+    // The pixels of a group's Sums and Weights, 0 where Keep is, and the
+    // fractions as GroupColors gives them.
+    static VI Colors(const TSums& Sums, const int32_t* Weights, VI Keep, VI& Fractions) {
+        const VI AlphaSum = Sums.Of[3];
+        const VF AlphaSumF = O::ToFloat(AlphaSum);
+        VF Alpha;
+        if constexpr (KeptAlphaTerms) {
+            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::Load(Weights + 2 * Lanes)),
+                                  O::FromBits(O::Load(Weights + 3 * Lanes)));
+        } else {
+            // A float quotient below 256 of integers below 2^24, truncated,
+            // is exact.
+            const VI Count = O::Load(Weights + 2 * Lanes);
+            Alpha = O::Div(O::ToFloat(O::Add(AlphaSum, O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+        }
         VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
         // (within 2^-16 of the exact quotient), then rounded by adding
         // ByteRounder (within 2^-15 more): a lane whose fraction lies within
         // 2^-12 of 1 may round otherwise than the exact quotient (a half
-        // among them) and is made again from the sums, as the accumulator
-        // makes it.
-        const VF Inv = O::Div(O::SetF(1), O::ToFloat(AlphaSum));
-        VI Fractions = O::Set(0);
+        // among them) and is marked, to be made again from the sums.
+        const VF Inv = O::Div(O::SetF(1), AlphaSumF);
+        Fractions = O::Set(0);
         const VI Fraction = O::Set(0x3FFF);
         for (int C = 0; C < 3; ++C) {
-            const VI Bits = O::Bits(O::Add(O::Mul(O::ToFloat(Sums[C]), Inv), O::SetF(ByteRounder)));
+            const VI Bits = O::Bits(O::Add(O::Mul(O::ToFloat(Sums.Of[C]), Inv), O::SetF(ByteRounder)));
             // Below 2^14, the fractions compare as 16-bit lanes.
             Fractions = O::Max16(Fractions, O::And(Bits, Fraction));
             const VI Byte = C == 0   ? O::template ShiftRight<14>(Bits)
@@ -574,15 +642,43 @@ private:
             Color = O::Or(Color, O::And(Byte, O::Set(0xFF << 8 * C)));
         }
         // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
-        Color = O::KeepWherePositive(Color, AlphaSum, Keep);
-        if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) {
-            int32_t Lane[6][Lanes];
-            const VI Parts[6] = {Color, Count, Sums[0], Sums[1], Sums[2], Sums[3]};
-            for (int V = 0; V < 6; ++V) O::Store(Lane[V], Parts[V]);
-            ExactLanes(Marked, Lane);
-            return O::And(O::Load(Lane[0]), Keep);
+        return O::KeepWherePositive(Color, AlphaSum, Keep);
+    }
+
+    // Group G's pixels into Out's row, as many as it holds, the lanes near a
+    // half made from the sums as the colour accumulator makes them.
+    void ExactGroup(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, PColor32 Out) const {
+        const TSums Sums = GroupSums(G, Weights, Top, Bottom);
+        const VI Keep = O::Load(&FColumnsOf.Keep[G * Lanes]);
+        VI Fractions;
+        const VI Pixels = Colors(Sums, Weights + G * WeightInts, Keep, Fractions);
+        int32_t Lane[6][Lanes];
+        const VI Parts[6] = {Pixels, WeightSum(Weights + G * WeightInts), Sums.Of[0], Sums.Of[1], Sums.Of[2],
+                             Sums.Of[3]};
+        for (int V = 0; V < 6; ++V) O::Store(Lane[V], Parts[V]);
+        if (const uint32_t Near = NearBits(Fractions)) {
+            ExactLanes(Near, Lane);
+            O::Store(Lane[0], O::And(O::Load(Lane[0]), Keep));
         }
-        return Color;
+        const size_t I = G * Lanes;
+        std::copy_n(Lane[0], std::min<size_t>(Lanes, size_t(FColumns) - I), Out + I);
+    }
+
+    // A group outside the row's loop: a strong shrink's, through the pixel
+    // sampler, or the last one, short of Lanes.
+    void OtherGroup(size_t G, int32_t Y, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom,
+                    PColor32 Out) const {
+        const int32_t I = int32_t(G) * Lanes, Count = std::min(FColumns - I, Lanes);
+        if (FGroups[G].Irregular) {
+            for (int32_t X = I; X < I + Count; ++X) Out[X] = SampleAt(X, Y);
+            return;
+        }
+        VI Fractions;
+        const VI Pixels = GroupColors(G, Weights, Top, Bottom, Fractions);
+        if (NearBits(Fractions)) return ExactGroup(G, Weights, Top, Bottom, Out);
+        TColor32 Lane[Lanes];
+        O::Store(Lane, Pixels);
+        std::copy_n(Lane, Count, Out + I);
     }
 
     TRaster32* FSrc;
@@ -593,6 +689,7 @@ private:
     size_t FGroupCount;
     TColumns FColumnsOf;
     std::vector<TGroup> FGroups;
+    std::vector<TGroupSpan> FSpans;
     TLaidOutRow FRows[2];
     static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
     static constexpr int32_t RowsAhead = 2;

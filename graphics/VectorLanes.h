@@ -130,3 +130,27 @@ inline bool AllZero(typename TLanes<LanesOf<Width>>::U V) {
 #endif
     }
 }
+
+// The bilinear alpha (AlphaSum + Count / 2) div Count in single precision,
+// for float lanes as for one float: AlphaSum x the count's reciprocal plus a
+// bias (Count / 2 x the reciprocal, plus AlphaMargin), truncated. For a
+// count below 1024 the exact quotient's fraction is 0 or lies at least
+// 1/1024 from both 0 and 1; the single-precision result stays within 1e-4
+// of the exact quotient below 256, so the margin of 1/4096 lifts a whole
+// quotient clear of the truncation without carrying any other past a whole
+// number.
+constexpr float AlphaMargin = 1.0f / 4096;
+template <class F>
+[[gnu::always_inline]] inline F AlphaReciprocal(F Count) {
+    return 1.0f / Count;
+}
+// Of Count / 2 (the integer half) and AlphaReciprocal(Count).
+template <class F>
+[[gnu::always_inline]] inline F AlphaBias(F HalfCount, F Reciprocal) {
+    return HalfCount * Reciprocal + AlphaMargin;
+}
+// Truncated, the alpha.
+template <class F>
+[[gnu::always_inline]] inline F AlphaQuotient(F AlphaSum, F Reciprocal, F Bias) {
+    return AlphaSum * Reciprocal + Bias;
+}

@@ -6,6 +6,7 @@
 
 #include "graphics/Resamplers.h"
 #include "graphics/Transform.h"
+#include "graphics/VectorLanes.h"
 #include "tests/graphics/Pixels32.h"
 #include "VectorWidths.h"
 
@@ -212,6 +213,21 @@ TEST(ResampleAffine, BilinearRoundsHalvesAsThePixelSampler) {
                 EXPECT_EQ(Different, 0u) << "alpha " << Alpha << ", enlarged " << Scale << " times";
             });
         }
+    }
+}
+
+// The bilinear groups make the alpha (alpha sum + count / 2) div count from
+// single-precision terms kept per pixel: for every count below 1024 (four
+// weights sum to 253 to 257) and every alpha sum up to 255 x count, the
+// truncated quotient must be the integer one.
+TEST(ResampleAffine, AlphaFromSinglePrecisionTermsIsTheIntegerQuotient) {
+    for (int32_t Count = 1; Count < 1024; ++Count) {
+        const float Reciprocal = AlphaReciprocal(float(Count)), Bias = AlphaBias(float(Count / 2), Reciprocal);
+        int32_t Wrong = 0, FirstWrong = -1;
+        for (int32_t Sum = 0; Sum <= 255 * Count; ++Sum)
+            if (int32_t(AlphaQuotient(float(Sum), Reciprocal, Bias)) != (Sum + Count / 2) / Count && Wrong++ == 0)
+                FirstWrong = Sum;
+        ASSERT_EQ(Wrong, 0) << "count " << Count << ", first at alpha sum " << FirstWrong;
     }
 }
 
