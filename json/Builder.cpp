@@ -50,10 +50,14 @@ void TJSONBuilder::ReadString(std::shared_ptr<IJSONAncestor>& Val) {
     const String& Text = LGen.Lexem()->Str;
     TDateTime Value = 0;
     TDataType Kind = dtNil;
-    if (!FCheckDates || Text.size() < 5 || Text.size() > 25 || !TJSONDateManager::Check(Text, Value, Kind)) return;
-    if (Kind == dtDateTime) Val = FPool.Make<TJSONDateTime>(Value, JSONDateTimeFormat);
-    if (Kind == dtDate) Val = FPool.Make<TJSONDate>(Value, JSONDateFormat);
-    if (Kind == dtTime) Val = FPool.Make<TJSONTime>(Value, JSONTimeFormat);
+    TDateFields Fields{};
+    // The registry of date checks holds this one alone; called directly, it
+    // also gives the fields, which the value then writes without decoding.
+    if (!FCheckDates || Text.size() < 5 || Text.size() > 25 || !ISO8601DateCheckWithFields(Text, Value, Kind, Fields))
+        return;
+    if (Kind == dtDateTime) Val = FPool.Make<TJSONDateTime>(Value, JSONDateTimeFormat, Fields);
+    if (Kind == dtDate) Val = FPool.Make<TJSONDate>(Value, JSONDateFormat, Fields);
+    if (Kind == dtTime) Val = FPool.Make<TJSONTime>(Value, JSONTimeFormat, Fields);
 }
 
 void TJSONBuilder::TooDeep() const { throw TJSONSyntaxError(TooDeepText, LGen.CurrPos()); }

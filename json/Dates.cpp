@@ -25,14 +25,9 @@ char* PutDigits(char* At, unsigned Value, int Count) {
 // Whether Format is the library's format Own: most often Own itself.
 bool IsOwnFormat(const String& Format, const String& Own) { return &Format == &Own || Format == Own; }
 
-// The text FormatDateTime makes of Value in the library's own formats, made
-// without reading the format: every field there has a fixed width. Where it
-// ends, nullptr for another format.
-char* OwnFormatText(const String& Format, TDateTime Value, char* At) {
-    const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
-    const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
-    if (WithDate && WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return nullptr;
-    // Only the fields the format shows are decoded.
+// The fields of Value that a format with or without a date and a time of
+// day shows, decoded; the others zero.
+TDateFields DecodedFields(TDateTime Value, bool WithDate, bool WithTime) {
     uint16_t Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
     if (!WithTime)
         DecodeDate(Value, Year, Month, Day);
@@ -40,31 +35,43 @@ char* OwnFormatText(const String& Format, TDateTime Value, char* At) {
         DecodeTime(Value, Hour, Min, Sec, MSec);
     else
         DecodeDateTime(Value, Year, Month, Day, Hour, Min, Sec, MSec);
+    return {Year, Month, Day, Hour, Min, Sec, MSec, 1};
+}
+
+// The text FormatDateTime makes of Value in the library's own formats, made
+// without reading the format: every field there has a fixed width. Fields
+// are Value's when known. Where it ends, nullptr for another format.
+char* OwnFormatText(const String& Format, TDateTime Value, TDateFields Fields, char* At) {
+    const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
+    const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
+    if (WithDate && WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return nullptr;
+    if (!Fields.Known) Fields = DecodedFields(Value, WithDate, WithTime);
     if (WithDate) {
-        At = PutDigits(At, Year, 4);
+        At = PutDigits(At, Fields.Year, 4);
         *At++ = '-';
-        At = PutDigits(At, Month, 2);
+        At = PutDigits(At, Fields.Month, 2);
         *At++ = '-';
-        At = PutDigits(At, Day, 2);
+        At = PutDigits(At, Fields.Day, 2);
         if (WithTime) *At++ = 'T';
     }
     if (WithTime) {
-        At = PutDigits(At, Hour, 2);
+        At = PutDigits(At, Fields.Hour, 2);
         *At++ = ':';
-        At = PutDigits(At, Min, 2);
+        At = PutDigits(At, Fields.Min, 2);
         *At++ = ':';
-        At = PutDigits(At, Sec, 2);
+        At = PutDigits(At, Fields.Sec, 2);
         *At++ = '.';
-        At = PutDigits(At, MSec, 3);
+        At = PutDigits(At, Fields.MSec, 3);
     }
     return At;
 }
 
 // Value formatted, between a double quote and Closing.
-void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value, std::string_view Closing) {
+void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value, TDateFields Fields,
+                   std::string_view Closing) {
     char Text[32];
     Text[0] = '"';
-    if (char* const End = OwnFormatText(Format, Value, Text + 1)) {
+    if (char* const End = OwnFormatText(Format, Value, Fields, Text + 1)) {
         Str.AppendASCII(
             std::string_view(Text, static_cast<size_t>(std::copy(Closing.begin(), Closing.end(), End) - Text)));
     } else {
@@ -88,9 +95,9 @@ void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
         Str.AppendASCII("null"sv);
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {
         const int64_t Offset = TTimeZone::Local().GetUtcOffset(this->FData);
-        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000), "Z\""sv);
+        WriteDateText(Str, FFormat, IncMilliSecond(this->FData, -Offset * 1000), {}, "Z\""sv);
     } else {
-        WriteDateText(Str, FFormat, this->FData, "\""sv);
+        WriteDateText(Str, FFormat, this->FData, FFields, "\""sv);
     }
 }
 
@@ -222,6 +229,7 @@ public:
     bool FSuccess = false;
     TDateTime FValue = 0;
     TDataType FValueType = dtNil;
+    TDateFields FFields{};
 
 private:
     // The parts of a whole match, each where the pattern puts it: a date
@@ -231,6 +239,7 @@ private:
     bool ReadParts() {
         const bool WithDate = FUnits[2] != u':';
         if (WithDate && !ReadDate()) return false;
+        FFields.Known = 1;  // until a Z or an offset moves the value
         if (FAt == FLength) {
             FValueType = dtDate;
             return true;
@@ -260,6 +269,9 @@ private:
 
     bool ReadDate() {
         FAt = 10;
+        FFields.Year = NumberAt(0, 4);
+        FFields.Month = NumberAt(5, 2);
+        FFields.Day = NumberAt(8, 2);
         return TryEncodeDate(NumberAt(0, 4), NumberAt(5, 2), NumberAt(8, 2), FValue);
     }
 
@@ -267,6 +279,9 @@ private:
     // forward on days before 1899-12-30.
     bool ReadTime() {
         TDateTime Time;
+        FFields.Hour = NumberAt(FAt, 2);
+        FFields.Min = NumberAt(FAt + 3, 2);
+        FFields.Sec = NumberAt(FAt + 6, 2);
         if (!TryEncodeTime(NumberAt(FAt, 2), NumberAt(FAt + 3, 2), NumberAt(FAt + 6, 2), 0, Time)) return false;
         FAt += 8;
         FValue = IncMilliSecond(FValue, std::llround(Time * 86400000.0));
@@ -278,7 +293,8 @@ private:
         const size_t From = ++FAt;
         while (FAt < FLength && FUnits[FAt] >= u'0' && FUnits[FAt] <= u'9') ++FAt;
         const int32_t Scale[] = {100, 10, 1};
-        FValue = IncMilliSecond(FValue, NumberAt(From, FAt - From) * Scale[FAt - From - 1]);
+        FFields.MSec = NumberAt(From, FAt - From) * Scale[FAt - From - 1];
+        FValue = IncMilliSecond(FValue, FFields.MSec);
     }
 
     // Sign -1 for an offset ahead of universal time.
@@ -289,7 +305,10 @@ private:
         ApplyUTC();
     }
 
-    void ApplyUTC() { FValue = TTimeZone::Local().ToLocalTime(FValue); }
+    void ApplyUTC() {
+        FValue = TTimeZone::Local().ToLocalTime(FValue);
+        FFields.Known = 0;
+    }
 
     char16_t FUnits[LongestMatch];  // the text's UTF-16 code units, which the pattern reads
     size_t FLength = 0;
@@ -307,10 +326,16 @@ bool TJSONDateManager::Check(const String& Data, TDateTime& AValue, TDataType& T
 }
 
 bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ) {
+    TDateFields Fields{};
+    return ISO8601DateCheckWithFields(Text, AValue, Typ, Fields);
+}
+
+bool ISO8601DateCheckWithFields(const String& Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields) {
     const TISO8601 ISO(Text);
     if (ISO.FSuccess) {
         AValue = ISO.FValue;
         Typ = ISO.FValueType;
+        Fields = ISO.FFields;
     }
     return ISO.FSuccess;
 }

@@ -38,6 +38,14 @@ private:
     const String* FText;
 };
 
+// The fields a date value shows in the library's own formats, as the text it
+// was read from gives them, so that writing the value need not decode its
+// day count again. Unknown (Known 0) for a value made otherwise, changed
+// since, or moved from the text's time by a Z or an offset.
+struct TDateFields {
+    uint64_t Year : 14, Month : 4, Day : 5, Hour : 5, Min : 6, Sec : 6, MSec : 10, Known : 1;
+};
+
 template <class T>
 class IJSONBaseDate : public virtual IJSONValue<T> {
 public:
@@ -52,7 +60,14 @@ class IJSONTime : public virtual IJSONBaseDate<TTime> {};
 template <class T>
 class TJSONBaseDate : public TJSONValue<T>, public virtual IJSONBaseDate<T> {
 public:
-    TJSONBaseDate(T Value, const String& Format) : TJSONValue<T>(Value), FFormat(Format) {}
+    TJSONBaseDate(T Value, const String& Format, TDateFields Fields = {})
+        : TJSONValue<T>(Value), FFormat(Format), FFields(Fields) {}
+
+    // The fields kept from the text no longer show the new value.
+    void SetValue(const T& Value) override {
+        this->FData = Value;
+        FFields = {};
+    }
 
     // Formatted with the default format settings.
     String GetAsString() const override;
@@ -63,6 +78,9 @@ public:
 
 protected:
     TDateFormat FFormat;
+
+private:
+    TDateFields FFields;
 };
 
 // TDateTime, TDate and TTime are one type here, so the three share one base.
@@ -99,3 +117,6 @@ public:
 // and an offset (+02:00). A Z or an offset converts the value from universal
 // to local time, each in turn. Blanks around the text are allowed.
 bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ);
+// The same, with the fields the value shows, known when the text has no Z
+// and no offset.
+bool ISO8601DateCheckWithFields(const String& Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields);

@@ -244,8 +244,7 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
     char* Out = CopyShort(Before, Room(Before.size() + Size + After.size()));
     for (size_t I = 0; I < Size; ++I) {
         const uint32_t C = Code(Value[I]);
-        // Letters from a on lie above the backslash: one comparison.
-        if (C - (']' + 0u) < 0x80 - ']' || (C < 0x80 && !EscapedASCII[C])) {
+        if (C < 0x80 && !EscapedASCII[C]) {
             *Out++ = static_cast<char>(C);
             continue;
         }

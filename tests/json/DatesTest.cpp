@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "frame/DateUtils.h"
 #include "json/Builder.h"
+#include "json/Facade.h"
 #include "tests/json/Written.h"
 
 namespace {
@@ -231,6 +233,48 @@ TEST_F(JSONDates, ReadAndWrittenAgain) {
     const TJSONDateTime Date(Value, JSONDateTimeFormat);
     EXPECT_EQ(Written(Date, false, false), L"\"2024-01-05T11:20:30.000\"");
     EXPECT_EQ(Written(Date, false, true), L"\"2024-01-05T10:20:30.000Z\"");
+}
+
+// A date read from text writes the fields the text gave, which must be those
+// its value decodes to; once the value is changed, or where a Z or an
+// offset moved it, the value's own.
+TEST_F(JSONDates, ReadFromTextAndWritten) {
+    struct {
+        String Text, Local, Universal;
+    } const Cases[] = {
+        {L"2024-01-05", L"2024-01-05", L"2024-01-05"},
+        {L"10:20:30", L"10:20:30.000", L"09:20:30.000Z"},
+        {L"10:20:30.12", L"10:20:30.120", L"09:20:30.120Z"},
+        {L"2024-01-05T10:20:30.5", L"2024-01-05T10:20:30.500", L"2024-01-05T09:20:30.500Z"},
+        {L"2024-07-05T00:20:30.007", L"2024-07-05T00:20:30.007", L"2024-07-04T22:20:30.007Z"},
+        {L" 1700-01-02T00:00:00.001 ", L"1700-01-02T00:00:00.001", L"1700-01-01T23:00:00.001Z"},
+        {L"9999-12-31T23:59:59.999", L"9999-12-31T23:59:59.999", L"9999-12-31T22:59:59.999Z"},
+        {L"1800-01-01T12:00:00", L"1800-01-01T12:00:00.000", L"1800-01-01T11:00:00.000Z"},
+        {L"2024-01-05T10:20:30Z", L"2024-01-05T11:20:30.000", L"2024-01-05T10:20:30.000Z"},
+        {L"2024-01-05T10:20:30+02:00", L"2024-01-05T09:20:30.000", L"2024-01-05T08:20:30.000Z"},
+        {L"2024-12-31T23:30:00-01:00", L"2025-01-01T01:30:00.000", L"2025-01-01T00:30:00.000Z"},
+    };
+    for (const auto& C : Cases) {
+        const auto Read = TJsParser::ParseJSON(L"\"" + C.Text + L"\"", true);
+        ASSERT_TRUE(Read && Read->DataType() >= dtDateTime) << C.Text;
+        EXPECT_EQ(Written(*Read), L"\"" + C.Local + L"\"") << C.Text;
+        EXPECT_EQ(Written(*Read, false, true), L"\"" + C.Universal + L"\"") << C.Text;
+    }
+
+    const auto Changed = [](const String& Text, const std::function<void(IJSONAncestor&)>& Change) {
+        const auto Read = TJsParser::ParseJSON(Text, true);
+        Change(*Read);
+        return Written(*Read);
+    };
+    const TDateTime Later = At(2025, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(Changed(L"\"2024-01-05T10:20:30\"",
+                      [&](IJSONAncestor& Date) { dynamic_cast<IJSONDateTime&>(Date).SetValue(Later); }),
+              L"\"2025-02-03T04:05:06.007\"");
+    EXPECT_EQ(Changed(L"\"2024-01-05\"", [&](IJSONAncestor& Date) { Date.SetAsVariant(VarFromDateTime(Later)); }),
+              L"\"2025-02-03\"");
+    const auto Facade = CreateJsObject(L"{\"t\":\"10:20:30\"}");
+    Facade->SetTime(L"t", EncodeTime(11, 12, 13, 14));
+    EXPECT_EQ(Facade->AsJSON(), L"{\"t\":\"11:12:13.014\"}");
 }
 
 TEST_F(JSONDates, TextOfTheValue) {
