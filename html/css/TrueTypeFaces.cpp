@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "frame/SysUtils.h"
 #include "graphics/Text.h"
@@ -17,15 +19,15 @@ constexpr const char* StyleSuffixes[] = {"-Regular", "-Bold", "-Italic", "-BoldI
 
 // The Liberation family (an index of FamilyFiles) of a family name; the
 // generic names and the usual Windows faces go to the one that matches their
-// metrics. Layout asks for every run of text it measures: no string is made.
+// metrics. Layout asks for every font it measures with: one hashed look-up,
+// no string made.
 size_t FamilyIndex(const String& Family) {
-    static const String Serif[] = {L"times new roman", L"times", L"serif", L"georgia"};
-    static const String Mono[] = {L"courier new", L"courier", L"monospace", L"consolas"};
-    const auto OneOf = [&Family](const auto& Names) {
-        return std::any_of(std::begin(Names), std::end(Names),
-                           [&Family](const String& N) { return ::SameText(Family, N); });
+    static const std::unordered_map<std::wstring_view, size_t, TTextHash, TTextEqual> Families = {
+        {L"times new roman", 1}, {L"times", 1},   {L"serif", 1},     {L"georgia", 1},
+        {L"courier new", 2},     {L"courier", 2}, {L"monospace", 2}, {L"consolas", 2},
     };
-    return OneOf(Serif) ? 1 : OneOf(Mono) ? 2 : 0;
+    const auto Found = Families.find(Family);
+    return Found == Families.end() ? 0 : Found->second;
 }
 
 size_t StyleIndex(TFontStyles Style) { return (Style.Contains(fsBold) ? 1 : 0) + (Style.Contains(fsItalic) ? 2 : 0); }
