@@ -221,7 +221,8 @@ bool THtmlParser::SectionWantedBefore(const TElemSymbSet& StopSet) const {
     if (!FinishedAtOnce) return true;
     // A section that starts in a link joins the link list; one that is kept
     // empty is part of the tree.
-    return (CurrentURLTarget && !CurrentURLTarget->URL.empty()) || TSection::KeptEmpty(*SectionList, *FPropStack->Last());
+    return (CurrentURLTarget && !CurrentURLTarget->URL.empty()) ||
+           TSection::KeptEmpty(*SectionList, *FPropStack->Last());
 }
 
 void THtmlParser::ParseElementsUntil(const TElemSymbSet& StopSet) {
