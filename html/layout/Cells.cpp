@@ -39,9 +39,7 @@ void TCellBasic::Add(TSectionBase* Item, int32_t TagIndex) {
 void TCellBasic::Add(TSection*& Section, int32_t TagIndex) {
     if (!Section) return;
     if (Section->HoldsBuildingData()) Section->ProcessText(TagIndex);
-    const ThtWhiteSpaceStyle WS = Section->WhiteSpace();
-    const bool Pre = WS == wsPre || WS == wsPreWrap || WS == wsPreLine;
-    if (!Pre && Section->Len == 0 && !Section->AnchorName && Section->Clearing() == clrNone) {
+    if (Section->Len == 0 && !Section->KeptEmpty()) {
         Section->CheckFree();
         delete Section;
         Section = nullptr;

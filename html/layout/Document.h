@@ -880,6 +880,14 @@ public:
     TSection(TCellBasic* Parent, const TSection& Source);
     ~TSection() override;
 
+    // Whether a cell keeps a section without text, for its white space or
+    // its clearing.
+    bool KeptEmpty() const;
+    // Whether a section made in Parent from Prop, without attributes or a
+    // link, would be kept without text: a maker may then leave out one
+    // that is sure to get none.
+    static bool KeptEmpty(const TCellBasic& Parent, const TProperties& Prop);
+
     std::unique_ptr<THtmlNode> CreateCopy(TCellBasic* Parent) const override;
     bool FindClearing(ThtClearStyle& Clr) const override;
     TSection* AsSection() override { return this; }
@@ -1026,6 +1034,9 @@ protected:
     // Starts with white space Initial, which Prop's white-space overrides.
     TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProperties* Prop, TUrlTarget* AnURL,
              bool FirstItem, ThtWhiteSpaceStyle Initial);
+    // The white space a section made in Document from Prop starts with.
+    static ThtWhiteSpaceStyle InitialWhiteSpace(const ThtDocument* Document, const TProperties* Prop,
+                                                ThtWhiteSpaceStyle Initial);
 
     String BuffS;
     ThtIndexObjList SIndexList;

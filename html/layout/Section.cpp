@@ -81,14 +81,38 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
         Justify = JustifyOf(Prop->Props[TextAlign].TextValue());
         BreakWord = Prop->Props[WordWrap].TextValue() == BreakWordText;
     }
-    WhiteSpaceStyle = Initial == wsNormal && FDocument && FDocument->FNoBreak ? wsNoWrap : Initial;
-    if (Prop) {
-        const Variant& WS = Prop->Props[piWhiteSpace];
-        if (VarIsText(WS))
-            ParseWhiteSpaceStyle(WS.TextValue(), WhiteSpaceStyle);
-        else if (VarIsInteger(WS) && !VarIsUnset(WS))
-            WhiteSpaceStyle = static_cast<ThtWhiteSpaceStyle>(WS.AsInt64());
-    }
+    WhiteSpaceStyle = InitialWhiteSpace(FDocument, Prop, Initial);
+}
+
+ThtWhiteSpaceStyle TSection::InitialWhiteSpace(const ThtDocument* Document, const TProperties* Prop,
+                                               ThtWhiteSpaceStyle Initial) {
+    ThtWhiteSpaceStyle Style = Initial == wsNormal && Document && Document->FNoBreak ? wsNoWrap : Initial;
+    if (!Prop) return Style;
+    const Variant& WS = Prop->Props[piWhiteSpace];
+    if (VarIsText(WS))
+        ParseWhiteSpaceStyle(WS.TextValue(), Style);
+    else if (VarIsInteger(WS) && !VarIsUnset(WS))
+        Style = static_cast<ThtWhiteSpaceStyle>(WS.AsInt64());
+    return Style;
+}
+
+namespace {
+
+// Preformatted text keeps even an empty section: its line counts.
+bool KeepsEmptyText(ThtWhiteSpaceStyle Style) { return Style == wsPre || Style == wsPreWrap || Style == wsPreLine; }
+
+}  // namespace
+
+bool TSection::KeptEmpty() const {
+    return KeepsEmptyText(WhiteSpaceStyle) || AnchorName || Clearing() != clrNone;
+}
+
+bool TSection::KeptEmpty(const TCellBasic& Parent, const TProperties& Prop) {
+    // As the constructors find them: clearing from the properties alone
+    // (no attributes), the white space from Prop in Parent's document.
+    ThtClearStyle Clearing = clrNone;
+    Prop.GetClear(Clearing);
+    return Clearing != clrNone || KeepsEmptyText(InitialWhiteSpace(Parent.Document(), &Prop, wsNormal));
 }
 
 // A copy shares the source's objects through copies of its own; it has no

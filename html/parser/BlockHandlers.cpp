@@ -120,8 +120,12 @@ void THtmlParser::ParseGenericBlock(TElemSymb Sym, const TElemSymbSet& StopSet) 
     ApplyAlignAttribute();
     auto* Block = CreateNode<TBlock>(SectionList, &Attributes, FPropStack->Last()).release();
     OpenBlock(Block);
-    OpenSection(nullptr, true);
+    // The section is made once the next symbol shows that it may get content.
     NextSymbol();
+    if (SectionWantedBefore(StopSet | End))
+        OpenSection(nullptr, true);
+    else
+        ++SectionsOpened;  // as made and given up, for the list item it may stand in
     ParseElementsUntil(StopSet | End);
     SectionList->Add(Section, TagIndex);
     if (InHref) CloseAnchor();

@@ -34,6 +34,11 @@ const TElemSymbSet InlineElementSymbols = SymbolRange(StyleSy, BaseFontSy) | Sym
 const TElemSymbSet BlockElementSymbols = SymbolRange(ArticleSy, AsideSy) | SymbolRange(HGroupSy, BlockQuoteSy) |
                                          TElemSymbSet{DivSy, CenterSy, FormSy, FieldsetSy, LegendSy};
 
+// The symbols whose handlers finish the open section before anything else
+// when the property stack has room.
+const TElemSymbSet SectionFinishingSymbols =
+    BlockElementSymbols | ListElementSymbols | SymbolRange(H1Sy, H6Sy) | TElemSymbSet{PSy};
+
 }  // namespace
 
 // ---- Set-up and clean-up -------------------------------------------------------
@@ -210,6 +215,15 @@ void THtmlParser::ParsePlainText() {
 }
 
 // ---- The dispatcher ----------------------------------------------------------------
+
+bool THtmlParser::SectionWantedBefore(const TElemSymbSet& StopSet) const {
+    const bool FinishedAtOnce = StopSet.Contains(Sy) || (SectionFinishingSymbols.Contains(Sy) && !FPropStack->Full());
+    if (!FinishedAtOnce) return true;
+    // A section that starts in a link joins the link list; one that is kept
+    // empty is part of the tree.
+    return (CurrentURLTarget && !CurrentURLTarget->URL.empty()) ||
+           TSection::KeptEmpty(*SectionList, *FPropStack->Last());
+}
 
 void THtmlParser::ParseElementsUntil(const TElemSymbSet& StopSet) {
     // The HTML element's attributes wait for the first symbol that is not

@@ -301,6 +301,11 @@ private:
     // A new open section in SectionList, in the open link unless WithLink
     // is false.
     void OpenSection(const TAttributeList* Attr, bool FirstItem, bool WithLink = true);
+    // Whether the section OpenSection(nullptr, true) would make now may get
+    // content from ParseElementsUntil(StopSet) at Sy: not when Sy ends the
+    // content or starts a block that finishes the section at once, and the
+    // section would be given up empty.
+    bool SectionWantedBefore(const TElemSymbSet& StopSet) const;
     // Adds Block to SectionList and makes its cell the SectionList.
     void OpenBlock(TBlock* Block);
     void CloseBlockCollapsingMargins(TBlock* Block);

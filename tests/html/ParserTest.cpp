@@ -375,6 +375,43 @@ TEST_F(HtmlParser, BlocksAndParagraphs) {
     for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
 }
 
+TEST_F(HtmlParser, ABlockOpeningWithABlockKeepsAnEmptySectionOnlyWhereItCounts) {
+    // The section a block starts with is given up when a block or the end
+    // comes first, unless it clears floats or keeps its white space.
+    const TTreeCase Cases[] = {
+        {L"<div><h2>t</h2></div>",
+         L"TBodyBlock default\n"
+         L"  TBlock div\n"
+         L"    TBlock h2\n"
+         L"      TSection h2 \"t\"@9\n"},
+        {L"<div style=\"clear:left\"><p>t</div>",
+         L"TBodyBlock default\n"
+         L"  TBlock div\n"
+         L"    TSection div \"\"@\n"
+         L"    TBlock p\n"
+         L"      TSection p \"t\"@27\n"},
+        {L"<section style=\"white-space:pre-line\"><ul><li>t</ul></section>",
+         L"TBodyBlock default\n"
+         L"  TBlock section\n"
+         L"    TSection section \"\"@\n"
+         L"    TListBlock ul\n"
+         L"      TBlockLI li unordered #1 disc\n"
+         L"        TSection li \"t\"@46\n"},
+        {L"<div style=\"white-space:pre\"></div>x",
+         L"TBodyBlock default\n"
+         L"  TBlock div\n"
+         L"    TSection div \"\"@\n"
+         L"  TSection default \"x\"@35\n"},
+        {L"<div> <p>t</div><div></div>",
+         L"TBodyBlock default\n"
+         L"  TBlock div\n"
+         L"    TBlock p\n"
+         L"      TSection p \"t\"@9\n"
+         L"  TBlock div\n"},
+    };
+    for (const TTreeCase& Case : Cases) EXPECT_EQ(Parse(Case.Html), Case.Tree) << Case.Html;
+}
+
 TEST_F(HtmlParser, AlignmentComesFromTheAlignAttributeAndACenteredHeading) {
     const struct {
         const wchar_t* Html;
@@ -512,15 +549,20 @@ TEST_F(HtmlParser, AnEmptyListClosedByAnotherListsEndTagTakesOnlyItsOwnPropertie
 
 TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
     // Tags past the depth are stepped over: a start tag that another one
-    // ends (a heading, a form) then opens again at the deepest level.
+    // ends (a heading, a form) then opens again at the deepest level. The
+    // text of a P stepped over goes to the deepest block's own section,
+    // which has none of the P's attributes (no CLEAR).
     const struct {
         const wchar_t* Open;
         int32_t Count;
+        const wchar_t* BeforeText = L"";
     } Cases[] = {{L"<div>", 100000},    {L"<ul>", 100000},    {L"<ul><li>", 50000},
-                 {L"<center>", 100000}, {L"<h1><div>", 2000}, {L"<form><fieldset>", 2000}};
+                 {L"<center>", 100000}, {L"<h1><div>", 2000}, {L"<form><fieldset>", 2000},
+                 {L"<div>", 1000, L"<p clear=left>"}};
     for (const auto& Case : Cases) {
         String Html;
         for (int32_t I = 0; I < Case.Count; ++I) Html += Case.Open;
+        Html += Case.BeforeText;
         Html += L"deep";
         Parse(Html);
         // The body's block holds the defaults' entry.
@@ -536,6 +578,7 @@ TEST_F(HtmlParser, DeepNestingStopsAtTheDepthOfThePropertyStack) {
         const auto* Text = dynamic_cast<const TSection*>((*Cell)[Cell->Count() - 1]);
         ASSERT_NE(Text, nullptr) << Case.Open;
         EXPECT_EQ(Text->Text(), L"deep ") << Case.Open;  // with the space a finished section ends in
+        EXPECT_EQ(Text->Clearing(), clrNone) << Case.Open << Case.BeforeText;
     }
 }
 
