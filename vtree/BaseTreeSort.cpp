@@ -25,9 +25,10 @@ void Prefetch(PVirtualNode Node) {
 // the merge fills Nodes from the front, never overtaking the second run's
 // head, whose rest is then in place already. The nodes are sorted as an
 // array because each step of a merge then knows the nodes that follow,
-// where walking the list would wait for each node's link; and the room of
-// half the nodes is memory that a long list's sort touches the first time
-// (each new page a fault). Equal nodes keep their order in both directions.
+// where walking the list would wait for each node's link. The room is half
+// the size of a second array of all of them: a long list's sort touches
+// that memory for the first time, each new page a fault. Equal nodes keep
+// their order in both directions.
 void TBaseVirtualTree::MergeSortSiblings(PVirtualNode* Nodes, PVirtualNode* Room, uint32_t Count,
                                          TColumnIndex Column, TSortDirection Direction) {
     if (Count < 2) return;
