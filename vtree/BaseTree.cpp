@@ -183,17 +183,11 @@ void TBaseVirtualTree::FreeNodeBlock(PVirtualNode Node) {
     FNodeStore.Release(Node);
 }
 
-void* TBaseVirtualTree::GetNodeData(PVirtualNode Node) {
-    if (!Node || Node == FRoot) return nullptr;
-    VTAssert(FNodeDataSize > 0, L"NodeDataSize not initialized.");
-    void* Data = Node->GetData();
-    if (FNodeDataType.Construct && !Node->Dummy) {
-        VTAssert(static_cast<size_t>(FNodeDataSize) >= FNodeDataType.Size,
-                 L"NodeDataSize is too small for the tree's node data type.");
-        FNodeDataType.Construct(Data);
-        Node->Dummy = 1;
-    }
-    return Data;
+void TBaseVirtualTree::ConstructNodeData(PVirtualNode Node) {
+    VTAssert(static_cast<size_t>(FNodeDataSize) >= FNodeDataType.Size,
+             L"NodeDataSize is too small for the tree's node data type.");
+    FNodeDataType.Construct(Node->Data());
+    Node->Dummy = 1;
 }
 
 TBaseVirtualTree* TBaseVirtualTree::TreeFromNode(PVirtualNode Node) {

@@ -478,7 +478,14 @@ public:
     // ---- Node data -------------------------------------------------------------------
     // The user data of a node (nil for none and the hidden root); typed user
     // data is made on first request.
-    void* GetNodeData(PVirtualNode Node);
+    // Inline: a sort's comparison handler asks for two nodes' data each time.
+    void* GetNodeData(PVirtualNode Node) {
+        if (!Node || Node == FRoot) return nullptr;
+        VTAssert(FNodeDataSize > 0, L"NodeDataSize not initialized.");
+        void* Data = Node->GetData();
+        if (FNodeDataType.Construct && !Node->Dummy) ConstructNodeData(Node);
+        return Data;
+    }
     template <class T>
     T* GetNodeData(PVirtualNode Node) {
         VTAssert(FNodeDataType.Id == &TypeTag<T>, L"GetNodeData() asked for another type than the tree's data.");
@@ -879,6 +886,8 @@ protected:
     PVirtualNode AllocateTreeNode();
     void AllocateRootNode(size_t OldSize);
     void FreeNodeBlock(PVirtualNode Node);
+    // Makes the tree's typed user data in Node's data block.
+    void ConstructNodeData(PVirtualNode Node);
     void InvalidateCache();
     void StopCacheValidation(bool Wait);
     // The last cache entry at or before Node in display order, or whose top
@@ -1134,7 +1143,7 @@ private:
     void SearchIncrementally(Char Key);
     void ForgetIncrementalSearch();
     // ---- Sorting ----
-    void MergeSortSiblings(PVirtualNode* Sorted, PVirtualNode* Unsorted, uint32_t Count, TColumnIndex Column,
+    void MergeSortSiblings(PVirtualNode* Nodes, PVirtualNode* Room, uint32_t Count, TColumnIndex Column,
                            TSortDirection Direction);
     void SortChildren(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction);
     void SortSubtree(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit);

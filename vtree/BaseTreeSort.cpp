@@ -18,31 +18,41 @@ void Prefetch(PVirtualNode Node) {
 
 }  // namespace
 
-// A stable top-down merge sort of Count nodes: Sorted receives them in order.
-// Unsorted holds the same nodes on entry and is the room the two halves are
-// sorted into: the first Count / 2 nodes, then the others, merged head by
-// head, so that the comparisons are those of a merge sort of the linked
-// list. The nodes are sorted as an array because each step of a merge then
-// knows the nodes that follow, where walking the list would wait for each
-// node's link. Equal nodes keep their order in both directions.
-void TBaseVirtualTree::MergeSortSiblings(PVirtualNode* Sorted, PVirtualNode* Unsorted, uint32_t Count,
+// A stable top-down merge sort of the Count nodes at Nodes, in place: the
+// first Count / 2 nodes are sorted, then the others, then the two runs are
+// merged head by head, so that the comparisons are those of a merge sort of
+// the linked list. Room holds Count / 2 nodes: the first run moves there and
+// the merge fills Nodes from the front, never overtaking the second run's
+// head, whose rest is then in place already. The nodes are sorted as an
+// array because each step of a merge then knows the nodes that follow,
+// where walking the list would wait for each node's link. The room is half
+// the size of a second array of all of them: a long list's sort touches
+// that memory for the first time, each new page a fault. Equal nodes keep
+// their order in both directions.
+void TBaseVirtualTree::MergeSortSiblings(PVirtualNode* Nodes, PVirtualNode* Room, uint32_t Count,
                                          TColumnIndex Column, TSortDirection Direction) {
     if (Count < 2) return;
     const uint32_t Half = Count / 2;
-    MergeSortSiblings(Unsorted, Sorted, Half, Column, Direction);
-    MergeSortSiblings(Unsorted + Half, Sorted + Half, Count - Half, Column, Direction);
-    PVirtualNode *A = Unsorted, *B = Unsorted + Half;
-    PVirtualNode* const AEnd = B;
-    PVirtualNode* const BEnd = Unsorted + Count;
+    MergeSortSiblings(Nodes, Room, Half, Column, Direction);
+    MergeSortSiblings(Nodes + Half, Room, Count - Half, Column, Direction);
+    PVirtualNode* A = Room;
+    PVirtualNode* const AEnd = std::copy(Nodes, Nodes + Half, Room);
+    PVirtualNode* B = Nodes + Half;
+    PVirtualNode* const BEnd = Nodes + Count;
+    PVirtualNode* Merged = Nodes;
+    const auto Take = [&Merged](PVirtualNode*& Run, PVirtualNode* RunEnd) {
+        *Merged++ = *Run++;
+        if (RunEnd - Run > FetchAhead) Prefetch(Run[FetchAhead]);
+    };
     while (A != AEnd && B != BEnd) {
         // A cancelled operation merges the runs in their current order.
         const int32_t Order = FOperationCanceled ? 0 : DoCompare(*A, *B, Column);
-        const bool TakeB = Direction == sdAscending ? Order > 0 : Order < 0;
-        PVirtualNode*& Taken = TakeB ? B : A;
-        *Sorted++ = *Taken++;
-        if (BEnd - Taken > FetchAhead) Prefetch(Taken[FetchAhead]);
+        if (Direction == sdAscending ? Order > 0 : Order < 0)
+            Take(B, BEnd);
+        else
+            Take(A, AEnd);
     }
-    std::copy(B, BEnd, std::copy(A, AEnd, Sorted));
+    std::copy(A, AEnd, Merged);
 }
 
 void TBaseVirtualTree::Sort(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit) {
@@ -76,13 +86,15 @@ void TBaseVirtualTree::SortChildren(PVirtualNode Node, TColumnIndex Column, TSor
     {
         StartOperation(okSortNode);
         TFinally End([this] { EndOperation(okSortNode); });
-        std::vector<PVirtualNode> Room = Sorted;
+        std::vector<PVirtualNode> Room(Sorted.size() / 2);
         MergeSortSiblings(Sorted.data(), Room.data(), static_cast<uint32_t>(Sorted.size()), Column, Direction);
     }
     PVirtualNode Previous = nullptr;
     uint32_t Index = 0;
     for (PVirtualNode Run : Sorted) {
-        if (Index + FetchAhead < static_cast<ptrdiff_t>(Sorted.size())) Prefetch(Sorted[Index + FetchAhead]);
+        // Only the links are written: the data stays out of the cache.
+        if (Index + FetchAhead < static_cast<ptrdiff_t>(Sorted.size()))
+            __builtin_prefetch(Sorted[Index + FetchAhead], 1);
         Run->fPrevSibling = Previous;
         if (Previous) Previous->fNextSibling = Run;
         Run->fIndex = Index++;

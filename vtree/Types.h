@@ -142,7 +142,9 @@ struct TVirtualNode {
     // Start of the user data block.
     Byte* Data() { return reinterpret_cast<Byte*>(this) + sizeof(TVirtualNode); }
     void* GetData() {
-        States.Include(vsOnFreeNodeCallRequired);
+        // Written once: a comparison that reads the data of nodes spread over
+        // memory then leaves their cache lines clean.
+        if (!States.Contains(vsOnFreeNodeCallRequired)) States.Include(vsOnFreeNodeCallRequired);
         return Data();
     }
     void SetParent(PVirtualNode Value) { fParent = Value; }

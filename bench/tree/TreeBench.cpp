@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,9 @@ constexpr double BudgetSeconds = 10;
 constexpr size_t Moves = 1000;
 constexpr size_t LookUps = 1000;
 constexpr int32_t RowHeight = 18;
+constexpr std::array<size_t, 3> Sizes = {10000, 100000, 1000000};
+// Samples of the delete, Index and sort rows, of which the best is kept.
+constexpr int Samples = 5;
 
 struct TPlainNode {
     TPlainNode* Parent = nullptr;
@@ -115,15 +119,29 @@ TTiming Time(size_t Count, const std::function<void(size_t)>& Step) {
     return {Seconds / static_cast<double>(Done ? Done : 1), Stopped};
 }
 
-// The faster of two timings.
-TTiming Best(TTiming A, TTiming B) { return B.PerStep < A.PerStep ? B : A; }
+double Seconds(const std::function<void()>& Pass) {
+    const auto Start = TClock::now();
+    Pass();
+    return std::chrono::duration<double>(TClock::now() - Start).count();
+}
 
 // One whole pass (a walk, a clear) as seconds per node.
 TTiming TimePass(size_t Nodes, const std::function<void()>& Pass) {
-    const auto Start = TClock::now();
-    Pass();
-    return {std::chrono::duration<double>(TClock::now() - Start).count() / static_cast<double>(Nodes), false};
+    return {Seconds(Pass) / static_cast<double>(Nodes), false};
 }
+
+// Seconds of one side's deletes and of its index reads after them, summed
+// over a sample's repetitions, and the sum of the indexes read (which both
+// sides must agree on).
+struct TDeleteSample {
+    double Deletes = 0, Indexes = 0;
+    uint64_t IndexSum = 0;
+    void KeepFaster(const TDeleteSample& Other) {
+        Deletes = std::min(Deletes, Other.Deletes);
+        Indexes = std::min(Indexes, Other.Indexes);
+        IndexSum = Other.IndexSum;
+    }
+};
 
 volatile uint64_t Sink;
 
@@ -302,43 +320,67 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
 
     // Every other node goes; the floor drops them in one pass. Then every
     // index is read: the floor renumbers its nodes, as the tree does on the
-    // first read, and reads each node's index from the node. The best of
-    // three rounds, tree and floor taking turns, each round but the first on
-    // lists filled anew and walked once (which initialises the tree's nodes).
-    TTiming Deletes{1, false}, PlainDeletes{1, false}, Indexes{1, false}, PlainIndexes{1, false};
-    for (int Round = 0; Round < 3; ++Round) {
-        if (Round) {
+    // first read, and reads each node's index from the node. Reading the
+    // indexes of 10^4 nodes takes some 20 us, which one pre-emption spoils:
+    // a sample repeats both passes on lists filled anew (untimed) until it
+    // has deleted and read about 10^6 nodes, and each row is the best of
+    // Samples samples, tree and floor taking turns. The last repetition
+    // leaves the tree with the nodes that are left in Nodes.
+    const size_t Repeats = std::max<size_t>(1, Sizes.back() / N);
+    const auto TreeSample = [&] {
+        TDeleteSample Sample;
+        for (size_t Repeat = 0; Repeat < Repeats; ++Repeat) {
             Tree.Clear();
             AddNodes(Tree, N, true);
-            Walk();
+            Walk();  // initialises every node
             Nodes = Children(Tree);
+            Sample.Deletes += Seconds([&] {
+                for (size_t I = 1; I < N; I += 2) Tree.DeleteNode(Nodes[I]);
+            });
+            Nodes = Children(Tree);
+            Sample.Indexes += Seconds([&] {
+                uint64_t Sum = 0;
+                for (PVirtualNode Node : Nodes) Sum += Node->Index();
+                Sample.IndexSum = Sum;
+            });
+        }
+        return Sample;
+    };
+    const auto PlainSample = [&] {
+        TDeleteSample Sample;
+        auto& List = Plain.Root.Children;
+        for (size_t Repeat = 0; Repeat < Repeats; ++Repeat) {
             Plain.Clear();
             PlainAdd(Plain, N);
+            Sample.Deletes += Seconds([&] {
+                std::erase_if(List, [I = size_t(0)](TPlainNode* Node) mutable {
+                    const bool Odd = I++ % 2;
+                    if (Odd) delete Node;
+                    return Odd;
+                });
+            });
+            Sample.Indexes += Seconds([&] {
+                for (size_t I = 0; I < List.size(); ++I) List[I]->Index = static_cast<uint32_t>(I);
+                uint64_t Sum = 0;
+                for (TPlainNode* Node : List) Sum += Node->Index;
+                Sample.IndexSum = Sum;
+            });
         }
-        Deletes = Best(Deletes, Time(N / 2, [&](size_t I) { Tree.DeleteNode(Nodes[2 * I + 1]); }));
-        PlainDeletes = Best(PlainDeletes, TimePass(N / 2, [&] {
-                                std::erase_if(Plain.Root.Children, [I = size_t(0)](TPlainNode* Node) mutable {
-                                    const bool Odd = I++ % 2;
-                                    if (Odd) delete Node;
-                                    return Odd;
-                                });
-                            }));
-        Nodes = Children(Tree);
-        Indexes = Best(Indexes, TimePass(Nodes.size(), [&] {
-                           uint64_t Sum = 0;
-                           for (PVirtualNode Node : Nodes) Sum += Node->Index();
-                           Sink = Sum;
-                       }));
-        auto& List = Plain.Root.Children;
-        PlainIndexes = Best(PlainIndexes, TimePass(List.size(), [&] {
-                                for (size_t I = 0; I < List.size(); ++I) List[I]->Index = static_cast<uint32_t>(I);
-                                uint64_t Sum = 0;
-                                for (TPlainNode* Node : List) Sum += Node->Index;
-                                Sink = Sum;
-                            }));
+        return Sample;
+    };
+    TDeleteSample Deletes{1e300, 1e300}, PlainDeletes{1e300, 1e300};
+    for (int Sample = 0; Sample < Samples; ++Sample) {
+        Deletes.KeepFaster(TreeSample());
+        PlainDeletes.KeepFaster(PlainSample());
     }
-    Record(SizeIndex, "delete every other (DeleteNode)", Deletes, PlainDeletes);
-    Record(SizeIndex, "Index of every node after the deletes", Indexes, PlainIndexes);
+    const double Deleted = static_cast<double>(Repeats * (N / 2));
+    const double Kept = static_cast<double>(Repeats * (N - N / 2));
+    Record(SizeIndex, "delete every other (DeleteNode)", {Deletes.Deletes / Deleted, false},
+           {PlainDeletes.Deletes / Deleted, false});
+    Record(SizeIndex, "Index of every node after the deletes", {Deletes.Indexes / Kept, false},
+           {PlainDeletes.Indexes / Kept, false});
+    if (Deletes.IndexSum != PlainDeletes.IndexSum || Tree.RootNodeCount() != Plain.Root.Children.size())
+        std::printf("%zu nodes: the tree's nodes or indexes after the deletes differ from the floor's!\n", N);
 
     // 10^3 nodes spread over the list move to its front, then as many new
     // ones are inserted there (time per node moved or inserted).
@@ -505,11 +547,11 @@ void MeasureSorting() {
             Seed = Seed * 1103515245 + 12345;
             Text += static_cast<Char>(L'a' + (Seed >> 16) % 8);
         }
-    // The best of three rounds, taking turns, each on a tree filled anew in
-    // the same order; every round's order is checked.
+    // The best of Samples rounds, taking turns, each on a tree filled anew
+    // in the same order; every round's order is checked.
     double TreeMs = 1e300, FloorMs = 1e300;
     bool Same = true;
-    for (int Round = 0; Round < 3; ++Round) {
+    for (int Round = 0; Round < Samples; ++Round) {
         TBenchTree Tree(nullptr);
         Tree.SetNodeDataType<String>();
         Tree.SetRootNodeCount(N);
@@ -547,7 +589,6 @@ std::string Cell(TTiming T) {
 }  // namespace
 
 int main() {
-    const size_t Sizes[] = {10000, 100000, 1000000};
     {
         // The heap grows once, before anything is timed.
         TBenchTree Tree(nullptr);
