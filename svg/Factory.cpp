@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 const String EmptySvg = L"<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>";
