@@ -4,10 +4,10 @@
 // and then painted once on the screen. Milliseconds per MB, the best of
 // three loads of each page (a load after the first reuses the memory the
 // one before freed, so the pages compare alike); the 10 MB page must take
-// at most 12 times what the 1 MB page does. Then the layouts of the
-// 1 MB page that follow (`RelayoutAtPosition`, as a resize runs it): how
-// many document layouts (`ThtDocument::DoLogic`) each takes once the
-// viewer's vertical-bar tendency has settled, and the time of the best.
+// at most 12 times what the 1 MB page does. Then the layouts of each page
+// that follow (`RelayoutAtPosition`, as a resize runs it): how many
+// document layouts (`ThtDocument::DoLogic`) each takes once the viewer's
+// vertical-bar tendency has settled, and the best one's time per MB.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,10 +54,9 @@ int main() {
     Form.Show();
 
     std::printf("load, lay out and first paint in a %d x %d form, ms per MB\n", FormWidth, FormHeight);
-    std::printf("%10s %9s %12s %12s\n", "page", "height", "processor", "wall");
-    std::vector<double> PerMB;
+    std::printf("%10s %9s %12s %12s %12s\n", "page", "height", "processor", "wall", "relayout");
+    std::vector<double> PerMB, RelayoutPerMB;
     std::vector<int32_t> Layouts;
-    double RelayoutMs = 1e300;  // the best relayout of the 1 MB page
     for (const int Bytes : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000}) {
         const std::string Html = BenchPage(static_cast<size_t>(Bytes));
         const double MB = static_cast<double>(Html.size()) / 1e6;
@@ -71,21 +70,22 @@ int main() {
             std::fprintf(stderr, "the page was not laid out (height %d)\n", Viewer->MaxVertical());
             return 1;
         }
-        std::printf("%7.2f MB %9d %12.1f %12.1f\n", MB, Viewer->MaxVertical(), Best.ProcessorMs / MB, Best.WallMs / MB);
-        PerMB.push_back(Best.ProcessorMs / MB);
-        if (Bytes != 1000 * 1000) continue;
+        double RelayoutMs = 1e300;
         for (int I = 0; I < Relayouts; ++I) {
             const int32_t Before = Viewer->SectionList()->CycleNumber;
             RelayoutMs = std::min(RelayoutMs, 1000 * ProcessorSeconds([&] { Viewer->RelayoutAtPosition(); }));
             Layouts.push_back(Viewer->SectionList()->CycleNumber - Before);
         }
+        std::printf("%7.2f MB %9d %12.1f %12.1f %12.1f\n", MB, Viewer->MaxVertical(), Best.ProcessorMs / MB,
+                    Best.WallMs / MB, RelayoutMs / MB);
+        PerMB.push_back(Best.ProcessorMs / MB);
+        RelayoutPerMB.push_back(RelayoutMs / MB);
     }
     const double Growth = PerMB[2] / PerMB[1];
-    std::printf("10 MB over 1 MB, processor time per MB: %.2f (at most %.2f: %s)\n", Growth, MostGrowth,
-                Growth <= MostGrowth ? "met" : "NOT met");
-
-    std::printf("document layouts per relayout of the 1 MB page:");
+    std::printf("10 MB over 1 MB, processor time per MB: %.2f (at most %.2f: %s); of a relayout: %.2f\n", Growth,
+                MostGrowth, Growth <= MostGrowth ? "met" : "NOT met", RelayoutPerMB[2] / RelayoutPerMB[1]);
+    std::printf("document layouts per relayout:");
     for (const int32_t N : Layouts) std::printf(" %d", N);
-    std::printf("; the best took %.1f ms of processor time\n", RelayoutMs);
+    std::printf("\n");
     return 0;
 }

@@ -9,6 +9,9 @@ void TIndentManager::Init(int32_t Lf, int32_t Wd) {
     Width = Wd;
     R.Clear();
     L.Clear();
+    LIndex = {};
+    RIndex = {};
+    NextOrder = 0;
     LTopMin = 0;
     RTopMin = 0;
     CurrentID = nullptr;
@@ -19,23 +22,62 @@ void TIndentManager::Reset(int32_t Lf) {
     CurrentID = nullptr;
 }
 
-TIndentRec* TIndentManager::Append(TIndentRecList& List, int32_t X, int32_t YT, int32_t YB, TObject* ID) {
-    auto Rec = std::make_unique<TIndentRec>();
+std::span<TIndentRec* const> TIndentManager::FloatsEndingBelow(const TSideIndex& Index, int32_t Y) {
+    const auto First = std::upper_bound(Index.Floats.begin(), Index.Floats.end(), Y,
+                                        [](int32_t Row, const TIndentRec* Rec) { return Row < Rec->YB; });
+    return {First, Index.Floats.end()};
+}
+
+void TIndentManager::AddFloat(TSideIndex& Index, TIndentRec* Rec) {
+    // Floats come mostly in the order of the page, so this inserts at or
+    // near the end.
+    const auto At = std::upper_bound(Index.Floats.begin(), Index.Floats.end(), Rec->YB,
+                                     [](int32_t Bottom, const TIndentRec* Other) { return Bottom < Other->YB; });
+    Index.Floats.insert(At, Rec);
+}
+
+void TIndentManager::DropFloat(TSideIndex& Index, const TIndentRec* Rec) {
+    const auto SameBottom =
+        std::lower_bound(Index.Floats.begin(), Index.Floats.end(), Rec->YB,
+                         [](const TIndentRec* Other, int32_t Bottom) { return Other->YB < Bottom; });
+    if (const auto At = std::find(SameBottom, Index.Floats.end(), Rec); At != Index.Floats.end())
+        Index.Floats.erase(At);
+}
+
+TIndentRec* TIndentManager::Append(TIndentRecList& List, TSideIndex& Index, int32_t X, int32_t YT, int32_t YB,
+                                   TObject* ID) {
+    auto Owned = std::make_unique<TIndentRec>();
+    TIndentRec* Rec = Owned.get();
     Rec->X = X;
     Rec->YT = YT;
     Rec->YB = YB;
     Rec->ID = ID;
-    return List.Get(List.Add(std::move(Rec)));
+    Rec->Order = NextOrder++;
+    List.Add(std::move(Owned));
+    if (ID)
+        Index.Indents.push_back(Rec);
+    else
+        AddFloat(Index, Rec);
+    return Rec;
+}
+
+void TIndentManager::Free(TIndentRecList& List, TSideIndex& Index, int32_t I) {
+    const TIndentRec* Rec = List.Get(I);
+    if (Rec->ID)
+        std::erase(Index.Indents, Rec);
+    else
+        DropFloat(Index, Rec);
+    List.Delete(I);
 }
 
 TIndentRec* TIndentManager::AddLeft(int32_t YT, int32_t YB, int32_t W) {
-    TIndentRec* Rec = Append(L, SatAdd(LeftEdgeAt(YT), W), YT, YB, nullptr);
+    TIndentRec* Rec = Append(L, LIndex, SatAdd(LeftEdgeAt(YT), W), YT, YB, nullptr);
     LTopMin = YT;
     return Rec;
 }
 
 TIndentRec* TIndentManager::AddRight(int32_t YT, int32_t YB, int32_t W) {
-    TIndentRec* Rec = Append(R, SatSub(RightEdgeAt(YT), W), YT, YB, nullptr);
+    TIndentRec* Rec = Append(R, RIndex, SatSub(RightEdgeAt(YT), W), YT, YB, nullptr);
     RTopMin = YT;
     return Rec;
 }
@@ -45,59 +87,58 @@ int32_t TIndentManager::LeftIndent(int32_t Y) const { return SatAdd(LeftEdgeAt(Y
 int32_t TIndentManager::RightSide(int32_t Y) const { return SatAdd(RightEdgeAt(Y), LfEdge); }
 
 bool TIndentManager::LevelFrom(int32_t Y) const {
-    const auto Level = [&](const TIndentRecList& List) {
-        for (int32_t I = 0; I < List.Count(); ++I) {
-            const TIndentRec& Rec = *List.Get(I);
-            if (!Rec.ID || (Rec.ID == CurrentID && Rec.YT > Y)) return false;
-        }
-        return true;
+    const auto Level = [&](const TSideIndex& Index) {
+        return Index.Floats.empty() && std::none_of(Index.Indents.begin(), Index.Indents.end(), [&](const auto* Rec) {
+                   return Rec->ID == CurrentID && Rec->YT > Y;
+               });
     };
-    return Level(L) && Level(R);
+    return Level(LIndex) && Level(RIndex);
+}
+
+const TIndentRec* TIndentManager::LastOwn(const TIndentRecList& List, const TSideIndex& Index) const {
+    if (CurrentID) {
+        const auto Own = std::find_if(Index.Indents.rbegin(), Index.Indents.rend(),
+                                      [&](const TIndentRec* Rec) { return Rec->ID == CurrentID; });
+        return Own == Index.Indents.rend() ? nullptr : *Own;
+    }
+    // After the last float come at most the indents of the open blocks.
+    for (int32_t I = List.Count() - 1; I >= 0; --I)
+        if (!List.Get(I)->ID) return List.Get(I);
+    return nullptr;
+}
+
+std::optional<int32_t> TIndentManager::InnermostAt(const TSideIndex& Index, bool Left, int32_t Y) const {
+    std::optional<int32_t> Edge;
+    const auto Take = [&](const TIndentRec* Rec) {
+        if (Rec->Covers(Y) && (!Edge || (Left ? Rec->X > *Edge : Rec->X < *Edge))) Edge = Rec->X;
+    };
+    for (const TIndentRec* Rec : FloatsEndingBelow(Index, Y)) Take(Rec);
+    for (const TIndentRec* Rec : Index.Indents)
+        if (Rec->ID == CurrentID) Take(Rec);
+    return Edge;
 }
 
 int32_t TIndentManager::LeftEdgeAt(int32_t Y) const {
-    bool Taken = false, Remembered = false;
-    int32_t Largest = 0, Own = 0;
-    for (int32_t I = 0; I < L.Count(); ++I) {
-        const TIndentRec& Rec = *L.Get(I);
-        if (Applies(Rec) && Rec.Covers(Y) && (!Taken || Rec.X > Largest)) {
-            Largest = Rec.X;
-            Taken = true;
-        }
-        if (Rec.ID == CurrentID) {
-            Own = Rec.X;
-            Remembered = true;
-        }
-    }
-    if (Taken) return Largest;
-    return Remembered ? Own : 0;
+    if (const auto Edge = InnermostAt(LIndex, true, Y)) return *Edge;
+    const TIndentRec* Own = LastOwn(L, LIndex);
+    return Own ? Own->X : 0;
 }
 
 int32_t TIndentManager::RightEdgeAt(int32_t Y) const {
-    bool Taken = false;
-    int32_t Smallest = 0;
-    for (int32_t I = 0; I < R.Count(); ++I) {
-        const TIndentRec& Rec = *R.Get(I);
-        if (Applies(Rec) && Rec.Covers(Y) && (!Taken || Rec.X < Smallest)) {
-            Smallest = Rec.X;
-            Taken = true;
-        }
-    }
-    if (Taken) return Smallest;
-    for (int32_t I = L.Count() - 1; I >= 0; --I)
-        if (L.Get(I)->ID == CurrentID) return SatAdd(Width, L.Get(I)->X);
-    return Width;
+    if (const auto Edge = InnermostAt(RIndex, false, Y)) return *Edge;
+    const TIndentRec* Own = LastOwn(L, LIndex);
+    return Own ? SatAdd(Width, Own->X) : Width;
 }
 
-void TIndentManager::FindBottoms(const TIndentRecList& List, bool Left, bool PlaceLeft, int32_t Y, int32_t W,
-                                 TCandidate& Best, int32_t& MaxBottom, const TIndentRec*& Own) const {
-    for (int32_t I = List.Count() - 1; I >= 0; --I) {
-        const TIndentRec& Rec = *List.Get(I);
-        if (Rec.ID == CurrentID) {
-            Own = &Rec;
-            return;
-        }
-        if (Rec.ID || Rec.YB <= Y || (Best.Y != Y && Rec.YB >= Best.Y)) continue;
+void TIndentManager::FindBottoms(const TIndentRecList& List, const TSideIndex& Index, bool Left, bool PlaceLeft,
+                                 int32_t Y, int32_t W, TCandidate& Best, int32_t& MaxBottom,
+                                 const TIndentRec*& Own) const {
+    Own = LastOwn(List, Index);
+    // The bottoms rise through the walk, so the first float that leaves
+    // room is the nearest.
+    for (const TIndentRec* Float : FloatsEndingBelow(Index, Y)) {
+        const TIndentRec& Rec = *Float;
+        if ((Own && Rec.Order <= Own->Order) || (Best.Y != Y && Rec.YB >= Best.Y)) continue;
         // Only the float that forms the edge just above its bottom; one
         // hidden behind a wider float frees nothing there.
         const int32_t AboveBottom = SatSub(Rec.YB, 1);
@@ -114,8 +155,8 @@ int32_t TIndentManager::PlaceBelow(int32_t& Y, int32_t X, int32_t W, bool PlaceL
     TCandidate BestL{Y, X}, BestR{Y, X};
     const TIndentRec* Own = nullptr;  // CurrentID's record on the float's own side
     const TIndentRec* Other = nullptr;
-    FindBottoms(L, true, PlaceLeft, Y, W, BestL, MaxBottom, PlaceLeft ? Own : Other);
-    FindBottoms(R, false, PlaceLeft, Y, W, BestR, MaxBottom, PlaceLeft ? Other : Own);
+    FindBottoms(L, LIndex, true, PlaceLeft, Y, W, BestL, MaxBottom, PlaceLeft ? Own : Other);
+    FindBottoms(R, RIndex, false, PlaceLeft, Y, W, BestR, MaxBottom, PlaceLeft ? Other : Own);
     const bool FoundL = BestL.Y != Y, FoundR = BestR.Y != Y;
     if (!FoundL && !FoundR) {
         // Fits nowhere: below the lowest float met, at the block's own edge.
@@ -145,29 +186,17 @@ int32_t TIndentManager::AlignRight(int32_t& Y, int32_t W) const {
 
 namespace {
 
-// The lowest bottom of the floats of List; false, Bottom untouched, for none.
-bool FloatsBottom(const TIndentRecList& List, int32_t& Bottom) {
-    bool Found = false;
-    for (int32_t I = 0; I < List.Count(); ++I) {
-        const TIndentRec& Rec = *List.Get(I);
-        if (Rec.ID || (Found && Rec.YB <= Bottom)) continue;
-        Bottom = Rec.YB;
-        Found = true;
-    }
-    return Found;
+// The lowest bottom of the floats of one side (the last of them by bottom).
+int32_t FloatsBottom(const std::vector<TIndentRec*>& Floats) { return Floats.back()->YB; }
+
+// The nearest bottom of a float below Y; Y when none ends below it.
+int32_t NextFloatBottom(std::span<TIndentRec* const> EndingBelow, int32_t Y) {
+    return EndingBelow.empty() ? Y : EndingBelow.front()->YB;
 }
 
-// The nearest bottom of a float of List below Y; Y when none ends below it.
-int32_t NextFloatBottom(const TIndentRecList& List, int32_t Y) {
-    int32_t Next = Y;
-    for (int32_t I = 0; I < List.Count(); ++I) {
-        const TIndentRec& Rec = *List.Get(I);
-        if (!Rec.ID && Rec.YB > Y && (Next == Y || Rec.YB < Next)) Next = Rec.YB;
-    }
-    return Next;
-}
+}  // namespace
 
-void PushDown(TIndentRecList& List, int32_t First, int32_t Y, int32_t Height) {
+void TIndentManager::PushDown(TIndentRecList& List, TSideIndex& Index, int32_t First, int32_t Y, int32_t Height) {
     const int32_t Bottom = SatAdd(Y, Height);
     int32_t Shift = 0;
     for (int32_t I = std::max(First, 0); I < List.Count(); ++I) {
@@ -176,47 +205,47 @@ void PushDown(TIndentRecList& List, int32_t First, int32_t Y, int32_t Height) {
         // A record below the line keeps the shift of the last one moved, so
         // that later floats stay below earlier ones.
         if (Rec.YT < Bottom) Shift = Bottom - Rec.YT;
+        if (Shift == 0) continue;
+        if (!Rec.ID) DropFloat(Index, &Rec);
         Rec.YT = SatAdd(Rec.YT, Shift);
         Rec.YB = SatAdd(Rec.YB, Shift);
+        if (!Rec.ID) AddFloat(Index, &Rec);
     }
 }
 
-}  // namespace
-
 void TIndentManager::GetClearY(int32_t& CL, int32_t& CR) const {
-    const auto ClearOf = [](const TIndentRecList& List) {
-        int32_t Bottom = 0;
-        return FloatsBottom(List, Bottom) ? SatAdd(Bottom, 1) : 0;
+    const auto ClearOf = [](const TSideIndex& Index) {
+        return Index.Floats.empty() ? 0 : SatAdd(FloatsBottom(Index.Floats), 1);
     };
-    CL = ClearOf(L);
-    CR = ClearOf(R);
+    CL = ClearOf(LIndex);
+    CR = ClearOf(RIndex);
 }
 
 int32_t TIndentManager::ImageBottom() const {
-    int32_t Left = 0, Right = 0;
-    const bool HasLeft = FloatsBottom(L, Left), HasRight = FloatsBottom(R, Right);
-    if (HasLeft && HasRight) return std::max(Left, Right);
-    return HasLeft ? Left : HasRight ? Right : 0;
+    const bool HasLeft = !LIndex.Floats.empty(), HasRight = !RIndex.Floats.empty();
+    if (HasLeft && HasRight) return std::max(FloatsBottom(LIndex.Floats), FloatsBottom(RIndex.Floats));
+    return HasLeft ? FloatsBottom(LIndex.Floats) : HasRight ? FloatsBottom(RIndex.Floats) : 0;
 }
 
 int32_t TIndentManager::GetNextWiderY(int32_t Y) const {
-    const int32_t YL = NextFloatBottom(L, Y), YR = NextFloatBottom(R, Y);
+    const int32_t YL = NextFloatBottom(FloatsEndingBelow(LIndex, Y), Y);
+    const int32_t YR = NextFloatBottom(FloatsEndingBelow(RIndex, Y), Y);
     if (YL == Y) return YR;
     if (YR == Y) return YL;
     return std::min(YL, YR);
 }
 
 void TIndentManager::AdjustY(int32_t FirstLeftIndex, int32_t FirstRightIndex, int32_t Y, int32_t Height) {
-    PushDown(L, FirstLeftIndex, Y, Height);
-    PushDown(R, FirstRightIndex, Y, Height);
+    PushDown(L, LIndex, FirstLeftIndex, Y, Height);
+    PushDown(R, RIndex, FirstRightIndex, Y, Height);
 }
 
 int32_t TIndentManager::SetLeftIndent(int32_t XLeft, int32_t Y) {
-    Append(L, XLeft, Y, IndentBottom, CurrentID);
+    Append(L, LIndex, XLeft, Y, IndentBottom, CurrentID);
     return L.Count() - 1;
 }
 
 int32_t TIndentManager::SetRightIndent(int32_t XRight, int32_t Y) {
-    Append(R, XRight, Y, IndentBottom, CurrentID);
+    Append(R, RIndex, XRight, Y, IndentBottom, CurrentID);
     return R.Count() - 1;
 }

@@ -6,16 +6,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "frame/Classes.h"
 #include "frame/Types.h"
 
 class TIndentRec : public TObject {
 public:
-    int32_t X = 0;   // the edge: the right edge of what is on the left, the left edge of what is on the right
-    int32_t YT = 0;  // first row covered
-    int32_t YB = 0;  // first row no longer covered
+    int32_t X = 0;          // the edge: the right edge of what is on the left, the left edge of what is on the right
+    int32_t YT = 0;         // first row covered
+    int32_t YB = 0;         // first row no longer covered
     TObject* ID = nullptr;  // nullptr for a float; the block that set an indent
+    int64_t Order = 0;      // ranks the records of one manager in the order they were set
 
     bool Covers(int32_t Y) const { return YT <= Y && Y < YB; }
 };
@@ -58,12 +62,14 @@ public:
     // indices to free them by, in the reverse order of their setting.
     int32_t SetLeftIndent(int32_t XLeft, int32_t Y);
     int32_t SetRightIndent(int32_t XRight, int32_t Y);
-    void FreeLeftIndentRec(int32_t I) { L.Delete(I); }
-    void FreeRightIndentRec(int32_t I) { R.Delete(I); }
+    void FreeLeftIndentRec(int32_t I) { Free(L, LIndex, I); }
+    void FreeRightIndentRec(int32_t I) { Free(R, RIndex, I); }
 
     int32_t LfEdge = 0;
     int32_t Width = 0;
     int32_t ClipWidth = 0;  // of the current draw pass; read by text drawing
+    // The records of each side in the order set; read only: the manager
+    // keeps its index of them in step.
     TIndentRecList R;
     TIndentRecList L;
     TObject* CurrentID = nullptr;
@@ -71,23 +77,52 @@ public:
     int32_t RTopMin = 0;
 
 private:
+    friend class TIndentManagerProbe;  // the tests' view of the index
+
     // Records of blocks reach down to here.
     static constexpr int32_t IndentBottom = 9999999;
 
+    // The records of one side by kind. A page can hold thousands of floats
+    // while a row meets a few, so the floats are ordered by their bottoms
+    // (the one lowest on the page last): a question about a row looks only
+    // at the floats that end below it. Block indents, as many as the blocks
+    // open around the content, stay in the order set.
+    struct TSideIndex {
+        std::vector<TIndentRec*> Floats;
+        std::vector<TIndentRec*> Indents;
+    };
+    TSideIndex LIndex, RIndex;
+    int64_t NextOrder = 0;
+
+    // The floats with YB > Y, the nearest bottom first.
+    static std::span<TIndentRec* const> FloatsEndingBelow(const TSideIndex& Index, int32_t Y);
+    static void AddFloat(TSideIndex& Index, TIndentRec* Rec);
+    static void DropFloat(TSideIndex& Index, const TIndentRec* Rec);
+    // Deletes item I of List, a float or an indent.
+    static void Free(TIndentRecList& List, TSideIndex& Index, int32_t I);
+    // Moves the records of List from First on that a line at Y grown to
+    // Height overlaps, and the later ones with them.
+    static void PushDown(TIndentRecList& List, TSideIndex& Index, int32_t First, int32_t Y, int32_t Height);
+    // The last record of List set by CurrentID (with none current, the last float).
+    const TIndentRec* LastOwn(const TIndentRecList& List, const TSideIndex& Index) const;
+    // The innermost X at Y of the side's floats and CurrentID's indents
+    // (the largest on the left, the smallest on the right); none when
+    // none of them covers Y.
+    std::optional<int32_t> InnermostAt(const TSideIndex& Index, bool Left, int32_t Y) const;
+
     int32_t LeftEdgeAt(int32_t Y) const;
     int32_t RightEdgeAt(int32_t Y) const;
-    // Applies to the content laid out now: a float, or CurrentID's edge.
-    bool Applies(const TIndentRec& Rec) const { return !Rec.ID || Rec.ID == CurrentID; }
-    static TIndentRec* Append(TIndentRecList& List, int32_t X, int32_t YT, int32_t YB, TObject* ID);
+    TIndentRec* Append(TIndentRecList& List, TSideIndex& Index, int32_t X, int32_t YT, int32_t YB, TObject* ID);
 
-    // Where a float of width W may go below the floats of List ending under
-    // Y; Left: List is L; PlaceLeft: the float is a left one. Own receives
-    // CurrentID's record that ends the walk.
+    // Where a float of width W may go below the floats of one side ending
+    // under Y that were set after CurrentID's last record there; Left: the
+    // side is L; PlaceLeft: the float is a left one. Own receives that
+    // record.
     struct TCandidate {
         int32_t Y, X;
     };
-    void FindBottoms(const TIndentRecList& List, bool Left, bool PlaceLeft, int32_t Y, int32_t W,
-                     TCandidate& Best, int32_t& MaxBottom, const TIndentRec*& Own) const;
+    void FindBottoms(const TIndentRecList& List, const TSideIndex& Index, bool Left, bool PlaceLeft, int32_t Y,
+                     int32_t W, TCandidate& Best, int32_t& MaxBottom, const TIndentRec*& Own) const;
     // A float of width W that does not fit at Y (X the edge there): the
     // nearest float bottom where it does, else below all that were met.
     int32_t PlaceBelow(int32_t& Y, int32_t X, int32_t W, bool PlaceLeft) const;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "html/layout/Lengths.h"
@@ -364,6 +365,54 @@ TEST_F(BlockLayout, ABlockChangesOnlyItsOwnBoxValues) {
         EXPECT_TRUE(VarIsUnset(A.MargArrayO()[BorderTopWidth]));
         EXPECT_FALSE(VarIsUnset(B.MargArrayO()[MarginLeft]) && VarIsUnset(B.MargArrayO()[BorderTopWidth]));
     }
+}
+
+// A page of many alike parts, each clear of the floats of the one before:
+// floats on both sides, a float too wide to go beside them, and text with
+// an image floating in it that wrap beside them. Every part lays out as
+// the first does, however many floats the parts above left behind.
+TEST_F(BlockLayout, ManyFloatsLayOutAlike) {
+    constexpr int32_t Parts = 400;
+    const String Words = L"one two three four five six seven eight nine ten eleven twelve ";
+    String Page = L"<body style='margin:0'>";
+    for (int32_t K = 0; K < Parts; ++K) {
+        const String N = std::to_wstring(K);
+        Page += L"<div id=s" + N + L" style='clear:both'><div id=l" + N +
+                L" style='float:left;width:50px;height:30px'></div><div id=r" + N +
+                L" style='float:right;width:40px;height:45px'></div><div id=t" + N +
+                L" style='float:left;width:150px;height:10px'></div><p id=p" + N + L" style='margin:0'>" + Words +
+                L"<img align=left width=20 height=12>" + Words + Words + L"</p></div>";
+    }
+    LayOut(Page, 200);
+    // Part K's floats and lines, placed from its top.
+    const auto Part = [&](int32_t K) {
+        const String N = std::to_wstring(K);
+        const int32_t Top = Block(L"s" + N).DrawTop;
+        std::vector<int32_t> Places;
+        for (const wchar_t* Float : {L"l", L"r", L"t"}) {
+            const TBlock& F = Block(Float + N);
+            Places.insert(Places.end(), {F.DrawTop - Top, F.Indent()});
+        }
+        const TCellBasic& Text = *Block(L"p" + N).MyCell;
+        for (int32_t I = 0; I < Text.Count(); ++I) {
+            const auto& Section = dynamic_cast<const TSection&>(*Text[I]);
+            for (int32_t J = 0; J < Section.Images.Count(); ++J)
+                Places.insert(Places.end(), {Section.Images[J]->DrawYY - Top, Section.Images[J]->DrawXX});
+            for (int32_t J = 0; J < Section.Lines.Count(); ++J) {
+                const ThtLineRec& Line = *Section.Lines[J];
+                Places.insert(Places.end(), {Line.Start, Line.Ln, Line.LineIndent, Line.DrawWidth});
+            }
+        }
+        return Places;
+    };
+    // The floats of the first part, at [top, indent]: the third goes below
+    // the first; its first line starts beside the first two.
+    const std::vector<int32_t> First = Part(0);
+    ASSERT_GT(First.size(), 12u);
+    EXPECT_EQ(std::vector(First.begin(), First.begin() + 6), (std::vector<int32_t>{0, 0, 0, 160, 30, 0}));
+    EXPECT_EQ(First[8], 0);
+    EXPECT_EQ(std::vector(First.begin() + 10, First.begin() + 12), (std::vector<int32_t>{50, 110}));
+    for (int32_t K = 1; K < Parts; ++K) ASSERT_EQ(Part(K), First) << "part " << K;
 }
 
 // What a block's content cell reports of its sections: an empty one reaches

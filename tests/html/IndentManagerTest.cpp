@@ -2,6 +2,7 @@
 // other floats, clearing, block indents and pushing floats down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -91,6 +92,14 @@ const TIndentCase IndentCases[] = {
          M.AddLeft(0, 30, 70);
      },
      [](auto& M) { return PlacedLeft(M, 0, 85); }, {15, 30}},
+    {"a float goes below only the floats set after its block's own indent",
+     [](auto& M) {
+         M.AddLeft(0, 20, 100);
+         M.CurrentID = &InnerBlock;
+         M.SetLeftIndent(0, 0);
+         M.AddRight(0, 50, 50);
+     },
+     [](auto& M) { return PlacedLeft(M, 0, 100); }, {5, 50}},
     {"fitting nowhere without an own indent: at the left edge",
      [](auto& M) { M.AddLeft(0, 30, 70); }, [](auto& M) { return PlacedLeft(M, 0, 250); }, {5, 30}},
     {"fitting nowhere on the right: the own right indent less the width",
@@ -165,6 +174,40 @@ const TIndentCase IndentCases[] = {
          return std::vector{M.R.Get(0)->YT, M.R.Get(1)->YT};
      },
      {10, 15}},
+    {"floats pushed below a grown line narrow the rows they moved to",
+     [](auto& M) {
+         M.AddLeft(0, 40, 10);
+         M.AddLeft(10, 20, 20);
+         M.AddLeft(12, 14, 5);
+         M.AdjustY(1, 0, 5, 50);
+     },
+     [](auto& M) {
+         return std::vector{M.LeftIndent(15), M.LeftIndent(56), M.LeftIndent(60), M.GetNextWiderY(41),
+                            M.ImageBottom()};
+     },
+     {15, 40, 35, 57, 65}},
+    {"a tall float set before shorter ones holds below them",
+     [](auto& M) {
+         M.AddLeft(0, 500, 20);
+         M.AddLeft(0, 10, 30);
+         M.AddLeft(10, 20, 10);
+     },
+     [](auto& M) {
+         return std::vector{M.LeftIndent(5),     M.LeftIndent(15),    M.LeftIndent(300),
+                            M.GetNextWiderY(0), M.GetNextWiderY(20), M.ImageBottom()};
+     },
+     {55, 35, 25, 10, 500, 500}},
+    {"a float freed by its index narrows no more",
+     [](auto& M) {
+         M.AddRight(10, 50, 100);
+         M.FreeRightIndentRec(0);
+     },
+     [](auto& M) {
+         auto Result = ClearY(M);
+         Result.insert(Result.end(), {M.RightSide(20), M.ImageBottom(), M.GetNextWiderY(20)});
+         return Result;
+     },
+     {0, 0, 205, 0, 20}},
     {"page lengths at the 32-bit limits saturate",
      [](auto& M) {
          M.AddLeft(0, IntMax, IntMax);
@@ -207,6 +250,45 @@ TEST(IndentManager, InitEmptiesAndResetKeeps) {
     int32_t Y = 0;
     EXPECT_EQ(M.AlignRight(Y, 10), 90);  // no float top holds it any more
     EXPECT_EQ(Y, 0);
+}
+
+}  // namespace
+
+// Reaches the manager's index of floats.
+class TIndentManagerProbe {
+public:
+    static size_t FloatsMet(const TIndentManager& M, int32_t Y) {
+        return TIndentManager::FloatsEndingBelow(M.LIndex, Y).size() +
+               TIndentManager::FloatsEndingBelow(M.RIndex, Y).size();
+    }
+};
+
+namespace {
+
+// A page laid down float by float, on the sides by turns, each reaching
+// halfway down the one before: a row asks about the floats that reach it
+// only, never those that ended above, however many there are.
+TEST(IndentManager, ARowMeetsOnlyTheFloatsReachingIt) {
+    TIndentManager M;
+    M.Init(0, 600);
+    M.CurrentID = &OuterBlock;
+    M.SetLeftIndent(0, 0);
+    M.SetRightIndent(600, 0);
+    size_t MostMet = 0;
+    for (int32_t I = 0; I < 5000; ++I) {
+        const int32_t Y = 10 * I;
+        if (I % 2)
+            M.AddLeft(Y, Y + 20, 100);
+        else
+            M.AddRight(Y, Y + 20, 100);
+        const int32_t Row = Y + 9;
+        if (I > 0) {
+            EXPECT_EQ(M.LeftIndent(Row) + 600 - M.RightSide(Row), 200) << I;
+        }
+        MostMet = std::max(MostMet, TIndentManagerProbe::FloatsMet(M, Row));
+    }
+    EXPECT_EQ(M.L.Count() + M.R.Count(), 5002);
+    EXPECT_EQ(MostMet, 2u);
 }
 
 TEST(IndentManager, FreeingOutsideTheListRaises) {
