@@ -194,9 +194,32 @@ void TUrlTarget::Clear() {
     utText = {-1, -1};
 }
 
+bool TUrlTarget::IsClear() const {
+    return URL.empty() && Target.empty() && Attr.empty() && ID == 0 && TabIndex == 0 && utText.Start == -1 &&
+           utText.Last == -1;
+}
+
 void TUrlTarget::SetLast(const TFontObjBaseList& List, int32_t ALast) {
     utText.Last = ALast;
-    for (int32_t I = List.Count() - 1; I >= 0 && List[I]->UrlTarget.ID == ID; --I) List[I]->UrlTarget.utText.Last = ALast;
+    for (int32_t I = List.Count() - 1; I >= 0 && List[I]->UrlTarget().ID == ID; --I)
+        List[I]->UrlTargetToChange().utText.Last = ALast;
+}
+
+const TUrlTarget& TFontObjBase::UrlTarget() const {
+    static const TUrlTarget NoLink;
+    return FUrlTarget ? *FUrlTarget : NoLink;
+}
+
+TUrlTarget& TFontObjBase::UrlTargetToChange() {
+    if (!FUrlTarget) FUrlTarget = std::make_unique<TUrlTarget>();
+    return *FUrlTarget;
+}
+
+void TFontObjBase::SetUrlTarget(const TUrlTarget& Source) {
+    if (Source.IsClear())
+        FUrlTarget.reset();
+    else
+        UrlTargetToChange().Assign(Source);
 }
 
 // ---- Selection collectors ------------------------------------------------------

@@ -145,6 +145,8 @@ public:
     void Assign(const String& AnUrl, const String& ATarget, const TAttributeList& L, int32_t AStart);
     void Assign(const TUrlTarget& UT);
     void Clear();
+    // Whether the target is as Clear leaves it: no link at all.
+    bool IsClear() const;
     // Sets the end of the link on this link's font runs at the end of List.
     void SetLast(const TFontObjBaseList& List, int32_t ALast);
 
@@ -159,9 +161,18 @@ public:
     int32_t TabIndex;
 };
 
+// A run of text; most runs lie outside links and keep no link record.
 class TFontObjBase : public TObject {
 public:
-    TUrlTarget UrlTarget;
+    // The run's link, a cleared target when it has none.
+    const TUrlTarget& UrlTarget() const;
+    // The run's own record, made cleared when it had none.
+    TUrlTarget& UrlTargetToChange();
+    // A copy of Source, or no record when Source is clear.
+    void SetUrlTarget(const TUrlTarget& Source);
+
+private:
+    std::unique_ptr<TUrlTarget> FUrlTarget;
 };
 
 // ---- Selection collectors ------------------------------------------------------

@@ -80,7 +80,7 @@ void TBlockBoxSlots::Clear() {
 
 TBlock::TBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop, TBlockKind Kind)
     : TBlockBase(Parent, 0, Attributes, Prop), MyCell(std::make_unique<TBlockCell>(this)), FMargArrayO(NoBoxSlots()) {
-    MyCell->IMgr = Parent ? Parent->IMgr : nullptr;
+    MyCell->IMgr = Parent ? Parent->LentIndentManager() : nullptr;
     if (!Prop) return;
     // A table's borders in quirks mode are silver unless the style gives a
     // colour; every other block's take the text colour.
@@ -131,7 +131,7 @@ TBlock::TBlock(TCellBasic* Parent, const TBlock& Source)
       Visibility(Source.Visibility),
       PRec(Source.PRec),
       FMargArrayO(Source.FMargArrayO) {
-    MyCell->IMgr = Parent->IMgr;
+    MyCell->IMgr = Parent->LentIndentManager();
     if (Source.BGImage && FDocument && FDocument->PrintTableBackground)
         BGImage = std::make_unique<TImageObj>(MyCell.get(), *Source.BGImage);
     if (IsFloated(FFloating) || IsPlaced(FPositioning)) {

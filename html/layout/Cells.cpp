@@ -189,13 +189,21 @@ bool TCellBasic::CheckLastBottomMargin() {
 
 // ---- TCell -------------------------------------------------------------------------
 
-TCell::TCell(TBlock* Parent) : TCellBasic(Parent) { IMgr = &FIMgr; }
+TCell::TCell(TBlock* Parent) : TCellBasic(Parent) {}
 
-TCell::TCell(TBlock* Parent, const TCell& T) : TCellBasic(Parent, T) { IMgr = &FIMgr; }
+TCell::TCell(TBlock* Parent, const TCell& T) : TCellBasic(Parent, T) {}
+
+TIndentManager* TCell::LentIndentManager() {
+    if (!FIMgr) {
+        FIMgr = std::make_unique<TIndentManager>();
+        IMgr = FIMgr.get();
+    }
+    return IMgr;
+}
 
 int32_t TCell::DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Width, int32_t AHeight, int32_t BlHt,
                        int32_t& ScrollWidth, int32_t& Curs) {
-    IMgr->Init(0, Width);
+    LentIndentManager()->Init(0, Width);
     TObject* const SavedID = IMgr->CurrentID;
     IMgr->CurrentID = this;
     const int32_t L = IMgr->SetLeftIndent(0, Y);
@@ -210,7 +218,7 @@ int32_t TCell::DoLogic(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t Width, int
 
 int32_t TCell::Draw(TCanvas* Canvas, const TRect& ARect, int32_t ClipWidth, int32_t X, int32_t Y, int32_t XRef,
                     int32_t YRef) {
-    IMgr->Reset(X);
+    LentIndentManager()->Reset(X);
     IMgr->ClipWidth = ClipWidth;
     DrawYY = Y;
     return TCellBasic::Draw(Canvas, ARect, ClipWidth, X, Y, XRef, YRef);

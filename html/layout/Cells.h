@@ -49,6 +49,8 @@ public:
 
     ThtDocument* Document() const { return FDocument; }
     TBlock* OwnerBlock() const { return FOwnerBlock; }
+    // The float manager the cell lends to the blocks made in it.
+    virtual TIndentManager* LentIndentManager() { return IMgr; }
 
     int32_t StartCurs = 0;
     int32_t Len = 0;
@@ -79,11 +81,13 @@ public:
                     int32_t& ScrollWidth, int32_t& Curs) override;
     int32_t Draw(TCanvas* Canvas, const TRect& ARect, int32_t ClipWidth, int32_t X, int32_t Y, int32_t XRef,
                  int32_t YRef) override;
+    // Made when first lent or laid out: most table cells hold no block.
+    TIndentManager* LentIndentManager() override;
 
     int32_t DrawYY = 0;
 
 private:
-    TIndentManager FIMgr;
+    std::unique_ptr<TIndentManager> FIMgr;
 };
 
 // The cell of a block; its float manager is the block's.

@@ -15,7 +15,7 @@ TFontObj::TFontObj(TSection* ASection, ThtFont* F, int32_t Position)
 TFontObj::TFontObj(TSection* ASection, const TFontObj& T)
     : Pos(T.Pos), TheFont(T.TheFont), SScript(T.SScript), FSection(ASection) {
     if (T.FIArray) ConvertFont(T.FIArray->Ar[0]);
-    UrlTarget.Assign(T.UrlTarget);
+    SetUrlTarget(T.UrlTarget());
     FontChanged();
 }
 
@@ -94,9 +94,9 @@ void TFontObj::SetAllHovers(TLinkList& List, bool Value) {
     SetHover(Value);
     const int32_t I = List.IndexOf(this);
     if (I < 0) return;
-    for (int32_t J = I + 1; J < List.Count() && List.GetFont(J)->UrlTarget.ID == UrlTarget.ID; ++J)
+    for (int32_t J = I + 1; J < List.Count() && List.GetFont(J)->UrlTarget().ID == UrlTarget().ID; ++J)
         List.GetFont(J)->SetHover(Value);
-    for (int32_t J = I - 1; J >= 0 && List.GetFont(J)->UrlTarget.ID == UrlTarget.ID; --J)
+    for (int32_t J = I - 1; J >= 0 && List.GetFont(J)->UrlTarget().ID == UrlTarget().ID; --J)
         List.GetFont(J)->SetHover(Value);
 }
 
@@ -106,14 +106,14 @@ void TFontObj::CreateTabControl(int32_t TabIndex) {
     const int32_t I = Doc->LinkList.IndexOf(this);
     for (int32_t J = 0; J < I; ++J) {
         const TFontObj* Earlier = Doc->LinkList.GetFont(J);
-        if (Earlier->UrlTarget.ID == UrlTarget.ID && Earlier->TabControl) return;
+        if (Earlier->UrlTarget().ID == UrlTarget().ID && Earlier->TabControl) return;
     }
     TabControl = Doc->TheOwner->CreateTabControl(this);
     if (TabIndex > 0) Doc->TabOrderList.Add(TabIndex, TabControl.get());
 }
 
 void TFontObj::SetYValue(int32_t Value) {
-    if (UrlTarget.URL.empty()) return;
+    if (UrlTarget().URL.empty()) return;
     if (TabControl) {
         FYValue = Value;
         return;
@@ -122,7 +122,7 @@ void TFontObj::SetYValue(int32_t Value) {
     if (!Doc) return;
     for (int32_t J = Doc->LinkList.IndexOf(this) - 1; J >= 0; --J) {
         TFontObj* Earlier = Doc->LinkList.GetFont(J);
-        if (Earlier->UrlTarget.ID != UrlTarget.ID) return;
+        if (Earlier->UrlTarget().ID != UrlTarget().ID) return;
         if (Earlier->TabControl) {
             Earlier->FYValue = Value;
             return;
@@ -136,7 +136,7 @@ void TFontObj::SetActive(bool Value) {
     if (!Doc) return;
     const int32_t I = Doc->LinkList.IndexOf(this);
     if (I < 0) return;
-    for (int32_t J = I + 1; J < Doc->LinkList.Count() && Doc->LinkList.GetFont(J)->UrlTarget.ID == UrlTarget.ID; ++J)
+    for (int32_t J = I + 1; J < Doc->LinkList.Count() && Doc->LinkList.GetFont(J)->UrlTarget().ID == UrlTarget().ID; ++J)
         Doc->LinkList.GetFont(J)->Active = Value;
 }
 
@@ -156,7 +156,7 @@ bool TFontObj::KeyDownEvent(TObject*, uint16_t& Key) {
     constexpr uint16_t Return = 13;
     ThtDocument* Doc = Document();
     if (Key != Return || !Doc || !Doc->TheOwner) return false;
-    Doc->TheOwner->ActivateLink(UrlTarget);
+    Doc->TheOwner->ActivateLink(UrlTarget());
     Key = 0;
     return true;
 }
@@ -219,7 +219,7 @@ void TFontList::MoveBack(const std::function<int32_t(int32_t)>& NewPos, ThtDocum
             continue;
         }
         if (Document) Document->LinkList.Remove(Run);
-        if (Run->TabControl && Run->UrlTarget.ID == Next->UrlTarget.ID && !Next->TabControl) {
+        if (Run->TabControl && Run->UrlTarget().ID == Next->UrlTarget().ID && !Next->TabControl) {
             Next->TabControl = std::move(Run->TabControl);
             Next->TabControl->SetLink(Next);
         }

@@ -68,7 +68,7 @@ public:
     bool KeyDownEvent(TObject* Sender, uint16_t& Key);
 
     int32_t DrawYY() const { return FYValue; }
-    const String& URL() const { return UrlTarget.URL; }
+    const String& URL() const { return UrlTarget().URL; }
 
     String Title;
     bool Active = false;  // the link has the keyboard focus

@@ -258,7 +258,7 @@ void TImageObj::DrawInline(TCanvas* Canvas, int32_t X, int32_t Y, int32_t YBasel
             break;
         }
         if (LinkPrinted)
-            Doc.LinkDrawnEvent(dynamic_cast<TObject*>(Doc.TheOwner), Doc.LinkPage, FO->URL(), FO->UrlTarget.Target, R);
+            Doc.LinkDrawnEvent(dynamic_cast<TObject*>(Doc.TheOwner), Doc.LinkPage, FO->URL(), FO->UrlTarget().Target, R);
         else if (Doc.TheOwner && Doc.TheOwner->ShowFocusRect())
             Canvas->DrawFocusRect(R);
         Canvas->Font()->SetColor(OldColour);

@@ -67,7 +67,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
         First->SScript = Prop->GetVertAlign(Align) ? Align : aNone;
     }
     if (AnURL && !AnURL->URL.empty()) {
-        First->UrlTarget.Assign(*AnURL);
+        First->SetUrlTarget(*AnURL);
         JoinLinkList(First, Prop);
         if (FDocument && !FDocument->StopTab) First->CreateTabControl(AnURL->TabIndex);
     }
@@ -269,12 +269,12 @@ void TSection::ChangeFont(const TProperties* Prop) {
     // A new run continues the link of the run before it.
     const TFontObj* Before = Fonts.GetFont(Fonts.Count() - 1);
     TFontObj* F = RunAtEnd(Prop);
-    if (F != Before) F->UrlTarget.Assign(Before->UrlTarget);
+    if (F != Before) F->SetUrlTarget(Before->UrlTarget());
     if (Prop)
         F->Title = Prop->PropTitle;
     else
         F->Title.clear();
-    if (!F->UrlTarget.URL.empty()) JoinLinkList(F, Prop);
+    if (!F->URL().empty()) JoinLinkList(F, Prop);
     F->SScript = ScriptOf(Prop);
 }
 
@@ -288,9 +288,9 @@ void TSection::HRef(bool IsHRef, ThtDocument*, const TUrlTarget* AnURL, const TA
         F->FIArray.reset();
     }
     if (AnURL)
-        F->UrlTarget.Assign(*AnURL);
+        F->SetUrlTarget(*AnURL);
     else
-        F->UrlTarget.Clear();
+        F->SetUrlTarget(TUrlTarget());
     F->SScript = ScriptOf(Prop);
 }
 

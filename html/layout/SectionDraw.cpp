@@ -340,7 +340,7 @@ void TSection::DrawTextRun(TDrawPass& Pass, ThtLineRec& LR, TFontObj& F, const T
             if (Doc.TheOwner && Doc.TheOwner->ShowFocusRect()) Canvas->DrawFocusRect(B);
         }
         if (Doc.LinkDrawnEvent)
-            Doc.LinkDrawnEvent(dynamic_cast<TObject*>(Doc.TheOwner), Doc.LinkPage, F.URL(), F.UrlTarget.Target, B);
+            Doc.LinkDrawnEvent(dynamic_cast<TObject*>(Doc.TheOwner), Doc.LinkPage, F.URL(), F.UrlTarget().Target, B);
     }
     XX = NewXX;
     if (Doc.ShowDummyCaret && !Sel && Pass.SelB == Len && Doc.SelB == Doc.Len && Ends && Run.LastLine) DummyCaret(XX);

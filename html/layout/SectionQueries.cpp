@@ -149,7 +149,7 @@ ThtguResultType TSection::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t 
         if (Run && !Run->URL().empty()) {
             Result.Include(guUrl);
             UrlTarg = new TUrlTarget;
-            UrlTarg->Assign(Run->UrlTarget);
+            UrlTarg->Assign(Run->UrlTarget());
             if (FDocument) FDocument->ActiveLink = Run;
             if (AMap) UrlTarg->URL += L"?" + IntToStr(IX) + L"," + IntToStr(IY);
         }
@@ -174,7 +174,7 @@ ThtguResultType TSection::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t 
     if (!Run->URL().empty()) {
         Result.Include(guUrl);
         UrlTarg = new TUrlTarget;
-        UrlTarg->Assign(Run->UrlTarget);
+        UrlTarg->Assign(Run->UrlTarget());
         if (FDocument) FDocument->ActiveLink = Run;
     }
     if (!Run->Title.empty()) {

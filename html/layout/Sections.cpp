@@ -19,7 +19,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
         FOwnerBlock = Parent->OwnerBlock();
         FDocument = Parent->Document();
     }
-    if (Attributes) FAttributes.emplace(Attributes);
+    if (Attributes && Attributes->Count() > 0) FAttributes = std::make_unique<TAttributeList>(Attributes);
     if (!Properties) return;
     // Measured on the source first: its font is then kept there for the
     // next node made from it, and a copy takes it instead of building one.
@@ -59,7 +59,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
       FFloating(Source.FFloating),
       FClearing(Source.FClearing),
       FIndent(Source.FIndent) {
-    if (Source.FAttributes) FAttributes.emplace(&*Source.FAttributes);
+    if (Source.FAttributes) FAttributes = std::make_unique<TAttributeList>(Source.FAttributes.get());
 }
 
 THtmlNode::~THtmlNode() { UnregisterID(); }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "frame/Types.h"
@@ -71,7 +70,7 @@ public:
     int32_t EmSize() const { return FEmSize; }
     int32_t ExSize() const { return FExSize; }
     TElemSymb Symbol() const { return FProperties->PropSym; }
-    const TAttributeList* Attributes() const { return FAttributes ? &*FAttributes : nullptr; }
+    const TAttributeList* Attributes() const { return FAttributes.get(); }
     const TProperties* Properties() const { return FProperties.get(); }
     ThtClearStyle Clearing() const { return FClearing; }
 
@@ -83,7 +82,9 @@ protected:
     TBlock* FOwnerBlock = nullptr;
     TCellBasic* FOwnerCell = nullptr;
     // Shared with print copies, which never outlive their use of them.
-    std::optional<TAttributeList> FAttributes;  // none when the node was made without
+    // None when the node was made without or with an empty list, which
+    // answer every question alike.
+    std::unique_ptr<const TAttributeList> FAttributes;
     std::shared_ptr<const TProperties> FProperties;
     ThtDisplayStyle FDisplay = pdUnassigned;
     int32_t FEmSize = 0;

@@ -91,25 +91,32 @@ TCellObjCell::TCellObjCell(TCellObj* AOwner, TBlock* Parent) : TCell(Parent), FO
 TCellObjCell::TCellObjCell(TCellObj* AOwner, TBlock* Parent, const TCellObjCell& Source)
     : TCell(Parent, Source),
       MyRect(Source.MyRect),
-      Title(Source.Title),
-      Url(Source.Url),
-      Target(Source.Target),
+      FTitleAndLink(Source.FTitleAndLink ? std::make_unique<TTitleAndLink>(*Source.FTitleAndLink) : nullptr),
       FOwner(AOwner) {}
+
+void TCellObjCell::SetTitleAndLink(const String& Title, const String& Url, const String& Target) {
+    if (Title.empty() && Url.empty() && Target.empty())
+        FTitleAndLink.reset();
+    else
+        FTitleAndLink = std::make_unique<TTitleAndLink>(TTitleAndLink{Title, Url, Target});
+}
 
 ThtguResultType TCellObjCell::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int32_t Y, TUrlTarget*& UrlTarg,
                                      TIDObject*& FormControl, String& ATitle) const {
     ATitle.clear();
     ThtguResultType Result = TCellBasic::GetURL(Canvas, X, Y, UrlTarg, FormControl, ATitle);
     const int64_t WindowY = int64_t{Y} - (FDocument ? FDocument->YOff : 0);
-    if (X < MyRect.left || X >= MyRect.right || WindowY < MyRect.top || WindowY >= MyRect.bottom) return Result;
-    if (!Result.Contains(guTitle) && !Title.empty()) {
-        ATitle = Title;
+    if (!FTitleAndLink || X < MyRect.left || X >= MyRect.right || WindowY < MyRect.top || WindowY >= MyRect.bottom)
+        return Result;
+    const TTitleAndLink& Own = *FTitleAndLink;
+    if (!Result.Contains(guTitle) && !Own.Title.empty()) {
+        ATitle = Own.Title;
         Result.Include(guTitle);
     }
-    if (!Result.Contains(guUrl) && !Url.empty()) {
+    if (!Result.Contains(guUrl) && !Own.Url.empty()) {
         auto* Link = new TUrlTarget;
-        Link->URL = Url;
-        Link->Target = Target;
+        Link->URL = Own.Url;
+        Link->Target = Own.Target;
         UrlTarg = Link;
         Result.Include(guUrl);
     }
@@ -120,7 +127,7 @@ ThtguResultType TCellObjCell::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int3
 
 TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop)
     : FVAlign(AVAlign), FCell(this, Parent) {
-    if (Prop) FCell.Title = Prop->PropTitle;
+    String Url, Target;
     for (int32_t I = 0; Attr && I < Attr->Count(); ++I) {
         const TAttribute& A = *(*Attr)[I];
         switch (A.Which) {
@@ -137,13 +144,13 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             if (A.Value >= 0) FSpecHt = ParseSpecWidth(A.Value, A.Name);
             break;
         case HrefSy:
-            FCell.Url = A.Name;
+            Url = A.Name;
             break;
         case RowSpanSy:
             FRowSpan = SpanOf(A.Value);
             break;
         case TargetSy:
-            FCell.Target = A.Name;
+            Target = A.Name;
             break;
         case WidthSy:
             if (A.Value >= 0) FSpecWd = ParseSpecWidth(A.Value, A.Name);
@@ -152,6 +159,7 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             break;
         }
     }
+    FCell.SetTitleAndLink(Prop ? Prop->PropTitle : String(), Url, Target);
     if (!Prop) return;
     if (ThtAlignmentStyle Align; Prop->GetVertAlign(Align) && (Align == aTop || Align == aMiddle || Align == aBottom))
         FVAlign = Align;

@@ -113,13 +113,16 @@ public:
                            TIDObject*& FormControl, String& ATitle) const override;
 
     TCellObj* Owner() const { return FOwner; }
+    // Gives the cell its own title and link; a cell with neither keeps no record.
+    void SetTitleAndLink(const String& Title, const String& Url, const String& Target);
 
     TRect MyRect{0, 0, 0, 0};  // the cell's outer box at the last draw, canvas coordinates
-    String Title;
-    String Url;
-    String Target;
 
 private:
+    struct TTitleAndLink {
+        String Title, Url, Target;
+    };
+    std::unique_ptr<TTitleAndLink> FTitleAndLink;
     TCellObj* FOwner;
 };
 

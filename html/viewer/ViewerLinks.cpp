@@ -251,7 +251,7 @@ void THtmlViewer::FocusLinkTabStop(int32_t LinkID) {
     TLinkList& Links = FSectionList->LinkList;
     for (int32_t I = 0; I < Links.Count(); ++I) {
         const TFontObj* Run = Links.GetFont(I);
-        if (Run->UrlTarget.ID != LinkID || !Run->TabControl) continue;
+        if (Run->UrlTarget().ID != LinkID || !Run->TabControl) continue;
         auto* TabStop = dynamic_cast<ThtTabControl*>(Run->TabControl.get());
         if (TabStop && ParentForm(TabStop) && TabStop->CanFocus()) {
             NoJump = true;

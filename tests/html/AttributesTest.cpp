@@ -188,15 +188,15 @@ TEST(HtmlUrlTargets, AssignNumbersLinksAndSetLastMarksTheLinksRuns) {
     TFontObjBaseList Runs;
     for (int32_t Id : {B.ID, A.ID, B.ID, B.ID}) {
         auto* Run = new TFontObjBase;
-        Run->UrlTarget.ID = Id;
+        Run->UrlTargetToChange().ID = Id;
         Runs.Add(Run);
     }
     B.SetLast(Runs, 40);
     EXPECT_EQ(B.Last(), 40);
-    EXPECT_EQ(Runs[0]->UrlTarget.Last(), -1);  // the walk stopped at A's run
-    EXPECT_EQ(Runs[1]->UrlTarget.Last(), -1);
-    EXPECT_EQ(Runs[2]->UrlTarget.Last(), 40);
-    EXPECT_EQ(Runs[3]->UrlTarget.Last(), 40);
+    EXPECT_EQ(Runs[0]->UrlTarget().Last(), -1);  // the walk stopped at A's run
+    EXPECT_EQ(Runs[1]->UrlTarget().Last(), -1);
+    EXPECT_EQ(Runs[2]->UrlTarget().Last(), 40);
+    EXPECT_EQ(Runs[3]->UrlTarget().Last(), 40);
 
     TUrlTarget C;
     C.Assign(A);

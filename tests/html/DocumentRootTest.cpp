@@ -73,8 +73,8 @@ protected:
         std::vector<TFontObj*> Runs;
         for (int32_t ID : IDs) {
             auto* Run = new TFontObj(Section, nullptr, Section->Fonts.Count());
-            Run->UrlTarget.URL = L"u.htm";
-            Run->UrlTarget.ID = ID;
+            Run->UrlTargetToChange().URL = L"u.htm";
+            Run->UrlTargetToChange().ID = ID;
             Section->Fonts.Add(Run);
             Document.LinkList.Add(Run);
             Runs.push_back(Run);

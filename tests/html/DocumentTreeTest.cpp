@@ -231,7 +231,7 @@ TEST_F(DocumentTree, LinkRunsLeaveTheLinkListWithTheirSection) {
     EXPECT_EQ(Document.LinkList.Count(), 2);
     EXPECT_EQ(Document.LinkList[1], Section->Fonts[2]);
     EXPECT_EQ(static_cast<TFontObj*>(Section->Fonts[2])->Pos, 2);
-    EXPECT_EQ(Section->Fonts[1]->UrlTarget.URL, L"");
+    EXPECT_EQ(Section->Fonts[1]->UrlTarget().URL, L"");
     delete Section;
     EXPECT_EQ(Document.LinkList.Count(), 0);
 }

@@ -42,8 +42,8 @@ protected:
     // A run of the link numbered ID, in the document's link list.
     TFontObj* LinkRun(int32_t ID, const String& Url = L"u.htm") {
         auto* Run = new TFontObj(Section, nullptr, Section->Fonts.Count());
-        Run->UrlTarget.URL = Url;
-        Run->UrlTarget.ID = ID;
+        Run->UrlTargetToChange().URL = Url;
+        Run->UrlTargetToChange().ID = ID;
         Section->Fonts.Add(Run);
         Document.LinkList.Add(Run);
         return Run;
