@@ -127,12 +127,12 @@ ThtguResultType TCellObjCell::GetURL(ThtMeasuringCanvas* Canvas, int32_t X, int3
 
 TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttributeList* Attr, const TProperties* Prop)
     : FVAlign(AVAlign), FCell(this, Parent) {
-    String Url, Target;
+    String Url, Target, BkImageName;  // the BACKGROUND attribute until the style speaks
     for (int32_t I = 0; Attr && I < Attr->Count(); ++I) {
         const TAttribute& A = *(*Attr)[I];
         switch (A.Which) {
         case BackgroundSy:
-            FBkImageName = A.Name;
+            BkImageName = A.Name;
             break;
         case BGColorSy:
             FCell.BkGnd = ParseColorValue(A.Name, false, FCell.BkColor);
@@ -197,10 +197,10 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     }
     if (String Image; VarIsText(Prop->Props[BackgroundImage])) {
         Prop->GetBackgroundImage(Image);  // "none" gives none
-        FBkImageName = Image;
+        BkImageName = Image;
     }
-    if (!FBkImageName.empty()) {
-        BGImage = TImageObj::SimpleCreate(&FCell, FBkImageName);
+    if (!BkImageName.empty()) {
+        BGImage = TImageObj::SimpleCreate(&FCell, BkImageName);
         Prop->GetBackgroundPos(FEmSize, FExSize, FPRec);
     }
     // Held within a page's lengths, so that the spaces they sum to stay in range.

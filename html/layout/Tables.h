@@ -179,7 +179,6 @@ public:
     bool KeepIntact = false;
 
 private:
-    String FBkImageName;  // the BACKGROUND attribute until the style speaks
     std::shared_ptr<const ThtVMarginArray> FMargArrayO;  // none without properties
 };
 
