@@ -6,14 +6,16 @@
 #include <ctime>
 #include <functional>
 
+// The processor seconds the process has taken so far.
+inline double ProcessorNow() {
+    timespec T{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
 // The processor seconds Work takes.
 inline double ProcessorSeconds(const std::function<void()>& Work) {
-    const auto Now = [] {
-        timespec T{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-        return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-    };
-    const double Start = Now();
+    const double Start = ProcessorNow();
     Work();
-    return Now() - Start;
+    return ProcessorNow() - Start;
 }

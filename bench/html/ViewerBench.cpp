@@ -7,7 +7,10 @@
 // at most 12 times what the 1 MB page does. Then the layouts of each page
 // that follow (`RelayoutAtPosition`, as a resize runs it): how many
 // document layouts (`ThtDocument::DoLogic`) each takes once the viewer's
-// vertical-bar tendency has settled, and the best one's time per MB.
+// vertical-bar tendency has settled, and the best one's time per MB. The
+// best load is split by the viewer's parse events: reading (the stream
+// decoded, the page before freed), parsing (the document built), layout
+// and the paint.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,19 +29,29 @@ constexpr double MostGrowth = 12.0 / 10.0;
 
 struct TLoadTime {
     double ProcessorMs = 0, WallMs = 0;
+    double ReadMs = 0, ParseMs = 0, LayoutMs = 0, PaintMs = 0;  // the processor time's parts
 };
 
 // Loads Html into Viewer and paints the panel once it shows the page.
 TLoadTime LoadAndPaint(THtmlViewer& Viewer, const std::string& Html) {
     TMemoryStream Stream;
     Stream.Write(Html.data(), static_cast<int32_t>(Html.size()));
-    TLoadTime Time;
+    double ParseBegin = 0, ParseEnd = 0;
+    Viewer.OnParseBegin = [&](TObject*, TBuffer*&) { ParseBegin = ProcessorNow(); };
+    Viewer.OnParseEnd = [&](TObject*) { ParseEnd = ProcessorNow(); };
     const auto Start = std::chrono::steady_clock::now();
-    Time.ProcessorMs = 1000 * ProcessorSeconds([&] {
-                           Viewer.LoadStream(L"page.html", &Stream, HTMLType);
-                           UpdateWindow(Viewer.PaintPanel()->Handle());
-                       });
+    const double ProcessorStart = ProcessorNow();
+    Viewer.LoadStream(L"page.html", &Stream, HTMLType);
+    const double Loaded = ProcessorNow();
+    UpdateWindow(Viewer.PaintPanel()->Handle());
+    const double Painted = ProcessorNow();
+    TLoadTime Time;
     Time.WallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    Time.ProcessorMs = 1000 * (Painted - ProcessorStart);
+    Time.ReadMs = 1000 * (ParseBegin - ProcessorStart);
+    Time.ParseMs = 1000 * (ParseEnd - ParseBegin);
+    Time.LayoutMs = 1000 * (Loaded - ParseEnd);
+    Time.PaintMs = 1000 * (Painted - Loaded);
     return Time;
 }
 
@@ -54,17 +67,19 @@ int main() {
     Form.Show();
 
     std::printf("load, lay out and first paint in a %d x %d form, ms per MB\n", FormWidth, FormHeight);
-    std::printf("%10s %9s %12s %12s %12s\n", "page", "height", "processor", "wall", "relayout");
+    std::printf("%10s %9s %10s %10s %10s   %s\n", "page", "height", "processor", "wall", "relayout",
+                "best load, ms per MB: read / parse / layout / paint");
     std::vector<double> PerMB, RelayoutPerMB;
     std::vector<int32_t> Layouts;
     for (const int Bytes : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000}) {
         const std::string Html = BenchPage(static_cast<size_t>(Bytes));
         const double MB = static_cast<double>(Html.size()) / 1e6;
-        TLoadTime Best{1e300, 1e300};
+        TLoadTime Best;
+        double BestWallMs = 1e300;
         for (int Round = 0; Round < Rounds; ++Round) {
             const TLoadTime Time = LoadAndPaint(*Viewer, Html);
-            Best.ProcessorMs = std::min(Best.ProcessorMs, Time.ProcessorMs);
-            Best.WallMs = std::min(Best.WallMs, Time.WallMs);
+            if (Round == 0 || Time.ProcessorMs < Best.ProcessorMs) Best = Time;
+            BestWallMs = std::min(BestWallMs, Time.WallMs);
         }
         if (Viewer->MaxVertical() <= Viewer->PaintPanel()->Height()) {
             std::fprintf(stderr, "the page was not laid out (height %d)\n", Viewer->MaxVertical());
@@ -76,8 +91,9 @@ int main() {
             RelayoutMs = std::min(RelayoutMs, 1000 * ProcessorSeconds([&] { Viewer->RelayoutAtPosition(); }));
             Layouts.push_back(Viewer->SectionList()->CycleNumber - Before);
         }
-        std::printf("%7.2f MB %9d %12.1f %12.1f %12.1f\n", MB, Viewer->MaxVertical(), Best.ProcessorMs / MB,
-                    Best.WallMs / MB, RelayoutMs / MB);
+        std::printf("%7.2f MB %9d %10.1f %10.1f %10.1f   %.0f / %.0f / %.0f / %.0f\n", MB, Viewer->MaxVertical(),
+                    Best.ProcessorMs / MB, BestWallMs / MB, RelayoutMs / MB, Best.ReadMs / MB, Best.ParseMs / MB,
+                    Best.LayoutMs / MB, Best.PaintMs / MB);
         PerMB.push_back(Best.ProcessorMs / MB);
         RelayoutPerMB.push_back(RelayoutMs / MB);
     }

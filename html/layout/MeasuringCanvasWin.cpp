@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/Graphics.h"
@@ -24,7 +26,9 @@ bool MeasuresAlike(const ThtFont& A, const ThtFont& B) {
 // word is measured without selecting a font per word. Selecting one is the
 // costly step (under Wine's X11 driver every selection reads the X resource
 // defaults again). The fonts measured last keep their devices; the device
-// idle longest takes the next new font.
+// idle longest takes the next new font. Each device also keeps the extents
+// of the words it measured unjustified: a page's width ranges measure
+// every word once, and the same words come back again and again.
 class TFontDevices {
 public:
     // PixelsPerInch: that of the font the canvas measured for would take.
@@ -54,7 +58,25 @@ public:
         SelectObject(Device->DC, Selected->Handle());
         Device->Selected = std::move(Selected);  // the font it replaced is out of the device now
         SetTextCharacterExtra(Device->DC, Font.CharExtra);
+        Device->Extents.clear();
         return Use(*Device);
+    }
+    // The extent of Count characters from S on the current device; a word
+    // (no space) measured there before answers from the device's record.
+    SIZE TextExtent(const Char* S, int32_t Count) {
+        HDC DC = Current();
+        const std::wstring_view Text(S, static_cast<size_t>(std::max(Count, 0)));
+        const bool Keep = Count <= LongestKept && Text.find(L' ') == Text.npos &&
+                          FJustification == TJustification{};
+        TExtents& Extents = FCurrent->Extents;
+        if (Keep)
+            if (const auto Known = Extents.find(Text); Known != Extents.end()) return Known->second;
+        SIZE Size{0, 0};
+        if (GetTextExtentPoint32W(DC, S, Count, &Size) && Keep) {
+            if (Extents.size() >= MostKept) Extents.clear();
+            Extents.emplace(Text, Size);
+        }
+        return Size;
     }
     // The current device, justified as last set.
     HDC Current() {
@@ -69,6 +91,15 @@ public:
 
 private:
     static constexpr size_t MostDevices = 16;
+    // The longest word whose extent a device keeps, and how many it keeps
+    // before it forgets them all (a page of ever new words costs little).
+    static constexpr int32_t LongestKept = 32;
+    static constexpr size_t MostKept = 4096;
+    struct TTextHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view Text) const noexcept { return std::hash<std::wstring_view>()(Text); }
+    };
+    using TExtents = std::unordered_map<String, SIZE, TTextHash, std::equal_to<>>;
     struct TJustification {
         int32_t BreakExtra = 0, BreakCount = 0;
         bool operator==(const TJustification&) const = default;
@@ -79,6 +110,7 @@ private:
         std::unique_ptr<TFont> Selected;     // that font as the canvas would hold it
         TJustification Justification;        // as last set on DC
         uint64_t LastUse = 0;
+        TExtents Extents;  // of words measured unjustified in its font
     };
 
     TDevice* AddDevice() {
@@ -137,8 +169,9 @@ public:
     }
 
     TSize TextExtent(const Char* S, int32_t Count) override {
+        if (FOnDevice) return FDevices->TextExtent(S, Count);
         SIZE Size{0, 0};
-        GetTextExtentPoint32W(MeasuringDC(), S, Count, &Size);
+        GetTextExtentPoint32W(FCanvas->TextHandle(), S, Count, &Size);
         return Size;
     }
 

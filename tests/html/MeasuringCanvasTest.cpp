@@ -1,8 +1,8 @@
 // The measuring canvas under GDI answers for each font what the font put on
 // a canvas of the same device answers (ThtFont.AssignToCanvas, as the text
 // is drawn): runs of many fonts measured in any order, more fonts than it
-// keeps at hand, justified lines, and canvases whose units are not a
-// display's pixels.
+// keeps at hand, words measured again, justified lines, and canvases whose
+// units are not a display's pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,7 @@
 namespace {
 
 const String Text = L"keyboard indicator shows Caps Lock";
+const String Word = L"indicator";  // a word, whose extent a device may keep
 
 struct TMeasure {
     TSize Extent{0, 0};
@@ -140,7 +141,7 @@ struct TSurfacePair {
 }  // namespace
 
 // Fonts taken in order, backwards and by strides, as runs alternate fonts,
-// each measure as the font on a canvas of the same kind.
+// each measure a line and a word as the font on a canvas of the same kind.
 TEST(MeasuringCanvas, EachRunIsMeasuredInItsOwnFontWhateverCameBefore) {
     std::vector<std::unique_ptr<ThtFont>> Fonts = ManyFonts();
     const size_t N = Fonts.size();
@@ -151,16 +152,19 @@ TEST(MeasuringCanvas, EachRunIsMeasuredInItsOwnFontWhateverCameBefore) {
     for (const auto& Case : SurfaceCases) {
         SCOPED_TRACE(Case.Name);
         TSurfacePair Pair(Case);
-        std::vector<TMeasure> Expected;
-        for (auto& Font : Fonts) Expected.push_back(MeasuredOn(Pair.Reference(), *Font, Text));
-        // The fonts must tell apart, or the order could not show a mix-up.
-        EXPECT_NE(Expected[0], Expected[1]);
-        EXPECT_NE(Expected[N - 2], Expected[2]);
-
         const std::unique_ptr<ThtMeasuringCanvas> Measuring = Pair.Measuring();
-        for (size_t I : Order) {
-            SCOPED_TRACE(testing::Message() << "font " << I);
-            EXPECT_EQ(MeasuredBy(*Measuring, *Fonts[I], Text), Expected[I]);
+        for (const String& S : {Text, Word}) {
+            SCOPED_TRACE(S == Text ? "a line" : "a word");
+            std::vector<TMeasure> Expected;
+            for (auto& Font : Fonts) Expected.push_back(MeasuredOn(Pair.Reference(), *Font, S));
+            // The fonts must tell apart, or the order could not show a mix-up.
+            EXPECT_NE(Expected[0], Expected[1]);
+            EXPECT_NE(Expected[N - 2], Expected[2]);
+
+            for (size_t I : Order) {
+                SCOPED_TRACE(testing::Message() << "font " << I);
+                EXPECT_EQ(MeasuredBy(*Measuring, *Fonts[I], S), Expected[I]);
+            }
         }
     }
 }
