@@ -218,10 +218,6 @@ void TBaseVirtualTree::StopCacheValidation(bool Wait) {
     if (WasValidating) InvalidateCache();
 }
 
-void TBaseVirtualTree::StopRunningValidation() {
-    if (FStates.Contains(tsValidating)) StopCacheValidation(true);
-}
-
 void TBaseVirtualTree::HoldCacheValidation() {
     if (FCacheBuildAwaited)
         DoStateChange({tsStopValidation}, {tsUseCache});
@@ -405,8 +401,6 @@ void TBaseVirtualTree::UpdateTotalHeight(PVirtualNode Node, int64_t Value, bool 
     UpdateVerticalRange();
 }
 
-void TBaseVirtualTree::UpdateVerticalRange() { FRangeY = FRoot->TotalHeight + FBottomSpace - FRoot->fNodeHeight; }
-
 void TBaseVirtualTree::RecountTotalCounts(PVirtualNode Node) {
     for (PVirtualNode Child = Node->FirstChild; Child; Child = Child->fNextSibling) {
         RecountTotalCounts(Child);
@@ -548,13 +542,6 @@ void TBaseVirtualTree::SetVisible(PVirtualNode Node, bool Value) {
         UpdateScrollBars(true);
         Invalidate();
     }
-}
-
-bool TBaseVirtualTree::FullyVisible(PVirtualNode Node) {
-    VTAssert(Node, L"Invalid parameter.");
-    if (!Node->States.Contains(vsVisible)) return false;
-    if (Node == FRoot) return true;
-    return GetVisiblePath(Node);
 }
 
 void TBaseVirtualTree::SetFullyVisible(PVirtualNode Node, bool Value) {

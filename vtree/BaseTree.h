@@ -525,7 +525,10 @@ public:
     using TControl::Visible;
     bool Visible(PVirtualNode Node);
     void SetVisible(PVirtualNode Node, bool Value);
-    bool FullyVisible(PVirtualNode Node);
+    bool FullyVisible(PVirtualNode Node) {
+        VTAssert(Node, L"Invalid parameter.");
+        return Node->States.Contains(vsVisible) && (Node == FRoot || GetVisiblePath(Node));
+    }
     void SetFullyVisible(PVirtualNode Node, bool Value);
     bool GetVisiblePath(PVirtualNode Node);
     bool GetEffectivelyFiltered(PVirtualNode Node) {
@@ -894,7 +897,12 @@ protected:
     // is at or above Position; nil with CurrentPos 0 when there is none.
     PVirtualNode FindInPositionCache(PVirtualNode Node, int64_t& CurrentPos);
     PVirtualNode FindInPositionCache(int64_t Position, int64_t& CurrentPos);
-    void InvalidateToBottom(PVirtualNode Node);
+    // Nothing to invalidate inside an update, without a window or while all
+    // of it awaits painting.
+    void InvalidateToBottom(PVirtualNode Node) {
+        if (FUpdateCount == 0 && HandleAllocated() && !FWindowInvalid) InvalidateFromNodeDown(Node);
+    }
+    void InvalidateFromNodeDown(PVirtualNode Node);
     // Drops the entries marked for removal from the first Count of TheArray,
     // keeping the order; answers how many are kept.
     static int32_t PackSelection(TNodeArray& TheArray, int32_t Count);
@@ -905,7 +913,7 @@ protected:
     void SetUpdateState(bool Updating);
     void SetTreeTimer(UINT_PTR TimerID, UINT Elapse);
     void KillTreeTimer(UINT_PTR TimerID);
-    void UpdateVerticalRange();
+    void UpdateVerticalRange() { FRangeY = FRoot->TotalHeight + FBottomSpace - FRoot->fNodeHeight; }
     void UpdateVerticalScrollBar(bool DoRepaint);
     void UpdateHorizontalScrollBar(bool DoRepaint);
     TCheckState GetCheckState(PVirtualNode Node);
@@ -1245,7 +1253,9 @@ private:
     // The system cursor FPanningCursor was loaded from.
     int32_t FPanningCursorId = 0;
     // A running build stops before the nodes it walks change.
-    void StopRunningValidation();
+    void StopRunningValidation() {
+        if (FStates.Contains(tsValidating)) StopCacheValidation(true);
+    }
     // Before the nodes change: a build under way stops, and a tree that
     // awaits its build stays queued, marked to stop (so that a build started
     // meanwhile walks no node).

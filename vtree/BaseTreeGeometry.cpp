@@ -93,8 +93,7 @@ TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
 
 // A node whose top lies above the window has everything below it on show,
 // so the whole client area is invalidated then.
-void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
-    if (FUpdateCount > 0 || !HandleAllocated() || FWindowInvalid) return;
+void TBaseVirtualTree::InvalidateFromNodeDown(PVirtualNode Node) {
     if (!Node || Node == FRoot) {
         Invalidate();
         return;

@@ -128,8 +128,9 @@ struct TVirtualNode {
     // As a parent: its first children up to the mark in the low 31 bits
     // (ExactIndexes) hold their exact fIndex, the others one of at least the
     // mark (all are exact at AllIndexesExact). Changes in a sibling list only
-    // lower the mark; Index() renumbers from the mark to a little past the
-    // node read. A node linked in before others leaves theirs too low, which
+    // lower the mark; Index() numbers the node right after the exact ones
+    // from its predecessor, and otherwise renumbers from the mark to a little
+    // past the node read. A node linked in before others leaves theirs too low, which
     // the mark alone cannot tell apart: the top bit (IndexesRaised) says one
     // was, and the next renumbering runs to the end of the list.
     uint32_t _Filler;
@@ -157,7 +158,17 @@ struct TVirtualNode {
     // a node just taken out of its list (in OnFreeNode): where it was.
     uint32_t Index() {
         if (!fParent || fNextSibling == this) return fIndex;  // not linked, or the hidden root
-        if (fIndex < (fParent->_Filler & ExactIndexes) && IsListed()) return fIndex;
+        const uint32_t Mark = fParent->_Filler;
+        if (fIndex < (Mark & ExactIndexes)) {
+            if (IsListed()) return fIndex;
+        } else if (FollowsExactIndexes(Mark)) {
+            // Its place is the next one, and the mark moves past it: indexes
+            // read in order are renumbered one at a time as they are read,
+            // with no walk along the list.
+            fIndex = Mark;
+            fParent->_Filler = fNextSibling ? Mark + 1 : AllIndexesExact;
+            return Mark;
+        }
         return RenumberedIndex();
     }
     static constexpr uint32_t IndexesRaised = 0x80000000u;
@@ -169,6 +180,12 @@ struct TVirtualNode {
 
 private:
     bool IsListed() { return (fPrevSibling ? fPrevSibling->fNextSibling : fParent->FirstChild) == this; }
+    // Listed right after the first Mark siblings, which hold their exact
+    // indexes (none being too low, as the mark's top bit would say).
+    bool FollowsExactIndexes(uint32_t Mark) {
+        return fPrevSibling ? fPrevSibling->fIndex + 1 == Mark && fPrevSibling->fNextSibling == this
+                            : Mark == 0 && fParent->FirstChild == this;
+    }
     uint32_t RenumberedIndex();
 };
 #pragma pack(pop)

@@ -130,16 +130,28 @@ TTiming TimePass(size_t Nodes, const std::function<void()>& Pass) {
     return {Seconds(Pass) / static_cast<double>(Nodes), false};
 }
 
-// Seconds of one side's deletes and of its index reads after them, summed
-// over a sample's repetitions, and the sum of the indexes read (which both
-// sides must agree on).
+// The median of a sample's passes, in seconds.
+double MedianPass(std::vector<double> Passes) {
+    std::nth_element(Passes.begin(), Passes.begin() + static_cast<ptrdiff_t>(Passes.size() / 2), Passes.end());
+    return Passes[Passes.size() / 2];
+}
+
+// Seconds of one side's deletes and of its index reads after them, each
+// pass timed apart over a sample's repetitions, and the sum of the indexes
+// read (which both sides must agree on).
 struct TDeleteSample {
-    double Deletes = 0, Indexes = 0;
+    std::vector<double> Deletes, Indexes;
     uint64_t IndexSum = 0;
-    void KeepFaster(const TDeleteSample& Other) {
-        Deletes = std::min(Deletes, Other.Deletes);
-        Indexes = std::min(Indexes, Other.Indexes);
-        IndexSum = Other.IndexSum;
+};
+
+// The best sample's median pass of the deletes and of the index reads.
+struct TDeleteTimes {
+    double Deletes = 1e300, Indexes = 1e300;
+    uint64_t IndexSum = 0;
+    void KeepFaster(const TDeleteSample& Sample) {
+        Deletes = std::min(Deletes, MedianPass(Sample.Deletes));
+        Indexes = std::min(Indexes, MedianPass(Sample.Indexes));
+        IndexSum = Sample.IndexSum;
     }
 };
 
@@ -320,12 +332,13 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
 
     // Every other node goes; the floor drops them in one pass. Then every
     // index is read: the floor renumbers its nodes, as the tree does on the
-    // first read, and reads each node's index from the node. Reading the
-    // indexes of 10^4 nodes takes some 20 us, which one pre-emption spoils:
-    // a sample repeats both passes on lists filled anew (untimed) until it
-    // has deleted and read about 10^6 nodes, and each row is the best of
-    // Samples samples, tree and floor taking turns. The last repetition
-    // leaves the tree with the nodes that are left in Nodes.
+    // first read, and reads each node's index from the node. A pass over
+    // 10^4 nodes takes some 10 to 300 us, which one pre-emption spoils on a
+    // busy machine: a sample repeats both passes on lists filled anew
+    // (untimed) until it has deleted and read about 10^6 nodes and keeps the
+    // median pass of each, and each row is the best of Samples samples, tree
+    // and floor taking turns. The last repetition leaves the tree with the
+    // nodes that are left in Nodes.
     const size_t Repeats = std::max<size_t>(1, Sizes.back() / N);
     const auto TreeSample = [&] {
         TDeleteSample Sample;
@@ -334,15 +347,15 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
             AddNodes(Tree, N, true);
             Walk();  // initialises every node
             Nodes = Children(Tree);
-            Sample.Deletes += Seconds([&] {
+            Sample.Deletes.push_back(Seconds([&] {
                 for (size_t I = 1; I < N; I += 2) Tree.DeleteNode(Nodes[I]);
-            });
+            }));
             Nodes = Children(Tree);
-            Sample.Indexes += Seconds([&] {
+            Sample.Indexes.push_back(Seconds([&] {
                 uint64_t Sum = 0;
                 for (PVirtualNode Node : Nodes) Sum += Node->Index();
                 Sample.IndexSum = Sum;
-            });
+            }));
         }
         return Sample;
     };
@@ -352,29 +365,29 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
         for (size_t Repeat = 0; Repeat < Repeats; ++Repeat) {
             Plain.Clear();
             PlainAdd(Plain, N);
-            Sample.Deletes += Seconds([&] {
+            Sample.Deletes.push_back(Seconds([&] {
                 std::erase_if(List, [I = size_t(0)](TPlainNode* Node) mutable {
                     const bool Odd = I++ % 2;
                     if (Odd) delete Node;
                     return Odd;
                 });
-            });
-            Sample.Indexes += Seconds([&] {
+            }));
+            Sample.Indexes.push_back(Seconds([&] {
                 for (size_t I = 0; I < List.size(); ++I) List[I]->Index = static_cast<uint32_t>(I);
                 uint64_t Sum = 0;
                 for (TPlainNode* Node : List) Sum += Node->Index;
                 Sample.IndexSum = Sum;
-            });
+            }));
         }
         return Sample;
     };
-    TDeleteSample Deletes{1e300, 1e300}, PlainDeletes{1e300, 1e300};
+    TDeleteTimes Deletes, PlainDeletes;
     for (int Sample = 0; Sample < Samples; ++Sample) {
         Deletes.KeepFaster(TreeSample());
         PlainDeletes.KeepFaster(PlainSample());
     }
-    const double Deleted = static_cast<double>(Repeats * (N / 2));
-    const double Kept = static_cast<double>(Repeats * (N - N / 2));
+    const double Deleted = static_cast<double>(N / 2);
+    const double Kept = static_cast<double>(N - N / 2);
     Record(SizeIndex, "delete every other (DeleteNode)", {Deletes.Deletes / Deleted, false},
            {PlainDeletes.Deletes / Deleted, false});
     Record(SizeIndex, "Index of every node after the deletes", {Deletes.Indexes / Kept, false},
