@@ -275,7 +275,7 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
     // as a whole block of bytes, of which the ones past the run are written
     // over next (the room covers a block where a run starts).
     for (; Size - I >= 16; I += 16) {
-        char Bytes[32];
+        char Bytes[32] = {};  // sixteen are copied from any of the first sixteen on
         const unsigned Plain = PlainBlock(Value.data() + I, Bytes);
         if (Plain != 0xFFFF) Out = RoomForTheRest(I);
         for (unsigned At = 0;;) {
