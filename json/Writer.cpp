@@ -210,18 +210,23 @@ char* PutEscape(char* Out, uint32_t C) {
 }
 
 #ifdef __SSE2__
-// The sixteen Chars from In on as bytes in Bytes' first sixteen (one byte
-// each, of no use where the Char is not ASCII), with a bit for each that is
-// plain: ASCII that a JSON string does not escape. Packing with saturation
-// keeps every Char beyond a byte's range out of the plain ones.
+// The Count (sixteen or eight) Chars from In on as bytes in Bytes' first
+// sixteen (one byte each, of no use where the Char is not ASCII; zeros past
+// Count), with a bit for each that is plain: ASCII that a JSON string does
+// not escape. Packing with saturation keeps every Char beyond a byte's range
+// out of the plain ones.
+template <size_t Count>
 unsigned PlainBlock(const Char* In, char* Bytes) {
+    static_assert(Count == 16 || Count == 8);
     const auto* Units = reinterpret_cast<const __m128i*>(In);
+    const __m128i Zero = _mm_setzero_si128();
     __m128i Packed;
     if constexpr (sizeof(Char) == 4) {
-        Packed = _mm_packus_epi16(_mm_packs_epi32(_mm_loadu_si128(Units), _mm_loadu_si128(Units + 1)),
-                                  _mm_packs_epi32(_mm_loadu_si128(Units + 2), _mm_loadu_si128(Units + 3)));
+        const __m128i Low = _mm_packs_epi32(_mm_loadu_si128(Units), _mm_loadu_si128(Units + 1));
+        Packed = _mm_packus_epi16(
+            Low, Count == 16 ? _mm_packs_epi32(_mm_loadu_si128(Units + 2), _mm_loadu_si128(Units + 3)) : Zero);
     } else {
-        Packed = _mm_packus_epi16(_mm_loadu_si128(Units), _mm_loadu_si128(Units + 1));
+        Packed = _mm_packus_epi16(_mm_loadu_si128(Units), Count == 16 ? _mm_loadu_si128(Units + 1) : Zero);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Bytes), Packed);
     // Above 31 as a signed byte: neither a control character nor beyond ASCII.
@@ -276,7 +281,7 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
     // over next (the room covers a block where a run starts).
     for (; Size - I >= 16; I += 16) {
         char Bytes[32] = {};  // sixteen are copied from any of the first sixteen on
-        const unsigned Plain = PlainBlock(Value.data() + I, Bytes);
+        const unsigned Plain = PlainBlock<16>(Value.data() + I, Bytes);
         if (Plain != 0xFFFF) Out = RoomForTheRest(I);
         for (unsigned At = 0;;) {
             const auto Run = static_cast<unsigned>(__builtin_ctz(~(Plain >> At)));  // ~ sets the bits from 16 on
@@ -286,6 +291,17 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
             if (At == 16) break;
             Out = PutSpecial(Out, Code(Value[I + At]));
             if (++At == 16) break;
+        }
+    }
+    // Eight to fifteen Chars left, all plain: two blocks of eight that
+    // overlap.
+    if (const size_t Rest = Size - I; Rest >= 8) {
+        char Head[16], Tail[16];
+        if (PlainBlock<8>(Value.data() + I, Head) == 0xFF && PlainBlock<8>(Value.data() + Size - 8, Tail) == 0xFF) {
+            std::memcpy(Out, Head, 8);
+            std::memcpy(Out + Rest - 8, Tail, 8);
+            Out += Rest;
+            I = Size;
         }
     }
 #endif

@@ -184,9 +184,9 @@ TEST(JSONWriter, Escapes) {
     EXPECT_EQ(Written(Object, false), L"{\"q\\\"\\n\":\"\\r\"}");
 }
 
-// The same escapes wherever the Char stands in a long text, alone, in a run
-// of three, or where every Char is one: the start, middle and end of a
-// block of sixteen, and the Chars after the last whole block.
+// The same escapes wherever the Char stands in a text, alone, in a run of
+// three, or where every Char is one: the start, middle and end of a block
+// of sixteen, the Chars after the last whole block, and a text of fewer.
 TEST(JSONWriter, EscapesAtEveryPosition) {
     const auto Unit = [](uint32_t Value) { return static_cast<Char>(static_cast<std::make_unsigned_t<Char>>(Value)); };
     struct TCase {
@@ -204,7 +204,7 @@ TEST(JSONWriter, EscapesAtEveryPosition) {
     if constexpr (sizeof(Char) > 2)
         for (const uint32_t Value : {0x10000u, 0x10022u, 0x10061u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFF22u})
             Cases.push_back({Unit(Value), String(1, Unit(Value))});
-    constexpr size_t Length = 40;
+    for (const size_t Length : {12u, 40u})
     for (const TCase& Case : Cases) {
         std::vector<String> Texts, Expected;
         for (size_t Run : {1u, 3u})
