@@ -4,7 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Values.h"
 
@@ -180,38 +185,57 @@ constexpr auto EscapedASCII = [] {
     return Escaped;
 }();
 
+// The escape of each control character: its text (a backslash and a
+// letter, or \u and four hexadecimal digits) in the first six bytes and its
+// length in the last, so that it is written in one step.
+constexpr auto Escapes = [] {
+    std::array<std::array<char, 8>, 32> Table{};
+    constexpr char Hex[] = "0123456789abcdef";
+    for (size_t C = 0; C < 32; ++C) Table[C] = {'\\', 'u', '0', '0', Hex[C >> 4], Hex[C & 15], 0, 6};
+    for (const auto& [C, Letter] : {std::pair{8, 'b'}, {9, 't'}, {10, 'n'}, {12, 'f'}, {13, 'r'}})
+        Table[C] = {'\\', Letter, 0, 0, 0, 0, 0, 2};
+    return Table;
+}();
+
 // The escape of C, a quote, a backslash or a control character, from Out
-// on (up to six bytes); where it ends.
+// on; where it ends. There is room for eight bytes.
 char* PutEscape(char* Out, uint32_t C) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    *Out++ = '\\';
-    switch (C) {
-    case '"':
-    case '\\':
-        *Out++ = static_cast<char>(C);
-        break;
-    case 8:
-        *Out++ = 'b';
-        break;
-    case 9:
-        *Out++ = 't';
-        break;
-    case 10:
-        *Out++ = 'n';
-        break;
-    case 12:
-        *Out++ = 'f';
-        break;
-    case 13:
-        *Out++ = 'r';
-        break;
-    default:  // the other characters below 32, NUL too
-        Out = std::copy_n("u00", 3, Out);
-        *Out++ = Hex[C >> 4];
-        *Out++ = Hex[C & 15];
+    if (C >= 32) {  // a quote or a backslash
+        Out[0] = '\\';
+        Out[1] = static_cast<char>(C);
+        return Out + 2;
     }
-    return Out;
+    std::memcpy(Out, Escapes[C].data(), 8);
+    return Out + Escapes[C][7];
 }
+
+#ifdef __SSE2__
+// The Count (sixteen or eight) Chars from In on as bytes in Bytes' first
+// sixteen (one byte each, of no use where the Char is not ASCII; zeros past
+// Count), with a bit for each that is plain: ASCII that a JSON string does
+// not escape. Packing with saturation keeps every Char beyond a byte's range
+// out of the plain ones.
+template <size_t Count>
+unsigned PlainBlock(const Char* In, char* Bytes) {
+    static_assert(Count == 16 || Count == 8);
+    const auto* Units = reinterpret_cast<const __m128i*>(In);
+    const __m128i Zero = _mm_setzero_si128();
+    __m128i Packed;
+    if constexpr (sizeof(Char) == 4) {
+        const __m128i Low = _mm_packs_epi32(_mm_loadu_si128(Units), _mm_loadu_si128(Units + 1));
+        Packed = _mm_packus_epi16(
+            Low, Count == 16 ? _mm_packs_epi32(_mm_loadu_si128(Units + 2), _mm_loadu_si128(Units + 3)) : Zero);
+    } else {
+        Packed = _mm_packus_epi16(_mm_loadu_si128(Units), Count == 16 ? _mm_loadu_si128(Units + 1) : Zero);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Bytes), Packed);
+    // Above 31 as a signed byte: neither a control character nor beyond ASCII.
+    const __m128i Printable = _mm_cmpgt_epi8(Packed, _mm_set1_epi8(31));
+    const __m128i Escaped =
+        _mm_or_si128(_mm_cmpeq_epi8(Packed, _mm_set1_epi8('"')), _mm_cmpeq_epi8(Packed, _mm_set1_epi8('\\')));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(Escaped, Printable)));
+}
+#endif
 
 }  // namespace
 
@@ -238,19 +262,56 @@ void TJSONWriter::Put(std::wstring_view Text) {
 }
 
 void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::string_view After) {
-    // Room for the text as it stands with what goes around it, and for the
-    // most the rest can take at each Char that is escaped or not ASCII.
+    // Room for the text as it stands with what goes around it; more is made
+    // where a Char is escaped or not ASCII.
     const size_t Size = Value.size();
     char* Out = CopyShort(Before, Room(Before.size() + Size + After.size()));
-    for (size_t I = 0; I < Size; ++I) {
+    // Out, with room from there for the most the Chars from I on take and a
+    // block of sixteen to spare (the eight bytes an escape is written with
+    // too).
+    const auto RoomForTheRest = [&](size_t I) {
+        FLength = static_cast<size_t>(Out - FData.data());
+        return Room((Size - I) * MostBytes + After.size() + 16);
+    };
+    const auto PutSpecial = [&](char* To, uint32_t C) { return C < 0x80 ? PutEscape(To, C) : PutWide(To, C); };
+    size_t I = 0;
+#ifdef __SSE2__
+    // Sixteen Chars at a time: each run of plain ones among them is copied
+    // as a whole block of bytes, of which the ones past the run are written
+    // over next (the room covers a block where a run starts).
+    for (; Size - I >= 16; I += 16) {
+        char Bytes[32] = {};  // sixteen are copied from any of the first sixteen on
+        const unsigned Plain = PlainBlock<16>(Value.data() + I, Bytes);
+        if (Plain != 0xFFFF) Out = RoomForTheRest(I);
+        for (unsigned At = 0;;) {
+            const auto Run = static_cast<unsigned>(__builtin_ctz(~(Plain >> At)));  // ~ sets the bits from 16 on
+            std::memcpy(Out, Bytes + At, 16);
+            Out += Run;
+            At += Run;
+            if (At == 16) break;
+            Out = PutSpecial(Out, Code(Value[I + At]));
+            if (++At == 16) break;
+        }
+    }
+    // Eight to fifteen Chars left, all plain: two blocks of eight that
+    // overlap.
+    if (const size_t Rest = Size - I; Rest >= 8) {
+        char Head[16], Tail[16];
+        if (PlainBlock<8>(Value.data() + I, Head) == 0xFF && PlainBlock<8>(Value.data() + Size - 8, Tail) == 0xFF) {
+            std::memcpy(Out, Head, 8);
+            std::memcpy(Out + Rest - 8, Tail, 8);
+            Out += Rest;
+            I = Size;
+        }
+    }
+#endif
+    for (; I < Size; ++I) {
         const uint32_t C = Code(Value[I]);
         if (C < 0x80 && !EscapedASCII[C]) {
             *Out++ = static_cast<char>(C);
-            continue;
+        } else {
+            Out = PutSpecial(RoomForTheRest(I), C);
         }
-        FLength = static_cast<size_t>(Out - FData.data());
-        Out = Room((Size - I) * MostBytes + After.size());
-        Out = C < 0x80 ? PutEscape(Out, C) : PutWide(Out, C);
     }
     FLength = static_cast<size_t>(CopyShort(After, Out) - FData.data());
 }

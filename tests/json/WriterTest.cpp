@@ -184,6 +184,59 @@ TEST(JSONWriter, Escapes) {
     EXPECT_EQ(Written(Object, false), L"{\"q\\\"\\n\":\"\\r\"}");
 }
 
+// The same escapes wherever the Char stands in a text, alone, in a run of
+// three, or where every Char is one: the start, middle and end of a block
+// of sixteen, the Chars after the last whole block, and a text of fewer.
+TEST(JSONWriter, EscapesAtEveryPosition) {
+    const auto Unit = [](uint32_t Value) { return static_cast<Char>(static_cast<std::make_unsigned_t<Char>>(Value)); };
+    struct TCase {
+        Char C;
+        String Escaped;
+    };
+    std::vector<TCase> Cases = {
+        {L'"', L"\\\""},
+        {L'\\', L"\\\\"},
+        {L'\0', L"\\u0000"},
+        {L'\x1f', L"\\u001f"},
+        {L'\b', L"\\b"},
+        {L'\r', L"\\r"},
+        {L' ', L" "},
+        {L'\x7f', L"\x7f"},
+        {Unit(0x80), String(1, Unit(0x80))},
+        {Unit(0xFF), String(1, Unit(0xFF))},
+        {Unit(0x122), String(1, Unit(0x122))},
+        {Unit(0x7FFF), String(1, Unit(0x7FFF))},
+        {Unit(0x8000), String(1, Unit(0x8000))},
+        {Unit(0x4E2D), String(1, Unit(0x4E2D))},
+        {Unit(0xFFFF), String(1, Unit(0xFFFF))},
+    };
+    if constexpr (sizeof(Char) > 2)
+        for (const uint32_t Value : {0x10000u, 0x10022u, 0x10061u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFF22u})
+            Cases.push_back({Unit(Value), String(1, Unit(Value))});
+    for (const size_t Length : {12u, 40u})
+        for (const TCase& Case : Cases) {
+            std::vector<String> Texts, Expected;
+            for (size_t Run : {1u, 3u})
+                for (size_t At = 0; At + Run <= Length; ++At) {
+                    String Text(Length, L'x');
+                    Text.replace(At, Run, Run, Case.C);
+                    Texts.push_back(Text);
+                    String Escaped = String(At, L'x');
+                    for (size_t I = 0; I < Run; ++I) Escaped += Case.Escaped;
+                    Expected.push_back(Escaped + String(Length - At - Run, L'x'));
+                }
+            Texts.push_back(String(Length, Case.C));
+            String AllEscaped;
+            for (size_t I = 0; I < Length; ++I) AllEscaped += Case.Escaped;
+            Expected.push_back(AllEscaped);
+            for (size_t I = 0; I < Texts.size(); ++I) {
+                const String Quoted = L"\"" + Expected[I] + L"\"";
+                EXPECT_EQ(Written(TJSONString(Texts[I])), Quoted) << I << " " << static_cast<uint32_t>(Case.C);
+                EXPECT_EQ(JSONUTF8Text(TJSONString(Texts[I]), false, false), UTF8Encode(Quoted)) << I;
+            }
+        }
+}
+
 // Every Char comes back as it was, whatever its size and whether or not it
 // is a code point; the UTF-8 text is the one UTF8Encode makes of the String
 // (a surrogate pair one code point where Char is UTF-16, every other
@@ -217,8 +270,8 @@ TEST(JSONWriter, EveryCharAndItsUTF8) {
         for (int I = 0; I < 3; ++I) Array->Add(Make<TJSONString>(Text));
         Object.AddPair(L"list", Array);
         EXPECT_EQ(JSONUTF8Text(Object, true, false), UTF8Encode(Written(Object, true)));
-        const String Expected = L"{\"" + Text + L"\":" + Text + L",\"list\":[\"" + Text + L"\",\"" + Text + L"\",\"" +
-                                Text + L"\"]}";
+        const String Expected =
+            L"{\"" + Text + L"\":" + Text + L",\"list\":[\"" + Text + L"\",\"" + Text + L"\",\"" + Text + L"\"]}";
         EXPECT_EQ(Written(Object), Expected);
     }
 }
