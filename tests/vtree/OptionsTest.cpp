@@ -254,15 +254,11 @@ TEST(VTreeOptions, EditingOnDoubleClickEndsTogglingOnItOnlyInALiveTree) {
 // shown is registered when it shows, one shown at once; clearing the option
 // revokes either.
 TEST(VTreeOptions, AcceptingOLEDropsRegistersTheWindowOnceItIsShown) {
-    TForm Form(nullptr);
-    Form.SetBounds(50, 50, 300, 200);
-    TTestTree Tree(nullptr);
-    Tree.SetParent(&Form);
-    Tree.SetBounds(10, 10, 200, 100);
-    Tree.HandleNeeded();
+    TSizedWindowTree<> Window(200, 100);
+    TTestTree& Tree = Window.Tree;
     ASSERT_TRUE(Tree.TreeOptions()->MiscOptions().Contains(toAcceptOLEDrop));
     EXPECT_FALSE(IsRegisteredDropTarget(Tree.Handle())) << "registered while hidden";
-    Form.Show();
+    Window.Form.Show();
     EXPECT_TRUE(PumpUntil([&] { return IsRegisteredDropTarget(Tree.Handle()); }));
     Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() - toAcceptOLEDrop);
     EXPECT_FALSE(IsRegisteredDropTarget(Tree.Handle()));
