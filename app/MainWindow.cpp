@@ -279,7 +279,9 @@ void TfMain::CreateNavigationTree() {
     vstActions->SetMargin(3);
     vstActions->SetTextMargin(3);
     TCustomVirtualTreeOptions* Options = vstActions->TreeOptions();
-    Options->SetMiscOptions(Options->MiscOptions() | toVariableNodeHeight);
+    // No drop target: with no drag-over handler it would refuse every drop,
+    // and registering the window starts COM's server thread.
+    Options->SetMiscOptions((Options->MiscOptions() | toVariableNodeHeight) - toAcceptOLEDrop);
     Options->SetSelectionOptions(Options->SelectionOptions() | toFullRowSelect | toAlwaysSelectNode);
     Options->SetPaintOptions(Options->PaintOptions() | toShowHorzGridLines);
     vstActions->Colors()->SetFocusedSelectionColor(0xEAC291);

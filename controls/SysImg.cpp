@@ -138,7 +138,7 @@ TSysImageList::TSysImageList(TComponent* AOwner) : TCustomImageList(AOwner) {
     SetDrawingStyle(dsTransparent);
     SetBlendColor(clNone);
     SetBkColor(clNone);
-    Bind();
+    PendBinding();
 }
 
 TSysImageList::~TSysImageList() {
@@ -148,27 +148,27 @@ TSysImageList::~TSysImageList() {
 void TSysImageList::SetIconSet(TIconSet Value) {
     if (Value == fIconSet) return;
     fIconSet = Value;
-    Bind();
+    PendBinding();
 }
 
 void TSysImageList::SetIconSize(TIconSize Value) {
     if (Value == fIconSize) return;
     fIconSize = Value;
-    Bind();
+    PendBinding();
 }
 
 void TSysImageList::SetIconPixels(int32_t Value) {
     if (Value == fIconPixels) return;
     fIconPixels = Value;
-    Bind();
+    PendBinding();
 }
 
 void TSysImageList::Loaded() {
     TCustomImageList::Loaded();
-    Bind();
+    PendBinding();
 }
 
-void TSysImageList::Bind() {
+void TSysImageList::BindImages() {
     if (ComponentState().Contains(csLoading)) return;
     if (hToolbar) {
         DestroyWindow(hToolbar);
@@ -216,6 +216,9 @@ int32_t TSysImageList::ImageIndexOf(const String& Path, bool OpenIcon) {
     const UINT Flags =
         (fIconSize == isSmallIcons ? SHGFI_SMALLICON : SHGFI_LARGEICON) | (OpenIcon ? SHGFI_OPENICON : 0);
     if (Path.empty()) return 0;
+    // The shell makes its lists at the first look-up anyway; bound now, the
+    // list tells its users its size before they draw the index.
+    Handle();
     const TFolderMap& Folders = FolderMap();
     if (auto Found = Folders.find(ExcludeTrailingPathDelimiter(Path)); Found != Folders.end()) {
         PIDLIST_ABSOLUTE Item;

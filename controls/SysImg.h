@@ -36,9 +36,11 @@ public:
 protected:
     // The system image index of an item; -1 when the shell gives none.
     virtual int32_t IconOfItem(PCIDLIST_ABSOLUTE Item, UINT Flags);
+    // Binds the list the properties name: the shell then makes its lists of
+    // every size, megabytes that an idle program need not hold.
+    void BindImages() override;
 
 private:
-    void Bind();
     // The shell's system list of icons IconPixels wide; none when it has none.
     HIMAGELIST SystemListOfIconPixels() const;
     // The icon of a path or shell name that parses (0 when the shell has

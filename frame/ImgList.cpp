@@ -71,12 +71,21 @@ void TCustomImageList::CreateNativeList() {
     ImageList_SetBkColor(FHandle, ImageListColor(FBkColor));
 }
 
+void TCustomImageList::BindPendingImages() const {
+    if (!FBindingPending) return;
+    auto* Self = const_cast<TCustomImageList*>(this);
+    Self->FBindingPending = false;
+    Self->BindImages();
+}
+
 HIMAGELIST TCustomImageList::Handle() {
+    BindPendingImages();
     if (!FHandle) CreateNativeList();
     return FHandle;
 }
 
 void TCustomImageList::SetHandle(HIMAGELIST Value) {
+    FBindingPending = false;
     if (Value == FHandle) return;
     FreeHandle();
     FHandle = Value;
@@ -231,8 +240,8 @@ void TCustomImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t
 }
 
 void TCustomImageList::AssignProperties(TCustomImageList* Source) {
-    FWidth = Source->FWidth;
-    FHeight = Source->FHeight;
+    FWidth = Source->Width();
+    FHeight = Source->Height();
     FColorDepth = Source->FColorDepth;
     FMasked = Source->FMasked;
     FAllocBy = Source->FAllocBy;

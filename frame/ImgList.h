@@ -48,10 +48,18 @@ public:
     // destroyed unless ShareImages is set.
     void SetHandle(HIMAGELIST Value);
     bool HandleAllocated() const { return FHandle != nullptr; }
+    // The images are bound at the next use of the handle or size.
+    bool BindingPending() const { return FBindingPending; }
     int32_t Count();
 
-    int32_t Width() const { return FWidth; }
-    int32_t Height() const { return FHeight; }
+    int32_t Width() const {
+        BindPendingImages();
+        return FWidth;
+    }
+    int32_t Height() const {
+        BindPendingImages();
+        return FHeight;
+    }
     // A new size empties the native list.
     virtual void SetWidth(int32_t Value);
     virtual void SetHeight(int32_t Value);
@@ -111,6 +119,13 @@ public:
     virtual void CheckIndexAndName(int32_t&, String&) {}
 
 protected:
+    // A list whose images are kept elsewhere (the shell's, say) binds them
+    // when its handle or size is first asked for, not when it is made or
+    // told where they are: binding may cost the images' whole memory.
+    // PendBinding has BindImages run at that first use.
+    void PendBinding() { FBindingPending = true; }
+    virtual void BindImages() {}
+
     // Style: ILD_ flags, with the overlay in bits 8..11.
     virtual void DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, UINT Style, bool Enabled);
     virtual void Change();
@@ -122,6 +137,9 @@ protected:
     void MoveNative(int32_t CurIndex, int32_t NewIndex);
 
 private:
+    // Binding is lazy state: even a reader of the size alone sees the list
+    // as bound.
+    void BindPendingImages() const;
     void FreeHandle();
     // A changed value that only a new (empty) native list can apply.
     template <class T>
@@ -133,6 +151,7 @@ private:
     }
 
     HIMAGELIST FHandle = nullptr;
+    bool FBindingPending = false;
     int32_t FWidth = 16, FHeight = 16;
     TColorDepth FColorDepth = cdDeviceDependent;
     bool FMasked = true;

@@ -14,6 +14,13 @@ TItemChangedNotificationData* Registration(TList* List, int32_t Index) {
 const TTBItemOptions ResizingOptions{tboDefault,  tboDropdownArrow, tboImageAboveCaption, tboNoRotation,
                                      tboSameWidth, tboToolbarStyle,  tboToolbarSize};
 
+// A list that binds its images at first use is not made to bind them just
+// to be recorded: its size is unknown until then, and its binding tells
+// the change link.
+TPoint RecordedSize(TCustomImageList* List) {
+    return List && !List->BindingPending() ? ImageListSize(List) : Point(-1, -1);
+}
+
 }  // namespace
 
 TTBItemOptions NormalizeItemOptions(TTBItemOptions Options) {
@@ -265,7 +272,7 @@ void TTBCustomItem::UncheckGroupSiblings() {
 
 bool TTBCustomItem::ChangeImageList(TCustomImageList*& ListField, TCustomImageList* NewList,
                                     TTBImageChangeLink*& LinkField) {
-    const TPoint OldSize = ListField ? ImageListSize(ListField) : Point(-1, -1);
+    const TPoint OldSize = RecordedSize(ListField);
     if (ListField && LinkField) ListField->UnRegisterChanges(LinkField);
     const bool HadList = ListField != nullptr;
     ListField = NewList;
@@ -273,7 +280,7 @@ bool TTBCustomItem::ChangeImageList(TCustomImageList*& ListField, TCustomImageLi
         FreeAndNil(LinkField);
         return HadList;
     }
-    const TPoint NewSize = ImageListSize(NewList);
+    const TPoint NewSize = RecordedSize(NewList);
     if (!LinkField) {
         LinkField = new TTBImageChangeLink;
         LinkField->FLastWidth = NewSize.x;

@@ -301,6 +301,7 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
         FFrameInvalid = false;
         break;
     case WM_PAINT:
+        if (FDropTargetAwaitsPaint) RegisterAsDropTarget(true);
         UpdatePendingScrollBars();
         FWindowInvalid = false;
         FFrameInvalid = false;

@@ -1082,6 +1082,7 @@ protected:
     TDragOperations FDragOperations{doCopy, doMove};
     int32_t FDragThreshold = 0;
     IVTDragManager* FDragManager = nullptr;
+    bool FDropTargetAwaitsPaint = false;
     // The data objects made for this tree that still live: others may hold
     // them after the tree is gone, so the tree withdraws from them.
     std::vector<TVTDataObject*> FDataObjects;

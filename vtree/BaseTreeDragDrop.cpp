@@ -86,11 +86,19 @@ IVTDragManager* TBaseVirtualTree::DragManager() {
 
 bool TBaseVirtualTree::IsOLEDropTarget() const { return FDragManager && FDragManager->IsDropTarget(); }
 
-// OLE holds the drag manager while the window is registered.
+// OLE holds the drag manager while the window is registered. A window not
+// shown is no place to drop on: it is registered at its first paint, as
+// registering starts COM's server thread, which a program whose trees are
+// all hidden need not have.
 void TBaseVirtualTree::RegisterAsDropTarget(bool Register) {
+    FDropTargetAwaitsPaint = false;
     if (!HandleAllocated() || ComponentState().Contains(csDesigning)) return;
     if (!Register) {
         RevokeDragDrop(FHandle);
+        return;
+    }
+    if (!IsWindowVisible(FHandle)) {
+        FDropTargetAwaitsPaint = true;
         return;
     }
     IDropTarget* Target = nullptr;

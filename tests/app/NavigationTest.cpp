@@ -13,6 +13,7 @@
 #include "app/SettingsPages.h"
 #include "app/WinTree.h"
 #include "tests/app/SettingsWindowFixture.h"
+#include "tests/support/DropTargets.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -159,6 +160,26 @@ TEST_F(SettingsWindow, EachPageAskedForFromTheTrayShowsAlone) {
         EXPECT_TRUE(fMain->vstActions->Selected(fMain->vstActions->FocusedNode()));
     }
     EXPECT_EQ(fMain->Panel_DesktopIndicator->Tag(), 1);
+}
+
+// The shown window, on its first page, has no drop target (registering one
+// starts COM's server thread): the navigation takes no drops, and a page's
+// tree takes them once its page shows.
+TEST_F(SettingsWindow, OnlyTheTreesOfTheShownPageAreDropTargets) {
+    fMain->Show();
+    ASSERT_TRUE(PumpUntil([] { return WindowsAwaitingPaint() == 0; }));
+    std::vector<HWND> Registered;
+    EnumChildWindows(
+        fMain->Handle(),
+        [](HWND Child, LPARAM List) {
+            if (IsRegisteredDropTarget(Child)) reinterpret_cast<std::vector<HWND>*>(List)->push_back(Child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Registered));
+    EXPECT_TRUE(Registered.empty()) << Registered.size() << " windows registered";
+    fMain->ShowSettingsPage(1);
+    TVirtualStringTree& Languages = *fMain->vstLang_DesktopIndicator;
+    EXPECT_TRUE(PumpUntil([&] { return Languages.HandleAllocated() && IsRegisteredDropTarget(Languages.Handle()); }));
 }
 
 // A click on a row of the tree shows that row's page and only it.

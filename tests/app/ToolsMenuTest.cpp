@@ -302,6 +302,18 @@ protected:
     TRecordingLauncher Launcher;
 };
 
+// The shell makes its image lists of every size (megabytes) when a list is
+// first bound: the started program binds the menu's none until the menu
+// first opens, and then shows the shell's icons.
+TEST_F(ToolsMenuOpening, TheShellsIconsAreBoundWhenTheMenuFirstOpens) {
+    ASSERT_TRUE(PumpUntil([&] { return Attached(); }));
+    EXPECT_FALSE(Module.SysImageList->HandleAllocated());
+    OpenAndEscape([&] { PostMessageW(Main->TrayIcon->Handle(), WM_TRAYICONNOTIFY, 1, WM_RBUTTONUP); });
+    ASSERT_TRUE(Module.SysImageList->HandleAllocated());
+    EXPECT_GT(ImageList_GetImageCount(Module.SysImageList->Handle()), 0);
+    EXPECT_GE(Module.pmm_Documents->ImageIndex(), 0);
+}
+
 // The shell tells a tray icon's window of a right click: each of the three
 // icons opens the menu at the pointer, and Escape closes it unchosen.
 TEST_F(ToolsMenuOpening, ARightClickOnATrayIconOpensTheMenuAtThePointer) {

@@ -36,11 +36,12 @@ int SmallIconOf(const wchar_t* Name, UINT Flags, DWORD Attributes = 0) {
 TEST(SysImageList, BindsToTheSystemListAndTheToolbarBitmaps) {
     TSysImageList List(nullptr);
     EXPECT_TRUE(List.ShareImages());
-    ASSERT_TRUE(List.HandleAllocated());
+    EXPECT_FALSE(List.HandleAllocated()) << "bound before its first use";
     EXPECT_GT(List.Count(), 0);
+    ASSERT_TRUE(List.HandleAllocated());
     EXPECT_EQ(List.Width(), GetSystemMetrics(SM_CXSMICON));
     List.SetIconSet(isToolbar);
-    if (!List.HandleAllocated() || List.Count() == 0)
+    if (List.Count() == 0)
         GTEST_SKIP() << "TB_ADDBITMAP with HINST_COMMCTRL gives no standard bitmaps here";
     EXPECT_GE(List.Count(), 15);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "frame/Forms.h"
+#include "tests/support/DropTargets.h"
+#include "tests/support/Gui.h"
 #include "tests/vtree/TestTree.h"
 
 namespace {
@@ -246,6 +248,22 @@ TEST(VTreeOptions, EditingOnDoubleClickEndsTogglingOnItOnlyInALiveTree) {
     TWindowedTree Live;
     Live.Tree.TreeOptions()->SetMiscOptions(Misc);
     EXPECT_EQ(Live.Tree.TreeOptions()->MiscOptions(), Misc - toToggleOnDblClick);
+}
+
+// A tree takes drops from the first paint of its window on: a window not
+// shown is registered when it shows, one shown at once; clearing the option
+// revokes either.
+TEST(VTreeOptions, AcceptingOLEDropsRegistersTheWindowOnceItIsShown) {
+    TSizedWindowTree<> Window(200, 100);
+    TTestTree& Tree = Window.Tree;
+    ASSERT_TRUE(Tree.TreeOptions()->MiscOptions().Contains(toAcceptOLEDrop));
+    EXPECT_FALSE(IsRegisteredDropTarget(Tree.Handle())) << "registered while hidden";
+    Window.Form.Show();
+    EXPECT_TRUE(PumpUntil([&] { return IsRegisteredDropTarget(Tree.Handle()); }));
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() - toAcceptOLEDrop);
+    EXPECT_FALSE(IsRegisteredDropTarget(Tree.Handle()));
+    Tree.TreeOptions()->SetMiscOptions(Tree.TreeOptions()->MiscOptions() | toAcceptOLEDrop);
+    EXPECT_TRUE(IsRegisteredDropTarget(Tree.Handle())) << "shown, it registers at once";
 }
 
 // Filtered nodes take their height and a visible place only while shown.
