@@ -90,6 +90,9 @@ else()
   endif()
   if(NORVANE_FUZZ)
     # Coverage for libFuzzer everywhere; each fuzz target links its driver.
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # Indirect calls are not traced: libFuzzer keeps what the tracing records
+    # (caller and callee) only for -use_value_profile, which the runs do not
+    # ask for, and the engine's virtual calls each paid for a call into it.
+    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize-coverage=indirect-calls)
   endif()
 endif()
