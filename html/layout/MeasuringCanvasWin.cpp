@@ -95,11 +95,13 @@ private:
     // before it forgets them all (a page of ever new words costs little).
     static constexpr int32_t LongestKept = 32;
     static constexpr size_t MostKept = 4096;
-    struct TTextHash {
+    // By code unit, as GDI measures (frame's TTextHash ignores case), and
+    // asked with a view of the text measured.
+    struct TExactTextHash {
         using is_transparent = void;
         size_t operator()(std::wstring_view Text) const noexcept { return std::hash<std::wstring_view>()(Text); }
     };
-    using TExtents = std::unordered_map<String, SIZE, TTextHash, std::equal_to<>>;
+    using TExtents = std::unordered_map<String, SIZE, TExactTextHash, std::equal_to<>>;
     struct TJustification {
         int32_t BreakExtra = 0, BreakCount = 0;
         bool operator==(const TJustification&) const = default;
