@@ -432,6 +432,7 @@ void THtmlTable::GatherColumnWidths(ThtMeasuringCanvas* Canvas) {
     if (RelSpecs > 0) {
         ScaleRelativeColumns(ColumnSpecs, Multis, MinWidths);
         ScaleRelativeColumns(ColumnSpecs, Multis, MaxWidths);
+        KeepMaxAboveMin(0, NumCols - 1);
     }
 }
 
@@ -491,11 +492,6 @@ void THtmlTable::SpreadSpanningCell(int32_t I, int32_t E, int32_t CellMin, int32
         if (ColumnSpecs[C] == wtRelative) SpannedMulti += Multis[C];
     }
     const auto Columns = [&](TIntArray& W, TWidthType T) { return TColumnShare{ColumnSpecs, W, I, E, T}; };
-    const auto KeepMaxAboveMin = [&] {
-        for (int32_t K = I; K <= E; ++K)
-            MaxWidths[static_cast<size_t>(K)] =
-                std::max(MaxWidths[static_cast<size_t>(K)], MinWidths[static_cast<size_t>(K)]);
-    };
     const auto OtherThan = [&](const TIntArray& W, TWidthType T) {
         int64_t Result = 0;
         for (int32_t K = I; K <= E; ++K)
@@ -511,7 +507,6 @@ void THtmlTable::SpreadSpanningCell(int32_t I, int32_t E, int32_t CellMin, int32
             const int32_t OtherMax = OtherThan(MaxWidths, T);
             Columns(MaxWidths, T).Scale(CellMax - OtherMax, SpannedMax - OtherMax, Counts[T]);
         }
-        KeepMaxAboveMin();
     };
     const auto SpreadByFlexibility = [&](TWidthType T) {
         TIntArray Flex(MaxWidths.size());
@@ -519,7 +514,6 @@ void THtmlTable::SpreadSpanningCell(int32_t I, int32_t E, int32_t CellMin, int32
         const int32_t Total = SpannedMax - SpannedMin;
         if (CellMin > SpannedMin) Columns(MinWidths, T).Increase(CellMin - SpannedMin, Total, Counts[T], Flex);
         if (CellMax > SpannedMax) Columns(MaxWidths, T).Increase(CellMax - SpannedMax, Total, Counts[T], Flex);
-        KeepMaxAboveMin();
     };
     if (CellPercent > 0) {
         if (SpannedPercent > CellPercent) return;
@@ -558,6 +552,14 @@ void THtmlTable::SpreadSpanningCell(int32_t I, int32_t E, int32_t CellMin, int32
         }
     } else {
         SpreadByScaling(wtAbsolute);
+    }
+    KeepMaxAboveMin(I, E);
+}
+
+void THtmlTable::KeepMaxAboveMin(int32_t Start, int32_t End) {
+    for (int32_t K = Start; K <= End; ++K) {
+        const auto C = static_cast<size_t>(K);
+        MaxWidths[C] = std::max(MaxWidths[C], MinWidths[C]);
     }
 }
 

@@ -359,6 +359,11 @@ private:
     int32_t OwnerMaxWidth() const;
     void MeasureCell(ThtMeasuringCanvas* Canvas, const TCellObj& Cell, int32_t I);
     void SpreadSpanningCell(int32_t I, int32_t E, int32_t CellMin, int32_t CellMax, int32_t CellPercent);
+    // Raises MaxWidths to MinWidths over columns Start..End. Min and max
+    // are shared out apart, each rounded on its own, so a column can come
+    // out with a maximum below its minimum; the spreads and choices that
+    // follow take max - min as a column's flexibility and need it >= 0.
+    void KeepMaxAboveMin(int32_t Start, int32_t End);
     void DistributeWidth(TWidthType T, int32_t Old, int32_t New, int32_t Count);
     int32_t LayoutRowHeights(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t AHeight, int32_t& Curs);
     void RearrangeRows(ThtMeasuringCanvas* Canvas, int32_t Y, int32_t& Curs);
