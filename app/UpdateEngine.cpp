@@ -55,13 +55,18 @@ bool AskForegroundInfo(GUITHREADINFO& Info) {
 }
 
 // The caret a thread's GUI information names, on the screen; (0, 0) without
-// a caret window.
-TPoint CaretScreenPos(const GUITHREADINFO& Info) {
+// a caret window. The place of the focus window's caret accessibility object
+// wins, but that of a window of this thread (FocusThread) is not asked for:
+// no window of the program answers for its caret, so the system's standard
+// object would give the caret the GUI information names, and asking loads the
+// accessibility and automation libraries into the program.
+TPoint CaretScreenPos(const GUITHREADINFO& Info, DWORD FocusThread) {
     TIndicatorPlatform& Platform = IndicatorPlatform();
     TPoint Pos{0, 0};
     if (Info.hwndCaret) Pos = Platform.ClientToScreen(Info.hwndCaret, TPoint{Info.rcCaret.left, Info.rcCaret.top});
     TPoint ObjectPos;
-    if (Info.hwndFocus && Platform.CaretObjectPos(Info.hwndFocus, ObjectPos)) Pos = ObjectPos;
+    if (Info.hwndFocus && FocusThread != GetCurrentThreadId() && Platform.CaretObjectPos(Info.hwndFocus, ObjectPos))
+        Pos = ObjectPos;
     return Pos;
 }
 
@@ -108,11 +113,12 @@ void FollowCaret(TfLangInfoCaret& Tag, const TSettings& S, int64_t Now) {
     ShowCaretTag(Tag, Now);
 }
 
-// The caret of the foreground thread whose GUI information is Info.
-void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag, const GUITHREADINFO& Info) {
+// The caret of the foreground thread whose GUI information is Info, its focus
+// window in FocusThread.
+void UpdateCaretTag(const TSettings& S, int64_t Now, int32_t Flag, const GUITHREADINFO& Info, DWORD FocusThread) {
     TfLangInfoCaret& Tag = *fLangInfoCaret;
     if (!S.CaretIndicator_IsShow) return HideCaretTag(Tag);
-    const TPoint Caret = CaretScreenPos(Info);
+    const TPoint Caret = CaretScreenPos(Info, FocusThread);
     if (Caret.x != LastCaretPos.x || Caret.y != LastCaretPos.y) {
         LastCaretPos = Caret;
         CaretX = Caret.x;
@@ -438,7 +444,7 @@ void UpdateLock(const TSettings& S, bool Caps, TTrayIcon* Tray, int32_t Mode, in
 bool GetCaretScreenPos(TPoint& Pos) {
     GUITHREADINFO Info;
     if (!AskForegroundInfo(Info)) return false;
-    Pos = CaretScreenPos(Info);
+    Pos = CaretScreenPos(Info, Info.hwndFocus ? KeyboardLayoutSource().WindowThreadId(Info.hwndFocus) : 0);
     return true;
 }
 
@@ -457,15 +463,18 @@ void TfMain::UpdateIndicators() {
 
     fLangInfoMouse->SetVisible(S.MouseIndicator_IsShow);
     GUITHREADINFO Foreground;
-    DWORD Thread = 0;
+    DWORD Thread = 0, FocusThread = 0;
     String Language, Country;
     if (AskForegroundInfo(Foreground)) Thread = FForegroundThread.Of(Foreground.hwndActive);
-    if (Thread) GetThreadLayoutInfo(Thread, FFocusThread.Of(Foreground.hwndFocus), FLocaleCodes, Language, Country);
+    if (Thread) {
+        FocusThread = FFocusThread.Of(Foreground.hwndFocus);
+        GetThreadLayoutInfo(Thread, FocusThread, FLocaleCodes, Language, Country);
+    }
     if (Country.empty()) return;
     const int32_t Flag = DM->IL_Flag25->FindIndexByName(Country);
     if (TrayIcon->IconIndex() != Flag) TrayIcon->SetIconIndex(Flag);
 
-    UpdateCaretTag(S, Now, Flag, Foreground);
+    UpdateCaretTag(S, Now, Flag, Foreground, FocusThread);
     UpdateDesktopIndicator(S, Language, Country, Flag);
     UpdateDesktopPreview(S, Flag, Visible(), Panel_DesktopIndicator->Tag() == 1);
     UpdateMouseIndicator(S, Language, Country, Flag);

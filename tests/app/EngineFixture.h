@@ -42,6 +42,7 @@ public:
     }
     TPoint ClientToScreen(HWND, TPoint Point) override { return {Point.x + ClientOrigin.x, Point.y + ClientOrigin.y}; }
     bool CaretObjectPos(HWND, TPoint& Pos) override {
+        ++CaretObjectAsked;
         if (HasCaretObject) Pos = CaretObject;
         return HasCaretObject;
     }
@@ -93,7 +94,7 @@ public:
     HWND Pointed = nullptr;
     std::exception_ptr WindowAtError;  // thrown by WindowAt when set
     std::map<HWND, TPointed> Windows;
-    int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0, WorkAreaAsked = 0;
+    int32_t GUIInfoAsked = 0, KeysAsked = 0, TaskbarAsked = 0, WorkAreaAsked = 0, CaretObjectAsked = 0;
     DWORD GUIInfoThread = 0;  // the last asked for
 
 private:

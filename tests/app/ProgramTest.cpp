@@ -103,6 +103,32 @@ TEST(Program, StartsWithoutTheLibrariesOnlyUnusedFeaturesCall) {
     CloseAndExpectCleanExit(Norvane, Main);
 }
 
+// The caret's accessibility object is asked for only of another program's
+// window: with the program's own window in front, the accessibility library
+// (and the automation library it loads) stays out of the program; another
+// program's window in front brings it in.
+TEST(Program, LoadsTheAccessibilityLibraryOnlyForAnotherProgramsCaret) {
+    TTempFolder Folder;
+    NorvaneProcess Norvane(PortableCopy(Folder, true));
+    HWND Main = Norvane.WaitForMainWindow();
+    ASSERT_TRUE(Main);
+    std::this_thread::sleep_for(1s);  // a few passes of the idle program
+    if (!Norvane.OwnsWindow(GetForegroundWindow())) GTEST_SKIP() << "another program's window came to the front";
+    EXPECT_FALSE(HasLoaded(Norvane.Process(), L"oleacc.dll"));
+
+    HWND Edit = CreateWindowExW(0, L"EDIT", L"abc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 60, nullptr,
+                                nullptr, nullptr, nullptr);
+    SetForegroundWindow(Edit);
+    SetFocus(Edit);
+    EXPECT_TRUE(WaitUntil([&] {
+        MSG Message;
+        while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
+        return HasLoaded(Norvane.Process(), L"oleacc.dll");
+    }));
+    DestroyWindow(Edit);
+    CloseAndExpectCleanExit(Norvane, Main);
+}
+
 // The executable's file shows the program's icon, and so do the program's
 // windows of their own (this test carries the same icon); a child window
 // shows none.

@@ -597,6 +597,40 @@ TEST_F(UpdateEngine, TheCaretTagFollowsOnlyCaretsOffTheAxes) {
     }
 }
 
+// The caret object of a window of the program's own thread is the system's
+// standard one, at the caret the thread's information names: a pass does not
+// ask for it, and the tag stands beside that caret. Another thread's window
+// is asked about its object, whose place wins.
+TEST_F(UpdateEngine, OnlyAnotherThreadsWindowIsAskedForItsCaretObject) {
+    Layouts.ThreadLayouts[GetCurrentThreadId()] = Layout(0x04090409);
+    Pass();  // the first lock states shown
+    Pass();  // and the first language
+    Platform.HasCaretObject = true;
+    const struct {
+        const char* What;
+        uintptr_t Focus;
+        DWORD Thread;
+        TPoint Caret, Object;
+        int32_t Asked, Left;
+    } Cases[] = {
+        {"this thread's window", 80, GetCurrentThreadId(), {250, 250}, {600, 500}, 0, 250 + ScaleByDpi(10)},
+        {"another thread's window", 81, 20, {300, 300}, {700, 500}, 1, 700 + ScaleByDpi(10)},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        PutCaret(Platform, C.Caret);
+        Platform.CaretWindow = Window(C.Focus);
+        Layouts.Threads[Window(C.Focus)] = C.Thread;
+        Layouts.ThreadLayouts[C.Thread] = Layout(0x04090409);
+        Platform.CaretObject = C.Object;
+        Platform.CaretObjectAsked = 0;
+        Pass();
+        EXPECT_EQ(Platform.CaretObjectAsked, C.Asked);
+        EXPECT_TRUE(Shown(fLangInfoCaret));
+        EXPECT_EQ(fLangInfoCaret->Left(), C.Left);
+    }
+}
+
 // With auto-hide the tag hides once the caret has stood still longer than
 // the auto-hide time since the tag showed; without, it stays; the caret
 // indicator switched off hides it at once.
