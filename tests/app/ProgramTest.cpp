@@ -75,6 +75,17 @@ bool HasLoaded(HANDLE Process, const wchar_t* Name) {
     return false;
 }
 
+// Norvane.exe started portable and left for a few passes of the idle
+// program once its main window shows.
+struct TIdleProgram {
+    TTempFolder Folder;
+    NorvaneProcess Norvane{PortableCopy(Folder, true)};
+    HWND Main = Norvane.WaitForMainWindow();
+    TIdleProgram() {
+        if (Main) std::this_thread::sleep_for(1s);
+    }
+};
+
 }  // namespace
 
 TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
@@ -90,17 +101,14 @@ TEST(Program, StartsWithItsMainWindowAndEndsCleanlyOnClose) {
 // (the update check's HTTP, the multimedia library) are loaded by the first
 // call into them, not at start; the ones it uses are there.
 TEST(Program, StartsWithoutTheLibrariesOnlyUnusedFeaturesCall) {
-    TTempFolder Folder;
-    NorvaneProcess Norvane(PortableCopy(Folder, true));
-    HWND Main = Norvane.WaitForMainWindow();
-    ASSERT_TRUE(Main);
-    std::this_thread::sleep_for(1s);  // a few passes of the idle program
+    TIdleProgram Idle;
+    ASSERT_TRUE(Idle.Main);
     const struct {
         const wchar_t* Name;
         bool Loaded;
     } Cases[] = {{L"user32.dll", true}, {L"comctl32.dll", true}, {L"winhttp.dll", false}, {L"winmm.dll", false}};
-    for (const auto& C : Cases) EXPECT_EQ(HasLoaded(Norvane.Process(), C.Name), C.Loaded) << C.Name;
-    CloseAndExpectCleanExit(Norvane, Main);
+    for (const auto& C : Cases) EXPECT_EQ(HasLoaded(Idle.Norvane.Process(), C.Name), C.Loaded) << C.Name;
+    CloseAndExpectCleanExit(Idle.Norvane, Idle.Main);
 }
 
 // The caret's accessibility object is asked for only of another program's
@@ -108,13 +116,10 @@ TEST(Program, StartsWithoutTheLibrariesOnlyUnusedFeaturesCall) {
 // (and the automation library it loads) stays out of the program; another
 // program's window in front brings it in.
 TEST(Program, LoadsTheAccessibilityLibraryOnlyForAnotherProgramsCaret) {
-    TTempFolder Folder;
-    NorvaneProcess Norvane(PortableCopy(Folder, true));
-    HWND Main = Norvane.WaitForMainWindow();
-    ASSERT_TRUE(Main);
-    std::this_thread::sleep_for(1s);  // a few passes of the idle program
-    if (!Norvane.OwnsWindow(GetForegroundWindow())) GTEST_SKIP() << "another program's window came to the front";
-    EXPECT_FALSE(HasLoaded(Norvane.Process(), L"oleacc.dll"));
+    TIdleProgram Idle;
+    ASSERT_TRUE(Idle.Main);
+    if (!Idle.Norvane.OwnsWindow(GetForegroundWindow())) GTEST_SKIP() << "another program's window came to the front";
+    EXPECT_FALSE(HasLoaded(Idle.Norvane.Process(), L"oleacc.dll"));
 
     HWND Edit = CreateWindowExW(0, L"EDIT", L"abc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 60, nullptr,
                                 nullptr, nullptr, nullptr);
@@ -123,10 +128,10 @@ TEST(Program, LoadsTheAccessibilityLibraryOnlyForAnotherProgramsCaret) {
     EXPECT_TRUE(WaitUntil([&] {
         MSG Message;
         while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
-        return HasLoaded(Norvane.Process(), L"oleacc.dll");
+        return HasLoaded(Idle.Norvane.Process(), L"oleacc.dll");
     }));
     DestroyWindow(Edit);
-    CloseAndExpectCleanExit(Norvane, Main);
+    CloseAndExpectCleanExit(Idle.Norvane, Idle.Main);
 }
 
 // The executable's file shows the program's icon, and so do the program's
