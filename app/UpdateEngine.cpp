@@ -59,7 +59,7 @@ bool AskForegroundInfo(GUITHREADINFO& Info) {
 // wins, but that of a window of this thread (FocusThread) is not asked for:
 // no window of the program answers for its caret, so the system's standard
 // object would give the caret the GUI information names, and asking loads the
-// accessibility and automation libraries into the program.
+// accessibility library into the program.
 TPoint CaretScreenPos(const GUITHREADINFO& Info, DWORD FocusThread) {
     TIndicatorPlatform& Platform = IndicatorPlatform();
     TPoint Pos{0, 0};

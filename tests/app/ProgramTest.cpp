@@ -113,8 +113,7 @@ TEST(Program, StartsWithoutTheLibrariesOnlyUnusedFeaturesCall) {
 
 // The caret's accessibility object is asked for only of another program's
 // window: with the program's own window in front, the accessibility library
-// (and the automation library it loads) stays out of the program; another
-// program's window in front brings it in.
+// stays out of the program; another program's window in front brings it in.
 TEST(Program, LoadsTheAccessibilityLibraryOnlyForAnotherProgramsCaret) {
     TIdleProgram Idle;
     ASSERT_TRUE(Idle.Main);
