@@ -98,8 +98,9 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
             // As in AddPair, a member of the same name goes and the new one
             // comes last.
             if (!Names.Add(Hash)) {
-                const auto Same = std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
-                                               [&](const auto& P) { return CompareText(P->GetName(), Pair->GetName()) == 0; });
+                const auto Same =
+                    std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
+                                 [&](const auto& P) { return CompareText(P->GetName(), Pair->GetName()) == 0; });
                 if (Same != FPairs.end()) FPairs.erase(Same);
             }
             FPairs.push_back(std::move(Pair));

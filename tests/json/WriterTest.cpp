@@ -325,7 +325,8 @@ TEST(JSONWriter, ManyMembersNames) {
 // A member whose name can change in place, as no pair of the library's can.
 class TRenamedPair : public IJSONPair {
 public:
-    TRenamedPair(String Name, std::shared_ptr<IJSONAncestor> Value) : FName(std::move(Name)), FValue(std::move(Value)) {}
+    TRenamedPair(String Name, std::shared_ptr<IJSONAncestor> Value)
+        : FName(std::move(Name)), FValue(std::move(Value)) {}
     const String& GetName() const override { return FName; }
     const std::shared_ptr<IJSONAncestor>& GetJSONValue() const override { return FValue; }
     void SetName(const String& Value) override { FName.assign(Value); }
