@@ -90,15 +90,20 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
             Names.Prefetch(Hash);
             auto Name = FNames.Get(*Text, Hash, FPool);
             if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
-            auto Value = ReadValue();
+            // The member before its value, so that the tree lies in memory
+            // in the order it is written and released in: a member is not
+            // far from its object when its value is a large container.
+            auto Pair = FPool.Make<TJSONPair>(std::move(Name), nullptr);
+            Pair->FValue = ReadValue();
             // As in AddPair, a member of the same name goes and the new one
             // comes last.
             if (!Names.Add(Hash)) {
-                const auto Same = std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
-                                               [&](const auto& P) { return CompareText(P->GetName(), *Name) == 0; });
+                const auto Same =
+                    std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
+                                 [&](const auto& P) { return CompareText(P->GetName(), Pair->GetName()) == 0; });
                 if (Same != FPairs.end()) FPairs.erase(Same);
             }
-            FPairs.push_back(FPool.Make<TJSONPair>(std::move(Name), std::move(Value)));
+            FPairs.push_back(std::move(Pair));
         }
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltBRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());

@@ -223,6 +223,8 @@ public:
     void SetJSONValue(const std::shared_ptr<IJSONAncestor>& Value) override { FValue = Value; }
 
 private:
+    friend class TJSONBuilder;  // sets the value it has read
+
     std::shared_ptr<const String> FName;
     std::shared_ptr<IJSONAncestor> FValue;
 };

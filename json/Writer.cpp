@@ -317,9 +317,36 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
 }
 
 TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
-    if (Name && FIdent) Indent();
-    PutEscaped(Value, "\""sv, Name ? "\":"sv : "\""sv);
+    if (!Name) {
+        PutEscaped(Value, "\""sv, "\""sv);
+        return *this;
+    }
+    if (FIdent) Indent();
+    PutName(Value);
     return *this;
+}
+
+void TJSONWriter::PutName(const String& Name) {
+    if (!FNames) {
+        if (++FNamesWritten < FirstNames || !FIdentOffset) return PutEscaped(Name, "\""sv, "\":"sv);
+        FNames = std::make_unique<std::array<TNameBytes, NameSlots>>();
+    }
+    const auto Address = reinterpret_cast<uintptr_t>(&Name);
+    TNameBytes& Slot = (*FNames)[(Address * 0x9E3779B97F4A7C15u) >> (64 - 6)];
+    static_assert(NameSlots == 1 << 6);
+    if (Slot.Name == &Name && Slot.Round == FNameRound && FIdentOffset) {
+        std::memcpy(Room(TNameBytes::Most), Slot.Bytes, TNameBytes::Most);
+        FLength += Slot.Length;
+        return;
+    }
+    const size_t Start = FLength;
+    PutEscaped(Name, "\""sv, "\":"sv);
+    if (const size_t Length = FLength - Start; Length <= TNameBytes::Most && FIdentOffset) {
+        Slot.Name = &Name;
+        Slot.Round = FNameRound;
+        Slot.Length = static_cast<uint32_t>(Length);
+        std::memcpy(Slot.Bytes, FData.data() + Start, Length);
+    }
 }
 
 String TJSONWriter::ToString() const {

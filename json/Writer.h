@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string_view>
 
 #include "frame/SysUtils.h"
@@ -27,8 +29,13 @@ public:
     bool Ident() const { return FIdent; }
     bool UniversalTime() const { return FUniversalTime; }  // dates in universal time
 
+    // Into and out of a container. The outermost one's end forgets the
+    // member names written in it (see AppendQuoted).
     void Inc() { FIdentOffset += 2; }
-    void Dec() { FIdentOffset -= 2; }
+    void Dec() {
+        FIdentOffset -= 2;
+        if (!FIdentOffset) ++FNameRound;
+    }
     // Indented: the indentation, Value, and a line break when CRLF. Compact:
     // Value alone.
     TJSONWriter& Append(std::wstring_view Value, bool CRLF = false) {
@@ -53,7 +60,11 @@ public:
     // A float's text as FloatToStrExact gives it with JSONFormatSettings.
     TJSONWriter& AppendFloat(double Value);
     // Value escaped between double quotes, through AppendVal; as a member
-    // name (Name) through Append and followed by a colon.
+    // name (Name) through Append and followed by a colon. Within the
+    // outermost container a name's bytes are kept by the address of its
+    // String, which stands for the same text until that container is
+    // written: the members of a tree share the String of a name, and its
+    // bytes are copied again at once.
     TJSONWriter& AppendQuoted(const String& Value, bool Name = false);
     // The bytes of text written so far.
     size_t Length() const { return FLength; }
@@ -100,6 +111,25 @@ private:
     void Indent();
     // Value escaped, between Before and After (ASCII both).
     void PutEscaped(const String& Value, std::string_view Before = {}, std::string_view After = {});
+
+    // A name's bytes, quotes and colon included, as written in one round
+    // (an outermost container).
+    struct TNameBytes {
+        static constexpr size_t Most = 24;
+        const String* Name;
+        uint32_t Round;
+        uint32_t Length;
+        char Bytes[Most];
+    };
+    // The names kept, by the address of their String: made once a write
+    // has written FirstNames names, so that a short one makes none.
+    static constexpr size_t NameSlots = 64, FirstNames = 64;
+    // A name from the names kept, or written and kept.
+    void PutName(const String& Name);
+
+    std::unique_ptr<std::array<TNameBytes, NameSlots>> FNames;
+    size_t FNamesWritten = 0;
+    uint32_t FNameRound = 1;  // a slot of an earlier round is stale; a new one is of round 0
 
     UTF8String FData;
     size_t FLength = 0;

@@ -306,6 +306,60 @@ TEST(JSONWriter, MissingValues) {
     EXPECT_EQ(Written(*Object, true), L"{\r\n  \"a\":null,\r\n  \"b\":  \r\n  [\r\nnull,\r\n    1  \r\n  ]\r\n}");
 }
 
+// Names that many members share, names of their own, escaped, beyond ASCII
+// and longer than the writer keeps, many times over: each written as it is.
+TEST(JSONWriter, ManyMembersNames) {
+    std::wstring Text = L"[";
+    for (int I = 0; I < 300; ++I) {
+        const String N = std::to_wstring(I);
+        if (I) Text += L",";
+        Text += L"{\"id\":" + N + L",\"na\\\"me\":\"x\",\"a name longer than twenty-four bytes\":" + N +
+                L",\"\u00e9t\u00e9\":true,\"own" + N + L"\":{\"id\":null,\"\":" + N + L"}}";
+    }
+    Text += L"]";
+    const auto Value = TJsParser::ParseJSON(Text, false);
+    EXPECT_EQ(Written(*Value, false), Text);
+    EXPECT_EQ(Written(*TJsParser::ParseJSON(Written(*Value, true), false), false), Text);
+}
+
+// A member whose name can change in place, as no pair of the library's can.
+class TRenamedPair : public IJSONPair {
+public:
+    TRenamedPair(String Name, std::shared_ptr<IJSONAncestor> Value)
+        : FName(std::move(Name)), FValue(std::move(Value)) {}
+    const String& GetName() const override { return FName; }
+    const std::shared_ptr<IJSONAncestor>& GetJSONValue() const override { return FValue; }
+    void SetName(const String& Value) override { FName.assign(Value); }
+    void SetJSONValue(const std::shared_ptr<IJSONAncestor>& Value) override { FValue = Value; }
+
+private:
+    String FName;
+    std::shared_ptr<IJSONAncestor> FValue;
+};
+
+// One writer, a tree changed between two writes: the second writes the
+// names as they are then.
+TEST(JSONWriter, NamesChangedBetweenWrites) {
+    const auto Object = Make<TJSONObject>();
+    std::vector<std::shared_ptr<IJSONPair>> Pairs;
+    for (int I = 0; I < 100; ++I) {
+        Pairs.push_back(Make<TRenamedPair>(L"a" + std::to_wstring(I), Make<TJSONInteger>(I)));
+        Object->AddPair(Pairs.back());
+    }
+    const auto Expected = [&] {
+        String Text = L"{";
+        for (const auto& P : Pairs) Text += L"\"" + P->GetName() + L"\":" + Written(*P->GetJSONValue()) + L",";
+        Text.back() = L'}';
+        return Text;
+    };
+    TJSONWriter Writer(false, false);
+    Object->AsJSONString(Writer);
+    const String First = Expected();
+    for (const auto& P : Pairs) P->SetName(L"b" + P->GetName().substr(1));
+    Object->AsJSONString(Writer);
+    EXPECT_EQ(Writer.ToString(), First + Expected());
+}
+
 TEST(JSONWriter, AppendOperations) {
     TJSONWriter Indented(true, true);
     EXPECT_TRUE(Indented.Ident());
