@@ -358,7 +358,7 @@ void TCascade::MergeSlot(ThtPropertyIndex Index, const Variant& Value, bool IsIm
 void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
     const Variant& Value = Prop.Props[Index];
     const std::wstring_view Text = Value.TextValue();
-    for (ThtFontInfo& Info : Prop.FIArray->Ar) {
+    for (ThtFontInfo& Info : Prop.FIArrayToChange().Ar) {
         switch (Index) {
         case FontFamily:
             if (String Name = ResolveFontFamily(Text); !Name.empty()) Info.iName = Name;
@@ -427,8 +427,9 @@ void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, 
     PropStyle = AProp;
     if (!ATitle.empty()) PropTitle = ATitle;
     if (Pseudo == L"link"sv) {
-        if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
         AssignLinkFontInfos(Styles, PropStack ? PropStack->Count() - 1 : -1);
+        // A link holds state fonts, whatever the font layer gave it.
+        if (!FIArray) FIArray = std::make_shared<TFontInfoArray>();
         InLink = true;
     }
 }

@@ -292,6 +292,14 @@ void TProperties::GetFontInfo(TFontInfoArray& AFI) const {
     if (FIArray) AFI.Assign(*FIArray);
 }
 
+TFontInfoArray& TProperties::FIArrayToChange() {
+    if (FIArray && FIArray.use_count() == 1) return *FIArray;
+    auto Own = std::make_shared<TFontInfoArray>();
+    if (FIArray) Own->Assign(*FIArray);
+    FIArray = std::move(Own);
+    return *FIArray;
+}
+
 // ---- The fonts of a link's states -----------------------------------------------------------
 
 namespace {
@@ -349,7 +357,7 @@ public:
         return true;
     }
 
-    std::array<ThtFontInfo, 3> Infos;  // Infos[1..3] of the link's fonts
+    std::shared_ptr<TFontInfoArray> Fonts;  // the four fonts of the link last cascaded here
 
 private:
     uint64_t StylesStamp;
@@ -372,8 +380,8 @@ private:
 struct TKnownLinkStates {
     static constexpr size_t Kept = 4;
 
-    void Keep(TLinkStateFonts&& Known, const std::array<ThtFontInfo, 4>& Infos) {
-        std::copy(Infos.begin() + 1, Infos.end(), Known.Infos.begin());
+    void Keep(TLinkStateFonts&& Known, std::shared_ptr<TFontInfoArray> Fonts) {
+        Known.Fonts = std::move(Fonts);
         if (States.size() < Kept) {
             States.push_back(std::move(Known));
         } else {
@@ -399,11 +407,10 @@ public:
     void AssignLinkFontInfos(TProperties& Prop, TStyleList* Styles, int32_t Index) override {
         if (!Prop.PropStack) ListIndexError(Index);
         TPropStack& Stack = *Prop.PropStack;
-        if (!Prop.FIArray) Prop.FIArray = std::make_unique<TFontInfoArray>();
-        auto& Infos = Prop.FIArray->Ar;
         TProperties& Link = *Stack.ItemToChange(Index);
         Link.SetFontBG();
-        Link.BuildFontInfo(Infos[0]);
+        ThtFontInfo Plain;
+        Link.BuildFontInfo(Plain);
         // A style attribute's declarations are not compared: such a link
         // is cascaded every time.
         const bool Kept = !Link.PropStyle;
@@ -412,9 +419,19 @@ public:
         if (Kept)
             for (const TLinkStateFonts& States : Known.States)
                 if (States.Holds(Link, Stack, Index, StylesStamp)) {
-                    std::copy(States.Infos.begin(), States.Infos.end(), Infos.begin() + 1);
+                    // Links in alike places share their fonts; they are copied before a change.
+                    if (States.Fonts->Ar[0] == Plain) {
+                        Prop.FIArray = States.Fonts;
+                    } else {
+                        Prop.FIArray = std::make_shared<TFontInfoArray>();
+                        Prop.FIArray->Assign(*States.Fonts);
+                        Prop.FIArray->Ar[0] = std::move(Plain);
+                    }
                     return;
                 }
+        auto Fonts = std::make_shared<TFontInfoArray>();
+        auto& Infos = Fonts->Ar;
+        Infos[0] = std::move(Plain);
         const auto NewState = [&] { return TProperties(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch()); };
         TProperties Visited = NewState(), VisitedHover = NewState(), Hover = NewState();
         static const String VisitedState(L"visited"), HoverState(L"hover");
@@ -424,7 +441,8 @@ public:
         VisitedHover.BuildFontInfo(Infos[3]);
         CascadePseudoState(Hover, Link, Styles, Index, HoverState);
         Hover.BuildFontInfo(Infos[2]);
-        if (Kept) Known.Keep(TLinkStateFonts(Link, Stack, Index, StylesStamp), Infos);
+        Prop.FIArray = Fonts;
+        if (Kept) Known.Keep(TLinkStateFonts(Link, Stack, Index, StylesStamp), std::move(Fonts));
     }
 };
 

@@ -214,10 +214,7 @@ TProperties::TProperties(const TProperties& ASource) : TProperties() {
     Props = ASource.Props;
     Originals = ASource.Originals;
     ID = ASource.ID;
-    if (ASource.FIArray) {
-        FIArray = std::make_unique<TFontInfoArray>();
-        FIArray->Assign(*ASource.FIArray);
-    }
+    FIArray = ASource.FIArray;
     TheFont = ASource.TheFont;
 }
 
@@ -318,8 +315,10 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
     PropTitle = Source.PropTitle;
     InLink = Source.InLink;
     if (InLink) {
-        if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
-        if (Source.FIArray) FIArray->Assign(*Source.FIArray);
+        if (Source.FIArray)
+            FIArray = Source.FIArray;
+        else if (!FIArray)
+            FIArray = std::make_shared<TFontInfoArray>();
     }
 }
 
@@ -329,7 +328,7 @@ void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t 
     TheFont.reset();
     if (!FIArray) return;
     if (Source.InLink) {
-        if (Source.FIArray) FIArray->Assign(*Source.FIArray);
+        if (Source.FIArray) FIArray = Source.FIArray;
     } else if (PropPseudo != L"link"sv) {
         FIArray.reset();
         InLink = false;
@@ -352,16 +351,16 @@ void TProperties::Assign(const Variant& Item, ThtPropertyIndex Index) {
     double Size;
     switch (Index) {
     case FontFamily:
-        for (ThtFontInfo& Info : FIArray->Ar) Info.iName = Item.AsString();
+        for (ThtFontInfo& Info : FIArrayToChange().Ar) Info.iName = Item.AsString();
         break;
     case FontSize:
         // A size that is no number leaves the link fonts as they are.
         if (SlotAsFloat(Item, Size))
-            for (ThtFontInfo& Info : FIArray->Ar) Info.iSize = Size;
+            for (ThtFontInfo& Info : FIArrayToChange().Ar) Info.iSize = Size;
         break;
     case Color:
         if (VarIsInteger(Item))
-            for (ThtFontInfo& Info : FIArray->Ar) Info.iColor = static_cast<TColor>(Item.AsInt64());
+            for (ThtFontInfo& Info : FIArrayToChange().Ar) Info.iColor = static_cast<TColor>(Item.AsInt64());
         break;
     default: break;
     }
@@ -387,7 +386,7 @@ void TProperties::AssignCharSetAndCodePage(TFontCharset CS, int32_t CP) {
     if (CS != DefaultCharSet) CS = PlatformFonts().RealCharSet(CS == 31 ? EastEuropeCharSet : CS);
     FCharSet = CS;
     if (FIArray)
-        for (ThtFontInfo& Info : FIArray->Ar) Info.iCharSet = FCharSet;
+        for (ThtFontInfo& Info : FIArrayToChange().Ar) Info.iCharSet = FCharSet;
     FCodePage = CP;
 }
 

@@ -69,6 +69,8 @@ constexpr int32_t ParagraphMarginSentinel = -12348766;  // the default margin of
 // ---- Fonts of links ---------------------------------------------------------------
 
 struct ThtFontInfo {
+    bool operator==(const ThtFontInfo&) const = default;
+
     String iName;
     double iSize = 0;  // points
     TFontStyles iStyle;
@@ -104,7 +106,8 @@ public:
     virtual ~IPropertyFonts() = default;
     virtual int32_t EmSize(const TProperties& Prop) = 0;  // pixels
     virtual int32_t ExSize(const TProperties& Prop) = 0;
-    // Fills Prop's link-state fonts; Index is Prop's place on its stack.
+    // Fills Prop's link-state fonts (FIArray, which it may share with
+    // other links); Index is Prop's place on its stack.
     virtual void AssignLinkFontInfos(TProperties& Prop, TStyleList* Styles, int32_t Index) = 0;
 };
 
@@ -194,6 +197,9 @@ public:
     ThtFont* Font() const;
     // AFI takes the link-state fonts, when there are any.
     void GetFontInfo(TFontInfoArray& AFI) const;
+    // The link-state fonts to write to: made when there are none, copied
+    // first when a copy of these properties or a text run shares them.
+    TFontInfoArray& FIArrayToChange();
     // The font the element's slots describe.
     void BuildFontInfo(ThtFontInfo& Info) const;
 
@@ -256,7 +262,9 @@ public:
     ThtPropertyArray Props;
     std::array<bool, PropIndicesCount> Originals{};  // given for the element itself
     std::array<bool, PropIndicesCount> Important{};
-    std::unique_ptr<TFontInfoArray> FIArray;
+    // Shared by copies and by the text runs of the link until one of them
+    // changes (FIArrayToChange).
+    std::shared_ptr<TFontInfoArray> FIArray;
     int32_t ID;
 
 protected:

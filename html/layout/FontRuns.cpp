@@ -64,7 +64,7 @@ void TFontObj::SetHover(bool Value) {
 }
 
 void TFontObj::CreateFIArray() {
-    if (!FIArray) FIArray = std::make_unique<TFontInfoArray>();
+    if (!FIArray) FIArray = std::make_shared<TFontInfoArray>();
 }
 
 // ---- TLinkList ------------------------------------------------------------------

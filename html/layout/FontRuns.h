@@ -74,7 +74,9 @@ public:
     bool Active = false;  // the link has the keyboard focus
     int32_t Pos = 0;      // the first character of the run in its section
     ThtFont TheFont;  // in the run's own block
-    std::unique_ptr<TFontInfoArray> FIArray;  // links only: plain, visited, hovered, both
+    // Links only: plain, visited, hovered, both; shared with the link's
+    // properties and other runs, so never changed in place.
+    std::shared_ptr<TFontInfoArray> FIArray;
     int32_t FontHeight = 0;
     int32_t tmHeight = 0;
     int32_t tmMaxCharWidth = 0;

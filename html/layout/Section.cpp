@@ -247,8 +247,10 @@ void TSection::AddOpBrk() {
 
 void TSection::JoinLinkList(TFontObj* F, const TProperties* Prop) {
     if (Prop) {
-        F->CreateFIArray();
-        Prop->GetFontInfo(*F->FIArray);
+        if (Prop->FIArray)
+            F->FIArray = Prop->FIArray;
+        else
+            F->CreateFIArray();
         F->ConvertFont(F->FIArray->Ar[0]);
     }
     if (FDocument && !FDocument->LinkList.Contains(F)) FDocument->LinkList.Add(F);

@@ -3,6 +3,7 @@
 // a link's four states.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -286,6 +287,39 @@ TEST(CssCascade, LinksGetTheDefaultsAndTheFontsOfTheirStates) {
     EXPECT_EQ(Bold.FIArray->Ar[2].iSize, 24);
     EXPECT_EQ(Bold.FIArray->Ar[2].iName, L"Times New Roman");
     EXPECT_EQ(Bold.FIArray->Ar[2].iColor, 0x00FF00);
+}
+
+// Links in alike places share one set of state fonts (as do the runs and
+// the elements inside them); whatever changes the fonts inside a link
+// changes a copy, never the fonts the other links hold.
+TEST(CssCascade, AlikeLinksShareTheirStateFontsAndAChangeInsideOneCopiesThem) {
+    TCascadeFixture Fixture(L"a:hover {color: #00ff00}");
+    Fixture.PushAll({Body, Div});
+    const TElement Link{ASy, L"a", L"", nullptr, L"link"};
+    const std::shared_ptr<const TFontInfoArray> First = Fixture.Push(Link).FIArray;
+    Fixture.Stack.Delete(Fixture.Stack.Count() - 1);
+    const TProperties& Second = Fixture.Push(Link);
+    ASSERT_TRUE(First);
+    EXPECT_EQ(Second.FIArray, First);
+    const std::array<ThtFontInfo, 4> Before = First->Ar;
+    const auto ExpectUntouched = [&](const char* Change) {
+        for (size_t I = 0; I < 4; ++I) EXPECT_EQ(First->Ar[I], Before[I]) << Change << ", state " << I;
+    };
+
+    // The cascade of an element inside the link.
+    const TProperties& Big = Fixture.Push({BSy, L"b", L"", L"font-size: 200%"});
+    ASSERT_TRUE(Big.FIArray);
+    EXPECT_EQ(Big.FIArray->Ar[2].iSize, 24);
+    ExpectUntouched("a style inside the link");
+    // A value given to an element inside the link, and its character set.
+    TProperties Inside(false, 96);
+    Inside.Inherit(L"font", Second);
+    ASSERT_EQ(Inside.FIArray, First);
+    Inside.Assign(L"Mono", FontFamily);
+    Inside.SetCharSet(238);
+    EXPECT_EQ(Inside.FIArray->Ar[1].iName, L"Mono");
+    EXPECT_EQ(Inside.FIArray->Ar[1].iCharSet, 238);
+    ExpectUntouched("a face and a character set inside the link");
 }
 
 // The fonts of a link's visited, hovered and visited-hovered states, one

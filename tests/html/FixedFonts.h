@@ -19,8 +19,7 @@ public:
     // Every state of the link takes the link's own font.
     void AssignLinkFontInfos(TProperties& Prop, TStyleList*, int32_t Index) override {
         LinkFonts.push_back({&Prop, Index});
-        if (Prop.FIArray)
-            for (ThtFontInfo& Info : Prop.FIArray->Ar) Prop.BuildFontInfo(Info);
+        for (ThtFontInfo& Info : Prop.FIArrayToChange().Ar) Prop.BuildFontInfo(Info);
     }
 
     struct TLinkFontsCall {
