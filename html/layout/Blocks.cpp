@@ -28,6 +28,16 @@ void ClampVerticalLengths(ThtMarginArray& MA) {
 
 bool QuirksOf(const ThtDocument* Document) { return Document && Document->FUseQuirksMode; }
 
+// Some text value of VM holds a '%': only a percentage reads the width or
+// height a conversion is given.
+bool HasPercentage(const ThtVMarginArray& VM) {
+    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
+        if (const Variant& V = VM[static_cast<ThtPropertyIndex>(I)];
+            VarIsText(V) && V.TextValue().find(L'%') != String::npos)
+            return true;
+    return false;
+}
+
 // The box values of a block made without properties.
 const std::shared_ptr<ThtVMarginArray>& NoBoxSlots() {
     static const auto None = std::make_shared<ThtVMarginArray>();
@@ -146,6 +156,7 @@ TBlock::~TBlock() {
 }
 
 ThtVMarginArray& TBlock::MargArrayOToChange() {
+    FConverted.reset();
     if (FMargArrayO.use_count() > 1) FMargArrayO = std::make_shared<ThtVMarginArray>(*FMargArrayO);
     return *FMargArrayO;
 }
@@ -208,8 +219,20 @@ void TBlock::CollapseAdjoiningMargins(bool OthersConverted) {
 }
 
 void TBlock::ConvertMargins(int32_t AWidth, int32_t AHeight, int32_t& AutoCount) {
-    ConvertBoxArray(*FMargArrayO, AWidth, AHeight, FEmSize, FExSize, DefaultBorderWidth(), AutoCount, MargArray,
-                    PixelsPerInchOf(FDocument));
+    const int32_t BorderWidth = DefaultBorderWidth(), PixelsPerInch = PixelsPerInchOf(FDocument);
+    TConvertedBox* Last = FConverted.get();
+    if (!Last || Last->EmSize != FEmSize || Last->ExSize != FExSize || Last->BorderWidth != BorderWidth ||
+        Last->PixelsPerInch != PixelsPerInch || (Last->ReadsRoom && (Last->Width != AWidth || Last->Height != AHeight))) {
+        if (!Last) FConverted = std::make_unique<TConvertedBox>();
+        Last = FConverted.get();
+        *Last = {AWidth, AHeight, FEmSize, FExSize, BorderWidth, PixelsPerInch, HasPercentage(*FMargArrayO), 0, {}};
+        ConvertBoxArray(*FMargArrayO, AWidth, AHeight, FEmSize, FExSize, BorderWidth, Last->AutoCount, Last->Pixels,
+                        PixelsPerInch);
+    }
+    for (int32_t I = ThtMarginArray::Low; I <= ThtMarginArray::High; ++I)
+        if (I != MarginTop && I != MarginBottom)
+            MargArray[static_cast<ThtPropertyIndex>(I)] = Last->Pixels[static_cast<ThtPropertyIndex>(I)];
+    AutoCount = Last->AutoCount;
     ClampBoxLengths(MargArray);
 }
 

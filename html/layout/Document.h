@@ -620,6 +620,18 @@ protected:
     std::unique_ptr<TIndentManager> MyIMgr;  // floats and absolutely placed blocks lay out against their own
     TIndentManager* RefIMgr = nullptr;       // the manager of the cell such a block stands in
 
+    // ConvertMargins' last conversion: a block is converted for its widths
+    // and again in each layout pass, and without a percentage the room it
+    // is given changes nothing. Its box values change only through
+    // MargArrayOToChange, which drops it. Made at the first conversion.
+    struct TConvertedBox {
+        int32_t Width, Height, EmSize, ExSize, BorderWidth, PixelsPerInch;
+        bool ReadsRoom;  // a value is a percentage of the width or height
+        int32_t AutoCount;
+        ThtMarginArray Pixels;  // all but the top and bottom margins
+    };
+    std::unique_ptr<TConvertedBox> FConverted;
+
     // The top margin against the preceding sibling, once, at creation;
     // OthersConverted: MargArray holds the other ids converted already.
     void CollapseAdjoiningMargins(bool OthersConverted);

@@ -367,6 +367,29 @@ TEST_F(BlockLayout, ABlockChangesOnlyItsOwnBoxValues) {
     }
 }
 
+// A block laid out again converts its box values again where they read the
+// room (a percentage) or where they were changed since; the same values in
+// another room keep their pixels.
+TEST_F(BlockLayout, BoxValuesFollowTheRoomAndTheirChanges) {
+    const auto LayOutAgain = [this](int32_t Width) {
+        int32_t ScrollWidth = 0, Curs = 0;
+        Document.DoLogic(Canvas.get(), 0, Width, 0, 0, ScrollWidth, Curs);
+    };
+    LayOut(L"<body style='margin:0'><div id=a style='width:50%'>.</div><div id=b style='width:60px;"
+           L"margin-left:10px'>.</div>",
+           400);
+    TBlock &A = Block(L"a"), &B = Block(L"b");
+    EXPECT_EQ(A.ContentWidth, 200);
+    LayOutAgain(300);
+    EXPECT_EQ(A.ContentWidth, 150);
+    EXPECT_EQ(B.ContentWidth, 60);
+    EXPECT_EQ(B.MargArray[MarginLeft], 10);
+    B.MargArrayOToChange()[MarginLeft] = String(L"20px");
+    LayOutAgain(300);
+    EXPECT_EQ(B.MargArray[MarginLeft], 20);
+    EXPECT_EQ(B.ContentWidth, 60);
+}
+
 // A page of many alike parts, each clear of the floats of the one before:
 // floats on both sides, a float too wide to go beside them, and text with
 // an image floating in it that wrap beside them. Every part lays out as
