@@ -216,6 +216,11 @@ struct TPairLanes<vw128> {
     static VI Add(VI A, VI B) { return _mm_add_epi32(A, B); }
     static VI And(VI A, VI B) { return _mm_and_si128(A, B); }
     static VI Or(VI A, VI B) { return _mm_or_si128(A, B); }
+    static VI Zero() { return _mm_setzero_si128(); }
+    static VI InterleaveLow8(VI A, VI B) { return _mm_unpacklo_epi8(A, B); }
+    static VI InterleaveHigh8(VI A, VI B) { return _mm_unpackhi_epi8(A, B); }
+    static VI InterleaveLow16(VI A, VI B) { return _mm_unpacklo_epi16(A, B); }
+    static VI InterleaveHigh16(VI A, VI B) { return _mm_unpackhi_epi16(A, B); }
     template <int N>
     static VI ShiftLeft(VI V) { return _mm_slli_epi32(V, N); }
     template <int N>
@@ -261,6 +266,11 @@ struct TPairLanes<vw512> {
     GRAPHICS_AVX512 static VI Add(VI A, VI B) { return _mm512_add_epi32(A, B); }
     GRAPHICS_AVX512 static VI And(VI A, VI B) { return _mm512_and_si512(A, B); }
     GRAPHICS_AVX512 static VI Or(VI A, VI B) { return _mm512_or_si512(A, B); }
+    GRAPHICS_AVX512 static VI Zero() { return _mm512_setzero_si512(); }
+    GRAPHICS_AVX512 static VI InterleaveLow8(VI A, VI B) { return _mm512_unpacklo_epi8(A, B); }
+    GRAPHICS_AVX512 static VI InterleaveHigh8(VI A, VI B) { return _mm512_unpackhi_epi8(A, B); }
+    GRAPHICS_AVX512 static VI InterleaveLow16(VI A, VI B) { return _mm512_unpacklo_epi16(A, B); }
+    GRAPHICS_AVX512 static VI InterleaveHigh16(VI A, VI B) { return _mm512_unpackhi_epi16(A, B); }
     template <int N>
     GRAPHICS_AVX512 static VI ShiftLeft(VI V) { return _mm512_maskz_slli_epi32(0xFFFF, V, N); }
     template <int N>
@@ -486,17 +496,24 @@ private:
     }
 
     // The group of the left samples Left and the right ones Right, into To.
+    // The interleaves work within each 128-bit block of four pixels, so the
+    // pixels keep their lanes at every width.
     static void LayOut(VI Left, VI Right, int32_t* To) {
-        // Each channel of the left sample into the low half of its lane, of
-        // the right one into the high half, by shifts and masks.
-        const VI Low = O::Set(0xFF), High = O::Set(0xFF0000);
-        const VI Alpha = O::Or(O::template ShiftRight<24>(Left), O::And(O::template ShiftRight<8>(Right), High));
+        // Each byte of a left sample beside the same byte of the right one:
+        // per pixel the pairs of blue, green, red and alpha, 16 bits each.
+        const VI First = O::InterleaveLow8(Left, Right), Second = O::InterleaveHigh8(Left, Right);
+        // Pixels 0 and 2, 1 and 3, then 0 to 3: the blue pairs beside each
+        // other, then the green, the red and the alpha ones.
+        const VI Even = O::InterleaveLow16(First, Second), Odd = O::InterleaveHigh16(First, Second);
+        const VI BlueGreen = O::InterleaveLow16(Even, Odd), RedAlpha = O::InterleaveHigh16(Even, Odd);
+        // Each byte widened to 16 bits: the left sample in the low half of a
+        // lane, the right one in the high half.
+        const VI Alpha = O::InterleaveHigh8(RedAlpha, O::Zero());
         const VI Half = O::Set16(128);
         const auto Weighted = [Alpha, Half](VI Pairs) { return O::Mul16(O::Sub16(Pairs, Half), Alpha); };
-        O::Store(To, Weighted(O::Or(O::And(Left, Low), O::And(O::template ShiftLeft<16>(Right), High))));
-        O::Store(To + Lanes, Weighted(O::Or(O::And(O::template ShiftRight<8>(Left), Low),
-                                            O::And(O::template ShiftLeft<8>(Right), High))));
-        O::Store(To + 2 * Lanes, Weighted(O::Or(O::And(O::template ShiftRight<16>(Left), Low), O::And(Right, High))));
+        O::Store(To, Weighted(O::InterleaveLow8(BlueGreen, O::Zero())));
+        O::Store(To + Lanes, Weighted(O::InterleaveHigh8(BlueGreen, O::Zero())));
+        O::Store(To + 2 * Lanes, Weighted(O::InterleaveLow8(RedAlpha, O::Zero())));
         O::Store(To + 3 * Lanes, Alpha);
     }
 
