@@ -204,6 +204,9 @@ struct TPairLanes<vw128> {
     using VI = __m128i;
     using VF = __m128;
     static VI Load(const void* From) { return _mm_loadu_si128(static_cast<const __m128i*>(From)); }
+    // From a group's place in the rows the groups keep, which lie on
+    // vector boundaries: SSE2 reads memory operands only from those.
+    static VI LoadKept(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
     static void Store(void* To, VI V) { _mm_storeu_si128(static_cast<__m128i*>(To), V); }
     static VF LoadF(const float* From) { return _mm_loadu_ps(From); }
     static VI Set(int32_t V) { return _mm_set1_epi32(V); }
@@ -254,6 +257,7 @@ struct TPairLanes<vw512> {
     using VI = __m512i;
     using VF = __m512;
     GRAPHICS_AVX512 static VI Load(const void* From) { return _mm512_loadu_si512(From); }
+    GRAPHICS_AVX512 static VI LoadKept(const int32_t* From) { return _mm512_loadu_si512(From); }
     GRAPHICS_AVX512 static void Store(void* To, VI V) { _mm512_storeu_si512(To, V); }
     GRAPHICS_AVX512 static VF LoadF(const float* From) { return _mm512_loadu_ps(From); }
     GRAPHICS_AVX512 static VI Set(int32_t V) { return _mm512_set1_epi32(V); }
@@ -607,11 +611,11 @@ private:
     };
     static TSums GroupSums(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
         Weights += G * WeightInts, Top += G * LaidOutInts, Bottom += G * LaidOutInts;
-        const VI TopWeights = O::Load(Weights), BottomWeights = O::Load(Weights + Lanes);
+        const VI TopWeights = O::LoadKept(Weights), BottomWeights = O::LoadKept(Weights + Lanes);
         TSums Sums;
         for (int C = 0; C < 4; ++C)
-            Sums.Of[C] = O::Add(O::MulAddPairs(TopWeights, O::Load(Top + C * Lanes)),
-                                O::MulAddPairs(BottomWeights, O::Load(Bottom + C * Lanes)));
+            Sums.Of[C] = O::Add(O::MulAddPairs(TopWeights, O::LoadKept(Top + C * Lanes)),
+                                O::MulAddPairs(BottomWeights, O::LoadKept(Bottom + C * Lanes)));
         return Sums;
     }
 
@@ -623,7 +627,7 @@ private:
     // otherwise than the colour accumulator (NearBits).
     VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) const {
         return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts,
-                      O::Load(&FColumnsOf.Keep[G * Lanes]), Fractions);
+                      O::LoadKept(&FColumnsOf.Keep[G * Lanes]), Fractions);
     }
     // The pixels of a group's Sums and Weights, 0 where Keep is, and the
     // fractions as GroupColors gives them.
@@ -632,8 +636,8 @@ private:
         const VF AlphaSumF = O::ToFloat(AlphaSum);
         VF Alpha;
         if constexpr (KeptAlphaTerms) {
-            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::Load(Weights + 2 * Lanes)),
-                                  O::FromBits(O::Load(Weights + 3 * Lanes)));
+            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
+                                  O::FromBits(O::LoadKept(Weights + 3 * Lanes)));
         } else {
             // A float quotient below 256 of integers below 2^24, truncated,
             // is exact.
