@@ -194,8 +194,10 @@ struct TPairLanes<vw128> {
     using VI = __m128i;
     using VF = __m128;
     static VI Load(const void* From) { return _mm_loadu_si128(static_cast<const __m128i*>(From)); }
-    // From a group's place in the rows the groups keep, which lie on
-    // vector boundaries: SSE2 reads memory operands only from those.
+    // From a group's place in the rows the groups keep (vectors of int32_t,
+    // whose storage starts on a 16-byte boundary): SSE2 takes memory
+    // operands only from such places.
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
     static VI LoadKept(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
     static void Store(void* To, VI V) { _mm_storeu_si128(static_cast<__m128i*>(To), V); }
     static VF LoadF(const float* From) { return _mm_loadu_ps(From); }
