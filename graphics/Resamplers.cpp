@@ -763,16 +763,16 @@ private:
 
 // Bilinear sampling of a group of target pixels at once through any other
 // matrix (four in SSE2, eight in AVX2, sixteen in AVX-512), with the
-// arithmetic of Bilinear lane by
-// lane: each weight rounded from the same double products (single ones
-// where that gives the same), the colour sums weighted by alpha x weight,
-// the alpha rounded from the sum over the weights, each channel rounded from
-// the sum over the alpha sum. A byte times a byte times a weight, and the
-// sums of four (the weights add up to at most 257), stay below 2^24, so
-// float lanes hold them exactly. A row of at least a group ends with a group
-// that overlaps the one before, rather than pixel by pixel. With AVX-512 the
-// colour sums are fused multiply-adds, whose products and sums are whole
-// numbers below 2^24 and so the same fused.
+// arithmetic of Bilinear lane by lane: each weight rounded from the same
+// double products (single ones where that gives the same), the colour sums
+// weighted by alpha x weight, the alpha rounded from the sum over the
+// weights, each channel rounded from the sum over the alpha sum. A byte
+// times a byte times a weight, and the sums of four (the weights add up to
+// at most 257), stay below 2^24, so float lanes hold them exactly. A row of
+// at least a group ends with a group that overlaps the one before, rather
+// than pixel by pixel. With AVX-512 the colour sums are fused multiply-adds,
+// whose products and sums are whole numbers below 2^24 and so the same
+// fused.
 template <TVectorWidth Vectors>
 struct TBilinearLanes {
     // Four lanes in SSE2, where wider vectors would be pairs of registers
