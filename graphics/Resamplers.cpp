@@ -155,16 +155,6 @@ TScaledAxis ScaledAxis(double P, double Low, double High, int32_t Size) {
 }
 
 #if GRAPHICS_WIDE_VECTORS
-// The lanes of V picked by Index.
-__attribute__((target("avx2"))) inline TLanes<8>::U Permute(TLanes<8>::U V, TLanes<8>::I Index) {
-    return std::bit_cast<TLanes<8>::U>(
-        _mm256_permutevar8x32_epi32(std::bit_cast<__m256i>(V), std::bit_cast<__m256i>(Index)));
-}
-__attribute__((target("avx512f"))) inline TLanes<16>::U Permute(TLanes<16>::U V, TLanes<16>::I Index) {
-    return std::bit_cast<TLanes<16>::U>(
-        _mm512_mask_permutexvar_epi32(std::bit_cast<__m512i>(V), 0xFFFF, std::bit_cast<__m512i>(Index),
-                                      std::bit_cast<__m512i>(V)));
-}
 // The nearest integer of each lane, a half to the even one.
 __attribute__((target("avx"))) inline TLanes<8>::F RoundNearest(TLanes<8>::F V) {
     return std::bit_cast<TLanes<8>::F>(
@@ -194,7 +184,7 @@ __attribute__((target("avx512f"))) inline TLanes<16>::F MultiplyAddAvx512(TLanes
 
 #ifdef __SSE2__
 // The operations of the scaled bilinear groups at one vector width: four
-// lanes of 32 bits (SSE2) or sixteen (AVX-512).
+// lanes of 32 bits (SSE2), eight (AVX2) or sixteen (AVX-512).
 template <TVectorWidth Width>
 struct TPairLanes;
 
@@ -204,6 +194,11 @@ struct TPairLanes<vw128> {
     using VI = __m128i;
     using VF = __m128;
     static VI Load(const void* From) { return _mm_loadu_si128(static_cast<const __m128i*>(From)); }
+    // From a group's place in the rows the groups keep (vectors of int32_t,
+    // whose storage starts on a 16-byte boundary): SSE2 takes memory
+    // operands only from such places.
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+    static VI LoadKept(const int32_t* From) { return _mm_load_si128(reinterpret_cast<const __m128i*>(From)); }
     static void Store(void* To, VI V) { _mm_storeu_si128(static_cast<__m128i*>(To), V); }
     static VF LoadF(const float* From) { return _mm_loadu_ps(From); }
     static VI Set(int32_t V) { return _mm_set1_epi32(V); }
@@ -216,6 +211,11 @@ struct TPairLanes<vw128> {
     static VI Add(VI A, VI B) { return _mm_add_epi32(A, B); }
     static VI And(VI A, VI B) { return _mm_and_si128(A, B); }
     static VI Or(VI A, VI B) { return _mm_or_si128(A, B); }
+    static VI Zero() { return _mm_setzero_si128(); }
+    static VI InterleaveLow8(VI A, VI B) { return _mm_unpacklo_epi8(A, B); }
+    static VI InterleaveHigh8(VI A, VI B) { return _mm_unpackhi_epi8(A, B); }
+    static VI InterleaveLow16(VI A, VI B) { return _mm_unpacklo_epi16(A, B); }
+    static VI InterleaveHigh16(VI A, VI B) { return _mm_unpackhi_epi16(A, B); }
     template <int N>
     static VI ShiftLeft(VI V) { return _mm_slli_epi32(V, N); }
     template <int N>
@@ -242,6 +242,54 @@ struct TPairLanes<vw128> {
 };
 
 #if GRAPHICS_WIDE_VECTORS
+#define GRAPHICS_AVX2 __attribute__((target("avx2")))
+template <>
+struct TPairLanes<vw256> {
+    static constexpr int Lanes = 8;
+    using VI = __m256i;
+    using VF = __m256;
+    GRAPHICS_AVX2 static VI Load(const void* From) { return _mm256_loadu_si256(static_cast<const __m256i*>(From)); }
+    GRAPHICS_AVX2 static VI LoadKept(const int32_t* From) { return Load(From); }
+    GRAPHICS_AVX2 static void Store(void* To, VI V) { _mm256_storeu_si256(static_cast<__m256i*>(To), V); }
+    GRAPHICS_AVX2 static VF LoadF(const float* From) { return _mm256_loadu_ps(From); }
+    GRAPHICS_AVX2 static VI Set(int32_t V) { return _mm256_set1_epi32(V); }
+    GRAPHICS_AVX2 static VI Set16(int16_t V) { return _mm256_set1_epi16(V); }
+    GRAPHICS_AVX2 static VF SetF(float V) { return _mm256_set1_ps(V); }
+    GRAPHICS_AVX2 static VI Sub16(VI A, VI B) { return _mm256_sub_epi16(A, B); }
+    GRAPHICS_AVX2 static VI Mul16(VI A, VI B) { return _mm256_mullo_epi16(A, B); }
+    GRAPHICS_AVX2 static VI Max16(VI A, VI B) { return _mm256_max_epi16(A, B); }
+    GRAPHICS_AVX2 static VI MulAddPairs(VI A, VI B) { return _mm256_madd_epi16(A, B); }
+    GRAPHICS_AVX2 static VI Add(VI A, VI B) { return _mm256_add_epi32(A, B); }
+    GRAPHICS_AVX2 static VI And(VI A, VI B) { return _mm256_and_si256(A, B); }
+    GRAPHICS_AVX2 static VI Or(VI A, VI B) { return _mm256_or_si256(A, B); }
+    GRAPHICS_AVX2 static VI Zero() { return _mm256_setzero_si256(); }
+    GRAPHICS_AVX2 static VI InterleaveLow8(VI A, VI B) { return _mm256_unpacklo_epi8(A, B); }
+    GRAPHICS_AVX2 static VI InterleaveHigh8(VI A, VI B) { return _mm256_unpackhi_epi8(A, B); }
+    GRAPHICS_AVX2 static VI InterleaveLow16(VI A, VI B) { return _mm256_unpacklo_epi16(A, B); }
+    GRAPHICS_AVX2 static VI InterleaveHigh16(VI A, VI B) { return _mm256_unpackhi_epi16(A, B); }
+    template <int N>
+    GRAPHICS_AVX2 static VI ShiftLeft(VI V) { return _mm256_slli_epi32(V, N); }
+    template <int N>
+    GRAPHICS_AVX2 static VI ShiftRight(VI V) { return _mm256_srli_epi32(V, N); }
+    GRAPHICS_AVX2 static VF ToFloat(VI V) { return _mm256_cvtepi32_ps(V); }
+    GRAPHICS_AVX2 static VI Truncate(VF V) { return _mm256_cvttps_epi32(V); }
+    GRAPHICS_AVX2 static VI Bits(VF V) { return _mm256_castps_si256(V); }
+    GRAPHICS_AVX2 static VF Mul(VF A, VF B) { return _mm256_mul_ps(A, B); }
+    GRAPHICS_AVX2 static VF Add(VF A, VF B) { return _mm256_add_ps(A, B); }
+    GRAPHICS_AVX2 static VF Div(VF A, VF B) { return _mm256_div_ps(A, B); }
+    GRAPHICS_AVX2 static VF FromBits(VI V) { return _mm256_castsi256_ps(V); }
+    GRAPHICS_AVX2 static uint32_t GreaterBits(VI A, VI B) {
+        return uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(A, B))));
+    }
+    GRAPHICS_AVX2 static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
+        return _mm256_and_si256(Color, _mm256_and_si256(_mm256_cmpgt_epi32(Sum, _mm256_setzero_si256()), Keep));
+    }
+    GRAPHICS_AVX2 static VI Gather(const TColor32* Pixels, const int32_t* Columns) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(Pixels), Load(Columns), 4);
+    }
+};
+#undef GRAPHICS_AVX2
+
 #define GRAPHICS_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 template <>
 struct TPairLanes<vw512> {
@@ -249,6 +297,7 @@ struct TPairLanes<vw512> {
     using VI = __m512i;
     using VF = __m512;
     GRAPHICS_AVX512 static VI Load(const void* From) { return _mm512_loadu_si512(From); }
+    GRAPHICS_AVX512 static VI LoadKept(const int32_t* From) { return _mm512_loadu_si512(From); }
     GRAPHICS_AVX512 static void Store(void* To, VI V) { _mm512_storeu_si512(To, V); }
     GRAPHICS_AVX512 static VF LoadF(const float* From) { return _mm512_loadu_ps(From); }
     GRAPHICS_AVX512 static VI Set(int32_t V) { return _mm512_set1_epi32(V); }
@@ -261,6 +310,11 @@ struct TPairLanes<vw512> {
     GRAPHICS_AVX512 static VI Add(VI A, VI B) { return _mm512_add_epi32(A, B); }
     GRAPHICS_AVX512 static VI And(VI A, VI B) { return _mm512_and_si512(A, B); }
     GRAPHICS_AVX512 static VI Or(VI A, VI B) { return _mm512_or_si512(A, B); }
+    GRAPHICS_AVX512 static VI Zero() { return _mm512_setzero_si512(); }
+    GRAPHICS_AVX512 static VI InterleaveLow8(VI A, VI B) { return _mm512_unpacklo_epi8(A, B); }
+    GRAPHICS_AVX512 static VI InterleaveHigh8(VI A, VI B) { return _mm512_unpackhi_epi8(A, B); }
+    GRAPHICS_AVX512 static VI InterleaveLow16(VI A, VI B) { return _mm512_unpacklo_epi16(A, B); }
+    GRAPHICS_AVX512 static VI InterleaveHigh16(VI A, VI B) { return _mm512_unpackhi_epi16(A, B); }
     template <int N>
     GRAPHICS_AVX512 static VI ShiftLeft(VI V) { return _mm512_maskz_slli_epi32(0xFFFF, V, N); }
     template <int N>
@@ -284,10 +338,10 @@ struct TPairLanes<vw512> {
 #endif
 
 // Bilinear resampling through a matrix that only scales and moves, a group
-// of four (SSE2) or sixteen (AVX-512) target pixels at a time in integer
-// lanes, with Bilinear's arithmetic: the same weights, the colour sums exact
-// in 32-bit lanes, each channel and the alpha rounded from them as the
-// colour accumulator rounds.
+// of four (SSE2), eight (AVX2) or sixteen (AVX-512) target pixels at a time
+// in integer lanes, with Bilinear's arithmetic: the same weights, the colour
+// sums exact in 32-bit lanes, each channel and the alpha rounded from them
+// as the colour accumulator rounds.
 //
 // Each source row a target row reads is laid out once per target column (and
 // kept for the next target row, which mostly reads it again): per channel,
@@ -416,13 +470,15 @@ private:
         int32_t Key = INT32_MIN;
         std::vector<int32_t> Pairs;
     };
-    // In SSE2 two groups a step share the test for lanes near a half, and
-    // the alpha's terms (AlphaReciprocal, AlphaBias) are kept with the
-    // weights, sparing a division per group. At sixteen lanes the two
-    // measured no faster when enlarging and slower on a resize by little,
-    // whose weights serve one row (1000 -> 1002, best of 900 resizes: 989
-    // against 1020 Mpixel/s): the weights' sum is kept and divided by.
-    static constexpr size_t GroupsAStep = Lanes == 4 ? 2 : 1;
+    // In SSE2 and AVX2 two groups a step share the test for lanes near a
+    // half; in SSE2 the alpha's terms (AlphaReciprocal, AlphaBias) are kept
+    // with the weights, sparing a division per group. At sixteen lanes the
+    // two measured no faster when enlarging and slower on a resize by
+    // little, whose weights serve one row (1000 -> 1002, best of 900
+    // resizes: 989 against 1020 Mpixel/s), and the kept terms at eight lanes
+    // a little slower there (about 570 against 600 Mpixel/s): the weights'
+    // sum is kept and divided by.
+    static constexpr size_t GroupsAStep = Lanes <= 8 ? 2 : 1;
     static constexpr bool KeptAlphaTerms = Lanes == 4;
     // The weights of a group's pixels in one row: top left and top right in
     // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
@@ -486,17 +542,24 @@ private:
     }
 
     // The group of the left samples Left and the right ones Right, into To.
+    // The interleaves work within each 128-bit block of four pixels, so the
+    // pixels keep their lanes at every width.
     static void LayOut(VI Left, VI Right, int32_t* To) {
-        // Each channel of the left sample into the low half of its lane, of
-        // the right one into the high half, by shifts and masks.
-        const VI Low = O::Set(0xFF), High = O::Set(0xFF0000);
-        const VI Alpha = O::Or(O::template ShiftRight<24>(Left), O::And(O::template ShiftRight<8>(Right), High));
+        // Each byte of a left sample beside the same byte of the right one:
+        // per pixel the pairs of blue, green, red and alpha, 16 bits each.
+        const VI First = O::InterleaveLow8(Left, Right), Second = O::InterleaveHigh8(Left, Right);
+        // Pixels 0 and 2, 1 and 3, then 0 to 3: the blue pairs beside each
+        // other, then the green, the red and the alpha ones.
+        const VI Even = O::InterleaveLow16(First, Second), Odd = O::InterleaveHigh16(First, Second);
+        const VI BlueGreen = O::InterleaveLow16(Even, Odd), RedAlpha = O::InterleaveHigh16(Even, Odd);
+        // Each byte widened to 16 bits: the left sample in the low half of a
+        // lane, the right one in the high half.
+        const VI Alpha = O::InterleaveHigh8(RedAlpha, O::Zero());
         const VI Half = O::Set16(128);
         const auto Weighted = [Alpha, Half](VI Pairs) { return O::Mul16(O::Sub16(Pairs, Half), Alpha); };
-        O::Store(To, Weighted(O::Or(O::And(Left, Low), O::And(O::template ShiftLeft<16>(Right), High))));
-        O::Store(To + Lanes, Weighted(O::Or(O::And(O::template ShiftRight<8>(Left), Low),
-                                            O::And(O::template ShiftLeft<8>(Right), High))));
-        O::Store(To + 2 * Lanes, Weighted(O::Or(O::And(O::template ShiftRight<16>(Left), Low), O::And(Right, High))));
+        O::Store(To, Weighted(O::InterleaveLow8(BlueGreen, O::Zero())));
+        O::Store(To + Lanes, Weighted(O::InterleaveHigh8(BlueGreen, O::Zero())));
+        O::Store(To + 2 * Lanes, Weighted(O::InterleaveLow8(RedAlpha, O::Zero())));
         O::Store(To + 3 * Lanes, Alpha);
     }
 
@@ -590,11 +653,11 @@ private:
     };
     static TSums GroupSums(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
         Weights += G * WeightInts, Top += G * LaidOutInts, Bottom += G * LaidOutInts;
-        const VI TopWeights = O::Load(Weights), BottomWeights = O::Load(Weights + Lanes);
+        const VI TopWeights = O::LoadKept(Weights), BottomWeights = O::LoadKept(Weights + Lanes);
         TSums Sums;
         for (int C = 0; C < 4; ++C)
-            Sums.Of[C] = O::Add(O::MulAddPairs(TopWeights, O::Load(Top + C * Lanes)),
-                                O::MulAddPairs(BottomWeights, O::Load(Bottom + C * Lanes)));
+            Sums.Of[C] = O::Add(O::MulAddPairs(TopWeights, O::LoadKept(Top + C * Lanes)),
+                                O::MulAddPairs(BottomWeights, O::LoadKept(Bottom + C * Lanes)));
         return Sums;
     }
 
@@ -606,7 +669,7 @@ private:
     // otherwise than the colour accumulator (NearBits).
     VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) const {
         return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts,
-                      O::Load(&FColumnsOf.Keep[G * Lanes]), Fractions);
+                      O::LoadKept(&FColumnsOf.Keep[G * Lanes]), Fractions);
     }
     // The pixels of a group's Sums and Weights, 0 where Keep is, and the
     // fractions as GroupColors gives them.
@@ -615,8 +678,8 @@ private:
         const VF AlphaSumF = O::ToFloat(AlphaSum);
         VF Alpha;
         if constexpr (KeptAlphaTerms) {
-            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::Load(Weights + 2 * Lanes)),
-                                  O::FromBits(O::Load(Weights + 3 * Lanes)));
+            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
+                                  O::FromBits(O::LoadKept(Weights + 3 * Lanes)));
         } else {
             // A float quotient below 256 of integers below 2^24, truncated,
             // is exact.
@@ -698,17 +761,18 @@ private:
 };
 #endif
 
-// Bilinear sampling of a group of target pixels at once (eight, sixteen
-// where the processor has AVX-512), with the arithmetic of Bilinear lane by
-// lane: each weight rounded from the same double products (single ones
-// where that gives the same), the colour sums weighted by alpha x weight,
-// the alpha rounded from the sum over the weights, each channel rounded from
-// the sum over the alpha sum. A byte times a byte times a weight, and the
-// sums of four (the weights add up to at most 257), stay below 2^24, so
-// float lanes hold them exactly. A row of at least a group ends with a group
-// that overlaps the one before, rather than pixel by pixel. With AVX-512 the
-// colour sums are fused multiply-adds, whose products and sums are whole
-// numbers below 2^24 and so the same fused.
+// Bilinear sampling of a group of target pixels at once through any other
+// matrix (four in SSE2, eight in AVX2, sixteen in AVX-512), with the
+// arithmetic of Bilinear lane by lane: each weight rounded from the same
+// double products (single ones where that gives the same), the colour sums
+// weighted by alpha x weight, the alpha rounded from the sum over the
+// weights, each channel rounded from the sum over the alpha sum. A byte
+// times a byte times a weight, and the sums of four (the weights add up to
+// at most 257), stay below 2^24, so float lanes hold them exactly. A row of
+// at least a group ends with a group that overlaps the one before, rather
+// than pixel by pixel. With AVX-512 the colour sums are fused multiply-adds,
+// whose products and sums are whole numbers below 2^24 and so the same
+// fused.
 template <TVectorWidth Vectors>
 struct TBilinearLanes {
     // Four lanes in SSE2, where wider vectors would be pairs of registers
@@ -819,22 +883,14 @@ struct TBilinearLanes {
     // The lanes' positions: the four samples' rows (top left, top right,
     // bottom left, bottom right), each lane's index in them, left and right,
     // and the weights of the left column and of the top row, of the first
-    // and the second half of the lanes. A sample outside the image (its mask
-    // 0) counts its weight but no colour; a lane whose Keep is 0 gives 0.
-    // Where the indices of a side (left or right) lie within a group's
-    // width, Rel holds them less Base, and the samples are neighbours picked
-    // (null Rel: read lane by lane).
+    // and the second half of the lanes.
     // Hf holds the left and the right column's weights times 255, Vf the
     // top and the bottom row's, each rounded to single precision.
     struct TGroup {
         const TColor32* Planes[4];
         const ptrdiff_t* Index[2];
-        const int32_t* Rel[2];
-        ptrdiff_t Base[2];
         VD Hw[2], Vw[2];
         VF Hf[2], Vf[2];
-        VI Masks[4];
-        VI Keep;
     };
 
     // Plane[Index[L]] in each lane L, read four lanes at a time (one chain
@@ -850,16 +906,6 @@ struct TBilinearLanes {
             return JoinHalves<8>(Quarter(0), Quarter(1));
         else
             return JoinHalves<16>(JoinHalves<8>(Quarter(0), Quarter(1)), JoinHalves<8>(Quarter(2), Quarter(3)));
-    }
-
-    // The samples of the group's K-th four.
-    static VU Samples(const TGroup& G, int K) {
-#if GRAPHICS_WIDE_VECTORS
-        if constexpr (Vectors != vw128)
-            if (const int32_t* Rel = G.Rel[K & 1])
-                return Permute(LoadLanes<VU>(G.Planes[K] + G.Base[K & 1]), LoadLanes<VI>(Rel));
-#endif
-        return Gather(G.Planes[K], G.Index[K & 1]);
     }
 
     // The four weights (top left, top right, bottom left, bottom right) as
@@ -894,7 +940,7 @@ struct TBilinearLanes {
         // four reads and sums interleave.
 #pragma GCC unroll 4
         for (int K = 0; K < 4; ++K) {
-            const VU P = Samples(G, K) & VU(G.Masks[K]);
+            const VU P = Gather(G.Planes[K], G.Index[K & 1]);
             const VF Aw = __builtin_convertvector(VI(P >> 24), VF) * Weights[K];
             SumA += Aw;
             SumR = AddProduct(SumR, Aw, Channel(P, 2));
@@ -917,116 +963,24 @@ struct TBilinearLanes {
             Color = VU(Alpha) << 24 | RoundedQuotients(SumR, ChannelScale[2], InvD) << 16 |
                     RoundedQuotients(SumG, ChannelScale[1], InvD) << 8 | RoundedQuotients(SumB, 1, InvD);
         }
-        StoreLanes(Out, Color & VU(IsGreater(AlphaSum, VI{}) & G.Keep));
-    }
-
-    // The columns of one side of a group: whether they lie within Lanes
-    // pixels of Base, and how far from it each lies.
-    struct TSideSpan {
-        bool Fits = false;
-        ptrdiff_t Base = 0;
-        int32_t Rel[Lanes] = {};
-    };
-
-    // Columns[0 .. Lanes) of an image Width pixels wide (at least Lanes),
-    // with Base moved back so that its Lanes pixels stay in the row.
-    static TSideSpan SideSpan(const ptrdiff_t* Columns, int32_t Width) {
-        const auto [Low, High] = std::minmax_element(Columns, Columns + Lanes);
-        TSideSpan Span;
-        Span.Base = std::min<ptrdiff_t>(*Low, Width - Lanes);
-        Span.Fits = *High - Span.Base < Lanes;
-        for (int L = 0; L < Lanes; ++L) Span.Rel[L] = int32_t(Columns[L] - Span.Base);
-        return Span;
+        StoreLanes(Out, Color & VU(IsGreater(AlphaSum, VI{})));
     }
 
     // Where each group of a row of Count pixels starts: every Lanes pixels,
     // the last one moved back to end with the row.
     static int32_t GroupStart(int32_t I, int32_t Count) { return std::min(I, Count - Lanes); }
 
-    // A matrix that only scales and moves: each column of the target samples
-    // the same source columns with the same weights in every row, and each
-    // row the same source rows, so both are worked out once.
-    static void Scaled(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
-                       PColor32 Out) {
-        const TColor32* Pixels = Src->Pixels().data();
-        const int32_t Width = Src->Width(), Columns = Rect.right - Rect.left;
-        const size_t Count = size_t(Columns);
-        std::vector<ptrdiff_t> Left(Count), Right(Count);
-        TArrayOfDouble Hw(Count);
-        TDynArray<float> Hf(Count), Hf1(Count);
-        TArrayOfInteger LeftMask(Count), RightMask(Count), Keep(Count), Irregular(Count);
-        for (size_t I = 0; I < Count; ++I) {
-            const TScaledAxis A = ScaledAxis(MapPoint(Inverse, {double(Rect.left + int32_t(I)), 0}).X, Bounds.Left,
-                                             Bounds.Right, Width);
-            Left[I] = A.Axis.I1, Right[I] = A.Axis.I2, Hw[I] = A.Axis.W;
-            Hf[I] = float(A.Axis.W * 255), Hf1[I] = float((1 - A.Axis.W) * 255);
-            LeftMask[I] = A.FirstMask, RightMask[I] = A.SecondMask, Keep[I] = A.Keep;
-            Irregular[I] = A.Regular ? 0 : -1;
-        }
-        // Per group, where each side's columns lie within Lanes pixels (as
-        // they do unless the target shrinks), their first and the others'
-        // distances from it; AVX2 and AVX-512 pick lanes by index, SSE2 does not.
-        const int32_t Groups = (Columns + Lanes - 1) / Lanes;
-        std::vector<TSideSpan> Spans(size_t(Groups) * 2);
-        if (Vectors != vw128 && Width >= Lanes)
-            for (int32_t Group = 0; Group < Groups && Columns >= Lanes; ++Group) {
-                const int32_t I = GroupStart(Group * Lanes, Columns);
-                Spans[2 * Group] = SideSpan(&Left[I], Width);
-                Spans[2 * Group + 1] = SideSpan(&Right[I], Width);
-            }
-        TGroup G;
-        for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y, Out += Columns) {
-            const TScaledAxis V =
-                ScaledAxis(MapPoint(Inverse, {0, double(Y)}).Y, Bounds.Top, Bounds.Bottom, Src->Height());
-            if (!V.Regular || Columns < Lanes) {
-                for (int32_t I = 0; I < Columns; ++I)
-                    Out[I] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I, Y);
-                continue;
-            }
-            const TColor32 *Top = Pixels + ptrdiff_t(V.Axis.I1) * Width, *Bottom = Pixels + ptrdiff_t(V.Axis.I2) * Width;
-            G.Planes[0] = G.Planes[1] = Top, G.Planes[2] = G.Planes[3] = Bottom;
-            G.Vw[0] = G.Vw[1] = VD{} + V.Axis.W;
-            G.Vf[0] = VF{} + float(V.Axis.W), G.Vf[1] = VF{} + float(1 - V.Axis.W);
-            for (int32_t Next = 0; Next < Columns; Next += Lanes) {
-                const int32_t I = GroupStart(Next, Columns);
-                if (!AllLanesZero(LoadLanes<VU>(&Irregular[I]))) {
-                    for (int L = 0; L < Lanes; ++L)
-                        Out[I + L] = SampleAffine(Src, ResampleBilinear, Inverse, Bounds, Rect.left + I + L, Y);
-                    continue;
-                }
-                G.Index[0] = &Left[I], G.Index[1] = &Right[I];
-                for (int Side = 0; Side < 2; ++Side) {
-                    const TSideSpan& Span = Spans[2 * (Next / Lanes) + Side];
-                    G.Rel[Side] = Span.Fits ? Span.Rel : nullptr;
-                    G.Base[Side] = Span.Base;
-                }
-                G.Hw[0] = LoadLanes<VD>(&Hw[I]);
-                G.Hw[1] = LoadLanes<VD>(&Hw[I + HalfLanes]);
-                G.Hf[0] = LoadLanes<VF>(&Hf[I]), G.Hf[1] = LoadLanes<VF>(&Hf1[I]);
-                const VI L = LoadLanes<VI>(&LeftMask[I]), R = LoadLanes<VI>(&RightMask[I]);
-                G.Masks[0] = L & V.FirstMask, G.Masks[1] = R & V.FirstMask;
-                G.Masks[2] = L & V.SecondMask, G.Masks[3] = R & V.SecondMask;
-                G.Keep = LoadLanes<VI>(&Keep[I]) & V.Keep;
-                SampleGroup(G, Out + I);
-            }
-        }
-    }
-
     // Any matrix: a matrix that only scales and moves goes to the integer
-    // groups of TScaledBilinear in SSE2 and AVX-512, to Scaled in AVX2; for
-    // any other, each group of target pixels is mapped lane by lane as
-    // SampleAffine maps a pixel. The positions grow (or shrink) steadily
-    // along a row, so a group whose end pixels sample inside lies inside.
+    // groups of TScaledBilinear; for any other, each group of target pixels
+    // is mapped lane by lane as SampleAffine maps a pixel. The positions
+    // grow (or shrink) steadily along a row, so a group whose end pixels
+    // sample inside lies inside.
     static void Affine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
                        PColor32 Out) {
-        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
 #ifdef __SSE2__
-            if constexpr (Vectors != vw256)
-                return TScaledBilinear<Vectors>(Src, Inverse, Rect, Bounds).Run(Out);
-            else
+        if (Inverse[1][0] == 0 && Inverse[0][1] == 0)
+            return TScaledBilinear<Vectors>(Src, Inverse, Rect, Bounds).Run(Out);
 #endif
-                return Scaled(Src, Inverse, Rect, Bounds, Out);
-        }
         const TColor32* Pixels = Src->Pixels().data();
         const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
         const VD Steps[2] = {[]<int... L>(std::integer_sequence<int, L...>) { return VD{double(L)...}; }(
@@ -1036,9 +990,7 @@ struct TBilinearLanes {
         ptrdiff_t Index[Lanes];
         // A single row has no interior group: its planes stay inside the pixels.
         const TColor32* Below = Height > 1 ? Pixels + Width : Pixels;
-        TGroup G{{Pixels, Pixels + 1, Below, Below + 1}, {Index, Index}, {}, {}, {}, {}, {}, {}, {}, {}};
-        for (VI& Mask : G.Masks) Mask = VI{} - 1;
-        G.Keep = VI{} - 1;
+        TGroup G{{Pixels, Pixels + 1, Below, Below + 1}, {Index, Index}, {}, {}, {}, {}};
         for (int32_t Y = Rect.top; Y < Rect.bottom; ++Y, Out += Columns) {
             if (Columns < Lanes) {
                 for (int32_t I = 0; I < Columns; ++I)

@@ -190,11 +190,23 @@ TPoint TransformImageAffine(TRaster32* Src, TRaster32* TargetImg, const TMatrixD
     }
     int32_t W = R.right - R.left, H = R.bottom - R.top;
     const int64_t Count = TRaster32::CheckedPixelCount(W, H);
+    const TRect Rect{R.left, R.top, R.left + W, R.top + H};
+    const TRectD Bounds{-0.5 / Sx, -0.5 / Sy, Src->Width() + 0.5 / Sx, Src->Height() + 0.5 / Sy};
+    // A target of that size already (not the source) takes the pixels into
+    // its own array: each page of a fresh one faults in on its first write.
+    if (TargetImg != Src && TargetImg->Width() == W && TargetImg->Height() == H) {
+        TargetImg->BeginUpdate();
+        try {
+            ResampleAffine(Src, Resample, Inverse, Rect, Bounds, TargetImg->PixelBase());
+        } catch (...) {
+            TargetImg->EndUpdate();
+            throw;
+        }
+        TargetImg->EndUpdate();
+        return Result;
+    }
     TArrayOfColor32 Pixels = AllocDynArrayBlock<TColor32>(int32_t(Count), true);
-    const double MinU = -0.5 / Sx, MaxU = Src->Width() + 0.5 / Sx;
-    const double MinV = -0.5 / Sy, MaxV = Src->Height() + 0.5 / Sy;
-    ResampleAffine(Src, Resample, Inverse, {R.left, R.top, R.left + W, R.top + H}, {MinU, MinV, MaxU, MaxV},
-                   Pixels.data());
+    ResampleAffine(Src, Resample, Inverse, Rect, Bounds, Pixels.data());
     TargetImg->AssignPixelArray(std::move(Pixels), W, H);
     return Result;
 }

@@ -184,15 +184,22 @@ void Measure(const char* Case, const char* Resampler, TRaster32& Src, TRaster32&
 }
 
 // Measures our resampler R as Measure does, and the bilinear one again in
-// its SSE2 form (the one every x86-64 processor has) where the processor
-// runs a wider one.
+// each narrower form the processor has: AVX2, and SSE2 (the one every
+// x86-64 processor has).
 template <class TResampler, class TMeasure>
 void MeasureEachForm(const TResampler& R, TMeasure MeasureAs) {
     MeasureAs(R.Name);
-    if (R.Id != &BilinearResamplerId || VectorWidth == vw128) return;
+    if (R.Id != &BilinearResamplerId) return;
     const TVectorWidth Widest = VectorWidth;
-    VectorWidth = vw128;
-    MeasureAs("bilinear, SSE2");
+    const struct {
+        TVectorWidth Width;
+        const char* Name;
+    } Forms[] = {{vw256, "bilinear, AVX2"}, {vw128, "bilinear, SSE2"}};
+    for (const auto& Form : Forms)
+        if (Form.Width < Widest) {
+            VectorWidth = Form.Width;
+            MeasureAs(Form.Name);
+        }
     VectorWidth = Widest;
 }
 

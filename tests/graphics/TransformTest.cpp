@@ -177,6 +177,33 @@ TEST(TransformImage, RotationByAQuarterPi) {
     EXPECT_EQ(Target.Pixels()[7 * 16 + 8], 0xFF2080C0u);
 }
 
+// A target that has the result's size already takes the same pixels as an
+// empty one, whatever it held, with one change notified and no resize; for
+// each resampler, enlarging and rotating.
+TEST(TransformImage, TargetOfTheSizeTakesThePixelsOfAnEmptyOne) {
+    TArrayOfColor32 Pixels;
+    for (uint32_t I = 0; I < 100; ++I) Pixels.push_back(I * 0x9E3779B9u);
+    TRaster32 Src(std::move(Pixels), 10, 10);
+    TMatrixD Enlarge = UnitMatrixD, Rotate = UnitMatrixD;
+    ScaleMatrix(Enlarge, 2.5, 1.5);
+    RotateMatrix(Rotate, 0.3);
+    for (const TMatrixD& M : {Enlarge, Rotate})
+        for (int32_t* Id : {&NearestResamplerId, &BilinearResamplerId, &BicubicResamplerId}) {
+            TRaster32 Fresh, Used;
+            Fresh.SetResampler(*Id);
+            TransformImageAffine(&Src, &Fresh, M, false);
+            Used.SetSize(Fresh.Width(), Fresh.Height(), 0xFF123456);
+            Used.SetResampler(*Id);
+            int32_t Changes = 0, Resizes = 0;
+            Used.OnChange = [&Changes](TObject*) { ++Changes; };
+            Used.OnResize = [&Resizes](TObject*) { ++Resizes; };
+            TransformImageAffine(&Src, &Used, M, false);
+            EXPECT_TRUE(Used.Pixels() == Fresh.Pixels()) << "resampler " << *Id;
+            EXPECT_EQ(Changes, 1);
+            EXPECT_EQ(Resizes, 0);
+        }
+}
+
 TEST(TransformImage, SingularMatricesAndOversizedBounds) {
     TRaster32 Src = Checkers(), Target(4, 4);
     TMatrixD Flat = UnitMatrixD;
