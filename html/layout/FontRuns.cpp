@@ -15,7 +15,8 @@ constexpr size_t RunHeader = sizeof(TNodeStore*);
 static_assert(alignof(TFontObj) <= RunHeader);
 
 void* StoreRun(TNodeStore* Store, size_t Size) {
-    auto* Block = static_cast<TNodeStore**>(Store ? Store->Allocate(RunHeader + Size) : ::operator new(RunHeader + Size));
+    auto* Block =
+        static_cast<TNodeStore**>(Store ? Store->Allocate(RunHeader + Size) : ::operator new(RunHeader + Size));
     *Block = Store;
     return Block + 1;
 }
