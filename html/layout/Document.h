@@ -22,6 +22,7 @@
 #include "html/layout/Objects.h"
 #include "html/layout/StyleElements.h"
 #include "html/layout/ViewerEvents.h"
+#include "vtree/NodeStore.h"
 
 constexpr int32_t DefaultPixelsPerInch = 96;
 
@@ -392,6 +393,11 @@ public:
     void SetPageArea(const TRect& Value) { FPageArea = Value; }
     void SetPrinted(bool Value) { FPrinted = Value; }
 
+    // The memory of the sections' font runs (TFontObj::operator new). It is
+    // kept for the next page and cut again from its start once every run is
+    // freed. Declared first, so that it goes last, after every member that
+    // might hold a section.
+    TNodeStore RunStore;
     int32_t SelB = 0;  // the selection, as character positions
     int32_t SelE = 0;
     TSelTextCount* CB = nullptr;  // while the selection is collected

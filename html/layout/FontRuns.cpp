@@ -7,6 +7,40 @@
 
 // ---- TFontObj ----------------------------------------------------------------------
 
+namespace {
+
+// Each run's memory starts with the store it came from, nullptr for the
+// heap, so that a run goes back where it came from however it is freed.
+constexpr size_t RunHeader = sizeof(TNodeStore*);
+static_assert(alignof(TFontObj) <= RunHeader);
+
+void* StoreRun(TNodeStore* Store, size_t Size) {
+    auto* Block =
+        static_cast<TNodeStore**>(Store ? Store->Allocate(RunHeader + Size) : ::operator new(RunHeader + Size));
+    *Block = Store;
+    return Block + 1;
+}
+
+}  // namespace
+
+void* TFontObj::operator new(size_t Size, TSection* ASection) {
+    ThtDocument* Doc = ASection ? ASection->Document() : nullptr;
+    return StoreRun(Doc ? &Doc->RunStore : nullptr, Size);
+}
+
+void* TFontObj::operator new(size_t Size) { return StoreRun(nullptr, Size); }
+
+void TFontObj::operator delete(void* Run) {
+    if (!Run) return;
+    auto* Block = static_cast<TNodeStore**>(Run) - 1;
+    if (TNodeStore* Store = *Block)
+        Store->Release(Block);
+    else
+        ::operator delete(Block);
+}
+
+void TFontObj::operator delete(void* Run, TSection*) { operator delete(Run); }
+
 TFontObj::TFontObj(TSection* ASection, ThtFont* F, int32_t Position)
     : Pos(Position), TheFont(F ? *F : ThtFont()), FSection(ASection) {
     FontChanged();
@@ -164,7 +198,7 @@ bool TFontObj::KeyDownEvent(TObject*, uint16_t& Key) {
 // ---- TFontList ---------------------------------------------------------------------
 
 TFontList::TFontList(TSection* ASection, const TFontList& T) {
-    for (int32_t I = 0; I < T.Count(); ++I) Add(new TFontObj(ASection, *T.GetFont(I)));
+    for (int32_t I = 0; I < T.Count(); ++I) Add(new (ASection) TFontObj(ASection, *T.GetFont(I)));
 }
 
 ThtFont* TFontList::GetFontAt(int32_t Posn, int32_t& OHang) const {

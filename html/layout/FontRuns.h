@@ -4,6 +4,7 @@
 // that gives the link its place in the tab order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,18 @@ public:
 
 class TFontObj : public TFontObjBase {
 public:
+    // A run made as `new (ASection) TFontObj(ASection, ...)` in a section of
+    // a document takes its memory from the document's store of runs, which
+    // keeps it for the next page read into the document: a page has runs
+    // by the hundred thousand, and the heap would give their memory back to
+    // the system and fault it in again at each load. Any other run comes
+    // from the heap.
+    static void* operator new(size_t Size, TSection* ASection);
+    static void* operator new(size_t Size);
+    static void operator delete(void* Run);
+    // Frees the memory of a run whose constructor threw.
+    static void operator delete(void* Run, TSection* ASection);
+
     // A run of ASection from Position on in a copy of F (the default font
     // for nullptr).
     TFontObj(TSection* ASection, ThtFont* F, int32_t Position);

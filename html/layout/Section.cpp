@@ -59,7 +59,7 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
     // Room for the runs of a few font changes, so that they do not move the list.
     constexpr int32_t RunsAhead = 4;
     Fonts.Reserve(RunsAhead);
-    auto* First = new TFontObj(this, FontOf(Prop), 0);
+    auto* First = new (this) TFontObj(this, FontOf(Prop), 0);
     Fonts.Add(First);
     if (Prop) {
         First->Title = Prop->PropTitle;
@@ -262,7 +262,7 @@ TFontObj* TSection::RunAtEnd(const TProperties* Prop) {
         if (Prop) F->ReplaceFont(Prop->Font());
         return F;
     }
-    F = new TFontObj(this, FontOf(Prop), Len);
+    F = new (this) TFontObj(this, FontOf(Prop), Len);
     Fonts.Add(F);
     return F;
 }

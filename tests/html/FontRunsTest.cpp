@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "html/layout/Document.h"
@@ -19,6 +20,15 @@ String Titles(const TFontList& Runs) {
     for (int32_t I = 0; I < Runs.Count(); ++I)
         Result += Runs.GetFont(I)->Title + L"@" + IntToStr(Runs.GetFont(I)->Pos) + L" ";
     return Result;
+}
+
+// The addresses of the runs of every section in Cell and in the blocks inside it.
+void CollectRuns(const TCellBasic& Cell, std::set<const void*>& Runs) {
+    for (int32_t I = 0; I < Cell.Count(); ++I) {
+        if (const TSection* Text = Cell[I]->AsSection())
+            for (int32_t R = 0; R < Text->Fonts.Count(); ++R) Runs.insert(Text->Fonts.GetFont(R));
+        if (const TBlock* Block = Cell[I]->AsBlock()) CollectRuns(*Block->MyCell, Runs);
+    }
 }
 
 class FontRuns : public testing::Test {
@@ -76,6 +86,26 @@ TEST(ParsedFontRuns, EachRunTakesTheTitleOfItsElement) {
         ASSERT_TRUE(Text);
         EXPECT_EQ(Titles(Text->Fonts), Case.Titles);
     }
+}
+
+// A page read again into its document puts its runs where the page before
+// had them, even after the heap handed that memory to others: the document
+// keeps it, so that a reload touches no fresh memory for its runs.
+TEST(ParsedFontRuns, APageReadAgainTakesTheRunsMemoryOfThePageBefore) {
+    const String Html = L"<div id=a>x<b>y</b>z <i>w</i> <a href=u>v</a> t</div><p>q<b>r</b><span title=s>p</span></p>";
+    TBlockPage Page;
+    Page.Parse(Html);
+    std::set<const void*> Before;
+    CollectRuns(Page.Document, Before);
+    ASSERT_GE(Before.size(), 8u);
+    Page.Document.Clear();
+    std::vector<std::unique_ptr<char[]>> Others;  // blocks of a run's size, asked of the heap meanwhile
+    for (size_t I = 0; I < 4 * Before.size(); ++I)
+        Others.push_back(std::make_unique<char[]>(sizeof(TFontObj) + sizeof(void*)));
+    Page.Parse(Html);
+    std::set<const void*> After;
+    CollectRuns(Page.Document, After);
+    EXPECT_EQ(After, Before);
 }
 
 TEST_F(FontRuns, DecrementMovesLaterRunsBackAndDropsEmptiedOnes) {
