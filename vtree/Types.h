@@ -186,9 +186,14 @@ private:
     // Its place is the one at the mark, and the mark moves past it: indexes
     // read in order are renumbered one at a time as they are read, with no
     // walk along the list.
+    // The new mark is chosen by a branch rather than a conditional move: the
+    // mark that the next read loads then waits on no load of this node.
     uint32_t TakeNextPlace(uint32_t Mark) {
         fIndex = Mark;
-        fParent->_Filler = fNextSibling ? Mark + 1 : AllIndexesExact;
+        if (fNextSibling) [[likely]]
+            fParent->_Filler = Mark + 1;
+        else
+            fParent->_Filler = AllIndexesExact;
         return Mark;
     }
     // Index() of any node, the hidden root and nodes out of a list included.
