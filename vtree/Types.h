@@ -185,9 +185,8 @@ private:
     }
     // Its place is the one at the mark, and the mark moves past it: indexes
     // read in order are renumbered one at a time as they are read, with no
-    // walk along the list.
-    // The new mark is chosen by a branch rather than a conditional move: the
-    // mark that the next read loads then waits on no load of this node.
+    // walk along the list. A branch, not a conditional move, sets the new
+    // mark, so that the next read's load of it waits on no load of this node.
     uint32_t TakeNextPlace(uint32_t Mark) {
         fIndex = Mark;
         if (fNextSibling) [[likely]]
