@@ -117,6 +117,17 @@ void TScrollBarOptions::RecreateOwnerWindow() {
     if (FOwner->HandleAllocated() && !FOwner->ComponentState().Contains(csLoading)) FOwner->RecreateWnd();
 }
 
+uint32_t TVirtualNode::CheckedIndex() {
+    if (!fParent || fNextSibling == this) return fIndex;  // not linked, or the hidden root
+    const uint32_t Mark = fParent->_Filler;
+    if (fIndex < (Mark & ExactIndexes)) {
+        if (IsListed()) return fIndex;
+    } else if (FollowsExactIndexes(Mark)) {
+        return TakeNextPlace(Mark);
+    }
+    return RenumberedIndex();
+}
+
 // From the nearest earlier sibling that holds its exact index (or from the
 // first child) through this node and a few after it, so that indexes read
 // in order walk the list once, each node as it is read (walking on to the

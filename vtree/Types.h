@@ -157,19 +157,16 @@ struct TVirtualNode {
     // The position among the siblings, renumbered here when it is stale. Of
     // a node just taken out of its list (in OnFreeNode): where it was.
     uint32_t Index() {
-        if (!fParent || fNextSibling == this) return fIndex;  // not linked, or the hidden root
-        const uint32_t Mark = fParent->_Filler;
-        if (fIndex < (Mark & ExactIndexes)) {
-            if (IsListed()) return fIndex;
-        } else if (FollowsExactIndexes(Mark)) {
-            // Its place is the next one, and the mark moves past it: indexes
-            // read in order are renumbered one at a time as they are read,
-            // with no walk along the list.
-            fIndex = Mark;
-            fParent->_Filler = fNextSibling ? Mark + 1 : AllIndexesExact;
-            return Mark;
+        // A node listed behind a sibling answers here, in few steps, when its
+        // index is exact or the next one after the exact ones (the hidden
+        // root is its own sibling, and is left to the full checks).
+        const PVirtualNode Prev = fPrevSibling;
+        if (Prev && Prev != this && Prev->fNextSibling == this) {
+            const uint32_t Mark = fParent->_Filler;
+            if (Prev->fIndex + 1 == Mark) return TakeNextPlace(Mark);
+            if (fIndex < (Mark & ExactIndexes)) return fIndex;
         }
-        return RenumberedIndex();
+        return CheckedIndex();
     }
     static constexpr uint32_t IndexesRaised = 0x80000000u;
     static constexpr uint32_t ExactIndexes = ~IndexesRaised;
@@ -186,6 +183,20 @@ private:
         return fPrevSibling ? fPrevSibling->fIndex + 1 == Mark && fPrevSibling->fNextSibling == this
                             : Mark == 0 && fParent->FirstChild == this;
     }
+    // Its place is the one at the mark, and the mark moves past it: indexes
+    // read in order are renumbered one at a time as they are read, with no
+    // walk along the list. A branch, not a conditional move, sets the new
+    // mark, so that the next read's load of it waits on no load of this node.
+    uint32_t TakeNextPlace(uint32_t Mark) {
+        fIndex = Mark;
+        if (fNextSibling) [[likely]]
+            fParent->_Filler = Mark + 1;
+        else
+            fParent->_Filler = AllIndexesExact;
+        return Mark;
+    }
+    // Index() of any node, the hidden root and nodes out of a list included.
+    uint32_t CheckedIndex();
     uint32_t RenumberedIndex();
 };
 #pragma pack(pop)

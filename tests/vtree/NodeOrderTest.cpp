@@ -223,6 +223,35 @@ TEST(VTreeNodeOrder, DeletingAListRenumbersWhatRemains) {
     }
 }
 
+// A handler of OnFreeNode reads the index of the node being freed, before or
+// after that of the list's last node (which renumbers the list past the
+// freed node's stale index): the freed node answers the place it was taken
+// from, and the last node its own.
+TEST(VTreeNodeOrder, AFreedNodeAnswersWhereItWas) {
+    for (const bool FreedFirst : {true, false}) {
+        SCOPED_TRACE(FreedFirst ? "freed node first" : "last node first");
+        TTestTree Tree(nullptr);
+        Tree.SetRootNodeCount(10);
+        std::vector<PVirtualNode> Places;
+        for (PVirtualNode Run = Tree.GetFirstNoInit(); Run; Run = Run->fNextSibling) {
+            Tree.GetNodeData(Run);  // so that OnFreeNode fires for it
+            Places.push_back(Run);
+        }
+        for (PVirtualNode Node : Places) Node->Index();
+        Tree.DeleteNode(Places[2]);  // the indexes after it are stale now
+        std::vector<uint32_t> Read;
+        Tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) {
+            if (FreedFirst) Read.push_back(Node->Index());
+            Read.push_back(Places.back()->Index());
+            if (!FreedFirst) Read.push_back(Node->Index());
+        };
+        Tree.DeleteNode(Places[5]);  // at place 4 since the first delete
+        Tree.OnFreeNode = nullptr;
+        EXPECT_EQ(Read, FreedFirst ? (std::vector<uint32_t>{4, 7}) : (std::vector<uint32_t>{7, 4}));
+        EXPECT_EQ(Places[6]->Index(), 4u);
+    }
+}
+
 // ---- Indexes read between edits -------------------------------------------------------
 
 // Edits of one long sibling list (inserting before, after and at either end,
