@@ -243,6 +243,25 @@ int32_t TGif::DefaultPalette(int32_t LZWSize) {
     return ColorTableCount() - 1;
 }
 
+namespace {
+
+// How many rows of image ID, from its top, DataBytes of its data can reach
+// at most: a few bytes cannot fill a frame the file says is huge, and the
+// rows beyond them are not kept. The i-th code of a run decodes to at most
+// i pixels (each code adds one entry a pixel longer than the string before
+// it), and no string is longer than the table; an interlaced image's n-th
+// row is its row 8n at most.
+int64_t RowsReachable(const TGifImageDescriptor& ID, size_t DataBytes) {
+    const int64_t Codes = (int64_t{8} * static_cast<int64_t>(DataBytes)) / (ID.rLZWSize + 1) + 1;
+    const int64_t Longest = MaxCodes;
+    const int64_t Pixels =
+        Codes <= Longest ? Codes * (Codes + 1) / 2 : Longest * (Longest + 1) / 2 + (Codes - Longest) * Longest;
+    const int64_t Rows = Pixels / ID.rWidth + 1;
+    return ID.rInterlaced ? 8 * Rows : Rows;
+}
+
+}  // namespace
+
 void TGif::LoadFrameDescriptor() {
     fImageDescriptorList.push_back(std::make_unique<TGifImageDescriptor>());
     TGifImageDescriptor& ID = *fImageDescriptorList.back();
@@ -281,11 +300,13 @@ void TGif::LoadFrameDescriptor() {
     // a huge frame over a small screen costs no more than the screen.
     const int32_t VisibleWidth = std::clamp(fScreenDescriptor.rWidth - ID.rLeft, 0, ID.rWidth);
     const int32_t VisibleHeight = std::clamp(fScreenDescriptor.rHeight - ID.rTop, 0, ID.rHeight);
-    const int64_t Bytes = int64_t{VisibleWidth} * VisibleHeight;
+    const int32_t KeptHeight = std::min<int64_t>(VisibleHeight, RowsReachable(ID, fDataEnd - fDataStart));
+    const int64_t Bytes = int64_t{VisibleWidth} * KeptHeight;
     if (fPixelBytes + Bytes > StripLimit) RaiseGifError(geTooLarge);
     fPixelBytes += Bytes;
     ID.rVisibleWidth = VisibleWidth;
     ID.rVisibleHeight = VisibleHeight;
+    ID.rKeptHeight = KeptHeight;
     ID.rPixelList.assign(static_cast<size_t>(Bytes), 0);
     DecompressFrame(&ID);
     if (Cut) RaiseGifError(geEndOfFile);
@@ -461,7 +482,7 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
     auto Output = [&](int32_t Code) {
         const int32_t Length = LengthOf(Code);
         // Landing whole within a kept row, the string is written in place.
-        if (Z.rCurY < ID->rVisibleHeight && Z.rCurX + Length <= ID->rVisibleWidth) {
+        if (Z.rCurY < ID->rKeptHeight && Z.rCurX + Length <= ID->rVisibleWidth) {
             uint8_t* Out = Pixels.data() + static_cast<size_t>(int64_t{Z.rCurY} * ID->rVisibleWidth) + Z.rCurX;
             int32_t First = Code;
             if (Length == 1) {
@@ -489,11 +510,11 @@ void TGif::DecompressFrame(TGifImageDescriptor* ID) {
         const int32_t First = Unpack(Code);
         // Rows only grow in a plain image: past its kept part nothing more
         // shows, however long the data goes on.
-        if (Pixels.empty() || (!ID->rInterlaced && Z.rCurY >= ID->rVisibleHeight)) Z.rSP = 0;
+        if (Pixels.empty() || (!ID->rInterlaced && Z.rCurY >= ID->rKeptHeight)) Z.rSP = 0;
         // The stack's top is the first pixel; it goes out a row's run at a time.
         while (Z.rSP > 0) {
             const int32_t Run = std::min(Z.rSP, ID->rWidth - Z.rCurX);
-            if (Z.rCurY < ID->rVisibleHeight) {
+            if (Z.rCurY < ID->rKeptHeight) {
                 const int32_t Shown = std::clamp(ID->rVisibleWidth - Z.rCurX, 0, Run);
                 uint8_t* Out = &Pixels[static_cast<size_t>(int64_t{Z.rCurY} * ID->rVisibleWidth)] + Z.rCurX;
                 const uint8_t* Top = &Z.rCodeStack[static_cast<size_t>(Z.rSP - 1)];
@@ -674,6 +695,7 @@ TGifStrip TGif::GetStripBytes() const {
         if (!ID.rPixelList.empty()) {
             const TGifColorTable& CT = *fColorTableList[static_cast<size_t>(ID.rLocalColorTable)];
             ForEachAreaRow(ID, Index, [&](int32_t Y, uint8_t* Picture, uint8_t* Mask) {
+                if (Y >= ID.rKeptHeight) return;  // no data reached it
                 const uint8_t* Src = &ID.rPixelList[static_cast<size_t>(Y) * Width];
                 const int32_t Columns = std::min(ID.DecodedColumns(Y), ID.rVisibleWidth);
                 for (int32_t X = 0; X < Columns; ++X, Picture += 3) {

@@ -67,10 +67,11 @@ struct TGifImageDescriptor {
     bool rWhole = false;
     int32_t rEndPass = 0, rEndY = 0, rEndX = 0;
     // Only the part of the image on the logical screen is kept: rPixelList
-    // holds rVisibleHeight rows of rVisibleWidth indexes. It stays empty for
-    // an image off the screen or one whose reading stopped before it.
+    // holds rKeptHeight rows of rVisibleWidth indexes, the rows of the
+    // rVisibleHeight shown that the image's data can reach. It stays empty
+    // for an image off the screen or one whose reading stopped before it.
     std::vector<uint8_t> rPixelList;
-    int32_t rVisibleWidth = 0, rVisibleHeight = 0;
+    int32_t rVisibleWidth = 0, rVisibleHeight = 0, rKeptHeight = 0;
     int64_t rPixelCount = 0;  // rWidth x rHeight as the file gives them
 
     // How many leading pixels of row Y the data reached.

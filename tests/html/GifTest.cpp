@@ -319,8 +319,35 @@ TEST(Gif, HugeFramesStayWithinTheBudget) {
     LoadGif(HugeGif, Huge);
     EXPECT_LT(AllocatedBytes() - Before, size_t{1} << 20);
     ASSERT_EQ(HugeGif.ImageCount(), 1);
-    EXPECT_TRUE(HugeGif.GetImageDescriptor(0).rPixelList.empty());
+    EXPECT_EQ(HugeGif.GetImageDescriptor(0).rKeptHeight, 1);
     EXPECT_EQ(ErrorOf([&] { HugeGif.GetStripBytes(); }), L"TGif: Animated GIF too large");
+
+    // A frame within the budget keeps only the rows its data can reach:
+    // two bytes of codes do not fill 160 MB of rows.
+    const TBytes Tall =
+        TGifWriter(8000, 20000).RawFrame(0, 0, 8000, 20000, 2, PackedCodes({4, 1, 2, 6, 5}, 3)).Trailed();
+    TGif TallGif;
+    const size_t BeforeTall = AllocatedBytes();
+    LoadGif(TallGif, Tall);
+    EXPECT_LT(AllocatedBytes() - BeforeTall, size_t{1} << 20);
+    const TGifImageDescriptor& TallFrame = TallGif.GetImageDescriptor(0);
+    EXPECT_EQ(TallFrame.rVisibleHeight, 20000);
+    EXPECT_EQ(TallFrame.rKeptHeight, 1);
+    EXPECT_EQ(TallFrame.DecodedColumns(0), 4);
+    EXPECT_EQ(std::vector<uint8_t>(TallFrame.rPixelList.begin(), TallFrame.rPixelList.begin() + 5),
+              (std::vector<uint8_t>{1, 2, 1, 2, 0}));
+    // Such a frame draws what its data reached and leaves the rest as it was.
+    TGif Short;
+    LoadGif(Short,
+            TGifWriter(300, 300, Palette(4)).RawFrame(0, 0, 300, 300, 2, PackedCodes({4, 1, 2, 6, 5}, 3)).Trailed());
+    ASSERT_EQ(Short.GetImageDescriptor(0).rKeptHeight, 1);
+    const TGifStrip ShortStrip = Short.GetStripBytes();
+    ASSERT_EQ(ShortStrip.Mask.size(), size_t{300 * 300});
+    EXPECT_EQ(std::vector<uint8_t>(ShortStrip.Mask.begin(), ShortStrip.Mask.begin() + 5),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0xFF}));
+    EXPECT_TRUE(std::all_of(ShortStrip.Mask.begin() + 300, ShortStrip.Mask.end(), [](uint8_t M) { return M == 0xFF; }));
+    EXPECT_TRUE(std::equal(&ShortStrip.Picture[0], &ShortStrip.Picture[3], &ShortStrip.Picture[6]));
+    EXPECT_FALSE(std::equal(&ShortStrip.Picture[0], &ShortStrip.Picture[3], &ShortStrip.Picture[3]));
 
     TGifWriter Many(1, 1);
     for (int32_t I = 0; I < 5000; ++I) Many.RawFrame(0, 0, 65535, 65535, 2, PackedCodes({4, 1, 5}, 3));

@@ -47,7 +47,8 @@ String FuzzGif(const uint8_t* Data, size_t Size) {
         const TGifImageDescriptor& ID = Gif.GetImageDescriptor(I);
         Kept += static_cast<int64_t>(ID.rPixelList.size());
         if (!ID.rPixelList.empty() &&
-            ID.rPixelList.size() != static_cast<size_t>(ID.rVisibleWidth) * static_cast<size_t>(ID.rVisibleHeight))
+            (ID.rKeptHeight > ID.rVisibleHeight ||
+             ID.rPixelList.size() != static_cast<size_t>(ID.rVisibleWidth) * static_cast<size_t>(ID.rKeptHeight)))
             return L"a frame's pixels are not its part on the screen";
         if (!ID.rPixelList.empty() &&
             (ID.rLeft + ID.rVisibleWidth > Gif.Width() || ID.rTop + ID.rVisibleHeight > Gif.Height()))
