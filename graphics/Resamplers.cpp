@@ -231,10 +231,6 @@ struct TPairLanes<vw128> {
     static uint32_t GreaterBits(VI A, VI B) {
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(A, B))));
     }
-    // Color where Sum is above 0 and Keep is -1, else 0.
-    static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
-        return _mm_and_si128(Color, _mm_and_si128(_mm_cmpgt_epi32(Sum, _mm_setzero_si128()), Keep));
-    }
     static VI Gather(const TColor32* Pixels, const int32_t* Columns) {
         return _mm_setr_epi32(int32_t(Pixels[Columns[0]]), int32_t(Pixels[Columns[1]]), int32_t(Pixels[Columns[2]]),
                               int32_t(Pixels[Columns[3]]));
@@ -281,9 +277,6 @@ struct TPairLanes<vw256> {
     GRAPHICS_AVX2 static uint32_t GreaterBits(VI A, VI B) {
         return uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(A, B))));
     }
-    GRAPHICS_AVX2 static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
-        return _mm256_and_si256(Color, _mm256_and_si256(_mm256_cmpgt_epi32(Sum, _mm256_setzero_si256()), Keep));
-    }
     GRAPHICS_AVX2 static VI Gather(const TColor32* Pixels, const int32_t* Columns) {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(Pixels), Load(Columns), 4);
     }
@@ -327,9 +320,6 @@ struct TPairLanes<vw512> {
     GRAPHICS_AVX512 static VF Div(VF A, VF B) { return _mm512_div_ps(A, B); }
     GRAPHICS_AVX512 static VF FromBits(VI V) { return _mm512_castsi512_ps(V); }
     GRAPHICS_AVX512 static uint32_t GreaterBits(VI A, VI B) { return _mm512_cmpgt_epi32_mask(A, B); }
-    GRAPHICS_AVX512 static VI KeepWherePositive(VI Color, VI Sum, VI Keep) {
-        return _mm512_maskz_and_epi32(_mm512_cmpgt_epi32_mask(Sum, _mm512_setzero_si512()), Color, Keep);
-    }
     GRAPHICS_AVX512 static VI Gather(const TColor32* Pixels, const int32_t* Columns) {
         return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, Load(Columns), Pixels, 4);
     }
@@ -382,10 +372,12 @@ public:
                               C.LeftMask[I] && C.RightMask[I];
             FGroups[G].Neighbours = Neighbours;
         }
-        // Runs of groups alike: full and regular (the row's loop), or the
-        // others (a strong shrink's, the last one short of Lanes).
+        // Runs of groups alike: full, regular and inside the bounds (the
+        // row's loop), or the others (a strong shrink's, one with a pixel
+        // beyond the bounds, the last one short of Lanes).
         for (size_t G = 0; G < FGroupCount; ++G) {
-            const bool Full = !FGroups[G].Irregular && (G + 1) * Lanes <= size_t(FColumns);
+            const bool Full = !FGroups[G].Irregular && (G + 1) * Lanes <= size_t(FColumns) &&
+                              std::all_of(&C.Keep[G * Lanes], &C.Keep[G * Lanes] + Lanes, [](int32_t K) { return K; });
             if (FSpans.empty() || FSpans.back().Full != Full) FSpans.push_back({G, G, Full});
             FSpans.back().Last = G + 1;
         }
@@ -420,8 +412,9 @@ public:
                 // whose groups are made again.
                 size_t G = Span.First;
                 for (; G + GroupsAStep <= Span.Last; G += GroupsAStep) {
-                    VI Fractions = O::Set(0);
-                    for (size_t K = 0; K < GroupsAStep; ++K) {
+                    VI Fractions;
+                    O::Store(Out + G * Lanes, GroupColors(G, Weights, Top, Bottom, Fractions));
+                    for (size_t K = 1; K < GroupsAStep; ++K) {
                         VI Own;
                         O::Store(Out + (G + K) * Lanes, GroupColors(G + K, Weights, Top, Bottom, Own));
                         Fractions = O::Max16(Fractions, Own);
@@ -457,7 +450,7 @@ private:
     struct TGroup {
         bool Irregular = false, Neighbours = false;
     };
-    // Groups First to Last (not included), full and regular or not.
+    // Groups First to Last (not included), full, regular and inside or not.
     struct TGroupSpan {
         size_t First, Last;
         bool Full;
@@ -664,16 +657,19 @@ private:
     // The lanes of Fractions (of GroupColors) that lie near a half, a bit each.
     static uint32_t NearBits(VI Fractions) { return O::GreaterBits(Fractions, O::Set(0x3FFF - 4)); }
 
-    // The pixels of group G, 0 beyond the bounds; in Fractions the largest
-    // of each pixel's channels, whose lanes above 0x3FFF - 4 may round
-    // otherwise than the colour accumulator (NearBits).
-    VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) const {
-        return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts,
-                      O::LoadKept(&FColumnsOf.Keep[G * Lanes]), Fractions);
+    // The pixels of group G, as if inside the bounds; in Fractions the
+    // largest of each pixel's channels, whose lanes above 0x3FFF - 4 may
+    // round otherwise than the colour accumulator (NearBits).
+    static VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) {
+        return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts, Fractions);
     }
-    // The pixels of a group's Sums and Weights, 0 where Keep is, and the
-    // fractions as GroupColors gives them.
-    static VI Colors(const TSums& Sums, const int32_t* Weights, VI Keep, VI& Fractions) {
+    // The pixels of a group's Sums and Weights, and the fractions as
+    // GroupColors gives them. A pixel whose alpha sum is 0 comes out 0, as
+    // the accumulator gives it, without a test: its alpha truncates to 0,
+    // and each channel's sum, 0, times the reciprocal of 0, infinity, is the
+    // processor's default NaN (0xFFC00000), whose bits hold 0 where each
+    // byte is taken and in the fraction.
+    static VI Colors(const TSums& Sums, const int32_t* Weights, VI& Fractions) {
         const VI AlphaSum = Sums.Of[3];
         const VF AlphaSumF = O::ToFloat(AlphaSum);
         VF Alpha;
@@ -693,42 +689,40 @@ private:
         // 2^-12 of 1 may round otherwise than the exact quotient (a half
         // among them) and is marked, to be made again from the sums.
         const VF Inv = O::Div(O::SetF(1), AlphaSumF);
-        Fractions = O::Set(0);
-        const VI Fraction = O::Set(0x3FFF);
+        VI Bits[3];
         for (int C = 0; C < 3; ++C) {
-            const VI Bits = O::Bits(O::Add(O::Mul(O::ToFloat(Sums.Of[C]), Inv), O::SetF(ByteRounder)));
-            // Below 2^14, the fractions compare as 16-bit lanes.
-            Fractions = O::Max16(Fractions, O::And(Bits, Fraction));
-            const VI Byte = C == 0   ? O::template ShiftRight<14>(Bits)
-                            : C == 1 ? O::template ShiftRight<6>(Bits)
-                                     : O::template ShiftLeft<2>(Bits);
+            Bits[C] = O::Bits(O::Add(O::Mul(O::ToFloat(Sums.Of[C]), Inv), O::SetF(ByteRounder)));
+            const VI Byte = C == 0   ? O::template ShiftRight<14>(Bits[C])
+                            : C == 1 ? O::template ShiftRight<6>(Bits[C])
+                                     : O::template ShiftLeft<2>(Bits[C]);
             Color = O::Or(Color, O::And(Byte, O::Set(0xFF << 8 * C)));
         }
-        // Nothing where the alpha sum is 0 or the pixel lies beyond the bounds.
-        return O::KeepWherePositive(Color, AlphaSum, Keep);
+        // Below 2^14, the fractions compare as 16-bit lanes.
+        const VI Fraction = O::Set(0x3FFF);
+        Fractions = O::Max16(O::And(Bits[0], Fraction), O::Max16(O::And(Bits[1], Fraction), O::And(Bits[2], Fraction)));
+        return Color;
     }
 
-    // Group G's pixels into Out's row, as many as it holds, the lanes near a
-    // half made from the sums as the colour accumulator makes them.
+    // Group G's pixels into Out's row, as many as it holds, 0 beyond the
+    // bounds, the lanes near a half made from the sums as the colour
+    // accumulator makes them.
     void ExactGroup(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, PColor32 Out) const {
         const TSums Sums = GroupSums(G, Weights, Top, Bottom);
-        const VI Keep = O::Load(&FColumnsOf.Keep[G * Lanes]);
         VI Fractions;
-        const VI Pixels = Colors(Sums, Weights + G * WeightInts, Keep, Fractions);
+        const VI Pixels = Colors(Sums, Weights + G * WeightInts, Fractions);
         int32_t Lane[6][Lanes];
         const VI Parts[6] = {Pixels, WeightSum(Weights + G * WeightInts), Sums.Of[0], Sums.Of[1], Sums.Of[2],
                              Sums.Of[3]};
         for (int V = 0; V < 6; ++V) O::Store(Lane[V], Parts[V]);
-        if (const uint32_t Near = NearBits(Fractions)) {
-            ExactLanes(Near, Lane);
-            O::Store(Lane[0], O::And(O::Load(Lane[0]), Keep));
-        }
+        if (const uint32_t Near = NearBits(Fractions)) ExactLanes(Near, Lane);
+        O::Store(Lane[0], O::And(O::Load(Lane[0]), O::Load(&FColumnsOf.Keep[G * Lanes])));
         const size_t I = G * Lanes;
         std::copy_n(Lane[0], std::min<size_t>(Lanes, size_t(FColumns) - I), Out + I);
     }
 
     // A group outside the row's loop: a strong shrink's, through the pixel
-    // sampler, or the last one, short of Lanes.
+    // sampler, one with a pixel beyond the bounds, or the last one, short of
+    // Lanes.
     void OtherGroup(size_t G, int32_t Y, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom,
                     PColor32 Out) const {
         const int32_t I = int32_t(G) * Lanes, Count = std::min(FColumns - I, Lanes);
@@ -740,7 +734,7 @@ private:
         const VI Pixels = GroupColors(G, Weights, Top, Bottom, Fractions);
         if (NearBits(Fractions)) return ExactGroup(G, Weights, Top, Bottom, Out);
         TColor32 Lane[Lanes];
-        O::Store(Lane, Pixels);
+        O::Store(Lane, O::And(Pixels, O::Load(&FColumnsOf.Keep[G * Lanes])));
         std::copy_n(Lane, Count, Out + I);
     }
 

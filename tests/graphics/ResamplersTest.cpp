@@ -216,6 +216,34 @@ TEST(ResampleAffine, BilinearRoundsHalvesAsThePixelSampler) {
     }
 }
 
+// Clear pixels that keep a colour, in blocks, among translucent ones:
+// enlarged and moved, whole groups of target pixels sample only clear ones
+// (an alpha sum of 0), which the groups must give as 0, as the sampler
+// does, colour and all; the target reaching past the bounds on both sides.
+TEST(ResampleAffine, BilinearGivesNothingWhereEverySampleIsClear) {
+    constexpr int32_t W = 24, H = 6;
+    TArrayOfColor32 Pixels;
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X) Pixels.push_back(X / 4 % 2 ? 0x80406080u : 0x00FFC0E0u);
+    TRaster32 Src(std::move(Pixels), W, H);
+    TMatrixD M = UnitMatrixD;
+    ScaleMatrix(M, 5, 3), TranslateMatrix(M, 0.4, 0.2);
+    TMatrixD Inverse = M;
+    ASSERT_TRUE(InvertMatrix(Inverse));
+    const TRect Rect = {-7, -2, 5 * W + 9, 3 * H + 2};
+    const TRectD Bounds = {-0.3, -0.2, W + 0.4, H + 0.2};
+    const size_t Count = size_t(Rect.right - Rect.left) * (Rect.bottom - Rect.top);
+    TArrayOfColor32 Rows(Count), Expected(Count);
+    ResampleAffine(&Src, BilinearPixelByPixel, Inverse, Rect, Bounds, Expected.data());
+    ASSERT_GT(std::count(Expected.begin(), Expected.end(), 0u), std::ptrdiff_t(Count / 4));
+    ForEachVectorWidth([&] {
+        ResampleAffine(&Src, ResampleBilinear, Inverse, Rect, Bounds, Rows.data());
+        size_t Different = 0;
+        for (size_t I = 0; I < Count; ++I) Different += Rows[I] != Expected[I];
+        EXPECT_EQ(Different, 0u);
+    });
+}
+
 // The bilinear groups make the alpha (alpha sum + count / 2) div count from
 // single-precision terms kept per pixel: for every count below 1024 (four
 // weights sum to 253 to 257) and every alpha sum up to 255 x count, the
