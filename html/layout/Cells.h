@@ -91,7 +91,7 @@ private:
 };
 
 // The cell of a block; its float manager is the block's.
-class TBlockCell : public TCellBasic {
+class TBlockCell : public TCellBasic, public TStoredObject {
 public:
     using TCellBasic::TCellBasic;
 

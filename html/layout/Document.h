@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/Classes.h"
+#include "frame/SlotStore.h"
 #include "frame/Types.h"
 #include "html/css/BoxValues.h"
 #include "html/css/StyleList.h"
@@ -22,7 +23,6 @@
 #include "html/layout/Objects.h"
 #include "html/layout/StyleElements.h"
 #include "html/layout/ViewerEvents.h"
-#include "vtree/NodeStore.h"
 
 constexpr int32_t DefaultPixelsPerInch = 96;
 
@@ -393,11 +393,12 @@ public:
     void SetPageArea(const TRect& Value) { FPageArea = Value; }
     void SetPrinted(bool Value) { FPrinted = Value; }
 
-    // The memory of the sections' font runs (TFontObj::operator new). It is
-    // kept for the next page and cut again from its start once every run is
-    // freed. Declared first, so that it goes last, after every member that
-    // might hold a section.
-    TNodeStore RunStore;
+    // The memory of the nodes, cells and font runs a parse makes
+    // (TStoredObject, TFontObj::operator new). It is kept for the next page
+    // and cut again from its start once all of them are freed. Declared
+    // first, so that it goes last, after every member that might hold a
+    // section.
+    TSlotStore NodeStore;
     int32_t SelB = 0;  // the selection, as character positions
     int32_t SelE = 0;
     TSelTextCount* CB = nullptr;  // while the selection is collected

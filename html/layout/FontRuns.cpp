@@ -7,37 +7,14 @@
 
 // ---- TFontObj ----------------------------------------------------------------------
 
-namespace {
-
-// Each run's memory starts with the store it came from, nullptr for the
-// heap, so that a run goes back where it came from however it is freed.
-constexpr size_t RunHeader = sizeof(TNodeStore*);
-static_assert(alignof(TFontObj) <= RunHeader);
-
-void* StoreRun(TNodeStore* Store, size_t Size) {
-    auto* Block =
-        static_cast<TNodeStore**>(Store ? Store->Allocate(RunHeader + Size) : ::operator new(RunHeader + Size));
-    *Block = Store;
-    return Block + 1;
-}
-
-}  // namespace
-
 void* TFontObj::operator new(size_t Size, TSection* ASection) {
     ThtDocument* Doc = ASection ? ASection->Document() : nullptr;
-    return StoreRun(Doc ? &Doc->RunStore : nullptr, Size);
+    return TSlotStore::AllocateObject(Doc ? &Doc->NodeStore : nullptr, Size);
 }
 
-void* TFontObj::operator new(size_t Size) { return StoreRun(nullptr, Size); }
+void* TFontObj::operator new(size_t Size) { return TSlotStore::AllocateObject(nullptr, Size); }
 
-void TFontObj::operator delete(void* Run) {
-    if (!Run) return;
-    auto* Block = static_cast<TNodeStore**>(Run) - 1;
-    if (TNodeStore* Store = *Block)
-        Store->Release(Block);
-    else
-        ::operator delete(Block);
-}
+void TFontObj::operator delete(void* Run) { TSlotStore::FreeObject(Run); }
 
 void TFontObj::operator delete(void* Run, TSection*) { operator delete(Run); }
 

@@ -31,7 +31,7 @@ public:
 class TFontObj : public TFontObjBase {
 public:
     // A run made as `new (ASection) TFontObj(ASection, ...)` in a section of
-    // a document takes its memory from the document's store of runs, which
+    // a document takes its memory from the document's node store, which
     // keeps it for the next page read into the document: a page has runs
     // by the hundred thousand, and the heap would give their memory back to
     // the system and fault it in again at each load. Any other run comes

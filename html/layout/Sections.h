@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/SlotStore.h"
 #include "frame/Types.h"
 #include "html/css/Properties.h"
 #include "html/input/Attributes.h"
@@ -32,7 +33,7 @@ using ThtguResultType = TSet<ThtguResult>;
 // Left and top of DrawRect before the first layout, and ContentTop.
 constexpr int32_t NotLaidOut = 999999999;
 
-class THtmlNode : public TIDObject {
+class THtmlNode : public TIDObject, public TStoredObject {
 public:
     // Attributes are shared (a copy of the list), Properties kept
     // (KeepProperties); the id is trimmed.

@@ -60,7 +60,7 @@ class TCellObjCell;
 class TImageObj;
 
 // A grid slot: a cell, or a placeholder covered by another cell's span.
-class TCellObjBase : public TObject {
+class TCellObjBase : public TObject, public TStoredObject {
 public:
     // The content; nullptr for a placeholder.
     virtual TCellObjCell* Cell() const { return nullptr; }
@@ -102,7 +102,7 @@ public:
 class TCellObj;
 
 // The content of a table cell.
-class TCellObjCell : public TCell {
+class TCellObjCell : public TCell, public TStoredObject {
 public:
     TCellObjCell(TCellObj* AOwner, TBlock* Parent);
     TCellObjCell(TCellObj* AOwner, TBlock* Parent, const TCellObjCell& Source);

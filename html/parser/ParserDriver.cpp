@@ -102,6 +102,7 @@ void THtmlParser::RewindTo(int32_t Position, TLastChar ALastChar) {
 
 void THtmlParser::ParseHtml(ThtDocument* ASectionList, TIncludeType AIncludeEvent, TSoundType ASoundEvent,
                             TMetaType AMetaEvent, TLinkType ALinkEvent, ThtMediaQueryEvent AMatchMediaQuery) {
+    const TSlotStore::TMaking Making(ASectionList->NodeStore);
     if (FIsXHTML) ScanXmlPrologue();
     FPropStack = &ASectionList->FPropStack;
     try {
@@ -169,6 +170,7 @@ bool THtmlParser::MayHoldMoreLinks(int32_t Limit) {
 }
 
 void THtmlParser::ParseText(ThtDocument* ASectionList) {
+    const TSlotStore::TMaking Making(ASectionList->NodeStore);
     FPropStack = &ASectionList->FPropStack;
     try {
         BeginDocument(ASectionList, nullptr);

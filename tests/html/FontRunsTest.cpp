@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/layout/Document.h"
+#include "html/layout/Tables.h"
 #include "tests/html/BlockPages.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/RecordingViewer.h"
@@ -28,6 +29,31 @@ void CollectRuns(const TCellBasic& Cell, std::set<const void*>& Runs) {
         if (const TSection* Text = Cell[I]->AsSection())
             for (int32_t R = 0; R < Text->Fonts.Count(); ++R) Runs.insert(Text->Fonts.GetFont(R));
         if (const TBlock* Block = Cell[I]->AsBlock()) CollectRuns(*Block->MyCell, Runs);
+    }
+}
+
+// The addresses of every node, cell and run in Cell, in the blocks inside
+// it and in their tables' cells.
+void CollectNodes(const TCellBasic& Cell, std::set<const void*>& Memory) {
+    for (int32_t I = 0; I < Cell.Count(); ++I) {
+        TSectionBase* Node = Cell[I];
+        Memory.insert(Node);
+        if (const TSection* Text = Node->AsSection())
+            for (int32_t R = 0; R < Text->Fonts.Count(); ++R) Memory.insert(Text->Fonts.GetFont(R));
+        if (const TBlock* Block = Node->AsBlock()) {
+            Memory.insert(Block->MyCell.get());
+            CollectNodes(*Block->MyCell, Memory);
+        }
+        if (const auto* Table = dynamic_cast<const THtmlTable*>(Node))
+            for (int32_t R = 0; R < Table->Rows.Count(); ++R)
+                for (int32_t C = 0; C < Table->Rows[R]->Count(); ++C) {
+                    const TCellObjBase* TableCell = (*Table->Rows[R])[C];
+                    Memory.insert(TableCell);
+                    if (const TCellObjCell* Content = TableCell->Cell()) {
+                        Memory.insert(Content);
+                        CollectNodes(*Content, Memory);
+                    }
+                }
     }
 }
 
@@ -105,6 +131,26 @@ TEST(ParsedFontRuns, APageReadAgainTakesTheRunsMemoryOfThePageBefore) {
     Page.Parse(Html);
     std::set<const void*> After;
     CollectRuns(Page.Document, After);
+    EXPECT_EQ(After, Before);
+}
+
+// So do its sections, blocks, objects and table cells: the document keeps
+// the memory of all of them.
+TEST(ParsedFontRuns, APageReadAgainPutsItsNodesWhereThePageBeforeHadThem) {
+    const String Html = L"<div id=a>x<b>y</b> <img src=i.png width=4 height=4></div><ul><li>l<li>m</ul>"
+                        L"<table><tr><td>1<td rowspan=2><p>2</p><tr><td colspan=2>3</table><form><input></form>";
+    TBlockPage Page;
+    Page.Parse(Html);
+    std::set<const void*> Before;
+    CollectNodes(Page.Document, Before);
+    ASSERT_GE(Before.size(), 30u);
+    Page.Document.Clear();
+    std::vector<std::unique_ptr<char[]>> Others;  // blocks of the nodes' sizes, asked of the heap meanwhile
+    for (const size_t Size : {sizeof(TSection), sizeof(TBlock), sizeof(TCellObj), sizeof(TBlockCell)})
+        for (size_t I = 0; I < Before.size(); ++I) Others.push_back(std::make_unique<char[]>(Size + 16));
+    Page.Parse(Html);
+    std::set<const void*> After;
+    CollectNodes(Page.Document, After);
     EXPECT_EQ(After, Before);
 }
 

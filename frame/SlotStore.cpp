@@ -1,0 +1,88 @@
+#include "frame/SlotStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr size_t FirstBlock = 16384;
+// Blocks double up to this size, which bounds the room left uncut in the
+// last block.
+constexpr size_t LargestBlock = size_t(1) << 20;
+
+void* HeapBlock(size_t Size) {
+    void* Memory = std::malloc(Size);
+    if (!Memory) throw std::bad_alloc();
+    return Memory;
+}
+
+// What an object's memory starts with: where it came from (nullptr: the
+// heap) and the size asked for. Its size keeps the object aligned.
+struct alignas(std::max_align_t) TObjectHeader {
+    TSlotStore* Store;
+    size_t Size;
+};
+
+}  // namespace
+
+TSlotStore::~TSlotStore() {
+    for (const TBlock& Block : FBlocks) std::free(Block.Start);
+}
+
+void* TSlotStore::Allocate(size_t Size) {
+    if (Size > LargestSlot) return HeapBlock(Size);
+    const size_t Index = Size ? (Size - 1) / SlotAlign : 0;
+    void* Memory = FFreeSlots[Index];
+    if (Memory)
+        FFreeSlots[Index] = *static_cast<void**>(Memory);
+    else
+        Memory = CutSlot((Index + 1) * SlotAlign);
+    ++FSlotsInUse;
+    return Memory;
+}
+
+void TSlotStore::Release(void* Memory, size_t Size) {
+    if (Size > LargestSlot) return std::free(Memory);
+    const size_t Index = Size ? (Size - 1) / SlotAlign : 0;
+    *static_cast<void**>(Memory) = FFreeSlots[Index];
+    FFreeSlots[Index] = Memory;
+    if (--FSlotsInUse == 0) StartOver();
+}
+
+void* TSlotStore::AllocateObject(TSlotStore* Store, size_t Size) {
+    const size_t Whole = sizeof(TObjectHeader) + Size;
+    auto* Header = static_cast<TObjectHeader*>(Store ? Store->Allocate(Whole) : HeapBlock(Whole));
+    *Header = {Store, Size};
+    return Header + 1;
+}
+
+void TSlotStore::FreeObject(void* Memory) {
+    if (!Memory) return;
+    auto* Header = static_cast<TObjectHeader*>(Memory) - 1;
+    if (Header->Store)
+        Header->Store->Release(Header, sizeof(TObjectHeader) + Header->Size);
+    else
+        std::free(Header);
+}
+
+std::byte* TSlotStore::CutSlot(size_t SlotSize) {
+    while (FCutBlock < FBlocks.size() && FBlocks[FCutBlock].Size - FCutBytes < SlotSize) {
+        ++FCutBlock;
+        FCutBytes = 0;
+    }
+    if (FCutBlock == FBlocks.size()) {
+        const size_t Size = FBlocks.empty() ? FirstBlock : std::min(2 * FBlocks.back().Size, LargestBlock);
+        FBlocks.reserve(FBlocks.size() + 1);  // before the block, which nothing else would free
+        FBlocks.push_back({static_cast<std::byte*>(HeapBlock(Size)), Size});
+    }
+    std::byte* Slot = FBlocks[FCutBlock].Start + FCutBytes;
+    FCutBytes += SlotSize;
+    return Slot;
+}
+
+void TSlotStore::StartOver() {
+    FFreeSlots.fill(nullptr);
+    FCutBlock = 0;
+    FCutBytes = 0;
+}

@@ -1,0 +1,80 @@
+// The memory of the objects one owner makes by the thousand and drops all
+// at once (a document's sections, blocks, cells and font runs): slots of
+// several sizes cut one after another from large blocks of the heap, with a
+// free list per size. A heap block each costs the heap's search and, when
+// freed, its merging with the blocks beside it; the store's blocks stay
+// while it lives, so that objects made after the last ones were freed are
+// cut again from the start of memory already written.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+class TSlotStore {
+public:
+    TSlotStore() = default;
+    TSlotStore(const TSlotStore&) = delete;
+    TSlotStore& operator=(const TSlotStore&) = delete;
+    ~TSlotStore();
+
+    // Size bytes, not cleared, aligned as the heap aligns; throws
+    // std::bad_alloc when there is no memory. Sizes above LargestSlot come
+    // from the heap.
+    void* Allocate(size_t Size);
+    // Gives back what Allocate handed out for Size.
+    void Release(void* Memory, size_t Size);
+
+    static constexpr size_t LargestSlot = 1024;
+
+    // Memory for an object of Size bytes from Store, or from the heap when
+    // Store is nullptr, which FreeObject gives back to where it came from.
+    static void* AllocateObject(TSlotStore* Store, size_t Size);
+    static void FreeObject(void* Memory);
+
+    // The store that the objects made on this thread take their memory
+    // from while one lives (TStoredObject); the heap outside.
+    class TMaking {
+    public:
+        explicit TMaking(TSlotStore& Store) : FOuter(FMaking) { FMaking = &Store; }
+        ~TMaking() { FMaking = FOuter; }
+        TMaking(const TMaking&) = delete;
+        TMaking& operator=(const TMaking&) = delete;
+
+    private:
+        TSlotStore* FOuter;
+    };
+    static TSlotStore* Making() { return FMaking; }
+
+private:
+    static constexpr size_t SlotAlign = alignof(std::max_align_t);
+    static constexpr size_t Sizes = LargestSlot / SlotAlign;
+
+    struct TBlock {
+        std::byte* Start;
+        size_t Size;
+    };
+
+    std::byte* CutSlot(size_t SlotSize);
+    // Every slot is free: cutting starts over from the first block on, as
+    // in a new store.
+    void StartOver();
+
+    static inline thread_local TSlotStore* FMaking = nullptr;
+    std::vector<TBlock> FBlocks;  // in the order they are cut
+    size_t FCutBlock = 0;         // the block being cut
+    size_t FCutBytes = 0;         // how far
+    // The free slots of each size, a multiple of SlotAlign (index 0 for the
+    // smallest); each free slot starts with the next one.
+    std::array<void*, Sizes> FFreeSlots{};
+    size_t FSlotsInUse = 0;
+};
+
+// A base of the objects made in bulk: their memory comes from the store
+// making on this thread (TSlotStore::TMaking), else from the heap, and goes
+// back where it came from.
+class TStoredObject {
+public:
+    static void* operator new(size_t Size) { return TSlotStore::AllocateObject(TSlotStore::Making(), Size); }
+    static void operator delete(void* Memory) { TSlotStore::FreeObject(Memory); }
+};
