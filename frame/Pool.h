@@ -117,11 +117,12 @@ public:
 
     T* allocate(size_t Count) { return static_cast<T*>(TNodePool::Take(Count * sizeof(T), alignof(T))); }
     void deallocate(T* Block, size_t) { TNodePool::Give(Block); }
-    // A value's release, with those of the values it holds.
+    // A value's release, with those of the values it holds. The value was
+    // made as a U itself, so its destructor is called without a look-up.
     template <class U>
     void destroy(U* Value) {
         const TNodePool::TReleasing Releasing;
-        Value->~U();
+        Value->U::~U();
     }
     bool operator==(const TPoolAllocator&) const { return true; }
 };
