@@ -6,6 +6,20 @@
 
 const String TooDeepText = L"Nesting too deep";
 
+namespace {
+
+// Member names are short: compared in place, without a call to the
+// library's comparison of whole blocks.
+bool SameUnits(const String& Left, const String& Right) {
+    const size_t Length = Left.size();
+    if (Length != Right.size()) return false;
+    for (size_t I = 0; I < Length; ++I)
+        if (Left[I] != Right[I]) return false;
+    return true;
+}
+
+}  // namespace
+
 TJSONBuilder::TJSONBuilder(const String& JSON, bool CheckDates) : LGen(nullptr, false), FCheckDates(CheckDates) {
     LGen.Load(JSON);
 }
@@ -179,7 +193,7 @@ TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, const String& Name) {
     const size_t Mask = FTable.size() - 1;
     for (size_t I = (Hash ^ (Hash >> 32)) & Mask;; I = (I + 1) & Mask) {
         TEntry& Entry = FTable[I];
-        if (!Entry.Text || (Entry.Hash == Hash && *Entry.Text == Name)) return Entry;
+        if (!Entry.Text || (Entry.Hash == Hash && SameUnits(*Entry.Text, Name))) return Entry;
     }
 }
 
