@@ -112,4 +112,26 @@ TEST(JSONPool, ValuesOfAParsedTreeOutliveIt) {
     EXPECT_EQ(Written(*Member), L"[1,\"two\"]");
 }
 
+// A node of the pool, released, releases what it holds in turn: the values
+// of an array and of a member, and the member itself.
+TEST(JSONPool, ReleasedNodesReleaseWhatTheyHold) {
+    const auto Element = std::make_shared<TJSONInteger>(1);
+    const auto MemberValue = std::make_shared<TJSONInteger>(2);
+    std::weak_ptr<IJSONPair> Member;
+    {
+        TNodePool Pool;
+        const auto Array = Pool.Make<TJSONArray>();
+        Array->Add(Element);
+        const auto Object = Pool.Make<TJSONObject>();
+        const std::shared_ptr<IJSONPair> Pair = Pool.Make<TJSONPair>(L"m", MemberValue);
+        Object->AddPair(Pair);
+        Member = Pair;
+        EXPECT_EQ(Element.use_count(), 2);
+        EXPECT_EQ(MemberValue.use_count(), 2);
+    }
+    EXPECT_EQ(Element.use_count(), 1);
+    EXPECT_EQ(MemberValue.use_count(), 1);
+    EXPECT_TRUE(Member.expired());
+}
+
 }  // namespace
