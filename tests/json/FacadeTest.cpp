@@ -422,6 +422,16 @@ TEST(JSONFacade, RawMembers) {
     EXPECT_EQ(J->Raw(L"missing"), L"");
     EXPECT_EQ(J->Raw(L"n"), L"");
     EXPECT_EQ(ErrorOf([&] { J->Raw(L"s"); }), L"Invalid class typecast");
+
+    // A raw member is a string to every reader and writer of text, and
+    // stays raw.
+    TCast View(J->Self()->Get(L"r"));
+    EXPECT_EQ(View.AsString(), L"1+1");
+    View.SetAsString(L"2*3");
+    EXPECT_EQ(J->V(L"r").AsString(), L"2*3");
+    J->Ancestor(L"r")->SetAsVariant(L"4-4");
+    EXPECT_EQ(J->Ancestor(L"r")->AsVariant().AsString(), L"4-4");
+    EXPECT_EQ(J->AsJSON(), L"{\"s\":\"x\",\"n\":null,\"r\":4-4}");
 }
 
 TEST(JSONFacade, CloneAndSave) {
