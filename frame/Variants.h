@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <concepts>
+#include <cstring>
 #include <utility>
 
 #include "SysUtils.h"
@@ -102,6 +103,16 @@ public:
                std::bit_cast<uint64_t>(FValue) == std::bit_cast<uint64_t>(Other.FValue);
     }
 
+    // Identical for every pair A[I], B[I] of Count values. Mostly arrays
+    // of copies: those are equal byte for byte, compared at once.
+    static bool AllIdentical(const Variant* A, const Variant* B, size_t Count) {
+        if (std::memcmp(static_cast<const void*>(A), static_cast<const void*>(B), Count * sizeof(Variant)) == 0)
+            return true;
+        for (size_t I = 0; I < Count; ++I)
+            if (!A[I].Identical(B[I])) return false;
+        return true;
+    }
+
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime DateTime);
     friend Variant VarAsType(const Variant& V, TVarType Type);
@@ -142,8 +153,13 @@ private:
     double Real() const;  // the value of a Single, Double, Currency or Date
 
     TVarType FType = varEmpty;
+    // Never written: with no padding bytes, the same bits mean the same
+    // value (AllIdentical).
+    [[maybe_unused]] uint16_t FUnused16 = 0;
+    [[maybe_unused]] uint32_t FUnused32 = 0;
     TValue FValue{.Int = 0};
 };
+static_assert(sizeof(Variant) == 16);
 
 Variant Null();
 Variant VarFromDateTime(TDateTime DateTime);

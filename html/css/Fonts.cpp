@@ -164,8 +164,11 @@ size_t FontSlotsPrint(const TProperties& Prop) {
 
 bool ThtFontCache::TPropertiesFont::Describes(const TProperties& Prop) const {
     if (FontBG != Prop.FontBG || CharSet != Prop.CharSet() || PixelsPerInch != Prop.PixelsPerInch()) return false;
+    // Mostly the slots are copies of the ones kept, their texts compared
+    // by identity alone.
     for (size_t I = 0; I < FontSlots.size(); ++I)
-        if (!(Slots[I] == Prop.Props[FontSlots[I]])) return false;
+        if (const Variant& Slot = Prop.Props[FontSlots[I]]; !Slots[I].Identical(Slot) && !(Slots[I] == Slot))
+            return false;
     return DefFontname == Prop.DefFontname;
 }
 
@@ -175,10 +178,12 @@ std::shared_ptr<ThtFont> ThtFontCache::PropertiesFont(const TProperties& Prop) {
         FPropertiesFonts.clear();
         FPlatformChanges = PlatformFontsChanges();
     }
-    // Mostly the font found last, tried first; the print passes over the
-    // others, and the last one too when it differs, without comparing slots.
+    // Mostly the font found last, tried first without a print; the print
+    // passes over the others without comparing slots.
+    if (FLastPropertiesFont < FPropertiesFonts.size() && FPropertiesFonts[FLastPropertiesFont].Describes(Prop))
+        return FPropertiesFonts[FLastPropertiesFont].Font;
     const size_t Print = FontSlotsPrint(Prop);
-    for (size_t K = 0; K < FPropertiesFonts.size(); ++K) {
+    for (size_t K = 1; K < FPropertiesFonts.size(); ++K) {
         const size_t I = (FLastPropertiesFont + K) % FPropertiesFonts.size();
         if (FPropertiesFonts[I].SlotsPrint == Print && FPropertiesFonts[I].Describes(Prop)) {
             FLastPropertiesFont = I;

@@ -264,9 +264,7 @@ bool TProperties::SameForNodes(const TProperties& Other) const {
     if (this == &Other) return true;
     // Declarations of a style attribute and link-state fonts are not compared.
     if (PropStyle || Other.PropStyle || FIArray || Other.FIArray) return false;
-    for (size_t I = 0; I < Props.size(); ++I)
-        if (!Props[I].Identical(Other.Props[I])) return false;
-    return PropStack == Other.PropStack && InLink == Other.InLink && PropSym == Other.PropSym &&
+    return Variant::AllIdentical(Props.data(), Other.Props.data(), Props.size()) && PropStack == Other.PropStack && InLink == Other.InLink && PropSym == Other.PropSym &&
            FontBG == Other.FontBG && Originals == Other.Originals && Important == Other.Important &&
            FDefFontSizeInPt == Other.FDefFontSizeInPt && FPixelsPerInch == Other.FPixelsPerInch &&
            FUseQuirksMode == Other.FUseQuirksMode && FCharSet == Other.FCharSet && FCodePage == Other.FCodePage &&

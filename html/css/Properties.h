@@ -139,6 +139,11 @@ public:
     // (Variant::Identical). Never with a style attribute's declarations or
     // link-state fonts.
     bool SameForNodes(const TProperties& Other) const;
+    // Alike, an entry that has no font yet takes Alike's instead of looking
+    // one up: alike entries describe the same font.
+    void TakeFontOf(const TProperties& Alike) const {
+        if (!TheFont) TheFont = Alike.TheFont;
+    }
 
     // A copy that carries the important flags too; its block from Pool
     // when one is given.

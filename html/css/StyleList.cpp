@@ -47,7 +47,10 @@ TProperties* TPropStack::ItemToChange(int32_t Index) {
 
 std::shared_ptr<const TProperties> TPropStack::KeptByNode(std::shared_ptr<const TProperties> Entry) {
     std::shared_ptr<const TProperties>& Kept = FKeptByNodes[static_cast<size_t>(Entry->PropSym)];
-    if (Kept && Kept->SameForNodes(*Entry)) return Kept;
+    if (Kept && Kept->SameForNodes(*Entry)) {
+        Entry->TakeFontOf(*Kept);
+        return Kept;
+    }
     Kept = Entry;
     return Entry;
 }

@@ -63,9 +63,8 @@ std::shared_ptr<ThtVMarginArray> TBlockBoxSlots::Read(const std::shared_ptr<cons
         if (Kept.Source == Prop) return true;
         const TProperties& Given = *Kept.Source;
         if (!Given.Props[Color].Identical(Prop->Props[Color])) return false;
-        for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
-            if (!Given.Props[I].Identical(Prop->Props[I])) return false;
-        return true;
+        constexpr int32_t Low = ThtVMarginArray::Low, Count = ThtVMarginArray::High - Low + 1;
+        return Variant::AllIdentical(&Given.Props[Low], &Prop->Props[Low], Count);
     };
     // The read used last first: blocks of one kind mostly come in runs.
     for (size_t K = 0; K < Kept; ++K)

@@ -21,11 +21,13 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     }
     if (Attributes && Attributes->Count() > 0) FAttributes = std::make_unique<TAttributeList>(Attributes);
     if (!Properties) return;
-    // Measured on the source first: its font is then kept there for the
-    // next node made from it, and a copy takes it instead of building one.
+    // Kept first: an alike entry kept before lends the source its font.
+    // Measured on the source: its font is then kept there for the next
+    // node made from it, and a copy made of it takes it too.
+    FProperties = KeepProperties(*Properties);
     FEmSize = Properties->EmSize();
     FExSize = Properties->ExSize();
-    FProperties = KeepProperties(*Properties);
+    FProperties->TakeFontOf(*Properties);
     THtmlNode::FindClearing(FClearing);
     FDisplay = FProperties->GetDisplay();
     FPositioning = FProperties->GetPosition();

@@ -52,8 +52,10 @@ bool TCellBoxValues::Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize,
     const auto Alike = [&](int32_t I) {
         return Prop.Props[I].Identical(Source->Props[I]) || Prop.Props[I] == Source->Props[I];
     };
-    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
-        if (!Alike(I)) return false;
+    constexpr int32_t Low = ThtVMarginArray::Low, Count = ThtVMarginArray::High - Low + 1;
+    if (!Variant::AllIdentical(&Prop.Props[Low], &Source->Props[Low], Count))
+        for (int32_t I = Low; I < Low + Count; ++I)
+            if (!Alike(I)) return false;
     return Alike(Color);
 }
 

@@ -155,17 +155,25 @@ int32_t THtmlParser::CountLinks() {
 
 bool THtmlParser::MayHoldMoreLinks(int32_t Limit) {
     const auto IsNameChar = [](Char C) { return IsLetter(C) || IsDigit(C) || C == L'_'; };
-    int32_t Starts = 0;
+    int32_t Links = 0;
+    bool Started = false;  // a link's start read, its "href" not yet
     // The last four characters read, the latest lowest.
     uint64_t Last = 0;
     for (;;) {
         const Char C = Doc->NextChar();
         const Char Before = static_cast<Char>(Last & 0xFFFF), Before2 = static_cast<Char>(Last >> 16 & 0xFFFF);
-        if (Before2 == L'<' && (Before == L'a' || Before == L'A') && !IsNameChar(C) && ++Starts > Limit) return true;
+        if (Before2 == L'<' && (Before == L'a' || Before == L'A') && !IsNameChar(C)) Started = true;
         if (C == 0) return false;
         // "<!--#": an included document's links count too.
         if (C == L'#' && IncludeEvent && Last == 0x003C'0021'002D'002D) return true;
         Last = Last << 16 | static_cast<uint16_t>(C);
+        // "href" in any case: only the letters' capitals give their small
+        // letters with the 0x20 bit set.
+        constexpr uint64_t Href = 0x0068'0072'0065'0066, SmallBits = 0x0020'0020'0020'0020;
+        if (Started && (Last | SmallBits) == Href) {
+            Started = false;
+            if (++Links > Limit) return true;
+        }
     }
 }
 

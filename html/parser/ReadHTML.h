@@ -264,8 +264,10 @@ private:
     int32_t CountLinks();
     // False when the text from where the buffer stands (which it leaves
     // elsewhere) cannot hold more than Limit links: a link starts with "<a"
-    // or "<A" before a character that ends a tag name, so there are no more
-    // links than such starts. True too when it may include another document.
+    // or "<A" before a character that ends a tag name and names its HREF
+    // after that, so there are no more links than such starts followed by
+    // an "href" in any case before the next one. True too when it may
+    // include another document.
     bool MayHoldMoreLinks(int32_t Limit);
     void ParsePlainText();
     void ParseOtherSymbol(const TElemSymbSet& StopSet, std::unique_ptr<TAttributeList>& SavedHtmlAttributes);

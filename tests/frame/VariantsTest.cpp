@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -225,6 +226,26 @@ TEST(Variant, IdenticalIsACopyOfTheSameValue) {
             EXPECT_TRUE(C.A == C.B) << C.A.AsString();
         }
     }
+}
+
+TEST(Variant, ArraysAreIdenticalWhereEveryPairIs) {
+    // A Variant moved from is Empty but keeps its bits: identical to any
+    // Empty, though not equal byte for byte.
+    Variant Moved(5);
+    const Variant Taken(std::move(Moved));
+    const Variant Text(L"a");
+    const struct {
+        const char* Name;
+        std::vector<Variant> A, B;
+        bool Identical;
+    } Cases[] = {
+        {"copies", {Variant(1), Text, Variant(2.5), Variant()}, {Variant(1), Text, Variant(2.5), Variant()}, true},
+        {"Empty with other bits", {Text, Moved}, {Text, Variant()}, true},
+        {"the same text made apart", {Variant(1), Text}, {Variant(1), Variant(L"a")}, false},
+        {"the last differs", {Text, Variant(1), Variant(2)}, {Text, Variant(1), Variant(3)}, false},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(Variant::AllIdentical(C.A.data(), C.B.data(), C.A.size()), C.Identical) << C.Name;
 }
 
 TEST(AnsiEncode, ReplacesWhatTheCodePageLacks) {

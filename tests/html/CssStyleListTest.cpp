@@ -520,6 +520,32 @@ TEST(CssStyleList, ADeletedEntryIsUsedAgainOnlyWhenNoNodeSharesIt) {
     EXPECT_EQ(Kept->PropTag, L"b");
 }
 
+// An entry alike to the one a node keeps takes that one's font instead of
+// looking one up; an entry that differs finds its own.
+TEST(CssStyleList, AnEntryAlikeToTheOneANodeKeepsTakesItsFont) {
+    TTableFonts Platform;
+    TPropStack Stack;
+    Stack.Add(std::make_unique<TProperties>());
+    const auto Push = [&](double Size) {
+        std::shared_ptr<TProperties> Entry = Stack.NewItem(false, 96, L"td", *Stack.Last());
+        Entry->Props[FontSize] = Size;
+        Stack.Add(std::move(Entry));
+        return Stack.Last();
+    };
+    const ThtFont* Font = Push(12.0)->Font();
+    const std::shared_ptr<const TProperties> Kept = KeepProperties(*Stack.Last());
+    Stack.Delete(1);
+    FontCacheInstance().Clear();  // a look-up from now on makes a new font
+    const TProperties* Alike = Push(12.0);
+    EXPECT_EQ(KeepProperties(*Alike), Kept);
+    EXPECT_EQ(Alike->Font(), Font);
+    Stack.Delete(1);
+    const TProperties* Larger = Push(14.0);
+    EXPECT_NE(KeepProperties(*Larger), Kept);
+    EXPECT_NE(Larger->Font(), Font);
+    EXPECT_NE(Larger->Font()->Height(), Font->Height());
+}
+
 TEST(CssStyleList, EntriesNodesKeepOutliveTheirStack) {
     // Enough entries to fill several of the stack's slabs, made new and
     // copied for a change while a node shares them.

@@ -123,6 +123,7 @@ TEST_F(HtmlParser, TheLinkCountReadsOverOtherTagsAttributes) {
         {L"<p title=\"\r\n<a href=x>\r\n\">", false},
         {L"<a title='x>y' name=\"a>b\" href=x>l</a>", true},
         {L"<a id=&amp;a target=_blank\r\nhref=\"x\">l</a>", true},
+        {L"<a title=\"<b>\" HrEf=y>l</a>", true},
         {L"<img alt=&lt;a&gt; title=&<a href=x>", false},
         {L"<img alt=&gt><a href=x>l</a><img alt=\"&quot;\">&<a name=n>", true},
     };
