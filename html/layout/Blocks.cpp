@@ -645,7 +645,7 @@ int32_t TBodyBlock::DrawLogic1(ThtMeasuringCanvas* Canvas, int32_t, int32_t Y, i
     IMgr.FreeRightIndentRec(RI);
     DrawHeight = std::max(SatSub(IMgr.ImageBottom(), Y), SectionHeight);
     IMgr.CurrentID = SavedID;
-    MaxWidth = std::max(IMgr.Width, std::max(ContentWidth, ScrollWidth) + ML + MR);
+    MaxWidth = std::max(IMgr.Width, SatAdd(std::max(ContentWidth, ScrollWidth), ML + MR));
     if (DrawList.Count() == 0) DrawSort();
     return SectionHeight;
 }

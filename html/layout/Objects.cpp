@@ -6,6 +6,7 @@
 #include "frame/SysUtils.h"
 #include "html/css/BoxValues.h"
 #include "html/layout/Document.h"
+#include "html/layout/Lengths.h"
 #include "html/pictures/ImageCache.h"
 
 // ---- Floating objects -----------------------------------------------------------------
@@ -78,7 +79,7 @@ bool IsPercentText(const Variant& V) { return VarIsText(V) && HasPercent(V.AsStr
 // A WIDTH or HEIGHT attribute: CSS pixels, or a percentage within 0..100.
 void ReadSizeAttribute(const TAttribute& A, int32_t PixelsPerInch, int32_t& Value, bool& Percent) {
     if (!HasPercent(A.Name)) {
-        Value = A.Value > 0 ? CssPixelsToDevice(A.Value, PixelsPerInch) : A.Value;
+        Value = A.Value > 0 ? ClampPageLength(CssPixelsToDevice(A.Value, PixelsPerInch)) : A.Value;
     } else if (A.Value >= 0 && A.Value <= 100) {
         Value = A.Value;
         Percent = true;
@@ -188,7 +189,7 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
         Percent = false;
         if (MargArray[Index] == AutoSentinel) return;
         Percent = IsPercentText(Raw[Index]);
-        Value = Percent ? MulDiv(MargArray[Index], 100, 200) : MargArray[Index];
+        Value = Percent ? MulDiv(MargArray[Index], 100, 200) : ClampPageLength(MargArray[Index]);
     };
     Size(piWidth, PercentWidth, SpecWidth);
     Size(piHeight, PercentHeight, SpecHeight);

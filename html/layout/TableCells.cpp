@@ -14,7 +14,7 @@
 TSpecWidth ParseSpecWidth(int32_t Value, const String& Text) {
     if (Text.find(L'%') != String::npos) return MakeSpecWidth(std::min(Value, 100) * 10, wtPercent);
     if (Text.find(L'*') != String::npos) return MakeSpecWidth(Value, wtRelative);
-    return MakeSpecWidth(Value, wtAbsolute);
+    return MakeSpecWidth(std::min(Value, MaxPageLength), wtAbsolute);
 }
 
 namespace {
