@@ -28,7 +28,8 @@ constexpr size_t Moves = 1000;
 constexpr size_t LookUps = 1000;
 constexpr int32_t RowHeight = 18;
 constexpr std::array<size_t, 3> Sizes = {10000, 100000, 1000000};
-// Samples of the delete, Index and sort rows, of which the best is kept.
+// Rounds of the sort, and the fewest samples of the delete and Index rows
+// (one for each processor where there are more); the best is kept.
 constexpr int Samples = 5;
 
 struct TPlainNode {
@@ -387,9 +388,9 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
     // another processor, at least Samples of them: on this virtual machine
     // a processor whose host core is busy with other work runs the tree's
     // deletes up to twice as slowly for seconds on end, and the heap's free
-    // of the floor a fifth more slowly, so that one such processor would
-    // decide the row. The last repetition leaves the tree with the nodes
-    // that are left in Nodes.
+    // of the floor a fifth to a half more slowly, so that one such
+    // processor would decide the row. The last repetition leaves the tree
+    // with the nodes that are left in Nodes.
     constexpr size_t DeleteChunk = 1000, IndexChunk = 8192;
     const double Overhead = ClockOverhead();
     const auto TreePass = [&](TDeleteSample& Sample) {
