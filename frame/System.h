@@ -42,7 +42,9 @@ template <class T, size_t N = 64>
 class TSet {
 public:
     constexpr TSet() = default;
-    constexpr TSet(std::initializer_list<T> Values) {
+    // Inlined, so that a set of constants written at a call site is folded
+    // to its word instead of built by a call at run time.
+    [[gnu::always_inline]] constexpr TSet(std::initializer_list<T> Values) {
         for (T Value : Values) Include(Value);
     }
 

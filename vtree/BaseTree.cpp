@@ -208,21 +208,12 @@ void TBaseVirtualTree::DoStateChange(const TVirtualTreeStates& Enter, const TVir
              L"same time");
 }
 
-void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
-
 // A build that was interrupted leaves the cache incomplete, so it is needed again.
 void TBaseVirtualTree::StopCacheValidation(bool Wait) {
     DoStateChange({tsStopValidation}, {tsUseCache});
     const bool WasValidating = FStates.Contains(tsValidating);
     TWorkerThread::RemoveTree(this, Wait);
     if (WasValidating) InvalidateCache();
-}
-
-void TBaseVirtualTree::HoldCacheValidation() {
-    if (FCacheBuildAwaited)
-        DoStateChange({tsStopValidation}, {tsUseCache});
-    else
-        StopCacheValidation(true);
 }
 
 bool TBaseVirtualTree::ValidationStopRequested() const {
@@ -236,10 +227,8 @@ void TBaseVirtualTree::SetTreeTimer(UINT_PTR TimerID, UINT Elapse) {
     if (SetTimer(FHandle, TimerID, Elapse, nullptr)) FRunningTimers |= 1u << TimerID;
 }
 
-void TBaseVirtualTree::KillTreeTimer(UINT_PTR TimerID) {
-    const uint32_t Bit = 1u << TimerID;
-    if (!(FRunningTimers & Bit)) return;
-    FRunningTimers &= ~Bit;
+void TBaseVirtualTree::KillRunningTreeTimer(UINT_PTR TimerID) {
+    FRunningTimers &= ~(1u << TimerID);
     if (HandleAllocated()) KillTimer(FHandle, TimerID);
 }
 

@@ -527,7 +527,8 @@ public:
     void SetVisible(PVirtualNode Node, bool Value);
     bool FullyVisible(PVirtualNode Node) {
         VTAssert(Node, L"Invalid parameter.");
-        return Node->States.Contains(vsVisible) && (Node == FRoot || GetVisiblePath(Node));
+        // A top-level node's path is the root alone, which is always shown.
+        return Node->States.Contains(vsVisible) && (Node == FRoot || Node->fParent == FRoot || GetVisiblePath(Node));
     }
     void SetFullyVisible(PVirtualNode Node, bool Value);
     bool GetVisiblePath(PVirtualNode Node);
@@ -891,7 +892,7 @@ protected:
     void FreeNodeBlock(PVirtualNode Node);
     // Makes the tree's typed user data in Node's data block.
     void ConstructNodeData(PVirtualNode Node);
-    void InvalidateCache();
+    void InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
     void StopCacheValidation(bool Wait);
     // The last cache entry at or before Node in display order, or whose top
     // is at or above Position; nil with CurrentPos 0 when there is none.
@@ -912,7 +913,11 @@ protected:
     bool IsCheckboxSelectionSynced(PVirtualNode Node);
     void SetUpdateState(bool Updating);
     void SetTreeTimer(UINT_PTR TimerID, UINT Elapse);
-    void KillTreeTimer(UINT_PTR TimerID);
+    // Only a timer that runs costs a call to the window system.
+    void KillTreeTimer(UINT_PTR TimerID) {
+        if (FRunningTimers & (1u << TimerID)) KillRunningTreeTimer(TimerID);
+    }
+    void KillRunningTreeTimer(UINT_PTR TimerID);
     void UpdateVerticalRange() { FRangeY = FRoot->TotalHeight + FBottomSpace - FRoot->fNodeHeight; }
     void UpdateVerticalScrollBar(bool DoRepaint);
     void UpdateHorizontalScrollBar(bool DoRepaint);
@@ -1260,7 +1265,12 @@ private:
     // Before the nodes change: a build under way stops, and a tree that
     // awaits its build stays queued, marked to stop (so that a build started
     // meanwhile walks no node).
-    void HoldCacheValidation();
+    void HoldCacheValidation() {
+        if (FCacheBuildAwaited)
+            DoStateChange({tsStopValidation}, {tsUseCache});
+        else
+            StopCacheValidation(true);
+    }
     // The worker holds the tree, queued or taken, and its build has not
     // started: a build can only start on this thread, so keeping the tree
     // queued across a change costs no lock. Read and written on the UI

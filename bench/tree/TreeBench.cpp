@@ -28,7 +28,8 @@ constexpr size_t Moves = 1000;
 constexpr size_t LookUps = 1000;
 constexpr int32_t RowHeight = 18;
 constexpr std::array<size_t, 3> Sizes = {10000, 100000, 1000000};
-// Samples of the delete, Index and sort rows, of which the best is kept.
+// Rounds of the sort, and the fewest samples of the delete and Index rows
+// (one for each processor where there are more); the best is kept.
 constexpr int Samples = 5;
 
 struct TPlainNode {
@@ -130,27 +131,73 @@ TTiming TimePass(size_t Nodes, const std::function<void()>& Pass) {
     return {Seconds(Pass) / static_cast<double>(Nodes), false};
 }
 
-// The median of a sample's passes, in seconds.
-double MedianPass(std::vector<double> Passes) {
-    std::nth_element(Passes.begin(), Passes.begin() + static_cast<ptrdiff_t>(Passes.size() / 2), Passes.end());
-    return Passes[Passes.size() / 2];
+double Median(std::vector<double> Values) {
+    if (Values.empty()) return 0;
+    std::nth_element(Values.begin(), Values.begin() + static_cast<ptrdiff_t>(Values.size() / 2), Values.end());
+    return Values[Values.size() / 2];
 }
 
-// Seconds of one side's deletes and of its index reads after them, each
-// pass timed apart over a sample's repetitions, and the sum of the indexes
-// read (which both sides must agree on).
+// What reading the clock adds to a timed interval: the median of many
+// empty intervals, taken off each chunk below (some 100 ns under Wine,
+// which would weigh on a chunk of a few microseconds).
+double ClockOverhead() {
+    std::vector<double> Empty(1001);
+    for (double& Interval : Empty) Interval = Seconds([] {});
+    return Median(Empty);
+}
+
+// Runs Step over the items [0, Count) in equal chunks of at most MaxChunk
+// items, each timed apart, and adds each chunk's seconds per item to Times.
+// A chunk of 10 to 100 us is seldom pre-empted, where a whole pass of 10^5
+// or 10^6 nodes (1 to 40 ms) shares its processor with other work on a
+// busy machine.
+void TimeChunks(size_t Count, size_t MaxChunk, double Overhead, std::vector<double>& Times,
+                const std::function<void(size_t Begin, size_t End)>& Step) {
+    const size_t Chunks = (Count + MaxChunk - 1) / MaxChunk;
+    Times.reserve(Times.size() + Chunks);
+    for (size_t Chunk = 0; Chunk < Chunks; ++Chunk) {
+        const size_t Begin = Count * Chunk / Chunks, End = Count * (Chunk + 1) / Chunks;
+        const double Taken = Seconds([&] { Step(Begin, End); }) - Overhead;
+        Times.push_back(std::max(Taken, 0.0) / static_cast<double>(End - Begin));
+    }
+}
+
+// The sum of Read(Items[I]) over [Begin, End), added up in a register (a
+// sum kept behind a reference goes to memory on every step).
+template <class T, class Reader>
+uint64_t SumOver(T* const* Items, size_t Begin, size_t End, Reader Read) {
+    uint64_t Sum = 0;
+    for (size_t I = Begin; I < End; ++I) Sum += Read(Items[I]);
+    return Sum;
+}
+
+// One mask for each processor the process may run on.
+std::vector<DWORD_PTR> ProcessorMasks() {
+    std::vector<DWORD_PTR> Result;
+    DWORD_PTR Process = 0, System = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &Process, &System))
+        for (DWORD_PTR Bit = 1; Bit; Bit <<= 1)
+            if (Process & Bit) Result.push_back(Bit);
+    return Result;
+}
+
+// Seconds per node of the chunks of one side's deletes and of its index
+// reads after them over a sample's repetitions, and the sum of the indexes
+// read (which both sides must agree on). The floor's index reads are two
+// passes, renumbering and reading, each chunked; the tree renumbers as it
+// reads (Renumbers stays empty).
 struct TDeleteSample {
-    std::vector<double> Deletes, Indexes;
+    std::vector<double> Deletes, Indexes, Renumbers;
     uint64_t IndexSum = 0;
 };
 
-// The best sample's median pass of the deletes and of the index reads.
+// The best sample's median chunk of the deletes and of the index reads.
 struct TDeleteTimes {
     double Deletes = 1e300, Indexes = 1e300;
     uint64_t IndexSum = 0;
     void KeepFaster(const TDeleteSample& Sample) {
-        Deletes = std::min(Deletes, MedianPass(Sample.Deletes));
-        Indexes = std::min(Indexes, MedianPass(Sample.Indexes));
+        Deletes = std::min(Deletes, Median(Sample.Deletes));
+        Indexes = std::min(Indexes, Median(Sample.Indexes) + Median(Sample.Renumbers));
         IndexSum = Sample.IndexSum;
     }
 };
@@ -330,68 +377,78 @@ void Measure(size_t SizeIndex, size_t N, TForm& Form, double& TreeBytes, double&
     Record(SizeIndex, "node data (GetNodeData)", TimePass(N, ReadData), TimePass(N, PlainReadData));
     MeasureLookUps(SizeIndex, Tree, Plain, Nodes);
 
-    // Every other node goes; the floor drops them in one pass. Then every
-    // index is read: the floor renumbers its nodes, as the tree does on the
-    // first read, and reads each node's index from the node. A pass over
-    // 10^4 nodes takes some 10 to 300 us, which one pre-emption spoils on a
-    // busy machine: a sample repeats both passes on lists filled anew
-    // (untimed) until it has deleted and read about 10^6 nodes and keeps the
-    // median pass of each, and each row is the best of Samples samples, tree
-    // and floor taking turns. The last repetition leaves the tree with the
-    // nodes that are left in Nodes.
-    const size_t Repeats = std::max<size_t>(1, Sizes.back() / N);
-    const auto TreeSample = [&] {
-        TDeleteSample Sample;
-        for (size_t Repeat = 0; Repeat < Repeats; ++Repeat) {
-            Tree.Clear();
-            AddNodes(Tree, N, true);
-            Walk();  // initialises every node
-            Nodes = Children(Tree);
-            Sample.Deletes.push_back(Seconds([&] {
-                for (size_t I = 1; I < N; I += 2) Tree.DeleteNode(Nodes[I]);
-            }));
-            Nodes = Children(Tree);
-            Sample.Indexes.push_back(Seconds([&] {
-                uint64_t Sum = 0;
-                for (PVirtualNode Node : Nodes) Sum += Node->Index();
-                Sample.IndexSum = Sum;
-            }));
-        }
-        return Sample;
+    // Every other node goes; the floor drops them in one pass, as erase_if
+    // does. Then every index is read: the floor renumbers its nodes, as the
+    // tree does on the first read, and reads each node's index from the
+    // node. Both sides' passes are timed in chunks (TimeChunks) of about
+    // 1000 deletes or 8192 index reads; a sample repeats the passes on lists
+    // filled anew (untimed), tree and floor taking turns pass by pass, until
+    // each has deleted and read about 10^6 nodes, and keeps the median chunk
+    // of each; each row is the best of the samples. Each sample runs on
+    // another processor, at least Samples of them: on this virtual machine
+    // a processor whose host core is busy with other work runs the tree's
+    // deletes up to twice as slowly for seconds on end, and the heap's free
+    // of the floor a fifth to a half more slowly, so that one such
+    // processor would decide the row. The last repetition leaves the tree
+    // with the nodes that are left in Nodes.
+    constexpr size_t DeleteChunk = 1000, IndexChunk = 8192;
+    const double Overhead = ClockOverhead();
+    const auto TreePass = [&](TDeleteSample& Sample) {
+        Tree.Clear();
+        AddNodes(Tree, N, true);
+        Walk();  // initialises every node
+        Nodes = Children(Tree);
+        TimeChunks(N / 2, DeleteChunk, Overhead, Sample.Deletes, [&](size_t Begin, size_t End) {
+            for (size_t I = Begin; I < End; ++I) Tree.DeleteNode(Nodes[2 * I + 1]);
+        });
+        Nodes = Children(Tree);
+        uint64_t Sum = 0;
+        TimeChunks(Nodes.size(), IndexChunk, Overhead, Sample.Indexes, [&](size_t Begin, size_t End) {
+            Sum += SumOver(Nodes.data(), Begin, End, [](PVirtualNode Node) { return Node->Index(); });
+        });
+        Sample.IndexSum = Sum;
     };
-    const auto PlainSample = [&] {
-        TDeleteSample Sample;
+    const auto PlainPass = [&](TDeleteSample& Sample) {
         auto& List = Plain.Root.Children;
-        for (size_t Repeat = 0; Repeat < Repeats; ++Repeat) {
-            Plain.Clear();
-            PlainAdd(Plain, N);
-            Sample.Deletes.push_back(Seconds([&] {
-                std::erase_if(List, [I = size_t(0)](TPlainNode* Node) mutable {
-                    const bool Odd = I++ % 2;
-                    if (Odd) delete Node;
-                    return Odd;
-                });
-            }));
-            Sample.Indexes.push_back(Seconds([&] {
-                for (size_t I = 0; I < List.size(); ++I) List[I]->Index = static_cast<uint32_t>(I);
-                uint64_t Sum = 0;
-                for (TPlainNode* Node : List) Sum += Node->Index;
-                Sample.IndexSum = Sum;
-            }));
-        }
-        return Sample;
+        Plain.Clear();
+        PlainAdd(Plain, N);
+        size_t Kept = 0;
+        TimeChunks(N / 2, DeleteChunk, Overhead, Sample.Deletes, [&](size_t Begin, size_t End) {
+            for (size_t I = Begin; I < End; ++I) {
+                List[Kept++] = List[2 * I];
+                delete List[2 * I + 1];
+            }
+        });
+        if (N % 2) List[Kept++] = List[N - 1];
+        List.resize(Kept);
+        TimeChunks(List.size(), IndexChunk, Overhead, Sample.Renumbers, [&](size_t Begin, size_t End) {
+            for (size_t I = Begin; I < End; ++I) List[I]->Index = static_cast<uint32_t>(I);
+        });
+        uint64_t Sum = 0;
+        TimeChunks(List.size(), IndexChunk, Overhead, Sample.Indexes, [&](size_t Begin, size_t End) {
+            Sum += SumOver(List.data(), Begin, End, [](TPlainNode* Node) { return Node->Index; });
+        });
+        Sample.IndexSum = Sum;
     };
+    const size_t Repeats = std::max<size_t>(1, Sizes.back() / N);
+    const std::vector<DWORD_PTR> Processors = ProcessorMasks();
+    DWORD_PTR AllProcessors = 0;
+    for (DWORD_PTR Mask : Processors) AllProcessors |= Mask;
+    const size_t SampleCount = std::max<size_t>(Samples, Processors.size());
     TDeleteTimes Deletes, PlainDeletes;
-    for (int Sample = 0; Sample < Samples; ++Sample) {
-        Deletes.KeepFaster(TreeSample());
-        PlainDeletes.KeepFaster(PlainSample());
+    for (size_t Sample = 0; Sample < SampleCount; ++Sample) {
+        if (!Processors.empty()) SetThreadAffinityMask(GetCurrentThread(), Processors[Sample % Processors.size()]);
+        TDeleteSample TreeSample, PlainSample;
+        for (size_t Repeat = 0; Repeat < Repeats; ++Repeat) {
+            TreePass(TreeSample);
+            PlainPass(PlainSample);
+        }
+        Deletes.KeepFaster(TreeSample);
+        PlainDeletes.KeepFaster(PlainSample);
     }
-    const double Deleted = static_cast<double>(N / 2);
-    const double Kept = static_cast<double>(N - N / 2);
-    Record(SizeIndex, "delete every other (DeleteNode)", {Deletes.Deletes / Deleted, false},
-           {PlainDeletes.Deletes / Deleted, false});
-    Record(SizeIndex, "Index of every node after the deletes", {Deletes.Indexes / Kept, false},
-           {PlainDeletes.Indexes / Kept, false});
+    if (AllProcessors) SetThreadAffinityMask(GetCurrentThread(), AllProcessors);
+    Record(SizeIndex, "delete every other (DeleteNode)", {Deletes.Deletes, false}, {PlainDeletes.Deletes, false});
+    Record(SizeIndex, "Index of every node after the deletes", {Deletes.Indexes, false}, {PlainDeletes.Indexes, false});
     if (Deletes.IndexSum != PlainDeletes.IndexSum || Tree.RootNodeCount() != Plain.Root.Children.size())
         std::printf("%zu nodes: the tree's nodes or indexes after the deletes differ from the floor's!\n", N);
 
