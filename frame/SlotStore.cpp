@@ -1,12 +1,12 @@
 #include "frame/SlotStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-constexpr size_t FirstBlock = 16384;
 // Blocks double up to this size, which bounds the room left uncut in the
 // last block.
 constexpr size_t LargestBlock = size_t(1) << 20;
@@ -26,9 +26,36 @@ struct alignas(std::max_align_t) TObjectHeader {
 
 }  // namespace
 
-TSlotStore::~TSlotStore() {
+// ---- TSlotBlocks ----------------------------------------------------------------------
+
+TSlotBlocks::~TSlotBlocks() {
     for (const TBlock& Block : FBlocks) std::free(Block.Start);
 }
+
+std::byte* TSlotBlocks::Cut(size_t SlotSize) {
+    while (FCutBlock < FBlocks.size() && FBlocks[FCutBlock].Size - FCutBytes < SlotSize) {
+        ++FCutBlock;
+        FCutBytes = 0;
+    }
+    if (FCutBlock == FBlocks.size()) {
+        const size_t Size =
+            std::max(FBlocks.empty() ? FFirstBlock : std::min(2 * FBlocks.back().Size, LargestBlock), SlotSize);
+        FBlocks.reserve(FBlocks.size() + 1);  // before the block, which nothing else would free
+        FBlocks.push_back({static_cast<std::byte*>(HeapBlock(Size)), Size});
+    }
+    std::byte* Slot = FBlocks[FCutBlock].Start + FCutBytes;
+    FCutBytes += SlotSize;
+    return Slot;
+}
+
+bool TSlotBlocks::Contains(const void* Memory) const {
+    const auto Address = reinterpret_cast<uintptr_t>(Memory);
+    return std::any_of(FBlocks.begin(), FBlocks.end(), [Address](const TBlock& Block) {
+        return Address - reinterpret_cast<uintptr_t>(Block.Start) < Block.Size;
+    });
+}
+
+// ---- TSlotStore -----------------------------------------------------------------------
 
 void* TSlotStore::Allocate(size_t Size) {
     if (Size > LargestSlot) return HeapBlock(Size);
@@ -37,7 +64,7 @@ void* TSlotStore::Allocate(size_t Size) {
     if (Memory)
         FFreeSlots[Index] = *static_cast<void**>(Memory);
     else
-        Memory = CutSlot((Index + 1) * SlotAlign);
+        Memory = FBlocks.Cut((Index + 1) * SlotAlign);
     ++FSlotsInUse;
     return Memory;
 }
@@ -66,23 +93,7 @@ void TSlotStore::FreeObject(void* Memory) {
         std::free(Header);
 }
 
-std::byte* TSlotStore::CutSlot(size_t SlotSize) {
-    while (FCutBlock < FBlocks.size() && FBlocks[FCutBlock].Size - FCutBytes < SlotSize) {
-        ++FCutBlock;
-        FCutBytes = 0;
-    }
-    if (FCutBlock == FBlocks.size()) {
-        const size_t Size = FBlocks.empty() ? FirstBlock : std::min(2 * FBlocks.back().Size, LargestBlock);
-        FBlocks.reserve(FBlocks.size() + 1);  // before the block, which nothing else would free
-        FBlocks.push_back({static_cast<std::byte*>(HeapBlock(Size)), Size});
-    }
-    std::byte* Slot = FBlocks[FCutBlock].Start + FCutBytes;
-    FCutBytes += SlotSize;
-    return Slot;
-}
-
 void TSlotStore::StartOver() {
     FFreeSlots.fill(nullptr);
-    FCutBlock = 0;
-    FCutBytes = 0;
+    FBlocks.StartOver();
 }

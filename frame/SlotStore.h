@@ -11,12 +11,46 @@
 #include <cstddef>
 #include <vector>
 
+// Large blocks of the heap cut into slots one after another, for a store
+// of objects made by the thousand. The blocks stay while the cutter lives,
+// so that slots cut again after StartOver land in memory already written.
+class TSlotBlocks {
+public:
+    // Blocks start at FirstBlock bytes and double up to a megabyte.
+    explicit TSlotBlocks(size_t FirstBlock) : FFirstBlock(FirstBlock) {}
+    TSlotBlocks(const TSlotBlocks&) = delete;
+    TSlotBlocks& operator=(const TSlotBlocks&) = delete;
+    ~TSlotBlocks();
+
+    // SlotSize bytes (a multiple of the heap's alignment), not cleared,
+    // after the last slot cut; throws std::bad_alloc when there is no memory.
+    std::byte* Cut(size_t SlotSize);
+    // Cutting starts over from the first block on, as in a new cutter: only
+    // when no slot cut is in use any more.
+    void StartOver() {
+        FCutBlock = 0;
+        FCutBytes = 0;
+    }
+    // Whether Memory lies in one of the blocks.
+    bool Contains(const void* Memory) const;
+
+private:
+    struct TBlock {
+        std::byte* Start;
+        size_t Size;
+    };
+
+    size_t FFirstBlock;
+    std::vector<TBlock> FBlocks;  // in the order they are cut
+    size_t FCutBlock = 0;         // the block being cut
+    size_t FCutBytes = 0;         // how far
+};
+
 class TSlotStore {
 public:
     TSlotStore() = default;
     TSlotStore(const TSlotStore&) = delete;
     TSlotStore& operator=(const TSlotStore&) = delete;
-    ~TSlotStore();
 
     // Size bytes, not cleared, aligned as the heap aligns; throws
     // std::bad_alloc when there is no memory. Sizes above LargestSlot come
@@ -50,20 +84,11 @@ private:
     static constexpr size_t SlotAlign = alignof(std::max_align_t);
     static constexpr size_t Sizes = LargestSlot / SlotAlign;
 
-    struct TBlock {
-        std::byte* Start;
-        size_t Size;
-    };
-
-    std::byte* CutSlot(size_t SlotSize);
-    // Every slot is free: cutting starts over from the first block on, as
-    // in a new store.
+    // Every slot is free: cutting starts over, as in a new store.
     void StartOver();
 
     static inline thread_local TSlotStore* FMaking = nullptr;
-    std::vector<TBlock> FBlocks;  // in the order they are cut
-    size_t FCutBlock = 0;         // the block being cut
-    size_t FCutBytes = 0;         // how far
+    TSlotBlocks FBlocks{16384};
     // The free slots of each size, a multiple of SlotAlign (index 0 for the
     // smallest); each free slot starts with the next one.
     std::array<void*, Sizes> FFreeSlots{};

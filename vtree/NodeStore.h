@@ -8,14 +8,14 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+
+#include "frame/SlotStore.h"
 
 class TNodeStore {
 public:
     TNodeStore() = default;
     TNodeStore(const TNodeStore&) = delete;
     TNodeStore& operator=(const TNodeStore&) = delete;
-    ~TNodeStore();
 
     // Size zero-filled bytes, aligned as the heap aligns; throws
     // std::bad_alloc when there is no memory. A size other than that of the
@@ -26,20 +26,11 @@ public:
     void Release(void* Memory);
 
 private:
-    struct TBlock {
-        std::byte* Start;
-        size_t Size;
-    };
-
-    std::byte* CutSlot();
     // Every slot is free: cutting starts over from the first block on, as
     // in a new store.
     void StartOver();
-    bool InBlocks(const void* Memory) const;
 
-    std::vector<TBlock> FBlocks;  // in the order they are cut
-    size_t FCutBlock = 0;         // the block being cut
-    size_t FCutBytes = 0;         // how far
+    TSlotBlocks FBlocks{4096};  // a small tree takes little
     size_t FSlotSize = 0;
     void* FFreeSlots = nullptr;  // each free slot starts with the next one
     size_t FSlotsInUse = 0;
