@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "frame/MakingScope.h"
+
 class TNodeSlab;
 
 class TNodePool {
@@ -71,15 +73,9 @@ private:
     static void HandOver();
 
     // The pool that Take cuts from for as long as it lives.
-    class TMaking {
+    class TMaking : TMakingScope<TNodePool> {
     public:
-        explicit TMaking(TNodePool& Pool) : FOuter(FMaking) { FMaking = &Pool; }
-        ~TMaking() { FMaking = FOuter; }
-        TMaking(const TMaking&) = delete;
-        TMaking& operator=(const TMaking&) = delete;
-
-    private:
-        TNodePool* FOuter;
+        explicit TMaking(TNodePool& Pool) : TMakingScope(FMaking, Pool) {}
     };
 
     // From the room left on the current page, else from a new page.

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "frame/MakingScope.h"
+
 // Large blocks of the heap cut into slots one after another, for a store
 // of objects made by the thousand. The blocks stay while the cutter lives,
 // so that slots cut again after StartOver land in memory already written.
@@ -68,15 +70,9 @@ public:
 
     // The store that the objects made on this thread take their memory
     // from while one lives (TStoredObject); the heap outside.
-    class TMaking {
+    class TMaking : TMakingScope<TSlotStore> {
     public:
-        explicit TMaking(TSlotStore& Store) : FOuter(FMaking) { FMaking = &Store; }
-        ~TMaking() { FMaking = FOuter; }
-        TMaking(const TMaking&) = delete;
-        TMaking& operator=(const TMaking&) = delete;
-
-    private:
-        TSlotStore* FOuter;
+        explicit TMaking(TSlotStore& Store) : TMakingScope(FMaking, Store) {}
     };
     static TSlotStore* Making() { return FMaking; }
 
