@@ -114,7 +114,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
             break;
         case WidthSy:
             if (A.Name.find(L'%') == String::npos) {
-                WidthAttr = A.Value;
+                WidthAttr = ClampPageLength(A.Value);
             } else {
                 if (A.Value > 0 && A.Value <= 100) WidthAttr = A.Value * 10;
                 AsPercent = true;
@@ -130,7 +130,7 @@ TTableBlock::TTableBlock(TCellBasic* Parent, const TAttributeList* Attr, const T
     ConvertBoxArray(MargArrayO(), 100, 0, FEmSize, FExSize, DefaultBorderWidth(), AutoCount, MargArray,
                     PixelsPerInchOf(FDocument));
     // A width in the style replaces the WIDTH attribute.
-    if (const int32_t V = MargArray[piWidth]; V > 0) {
+    if (const int32_t V = ClampPageLength(MargArray[piWidth]); V > 0) {
         if (IsPercent) {
             AsPercent = true;
             WidthAttr = static_cast<int32_t>(std::min<int64_t>(int64_t{V} * 10, 1000));

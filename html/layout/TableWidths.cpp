@@ -111,7 +111,7 @@ struct THtmlTable::TColumnShare {
                         Done += X;
                     }
         }
-        At(L) = Saturated(At(L) + Delta - Done);
+        At(L) = Saturated(int64_t{At(L)} + Delta - Done);
     }
 };
 
@@ -656,7 +656,7 @@ int32_t THtmlTable::AssignColumnWidths(ThtMeasuringCanvas* Canvas, int32_t Y, TI
                 Widths[K] = std::min(Saturated(Widths[K] + X), Cap);
                 Done += X;
             } else {
-                Widths[K] = std::min(Saturated(Widths[K] + Extra - Done), Cap);
+                Widths[K] = std::min(Saturated(int64_t{Widths[K]} + Extra - Done), Cap);
             }
         }
     }

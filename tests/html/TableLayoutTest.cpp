@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "html/layout/Lengths.h"
 #include "html/layout/MeasuringCanvas.h"
 #include "html/layout/Tables.h"
 #include "tests/html/BlockPages.h"
@@ -353,6 +354,9 @@ TEST_F(TableLayout, TableBlockWidths) {
         {"WIDTH 150% is none", Tight + L"width=150%><tr><td>" + Box(50, 5) + L"</table>", 600, tfWidth, 50},
         {"a style width of 80% replaces WIDTH 200", Tight + L"width=200 style='width:80%'><tr><td></table>", 500, tfWidth,
          400},
+        {"WIDTH beyond the page's limit is held to it", Tight + L"width=2147483648><tr><td><td></table>", 600,
+         tfWidth, MaxPageLength},
+        {"as is a style width", Tight + L"style='width:5000000px'><tr><td><td></table>", 600, tfWidth, MaxPageLength},
         {"ALIGN=center centres an unsized table", Tight + L"align=center><tr><td>" + Box(100, 5) + L"</table>", 500,
          tfMarginLeft, 200},
         {"ALIGN=left floats it", Tight + L"align=left><tr><td>" + Box(100, 5) + L"</table>", 500, tfFloats, aLeft},
