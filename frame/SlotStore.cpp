@@ -11,12 +11,6 @@ namespace {
 // last block.
 constexpr size_t LargestBlock = size_t(1) << 20;
 
-void* HeapBlock(size_t Size) {
-    void* Memory = std::malloc(Size);
-    if (!Memory) throw std::bad_alloc();
-    return Memory;
-}
-
 // What an object's memory starts with: where it came from (nullptr: the
 // heap) and the size asked for. Its size keeps the object aligned.
 struct alignas(std::max_align_t) TObjectHeader {
@@ -27,6 +21,12 @@ struct alignas(std::max_align_t) TObjectHeader {
 }  // namespace
 
 // ---- TSlotBlocks ----------------------------------------------------------------------
+
+void* TSlotBlocks::FromHeap(size_t Size) {
+    void* Memory = std::malloc(Size);
+    if (!Memory) throw std::bad_alloc();
+    return Memory;
+}
 
 TSlotBlocks::~TSlotBlocks() {
     for (const TBlock& Block : FBlocks) std::free(Block.Start);
@@ -41,7 +41,7 @@ std::byte* TSlotBlocks::Cut(size_t SlotSize) {
         const size_t Size =
             std::max(FBlocks.empty() ? FFirstBlock : std::min(2 * FBlocks.back().Size, LargestBlock), SlotSize);
         FBlocks.reserve(FBlocks.size() + 1);  // before the block, which nothing else would free
-        FBlocks.push_back({static_cast<std::byte*>(HeapBlock(Size)), Size});
+        FBlocks.push_back({static_cast<std::byte*>(FromHeap(Size)), Size});
     }
     std::byte* Slot = FBlocks[FCutBlock].Start + FCutBytes;
     FCutBytes += SlotSize;
@@ -58,7 +58,7 @@ bool TSlotBlocks::Contains(const void* Memory) const {
 // ---- TSlotStore -----------------------------------------------------------------------
 
 void* TSlotStore::Allocate(size_t Size) {
-    if (Size > LargestSlot) return HeapBlock(Size);
+    if (Size > LargestSlot) return TSlotBlocks::FromHeap(Size);
     const size_t Index = Size ? (Size - 1) / SlotAlign : 0;
     void* Memory = FFreeSlots[Index];
     if (Memory)
@@ -79,7 +79,7 @@ void TSlotStore::Release(void* Memory, size_t Size) {
 
 void* TSlotStore::AllocateObject(TSlotStore* Store, size_t Size) {
     const size_t Whole = sizeof(TObjectHeader) + Size;
-    auto* Header = static_cast<TObjectHeader*>(Store ? Store->Allocate(Whole) : HeapBlock(Whole));
+    auto* Header = static_cast<TObjectHeader*>(Store ? Store->Allocate(Whole) : TSlotBlocks::FromHeap(Whole));
     *Header = {Store, Size};
     return Header + 1;
 }

@@ -36,6 +36,13 @@ public:
     // Whether Memory lies in one of the blocks.
     bool Contains(const void* Memory) const;
 
+    // Slots are whole multiples of the heap's alignment, so that data at
+    // such a multiple inside a slot is aligned as the heap would align it.
+    static constexpr size_t SlotAlign = alignof(std::max_align_t);
+    // Size bytes of the heap, for what the blocks do not hold; throws
+    // std::bad_alloc when there is no memory. std::free gives them back.
+    static void* FromHeap(size_t Size);
+
 private:
     struct TBlock {
         std::byte* Start;
@@ -77,7 +84,7 @@ public:
     static TSlotStore* Making() { return FMaking; }
 
 private:
-    static constexpr size_t SlotAlign = alignof(std::max_align_t);
+    static constexpr size_t SlotAlign = TSlotBlocks::SlotAlign;
     static constexpr size_t Sizes = LargestSlot / SlotAlign;
 
     // Every slot is free: cutting starts over, as in a new store.

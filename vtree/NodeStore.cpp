@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 
-// The heap's alignment, which every slot keeps (slots are whole multiples
-// of it), so that data placed at such a multiple inside a slot is aligned
-// as the heap would align it.
-constexpr size_t SlotAlign = alignof(std::max_align_t);
-
-size_t SlotSizeFor(size_t Size) { return (std::max(Size, sizeof(void*)) + SlotAlign - 1) & ~(SlotAlign - 1); }
-
-void* HeapBlock(size_t Size) {
-    void* Memory = std::malloc(Size);
-    if (!Memory) throw std::bad_alloc();
-    return Memory;
+size_t SlotSizeFor(size_t Size) {
+    constexpr size_t Align = TSlotBlocks::SlotAlign;
+    return (std::max(Size, sizeof(void*)) + Align - 1) & ~(Align - 1);
 }
 
 }  // namespace
@@ -26,7 +17,7 @@ void* TNodeStore::Allocate(size_t Size) {
     const size_t Slot = SlotSizeFor(Size);
     if (Slot != FSlotSize) {
         if (FSlotsInUse > 0) {
-            void* Memory = HeapBlock(Size);
+            void* Memory = TSlotBlocks::FromHeap(Size);
             ++FHeapBlocksInUse;
             return std::memset(Memory, 0, Size);
         }
