@@ -352,14 +352,16 @@ void TLexTable::CompileRunStops() {
                    (TLexStep::Stays | TLexStep::Keep);
         };
         if (!GoesOn(127)) continue;
-        TRunStops Stops;
+        TRunStops& Stops = FRunStops[Route];
         size_t Count = 0;
         for (uint32_t Slot = 0; Slot < 127 && Count <= TRunStops::Most; ++Slot)
-            if (!GoesOn(Slot) && Count++ < TRunStops::Most) Stops.Units[Count - 1] = static_cast<Char>(Slot);
-        if (Count == 0 || Count > TRunStops::Most) continue;
+            if (!GoesOn(Slot) && Count++ < TRunStops::Most) Stops.Blocks[Count - 1].fill(static_cast<uint8_t>(Slot));
+        if (Count == 0 || Count > TRunStops::Most) {
+            Stops = TRunStops();
+            continue;
+        }
         Stops.Count = static_cast<uint8_t>(Count);
-        std::fill(Stops.Units.begin() + static_cast<ptrdiff_t>(Count), Stops.Units.end(), Stops.Units[0]);
-        FRunStops[Route] = Stops;
+        std::fill(Stops.Blocks.begin() + static_cast<ptrdiff_t>(Count), Stops.Blocks.end(), Stops.Blocks[0]);
     }
 }
 
@@ -551,13 +553,13 @@ inline size_t TLexGenerator::PassPlainBlocks(const TLexTable::TRunStops& Stops, 
 #ifdef __SSE2__
     if (!Stops.Count) return First;
     constexpr size_t Block = 16;
-    __m128i Wanted[TLexTable::TRunStops::Most];
-    for (size_t I = 0; I < TLexTable::TRunStops::Most; ++I)
-        Wanted[I] = _mm_set1_epi8(static_cast<char>(Stops.Units[I]));
     for (; First + Block <= FTextLength; First += Block) {
         const __m128i Units = PackedUnits(FText + First);
         __m128i Found = _mm_setzero_si128();
-        for (const __m128i& Stop : Wanted) Found = _mm_or_si128(Found, _mm_cmpeq_epi8(Units, Stop));
+        for (const auto& Stop : Stops.Blocks) {
+            const __m128i Wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(Stop.data()));
+            Found = _mm_or_si128(Found, _mm_cmpeq_epi8(Units, Wanted));
+        }
         if (const int Bits = _mm_movemask_epi8(Found))
             return First + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Bits)));
     }

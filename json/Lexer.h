@@ -207,12 +207,13 @@ public:
     // The characters that end a run of those a route keeps and stays in,
     // where they are few and all below 127 (every other character, those
     // from 127 up too, goes on with the run), so that a run can be searched
-    // for them a block at a time. Count is 0 for a route whose runs end at
-    // more characters; the unused Units repeat the first.
+    // for them a block at a time: each as a block of sixteen bytes of its
+    // code. Count is 0 for a route whose runs end at more characters; the
+    // unused Blocks repeat the first.
     struct TRunStops {
         static constexpr size_t Most = 6;
         uint8_t Count = 0;
-        std::array<Char, Most> Units{};
+        alignas(16) std::array<std::array<uint8_t, 16>, Most> Blocks{};
     };
     const TRunStops& RunStops(uint16_t Route) const { return FRunStops[Route]; }
 
