@@ -352,16 +352,13 @@ void TLexTable::CompileRunStops() {
                    (TLexStep::Stays | TLexStep::Keep);
         };
         if (!GoesOn(127)) continue;
+        std::vector<uint8_t> Ends;  // NUL always among them
+        for (uint8_t Slot = 0; Slot < 127; ++Slot)
+            if (!GoesOn(Slot)) Ends.push_back(Slot);
+        if (Ends.size() > TRunStops::Most) continue;
         TRunStops& Stops = FRunStops[Route];
-        size_t Count = 0;
-        for (uint32_t Slot = 0; Slot < 127 && Count <= TRunStops::Most; ++Slot)
-            if (!GoesOn(Slot) && Count++ < TRunStops::Most) Stops.Blocks[Count - 1].fill(static_cast<uint8_t>(Slot));
-        if (Count == 0 || Count > TRunStops::Most) {
-            Stops = TRunStops();
-            continue;
-        }
-        Stops.Count = static_cast<uint8_t>(Count);
-        std::fill(Stops.Blocks.begin() + static_cast<ptrdiff_t>(Count), Stops.Blocks.end(), Stops.Blocks[0]);
+        Stops.Count = static_cast<uint8_t>(Ends.size());
+        for (size_t I = 0; I < TRunStops::Most; ++I) Stops.Blocks[I].fill(Ends[I < Ends.size() ? I : 0]);
     }
 }
 

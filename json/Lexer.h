@@ -390,9 +390,9 @@ private:
     // Where the run from First on of the characters that Route keeps and
     // stays in ends.
     size_t KeptRunEnd(uint16_t Route, size_t First) const;
-    // From First on, the blocks of the text that hold none of Stops are
-    // passed over: where the first block that holds one starts, or the
-    // text's last units, which are fewer than a block.
+    // From First on, the text is searched for Stops a block at a time:
+    // where the first of them stands, or where the units after the last
+    // whole block start, which are then still to be looked at.
     size_t PassPlainBlocks(const TLexTable::TRunStops& Stops, size_t First) const;
     // From the character at Curr, which stays in Route: every such character
     // that follows, in one step, kept when Keep.
