@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Writer.h"
 
@@ -337,6 +340,26 @@ TLexTable::TLexTable(const TLexGrammar& Grammar) {
         if ((Step.Flags & ~TLexStep::Keep) == TLexStep::Buffer) Step.Flags |= TLexStep::Quick;
         if (Step.Flags == TLexStep::Keep && I % 128 != u'\n') Step.Flags |= TLexStep::Onward;
     }
+    CompileRunStops();
+}
+
+void TLexTable::CompileRunStops() {
+    FRunStops.resize(FSteps.size() / 128);
+    for (size_t Route = 0; Route < FRunStops.size(); ++Route) {
+        const TLexStep* const Steps = &FSteps[Route * 128];
+        const auto GoesOn = [&](uint32_t Slot) {
+            return (Steps[Slot].Flags & (TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd)) ==
+                   (TLexStep::Stays | TLexStep::Keep);
+        };
+        if (!GoesOn(127)) continue;
+        std::vector<uint8_t> Ends;  // NUL always among them
+        for (uint8_t Slot = 0; Slot < 127; ++Slot)
+            if (!GoesOn(Slot)) Ends.push_back(Slot);
+        if (Ends.size() > TRunStops::Most) continue;
+        TRunStops& Stops = FRunStops[Route];
+        Stops.Count = static_cast<uint8_t>(Ends.size());
+        for (size_t I = 0; I < TRunStops::Most; ++I) Stops.Blocks[I].fill(Ends[I < Ends.size() ? I : 0]);
+    }
 }
 
 void TLexTable::CompileWholeEscapes() {
@@ -442,6 +465,7 @@ void TLexGenerator::Load(const String& Source) {
         }
         FTextPairStarts = Found != 0;
     }
+    FTextLength = FText == FUnits.c_str() ? FUnits.size() : Source.size();
     FCurr = 0;
 }
 
@@ -506,7 +530,45 @@ void TLexGenerator::SetText() {
         FLexem.Str.append(Units);
 }
 
-inline size_t TLexGenerator::KeptRunEnd(const TLexStep* Steps, size_t First) const {
+#ifdef __SSE2__
+namespace {
+
+// Sixteen Chars from Text on as bytes, packed with signed saturation: a
+// Char below 127 keeps its value, and every other one becomes 127 or 128,
+// so that it never passes for one below.
+__m128i PackedUnits(const Char* Text) {
+    const auto* Units = reinterpret_cast<const __m128i*>(Text);
+    if constexpr (sizeof(Char) == 2) return _mm_packs_epi16(_mm_loadu_si128(Units), _mm_loadu_si128(Units + 1));
+    return _mm_packs_epi16(_mm_packs_epi32(_mm_loadu_si128(Units), _mm_loadu_si128(Units + 1)),
+                           _mm_packs_epi32(_mm_loadu_si128(Units + 2), _mm_loadu_si128(Units + 3)));
+}
+
+}  // namespace
+#endif
+
+inline size_t TLexGenerator::PassPlainBlocks(const TLexTable::TRunStops& Stops, size_t First) const {
+#ifdef __SSE2__
+    if (!Stops.Count) return First;
+    constexpr size_t Block = 16;
+    for (; First + Block <= FTextLength; First += Block) {
+        const __m128i Units = PackedUnits(FText + First);
+        __m128i Found = _mm_setzero_si128();
+        for (const auto& Stop : Stops.Blocks) {
+            const __m128i Wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(Stop.data()));
+            Found = _mm_or_si128(Found, _mm_cmpeq_epi8(Units, Wanted));
+        }
+        if (const int Bits = _mm_movemask_epi8(Found))
+            return First + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Bits)));
+    }
+#else
+    (void)Stops;
+#endif
+    return First;
+}
+
+inline size_t TLexGenerator::KeptRunEnd(uint16_t Route, size_t First) const {
+    First = PassPlainBlocks(FTable->RunStops(Route), First);
+    const TLexStep* const Steps = &FTable->Step(Route, 0);
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
     while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[First]), 127)].Flags & Mask) ==
            (TLexStep::Stays | TLexStep::Keep))
@@ -593,13 +655,12 @@ inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosit
 }
 
 bool TLexGenerator::TakeQuick(const TLexStep& Open) {
-    const TLexStep* Steps = &FTable->Step(Open.Next, 0);
-    size_t Last = KeptRunEnd(Steps, FCurr + 1);
-    const TLexStep* Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+    size_t Last = KeptRunEnd(Open.Next, FCurr + 1);
+    const TLexStep* Close = &FTable->Step(Open.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
     while (Close->Flags & TLexStep::Onward) {  // a number's point or exponent
-        Steps = &FTable->Step(Close->Next, 0);
-        Last = KeptRunEnd(Steps, Last + 1);
-        Close = &Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)];
+        const uint16_t Route = Close->Next;
+        Last = KeptRunEnd(Route, Last + 1);
+        Close = &FTable->Step(Route, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
     }
     // The end of the lexeme, taking in its character or leaving it, with a
     // conversion that completes no escape.

@@ -204,12 +204,28 @@ public:
     uint16_t Escape() const { return FEscape; }  // NoRoute without escape support
     const String& Message(uint16_t Index) const { return FMessages[Index]; }
 
+    // The characters that end a run of those a route keeps and stays in,
+    // where they are few and all below 127 (every other character, those
+    // from 127 up too, goes on with the run), so that a run can be searched
+    // for them a block at a time: each as a block of sixteen bytes of its
+    // code. Count is 0 for a route whose runs end at more characters; the
+    // unused Blocks repeat the first.
+    struct TRunStops {
+        static constexpr size_t Most = 6;
+        uint8_t Count = 0;
+        alignas(16) std::array<std::array<uint8_t, 16>, Most> Blocks{};
+    };
+    const TRunStops& RunStops(uint16_t Route) const { return FRunStops[Route]; }
+
 private:
     // Flags the steps of escapes that TLexGenerator takes whole: Opens,
     // Whole, Units and HexDigit.
     void CompileWholeEscapes();
+    // Fills FRunStops from FSteps.
+    void CompileRunStops();
 
     std::vector<TLexStep> FOwn, FSteps;
+    std::vector<TRunStops> FRunStops;  // by route
     std::vector<String> FMessages;
     uint16_t FFirst = NoRoute, FEscape = NoRoute;
 };
@@ -371,9 +387,13 @@ private:
             ++Pos.Col;
         }
     }
-    // Where the run from First on of the characters that Steps keep in
-    // their route ends.
-    size_t KeptRunEnd(const TLexStep* Steps, size_t First) const;
+    // Where the run from First on of the characters that Route keeps and
+    // stays in ends.
+    size_t KeptRunEnd(uint16_t Route, size_t First) const;
+    // From First on, the text is searched for Stops a block at a time:
+    // where the first of them stands, or where the units after the last
+    // whole block start, which are then still to be looked at.
+    size_t PassPlainBlocks(const TLexTable::TRunStops& Stops, size_t First) const;
     // From the character at Curr, which stays in Route: every such character
     // that follows, in one step, kept when Keep.
     void TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos);
@@ -418,6 +438,7 @@ private:
     // unless it holds characters beyond U+FFFF in Chars of 32 bits, which
     // FUnits then holds split in two.
     const Char* FText = L"";
+    size_t FTextLength = 0;  // the units of FText before its closing NUL
     String FUnits;
     bool FTextPairStarts = false;   // whether a unit of FText may start a surrogate pair
     bool FAddedPairStarts = false;  // whether a unit AddToBuffer gave the lexeme does

@@ -255,6 +255,44 @@ TEST(JSONLexer, RunLexemePositions) {
     }
 }
 
+// A string's run of plain characters is searched for its end a block at a
+// time: whatever ends it, at any place in the run, the lexemes are those
+// the run's end calls for. Runs of 15 to 47 characters put the end in the
+// first, a middle and the last block, and in the units after the last
+// whole one.
+TEST(JSONLexer, PlainRunsEndWhereTheirEndStands) {
+    using TExpected = String (*)(const String& Before, const String& After);
+    struct {
+        String Name, End;  // End stands between the run's Before and After
+        TExpected Expected;
+    } const Ends[] = {
+        {L"escape", L"\\t", [](const String& B, const String& A) { return L"S'" + B + L"\t" + A + L"'"; }},
+        {L"quote", L"\"",
+         [](const String& B, const String& A) { return L"S'" + B + L"'" + (A.empty() ? L"" : L" N'" + A + L"'"); }},
+        {L"line feed", L"\n",
+         [](const String&, const String&) { return String(L"!Unexpected token ILLEGAL. (Line: 2 Col: 1)"); }},
+        {L"carriage return", L"\r",
+         [](const String& B, const String&) {
+             return L"!Unexpected token ILLEGAL. (Line: 1 Col: " + IntToStr(static_cast<int32_t>(B.size()) + 1) + L")";
+         }},
+        {L"NUL", String(1, L'\0'), [](const String&, const String&) { return String(); }},
+        {L"apostrophe", L"'", [](const String& B, const String& A) { return L"S'" + B + L"'" + A + L"'"; }},
+        {L"tab", L"\t", [](const String& B, const String& A) { return L"S'" + B + L"\t" + A + L"'"; }},
+        {L"DEL", L"\x7f", [](const String& B, const String& A) { return L"S'" + B + L"\x7f" + A + L"'"; }},
+        {L"e acute", L"\u00e9", [](const String& B, const String& A) { return L"S'" + B + L"\u00e9" + A + L"'"; }},
+        {L"Hangul", L"\uac00", [](const String& B, const String& A) { return L"S'" + B + L"\uac00" + A + L"'"; }},
+        {L"beyond U+FFFF", L"\U0001F600",
+         [](const String& B, const String& A) { return L"S'" + B + L"\U0001F600" + A + L"'"; }},
+    };
+    for (const size_t Length : {15, 16, 17, 33, 47})
+        for (size_t At = 0; At <= Length; ++At)
+            for (const auto& E : Ends) {
+                const String Before(At, L'a'), After(Length - At, L'b');
+                EXPECT_EQ(Lexemes(L"\"" + Before + E.End + After + L"\""), E.Expected(Before, After))
+                    << E.Name << " at " << At << " of " << Length;
+            }
+}
+
 TEST(JSONLexer, CheckAndConsume) {
     TLexGenerator Gen;
     const String Text = L"[1, x";
