@@ -13,8 +13,9 @@
 
 TSpecWidth ParseSpecWidth(int32_t Value, const String& Text) {
     if (Text.find(L'%') != String::npos) return MakeSpecWidth(std::min(Value, 100) * 10, wtPercent);
-    if (Text.find(L'*') != String::npos) return MakeSpecWidth(Value, wtRelative);
-    return MakeSpecWidth(std::min(Value, MaxPageLength), wtAbsolute);
+    // A column takes at least a pixel for each unit of its weight.
+    const int32_t Length = std::min(Value, MaxPageLength);
+    return MakeSpecWidth(Length, Text.find(L'*') != String::npos ? wtRelative : wtAbsolute);
 }
 
 namespace {

@@ -84,12 +84,9 @@ void ReadColumnAttributes(const TAttributeList& Attributes, TColumnValues& Value
             }
             break;
         case WidthSy:
-            if (A.Name.find(L'%') != String::npos)
-                Values.Width = MakeSpecWidth(std::clamp(A.Value, 0, 100) * 10, wtPercent);
-            else if (A.Name.find(L'*') != String::npos)
-                Values.Width = MakeSpecWidth(A.Value, wtRelative);
-            else
-                Values.Width = MakeSpecWidth(A.Value, wtAbsolute);
+            Values.Width = A.Name.find(L'%') != String::npos
+                               ? MakeSpecWidth(std::clamp(A.Value, 0, 100) * 10, wtPercent)
+                               : ParseSpecWidth(A.Value, A.Name);
             break;
         default:
             break;
