@@ -225,8 +225,8 @@ TTableSettings::TTableSettings(const TAttributeList* Attr, const TProperties* Pr
     if (Prop->Collapse()) {
         CellSpacingHorz = CellSpacingVert = -1;
     } else if (Prop->HasBorderSpacing()) {
-        CellSpacingHorz = Prop->GetBorderSpacingHorz();
-        CellSpacingVert = Prop->GetBorderSpacingVert();
+        CellSpacingHorz = ClampPageLength(Prop->GetBorderSpacingHorz());
+        CellSpacingVert = ClampPageLength(Prop->GetBorderSpacingVert());
     }
 }
 

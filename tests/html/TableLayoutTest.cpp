@@ -395,6 +395,17 @@ TEST_F(TableLayout, TableBlockWidths) {
     }
 }
 
+// CELLSPACING reaches the table through the cascade, as border-spacing does.
+TEST_F(TableLayout, SpacingBeyondThePagesLimitIsHeldToIt) {
+    for (const wchar_t* Table :
+         {L"<table id=t cellspacing=99999999999>", L"<table id=t style='border-spacing:5000000px 7000000px'>"}) {
+        SCOPED_TRACE(UTF8Encode(Table));
+        LayOut(String(L"<body style='margin:0'>") + Table + L"<tr><td>a<td>b</table>", 600);
+        EXPECT_EQ(TableOf(L"t").CellSpacingHorz(), MaxPageLength);
+        EXPECT_EQ(TableOf(L"t").CellSpacingVert(), MaxPageLength);
+    }
+}
+
 TEST_F(TableLayout, ACaptionWidensItsTableToItsLongestWordOnly) {
     LayOut(
         L"<body style='margin:0'><table id=t cellspacing=0 cellpadding=0><caption id=c>Wonderful "
