@@ -374,6 +374,7 @@ int32_t TTableAndCaptionBlock::FindWidth(ThtMeasuringCanvas* Canvas, int32_t AWi
 }
 
 int32_t TTableAndCaptionBlock::FindDocPos(int32_t SourcePos, bool Prev) const {
+    if (FDisplay == pdNone) return -1;
     const TBlock* Order[] = {FCaptionBlock, TableBlock};
     if (Prev) std::swap(Order[0], Order[1]);
     int32_t Result = -1;

@@ -136,6 +136,18 @@ TEST_F(BlockQueries, PositionsAndSourceIndicesRoundTrip) {
     EXPECT_EQ(Document.FindDocPos(static_cast<int32_t>(Source.size()) + 5, false), Document.Len);
 }
 
+// A table not displayed answers for none of its text, its caption's
+// included: the caption's source maps around the table, as a hidden
+// block's does.
+TEST_F(BlockQueries, AHiddenTablesCaptionMapsAroundTheTable) {
+    const String Source = L"<p id=a>first</p><table style='display:none'><caption>caption</caption><tr><td>cell"
+                          L"</table><p id=b>last</p>";
+    LayOut(Source, 400);
+    const auto Caption = static_cast<int32_t>(Source.find(L"caption<"));
+    EXPECT_EQ(Document.FindDocPos(Caption, false), StartOf(L"b"));
+    EXPECT_EQ(Document.FindDocPos(Caption, true), StartOf(L"a") + 5);  // its end
+}
+
 // A collapsed run of spaces maps to the next kept character, or with Prev
 // to the one before the gap; the characters after it to their own indices.
 TEST_F(BlockQueries, SourceIndexInCollapsedSpaces) {
