@@ -12,7 +12,7 @@
 #endif
 
 TSpecWidth ParseSpecWidth(int32_t Value, const String& Text) {
-    if (Text.find(L'%') != String::npos) return MakeSpecWidth(std::min(Value, 100) * 10, wtPercent);
+    if (Text.find(L'%') != String::npos) return MakeSpecWidth(std::clamp(Value, 0, 100) * 10, wtPercent);
     // A column takes at least a pixel for each unit of its weight.
     const int32_t Length = std::min(Value, MaxPageLength);
     return MakeSpecWidth(Length, Text.find(L'*') != String::npos ? wtRelative : wtAbsolute);

@@ -84,9 +84,7 @@ void ReadColumnAttributes(const TAttributeList& Attributes, TColumnValues& Value
             }
             break;
         case WidthSy:
-            Values.Width = A.Name.find(L'%') != String::npos
-                               ? MakeSpecWidth(std::clamp(A.Value, 0, 100) * 10, wtPercent)
-                               : ParseSpecWidth(A.Value, A.Name);
+            Values.Width = ParseSpecWidth(A.Value, A.Name);
             break;
         default:
             break;
