@@ -443,6 +443,11 @@ private:
     int X = 0, Y = 0;
 };
 
+void PumpMessages() {
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
+}
+
 // A window of this process that holds the foreground while it lives, put
 // where it hides no part of Avoid.
 class ForegroundWindow {
@@ -454,17 +459,22 @@ public:
         const int Left = R.left >= Size ? 0 : ScreenWidth - Size;
         Window = CreateWindowExW(0, L"STATIC", L"foreground", WS_POPUP | WS_VISIBLE, Left, 0, Size, Size, nullptr,
                                  nullptr, nullptr, nullptr);
-        SetForegroundWindow(Window);
     }
     ~ForegroundWindow() { DestroyWindow(Window); }
 
+    // Asks for the foreground until the window holds it: a window another
+    // program shows meanwhile may take it from the first request.
+    bool TakeForeground() const {
+        return WaitUntil([&] {
+            PumpMessages();
+            if (GetForegroundWindow() == Window) return true;
+            SetForegroundWindow(Window);
+            return false;
+        });
+    }
+
     HWND Window = nullptr;
 };
-
-void PumpMessages() {
-    MSG Message;
-    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
-}
 
 }  // namespace
 
@@ -486,11 +496,11 @@ TEST(Program, CapsLockSwitchedInAnotherProgramSwitchesTheLamp) {
     NorvaneProcess Norvane(PortableCopy(Folder, false));
     HWND Desktop = Norvane.WaitForWindow(L"TfLangInfo");
     ASSERT_TRUE(Desktop);
+    // The main window shows last at start and comes to the front: the
+    // foreground is taken after it.
+    ASSERT_TRUE(Norvane.WaitForMainWindow());
     ForegroundWindow Other(Desktop);
-    ASSERT_TRUE(WaitUntil([&] {
-        PumpMessages();
-        return GetForegroundWindow() == Other.Window;
-    }));
+    ASSERT_TRUE(Other.TakeForeground());
     // The foreground was once seen to pass to Wine's desktop window meanwhile:
     // still not Norvane's, which is what matters here.
     auto KeyboardIsElsewhere = [&] {
