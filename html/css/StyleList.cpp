@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <numeric>
 #include <string_view>
@@ -224,30 +225,47 @@ const TDescendantRule& TStyleList::DescendantRule(int32_t Index) const {
     return *Rule;
 }
 
+TStyleList::TPlacesSlot& TStyleList::PlacesSlot(std::wstring_view Text, size_t Hash) const {
+    const size_t Mask = FKeyPlaces.size() - 1;
+    for (size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+        TPlacesSlot& Slot = FKeyPlaces[At];
+        if (Slot.KeyIndex < 0) return Slot;
+        if (Slot.Hash == Hash &&
+            TTextEqual()(std::wstring_view(Key(Slot.KeyIndex)).substr(0, static_cast<size_t>(Slot.Length)), Text))
+            return Slot;
+    }
+}
+
+TStyleList::TKeyPlaces& TStyleList::PlacesOfKey(int32_t Index, size_t Length) const {
+    const std::wstring_view Text = std::wstring_view(Key(Index)).substr(0, Length);
+    const size_t Hash = TTextHash()(Text);
+    TPlacesSlot& Slot = PlacesSlot(Text, Hash);
+    if (Slot.KeyIndex < 0) Slot = {Hash, Index, static_cast<int32_t>(Text.size()), TKeyPlaces()};
+    return Slot.Places;
+}
+
 const TStyleList::TKeyPlaces* TStyleList::KeyPlaces(const String& Key) const {
     if (!FKeyPlacesKnown) {
+        // A key and its subject at most for each entry.
+        FKeyPlaces.assign(std::bit_ceil(4 * static_cast<size_t>(Count()) + 1), {0, -1, 0, TKeyPlaces()});
         // Equal keys stand side by side in the sorted list, and so do the
         // keys that begin with one subject and a blank.
-        const auto PlacesOf = [&](String K) -> TKeyPlaces& {
-            const size_t Hash = TTextHash()(K);
-            return FKeyPlaces[{std::move(K), Hash}];
-        };
         for (int32_t I = 0; I < Count(); ++I) {
             const String& K = this->Key(I);
-            TKeyPlaces& Places = PlacesOf(K);
+            TKeyPlaces& Places = PlacesOfKey(I, K.size());
             if (Places.First < 0)
                 Places.First = Places.Last = I;
             else if (Places.Last == I - 1 && K == this->Key(Places.First))
                 Places.Last = I;
             if (const size_t Blank = K.find(L' '); Blank != String::npos) {
-                TKeyPlaces& Subject = PlacesOf(K.substr(0, Blank));
+                TKeyPlaces& Subject = PlacesOfKey(I, Blank);
                 if (Subject.Descendants < 0) Subject.Descendants = I;
             }
         }
         FKeyPlacesKnown = true;
     }
-    const auto Found = FKeyPlaces.find(THashed<std::wstring_view>{Key, TTextHash()(Key)});
-    return Found == FKeyPlaces.end() ? nullptr : &Found->second;
+    const TPlacesSlot& Found = PlacesSlot(Key, TTextHash()(Key));
+    return Found.KeyIndex < 0 ? nullptr : &Found.Places;
 }
 
 const TDescendantRange* TStyleList::DescendantRange(const String& Subject, const TKeyPlaces* Places) const {

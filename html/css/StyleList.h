@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -227,29 +227,22 @@ private:
     mutable std::vector<std::unique_ptr<TDescendantRule>> FDescendantRules;
     // The same for the ranges of descendant rules, by their first index.
     mutable std::vector<std::unique_ptr<TDescendantRange>> FDescendantRanges;
-    // A key with its hash (TTextHash), which the table of places keeps so
-    // that walking a bucket never hashes a key again; a look-up passes a view.
-    template <class TText>
-    struct THashed {
-        TText Text;
+    // Every key and descendant subject with its places, built on the first
+    // look-up after a change: open addressing over a power of two of slots,
+    // at most half of them used, in one block that a rebuild reuses. A
+    // slot's text is the first Length characters of the key at KeyIndex
+    // (-1: an empty slot), and it keeps the text's hash (TTextHash).
+    struct TPlacesSlot {
         size_t Hash;
+        int32_t KeyIndex, Length;
+        TKeyPlaces Places;
     };
-    struct THashedHash {
-        using is_transparent = void;
-        template <class TText>
-        size_t operator()(const THashed<TText>& Key) const noexcept {
-            return Key.Hash;
-        }
-    };
-    struct THashedEqual {
-        using is_transparent = void;
-        template <class TA, class TB>
-        bool operator()(const THashed<TA>& A, const THashed<TB>& B) const noexcept {
-            return A.Hash == B.Hash && TTextEqual()(A.Text, B.Text);
-        }
-    };
-    // Every key and descendant subject with its places; built on the first
-    // look-up after a change.
-    mutable std::unordered_map<THashed<String>, TKeyPlaces, THashedHash, THashedEqual> FKeyPlaces;
+    mutable std::vector<TPlacesSlot> FKeyPlaces;
+    // The slot of Text, whose hash is Hash: the one holding it, or the empty
+    // one where it would go.
+    TPlacesSlot& PlacesSlot(std::wstring_view Text, size_t Hash) const;
+    // The places of the key at Index cut to its first Length characters,
+    // made empty when new.
+    TKeyPlaces& PlacesOfKey(int32_t Index, size_t Length) const;
     mutable bool FKeyPlacesKnown = false;
 };
