@@ -23,28 +23,31 @@ private:
     size_t FSize, FPos = 0;
 };
 
-// One cell: spans, a width of some kind, and a box with words beside it.
-std::string CellOf(TBytes& In) {
+// One cell: spans, a width of some kind, and a box with words beside it,
+// written straight into the page (the short pieces fit in a string's own
+// room; the page grows by whole cells).
+void AppendCell(TBytes& In, std::string& Html) {
     const uint32_t Shape = In.Next(), Size = In.Next();
-    std::string Cell = "<td";
-    if (const uint32_t Span = 1 + Shape % 4; Span > 1) Cell += " colspan=" + std::to_string(Span);
-    if (const uint32_t Span = 1 + (Shape >> 2) % 3; Span > 1) Cell += " rowspan=" + std::to_string(Span);
+    Html += "<td";
+    if (const uint32_t Span = 1 + Shape % 4; Span > 1) Html += " colspan=" + std::to_string(Span);
+    if (const uint32_t Span = 1 + (Shape >> 2) % 3; Span > 1) Html += " rowspan=" + std::to_string(Span);
     switch ((Shape >> 4) % 4) {
     case 1:
-        Cell += " width=" + std::to_string(Size % 100);
+        Html += " width=" + std::to_string(Size % 100);
         break;
     case 2:
-        Cell += " width=" + std::to_string(Size % 120) + "%";
+        Html += " width=" + std::to_string(Size % 120) + "%";
         break;
     case 3:
-        Cell += " width=" + std::to_string(Size % 10) + "*";
+        Html += " width=" + std::to_string(Size % 10) + "*";
         break;
     default:
         break;
     }
-    Cell += "><div style='width:" + std::to_string((Size >> 2) % 50) + "px;height:2px'></div>";
-    for (uint32_t Word = 0; Word < (Shape >> 6); ++Word) Cell += "ab ";
-    return Cell;
+    Html += "><div style='width:";
+    Html += std::to_string((Size >> 2) % 50);
+    Html += "px;height:2px'></div>";
+    for (uint32_t Word = 0; Word < (Shape >> 6); ++Word) Html += "ab ";
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ String FuzzTableWidths(const uint8_t* Data, size_t Size) {
     Html += ">";
     for (uint32_t R = 0; R < Rows && In.More(); ++R) {
         Html += "<tr>";
-        for (uint32_t C = 0; C < Columns && In.More(); ++C) Html += CellOf(In);
+        for (uint32_t C = 0; C < Columns && In.More(); ++C) AppendCell(In, Html);
     }
     Html += "</table>";
 
