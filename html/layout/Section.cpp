@@ -559,8 +559,13 @@ void TSection::Finish() {
     if (!IsPrintCopy()) {
         SIndexList.clear();
         const int32_t* Source = XP.data();
-        for (int32_t I = 0; I < Len; ++I)
-            if (I == 0 || Source[I] != Source[I - 1] + 1) SIndexList.push_back({I, Source[I]});
+        for (int32_t I = 0; I < Len;) {
+            // A run goes on while each position follows the one before.
+            const int32_t Start = I, First = Source[I];
+            SIndexList.push_back({Start, First});
+            do ++I;
+            while (I < Len && Source[I] == First + (I - Start));
+        }
         ReleaseSourcePositions();
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;
