@@ -56,9 +56,6 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
     : TSectionBase(Parent, Attr, Prop) {
     TSection::FindClearing(FClearing);
     if (FDisplay == pdUnassigned) FDisplay = pdInline;
-    // Room for the runs of a few font changes, so that they do not move the list.
-    constexpr int32_t RunsAhead = 4;
-    Fonts.Reserve(RunsAhead);
     auto* First = new (this) TFontObj(this, FontOf(Prop), 0);
     Fonts.Add(First);
     if (Prop) {
