@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "frame/Classes.h"
 
 // The items of a list: the first in place, more in a block that starts at
 // room for four and doubles. Most of the document's lists (a section's
-// runs, a table cell's sections) hold one item, and so take no block.
+// runs and source runs, a table cell's sections) hold one item, and so take
+// no block. T is copied as bytes are.
 template <class T>
 class THtmlItemVector {
 public:
@@ -23,28 +25,33 @@ public:
     ~THtmlItemVector() { FreeBlock(); }
 
     size_t size() const { return FSize; }
-    T*& operator[](size_t Index) { return FData[Index]; }
-    T* const& operator[](size_t Index) const { return FData[Index]; }
-    T** begin() { return FData; }
-    T** end() { return FData + FSize; }
-    T* const* begin() const { return FData; }
-    T* const* end() const { return FData + FSize; }
+    bool empty() const { return FSize == 0; }
+    T& operator[](size_t Index) { return FData[Index]; }
+    const T& operator[](size_t Index) const { return FData[Index]; }
+    const T& front() const { return FData[0]; }
+    const T& back() const { return FData[FSize - 1]; }
+    T* begin() { return FData; }
+    T* end() { return FData + FSize; }
+    const T* begin() const { return FData; }
+    const T* end() const { return FData + FSize; }
     auto rbegin() { return std::make_reverse_iterator(end()); }
     auto rend() { return std::make_reverse_iterator(begin()); }
+    auto rbegin() const { return std::make_reverse_iterator(end()); }
+    auto rend() const { return std::make_reverse_iterator(begin()); }
 
     void reserve(size_t Count) {
         if (Count <= FCapacity) return;
-        T** Block = std::allocator<T*>().allocate(Count);
+        T* Block = std::allocator<T>().allocate(Count);
         std::copy(begin(), end(), Block);
         FreeBlock();
         FData = Block;
         FCapacity = static_cast<uint32_t>(Count);
     }
-    void push_back(T* Item) {
+    void push_back(const T& Item) {
         if (FSize == FCapacity) reserve(Grown());
         FData[FSize++] = Item;
     }
-    T** insert(T* const* Where, T* Item) {
+    T* insert(const T* Where, const T& Item) {
         const auto At = static_cast<size_t>(Where - FData);
         if (FSize == FCapacity) reserve(Grown());
         std::move_backward(FData + At, end(), end() + 1);
@@ -52,7 +59,7 @@ public:
         ++FSize;
         return FData + At;
     }
-    T** erase(T* const* Where) {
+    T* erase(const T* Where) {
         const auto At = static_cast<size_t>(Where - FData);
         std::move(FData + At + 1, end(), FData + At);
         --FSize;
@@ -72,15 +79,16 @@ public:
     }
 
 private:
+    static_assert(std::is_trivially_copyable_v<T>);
     size_t Grown() const { return std::max<size_t>(4, 2 * size_t{FCapacity}); }
     void FreeBlock() {
-        if (FData != &FFirst) std::allocator<T*>().deallocate(FData, FCapacity);
+        if (FData != &FFirst) std::allocator<T>().deallocate(FData, FCapacity);
     }
 
-    T** FData = &FFirst;
+    T* FData = &FFirst;
     uint32_t FSize = 0;
     uint32_t FCapacity = 1;
-    T* FFirst = nullptr;
+    T FFirst{};
 };
 
 template <class T>
@@ -124,7 +132,7 @@ public:
     }
     // Items being freed no longer find themselves in the list.
     void Clear() {
-        THtmlItemVector<T> Old;
+        THtmlItemVector<T*> Old;
         Old.swap(FItems);
         if (FOwnsObjects)
             for (T* Item : Old) delete Item;
@@ -132,7 +140,7 @@ public:
     bool OwnsObjects() const { return FOwnsObjects; }
 
 protected:
-    THtmlItemVector<T> FItems;
+    THtmlItemVector<T*> FItems;
 
 private:
     bool FOwnsObjects;
