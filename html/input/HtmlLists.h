@@ -5,9 +5,91 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "frame/Classes.h"
+
+// The items of a list: the first in place, more in a block that starts at
+// room for four and doubles. Most of the document's lists (a section's
+// runs and source runs, a table cell's sections) hold one item, and so take
+// no block. T is copied as bytes are.
+template <class T>
+class THtmlItemVector {
+public:
+    THtmlItemVector() = default;
+    THtmlItemVector(const THtmlItemVector&) = delete;
+    THtmlItemVector& operator=(const THtmlItemVector&) = delete;
+    ~THtmlItemVector() { FreeBlock(); }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    T& operator[](size_t Index) { return FData[Index]; }
+    const T& operator[](size_t Index) const { return FData[Index]; }
+    const T& front() const { return FData[0]; }
+    const T& back() const { return FData[FSize - 1]; }
+    T* begin() { return FData; }
+    T* end() { return FData + FSize; }
+    const T* begin() const { return FData; }
+    const T* end() const { return FData + FSize; }
+    auto rbegin() { return std::make_reverse_iterator(end()); }
+    auto rend() { return std::make_reverse_iterator(begin()); }
+    auto rbegin() const { return std::make_reverse_iterator(end()); }
+    auto rend() const { return std::make_reverse_iterator(begin()); }
+
+    void reserve(size_t Count) {
+        if (Count <= FCapacity) return;
+        T* Block = std::allocator<T>().allocate(Count);
+        std::copy(begin(), end(), Block);
+        FreeBlock();
+        FData = Block;
+        FCapacity = static_cast<uint32_t>(Count);
+    }
+    void push_back(const T& Item) {
+        if (FSize == FCapacity) reserve(Grown());
+        FData[FSize++] = Item;
+    }
+    T* insert(const T* Where, const T& Item) {
+        const auto At = static_cast<size_t>(Where - FData);
+        if (FSize == FCapacity) reserve(Grown());
+        std::move_backward(FData + At, end(), end() + 1);
+        FData[At] = Item;
+        ++FSize;
+        return FData + At;
+    }
+    T* erase(const T* Where) {
+        const auto At = static_cast<size_t>(Where - FData);
+        std::move(FData + At + 1, end(), FData + At);
+        --FSize;
+        return FData + At;
+    }
+    // Shrinks to the first Count items.
+    void resize(size_t Count) { FSize = static_cast<uint32_t>(std::min<size_t>(Count, FSize)); }
+    void clear() { FSize = 0; }
+    void swap(THtmlItemVector& Other) noexcept {
+        std::swap(FData, Other.FData);
+        std::swap(FSize, Other.FSize);
+        std::swap(FCapacity, Other.FCapacity);
+        std::swap(FFirst, Other.FFirst);
+        // An item kept in place stays in its own vector's place.
+        if (FData == &Other.FFirst) FData = &FFirst;
+        if (Other.FData == &FFirst) Other.FData = &Other.FFirst;
+    }
+
+private:
+    static_assert(std::is_trivially_copyable_v<T>);
+    size_t Grown() const { return std::max<size_t>(4, 2 * size_t{FCapacity}); }
+    void FreeBlock() {
+        if (FData != &FFirst) std::allocator<T>().deallocate(FData, FCapacity);
+    }
+
+    T* FData = &FFirst;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = 1;
+    T FFirst{};
+};
 
 template <class T>
 class THtmlObjectList : public TObject {
@@ -25,7 +107,6 @@ public:
     T* operator[](int32_t Index) const { return Items(Index); }
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
-    void Reserve(int32_t N) { FItems.reserve(static_cast<size_t>(N)); }
     int32_t Add(T* Item) {
         FItems.push_back(Item);
         return Count() - 1;
@@ -51,7 +132,7 @@ public:
     }
     // Items being freed no longer find themselves in the list.
     void Clear() {
-        std::vector<T*> Old;
+        THtmlItemVector<T*> Old;
         Old.swap(FItems);
         if (FOwnsObjects)
             for (T* Item : Old) delete Item;
@@ -59,7 +140,7 @@ public:
     bool OwnsObjects() const { return FOwnsObjects; }
 
 protected:
-    std::vector<T*> FItems;
+    THtmlItemVector<T*> FItems;
 
 private:
     bool FOwnsObjects;

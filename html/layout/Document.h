@@ -838,7 +838,7 @@ struct ThtIndexObj {
     int32_t Pos;
     int32_t Index;
 };
-using ThtIndexObjList = std::vector<ThtIndexObj>;  // in one block
+using ThtIndexObjList = THtmlItemVector<ThtIndexObj>;
 
 // The piece of one inline element's border and background that lies on
 // one line. The first draw of the line measures it.

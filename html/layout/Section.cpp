@@ -56,9 +56,6 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
     : TSectionBase(Parent, Attr, Prop) {
     TSection::FindClearing(FClearing);
     if (FDisplay == pdUnassigned) FDisplay = pdInline;
-    // Room for the runs of a few font changes, so that they do not move the list.
-    constexpr int32_t RunsAhead = 4;
-    Fonts.Reserve(RunsAhead);
     auto* First = new (this) TFontObj(this, FontOf(Prop), 0);
     Fonts.Add(First);
     if (Prop) {
@@ -559,8 +556,13 @@ void TSection::Finish() {
     if (!IsPrintCopy()) {
         SIndexList.clear();
         const int32_t* Source = XP.data();
-        for (int32_t I = 0; I < Len; ++I)
-            if (I == 0 || Source[I] != Source[I - 1] + 1) SIndexList.push_back({I, Source[I]});
+        for (int32_t I = 0; I < Len;) {
+            // A run goes on while each position follows the one before.
+            const int32_t Start = I, First = Source[I];
+            SIndexList.push_back({Start, First});
+            do ++I;
+            while (I < Len && Source[I] == First + (I - Start));
+        }
         ReleaseSourcePositions();
     }
     if (FDocument) SectionNumber = ++FDocument->SectionCount;

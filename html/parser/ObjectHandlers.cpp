@@ -231,10 +231,18 @@ void THtmlParser::ScriptToken() {
         ScriptTag();
     } else {
         Sy = StringSy;
+        // The characters that need no care are taken a run at a time.
+        TCharCollection& Run = FRunChars;
+        Run.Clear();
+        const auto Take = [&Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) {
+            Run.Add(Chars, Starts, Count);
+        };
         do {
-            LCToken->AddUnicodeChar(LCh, FPropStack->SIndex);
+            Run.Add(LCh, FPropStack->SIndex);
+            ReadPlainChars([](Char) { return true; }, Take);
             NextParserChar();
         } while (LCh != 0 && LCh != 13 && LCh != L'<');
+        LCToken->AddString(Run);
     }
 }
 

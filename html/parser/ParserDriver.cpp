@@ -153,27 +153,90 @@ int32_t THtmlParser::CountLinks() {
     return Count;
 }
 
-bool THtmlParser::MayHoldMoreLinks(int32_t Limit) {
-    const auto IsNameChar = [](Char C) { return IsLetter(C) || IsDigit(C) || C == L'_'; };
-    int32_t Links = 0;
-    bool Started = false;  // a link's start read, its "href" not yet
-    // The last four characters read, the latest lowest.
-    uint64_t Last = 0;
-    for (;;) {
-        const Char C = Doc->NextChar();
-        const Char Before = static_cast<Char>(Last & 0xFFFF), Before2 = static_cast<Char>(Last >> 16 & 0xFFFF);
-        if (Before2 == L'<' && (Before == L'a' || Before == L'A') && !IsNameChar(C)) Started = true;
-        if (C == 0) return false;
-        // "<!--#": an included document's links count too.
-        if (C == L'#' && IncludeEvent && Last == 0x003C'0021'002D'002D) return true;
-        Last = Last << 16 | static_cast<uint16_t>(C);
+namespace {
+
+// The starts of links in a text read character by character: "<a" or "<A"
+// before a character that ends a tag name, each counted once "href" in any
+// case follows it, and "<!--#" where documents may be included.
+class TLinkStarts {
+public:
+    enum TVerdict { vdReadOn, vdMore, vdNoMore };
+
+    TLinkStarts(int32_t Limit, bool Includes) : FLimit(Limit), FIncludes(Includes) {}
+
+    TVerdict Read(Char C) {
+        if (Before(2) == L'<' && IsA(Before(1)) && !IsNameChar(C)) FStarted = true;
+        if (C == 0) return vdNoMore;
+        if (C == L'#' && FIncludes && FLast == 0x003C'0021'002D'002D) return vdMore;
+        Pass(C);
         // "href" in any case: only the letters' capitals give their small
         // letters with the 0x20 bit set.
         constexpr uint64_t Href = 0x0068'0072'0065'0066, SmallBits = 0x0020'0020'0020'0020;
-        if (Started && (Last | SmallBits) == Href) {
-            Started = false;
-            if (++Links > Limit) return true;
+        if (FStarted && (FLast | SmallBits) == Href) {
+            FStarted = false;
+            if (++FLinks > FLimit) return vdMore;
         }
+        return vdReadOn;
+    }
+
+    // How many of the Count characters from Chars on Read would only pass
+    // along: those before the next one that may start or count a link.
+    int32_t Uneventful(const TBuffChar* Chars, int32_t Count) const {
+        int32_t I = 0;
+        if (FIncludes) return 0;  // any "<!--" may come before a "#"
+        if (FStarted) {
+            while (I < Count && Chars[I] != 0 && (Chars[I] | 0x20) != L'f') ++I;
+        } else if (Before(1) != L'<' && !(Before(2) == L'<' && IsA(Before(1)))) {
+            // A "<" before any character but an A passes along; one that
+            // ends the characters is met again through Before(1).
+            for (; I < Count && Chars[I] != 0; ++I)
+                if (Chars[I] == L'<' && I + 1 < Count && IsA(Chars[I + 1])) break;
+        }
+        return I;
+    }
+
+    // Count characters from Chars on, each only passed along.
+    void PassAll(const TBuffChar* Chars, int32_t Count) {
+        for (int32_t I = std::max(0, Count - 4); I < Count; ++I) Pass(Chars[I]);
+    }
+
+private:
+    static bool IsA(Char C) { return C == L'a' || C == L'A'; }
+    static bool IsNameChar(Char C) { return THtmlParser::IsLetter(C) || IsDigit(C) || C == L'_'; }
+    // The character read N places back: 1 is the last one read.
+    Char Before(int32_t N) const { return static_cast<Char>(FLast >> (16 * (N - 1)) & 0xFFFF); }
+    void Pass(Char C) { FLast = FLast << 16 | static_cast<uint16_t>(C); }
+
+    const int32_t FLimit;
+    const bool FIncludes;
+    int32_t FLinks = 0;
+    bool FStarted = false;  // a link's start read, its "href" not yet
+    uint64_t FLast = 0;     // the last four characters read, the latest lowest
+};
+
+}  // namespace
+
+bool THtmlParser::MayHoldMoreLinks(int32_t Limit) {
+    TLinkStarts Starts(Limit, IncludeEvent != nullptr);
+    for (;;) {
+        // The characters decoded ahead are read where they lie.
+        const TBuffChar* Chars;
+        const int32_t* Ends;
+        const int32_t Count = Doc->DecodedAhead(Chars, Ends);
+        if (Count == 0) {
+            if (const auto Verdict = Starts.Read(Doc->NextChar()); Verdict != TLinkStarts::vdReadOn)
+                return Verdict == TLinkStarts::vdMore;
+            continue;
+        }
+        for (int32_t I = 0; I < Count;) {
+            const int32_t Passed = Starts.Uneventful(Chars + I, Count - I);
+            Starts.PassAll(Chars + I, Passed);
+            I += Passed;
+            if (I == Count) break;
+            if (const auto Verdict = Starts.Read(Chars[I++]); Verdict != TLinkStarts::vdReadOn)
+                return Verdict == TLinkStarts::vdMore;
+        }
+        Doc->SkipDecoded(Count);
     }
 }
 

@@ -159,6 +159,8 @@ TEST_F(BlockQueries, SourceIndexInCollapsedSpaces) {
     EXPECT_EQ(Document.FindDocPos(Gap, true), Start + 3);
     EXPECT_EQ(Document.FindSourcePos(Start + 4), static_cast<int32_t>(Source.find(L"two")));
     EXPECT_EQ(Document.FindSourcePos(Start + 3), static_cast<int32_t>(Source.find(L"    ")));
+    for (const bool Prev : {false, true})
+        EXPECT_EQ(Document.FindDocPos(static_cast<int32_t>(Source.find(L"two")) + 2, Prev), Start + 6);
 }
 
 struct THitCase {

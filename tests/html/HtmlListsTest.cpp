@@ -1,0 +1,97 @@
+// The document's ordered lists: the order of their items through every
+// change, what an owning list frees, and the memory a short list takes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "html/input/HtmlLists.h"
+#include "tests/support/AllocatedBytes.h"
+
+namespace {
+
+struct TItem {
+    int32_t Value = 0;
+};
+
+TEST(HtmlLists, ItemsKeepTheOrderOfEveryAddInsertAndDelete) {
+    // Random changes, each checked against a vector: lists emptied now and
+    // then, so that the first item kept in place and the block after it
+    // are both met again and again.
+    std::vector<TItem> Items(64);
+    std::mt19937 Random(104);
+    THtmlObjectList<TItem> List(false);
+    std::vector<TItem*> Model;
+    for (int32_t Step = 0; Step < 4000; ++Step) {
+        TItem* Item = &Items[Random() % Items.size()];
+        switch (Random() % 6) {
+        case 0:
+        case 1:
+            List.Add(Item);
+            Model.push_back(Item);
+            break;
+        case 2:
+        case 3: {
+            const auto At = static_cast<int32_t>(Random() % (Model.size() + 1));
+            List.Insert(At, Item);
+            Model.insert(Model.begin() + At, Item);
+            break;
+        }
+        case 4:
+            if (!Model.empty()) {
+                const auto At = static_cast<int32_t>(Random() % Model.size());
+                List.Delete(At);
+                Model.erase(Model.begin() + At);
+            }
+            break;
+        default:
+            if (Random() % 6 == 0) {
+                List.Clear();
+                Model.clear();
+            }
+        }
+        ASSERT_EQ(std::vector<TItem*>(List.begin(), List.end()), Model) << "step " << Step;
+        for (int32_t I = 0; I < List.Count(); ++I) ASSERT_EQ(List[I], Model[static_cast<size_t>(I)]);
+        const auto Found = std::find(Model.begin(), Model.end(), Item);
+        ASSERT_EQ(List.IndexOf(Item), Found == Model.end() ? -1 : static_cast<int32_t>(Found - Model.begin()));
+    }
+}
+
+// Counts its frees and checks that its list no longer holds it then.
+struct TListed {
+    THtmlObjectList<TListed>* List;
+    int32_t* Freed;
+    ~TListed() {
+        ++*Freed;
+        EXPECT_EQ(List->IndexOf(this), -1);
+    }
+};
+
+TEST(HtmlLists, AnOwningListFreesEachItemOnceAndIsUsableAfterClear) {
+    for (const int32_t Count : {1, 2, 5}) {
+        int32_t Freed = 0;
+        {
+            THtmlObjectList<TListed> List;
+            for (int32_t Round = 0; Round < 2; ++Round) {
+                for (int32_t I = 0; I < Count; ++I) List.Add(new TListed{&List, &Freed});
+                ASSERT_EQ(List.Count(), Count);
+                if (Round == 0) List.Clear();
+                EXPECT_EQ(Freed, Count * (Round + 1) - (Round == 1 ? Count : 0)) << Count;
+            }
+        }
+        EXPECT_EQ(Freed, 2 * Count) << Count;
+    }
+}
+
+TEST(HtmlLists, AListOfOneItemTakesNoBlockAndUpToFourShareOne) {
+    TItem Items[5];
+    THtmlObjectList<TItem> List(false);
+    const size_t Before = AllocatedBytes();
+    List.Add(&Items[0]);
+    EXPECT_EQ(AllocatedBytes() - Before, 0u);
+    for (int32_t I = 1; I < 4; ++I) List.Insert(0, &Items[I]);
+    EXPECT_EQ(AllocatedBytes() - Before, 4 * sizeof(TItem*));
+    EXPECT_EQ(List[3], &Items[0]);
+}
+
+}  // namespace
