@@ -47,11 +47,13 @@ public:
         FData = Block;
         FCapacity = static_cast<uint32_t>(Count);
     }
-    void push_back(const T& Item) {
+    // Items are taken by value: one of this list's own stays valid while
+    // the block moves.
+    void push_back(T Item) {
         if (FSize == FCapacity) reserve(Grown());
         FData[FSize++] = Item;
     }
-    T* insert(const T* Where, const T& Item) {
+    T* insert(const T* Where, T Item) {
         const auto At = static_cast<size_t>(Where - FData);
         if (FSize == FCapacity) reserve(Grown());
         std::move_backward(FData + At, end(), end() + 1);

@@ -94,4 +94,23 @@ TEST(HtmlLists, AListOfOneItemTakesNoBlockAndUpToFourShareOne) {
     EXPECT_EQ(List[3], &Items[0]);
 }
 
+// An item taken from the list itself is added whole when the list moves to
+// a larger block for it, whether it was the one kept in place or one of
+// the block's.
+TEST(HtmlLists, AnItemOfTheListItselfIsAddedWhenTheListGrows) {
+    for (const size_t Count : {size_t{1}, size_t{4}}) {
+        // Full lists of 10, 11, ...: the next item takes a new block.
+        const auto FullList = [Count](THtmlItemVector<int64_t>& Items) {
+            for (size_t I = 0; I < Count; ++I) Items.push_back(static_cast<int64_t>(I + 10));
+        };
+        THtmlItemVector<int64_t> Added, Inserted;
+        FullList(Added);
+        Added.push_back(Added[0]);
+        EXPECT_EQ(Added.back(), 10) << Count;
+        FullList(Inserted);
+        Inserted.insert(Inserted.begin(), Inserted[Count - 1]);
+        EXPECT_EQ(Inserted.front(), static_cast<int64_t>(Count + 9)) << Count;
+    }
+}
+
 }  // namespace
