@@ -593,6 +593,9 @@ std::unique_ptr<THtmlNode> TListBlock::CreateCopy(TCellBasic* Parent) const {
 TBodyBlock::TBodyBlock(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Prop)
     : TBlock(Parent, Attributes, Prop, bkBody) {
     FPositioning = posStatic;
+    // Laid out and drawn whatever the style says, so it answers the
+    // questions of position as a shown block does.
+    if (FDisplay == pdNone) FDisplay = pdBlock;
     if (!Prop || !FDocument) return;
     if (String Image; Prop->GetBackgroundImage(Image) && !Image.empty()) {
         PtPositionRec Position;

@@ -148,6 +148,14 @@ TEST_F(BlockQueries, AHiddenTablesCaptionMapsAroundTheTable) {
     EXPECT_EQ(Document.FindDocPos(Caption, true), StartOf(L"a") + 5);  // its end
 }
 
+// The body is laid out and drawn whatever its display, and so answers for
+// its text.
+TEST_F(BlockQueries, AHiddenBodysTextIsShownAndAnswersForItsPositions) {
+    LayOut(L"<body style='display:none'><p id=a>shown text", 400);
+    EXPECT_EQ(TextAt(StartOf(L"a"), 5), L"shown");
+    EXPECT_EQ(Document.FindString(0, L"text", false), StartOf(L"a") + 6);
+}
+
 // A collapsed run of spaces maps to the next kept character, or with Prev
 // to the one before the gap; the characters after it to their own indices.
 TEST_F(BlockQueries, SourceIndexInCollapsedSpaces) {
