@@ -103,6 +103,12 @@ public:
                std::bit_cast<uint64_t>(FValue) == std::bit_cast<uint64_t>(Other.FValue);
     }
 
+    // The same for values Identical to this one: most values that differ
+    // are told apart by it without comparing them.
+    uint64_t IdentityKey() const {
+        return FType == varEmpty || FType == varNull ? FType : std::bit_cast<uint64_t>(FValue) * 31 + FType;
+    }
+
     // Identical for every pair A[I], B[I] of Count values. Mostly arrays
     // of copies: those are equal byte for byte, compared at once.
     static bool AllIdentical(const Variant* A, const Variant* B, size_t Count) {

@@ -44,6 +44,16 @@ const std::shared_ptr<ThtVMarginArray>& NoBoxSlots() {
     return None;
 }
 
+// The same for reads alike: the box slots, the colour and the default
+// border colour identical.
+uint64_t ReadKey(const TProperties& Prop, const Variant& DefaultColor) {
+    uint64_t Key = DefaultColor.IdentityKey();
+    const auto Mix = [&Key](const Variant& V) { Key = (Key ^ V.IdentityKey()) * 0x100000001B3; };
+    Mix(Prop.Props[Color]);
+    for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I) Mix(Prop.Props[I]);
+    return Key;
+}
+
 std::shared_ptr<ThtVMarginArray> ReadBoxSlots(const TProperties& Prop, const Variant& DefaultColor) {
     auto Values = std::make_shared<ThtVMarginArray>();
     Prop.GetVMarginArrayDefBorder(*Values, DefaultColor);
@@ -57,10 +67,13 @@ std::shared_ptr<ThtVMarginArray> ReadBoxSlots(const TProperties& Prop, const Var
 std::shared_ptr<ThtVMarginArray> TBlockBoxSlots::Read(const std::shared_ptr<const TProperties>& Prop,
                                                       const Variant& DefaultColor) {
     // Slots copied from the same declarations share their values' bits and
-    // text blocks; slots only equal in text are read again.
+    // text blocks; slots only equal in text are read again. Blocks of one
+    // kind mostly differ in a slot or two: the keys tell those apart.
+    const uint64_t Key = ReadKey(*Prop, DefaultColor);
     const auto Alike = [&](const TRead& Kept) {
         if (!Kept.Source || !Kept.DefaultColor.Identical(DefaultColor)) return false;
         if (Kept.Source == Prop) return true;
+        if (Kept.Key != Key) return false;
         const TProperties& Given = *Kept.Source;
         if (!Given.Props[Color].Identical(Prop->Props[Color])) return false;
         constexpr int32_t Low = ThtVMarginArray::Low, Count = ThtVMarginArray::High - Low + 1;
@@ -75,7 +88,7 @@ std::shared_ptr<ThtVMarginArray> TBlockBoxSlots::Read(const std::shared_ptr<cons
     FLastUsed = FNext;
     FNext = (FNext + 1) % Kept;
     TRead& Read = FReads[FLastUsed];
-    Read = {Prop, DefaultColor, ReadBoxSlots(*Prop, DefaultColor)};
+    Read = {Prop, DefaultColor, ReadBoxSlots(*Prop, DefaultColor), Key};
     return Read.Values;
 }
 

@@ -276,6 +276,7 @@ private:
         std::shared_ptr<const TProperties> Source;  // whose slots were read
         Variant DefaultColor;
         std::shared_ptr<ThtVMarginArray> Values;  // changed by no block: one copies first
+        uint64_t Key = 0;                          // of the slots and colours read (ReadKey)
     };
     static constexpr size_t Kept = 8;
     std::array<TRead, Kept> FReads;

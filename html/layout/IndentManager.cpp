@@ -9,8 +9,8 @@ void TIndentManager::Init(int32_t Lf, int32_t Wd) {
     Width = Wd;
     R.Clear();
     L.Clear();
-    LIndex = {};
-    RIndex = {};
+    LIndex.Clear();
+    RIndex.Clear();
     NextOrder = 0;
     LTopMin = 0;
     RTopMin = 0;

@@ -90,6 +90,13 @@ private:
     struct TSideIndex {
         std::vector<TIndentRec*> Floats;
         std::vector<TIndentRec*> Indents;
+
+        // Empty for the next pass, which sets as many records again: the
+        // vectors keep the room they have grown to.
+        void Clear() {
+            Floats.clear();
+            Indents.clear();
+        }
     };
     TSideIndex LIndex, RIndex;
     int64_t NextOrder = 0;

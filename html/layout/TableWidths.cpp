@@ -57,12 +57,24 @@ struct THtmlTable::TColumnShare {
     int32_t Start, End;
     TWidthType T;
 
-    // The qualifying columns from End down, at most Count of them.
-    std::vector<int32_t> Columns(int32_t Count) const {
-        std::vector<int32_t> Result;
-        for (int32_t K = End; K >= Start && static_cast<int32_t>(Result.size()) < Count; --K)
-            if (Types[static_cast<size_t>(K)] == T) Result.push_back(K);
-        return Result;
+    // How many of the qualifying columns from End down are visited, at
+    // most Count.
+    int32_t ColumnCount(int32_t Count) const {
+        int32_t N = 0;
+        for (int32_t K = End; K >= Start && N < Count; --K)
+            if (Types[static_cast<size_t>(K)] == T) ++N;
+        return N;
+    }
+    // Visit(K) for the first N - 1 of the qualifying columns from End down
+    // (N from ColumnCount); the answer is the N-th, which takes what they
+    // leave.
+    template <class TVisit>
+    int32_t AllButLast(int32_t N, TVisit Visit) {
+        for (int32_t K = End, Seen = 0;; --K)
+            if (Types[static_cast<size_t>(K)] == T) {
+                if (++Seen == N) return K;
+                Visit(K);
+            }
     }
     int32_t& At(int32_t K) { return W[static_cast<size_t>(K)]; }
 
@@ -70,33 +82,32 @@ struct THtmlTable::TColumnShare {
     // Old 0 they share New equally. The running total is rounded, not each
     // column: rounding each up could leave the last less than nothing.
     void Scale(int32_t New, int32_t Old, int32_t Count) {
-        const std::vector<int32_t> Cols = Columns(Count);
-        if (Cols.empty()) return;
-        const int32_t Equal = New / static_cast<int32_t>(Cols.size());
+        const int32_t N = ColumnCount(Count);
+        if (N == 0) return;
+        const int32_t Equal = New / N;
         int64_t Acc = 0, Done = 0;
-        for (size_t N = 0; N + 1 < Cols.size(); ++N) {
-            int32_t& Width = At(Cols[N]);
+        const int32_t Last = AllButLast(N, [&](int32_t K) {
+            int32_t& Width = At(K);
             Acc += Width;
             Width = Old == 0 ? Equal : Saturated(Share(Acc, New, Old) - Done);
             Done += Width;
-        }
-        At(Cols.back()) = Saturated(New - Done);
+        });
+        At(Last) = Saturated(New - Done);
     }
     // Delta shared in proportion to the running total of Weights. A
     // negative Delta takes from no column more than its weight while
     // -Delta <= Total, which is all a column can spare: absolute columns
     // too wide for the room exceed it by no more than their flexibility.
     void Increase(int32_t Delta, int32_t Total, int32_t Count, const TIntArray& Weights) {
-        const std::vector<int32_t> Cols = Columns(Count);
-        if (Cols.empty()) return;
+        const int32_t N = ColumnCount(Count);
+        if (N == 0) return;
         int64_t Acc = 0, Done = 0;
-        for (size_t N = 0; N + 1 < Cols.size(); ++N) {
-            Acc += Weights[static_cast<size_t>(Cols[N])];
+        const int32_t L = AllButLast(N, [&](int32_t K) {
+            Acc += Weights[static_cast<size_t>(K)];
             const int64_t X = Share(Acc, Delta, Total) - Done;
-            At(Cols[N]) = Saturated(At(Cols[N]) + X);
+            At(K) = Saturated(At(K) + X);
             Done += X;
-        }
-        const int32_t L = Cols.back();
+        });
         if (T == wtNone) {
             // What the weights leave over goes to the untyped columns by size.
             int64_t S = 0;

@@ -244,8 +244,12 @@ TEST(Variant, ArraysAreIdenticalWhereEveryPairIs) {
         {"the same text made apart", {Variant(1), Text}, {Variant(1), Variant(L"a")}, false},
         {"the last differs", {Text, Variant(1), Variant(2)}, {Text, Variant(1), Variant(3)}, false},
     };
-    for (const auto& C : Cases)
+    for (const auto& C : Cases) {
         EXPECT_EQ(Variant::AllIdentical(C.A.data(), C.B.data(), C.A.size()), C.Identical) << C.Name;
+        // Identical values have the same key.
+        for (size_t I = 0; C.Identical && I < C.A.size(); ++I)
+            EXPECT_EQ(C.A[I].IdentityKey(), C.B[I].IdentityKey()) << C.Name << " " << I;
+    }
 }
 
 TEST(AnsiEncode, ReplacesWhatTheCodePageLacks) {

@@ -326,11 +326,18 @@ TEST(BlockBoxSlots, AlikeReadsShareTheirValues) {
         {"the last box slot differs", [](TProperties& P) { P.Props[BorderSpacingVert] = int32_t{3}; }, false},
         {"the colour differs", [](TProperties& P) { P.Props[Color] = int32_t{0x0000FF}; }, false},
         {"a zero of the other sign", [](TProperties& P) { P.Props[PaddingLeft] = -0.0; }, false},
+        {"an unset slot emptied by a move, keeping the bits it held",
+         [](TProperties& P) {
+             P.Props[PaddingRight] = int32_t{7};
+             const Variant Taken(std::move(P.Props[PaddingRight]));
+         },
+         true},
     };
     const auto Made = [] {
         auto P = std::make_shared<TProperties>(false, 96);
         P->Props[MarginTop] = L"1em";
         P->Props[PaddingLeft] = 0.0;
+        P->Props[PaddingRight] = Variant();
         P->Props[Color] = int32_t{0x0000FF00};
         return P;
     };
