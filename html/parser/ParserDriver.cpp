@@ -182,8 +182,8 @@ public:
     // How many of the Count characters from Chars on Read would only pass
     // along: those before the next one that may start or count a link.
     int32_t Uneventful(const TBuffChar* Chars, int32_t Count) const {
-        int32_t I = 0;
         if (FIncludes) return 0;  // any "<!--" may come before a "#"
+        int32_t I = 0;
         if (FStarted) {
             while (I < Count && Chars[I] != 0 && (Chars[I] | 0x20) != L'f') ++I;
         } else if (Before(1) != L'<' && !(Before(2) == L'<' && IsA(Before(1)))) {
