@@ -341,7 +341,12 @@ struct TPairLanes<vw512> {
 // - 128), which fits a signed 16-bit lane; the sums over the four samples are
 // then alpha sum x (channel - 128). A sample outside the image is 0 there,
 // counting its weight but no colour.
-template <TVectorWidth Vectors>
+//
+// With KeptAlphaTerms the alpha's terms (AlphaReciprocal, AlphaBias) are
+// kept with the weights, sparing a division per group where a row of
+// weights serves several target rows; otherwise the weights' sum is kept
+// and divided by.
+template <TVectorWidth Vectors, bool KeptAlphaTerms>
 class TScaledBilinear {
     using O = TPairLanes<Vectors>;
     using VI = typename O::VI;
@@ -382,15 +387,31 @@ public:
             FSpans.back().Last = G + 1;
         }
         for (TLaidOutRow& Row : FRows) Row.Pairs.resize(FGroupCount * LaidOutInts);
-        const size_t RowBytes = FGroupCount * WeightInts * sizeof(int32_t);
-        FWeightRows.resize(std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows));
+        FWeightRows.resize(KeptWeightRows(FGroupCount));
         for (TWeightRow& Row : FWeightRows) Row.Weights.resize(FGroupCount * WeightInts);
+    }
+
+    // Whether most target rows find their weights among the rows kept
+    // (WeightRow's choices replayed over the first rows, four times as many
+    // as are kept), as in an enlargement by a whole factor; a resize by
+    // little makes a row of weights for each target row.
+    static bool WeightRowsRecur(const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, int32_t Height) {
+        std::vector<double> Kept(KeptWeightRows((size_t(Rect.right - Rect.left) + Lanes - 1) / Lanes), -1);
+        size_t Next = 0, Rows = 0, Made = 0;
+        for (int32_t Y = Rect.top; Y < Rect.bottom && Rows < 4 * Kept.size(); ++Y) {
+            const TScaledAxis V = RowAxis(Inverse, Bounds, Height, Y);
+            if (!V.Regular || !V.Keep) continue;
+            ++Rows;
+            if (std::find(Kept.begin(), Kept.end(), V.Axis.W) != Kept.end()) continue;
+            Kept[Next] = V.Axis.W, Next = (Next + 1) % Kept.size(), ++Made;
+        }
+        return 2 * Made <= Rows;
     }
 
     void Run(PColor32 Out) {
         const int32_t Height = FSrc->Height();
         for (int32_t Y = FRect.top; Y < FRect.bottom; ++Y, Out += FColumns) {
-            const TScaledAxis V = ScaledAxis(MapPoint(FInverse, {0, double(Y)}).Y, FBounds.Top, FBounds.Bottom, Height);
+            const TScaledAxis V = RowAxis(FInverse, FBounds, Height, Y);
             if (!V.Regular) {
                 for (int32_t I = 0; I < FColumns; ++I) Out[I] = SampleAt(I, Y);
                 continue;
@@ -464,15 +485,10 @@ private:
         std::vector<int32_t> Pairs;
     };
     // In SSE2 and AVX2 two groups a step share the test for lanes near a
-    // half; in SSE2 the alpha's terms (AlphaReciprocal, AlphaBias) are kept
-    // with the weights, sparing a division per group. At sixteen lanes the
-    // two measured no faster when enlarging and slower on a resize by
-    // little, whose weights serve one row (1000 -> 1002, best of 900
-    // resizes: 989 against 1020 Mpixel/s), and the kept terms at eight lanes
-    // a little slower there (about 570 against 600 Mpixel/s): the weights'
-    // sum is kept and divided by.
+    // half. At sixteen lanes that measured no faster when enlarging and
+    // slower on a resize by little, whose weights serve one row (1000 ->
+    // 1002, best of 900 resizes: 989 against 1020 Mpixel/s).
     static constexpr size_t GroupsAStep = Lanes <= 8 ? 2 : 1;
-    static constexpr bool KeptAlphaTerms = Lanes == 4;
     // The weights of a group's pixels in one row: top left and top right in
     // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
     // terms or the sum of the four, Lanes each; for the groups of the rows
@@ -482,6 +498,15 @@ private:
         double Vw = -1;
         std::vector<int32_t> Weights;
     };
+    // Target row Y's axis, in a source Height pixels high.
+    static TScaledAxis RowAxis(const TMatrixD& Inverse, const TRectD& Bounds, int32_t Height, int32_t Y) {
+        return ScaledAxis(MapPoint(Inverse, {0, double(Y)}).Y, Bounds.Top, Bounds.Bottom, Height);
+    }
+    // How many rows of weights are kept for GroupCount groups a row.
+    static size_t KeptWeightRows(size_t GroupCount) {
+        const size_t RowBytes = GroupCount * WeightInts * sizeof(int32_t);
+        return std::clamp<size_t>(WeightRowBytes / std::max<size_t>(RowBytes, 1), 1, MaxWeightRows);
+    }
 
     TColor32 SampleAt(int32_t I, int32_t Y) const {
         return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
@@ -972,8 +997,18 @@ struct TBilinearLanes {
     static void Affine(TRaster32* Src, const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds,
                        PColor32 Out) {
 #ifdef __SSE2__
-        if (Inverse[1][0] == 0 && Inverse[0][1] == 0)
-            return TScaledBilinear<Vectors>(Src, Inverse, Rect, Bounds).Run(Out);
+        if (Inverse[1][0] == 0 && Inverse[0][1] == 0) {
+            // The alpha's terms kept with the weights pay in SSE2 only, and
+            // only where rows of weights recur (SSE2 16 -> 256 with them: 561
+            // against 545 Mpixel/s; 1000 -> 1002 without them: 327 against
+            // 294). AVX2 measured no faster with them enlarging and slower
+            // by little (1000 -> 1002: 448 against 505).
+            using TKept = TScaledBilinear<vw128, true>;
+            if constexpr (Vectors == vw128)
+                if (TKept::WeightRowsRecur(Inverse, Rect, Bounds, Src->Height()))
+                    return TKept(Src, Inverse, Rect, Bounds).Run(Out);
+            return TScaledBilinear<Vectors, false>(Src, Inverse, Rect, Bounds).Run(Out);
+        }
 #endif
         const TColor32* Pixels = Src->Pixels().data();
         const int32_t Width = Src->Width(), Height = Src->Height(), Columns = Rect.right - Rect.left;
