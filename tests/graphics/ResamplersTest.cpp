@@ -132,9 +132,10 @@ TRaster32 RandomPixels(int32_t Width, int32_t Height) {
 // ResampleAffine's rows of Sampler (which it takes several target pixels at
 // a time) must give every pixel as the sampler gives it alone (PixelByPixel):
 // enlarged 16 times (positions exactly halfway between pixels), by 1.002 and
-// by a little both ways (every target row with weights of its own), rotated, skewed, mirrored, shrunk along one side (eight target columns then
-// reach past eight source columns), from sources down to a single pixel, with
-// the target reaching beyond the source and the bounds on every side.
+// by a little both ways (every target row with weights of its own), rotated,
+// skewed, mirrored, shrunk along one side (eight target columns then reach
+// past eight source columns), from sources down to a single pixel, with the
+// target reaching beyond the source and the bounds on every side.
 void ExpectRowsMatchThePixelSampler(TResamplerFunction Sampler, TResamplerFunction PixelByPixel) {
     struct Case {
         const char* Name;
