@@ -1,12 +1,8 @@
 #include "html/parser/ReadHTML.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "html/input/PlatformText.h"
 #include "html/input/StyleUn.h"
@@ -488,22 +484,19 @@ void THtmlParser::PassOverText() {
 int32_t THtmlParser::WordSpan(const TBuffChar* Chars, int32_t Count) {
     int32_t N = 0;
 #ifdef __SSE2__
-    // Eight at a time while the character after them is there to tell
-    // whether a blank among them stands before a word character. A
-    // character at most 13 is one that unsigned subtraction of 13 takes to 0.
+    // Eight at a time, each with the one after it for a blank. A character
+    // at most 13 is one that unsigned subtraction of 13 takes to 0.
     const auto Special = [](__m128i V) {
         const __m128i Low = _mm_cmpeq_epi16(_mm_subs_epu16(V, _mm_set1_epi16(13)), _mm_setzero_si128());
         return _mm_or_si128(Low, _mm_or_si128(_mm_cmpeq_epi16(V, _mm_set1_epi16(L'<')),
                                               _mm_cmpeq_epi16(V, _mm_set1_epi16(L'&'))));
     };
-    const __m128i Blank = _mm_set1_epi16(L' ');
-    for (; N + 8 < Count; N += 8) {
-        const __m128i These = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chars + N));
-        const __m128i Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chars + N + 1));
+    const auto Stops = [Special](__m128i These, __m128i Next) {
+        const __m128i Blank = _mm_set1_epi16(L' ');
         const __m128i NextEndsWord = _mm_or_si128(Special(Next), _mm_cmpeq_epi16(Next, Blank));
-        const __m128i Stop = _mm_or_si128(Special(These), _mm_and_si128(_mm_cmpeq_epi16(These, Blank), NextEndsWord));
-        if (const auto Mask = static_cast<uint32_t>(_mm_movemask_epi8(Stop))) return N + std::countr_zero(Mask) / 2;
-    }
+        return _mm_or_si128(Special(These), _mm_and_si128(_mm_cmpeq_epi16(These, Blank), NextEndsWord));
+    };
+    if (FindMarkedByEights(Chars, Count, N, Stops)) return N;
 #endif
     const auto IsWordChar = [](Char C) { return IsPlainChar(C) && C != L'&' && C != L' '; };
     while (N < Count && (IsWordChar(Chars[N]) || (Chars[N] == L' ' && N + 1 < Count && IsWordChar(Chars[N + 1])))) ++N;
