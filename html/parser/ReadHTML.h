@@ -248,6 +248,8 @@ private:
     // at once: plain characters but "&" and blanks, and single blanks
     // before one of them.
     static int32_t WordSpan(const TBuffChar* Chars, int32_t Count);
+    // The same in preformatted text, where blanks are plain.
+    static int32_t PreSpan(const TBuffChar* Chars, int32_t Count);
     // The link count's text, kept by no one: read over up to what ends it.
     void PassOverText();
     // ReadPlainChars for a text's characters (no reference, and outside
