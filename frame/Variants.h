@@ -98,9 +98,11 @@ public:
     // stricter: equal texts in blocks of their own, and zeros of either
     // sign, differ.
     bool Identical(const Variant& Other) const {
-        if (FType != Other.FType) return false;
-        return FType == varEmpty || FType == varNull ||
-               std::bit_cast<uint64_t>(FValue) == std::bit_cast<uint64_t>(Other.FValue);
+        // Equal bytes are the same type and bits (no byte is padding), the
+        // common case, told in one comparison.
+        if (std::memcmp(static_cast<const void*>(this), static_cast<const void*>(&Other), sizeof(Variant)) == 0)
+            return true;
+        return FType == Other.FType && (FType == varEmpty || FType == varNull);
     }
 
     // The same for values Identical to this one: most values that differ

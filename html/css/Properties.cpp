@@ -108,6 +108,13 @@ static_assert(SlotsInherited<inWordWrap>.size() == 1 && SlotsInherited<inWordWra
 
 bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
 
+// Slot = Value, passed over when Slot holds a copy of Value already, as
+// most slots of an entry renewed for a sibling do: the check costs less
+// than the assignment.
+void AssignSlot(Variant& Slot, const Variant& Value) {
+    if (!Slot.Identical(Value)) Slot = Value;
+}
+
 }  // namespace
 
 int32_t RoundInRange(double Value) {
@@ -292,18 +299,19 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
     const bool SpanParent = Parent == L"span"sv;
     const bool RowGroupParent = Parent == L"thead"sv || Parent == L"tbody"sv || Parent == L"tfoot"sv;
     if (SpanParent || RowGroupParent) {
-        Props = Source.Props;
+        for (size_t K = 0; K < Props.size(); ++K) AssignSlot(Props[K], Source.Props[K]);
         if (RowGroupParent) Originals = Source.Originals;
     } else {
         static const Variant Normal(L"normal");
-        for (const ThtPropertyIndex I : SlotsInherited<inCopied>) Props[I] = Source.Props[I];
-        Props[WordWrap] = std::wstring_view(Tag) == L"table"sv ? Normal : Source.Props[WordWrap];
+        static const Variant Unset(UnsetSentinel);
+        for (const ThtPropertyIndex I : SlotsInherited<inCopied>) AssignSlot(Props[I], Source.Props[I]);
+        AssignSlot(Props[WordWrap], std::wstring_view(Tag) == L"table"sv ? Normal : Source.Props[WordWrap]);
         // A fresh entry holds Unset and the fresh values there already.
         if (Before != TSlotsBefore::Fresh)
-            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) Props[I] = Variant(UnsetSentinel);
+            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) AssignSlot(Props[I], Unset);
         if (Before == TSlotsBefore::Stale) {
             const ThtPropertyArray& Fresh = FreshProperties().Props;
-            for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) Props[I] = Fresh[I];
+            for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) AssignSlot(Props[I], Fresh[I]);
         }
     }
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
@@ -322,7 +330,7 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
 
 void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t I) {
     for (size_t K = 0; K < Props.size(); ++K)
-        if (!Originals[K]) Props[K] = Source.Props[K];
+        if (!Originals[K]) AssignSlot(Props[K], Source.Props[K]);
     TheFont.reset();
     if (!FIArray) return;
     if (Source.InLink) {

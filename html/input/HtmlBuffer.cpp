@@ -203,9 +203,16 @@ void TBuffer::SetCodePage(int32_t Value) {
 TBuffChar TBuffer::DecodeAhead() {
     if (!FConverter) return 0;
     FCount = FConverter->DecodeRun(FChars, FEnds, DecodedCapacity, FBuffer.data());
-    for (int32_t I = 0; I < FCount; ++I)
+    for (int32_t I = 0; I < FCount; ++I) {
+#ifdef __SSE2__
+        // Zeros are rare: the characters up to the next are passed over eight at a time.
+        FindMarkedByEights(FChars, FCount, I, [](__m128i These, __m128i) {
+            return _mm_cmpeq_epi16(These, _mm_setzero_si128());
+        });
+#endif
         if (FChars[I] == 0 && FConverter->EndsOnZeroUnit(FBuffer.data() + FEnds[I], FBuffer.data() + FEnds[I + 1]))
             FChars[I] = Replacement;
+    }
     FNext = 1;
     return FChars[0];
 }

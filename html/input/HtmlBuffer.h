@@ -238,6 +238,25 @@ int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t M
 // The base of the converters that decode through a decoder routine.
 class TBuffBaseConverter : public TBuffConverter {};
 
+#ifdef __SSE2__
+// For the readers of decoded characters: from N on, eight characters at a
+// time while the one after them is there, the first that Marks(These,
+// Next) marks, its lane all ones (Next: the eight from one further on).
+// True when one is, N then its index; else N is the first not looked at.
+template <class TMarks>
+bool FindMarkedByEights(const TBuffChar* Chars, int32_t Count, int32_t& N, TMarks Marks) {
+    for (; N + 8 < Count; N += 8) {
+        const __m128i These = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chars + N));
+        const __m128i Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chars + N + 1));
+        if (const auto Mask = static_cast<uint32_t>(_mm_movemask_epi8(Marks(These, Next)))) {
+            N += std::countr_zero(Mask) / 2;
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 enum TBufferStateFlag { bsFixedCodePage };
 using TBufferState = TSet<TBufferStateFlag, 8>;
 

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "frame/SysUtils.h"
 #include "html/layout/Document.h"
@@ -466,6 +470,24 @@ size_t NoteSpaces(const String& S, size_t K, std::vector<int32_t>& Remove) {
     return K;
 }
 
+// The first index from I on below Len whose source position does not
+// follow on, each of a run's positions being its index plus Offset.
+int32_t RunEnd(const int32_t* Source, int32_t I, int32_t Len, int32_t Offset) {
+#ifdef __SSE2__
+    // Four at a time: each position less its index, against the offset.
+    const __m128i Offsets = _mm_set1_epi32(Offset), Four = _mm_set1_epi32(4);
+    for (__m128i Indices = _mm_add_epi32(_mm_set1_epi32(I), _mm_setr_epi32(0, 1, 2, 3)); I + 4 <= Len;
+         I += 4, Indices = _mm_add_epi32(Indices, Four)) {
+        const __m128i Positions = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + I));
+        const auto Apart = static_cast<uint32_t>(
+            ~_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_sub_epi32(Positions, Indices), Offsets)) & 0xFFFF);
+        if (Apart) return I + std::countr_zero(Apart) / 4;
+    }
+#endif
+    while (I < Len && Source[I] == I + Offset) ++I;
+    return I;
+}
+
 }  // namespace
 
 // Each rule is one pass over the text that notes what goes, so a long text
@@ -558,10 +580,8 @@ void TSection::Finish() {
         const int32_t* Source = XP.data();
         for (int32_t I = 0; I < Len;) {
             // A run goes on while each position follows the one before.
-            const int32_t Start = I, First = Source[I];
-            SIndexList.push_back({Start, First});
-            do ++I;
-            while (I < Len && Source[I] == First + (I - Start));
+            SIndexList.push_back({I, Source[I]});
+            I = RunEnd(Source, I + 1, Len, Source[I] - I);
         }
         ReleaseSourcePositions();
     }

@@ -185,10 +185,25 @@ public:
         if (FIncludes) return 0;  // any "<!--" may come before a "#"
         int32_t I = 0;
         if (FStarted) {
+#ifdef __SSE2__
+            const auto EndOrF = [](__m128i These, __m128i) {
+                return _mm_or_si128(_mm_cmpeq_epi16(These, _mm_setzero_si128()),
+                                    _mm_cmpeq_epi16(_mm_or_si128(These, _mm_set1_epi16(0x20)), _mm_set1_epi16(L'f')));
+            };
+            if (FindMarkedByEights(Chars, Count, I, EndOrF)) return I;
+#endif
             while (I < Count && Chars[I] != 0 && (Chars[I] | 0x20) != L'f') ++I;
         } else if (Before(1) != L'<' && !(Before(2) == L'<' && IsA(Before(1)))) {
             // A "<" before any character but an A passes along; one that
             // ends the characters is met again through Before(1).
+#ifdef __SSE2__
+            const auto EndOrLinkStart = [](__m128i These, __m128i Next) {
+                const __m128i Angle = _mm_cmpeq_epi16(These, _mm_set1_epi16(L'<'));
+                const __m128i NextIsA = _mm_cmpeq_epi16(_mm_or_si128(Next, _mm_set1_epi16(0x20)), _mm_set1_epi16(L'a'));
+                return _mm_or_si128(_mm_cmpeq_epi16(These, _mm_setzero_si128()), _mm_and_si128(Angle, NextIsA));
+            };
+            if (FindMarkedByEights(Chars, Count, I, EndOrLinkStart)) return I;
+#endif
             for (; I < Count && Chars[I] != 0; ++I)
                 if (Chars[I] == L'<' && I + 1 < Count && IsA(Chars[I + 1])) break;
         }

@@ -481,24 +481,56 @@ void THtmlParser::PassOverText() {
     }
 }
 
+#ifdef __SSE2__
+namespace {
+
+// The lanes of V that hold a character a run of text does not take as it
+// is: an end, a control, a tab, a line end (all at most 13: unsigned
+// subtraction of 13 takes them to 0), "<" or "&".
+__m128i NotPlainText(__m128i V) {
+    const __m128i Low = _mm_cmpeq_epi16(_mm_subs_epu16(V, _mm_set1_epi16(13)), _mm_setzero_si128());
+    return _mm_or_si128(Low, _mm_or_si128(_mm_cmpeq_epi16(V, _mm_set1_epi16(L'<')),
+                                          _mm_cmpeq_epi16(V, _mm_set1_epi16(L'&'))));
+}
+
+}  // namespace
+#endif
+
+int32_t THtmlParser::WordSpan(const TBuffChar* Chars, int32_t Count) {
+    int32_t N = 0;
+#ifdef __SSE2__
+    // Eight at a time, each with the one after it for a blank.
+    const auto Stops = [](__m128i These, __m128i Next) {
+        const __m128i Blank = _mm_set1_epi16(L' ');
+        const __m128i NextEndsWord = _mm_or_si128(NotPlainText(Next), _mm_cmpeq_epi16(Next, Blank));
+        return _mm_or_si128(NotPlainText(These), _mm_and_si128(_mm_cmpeq_epi16(These, Blank), NextEndsWord));
+    };
+    if (FindMarkedByEights(Chars, Count, N, Stops)) return N;
+#endif
+    const auto IsWordChar = [](Char C) { return IsPlainChar(C) && C != L'&' && C != L' '; };
+    while (N < Count && (IsWordChar(Chars[N]) || (Chars[N] == L' ' && N + 1 < Count && IsWordChar(Chars[N + 1])))) ++N;
+    return N;
+}
+
+int32_t THtmlParser::PreSpan(const TBuffChar* Chars, int32_t Count) {
+    int32_t N = 0;
+#ifdef __SSE2__
+    if (FindMarkedByEights(Chars, Count, N, [](__m128i These, __m128i) { return NotPlainText(These); })) return N;
+#endif
+    while (N < Count && IsPlainChar(Chars[N]) && Chars[N] != L'&') ++N;
+    return N;
+}
+
 void THtmlParser::ReadPlainText(TCharCollection& Run, bool Pre) {
     const auto Take = [&Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) { Run.Add(Chars, Starts, Count); };
     // A blank is plain in PRE.
     if (Pre) {
-        ReadPlainChars([](Char C) { return C != L'&'; }, Take);
+        ReadPlainSpan(PreSpan, Take);
         return;
     }
     // Elsewhere blanks collapse to one; a lone blank before a character of
     // the run stays as it is, and is read with the run.
-    const auto IsWordChar = [](Char C) { return IsPlainChar(C) && C != L'&' && C != L' '; };
-    ReadPlainSpan(
-        [IsWordChar](const TBuffChar* Chars, int32_t Count) {
-            int32_t N = 0;
-            while (N < Count && (IsWordChar(Chars[N]) || (Chars[N] == L' ' && N + 1 < Count && IsWordChar(Chars[N + 1]))))
-                ++N;
-            return N;
-        },
-        Take);
+    ReadPlainSpan(WordSpan, Take);
 }
 
 void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSpace) {

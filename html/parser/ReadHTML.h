@@ -244,6 +244,12 @@ private:
         return N;
     }
     static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
+    // How many of the Count characters from Chars on a run of text takes
+    // at once: plain characters but "&" and blanks, and single blanks
+    // before one of them.
+    static int32_t WordSpan(const TBuffChar* Chars, int32_t Count);
+    // The same in preformatted text, where blanks are plain.
+    static int32_t PreSpan(const TBuffChar* Chars, int32_t Count);
     // The link count's text, kept by no one: read over up to what ends it.
     void PassOverText();
     // ReadPlainChars for a text's characters (no reference, and outside

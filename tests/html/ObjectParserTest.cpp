@@ -226,6 +226,11 @@ TEST_F(HtmlParser, APreIsOneSectionPerLine) {
          L"    TPreFormated pre \"<4> <2> l\"@5,16,17,24,35\n"
          L"      TImageObj img @0\n"
          L"      TEditFormControlObj input @2\n"},
+        // A reference among a line's many characters, which are read several at a time.
+        {L"<pre>abcdefghij&amp;klmnop</pre>",
+         L"TBodyBlock default\n"
+         L"  TBlock pre\n"
+         L"    TPreFormated pre \"abcdefghij&klmnop\"@5,6,7,8,9,10,11,12,13,14,15,20,21,22,23,24,25\n"},
         // A PRE with WRAP is flowing text.
         {L"<pre wrap>a\r\n b</pre>",
          L"TBodyBlock default\n"

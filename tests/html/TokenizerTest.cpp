@@ -126,6 +126,30 @@ TEST(HtmlTokenizer, BlanksBetweenWordsCollapseWhereverTheyFall) {
     });
 }
 
+// A text run is read many characters at a time: a reference, a tag, a
+// line end, a tab or a second blank ends what is taken at once wherever
+// it falls among them.
+TEST(HtmlTokenizer, EveryMarkInARunIsSeenWhereverItFalls) {
+    const struct {
+        const wchar_t* Mark;
+        const wchar_t* Text;  // what the mark leaves in the text; nullptr for a tag, which ends the run
+    } Marks[] = {{L"&amp;", L"&"}, {L"<b>", nullptr}, {L"\r\n", L" "}, {L"\t", L" "}, {L"  ", L" "}, {L" \r", L" "}};
+    const auto IndicesFrom = [](int32_t First, int32_t Count) {
+        String S;
+        for (int32_t I = 0; I < Count; ++I) S += (I ? L"," : L"") + IntToStr(First + I);
+        return S;
+    };
+    for (const auto& M : Marks)
+        for (int32_t Offset = 1; Offset <= 20; ++Offset) {
+            const String Before(static_cast<size_t>(Offset), L'v'), After(20, L'w'), Mark = M.Mark;
+            const String AfterIndices = IndicesFrom(Offset + static_cast<int32_t>(Mark.size()), 20);
+            const String Expected =
+                M.Text ? L"S:" + Before + M.Text + After + L"@" + IndicesFrom(0, Offset + 1) + L"," + AfterIndices + L"|"
+                       : L"S:" + Before + L"@" + IndicesFrom(0, Offset) + L"|b|S:" + After + L"@" + AfterIndices + L"|";
+            EXPECT_EQ(Tokenize(Before + Mark + After), Expected) << Offset << L" " << Mark;
+        }
+}
+
 TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
     ExpectSymbols({
         {L"x<!-- c -- >y", L"S:xy@0,12|"},
