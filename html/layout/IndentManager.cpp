@@ -45,7 +45,9 @@ void TIndentManager::DropFloat(TSideIndex& Index, const TIndentRec* Rec) {
 }
 
 TIndentRec& TIndentRecList::Add() {
-    if (static_cast<size_t>(FCount) == FRecs.size()) FRecs.push_back(std::make_unique<TIndentRec>());
+    if (const size_t Made = FRecs.size(); static_cast<size_t>(FCount) == Made)
+        FRecs.push_back(Made < FFirst.size() ? &FFirst[Made]
+                                             : FMore.emplace_back(std::make_unique<TIndentRec>()).get());
     return *FRecs[static_cast<size_t>(FCount++)];
 }
 

@@ -5,6 +5,7 @@
 // that are canvas positions add it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,20 +27,23 @@ public:
 };
 
 // The records of one side in the order set. A freed record is kept behind
-// the live ones for a later one to take: a cell sets the same few edges
-// in every layout pass.
+// the live ones for a later one to take, and the first few lie in the list
+// itself: a cell sets the same few edges in every layout pass.
 class TIndentRecList {
 public:
     TIndentRecList() { FRecs.reserve(FirstRoom); }
+    // The list points into itself.
+    TIndentRecList(const TIndentRecList&) = delete;
+    TIndentRecList& operator=(const TIndentRecList&) = delete;
 
     int32_t Count() const { return FCount; }
     TIndentRec* Get(int32_t I) const {
         if (I < 0 || I >= FCount) ListIndexError(I);
-        return FRecs[static_cast<size_t>(I)].get();
+        return FRecs[static_cast<size_t>(I)];
     }
 
-    // Room made at once: a cell's own edges and those of the blocks open
-    // in it are a few.
+    // The records held at once: a cell's own edges and those of the
+    // blocks open in it are a few.
     static constexpr size_t FirstRoom = 4;
 
 private:
@@ -51,8 +55,10 @@ private:
     void Delete(int32_t I);
     void Clear() { FCount = 0; }
 
-    std::vector<std::unique_ptr<TIndentRec>> FRecs;
+    std::vector<TIndentRec*> FRecs;  // the live ones, then those kept
     int32_t FCount = 0;
+    std::array<TIndentRec, FirstRoom> FFirst;        // the first records made
+    std::vector<std::unique_ptr<TIndentRec>> FMore;  // those made after them
 };
 
 class TIndentManager : public TObject {
