@@ -894,6 +894,14 @@ bool TextToFloat(std::wstring_view S, double& Value, const TFormatSettings& Sett
     while (I < S.size() && S[I] == L' ') ++I;
     if (I != S.size()) return false;
 
+    // A whole number of up to 15 digits, as most lengths are, is exact in
+    // a double: read at once.
+    if (Fraction.empty() && Exponent == 0 && Integer.size() <= 15) {
+        int64_t Whole = 0;
+        for (const wchar_t C : Integer) Whole = Whole * 10 + (C - L'0');
+        Value = Negative ? -static_cast<double>(Whole) : static_cast<double>(Whole);
+        return true;
+    }
     // "-I.FeX" in the form from_chars reads, the digits narrowed as they are.
     std::string Text;
     const auto AppendDigits = [&](std::wstring_view Run) {

@@ -194,25 +194,38 @@ private:
 
 }  // namespace
 
-Char THtmlStyleParser::PeekCssChar() const { return Doc->PeekChar(); }
+Char THtmlStyleParser::ReadChar() {
+    if (Doc) return Doc->NextChar();
+    const Char C = PeekChar();
+    if (TextPos < Text.size()) ++TextPos;
+    return C;
+}
+
+Char THtmlStyleParser::PeekChar() const {
+    if (Doc) return Doc->PeekChar();
+    if (TextPos == Text.size()) return 0;
+    return Text[TextPos] == 0 ? Replacement : Text[TextPos];
+}
+
+Char THtmlStyleParser::PeekCssChar() const { return PeekChar(); }
 
 void THtmlStyleParser::SkipComment() {
-    Doc->NextChar();  // the "*" of the opening pair
+    ReadChar();  // the "*" of the opening pair
     Char Previous = L'*';
     for (;;) {
-        const Char C = Doc->NextChar();
-        if (C == 0) throw EParseError(L"Unterminated comment in style file: " + Doc->Name());
+        const Char C = ReadChar();
+        if (C == 0) throw EParseError(L"Unterminated comment in style file: " + (Doc ? Doc->Name() : String()));
         if (C == L'/' && Previous == L'*') return;
         Previous = C;
     }
 }
 
 void THtmlStyleParser::NextCssChar(bool KeepLineBreaks) {
-    LCh = Doc->NextChar();
+    LCh = ReadChar();
     switch (LCh) {
     case 9: LCh = L' '; break;
     case 13:
-        if (PeekCssChar() == LF) Doc->NextChar();
+        if (PeekCssChar() == LF) ReadChar();
         [[fallthrough]];
     case 10:
     case 12: LCh = KeepLineBreaks ? LF : L' '; break;

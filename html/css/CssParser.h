@@ -1,8 +1,11 @@
-// The common reader of CSS text: characters from a document buffer with
-// comments removed and white space folded, identifiers, quoted strings,
-// and blocks of declarations, each normalised, with the shorthand
-// properties expanded, and handed to AddDeclaration.
+// The common reader of CSS text: characters from a document buffer or a
+// text held whole, with comments removed and white space folded,
+// identifiers, quoted strings, and blocks of declarations, each
+// normalised, with the shorthand properties expanded, and handed to
+// AddDeclaration.
 #pragma once
+
+#include <string_view>
 
 #include "frame/Classes.h"
 #include "html/input/HtmlBuffer.h"
@@ -40,11 +43,19 @@ protected:
     void ProcessDeclaration(const String& PropName, const String& PropValue, bool IsImportant);
 
     TBuffer* Doc = nullptr;  // not owned; set for the time of one parse
-    Char LCh = 0;            // the current character; 0 at the end
-    String LinkPath;         // the folder or URL the text came from; empty for inline text
+    // Read from TextPos on instead of Doc when there is none: an
+    // attribute's text, for the time of one parse.
+    std::wstring_view Text;
+    size_t TextPos = 0;
+    Char LCh = 0;     // the current character; 0 at the end
+    String LinkPath;  // the folder or URL the text came from; empty for inline text
     bool FUseQuirksMode;
 
 private:
+    // The next character of the input as a document buffer hands it out
+    // (a 0 in the text reads as U+FFFD), 0 at the end; Peek: left to come.
+    Char ReadChar();
+    Char PeekChar() const;
     void SkipComment();
     void EmitSides(ThtPropertyIndex FirstSide, const String& Value, bool IsImportant);
     void EmitBorder(ThtPropertyIndex Shorthand, const String& Value, bool IsImportant);

@@ -292,8 +292,9 @@ void THtmlStyleTagParser::AddDeclaration(const String& PropName, const String& P
 
 // ---- Style attributes -----------------------------------------------------------------
 
-void THtmlStyleAttrParser::ParseProperties(TBuffer* ADoc, TProperties* APropty) {
-    const TScopedField<TBuffer> DocInUse(Doc, ADoc);
+void THtmlStyleAttrParser::ParseProperties(std::wstring_view AText, TProperties* APropty) {
+    Text = AText;
+    TextPos = 0;
     const TScopedField<TProperties> TargetInUse(Propty, APropty);
     LinkPath.clear();
     ReadDeclarations(String(), String());
@@ -303,12 +304,7 @@ void THtmlStyleAttrParser::AddDeclaration(const String& PropName, const String& 
     Propty->AddPropertyByName(PropName, PropValue, IsImportant);
 }
 
-void ParseStyleAttribute(TBuffer* Doc, TProperties* Propty) {
-    THtmlStyleAttrParser Parser(Propty->UseQuirksMode());
-    Parser.ParseProperties(Doc, Propty);
-}
-
 void ParseStyleAttributeText(const String& Text, TProperties* Propty) {
-    TBuffer Buffer(Text, String(), 1200);
-    ParseStyleAttribute(&Buffer, Propty);
+    THtmlStyleAttrParser Parser(Propty->UseQuirksMode());
+    Parser.ParseProperties(Text, Propty);
 }

@@ -52,8 +52,8 @@ class THtmlStyleAttrParser : public THtmlStyleParser {
 public:
     using THtmlStyleParser::THtmlStyleParser;
 
-    // Reads every declaration of ADoc into APropty.
-    void ParseProperties(TBuffer* ADoc, TProperties* APropty);
+    // Reads every declaration of AText into APropty.
+    void ParseProperties(std::wstring_view AText, TProperties* APropty);
 
 protected:
     void AddDeclaration(const String& PropName, const String& PropValue, bool IsImportant) override;
@@ -62,5 +62,4 @@ private:
     TProperties* Propty = nullptr;
 };
 
-void ParseStyleAttribute(TBuffer* Doc, TProperties* Propty);
 void ParseStyleAttributeText(const String& Text, TProperties* Propty);

@@ -44,16 +44,26 @@ void TIndentManager::DropFloat(TSideIndex& Index, const TIndentRec* Rec) {
         Index.Floats.erase(At);
 }
 
+TIndentRec& TIndentRecList::Add() {
+    if (const size_t Made = FRecs.size(); static_cast<size_t>(FCount) == Made)
+        FRecs.push_back(Made < FFirst.size() ? &FFirst[Made]
+                                             : FMore.emplace_back(std::make_unique<TIndentRec>()).get());
+    return *FRecs[static_cast<size_t>(FCount++)];
+}
+
+void TIndentRecList::Delete(int32_t I) {
+    const auto At = FRecs.begin() + I;
+    std::rotate(At, At + 1, FRecs.begin() + FCount--);
+}
+
 TIndentRec* TIndentManager::Append(TIndentRecList& List, TSideIndex& Index, int32_t X, int32_t YT, int32_t YB,
                                    TObject* ID) {
-    auto Owned = std::make_unique<TIndentRec>();
-    TIndentRec* Rec = Owned.get();
+    TIndentRec* Rec = &List.Add();
     Rec->X = X;
     Rec->YT = YT;
     Rec->YB = YB;
     Rec->ID = ID;
     Rec->Order = NextOrder++;
-    List.Add(std::move(Owned));
     if (ID)
         Index.Indents.push_back(Rec);
     else

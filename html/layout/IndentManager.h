@@ -5,7 +5,9 @@
 // that are canvas positions add it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,9 +26,39 @@ public:
     bool Covers(int32_t Y) const { return YT <= Y && Y < YB; }
 };
 
-class TIndentRecList : public TObjectList<TIndentRec> {
+// The records of one side in the order set. A freed record is kept behind
+// the live ones for a later one to take, and the first few lie in the list
+// itself: a cell sets the same few edges in every layout pass.
+class TIndentRecList {
 public:
-    TIndentRec* Get(int32_t I) const { return Items(I); }
+    TIndentRecList() { FRecs.reserve(FirstRoom); }
+    // The list points into itself.
+    TIndentRecList(const TIndentRecList&) = delete;
+    TIndentRecList& operator=(const TIndentRecList&) = delete;
+
+    int32_t Count() const { return FCount; }
+    TIndentRec* Get(int32_t I) const {
+        if (I < 0 || I >= FCount) ListIndexError(I);
+        return FRecs[static_cast<size_t>(I)];
+    }
+
+    // The records held at once: a cell's own edges and those of the
+    // blocks open in it are a few.
+    static constexpr size_t FirstRoom = 4;
+
+private:
+    friend class TIndentManager;
+
+    // A record after the live ones, a kept one when there is one.
+    TIndentRec& Add();
+    // Live record I leaves the live ones; those after it move up.
+    void Delete(int32_t I);
+    void Clear() { FCount = 0; }
+
+    std::vector<TIndentRec*> FRecs;  // the live ones, then those kept
+    int32_t FCount = 0;
+    std::array<TIndentRec, FirstRoom> FFirst;        // the first records made
+    std::vector<std::unique_ptr<TIndentRec>> FMore;  // those made after them
 };
 
 class TIndentManager : public TObject {
@@ -90,6 +122,8 @@ private:
     struct TSideIndex {
         std::vector<TIndentRec*> Floats;
         std::vector<TIndentRec*> Indents;
+
+        TSideIndex() { Indents.reserve(TIndentRecList::FirstRoom); }
 
         // Empty for the next pass, which sets as many records again: the
         // vectors keep the room they have grown to.

@@ -14,12 +14,13 @@
 
 THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const TProperties* Properties,
                      const String& ID)
-    : TIDObject(Trim(ID)), FOwnerCell(Parent) {
+    : TIDObject(Trim(ID)),
+      FOwnerCell(Parent),
+      FAttributes(Attributes && Attributes->Count() > 0 ? Attributes : nullptr) {
     if (Parent) {
         FOwnerBlock = Parent->OwnerBlock();
         FDocument = Parent->Document();
     }
-    if (Attributes && Attributes->Count() > 0) FAttributes = std::make_unique<TAttributeList>(Attributes);
     if (!Properties) return;
     // Kept first: an alike entry kept before lends the source its font.
     // Measured on the source: its font is then kept there for the next
@@ -52,6 +53,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
       FDocument(Parent->Document()),
       FOwnerBlock(Parent->OwnerBlock()),
       FOwnerCell(Parent),
+      FAttributes(&Source.FAttributes),
       FProperties(Source.FProperties),
       FDisplay(Source.FDisplay),
       FEmSize(Source.FEmSize),
@@ -60,9 +62,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const THtmlNode& Source)
       FPositions(Source.FPositions),
       FFloating(Source.FFloating),
       FClearing(Source.FClearing),
-      FIndent(Source.FIndent) {
-    if (Source.FAttributes) FAttributes = std::make_unique<TAttributeList>(Source.FAttributes.get());
-}
+      FIndent(Source.FIndent) {}
 
 THtmlNode::~THtmlNode() { UnregisterID(); }
 

@@ -71,7 +71,7 @@ public:
     int32_t EmSize() const { return FEmSize; }
     int32_t ExSize() const { return FExSize; }
     TElemSymb Symbol() const { return FProperties->PropSym; }
-    const TAttributeList* Attributes() const { return FAttributes.get(); }
+    const TAttributeList* Attributes() const { return FAttributes.Count() > 0 ? &FAttributes : nullptr; }
     const TProperties* Properties() const { return FProperties.get(); }
     ThtClearStyle Clearing() const { return FClearing; }
 
@@ -83,9 +83,10 @@ protected:
     TBlock* FOwnerBlock = nullptr;
     TCellBasic* FOwnerCell = nullptr;
     // Shared with print copies, which never outlive their use of them.
-    // None when the node was made without or with an empty list, which
-    // answer every question alike.
-    std::unique_ptr<const TAttributeList> FAttributes;
+    // Empty, sharing nothing, when the node was made without or with an
+    // empty list, which answer every question alike. Held in the node, so
+    // that a node with attributes takes no block of its own for them.
+    const TAttributeList FAttributes;
     std::shared_ptr<const TProperties> FProperties;
     ThtDisplayStyle FDisplay = pdUnassigned;
     int32_t FEmSize = 0;

@@ -179,4 +179,25 @@ TEST(CssStyleAttributes, DeclarationsReachTheElement) {
     EXPECT_EQ(Prop.Props[MarginBottom].AsString(), L"2px");
 }
 
+// The text reads as a document buffer hands out its characters: a NUL is
+// one (U+FFFD), not the end; comments and line ends fold into blanks.
+TEST(CssStyleAttributes, TheTextReadsAsABufferOfIt) {
+    const struct {
+        String Text;
+        String FloatValue, ClearValue;
+    } Cases[] = {
+        {String(L"clear:a\0b;float:left", 20), L"left", L"a\uFFFDb"},
+        {L"float:/* x */left\r\n;clear:\r\nboth", L"left", L"both"},
+        {L"float:left;clear:both/", L"left", L"both/"},
+    };
+    for (const auto& Case : Cases) {
+        TProperties Prop(false, 96);
+        ParseStyleAttributeText(Case.Text, &Prop);
+        EXPECT_EQ(Prop.Props[Float].AsString(), Case.FloatValue) << Case.Text;
+        EXPECT_EQ(Prop.Props[Clear].AsString(), Case.ClearValue) << Case.Text;
+    }
+    TProperties Prop(false, 96);
+    EXPECT_THROW(ParseStyleAttributeText(L"float:left; /* open", &Prop), EParseError);
+}
+
 }  // namespace

@@ -147,6 +147,19 @@ const TIndentCase IndentCases[] = {
          M.FreeLeftIndentRec(I);
      },
      [](auto& M) { return std::vector{M.LeftIndent(10), M.L.Count()}; }, {45, 1}},
+    {"an indent freed before later floats leaves them in order, and the next record follows them",
+     [](auto& M) {
+         const int32_t I = M.SetLeftIndent(30, 0);
+         M.AddLeft(0, 20, 10);
+         M.AddLeft(0, 20, 10);
+         M.FreeLeftIndentRec(I);
+         M.SetLeftIndent(60, 25);
+     },
+     [](auto& M) {
+         return std::vector{M.L.Count(),   M.L.Get(0)->X,    M.L.Get(1)->X,
+                            M.L.Get(2)->X, M.LeftIndent(10), M.LeftIndent(30)};
+     },
+     {3, 40, 50, 60, 55, 65}},
     {"a line of height 0 moves nothing", LeftFloat,
      [](auto& M) {
          M.AdjustY(0, 0, 5, 0);
