@@ -477,7 +477,7 @@ TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
 
 bool TLexGenerator::CheckName(String& S) {
     if (!NameAhead()) return false;
-    S = FLexem.Str;
+    S = LexemText();
     return true;
 }
 
@@ -523,11 +523,12 @@ std::wstring_view TLexGenerator::Kept() {
 
 void TLexGenerator::SetText() {
     const std::wstring_view Units = Kept();
-    // Str is empty; its room is used again from lexeme to lexeme.
-    if (PairsToJoin(Units, FTextPairStarts || FAddedPairStarts))
+    if (PairsToJoin(Units, FTextPairStarts || FAddedPairStarts)) {
         FLexem.Str = UTF16ToString(std::u16string(Units.begin(), Units.end()));
-    else
-        FLexem.Str.append(Units);
+    } else {
+        FInPlace = Units;
+        FTextInPlace = true;
+    }
 }
 
 #ifdef __SSE2__

@@ -324,12 +324,13 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    // CheckName, consuming the lexeme when it succeeds: the name's text,
-    // which stays until the next lexeme is scanned; nil when it fails.
-    const String* CheckKillName() {
-        if (!NameAhead()) return nullptr;
+    // CheckName, consuming the lexeme when it succeeds: Name is then the
+    // name's text, which stays until the next lexeme is scanned.
+    bool CheckKillName(std::wstring_view& Name) {
+        if (!NameAhead()) return false;
         KillLexem();
-        return &FLexem.Str;
+        Name = LexemText();
+        return true;
     }
     void KillLexem() { FHasLexem = false; }
     void NewLexem() {
@@ -339,6 +340,7 @@ public:
         FLexem.Dbl = 0;
         FLexem.LType = ltNull;
         FHasLexem = true;
+        FTextInPlace = false;
     }
     // Inline, as the reader asks for every lexeme: a character that alone
     // makes a lexeme where one starts is taken here, and most lexemes of most
@@ -351,7 +353,8 @@ public:
             if (First.Flags & TLexStep::Single) {
                 FLexem.Pos = FCurrPos;
                 FLexem.LType = static_cast<TLexemType>(First.Kind);
-                FLexem.Str.push_back(FText[FCurr]);
+                FInPlace = {FText + FCurr, 1};
+                FTextInPlace = true;
                 Advance(FText, FCurr, FCurrPos);
                 FFirstRoute = First.Next;
                 return;
@@ -364,8 +367,20 @@ public:
     const TPosition& CurrPos() const { return FCurrPos; }
     // Nil when there is none. A caller may take the text of a lexeme it
     // consumes.
-    const TLexeme* Lexem() const { return FHasLexem ? &FLexem : nullptr; }
-    TLexeme* Lexem() { return FHasLexem ? &FLexem : nullptr; }
+    TLexeme* Lexem() {
+        if (!FHasLexem) return nullptr;
+        if (FTextInPlace) {
+            FLexem.Str.assign(FInPlace);
+            FTextInPlace = false;
+        }
+        return &FLexem;
+    }
+    // The lexeme as scanned, nil when there is none: its Str may still be
+    // empty where the text lies in place (LexemText), so that a reader that
+    // makes its own copy of the text, or needs none, takes none here.
+    const TLexeme* ScannedLexem() const { return FHasLexem ? &FLexem : nullptr; }
+    // The current lexeme's text, valid until the next lexeme is scanned.
+    std::wstring_view LexemText() const { return FTextInPlace ? FInPlace : std::wstring_view(FLexem.Str); }
 
 private:
     // NextLexem's scan of a lexeme that is not one character of
@@ -376,7 +391,10 @@ private:
     bool NameAhead() {
         const TLexemType Found = Check({ltSValue, ltIValue, ltDValue, ltName, ltTrue, ltFalse});
         return Found != ltNil && Found != ltIValue && Found != ltDValue &&
-               std::none_of(FLexem.Str.begin(), FLexem.Str.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
+               NoLineBreak(LexemText());
+    }
+    static bool NoLineBreak(std::wstring_view Text) {
+        return std::none_of(Text.begin(), Text.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
     }
     // One unit on in Text; a line feed starts a line at column 1.
     static void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
@@ -419,7 +437,8 @@ private:
     // The lexeme's text so far: the range of the text while it is one,
     // else the main buffer.
     std::wstring_view Kept();
-    // The kept text into Str, with surrogate pairs joined.
+    // The kept text as the lexeme's: left in place, unless surrogate pairs
+    // are to be joined into Str.
     void SetText();
     // The kept text as a double; a number out of range is a syntax error
     // at the number's start.
@@ -445,6 +464,10 @@ private:
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
     TLexeme FLexem;  // one lexeme, made anew in place
+    // The lexeme's text while it lies in place, in the text or in FBuffer:
+    // copied into its Str only when Lexem() hands the lexeme out.
+    std::wstring_view FInPlace;
+    bool FTextInPlace = false;
     bool FHasLexem = false;
     bool FExceptBlock;
 };
