@@ -100,11 +100,14 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     const size_t First = FPairs.size();
     TNameIndex Names;
     do {
-        if (std::wstring_view Text; LGen.CheckKillName(Text)) {
+        std::wstring_view Text;
+        const bool WithColon = LGen.CheckKillQuotedName(Text);
+        if (WithColon || LGen.CheckKillName(Text)) {
             const uint64_t Hash = FoldedHash(Text);
             Names.Prefetch(Hash);
             const String& Name = FNames.Get(Text, Hash);
-            if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
+            if (!WithColon && !LGen.CheckKill(ltColon))
+                throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             // The member before its value, so that the tree lies in memory
             // in the order it is written and released in: a member is not
             // far from its object when its value is a large container.

@@ -316,7 +316,18 @@ public:
         return FHasLexem && LTyp.Contains(FLexem.LType) ? FLexem.LType : ltNil;
     }
     bool CheckKill(TLexemType LTyp) {
-        if (!FHasLexem) NextLexem();
+        if (!FHasLexem) {
+            // Punctuation of that kind is passed over where it stands,
+            // without being made a lexeme first.
+            if (FFirstRoute != TLexTable::NoRoute) {
+                const TLexStep& First = FirstStep();
+                if ((First.Flags & TLexStep::Single) && First.Kind == LTyp) {
+                    PassSingle(First);
+                    return true;
+                }
+            }
+            NextLexem();
+        }
         if (!FHasLexem || FLexem.LType != LTyp) return false;
         KillLexem();
         return true;
@@ -332,6 +343,11 @@ public:
         Name = LexemText();
         return true;
     }
+    // A name in quotes and the colon right after it, in one step, as
+    // CheckKillName and CheckKill(ltColon) would take them: Name is then
+    // the name's text, which stays while the text does. False, with
+    // nothing taken, for any other text (escapes, blanks, a bare name).
+    bool CheckKillQuotedName(std::wstring_view& Name);
     void KillLexem() { FHasLexem = false; }
     void NewLexem() {
         FLexem.Pos = {0, 0};
@@ -348,15 +364,13 @@ public:
     void NextLexem() {
         NewLexem();
         if (FFirstRoute != TLexTable::NoRoute) {
-            const TLexStep& First =
-                FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+            const TLexStep& First = FirstStep();
             if (First.Flags & TLexStep::Single) {
                 FLexem.Pos = FCurrPos;
                 FLexem.LType = static_cast<TLexemType>(First.Kind);
                 FInPlace = {FText + FCurr, 1};
                 FTextInPlace = true;
-                Advance(FText, FCurr, FCurrPos);
-                FFirstRoute = First.Next;
+                PassSingle(First);
                 return;
             }
             if ((First.Flags & TLexStep::Quick) && TakeQuick(First)) return;
@@ -404,6 +418,16 @@ private:
         } else {
             ++Pos.Col;
         }
+    }
+    // The step of the character at the cursor where a lexeme starts there;
+    // FFirstRoute is a route.
+    const TLexStep& FirstStep() const {
+        return FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+    }
+    // Past the character of First, a Single step.
+    void PassSingle(const TLexStep& First) {
+        Advance(FText, FCurr, FCurrPos);
+        FFirstRoute = First.Next;
     }
     // Where the run from First on of the characters that Route keeps and
     // stays in ends.
