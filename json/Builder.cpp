@@ -105,15 +105,13 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
         if (WithColon || LGen.CheckKillName(Text)) {
             const uint64_t Hash = FoldedHash(Text);
             Names.Prefetch(Hash);
-            const String& Name = FNames.Get(Text, Hash);
+            auto Name = FNames.Get(Text, Hash, FPool);
             if (!WithColon && !LGen.CheckKill(ltColon))
                 throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             // The member before its value, so that the tree lies in memory
             // in the order it is written and released in: a member is not
             // far from its object when its value is a large container.
-            // The name counts no reference: the pair's slab keeps it.
-            auto Pair = FPool.Make<TJSONPair>(std::shared_ptr<const String>(std::shared_ptr<const String>(), &Name),
-                                              nullptr);
+            auto Pair = FPool.Make<TJSONPair>(std::move(Name), nullptr);
             Pair->FValue = ReadValue();
             // As in AddPair, a member of the same name goes and the new one
             // comes last.
@@ -182,17 +180,17 @@ bool TNameIndex::AddMany(uint64_t Hash) {
     }
 }
 
-const String& TSharedNames::Get(std::wstring_view Name, uint64_t Hash) {
+std::shared_ptr<const String> TSharedNames::Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool) {
     // Names of one hash but another case are told apart by their text.
     if (2 * (FCount + 1) > FTable.size() && FCount < MostNames) Grow();
     TEntry& Found = Slot(Hash, Name);
-    if (Found.Text) return *Found.Text;
-    const String& Kept = FStore->emplace_back(Name);
-    if (FCount < MostNames) {
-        Found = {Hash, &Kept};
+    if (!Found.Text) {
+        if (FCount == MostNames) return Pool.Make<String>(Name);
+        Found = {Hash, &FStore->emplace_back(Name)};
         ++FCount;
     }
-    return Kept;
+    // Without a count: the store lives as long as the slabs of Pool.
+    return std::shared_ptr<const String>(std::shared_ptr<const String>(), Found.Text);
 }
 
 TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, std::wstring_view Name) {

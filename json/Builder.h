@@ -78,15 +78,16 @@ std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, std::wstring_view T
 // The member names of one text, each kept once in a store and shared by the
 // members of that name, up to MostNames of them: names repeat from record to
 // record. The slabs of the text's nodes keep the store (Store), so that a
-// member refers to its name without counting a reference to it.
+// member refers to a kept name without counting a reference to it.
 class TSharedNames {
 public:
     TSharedNames() : FStore(std::make_shared<std::deque<String>>()) {}
 
     // What the slabs of the members must keep for their names to live.
     std::shared_ptr<const void> Store() const { return FStore; }
-    // Name as kept, for as long as the store lives; Hash is its FoldedHash.
-    const String& Get(std::wstring_view Name, uint64_t Hash);
+    // Name as a member made by Pool holds it: kept, or past MostNames a
+    // name of the member's own. Hash is Name's FoldedHash.
+    std::shared_ptr<const String> Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool);
 
 private:
     static constexpr size_t MostNames = 4096;
