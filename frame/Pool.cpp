@@ -15,8 +15,11 @@ constexpr size_t LargestSlab = 16 * PageSize;
 
 class TNodeSlab {
 public:
-    // A slab of Size bytes, a whole number of pages, held once by its maker.
-    static TNodeSlab* Create(size_t Size) { return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab; }
+    // A slab of Size bytes, a whole number of pages, held once by its maker,
+    // that holds Kept.
+    static TNodeSlab* Create(size_t Size, const std::shared_ptr<const void>& Kept) {
+        return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab(Kept);
+    }
 
     // Gives up the holds of Blocks blocks; the last hold frees the slab.
     void Release(size_t Blocks) {
@@ -36,11 +39,12 @@ private:
     // one from it.
     static constexpr size_t MakerHold = size_t(1) << 40;
 
-    TNodeSlab() = default;
+    explicit TNodeSlab(const std::shared_ptr<const void>& Kept) : FKept(Kept) {}
 
     // The first page's way back, as every page has; read through SlabOf.
     [[maybe_unused]] TNodeSlab* const FSelf = this;
     std::atomic<size_t> FHolds{MakerHold};
+    const std::shared_ptr<const void> FKept;
 };
 
 TNodePool::~TNodePool() {
@@ -53,7 +57,7 @@ void* TNodePool::CutOnNewPage(size_t Size, size_t Align) {
         StartPage(FPageEnd);
     } else {
         FSlabSize = std::min(FSlabSize ? 2 * FSlabSize : FirstSlab, LargestSlab);
-        TNodeSlab* const Next = TNodeSlab::Create(FSlabSize);
+        TNodeSlab* const Next = TNodeSlab::Create(FSlabSize, FKept);
         if (FSlab) FSlab->Leave(FCut);
         FSlab = Next;
         FCut = 0;

@@ -15,7 +15,10 @@ class TNodeSlab;
 
 class TNodePool {
 public:
-    TNodePool() = default;
+    // Every slab holds Kept until it goes back to the heap, so that what
+    // the nodes refer to without a count of their own (a store of texts
+    // that they share) lives as long as any of them.
+    explicit TNodePool(std::shared_ptr<const void> Kept = nullptr) : FKept(std::move(Kept)) {}
     TNodePool(const TNodePool&) = delete;
     TNodePool& operator=(const TNodePool&) = delete;
     ~TNodePool();
@@ -93,6 +96,7 @@ private:
 
     static inline thread_local TNodePool* FMaking = nullptr;
     static inline thread_local TGiving FGiving{};
+    std::shared_ptr<const void> FKept;
     TNodeSlab* FSlab = nullptr;
     size_t FSlabSize = 0;  // of the last slab
     size_t FCut = 0;       // blocks cut from the last slab

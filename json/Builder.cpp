@@ -10,7 +10,7 @@ namespace {
 
 // Member names are short: compared in place, without a call to the
 // library's comparison of whole blocks.
-bool SameUnits(const String& Left, const String& Right) {
+bool SameUnits(std::wstring_view Left, std::wstring_view Right) {
     const size_t Length = Left.size();
     if (Length != Right.size()) return false;
     for (size_t I = 0; I < Length; ++I)
@@ -20,7 +20,8 @@ bool SameUnits(const String& Left, const String& Right) {
 
 }  // namespace
 
-TJSONBuilder::TJSONBuilder(const String& JSON, bool CheckDates) : LGen(nullptr, false), FCheckDates(CheckDates) {
+TJSONBuilder::TJSONBuilder(const String& JSON, bool CheckDates)
+    : LGen(nullptr, false), FPool(FNames.Store()), FCheckDates(CheckDates) {
     LGen.Load(JSON);
 }
 
@@ -38,17 +39,17 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
         return Val;
     default:
         if (Kind == ltSValue) ReadString(Val);
-        if (!Val) Val = LexemeValue(*LGen.Lexem(), FPool);  // the lexeme is consumed below
+        if (!Val) Val = LexemeValue(*LGen.ScannedLexem(), LGen.LexemText(), FPool);  // the lexeme is consumed below
         break;
     }
     LGen.KillLexem();
     return Val;
 }
 
-std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, TNodePool& Pool) {
+std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, std::wstring_view Text, TNodePool& Pool) {
     switch (L.LType) {
     case ltSValue:
-        return Pool.Make<TJSONString>(String(L.Str));  // of its own size
+        return Pool.Make<TJSONString>(String(Text));
     case ltIValue:
         return Pool.Make<TJSONInteger>(L.Int);
     case ltDValue:
@@ -61,7 +62,7 @@ std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, TNodePool& Pool) {
 }
 
 void TJSONBuilder::ReadString(std::shared_ptr<IJSONAncestor>& Val) {
-    const String& Text = LGen.Lexem()->Str;
+    const std::wstring_view Text = LGen.LexemText();
     TDateTime Value = 0;
     TDataType Kind = dtNil;
     TDateFields Fields{};
@@ -99,11 +100,14 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     const size_t First = FPairs.size();
     TNameIndex Names;
     do {
-        if (const String* const Text = LGen.CheckKillName()) {
-            const uint64_t Hash = FoldedHash(*Text);
+        std::wstring_view Text;
+        const bool WithColon = LGen.CheckKillQuotedName(Text);
+        if (WithColon || LGen.CheckKillName(Text)) {
+            const uint64_t Hash = FoldedHash(Text);
             Names.Prefetch(Hash);
-            auto Name = FNames.Get(*Text, Hash, FPool);
-            if (!LGen.CheckKill(ltColon)) throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
+            auto Name = FNames.Get(Text, Hash, FPool);
+            if (!WithColon && !LGen.CheckKill(ltColon))
+                throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             // The member before its value, so that the tree lies in memory
             // in the order it is written and released in: a member is not
             // far from its object when its value is a large container.
@@ -137,7 +141,7 @@ void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>&
     Stack.erase(Start, Stack.end());
 }
 
-uint64_t FoldedHash(const String& Name) {
+uint64_t FoldedHash(std::wstring_view Name) {
     uint64_t Hash = 14695981039346656037u;  // FNV-1a over the upper-case text
     for (const Char C : Name)
         Hash = (Hash ^ static_cast<uint64_t>(C >= L'a' && C <= L'z' ? C - 32 : C)) * 1099511628211u;
@@ -176,20 +180,20 @@ bool TNameIndex::AddMany(uint64_t Hash) {
     }
 }
 
-std::shared_ptr<const String> TSharedNames::Get(const String& Name, uint64_t Hash, TNodePool& Pool) {
+std::shared_ptr<const String> TSharedNames::Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool) {
     // Names of one hash but another case are told apart by their text.
     if (2 * (FCount + 1) > FTable.size() && FCount < MostNames) Grow();
     TEntry& Found = Slot(Hash, Name);
-    if (Found.Text) return Found.Text;
-    std::shared_ptr<const String> Made = Pool.Make<String>(Name);
-    if (FCount < MostNames) {
-        Found = {Hash, Made};
+    if (!Found.Text) {
+        if (FCount == MostNames) return Pool.Make<String>(Name);
+        Found = {Hash, &FStore->emplace_back(Name)};
         ++FCount;
     }
-    return Made;
+    // Without a count: the store lives as long as the slabs of Pool.
+    return std::shared_ptr<const String>(std::shared_ptr<const String>(), Found.Text);
 }
 
-TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, const String& Name) {
+TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, std::wstring_view Name) {
     const size_t Mask = FTable.size() - 1;
     for (size_t I = (Hash ^ (Hash >> 32)) & Mask;; I = (I + 1) & Mask) {
         TEntry& Entry = FTable[I];
@@ -200,8 +204,8 @@ TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, const String& Name) {
 void TSharedNames::Grow() {
     std::vector<TEntry> Old(std::max<size_t>(16, 2 * FTable.size()));
     Old.swap(FTable);
-    for (TEntry& Entry : Old)
-        if (Entry.Text) Slot(Entry.Hash, *Entry.Text) = std::move(Entry);
+    for (const TEntry& Entry : Old)
+        if (Entry.Text) Slot(Entry.Hash, *Entry.Text) = Entry;
 }
 
 std::shared_ptr<IJSONAncestor> TJsParser::ParseJSON(const String& S, bool CheckDateTime) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "Lexer.h"
@@ -40,7 +41,7 @@ extern const String TooDeepText;
 
 // A hash of Name that names differing only in the case of ASCII letters
 // share.
-uint64_t FoldedHash(const String& Name);
+uint64_t FoldedHash(std::wstring_view Name);
 
 // The case-folded names of an object's members being read, as hashes, so
 // that a new member is compared with the others only when one of them may
@@ -70,28 +71,37 @@ private:
     size_t FManyCount = 0;
 };
 
-// The value of a string, integer, float, null, true or false lexeme.
-std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, TNodePool& Pool);
+// The value of a string, integer, float, null, true or false lexeme, of
+// text Text.
+std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, std::wstring_view Text, TNodePool& Pool);
 
-// The member names of one text, each made once and shared by the members of
-// that name, up to MostNames of them: names repeat from record to record.
+// The member names of one text, each kept once in a store and shared by the
+// members of that name, up to MostNames of them: names repeat from record to
+// record. The slabs of the text's nodes keep the store (Store), so that a
+// member refers to a kept name without counting a reference to it.
 class TSharedNames {
 public:
-    // Hash is Name's FoldedHash.
-    std::shared_ptr<const String> Get(const String& Name, uint64_t Hash, TNodePool& Pool);
+    TSharedNames() : FStore(std::make_shared<std::deque<String>>()) {}
+
+    // What the slabs of the members must keep for their names to live.
+    std::shared_ptr<const void> Store() const { return FStore; }
+    // Name as a member made by Pool holds it: kept, or past MostNames a
+    // name of the member's own. Hash is Name's FoldedHash.
+    std::shared_ptr<const String> Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool);
 
 private:
     static constexpr size_t MostNames = 4096;
 
     struct TEntry {
         uint64_t Hash;
-        std::shared_ptr<const String> Text;  // nil for a free slot
+        const String* Text;  // nil for a free slot
     };
     // Where Name, of Hash, is in FTable, or the free slot where it goes.
-    TEntry& Slot(uint64_t Hash, const String& Name);
+    TEntry& Slot(uint64_t Hash, std::wstring_view Name);
     void Grow();
 
-    std::vector<TEntry> FTable;  // open-addressed, at most half full
+    std::shared_ptr<std::deque<String>> FStore;  // in a deque, where a name never moves
+    std::vector<TEntry> FTable;                  // open-addressed, at most half full
     size_t FCount = 0;
 };
 
@@ -117,14 +127,14 @@ private:
     static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
 
     TLexGenerator LGen;
-    TNodePool FPool;
+    TSharedNames FNames;
+    TNodePool FPool;  // whose slabs keep FNames' store
     bool FCheckDates;
     int32_t FDepth = 0;
     // The members and elements of the containers being read, innermost
     // last; each container takes its own when it is complete.
     std::vector<IJSONObject::TPair> FPairs;
     std::vector<IJSONArray::TItem> FItems;
-    TSharedNames FNames;
 };
 
 class TJsParser {

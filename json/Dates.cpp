@@ -191,7 +191,7 @@ TJSONLibrary& Library() {
 // Whether Text without its blanks starts as a whole match of the pattern
 // must: four digits and a hyphen, or two digits and a colon. Other text is
 // no date, and is not given to the pattern.
-bool DateShaped(const String& Text) {
+bool DateShaped(std::wstring_view Text) {
     const auto IsDigit = [](Char C) { return C >= L'0' && C <= L'9'; };
     const auto Start = std::find_if(Text.begin(), Text.end(), [](Char C) { return C > L' '; });
     const auto After = std::find_if_not(Start, Text.end(), IsDigit);
@@ -205,7 +205,7 @@ constexpr size_t LongestMatch = 31;
 // Text without the blanks and control characters around it, as the UTF-16
 // units the pattern reads, into Units; false when it cannot be one whole
 // match of the pattern, which is ASCII and at most LongestMatch units long.
-bool MatchableText(const String& Text, char16_t (&Units)[LongestMatch], size_t& Length) {
+bool MatchableText(std::wstring_view Text, char16_t (&Units)[LongestMatch], size_t& Length) {
     const auto IsBlank = [](Char C) { return C <= L' '; };
     const auto Start = std::find_if_not(Text.begin(), Text.end(), IsBlank);
     const auto End = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(Start), IsBlank).base();
@@ -221,7 +221,7 @@ class TISO8601 {
 public:
     // A date is the pattern's one match in Text, and all of Text but the
     // blanks and control characters around it.
-    explicit TISO8601(const String& Text) {
+    explicit TISO8601(std::wstring_view Text) {
         FSuccess = DateShaped(Text) && MatchableText(Text, FUnits, FLength) &&
                    Library().ISO8601.MatchesWhole(std::u16string_view(FUnits, FLength)) && ReadParts();
     }
@@ -330,7 +330,7 @@ bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ) {
     return ISO8601DateCheckWithFields(Text, AValue, Typ, Fields);
 }
 
-bool ISO8601DateCheckWithFields(const String& Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields) {
+bool ISO8601DateCheckWithFields(std::wstring_view Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields) {
     const TISO8601 ISO(Text);
     if (ISO.FSuccess) {
         AValue = ISO.FValue;

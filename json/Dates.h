@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "Values.h"
@@ -119,4 +120,4 @@ public:
 bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ);
 // The same, with the fields the value shows, known when the text has no Z
 // and no offset.
-bool ISO8601DateCheckWithFields(const String& Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields);
+bool ISO8601DateCheckWithFields(std::wstring_view Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields);

@@ -118,7 +118,7 @@ std::shared_ptr<IJSONAncestor> TJSONInterpreter::ReadValue() {
     case ltName:
         return ReadPath(FJSON);
     default:
-        Val = LexemeValue(*LGen.Lexem(), FPool);
+        Val = LexemeValue(*LGen.ScannedLexem(), LGen.LexemText(), FPool);
         break;
     }
     LGen.KillLexem();

@@ -477,7 +477,30 @@ TLexemType TLexGenerator::CheckKill(const TLexemTypes& LTyp) {
 
 bool TLexGenerator::CheckName(String& S) {
     if (!NameAhead()) return false;
-    S = FLexem.Str;
+    S = LexemText();
+    return true;
+}
+
+bool TLexGenerator::CheckKillQuotedName(std::wstring_view& Name) {
+    if (FHasLexem || FFirstRoute == TLexTable::NoRoute) return false;
+    const TLexStep& Open = FirstStep();
+    if (!(Open.Flags & TLexStep::Quick)) return false;
+    const size_t Last = KeptRunEnd(Open.Next, FCurr + 1);
+    // A string ends at a character it does not take in (its quote), and a
+    // colon follows at once.
+    const TLexStep& Close = FTable->Step(Open.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
+    if (Close.Flags != TLexStep::End || Close.Parse != ppString) return false;
+    const TLexStep& Colon = FTable->Step(Close.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last + 1]), 127));
+    if (!(Colon.Flags & TLexStep::Single) || Colon.Kind != ltColon) return false;
+    const size_t First = FCurr + !(Open.Flags & TLexStep::Keep);
+    const std::wstring_view Text(FText + First, Last - First);
+    if (PairsToJoin(Text, FTextPairStarts) || !NoLineBreak(Text)) return false;
+    // No line feed up to the colon: only the character after it may start
+    // a line.
+    FCurrPos.Col += static_cast<int32_t>(Last + 1 - FCurr);
+    FCurr = Last + 1;
+    PassSingle(Colon);
+    Name = Text;
     return true;
 }
 
@@ -523,11 +546,12 @@ std::wstring_view TLexGenerator::Kept() {
 
 void TLexGenerator::SetText() {
     const std::wstring_view Units = Kept();
-    // Str is empty; its room is used again from lexeme to lexeme.
-    if (PairsToJoin(Units, FTextPairStarts || FAddedPairStarts))
+    if (PairsToJoin(Units, FTextPairStarts || FAddedPairStarts)) {
         FLexem.Str = UTF16ToString(std::u16string(Units.begin(), Units.end()));
-    else
-        FLexem.Str.append(Units);
+    } else {
+        FInPlace = Units;
+        FTextInPlace = true;
+    }
 }
 
 #ifdef __SSE2__

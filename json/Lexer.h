@@ -316,7 +316,18 @@ public:
         return FHasLexem && LTyp.Contains(FLexem.LType) ? FLexem.LType : ltNil;
     }
     bool CheckKill(TLexemType LTyp) {
-        if (!FHasLexem) NextLexem();
+        if (!FHasLexem) {
+            // Punctuation of that kind is passed over where it stands,
+            // without being made a lexeme first.
+            if (FFirstRoute != TLexTable::NoRoute) {
+                const TLexStep& First = FirstStep();
+                if ((First.Flags & TLexStep::Single) && First.Kind == LTyp) {
+                    PassSingle(First);
+                    return true;
+                }
+            }
+            NextLexem();
+        }
         if (!FHasLexem || FLexem.LType != LTyp) return false;
         KillLexem();
         return true;
@@ -324,13 +335,19 @@ public:
     TLexemType CheckKill(const TLexemTypes& LTyp);
     // A string, a name, true or false whose text holds no line break.
     bool CheckName(String& S);
-    // CheckName, consuming the lexeme when it succeeds: the name's text,
-    // which stays until the next lexeme is scanned; nil when it fails.
-    const String* CheckKillName() {
-        if (!NameAhead()) return nullptr;
+    // CheckName, consuming the lexeme when it succeeds: Name is then the
+    // name's text, which stays until the next lexeme is scanned.
+    bool CheckKillName(std::wstring_view& Name) {
+        if (!NameAhead()) return false;
         KillLexem();
-        return &FLexem.Str;
+        Name = LexemText();
+        return true;
     }
+    // A name in quotes and the colon right after it, in one step, as
+    // CheckKillName and CheckKill(ltColon) would take them: Name is then
+    // the name's text, which stays while the text does. False, with
+    // nothing taken, for any other text (escapes, blanks, a bare name).
+    bool CheckKillQuotedName(std::wstring_view& Name);
     void KillLexem() { FHasLexem = false; }
     void NewLexem() {
         FLexem.Pos = {0, 0};
@@ -339,6 +356,7 @@ public:
         FLexem.Dbl = 0;
         FLexem.LType = ltNull;
         FHasLexem = true;
+        FTextInPlace = false;
     }
     // Inline, as the reader asks for every lexeme: a character that alone
     // makes a lexeme where one starts is taken here, and most lexemes of most
@@ -346,14 +364,13 @@ public:
     void NextLexem() {
         NewLexem();
         if (FFirstRoute != TLexTable::NoRoute) {
-            const TLexStep& First =
-                FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+            const TLexStep& First = FirstStep();
             if (First.Flags & TLexStep::Single) {
                 FLexem.Pos = FCurrPos;
                 FLexem.LType = static_cast<TLexemType>(First.Kind);
-                FLexem.Str.push_back(FText[FCurr]);
-                Advance(FText, FCurr, FCurrPos);
-                FFirstRoute = First.Next;
+                FInPlace = {FText + FCurr, 1};
+                FTextInPlace = true;
+                PassSingle(First);
                 return;
             }
             if ((First.Flags & TLexStep::Quick) && TakeQuick(First)) return;
@@ -364,8 +381,20 @@ public:
     const TPosition& CurrPos() const { return FCurrPos; }
     // Nil when there is none. A caller may take the text of a lexeme it
     // consumes.
-    const TLexeme* Lexem() const { return FHasLexem ? &FLexem : nullptr; }
-    TLexeme* Lexem() { return FHasLexem ? &FLexem : nullptr; }
+    TLexeme* Lexem() {
+        if (!FHasLexem) return nullptr;
+        if (FTextInPlace) {
+            FLexem.Str.assign(FInPlace);
+            FTextInPlace = false;
+        }
+        return &FLexem;
+    }
+    // The lexeme as scanned, nil when there is none: its Str may still be
+    // empty where the text lies in place (LexemText), so that a reader that
+    // makes its own copy of the text, or needs none, takes none here.
+    const TLexeme* ScannedLexem() const { return FHasLexem ? &FLexem : nullptr; }
+    // The current lexeme's text, valid until the next lexeme is scanned.
+    std::wstring_view LexemText() const { return FTextInPlace ? FInPlace : std::wstring_view(FLexem.Str); }
 
 private:
     // NextLexem's scan of a lexeme that is not one character of
@@ -376,7 +405,10 @@ private:
     bool NameAhead() {
         const TLexemType Found = Check({ltSValue, ltIValue, ltDValue, ltName, ltTrue, ltFalse});
         return Found != ltNil && Found != ltIValue && Found != ltDValue &&
-               std::none_of(FLexem.Str.begin(), FLexem.Str.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
+               NoLineBreak(LexemText());
+    }
+    static bool NoLineBreak(std::wstring_view Text) {
+        return std::none_of(Text.begin(), Text.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
     }
     // One unit on in Text; a line feed starts a line at column 1.
     static void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {
@@ -386,6 +418,16 @@ private:
         } else {
             ++Pos.Col;
         }
+    }
+    // The step of the character at the cursor where a lexeme starts there;
+    // FFirstRoute is a route.
+    const TLexStep& FirstStep() const {
+        return FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+    }
+    // Past the character of First, a Single step.
+    void PassSingle(const TLexStep& First) {
+        Advance(FText, FCurr, FCurrPos);
+        FFirstRoute = First.Next;
     }
     // Where the run from First on of the characters that Route keeps and
     // stays in ends.
@@ -419,7 +461,8 @@ private:
     // The lexeme's text so far: the range of the text while it is one,
     // else the main buffer.
     std::wstring_view Kept();
-    // The kept text into Str, with surrogate pairs joined.
+    // The kept text as the lexeme's: left in place, unless surrogate pairs
+    // are to be joined into Str.
     void SetText();
     // The kept text as a double; a number out of range is a syntax error
     // at the number's start.
@@ -445,6 +488,10 @@ private:
     size_t FCurr = 0;
     TPosition FCurrPos{0, 1};
     TLexeme FLexem;  // one lexeme, made anew in place
+    // The lexeme's text while it lies in place, in the text or in FBuffer:
+    // copied into its Str only when Lexem() hands the lexeme out.
+    std::wstring_view FInPlace;
+    bool FTextInPlace = false;
     bool FHasLexem = false;
     bool FExceptBlock;
 };

@@ -213,6 +213,8 @@ public:
     TJSONPair(String aName, std::shared_ptr<IJSONAncestor> aValue)
         : TJSONPair(std::make_shared<const String>(std::move(aName)), std::move(aValue)) {}
     // The name may be shared with other members: it is never changed in place.
+    // It may also be held by no count at all, where something that lives as
+    // long as the pair keeps it (the reader's pairs: their slab).
     TJSONPair(std::shared_ptr<const String> aName, std::shared_ptr<IJSONAncestor> aValue)
         : FName(std::move(aName)), FValue(std::move(aValue)) {}
 

@@ -34,9 +34,10 @@ bool IsContainer(const std::shared_ptr<IJSONAncestor>& Value) {
 }
 
 // The frame of an object or array: its brackets and each item between them,
-// with a comma after all but the last.
+// with a comma after all but the last. Inline always, in the writing of
+// each container, whatever else its batch of sources holds.
 template <class TItems, class TWriteItem>
-void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view Close, const TItems& Items,
+[[gnu::always_inline]] inline void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view Close, const TItems& Items,
                     TWriteItem WriteItem) {
     Str.Append(Open, true);
     Str.Inc();

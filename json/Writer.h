@@ -95,7 +95,10 @@ private:
         return FData.data() + FLength;
     }
     [[gnu::noinline]] void MakeRoom(size_t Count) { FData.resize(FLength + std::max(Count, RoomStep)); }
-    void PutASCII(std::string_view Text) {
+    // Inline always, as WriteContainer: the punctuation of every value goes
+    // through it, and the limits the compiler sets to the growth of a large
+    // unit (these sources are compiled in a batch) left it a call.
+    [[gnu::always_inline]] void PutASCII(std::string_view Text) {
         FLength = static_cast<size_t>(CopyShort(Text, Room(Text.size())) - FData.data());
     }
     // Text from Out on, a byte at a time: most texts put here are a few

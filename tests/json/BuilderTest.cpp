@@ -73,6 +73,18 @@ TEST(JSONBuilder, Errors) {
         {L"[1", L"Unexpected end of input. (Line: 1 Col: 2)"},
         {L"{\"a\":1\n", L"Unexpected end of input. (Line: 2 Col: 2)"},
         {L"[1,#]", L"Unexpected token ILLEGAL. (Line: 1 Col: 3)"},
+        // After members: the place the scan has reached, whether a name and
+        // its colon, or a comma, were passed over in one step (a quoted
+        // name, punctuation where it is asked for) or lexeme by lexeme.
+        {L"{\"ab\":\n #}", L"Unexpected token ILLEGAL. (Line: 2 Col: 3)"},
+        {L"{\"a\":1,\"bc\":#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 12)"},
+        {L"{\"a\":1,\n\"bc\":\n\n  [1,#]}", L"Unexpected token ILLEGAL. (Line: 4 Col: 7)"},
+        {L"{\"a\":{\"b\":[]\n,\"c\":#}}", L"Unexpected token ILLEGAL. (Line: 2 Col: 7)"},
+        {L"[1,\n2\n,#]", L"Unexpected token ILLEGAL. (Line: 3 Col: 3)"},
+        {L"{\"\":#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 4)"},
+        {L"{\"a\\u0062\":#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 11)"},
+        {L"{\"a\" :#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 6)"},
+        {L"{'q':#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 5)"},
     };
     for (const auto& C : Cases) {
         try {

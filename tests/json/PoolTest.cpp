@@ -112,6 +112,35 @@ TEST(JSONPool, ValuesOfAParsedTreeOutliveIt) {
     EXPECT_EQ(Written(*Member), L"[1,\"two\"]");
 }
 
+// What a pool is given to keep lives while any slab of it does: after the
+// pool, as long as one node is left, and no longer.
+TEST(JSONPool, SlabsKeepWhatThePoolKeepsUntilTheirLastNodeGoes) {
+    auto Kept = std::make_shared<int>(0);
+    const std::weak_ptr<int> Watched = Kept;
+    std::vector<std::shared_ptr<IJSONAncestor>> Nodes;
+    {
+        TNodePool Pool(std::move(Kept));
+        Nodes = MixedNodes(Pool);
+    }
+    Nodes.erase(Nodes.begin() + 1, Nodes.end());  // one node of the first slab
+    EXPECT_FALSE(Watched.expired());
+    Nodes.clear();
+    EXPECT_TRUE(Watched.expired());
+}
+
+// The name of a member read from text lives as long as the member, after
+// the tree and every other member of that name.
+TEST(JSONPool, NamesOfAParsedTreeOutliveIt) {
+    std::shared_ptr<IJSONPair> Member;
+    {
+        const auto Tree = std::dynamic_pointer_cast<IJSONArray>(
+            TJsParser::ParseJSON(L"[{\"a long first name\":1},{\"a long first name\":2,\"b\":3}]", false));
+        Member = std::dynamic_pointer_cast<IJSONObject>(Tree->Get(1))->Get(0);
+    }
+    EXPECT_EQ(Member->Name(), L"a long first name");
+    EXPECT_EQ(Written(*Member->JSONValue()), L"2");
+}
+
 // A node of the pool, released, releases what it holds in turn: the values
 // of an array and of a member, and the member itself.
 TEST(JSONPool, ReleasedNodesReleaseWhatTheyHold) {
