@@ -37,8 +37,8 @@ bool IsContainer(const std::shared_ptr<IJSONAncestor>& Value) {
 // with a comma after all but the last. Inline always, in the writing of
 // each container, whatever else its batch of sources holds.
 template <class TItems, class TWriteItem>
-[[gnu::always_inline]] inline void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view Close, const TItems& Items,
-                    TWriteItem WriteItem) {
+[[gnu::always_inline]] inline void WriteContainer(TJSONWriter& Str, std::wstring_view Open, std::wstring_view Close,
+                                                  const TItems& Items, TWriteItem WriteItem) {
     Str.Append(Open, true);
     Str.Inc();
     // A sixteenth of the items written tells about what the rest take: room
