@@ -1077,6 +1077,8 @@ private:
     // keeping every parallel structure in step.
     void RemoveChars(const std::vector<int32_t>& Remove);
     void CollapseWhiteSpace();
+    // The spaces CollapseWhiteSpace takes out of a text that holds any.
+    void RemoveCollapsedSpaces();
     void AppendFinalSpace();
     void RemoveRunsFromLinkList();
 

@@ -494,6 +494,15 @@ int32_t RunEnd(const int32_t* Source, int32_t I, int32_t Len, int32_t Offset) {
 // of many spaces costs no more than its length for each, and a rule that
 // finds nothing to remove changes nothing.
 void TSection::CollapseWhiteSpace() {
+    // Mostly a cell's or a short run's text holds no space to take out.
+    if (BuffS.find(L' ') != String::npos) RemoveCollapsedSpaces();
+    if (Len > 1 && BuffS.back() == LineBreakChar) RemoveChar(Len);
+    if (Len > 1 && BuffS.back() == L' ') RemoveChar(Len);
+    const bool LoneBreak = Len == 1 && BuffS[0] == LineBreakChar;
+    if (Len > 0 && !LoneBreak && BuffS.back() != L' ') AppendFinalSpace();
+}
+
+void TSection::RemoveCollapsedSpaces() {
     std::vector<int32_t> Remove;
     // In a run of spaces the first breakable one stays, else the last.
     const Char* Text = BuffS.data();
@@ -535,11 +544,6 @@ void TSection::CollapseWhiteSpace() {
     for (size_t K = BuffS.find(LineBreakChar); K != String::npos; K = BuffS.find(LineBreakChar, K + 1))
         NoteSpaces(BuffS, K + 1, Remove);
     RemoveChars(Remove);
-
-    if (Len > 1 && BuffS.back() == LineBreakChar) RemoveChar(Len);
-    if (Len > 1 && BuffS.back() == L' ') RemoveChar(Len);
-    const bool LoneBreak = Len == 1 && BuffS[0] == LineBreakChar;
-    if (Len > 0 && !LoneBreak && BuffS.back() != L' ') AppendFinalSpace();
 }
 
 void TSection::AppendFinalSpace() {

@@ -53,9 +53,13 @@ public:
 
     // The next character, past comments, declarations and server blocks.
     // Inline: most characters are plain and decoded ahead, and take one
-    // step of the buffer.
+    // step of the buffer; so does a "<" that the character after it shows
+    // to start no comment, declaration or server block.
     void NextParserChar() {
-        const auto First = [](const TBuffChar* Chars, int32_t Count) { return Count > 0 && IsPlainChar(Chars[0]) ? 1 : 0; };
+        const auto First = [](const TBuffChar* Chars, int32_t Count) {
+            const auto TagStart = [&] { return Chars[0] == L'<' && Count > 1 && Chars[1] != L'!' && Chars[1] != L'%'; };
+            return Count > 0 && (IsPlainChar(Chars[0]) || TagStart()) ? 1 : 0;
+        };
         if (ReadPlainSpan(First, [](const TBuffChar*, const int32_t*, int32_t) {}) == 0) ReadCaredChar();
     }
     // Inline: mostly there is no blank to skip.

@@ -41,7 +41,7 @@ ThtBorderStyle CellBorderStyleFromTable(const Variant& Value) {
     return Style == bssInset ? bssOutset : Style == bssOutset ? bssInset : Style;
 }
 
-// A cell's border sides, in the order of AllRulesStyles.
+// A cell's border sides, in the order of TTableReader::RulesStyles.
 const ThtPropertyIndex CellBorderStyles[] = {BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle};
 
 // The values COLGROUP and COL give their columns.
@@ -117,6 +117,7 @@ private:
     void PopPropsAbove(int32_t Index);
     void RestoreCurrentStyle();
     ThtAlignmentStyle VAlignAttribute(ThtAlignmentStyle Default) const;
+    void MakeCellBorderDefaults();
     void SetCellBorderDefaults(TProperties& Cell) const;
 
     THtmlParser& P;
@@ -136,8 +137,11 @@ private:
     int32_t SectionPropIndex = NoSectionPropIndex;
     TRowType SectionRowType = TBody;
     std::unique_ptr<TCellObj> CellObj;  // the open cell, until its row takes it
-    // The cells' border styles under rules="all", from the table's sides.
-    std::array<Variant, std::size(CellBorderStyles)> AllRulesStyles;
+    // What the cells' border slots take when nothing else gives them, made
+    // once for the table: the styles its rules ask for (Empty where they
+    // ask none), and the width and colour of its sides.
+    std::array<Variant, std::size(CellBorderStyles)> RulesStyles;
+    Variant SideWidth, SideColor;
     TFontStyles SavedStyle;
     bool SavedNoBreak = false;
     int32_t SavedListLevel = 0;
@@ -230,9 +234,7 @@ void THtmlParser::TTableReader::Begin() {
     if (TableBlock->Justify != Centered && TableBlock->Floating() != aLeft && TableBlock->Floating() != aRight)
         TableBlock->Justify = Justify;
     Table = TableBlock->Table;
-    for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
-        AllRulesStyles[I] =
-            static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO()[CellBorderStyles[I]]));
+    MakeCellBorderDefaults();
     TableBlock->MyCell->Add(Table, P.TagIndex);
     TableAndCaption = CreateNode<TTableAndCaptionBlock>(OuterCell, &P.Attributes, Props, TableBlock.get());
     RowPropIndex = P.PropStackIndex();
@@ -377,28 +379,34 @@ void THtmlParser::TTableReader::ReadCell() {
     P.ParseElementsUntil(TableStructureSymbols);
 }
 
+void THtmlParser::TTableReader::MakeCellBorderDefaults() {
+    for (size_t I = 0; I < std::size(CellBorderStyles); ++I) {
+        const ThtPropertyIndex Side = CellBorderStyles[I];
+        const bool Across = Side == BorderTopStyle || Side == BorderBottomStyle;
+        switch (Table->Rules) {
+        case trRows:
+            RulesStyles[I] = static_cast<int32_t>(Across ? bssSolid : bssNone);
+            break;
+        case trCols:
+            RulesStyles[I] = static_cast<int32_t>(Across ? bssNone : bssSolid);
+            break;
+        case trAll:
+            RulesStyles[I] = static_cast<int32_t>(CellBorderStyleFromTable(TableBlock->MargArrayO()[Side]));
+            break;
+        case trNone:
+        case trGroups:
+            break;
+        }
+    }
+    SideWidth = Table->BorderWidth > 0 ? 1 : 3;
+    SideColor = Table->BorderColor;
+}
+
 void THtmlParser::TTableReader::SetCellBorderDefaults(TProperties& Cell) const {
     static const ThtPropertyIndex Widths[] = {BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth};
     static const ThtPropertyIndex Colors[] = {BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor};
-    const auto StyleOf = [](ThtBorderStyle Style) { return Variant(static_cast<int32_t>(Style)); };
-    switch (Table->Rules) {
-    case trRows:
-        Cell.SetPropertyDefaults({BorderTopStyle, BorderBottomStyle}, StyleOf(bssSolid));
-        Cell.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, StyleOf(bssNone));
-        break;
-    case trCols:
-        Cell.SetPropertyDefaults({BorderTopStyle, BorderBottomStyle}, StyleOf(bssNone));
-        Cell.SetPropertyDefaults({BorderLeftStyle, BorderRightStyle}, StyleOf(bssSolid));
-        break;
-    case trAll:
-        for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
-            Cell.SetPropertyDefault(CellBorderStyles[I], AllRulesStyles[I]);
-        break;
-    case trNone:
-    case trGroups:
-        break;
-    }
-    const Variant SideWidth(Table->BorderWidth > 0 ? 1 : 3), SideColor(Table->BorderColor);
+    for (size_t I = 0; I < std::size(CellBorderStyles); ++I)
+        if (RulesStyles[I].VarType() != varEmpty) Cell.SetPropertyDefault(CellBorderStyles[I], RulesStyles[I]);
     for (const ThtPropertyIndex Side : Widths)
         if (VarIsUnset(Cell.Props[Side])) Cell.Props[Side] = SideWidth;
     for (const ThtPropertyIndex Side : Colors)

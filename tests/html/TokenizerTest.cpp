@@ -2,6 +2,7 @@
 // document: each symbol with its attributes and its text with source indices.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <map>
 
 #include "html/input/PlatformText.h"
@@ -169,6 +170,21 @@ TEST(HtmlTokenizer, CommentsDeclarationsAndServerBlocksDisappear) {
     THtmlParser P(Buffer.get());
     P.IncludeEvent = [](TObject*, const String&, TStrings*, std::unique_ptr<TBuffer>&) {};
     EXPECT_EQ(ReadSymbols(P), L"S:x@0|");
+}
+
+// A "<" is taken at once when the character after it is decoded ahead
+// too; a comment or server block must still be seen wherever its "<"
+// falls among those characters, the last of them included.
+TEST(HtmlTokenizer, CommentsAreSeenWhereverTheirStartFalls) {
+    for (const wchar_t* Hidden : {L"<!-- c -->", L"<%= v %>"})
+        for (int32_t Offset = 1; Offset <= 300; ++Offset) {
+            const String Before(static_cast<size_t>(Offset), L'v');
+            const int32_t After = Offset + static_cast<int32_t>(std::wcslen(Hidden));
+            String Indices;
+            for (int32_t I = 0; I < Offset; ++I) Indices += IntToStr(I) + L",";
+            EXPECT_EQ(Tokenize(Before + Hidden + L"w"), L"S:" + Before + L"w@" + Indices + IntToStr(After) + L"|")
+                << Offset << L" " << Hidden;
+        }
 }
 
 TEST(HtmlTokenizer, TagsAndStrayAngles) {
