@@ -98,11 +98,11 @@ public:
     // stricter: equal texts in blocks of their own, and zeros of either
     // sign, differ.
     bool Identical(const Variant& Other) const {
-        // Equal bytes are the same type and bits (no byte is padding), the
-        // common case, told in one comparison.
-        if (std::memcmp(static_cast<const void*>(this), static_cast<const void*>(&Other), sizeof(Variant)) == 0)
-            return true;
-        return FType == Other.FType && (FType == varEmpty || FType == varNull);
+        // Field by field, not as bytes: a fuzzing build traces every
+        // comparison of bytes, and this one runs for every slot copied.
+        if (FType != Other.FType) return false;
+        return std::bit_cast<uint64_t>(FValue) == std::bit_cast<uint64_t>(Other.FValue) || FType == varEmpty ||
+               FType == varNull;
     }
 
     // The same for values Identical to this one: most values that differ
