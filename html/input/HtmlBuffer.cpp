@@ -207,7 +207,7 @@ TBuffChar TBuffer::DecodeAhead() {
 #ifdef __SSE2__
         // Zeros are rare: the characters up to the next are passed over eight at a time.
         FindMarkedByEights(FChars, FCount, I, [](__m128i These, __m128i) {
-            return _mm_cmpeq_epi16(These, _mm_setzero_si128());
+            return LanesEqual(These, 0);
         });
 #endif
         if (FChars[I] == 0 && FConverter->EndsOnZeroUnit(FBuffer.data() + FEnds[I], FBuffer.data() + FEnds[I + 1]))

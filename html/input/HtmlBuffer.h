@@ -239,6 +239,14 @@ int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t M
 class TBuffBaseConverter : public TBuffConverter {};
 
 #ifdef __SSE2__
+// The lanes of Chars that hold C; Folded: C or its upper-case ASCII letter.
+inline __m128i LanesEqual(__m128i Chars, Char C) {
+    return _mm_cmpeq_epi16(Chars, _mm_set1_epi16(static_cast<short>(C)));
+}
+inline __m128i LanesEqualFolded(__m128i Chars, Char C) {
+    return LanesEqual(_mm_or_si128(Chars, _mm_set1_epi16(0x20)), C);
+}
+
 // For the readers of decoded characters: from N on, eight characters at a
 // time while the one after them is there, the first that Marks(These,
 // Next) marks, its lane all ones (Next: the eight from one further on).

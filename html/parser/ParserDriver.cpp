@@ -187,8 +187,7 @@ public:
         if (FStarted) {
 #ifdef __SSE2__
             const auto EndOrF = [](__m128i These, __m128i) {
-                return _mm_or_si128(_mm_cmpeq_epi16(These, _mm_setzero_si128()),
-                                    _mm_cmpeq_epi16(_mm_or_si128(These, _mm_set1_epi16(0x20)), _mm_set1_epi16(L'f')));
+                return _mm_or_si128(LanesEqual(These, 0), LanesEqualFolded(These, L'f'));
             };
             if (FindMarkedByEights(Chars, Count, I, EndOrF)) return I;
 #endif
@@ -198,9 +197,8 @@ public:
             // ends the characters is met again through Before(1).
 #ifdef __SSE2__
             const auto EndOrLinkStart = [](__m128i These, __m128i Next) {
-                const __m128i Angle = _mm_cmpeq_epi16(These, _mm_set1_epi16(L'<'));
-                const __m128i NextIsA = _mm_cmpeq_epi16(_mm_or_si128(Next, _mm_set1_epi16(0x20)), _mm_set1_epi16(L'a'));
-                return _mm_or_si128(_mm_cmpeq_epi16(These, _mm_setzero_si128()), _mm_and_si128(Angle, NextIsA));
+                const __m128i LinkStart = _mm_and_si128(LanesEqual(These, L'<'), LanesEqualFolded(Next, L'a'));
+                return _mm_or_si128(LanesEqual(These, 0), LinkStart);
             };
             if (FindMarkedByEights(Chars, Count, I, EndOrLinkStart)) return I;
 #endif

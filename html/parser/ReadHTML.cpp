@@ -489,8 +489,7 @@ namespace {
 // subtraction of 13 takes them to 0), "<" or "&".
 __m128i NotPlainText(__m128i V) {
     const __m128i Low = _mm_cmpeq_epi16(_mm_subs_epu16(V, _mm_set1_epi16(13)), _mm_setzero_si128());
-    return _mm_or_si128(Low, _mm_or_si128(_mm_cmpeq_epi16(V, _mm_set1_epi16(L'<')),
-                                          _mm_cmpeq_epi16(V, _mm_set1_epi16(L'&'))));
+    return _mm_or_si128(Low, _mm_or_si128(LanesEqual(V, L'<'), LanesEqual(V, L'&')));
 }
 
 }  // namespace
@@ -501,9 +500,8 @@ int32_t THtmlParser::WordSpan(const TBuffChar* Chars, int32_t Count) {
 #ifdef __SSE2__
     // Eight at a time, each with the one after it for a blank.
     const auto Stops = [](__m128i These, __m128i Next) {
-        const __m128i Blank = _mm_set1_epi16(L' ');
-        const __m128i NextEndsWord = _mm_or_si128(NotPlainText(Next), _mm_cmpeq_epi16(Next, Blank));
-        return _mm_or_si128(NotPlainText(These), _mm_and_si128(_mm_cmpeq_epi16(These, Blank), NextEndsWord));
+        const __m128i NextEndsWord = _mm_or_si128(NotPlainText(Next), LanesEqual(Next, L' '));
+        return _mm_or_si128(NotPlainText(These), _mm_and_si128(LanesEqual(These, L' '), NextEndsWord));
     };
     if (FindMarkedByEights(Chars, Count, N, Stops)) return N;
 #endif
