@@ -162,6 +162,13 @@ inline VD RoundHalfEven(VD V) {
     return (V + Shift) - Shift;
 }
 
+// Bilinear's weight of each lane's product of a column's and a row's
+// weights, Round(Product x 255).
+template <class VD>
+inline VD RoundedWeights(VD Product) {
+    return RoundHalfEven(Product * 255.0);
+}
+
 // The reciprocals of the alpha sums AlphaSum, as the colour accumulator
 // takes them, in doubles: of the first and the second half of the lanes.
 template <int Lanes>
@@ -648,8 +655,7 @@ private:
         };
         O::Store(To, Pair(Bits[0], Bits[1]));
         O::Store(To + Lanes, Pair(Bits[2], Bits[3]));
-        if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4)))
-            DoubleWeights(Marked, &FColumnsOf.Hw[First], Vw, To);
+        if (O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) DoubleWeights(&FColumnsOf.Hw[First], Vw, To);
         const VI Count = WeightSum(To);
         if constexpr (KeptAlphaTerms) {
             const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
@@ -666,17 +672,26 @@ private:
         return O::Add(O::MulAddPairs(O::Load(Weights), Ones), O::MulAddPairs(O::Load(Weights + Lanes), Ones));
     }
 
-    // The weights of the lanes of Marked's bits, laid out as GroupWeights
-    // lays them out, each rounded from the double products as Bilinear
-    // rounds it. Rare.
-    [[gnu::noinline]] static void DoubleWeights(uint32_t Marked, const double* Hw, double Vw, int32_t* To) {
-        for (int L = 0; L < Lanes; ++L) {
-            if (!(Marked >> L & 1)) continue;
-            const auto Weight = [](double Product) { return int32_t(Round(Product * 255)); };
-            const int32_t W0 = Weight(Hw[L] * Vw), W1 = Weight((1 - Hw[L]) * Vw);
-            const int32_t W2 = Weight(Hw[L] * (1 - Vw)), W3 = Weight((1 - Hw[L]) * (1 - Vw));
-            To[L] = W0 | W1 << 16, To[Lanes + L] = W2 | W3 << 16;
+    // The weights of the group of columns whose left weights are Hw, in the
+    // row whose top weight is Vw, laid out as GroupWeights lays them out,
+    // each rounded from the double products as Bilinear rounds it, in
+    // double lanes: for a group with a lane near a half (rare). The other
+    // lanes come out as GroupWeights made them.
+    [[gnu::noinline]] static void DoubleWeights(const double* Hw, double Vw, int32_t* To) {
+        using VD = typename TLanes<Lanes>::D;
+        using VHalf = typename TLanes<Lanes>::IHalf;
+        typename TLanes<Lanes>::I Weights[4];
+        for (int K = 0; K < 4; ++K) {
+            VHalf Halves[2];
+            for (int H = 0; H < 2; ++H) {
+                const VD Left = LoadLanes<VD>(Hw + H * Lanes / 2);
+                const VD Column = K & 1 ? 1.0 - Left : Left;
+                Halves[H] = __builtin_convertvector(RoundedWeights(Column * (K >> 1 ? 1 - Vw : Vw)), VHalf);
+            }
+            Weights[K] = JoinHalves<Lanes>(Halves[0], Halves[1]);
         }
+        StoreLanes(To, Weights[0] | Weights[1] << 16);
+        StoreLanes(To + Lanes, Weights[2] | Weights[3] << 16);
     }
 
     // The sums of group G over its four samples in 32-bit lanes: blue,
@@ -847,7 +862,7 @@ struct TBilinearLanes {
             return AllZero<Vectors>(V);
     }
 
-    static VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
+    static VF4 Weight(VD Product) { return __builtin_convertvector(RoundedWeights(Product), VF4); }
 
     // Channel Index (0 blue, 1 green, 2 red) of each lane left where it lies
     // in the pixel, so 256^Index times its value, without a shift. Products
