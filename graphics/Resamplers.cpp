@@ -154,6 +154,44 @@ TScaledAxis ScaledAxis(double P, double Low, double High, int32_t Size) {
             Axis.W >= 0 && Axis.W <= 1};
 }
 
+// The nearest integer of each lane, a half to the even one, as Round (exact
+// below 2^51 in the default rounding mode).
+template <class VD>
+inline VD RoundHalfEven(VD V) {
+    constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
+    return (V + Shift) - Shift;
+}
+
+// Bilinear's weight of each lane's product of a column's and a row's
+// weights, Round(Product x 255).
+template <class VD>
+inline VD RoundedWeights(VD Product) {
+    return RoundHalfEven(Product * 255.0);
+}
+
+// The reciprocals of the alpha sums AlphaSum, as the colour accumulator
+// takes them, in doubles: of the first and the second half of the lanes.
+template <int Lanes>
+inline void AlphaReciprocals(typename TLanes<Lanes>::F AlphaSum, typename TLanes<Lanes>::D (&Inv)[2]) {
+    using VD = typename TLanes<Lanes>::D;
+    Inv[0] = 1.0 / __builtin_convertvector(HalfOf<0, Lanes>(AlphaSum), VD);
+    Inv[1] = 1.0 / __builtin_convertvector(HalfOf<1, Lanes>(AlphaSum), VD);
+}
+
+// Round(Sum x Scale x Inv) lane by lane, in doubles, as the colour
+// accumulator rounds each channel (Inv from AlphaReciprocals).
+template <int Lanes>
+inline typename TLanes<Lanes>::U RoundedQuotients(typename TLanes<Lanes>::F Sum, double Scale,
+                                                  const typename TLanes<Lanes>::D (&Inv)[2]) {
+    using VD = typename TLanes<Lanes>::D;
+    using VF4 = typename TLanes<Lanes>::FHalf;
+    const auto Rounded = [&Inv, Scale](VF4 Part, int H) {
+        return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Scale * Inv[H]), VF4);
+    };
+    const auto Both = JoinHalves<Lanes>(Rounded(HalfOf<0, Lanes>(Sum), 0), Rounded(HalfOf<1, Lanes>(Sum), 1));
+    return typename TLanes<Lanes>::U(__builtin_convertvector(Both, typename TLanes<Lanes>::I));
+}
+
 #if GRAPHICS_WIDE_VECTORS
 // The nearest integer of each lane, a half to the even one.
 __attribute__((target("avx"))) inline TLanes<8>::F RoundNearest(TLanes<8>::F V) {
@@ -617,8 +655,7 @@ private:
         };
         O::Store(To, Pair(Bits[0], Bits[1]));
         O::Store(To + Lanes, Pair(Bits[2], Bits[3]));
-        if (const uint32_t Marked = O::GreaterBits(Fractions, O::Set(0x3FFF - 4)))
-            DoubleWeights(Marked, &FColumnsOf.Hw[First], Vw, To);
+        if (O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) DoubleWeights(&FColumnsOf.Hw[First], Vw, To);
         const VI Count = WeightSum(To);
         if constexpr (KeptAlphaTerms) {
             const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
@@ -635,33 +672,26 @@ private:
         return O::Add(O::MulAddPairs(O::Load(Weights), Ones), O::MulAddPairs(O::Load(Weights + Lanes), Ones));
     }
 
-    // The weights of the lanes of Marked's bits, laid out as GroupWeights
-    // lays them out, each rounded from the double products as Bilinear
-    // rounds it. Rare.
-    [[gnu::noinline]] static void DoubleWeights(uint32_t Marked, const double* Hw, double Vw, int32_t* To) {
-        for (int L = 0; L < Lanes; ++L) {
-            if (!(Marked >> L & 1)) continue;
-            const auto Weight = [](double Product) { return int32_t(Round(Product * 255)); };
-            const int32_t W0 = Weight(Hw[L] * Vw), W1 = Weight((1 - Hw[L]) * Vw);
-            const int32_t W2 = Weight(Hw[L] * (1 - Vw)), W3 = Weight((1 - Hw[L]) * (1 - Vw));
-            To[L] = W0 | W1 << 16, To[Lanes + L] = W2 | W3 << 16;
-        }
-    }
-
-    // Colors with the lanes of Marked's bits made as the colour accumulator
-    // makes them from the sums: the count, the alpha sum, and the channels'
-    // sums less 128 x the alpha sum, Lanes each. Rare, and kept out of the
-    // group's loop.
-    [[gnu::noinline]] static void ExactLanes(uint32_t Marked, int32_t (&Lane)[6][Lanes]) {
-        for (int L = 0; L < Lanes; ++L)
-            if (Marked >> L & 1) {
-                const int64_t AlphaSum = Lane[5][L];
-                TColorAccumulator Acc;
-                Acc.count = Lane[1][L], Acc.alphaSum = AlphaSum;
-                Acc.blueSum = Lane[2][L] + 128 * AlphaSum, Acc.greenSum = Lane[3][L] + 128 * AlphaSum;
-                Acc.redSum = Lane[4][L] + 128 * AlphaSum;
-                Lane[0][L] = int32_t(Acc.GetColor());
+    // The weights of the group of columns whose left weights are Hw, in the
+    // row whose top weight is Vw, laid out as GroupWeights lays them out,
+    // each rounded from the double products as Bilinear rounds it, in
+    // double lanes: for a group with a lane near a half (rare). The other
+    // lanes come out as GroupWeights made them.
+    [[gnu::noinline]] static void DoubleWeights(const double* Hw, double Vw, int32_t* To) {
+        using VD = typename TLanes<Lanes>::D;
+        using VHalf = typename TLanes<Lanes>::IHalf;
+        typename TLanes<Lanes>::I Weights[4];
+        for (int K = 0; K < 4; ++K) {
+            VHalf Halves[2];
+            for (int H = 0; H < 2; ++H) {
+                const VD Left = LoadLanes<VD>(Hw + H * Lanes / 2);
+                const VD Column = K & 1 ? 1.0 - Left : Left;
+                Halves[H] = __builtin_convertvector(RoundedWeights(Column * (K >> 1 ? 1 - Vw : Vw)), VHalf);
             }
+            Weights[K] = JoinHalves<Lanes>(Halves[0], Halves[1]);
+        }
+        StoreLanes(To, Weights[0] | Weights[1] << 16);
+        StoreLanes(To + Lanes, Weights[2] | Weights[3] << 16);
     }
 
     // The sums of group G over its four samples in 32-bit lanes: blue,
@@ -679,11 +709,13 @@ private:
         return Sums;
     }
 
-    // The lanes of Fractions (of GroupColors) that lie near a half, a bit each.
-    static uint32_t NearBits(VI Fractions) { return O::GreaterBits(Fractions, O::Set(0x3FFF - 4)); }
+    // Above it, a lane of Fractions (of GroupColors) lies near a half.
+    static constexpr int32_t NearFraction = 0x3FFF - 4;
+    // The lanes of Fractions that lie near a half, a bit each.
+    static uint32_t NearBits(VI Fractions) { return O::GreaterBits(Fractions, O::Set(NearFraction)); }
 
     // The pixels of group G, as if inside the bounds; in Fractions the
-    // largest of each pixel's channels, whose lanes above 0x3FFF - 4 may
+    // largest of each pixel's channels, whose lanes above NearFraction may
     // round otherwise than the colour accumulator (NearBits).
     static VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) {
         return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts, Fractions);
@@ -729,20 +761,29 @@ private:
     }
 
     // Group G's pixels into Out's row, as many as it holds, 0 beyond the
-    // bounds, the lanes near a half made from the sums as the colour
-    // accumulator makes them.
+    // bounds, the channels of the lanes near a half rounded from the sums in
+    // doubles as the colour accumulator rounds them (its alpha is the
+    // group's own, exact in every lane). The channels' full sums, below 255
+    // x 65535, are exact in single precision.
     void ExactGroup(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, PColor32 Out) const {
+        using VLanes = typename TLanes<Lanes>::I;
+        using VUnsigned = typename TLanes<Lanes>::U;
+        using VFloat = typename TLanes<Lanes>::F;
         const TSums Sums = GroupSums(G, Weights, Top, Bottom);
         VI Fractions;
-        const VI Pixels = Colors(Sums, Weights + G * WeightInts, Fractions);
-        int32_t Lane[6][Lanes];
-        const VI Parts[6] = {Pixels, WeightSum(Weights + G * WeightInts), Sums.Of[0], Sums.Of[1], Sums.Of[2],
-                             Sums.Of[3]};
-        for (int V = 0; V < 6; ++V) O::Store(Lane[V], Parts[V]);
-        if (const uint32_t Near = NearBits(Fractions)) ExactLanes(Near, Lane);
-        O::Store(Lane[0], O::And(O::Load(Lane[0]), O::Load(&FColumnsOf.Keep[G * Lanes])));
+        const auto Pixels = std::bit_cast<VUnsigned>(Colors(Sums, Weights + G * WeightInts, Fractions));
+        const auto AlphaSum = std::bit_cast<VLanes>(Sums.Of[3]);
+        typename TLanes<Lanes>::D Inv[2];
+        AlphaReciprocals<Lanes>(__builtin_convertvector(AlphaSum, VFloat), Inv);
+        VUnsigned Exact = Pixels & 0xFF000000u;
+        for (int C = 0; C < 3; ++C) {
+            const VLanes Sum = std::bit_cast<VLanes>(Sums.Of[C]) + (AlphaSum << 7);
+            Exact |= RoundedQuotients<Lanes>(__builtin_convertvector(Sum, VFloat), 1, Inv) << 8 * C;
+        }
+        const auto Near = VUnsigned(std::bit_cast<VLanes>(Fractions) > NearFraction);
+        const VUnsigned Lane = ((Exact & Near) | (Pixels & ~Near)) & LoadLanes<VUnsigned>(&FColumnsOf.Keep[G * Lanes]);
         const size_t I = G * Lanes;
-        std::copy_n(Lane[0], std::min<size_t>(Lanes, size_t(FColumns) - I), Out + I);
+        std::memcpy(Out + I, &Lane, std::min<size_t>(Lanes, size_t(FColumns) - I) * sizeof(TColor32));
     }
 
     // A group outside the row's loop: a strong shrink's, through the pixel
@@ -821,14 +862,7 @@ struct TBilinearLanes {
             return AllZero<Vectors>(V);
     }
 
-    // The nearest integer, a half to the even one, as Round (exact below
-    // 2^51 in the default rounding mode).
-    static VD RoundHalfEven(VD V) {
-        constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
-        return (V + Shift) - Shift;
-    }
-
-    static VF4 Weight(VD Product) { return __builtin_convertvector(RoundHalfEven(Product * 255.0), VF4); }
+    static VF4 Weight(VD Product) { return __builtin_convertvector(RoundedWeights(Product), VF4); }
 
     // Channel Index (0 blue, 1 green, 2 red) of each lane left where it lies
     // in the pixel, so 256^Index times its value, without a shift. Products
@@ -844,15 +878,6 @@ struct TBilinearLanes {
         if constexpr (Vectors == vw512) return MultiplyAddAvx512(A, B, Sum);
 #endif
         return Sum + A * B;
-    }
-
-    // Round(Sum x Scale x Inv) lane by lane, in doubles.
-    static VU RoundedQuotients(VF Sum, double Scale, const VD (&Inv)[2]) {
-        const auto Rounded = [&Inv, Scale](VF4 Part, int H) {
-            return __builtin_convertvector(RoundHalfEven(__builtin_convertvector(Part, VD) * Scale * Inv[H]), VF4);
-        };
-        const VF Both = JoinHalves<Lanes>(Rounded(HalfOf<0, Lanes>(Sum), 0), Rounded(HalfOf<1, Lanes>(Sum), 1));
-        return VU(__builtin_convertvector(Both, VI));
     }
 
     // The nearest integer of each quotient Sum x Inv in single precision (Inv
@@ -977,10 +1002,10 @@ struct TBilinearLanes {
         VU Color = VU(Alpha) << 24 | NearestQuotients(SumR, Inv * ChannelScale[2], Near) << 16 |
                    NearestQuotients(SumG, Inv * ChannelScale[1], Near) << 8 | NearestQuotients(SumB, Inv, Near);
         if (!NoneNear(Near)) {
-            const VD InvD[2] = {1.0 / __builtin_convertvector(HalfOf<0, Lanes>(SumA), VD),
-                                1.0 / __builtin_convertvector(HalfOf<1, Lanes>(SumA), VD)};
-            Color = VU(Alpha) << 24 | RoundedQuotients(SumR, ChannelScale[2], InvD) << 16 |
-                    RoundedQuotients(SumG, ChannelScale[1], InvD) << 8 | RoundedQuotients(SumB, 1, InvD);
+            VD InvD[2];
+            AlphaReciprocals<Lanes>(SumA, InvD);
+            Color = VU(Alpha) << 24 | RoundedQuotients<Lanes>(SumR, ChannelScale[2], InvD) << 16 |
+                    RoundedQuotients<Lanes>(SumG, ChannelScale[1], InvD) << 8 | RoundedQuotients<Lanes>(SumB, 1, InvD);
         }
         StoreLanes(Out, Color & VU(IsGreater(AlphaSum, VI{})));
     }
