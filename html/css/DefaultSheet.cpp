@@ -50,11 +50,13 @@ struct TStyleList::TDefaultSheet {
         }
     }
 
-    // Into the empty List, each entry a copy of its own.
+    // Into the empty List, the entries copied into one block: a page takes
+    // the whole sheet, and frees it at once.
     void CopyTo(TStyleList& List) const {
+        List.FCopiedDefaults = std::vector<TStyleEntry>(Slots.begin(), Slots.end());
         std::vector<std::pair<String, TObject*>> Items;
         Items.reserve(Keys.size());
-        for (size_t I = 0; I < Keys.size(); ++I) Items.emplace_back(Keys[I], new TStyleEntry(Slots[I]));
+        for (size_t I = 0; I < Keys.size(); ++I) Items.emplace_back(Keys[I], &List.FCopiedDefaults[I]);
         List.AddSortedObjects(Items);
         List.FDefEntry = List.Entry(DefIndex);
     }

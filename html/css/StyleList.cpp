@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string_view>
@@ -120,7 +121,14 @@ TStyleList::~TStyleList() { Clear(); }
 
 void TStyleList::Clear() {
     RulesChanged();
-    for (int32_t I = 0; I < Count(); ++I) delete Objects(I);
+    const auto Copied = [this](const TObject* Object) {
+        const auto* Entry = static_cast<const TStyleEntry*>(Object);
+        const std::less<const TStyleEntry*> Before;
+        return !Before(Entry, FCopiedDefaults.data()) && Before(Entry, FCopiedDefaults.data() + FCopiedDefaults.size());
+    };
+    for (int32_t I = 0; I < Count(); ++I)
+        if (!Copied(Objects(I))) delete Objects(I);
+    FCopiedDefaults.clear();
     for (auto& Pending : FPending) delete Pending.second;
     FPending.clear();
     FPendingSlots.clear();

@@ -207,6 +207,9 @@ private:
     void RulesChanged();
 
     TStyleEntry* FDefEntry = nullptr;
+    // The entries of a default sheet copied whole, in one block that the
+    // list owns instead of each of them (the others it frees one by one).
+    std::vector<TStyleEntry> FCopiedDefaults;
     uint64_t FRulesStamp = 0;
     // What DefProp hands out, its slots taken from FDefEntry at each call.
     mutable std::unique_ptr<TProperties> FDefProp;

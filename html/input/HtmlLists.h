@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -12,11 +13,11 @@
 
 #include "frame/Classes.h"
 
-// The items of a list: the first in place, more in a block that starts at
-// room for four and doubles. Most of the document's lists (a section's
-// runs and source runs, a table cell's sections) hold one item, and so take
-// no block. T is copied as bytes are.
-template <class T>
+// The items of a list: the first InPlace in place, more in a block that
+// starts at room for four (or twice InPlace) and doubles. Most of the
+// document's lists (a section's runs and source runs, a table cell's
+// sections) hold one item, and so take no block. T is copied as bytes are.
+template <class T, size_t InPlace = 1>
 class THtmlItemVector {
 public:
     THtmlItemVector() = default;
@@ -61,10 +62,11 @@ public:
         ++FSize;
         return FData + At;
     }
-    T* erase(const T* Where) {
-        const auto At = static_cast<size_t>(Where - FData);
-        std::move(FData + At + 1, end(), FData + At);
-        --FSize;
+    T* erase(const T* Where) { return erase(Where, Where + 1); }
+    T* erase(const T* First, const T* Last) {
+        const auto At = static_cast<size_t>(First - FData), Count = static_cast<size_t>(Last - First);
+        std::move(FData + At + Count, end(), FData + At);
+        FSize -= static_cast<uint32_t>(Count);
         return FData + At;
     }
     // Shrinks to the first Count items.
@@ -75,22 +77,22 @@ public:
         std::swap(FSize, Other.FSize);
         std::swap(FCapacity, Other.FCapacity);
         std::swap(FFirst, Other.FFirst);
-        // An item kept in place stays in its own vector's place.
-        if (FData == &Other.FFirst) FData = &FFirst;
-        if (Other.FData == &FFirst) Other.FData = &Other.FFirst;
+        // Items kept in place stay in their own vector's place.
+        if (FData == Other.FFirst.data()) FData = FFirst.data();
+        if (Other.FData == FFirst.data()) Other.FData = Other.FFirst.data();
     }
 
 private:
     static_assert(std::is_trivially_copyable_v<T>);
     size_t Grown() const { return std::max<size_t>(4, 2 * size_t{FCapacity}); }
     void FreeBlock() {
-        if (FData != &FFirst) std::allocator<T>().deallocate(FData, FCapacity);
+        if (FData != FFirst.data()) std::allocator<T>().deallocate(FData, FCapacity);
     }
 
-    T* FData = &FFirst;
+    std::array<T, InPlace> FFirst{};
+    T* FData = FFirst.data();
     uint32_t FSize = 0;
-    uint32_t FCapacity = 1;
-    T FFirst{};
+    uint32_t FCapacity = InPlace;
 };
 
 template <class T>

@@ -74,7 +74,7 @@ TIndentRec* TIndentManager::Append(TIndentRecList& List, TSideIndex& Index, int3
 void TIndentManager::Free(TIndentRecList& List, TSideIndex& Index, int32_t I) {
     const TIndentRec* Rec = List.Get(I);
     if (Rec->ID)
-        std::erase(Index.Indents, Rec);
+        Index.Indents.erase(std::remove(Index.Indents.begin(), Index.Indents.end(), Rec), Index.Indents.end());
     else
         DropFloat(Index, Rec);
     List.Delete(I);

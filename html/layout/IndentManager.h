@@ -14,6 +14,7 @@
 
 #include "frame/Classes.h"
 #include "frame/Types.h"
+#include "html/input/HtmlLists.h"
 
 class TIndentRec : public TObject {
 public:
@@ -27,11 +28,12 @@ public:
 };
 
 // The records of one side in the order set. A freed record is kept behind
-// the live ones for a later one to take, and the first few lie in the list
-// itself: a cell sets the same few edges in every layout pass.
+// the live ones for a later one to take. The first few, and the list of
+// them, lie in the list itself: a cell sets the same few edges in every
+// layout pass.
 class TIndentRecList {
 public:
-    TIndentRecList() { FRecs.reserve(FirstRoom); }
+    TIndentRecList() = default;
     // The list points into itself.
     TIndentRecList(const TIndentRecList&) = delete;
     TIndentRecList& operator=(const TIndentRecList&) = delete;
@@ -55,7 +57,7 @@ private:
     void Delete(int32_t I);
     void Clear() { FCount = 0; }
 
-    std::vector<TIndentRec*> FRecs;  // the live ones, then those kept
+    THtmlItemVector<TIndentRec*, FirstRoom> FRecs;  // the live ones, then those kept
     int32_t FCount = 0;
     std::array<TIndentRec, FirstRoom> FFirst;        // the first records made
     std::vector<std::unique_ptr<TIndentRec>> FMore;  // those made after them
@@ -121,12 +123,10 @@ private:
     // open around the content, stay in the order set.
     struct TSideIndex {
         std::vector<TIndentRec*> Floats;
-        std::vector<TIndentRec*> Indents;
-
-        TSideIndex() { Indents.reserve(TIndentRecList::FirstRoom); }
+        THtmlItemVector<TIndentRec*, TIndentRecList::FirstRoom> Indents;
 
         // Empty for the next pass, which sets as many records again: the
-        // vectors keep the room they have grown to.
+        // lists keep the room they have grown to.
         void Clear() {
             Floats.clear();
             Indents.clear();

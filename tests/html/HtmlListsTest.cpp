@@ -94,6 +94,30 @@ TEST(HtmlLists, AListOfOneItemTakesNoBlockAndUpToFourShareOne) {
     EXPECT_EQ(List[3], &Items[0]);
 }
 
+// A list with room for four in place: those take no block, and items stay
+// whole when lists trade places (in place with in place, in place with a
+// block) and when a run of them is erased.
+TEST(HtmlLists, ItemsInPlaceTakeNoBlockAndStayWholeThroughSwapsAndErasures) {
+    using TList = THtmlItemVector<int64_t, 4>;
+    const auto Items = [](const TList& List) { return std::vector<int64_t>(List.begin(), List.end()); };
+    const size_t Before = AllocatedBytes();
+    TList Small, Other, Large;
+    for (int64_t I = 0; I < 4; ++I) Small.push_back(I);
+    Other.push_back(7);
+    EXPECT_EQ(AllocatedBytes() - Before, 0u);
+    for (int64_t I = 10; I < 16; ++I) Large.push_back(I);
+    Small.swap(Other);
+    EXPECT_EQ(Items(Small), (std::vector<int64_t>{7}));
+    EXPECT_EQ(Items(Other), (std::vector<int64_t>{0, 1, 2, 3}));
+    Other.swap(Large);
+    EXPECT_EQ(Items(Other), (std::vector<int64_t>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(Items(Large), (std::vector<int64_t>{0, 1, 2, 3}));
+    Large.push_back(4);
+    Other.erase(Other.begin() + 1, Other.begin() + 4);
+    EXPECT_EQ(Items(Other), (std::vector<int64_t>{10, 14, 15}));
+    EXPECT_EQ(Items(Large), (std::vector<int64_t>{0, 1, 2, 3, 4}));
+}
+
 // An item taken from the list itself is added whole when the list moves to
 // a larger block for it, whether it was the one kept in place or one of
 // the block's.
