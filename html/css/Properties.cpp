@@ -306,9 +306,10 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
         static const Variant Unset(UnsetSentinel);
         for (const ThtPropertyIndex I : SlotsInherited<inCopied>) AssignSlot(Props[I], Source.Props[I]);
         AssignSlot(Props[WordWrap], std::wstring_view(Tag) == L"table"sv ? Normal : Source.Props[WordWrap]);
-        // A fresh entry holds Unset and the fresh values there already.
+        // A fresh entry holds Unset and the fresh values there already. The
+        // Unset slots are neighbours, passed over without looking up ids.
         if (Before != TSlotsBefore::Fresh)
-            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) AssignSlot(Props[I], Unset);
+            for (size_t I = MarginTop; I <= piLeft; ++I) AssignSlot(Props[I], Unset);
         if (Before == TSlotsBefore::Stale) {
             const ThtPropertyArray& Fresh = FreshProperties().Props;
             for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) AssignSlot(Props[I], Fresh[I]);
