@@ -595,7 +595,10 @@ bool TProperties::BorderStyleNotBlank() const {
 }
 
 bool TProperties::HasBorderStyle() const {
+    // Mostly the sides are unset, passed over without reading their values.
+    const Variant& Unset = FreshSlotValue(BorderTopStyle);
     for (int32_t I = BorderTopStyle; I <= BorderLeftStyle; ++I) {
+        if (Props[static_cast<size_t>(I)].Identical(Unset)) continue;
         ThtBorderStyle Style = bssNone;
         if (GetBorderStyle(static_cast<ThtPropertyIndex>(I), Style) && Style != bssNone) return true;
     }
