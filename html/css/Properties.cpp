@@ -108,6 +108,12 @@ static_assert(SlotsInherited<inWordWrap>.size() == 1 && SlotsInherited<inWordWra
 
 bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
 
+// Text = Value, passed over when Text reads so already, as a renewed
+// entry's texts mostly do: a comparison costs less than a copy.
+void AssignString(String& Text, const String& Value) {
+    if (Text != Value) Text = Value;
+}
+
 // Slot = Value, passed over when Slot holds a copy of Value already, as
 // most slots of an entry renewed for a sibling do: the check costs less
 // than the assignment.
@@ -238,13 +244,11 @@ void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APi
     const TProperties& Fresh = FreshProperties();
     PropStack = APropStack;
     InLink = false;
-    DefFontname.clear();
     PropSym = Fresh.PropSym;
     PropTag.clear();
     PropClass.clear();
     PropID.clear();
     PropPseudo.clear();
-    PropTitle.clear();
     PropStyle = nullptr;
     FontBG = Fresh.FontBG;
     Originals = Fresh.Originals;
@@ -316,10 +320,10 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
         }
     }
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
-    DefFontname = Source.DefFontname;
+    AssignString(DefFontname, Source.DefFontname);
     FontBG = Source.FontBG;
     SetCodePage(Source.FCodePage);
-    PropTitle = Source.PropTitle;
+    AssignString(PropTitle, Source.PropTitle);
     InLink = Source.InLink;
     if (InLink) {
         if (Source.FIArray)
