@@ -334,8 +334,10 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
 }
 
 void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t I) {
+    // Mostly a slot holds a copy of the new parent's already: that is told
+    // before whether the slot was given for the element.
     for (size_t K = 0; K < Props.size(); ++K)
-        if (!Originals[K]) AssignSlot(Props[K], Source.Props[K]);
+        if (!Props[K].Identical(Source.Props[K]) && !Originals[K]) AssignSlot(Props[K], Source.Props[K]);
     TheFont.reset();
     if (!FIArray) return;
     if (Source.InLink) {
