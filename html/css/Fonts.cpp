@@ -18,6 +18,18 @@ int32_t FontHeightOf(double Pixels) {
     return std::max(RoundInRange(Pixels), -std::numeric_limits<int32_t>::max());
 }
 
+// Slot holds the value Kept holds: mostly a copy of it, told apart without
+// reading a text.
+bool SlotAlike(const Variant& Kept, const Variant& Slot) { return Kept.Identical(Slot) || Kept == Slot; }
+
+// SlotAlike for every pair; arrays of copies are compared at once.
+bool SlotsAlike(const ThtPropertyArray& Kept, const ThtPropertyArray& Slots) {
+    if (Variant::AllIdentical(Kept.data(), Slots.data(), Kept.size())) return true;
+    for (size_t I = 0; I < Kept.size(); ++I)
+        if (!SlotAlike(Kept[I], Slots[I])) return false;
+    return true;
+}
+
 }  // namespace
 
 // ---- ThtFont --------------------------------------------------------------------------
@@ -164,11 +176,8 @@ size_t FontSlotsPrint(const TProperties& Prop) {
 
 bool ThtFontCache::TPropertiesFont::Describes(const TProperties& Prop) const {
     if (FontBG != Prop.FontBG || CharSet != Prop.CharSet() || PixelsPerInch != Prop.PixelsPerInch()) return false;
-    // Mostly the slots are copies of the ones kept, their texts compared
-    // by identity alone.
     for (size_t I = 0; I < FontSlots.size(); ++I)
-        if (const Variant& Slot = Prop.Props[FontSlots[I]]; !Slots[I].Identical(Slot) && !(Slots[I] == Slot))
-            return false;
+        if (!SlotAlike(Slots[I], Prop.Props[FontSlots[I]])) return false;
     return DefFontname == Prop.DefFontname;
 }
 
@@ -355,7 +364,7 @@ public:
             FontBG != Link.FontBG || CodePage != Link.CodePage() || CharSet != Link.CharSet() ||
             DefPointSize != Link.DefPointSize() || Tag != Link.PropTag || Class != Link.PropClass ||
             ID != Link.PropID || Title != Link.PropTitle || DefFontname != Link.DefFontname ||
-            Originals != Link.Originals || Props != Link.Props)
+            Originals != Link.Originals || !SlotsAlike(Props, Link.Props))
             return false;
         for (int32_t I = 1; I < Index; ++I)
             if (!Ancestors[static_cast<size_t>(I - 1)].Names(*Stack.Items(I))) return false;
@@ -414,8 +423,6 @@ public:
         TPropStack& Stack = *Prop.PropStack;
         TProperties& Link = *Stack.ItemToChange(Index);
         Link.SetFontBG();
-        ThtFontInfo Plain;
-        Link.BuildFontInfo(Plain);
         // A style attribute's declarations are not compared: such a link
         // is cascaded every time.
         const bool Kept = !Link.PropStyle;
@@ -424,19 +431,15 @@ public:
         if (Kept)
             for (const TLinkStateFonts& States : Known.States)
                 if (States.Holds(Link, Stack, Index, StylesStamp)) {
-                    // Links in alike places share their fonts; they are copied before a change.
-                    if (States.Fonts->Ar[0] == Plain) {
-                        Prop.FIArray = States.Fonts;
-                    } else {
-                        Prop.FIArray = std::make_shared<TFontInfoArray>();
-                        Prop.FIArray->Assign(*States.Fonts);
-                        Prop.FIArray->Ar[0] = std::move(Plain);
-                    }
+                    // Links in alike places share their fonts, the plain one
+                    // too: it is made of what Holds compares. They are
+                    // copied before a change.
+                    Prop.FIArray = States.Fonts;
                     return;
                 }
         auto Fonts = std::make_shared<TFontInfoArray>();
         auto& Infos = Fonts->Ar;
-        Infos[0] = std::move(Plain);
+        Link.BuildFontInfo(Infos[0]);
         const auto NewState = [&] { return TProperties(&Stack, Link.UseQuirksMode(), Link.PixelsPerInch()); };
         TProperties Visited = NewState(), VisitedHover = NewState(), Hover = NewState();
         static const String VisitedState(L"visited"), HoverState(L"hover");

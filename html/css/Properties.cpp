@@ -108,6 +108,12 @@ static_assert(SlotsInherited<inWordWrap>.size() == 1 && SlotsInherited<inWordWra
 
 bool IsEmptyOrUnset(const Variant& V) { return V.VarType() == varEmpty || VarIsUnset(V); }
 
+// Text = Value, passed over when Text reads so already, as a renewed
+// entry's texts mostly do: a comparison costs less than a copy.
+void AssignString(String& Text, const String& Value) {
+    if (Text != Value) Text = Value;
+}
+
 // Slot = Value, passed over when Slot holds a copy of Value already, as
 // most slots of an entry renewed for a sibling do: the check costs less
 // than the assignment.
@@ -238,13 +244,11 @@ void TProperties::Renew(TPropStack* APropStack, bool AUseQuirksMode, int32_t APi
     const TProperties& Fresh = FreshProperties();
     PropStack = APropStack;
     InLink = false;
-    DefFontname.clear();
     PropSym = Fresh.PropSym;
     PropTag.clear();
     PropClass.clear();
     PropID.clear();
     PropPseudo.clear();
-    PropTitle.clear();
     PropStyle = nullptr;
     FontBG = Fresh.FontBG;
     Originals = Fresh.Originals;
@@ -306,19 +310,20 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
         static const Variant Unset(UnsetSentinel);
         for (const ThtPropertyIndex I : SlotsInherited<inCopied>) AssignSlot(Props[I], Source.Props[I]);
         AssignSlot(Props[WordWrap], std::wstring_view(Tag) == L"table"sv ? Normal : Source.Props[WordWrap]);
-        // A fresh entry holds Unset and the fresh values there already.
+        // A fresh entry holds Unset and the fresh values there already. The
+        // Unset slots are neighbours, passed over without looking up ids.
         if (Before != TSlotsBefore::Fresh)
-            for (const ThtPropertyIndex I : SlotsInherited<inUnset>) AssignSlot(Props[I], Unset);
+            for (size_t I = MarginTop; I <= piLeft; ++I) AssignSlot(Props[I], Unset);
         if (Before == TSlotsBefore::Stale) {
             const ThtPropertyArray& Fresh = FreshProperties().Props;
             for (const ThtPropertyIndex I : SlotsInherited<inNotInherited>) AssignSlot(Props[I], Fresh[I]);
         }
     }
     FDefFontSizeInPt = Source.FDefFontSizeInPt;
-    DefFontname = Source.DefFontname;
+    AssignString(DefFontname, Source.DefFontname);
     FontBG = Source.FontBG;
     SetCodePage(Source.FCodePage);
-    PropTitle = Source.PropTitle;
+    AssignString(PropTitle, Source.PropTitle);
     InLink = Source.InLink;
     if (InLink) {
         if (Source.FIArray)
@@ -329,8 +334,10 @@ void TProperties::Inherit(const String& Tag, const TProperties& Source, TSlotsBe
 }
 
 void TProperties::Update(const TProperties& Source, TStyleList* Styles, int32_t I) {
+    // Mostly a slot holds a copy of the new parent's already: that is told
+    // before whether the slot was given for the element.
     for (size_t K = 0; K < Props.size(); ++K)
-        if (!Originals[K]) AssignSlot(Props[K], Source.Props[K]);
+        if (!Props[K].Identical(Source.Props[K]) && !Originals[K]) AssignSlot(Props[K], Source.Props[K]);
     TheFont.reset();
     if (!FIArray) return;
     if (Source.InLink) {
@@ -594,7 +601,10 @@ bool TProperties::BorderStyleNotBlank() const {
 }
 
 bool TProperties::HasBorderStyle() const {
+    // Mostly the sides are unset, passed over without reading their values.
+    const Variant& Unset = FreshSlotValue(BorderTopStyle);
     for (int32_t I = BorderTopStyle; I <= BorderLeftStyle; ++I) {
+        if (Props[static_cast<size_t>(I)].Identical(Unset)) continue;
         ThtBorderStyle Style = bssNone;
         if (GetBorderStyle(static_cast<ThtPropertyIndex>(I), Style) && Style != bssNone) return true;
     }

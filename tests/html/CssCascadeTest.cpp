@@ -322,11 +322,11 @@ TEST(CssCascade, AlikeLinksShareTheirStateFontsAndAChangeInsideOneCopiesThem) {
     ExpectUntouched("a face and a character set inside the link");
 }
 
-// The fonts of a link's visited, hovered and visited-hovered states, one
-// text a state.
+// The fonts of a link's plain, visited, hovered and visited-hovered
+// states, one text a state.
 std::vector<String> StateFontsOf(const TProperties& Link) {
     std::vector<String> Result;
-    for (size_t I = 1; I < 4; ++I) {
+    for (size_t I = 0; I < 4; ++I) {
         const ThtFontInfo& F = Link.FIArray->Ar[I];
         double CharExtra = 0;
         SlotAsFloat(F.iCharExtra, CharExtra);

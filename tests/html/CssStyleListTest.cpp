@@ -636,6 +636,7 @@ TEST(CssStyleList, ANewEntryInheritsAsInheritDoesWhetherMadeOrRenewed) {
         // Spent as an element with slots of every kind given, then deleted
         // and renewed for the same push.
         FillAsAnElement(*Made, L"em", Style);
+        for (Variant& Slot : Made->Props) Slot = L"spent";
         Made->Props[BackgroundColor] = 0x0000FF;
         Made->Props[piDisplay] = L"block";
         Made->Props[Float] = L"left";
