@@ -1069,7 +1069,10 @@ private:
     // The last run when it starts at the end, else a new run there.
     TFontObj* RunAtEnd(const TProperties* Prop);
     TSizeableObj* PlaceObject(TSizeableObj* Obj, int32_t Index);
-    void AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P);
+    // Text with the source position of each of its characters, unless the
+    // element it is in hides it.
+    void AddText(std::wstring_view Text, const int32_t* Indices);
+    void AppendText(std::wstring_view Text, const int32_t* Indices, const TProperties* P);
     // Frees the source positions; their buffer, when the larger, becomes
     // the document's spare.
     void ReleaseSourcePositions();
