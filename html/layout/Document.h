@@ -831,7 +831,8 @@ public:
 
 // Whether a line may break at a character.
 enum ThtTextWrap : uint8_t { twNo, twYes, twSoft, twOptional };
-using ThtTextWrapArray = std::vector<ThtTextWrap>;
+// One per character; a short text's (a table cell's number, a link's word) in place.
+using ThtTextWrapArray = THtmlItemVector<ThtTextWrap, 24>;
 
 // Where a run of characters with consecutive source positions starts in a
 // section's text, and the source position of its first character.

@@ -123,7 +123,6 @@ TSection::TSection(TCellBasic* Parent, const TSection& Source)
       BreakWord(Source.BreakWord),
       FLPercent(Source.FLPercent),
       LineHeight(Source.LineHeight),
-      Brk(Source.Brk),
       Images(Parent, &Source.Images),
       FormControls(true),
       AnchorName(Source.AnchorName),
@@ -132,6 +131,7 @@ TSection::TSection(TCellBasic* Parent, const TSection& Source)
       WhiteSpaceStyle(Source.WhiteSpaceStyle),
       FirstLineIndent(Source.FirstLineIndent),
       BuffS(Source.BuffS.data(), Source.BuffS.size()) {
+    Brk.assign(Source.Brk.begin(), Source.Brk.end());
     for (int32_t I = 0; I < Source.FormControls.Count(); ++I)
         FormControls.Add(static_cast<TFormControlObj*>(Source.FormControls[I]->CreateCopy(Parent).release()));
 }
@@ -192,7 +192,7 @@ void TSection::AppendText(std::wstring_view Text, const int32_t* Indices, const 
     // with, so that finishing moves neither.
     const size_t Room = static_cast<size_t>(NewLen) + 2;
     if (Brk.capacity() < Room) Brk.reserve(std::max(Room, 2 * Brk.capacity()));
-    Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
+    Brk.append(static_cast<size_t>(Count), NoWrap ? twNo : twYes);
     BuffS.reserve(Room - 1);
     if (!FDocument || !P || P->GetFontVariant() != SmallCapsText) {
         BuffS += Text;
