@@ -42,8 +42,9 @@ private:
     static TBuffChar DecodeByteViaSystem(const TBuffConvSingleByte& Self, Byte B);
 
     TBuffSingleByteDecoder FDecoder = &DecodeByteViaSystem;
-    // What FByteMap holds for a byte not decoded yet: a character no code
-    // page gives, which a byte decoded to it still passes through DecodeByte.
+    // What FByteMap holds for a byte not decoded yet: a noncharacter, which
+    // no code page should give; a byte that does decode to it is looked up
+    // through DecodeByte, one by one, every time.
     static constexpr TBuffChar NotDecoded = 0xFFFF;
     ThtAnsiCharMap FByteMap{};             // the characters of the bytes decoded so far, else NotDecoded
     std::array<bool, 256> FByteDecoded{};  // which bytes FByteMap holds
