@@ -2,6 +2,7 @@
 #include "html/input/BuffConv.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "html/input/PlatformText.h"
 
@@ -189,6 +190,7 @@ TBuffChar TBuffConvSingleByte::DecodeByteViaSystem(const TBuffConvSingleByte& Se
 
 void TBuffConvSingleByte::Prepare() {
     SelectDecoder();
+    FByteMap.fill(NotDecoded);
     FByteDecoded.fill(false);
 }
 
@@ -199,6 +201,30 @@ TBuffChar TBuffConvSingleByte::DecodeByte(Byte B) {
     }
     return FByteMap[B];
 }
+
+#ifdef __SSE2__
+namespace {
+
+// Eight characters of Map, those of the bytes Bytes[0] to Bytes[7], put into
+// their lanes one by one.
+template <int... Lane>
+__m128i GatherEight(const ThtAnsiCharMap& Map, TBuffPointer Bytes, std::integer_sequence<int, Lane...>) {
+    __m128i Chars = _mm_setzero_si128();
+    ((Chars = _mm_insert_epi16(Chars, Map[Bytes[Lane]], Lane)), ...);
+    return Chars;
+}
+
+}  // namespace
+
+bool TBuffConvSingleByte::LookUpSixteen(TBuffPointer Bytes, TBuffChar* Chars) const {
+    constexpr auto Lanes = std::make_integer_sequence<int, 8>();
+    const __m128i Low = GatherEight(FByteMap, Bytes, Lanes), High = GatherEight(FByteMap, Bytes + 8, Lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars), Low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + 8), High);
+    const __m128i Unknown = _mm_set1_epi16(static_cast<short>(NotDecoded));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(Low, Unknown), _mm_cmpeq_epi16(High, Unknown))) == 0;
+}
+#endif
 
 template <class TUnits>
 TBuffChar TBuffConvSingleByte::DecodeOne(TUnits& Units) { return DecodeByte(static_cast<Byte>(Units.Next())); }
@@ -218,7 +244,13 @@ int32_t TBuffConvSingleByte::DecodeRun(TBuffChar* Chars, int32_t* Ends, int32_t 
     if (RawUnitSize() != 1)
         return DecodeRunOf(Chars, Ends, Max, Base, false, [this](auto& Units) { return DecodeOne(Units); });
     // The bytes not met before are decoded as they come, in their order.
-    return DecodeBytesBy(Chars, Ends, Max, Base, [this](Byte B) { return DecodeByte(B); });
+    const auto CharOf = [this](Byte B) { return DecodeByte(B); };
+#ifdef __SSE2__
+    return DecodeBytesBy(Chars, Ends, Max, Base, CharOf,
+                         [this](TBuffPointer Bytes, TBuffChar* Sixteen) { return LookUpSixteen(Bytes, Sixteen); });
+#else
+    return DecodeBytesBy(Chars, Ends, Max, Base, CharOf);
+#endif
 }
 
 template <class TUnits>

@@ -17,7 +17,8 @@ using TBuffSingleByteDecoder = TBuffChar (*)(const TBuffConvSingleByte& Self, By
 // A decoder routine of its own for a few ISO 8859 parts and IBM pages; the
 // platform's conversion, one byte at a time, for every other code page.
 // Each byte is decoded once: its character is kept for the next time the
-// byte comes (the routine's answer for a byte does not change).
+// byte comes (the routine's answer for a byte does not change), and bytes
+// all decoded before are looked up sixteen at a time.
 class TBuffConvSingleByte : public TBuffBaseConverter {
 public:
     TBuffConverterClass ClassType() const override { return &NewConverter<TBuffConvSingleByte>; }
@@ -31,11 +32,21 @@ private:
     template <class TUnits>
     TBuffChar DecodeOne(TUnits& Units);
     TBuffChar DecodeByte(Byte B);
+#ifdef __SSE2__
+    // Stores the kept characters of the sixteen bytes from Bytes in Chars;
+    // false when one of the bytes is not decoded yet (or decodes to
+    // NotDecoded), whose characters the caller then decodes in order.
+    bool LookUpSixteen(TBuffPointer Bytes, TBuffChar* Chars) const;
+#endif
     void SelectDecoder();
     static TBuffChar DecodeByteViaSystem(const TBuffConvSingleByte& Self, Byte B);
 
     TBuffSingleByteDecoder FDecoder = &DecodeByteViaSystem;
-    ThtAnsiCharMap FByteMap{};            // the characters of the bytes decoded so far
+    // What FByteMap holds for a byte not decoded yet: a noncharacter, which
+    // no code page should give; a byte that does decode to it is looked up
+    // through DecodeByte, one by one, every time.
+    static constexpr TBuffChar NotDecoded = 0xFFFF;
+    ThtAnsiCharMap FByteMap{};             // the characters of the bytes decoded so far, else NotDecoded
     std::array<bool, 256> FByteDecoded{};  // which bytes FByteMap holds
 };
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -122,9 +124,13 @@ protected:
     // DecodeRun of one character, for the converters with a shift state.
     int32_t DecodeOneChar(TBuffChar* Chars, int32_t* Ends, TBuffPointer Base);
     // DecodeRun for one-byte units that each give the character CharOf(Byte),
-    // asked in their order; at the end of the data, NextChar's.
-    template <class TCharOf>
-    int32_t DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base, TCharOf CharOf);
+    // asked in their order; at the end of the data, NextChar's. Where given,
+    // SixteenOf(Bytes, Chars) first stores sixteen bytes' characters at once
+    // and answers whether it knew them all; where it did not, CharOf is
+    // asked for each of the sixteen, in order.
+    template <class TCharOf, class TSixteenOf = std::nullptr_t>
+    int32_t DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base, TCharOf CharOf,
+                          [[maybe_unused]] TSixteenOf SixteenOf = nullptr);
 #ifdef __SSE2__
     // Ends[1] to Ends[16]: the sixteen ends after Ends[0], one byte apart.
     static void StoreSixteenEnds(int32_t* Ends) {
@@ -210,9 +216,9 @@ int32_t TBuffConverter::DecodeRunOf(TBuffChar* Chars, int32_t* Ends, int32_t Max
     return Count;
 }
 
-template <class TCharOf>
+template <class TCharOf, class TSixteenOf>
 int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t Max, TBuffPointer Base,
-                                      TCharOf CharOf) {
+                                      TCharOf CharOf, [[maybe_unused]] TSixteenOf SixteenOf) {
     const ptrdiff_t Left = FEnd - FPos;
     if (Left <= 0) return DecodeOneChar(Chars, Ends, Base);
     const auto Count = static_cast<int32_t>(std::min<ptrdiff_t>(Max, Left));
@@ -224,6 +230,8 @@ int32_t TBuffConverter::DecodeBytesBy(TBuffChar* Chars, int32_t* Ends, int32_t M
     // text with a letter above 0x7F every few words.)
     for (; I <= Count - 16; I += 16) {
         StoreSixteenEnds(Ends + I);
+        if constexpr (!std::is_null_pointer_v<TSixteenOf>)
+            if (SixteenOf(FPos + I, Chars + I)) continue;
         for (int32_t J = I; J < I + 16; ++J) Chars[J] = CharOf(FPos[J]);
     }
 #endif

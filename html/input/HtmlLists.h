@@ -26,10 +26,12 @@ public:
     ~THtmlItemVector() { FreeBlock(); }
 
     size_t size() const { return FSize; }
+    size_t capacity() const { return FCapacity; }
     bool empty() const { return FSize == 0; }
     T& operator[](size_t Index) { return FData[Index]; }
     const T& operator[](size_t Index) const { return FData[Index]; }
     const T& front() const { return FData[0]; }
+    T& back() { return FData[FSize - 1]; }
     const T& back() const { return FData[FSize - 1]; }
     T* begin() { return FData; }
     T* end() { return FData + FSize; }
@@ -68,6 +70,18 @@ public:
         std::move(FData + At + Count, end(), FData + At);
         FSize -= static_cast<uint32_t>(Count);
         return FData + At;
+    }
+    // Count copies of Item after the last item.
+    void append(size_t Count, T Item) {
+        if (FSize + Count > FCapacity) reserve(std::max(FSize + Count, Grown()));
+        std::fill_n(end(), Count, Item);
+        FSize += static_cast<uint32_t>(Count);
+    }
+    // The items from First to Last in place of those held.
+    void assign(const T* First, const T* Last) {
+        clear();
+        reserve(static_cast<size_t>(Last - First));
+        FSize = static_cast<uint32_t>(std::copy(First, Last, FData) - FData);
     }
     // Shrinks to the first Count items.
     void resize(size_t Count) { FSize = static_cast<uint32_t>(std::min<size_t>(Count, FSize)); }

@@ -831,7 +831,8 @@ public:
 
 // Whether a line may break at a character.
 enum ThtTextWrap : uint8_t { twNo, twYes, twSoft, twOptional };
-using ThtTextWrapArray = std::vector<ThtTextWrap>;
+// One per character; a short text's (a table cell's number, a link's word) in place.
+using ThtTextWrapArray = THtmlItemVector<ThtTextWrap, 24>;
 
 // Where a run of characters with consecutive source positions starts in a
 // section's text, and the source position of its first character.
@@ -1069,7 +1070,10 @@ private:
     // The last run when it starts at the end, else a new run there.
     TFontObj* RunAtEnd(const TProperties* Prop);
     TSizeableObj* PlaceObject(TSizeableObj* Obj, int32_t Index);
-    void AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P);
+    // Text with the source position of each of its characters, unless the
+    // element it is in hides it.
+    void AddText(std::wstring_view Text, const int32_t* Indices);
+    void AppendText(std::wstring_view Text, const int32_t* Indices, const TProperties* P);
     // Frees the source positions; their buffer, when the larger, becomes
     // the document's spare.
     void ReleaseSourcePositions();

@@ -123,7 +123,6 @@ TSection::TSection(TCellBasic* Parent, const TSection& Source)
       BreakWord(Source.BreakWord),
       FLPercent(Source.FLPercent),
       LineHeight(Source.LineHeight),
-      Brk(Source.Brk),
       Images(Parent, &Source.Images),
       FormControls(true),
       AnchorName(Source.AnchorName),
@@ -132,6 +131,7 @@ TSection::TSection(TCellBasic* Parent, const TSection& Source)
       WhiteSpaceStyle(Source.WhiteSpaceStyle),
       FirstLineIndent(Source.FirstLineIndent),
       BuffS(Source.BuffS.data(), Source.BuffS.size()) {
+    Brk.assign(Source.Brk.begin(), Source.Brk.end());
     for (int32_t I = 0; I < Source.FormControls.Count(); ++I)
         FormControls.Add(static_cast<TFormControlObj*>(Source.FormControls[I]->CreateCopy(Parent).release()));
 }
@@ -163,38 +163,36 @@ void TSection::RemoveRunsFromLinkList() {
 
 // ---- Content -----------------------------------------------------------------------
 
-void TSection::AddChar(Char C, int32_t Index) {
-    TTokenObj T(1);
-    T.AddUnicodeChar(C, Index);
-    AddTokenObj(T);
-}
+void TSection::AddChar(Char C, int32_t Index) { AddText(std::wstring_view(&C, 1), &Index); }
 
 void TSection::AddTokenObj(TTokenObj& T) {
-    const int32_t Count = T.Count();
-    if (Count == 0) return;
-    const TProperties* P = FDocument && FDocument->FPropStack.Count() ? FDocument->FPropStack.Last() : nullptr;
-    // A placeholder stays: its object is in the lists already.
-    const bool Placeholder = Count == 1 && (T.C[1] == FormControlChar || T.C[1] == ObjectChar);
-    if (P && !Placeholder && P->Display() == pdNone && DropsHiddenText(P->PropSym)) return;
-    const std::wstring_view Text(T.C.data() + 1, static_cast<size_t>(Count));
-    const ThtTextTransformStyle Transform = P ? P->GetTextTransform() : txNone;
-    if (Transform == txUpper) return AppendText(AnsiUpperCase(String(Text)), T, P);
-    if (Transform == txLower) return AppendText(AnsiLowerCase(String(Text)), T, P);
-    AppendText(Text, T, P);
+    AddText(std::wstring_view(T.C.data() + 1, static_cast<size_t>(T.Count())), T.I.data() + 1);
 }
 
-void TSection::AppendText(std::wstring_view Text, const TTokenObj& T, const TProperties* P) {
+void TSection::AddText(std::wstring_view Text, const int32_t* Indices) {
+    if (Text.empty()) return;
+    const TProperties* P = FDocument && FDocument->FPropStack.Count() ? FDocument->FPropStack.Last() : nullptr;
+    // A placeholder stays: its object is in the lists already.
+    const bool Placeholder = Text.size() == 1 && (Text[0] == FormControlChar || Text[0] == ObjectChar);
+    if (P && !Placeholder && P->Display() == pdNone && DropsHiddenText(P->PropSym)) return;
+    const ThtTextTransformStyle Transform = P ? P->GetTextTransform() : txNone;
+    if (Transform == txUpper) return AppendText(AnsiUpperCase(String(Text)), Indices, P);
+    if (Transform == txLower) return AppendText(AnsiLowerCase(String(Text)), Indices, P);
+    AppendText(Text, Indices, P);
+}
+
+void TSection::AppendText(std::wstring_view Text, const int32_t* Indices, const TProperties* P) {
     const int32_t Count = static_cast<int32_t>(Text.size());
     const int32_t NewLen = Len + Count;
     if (static_cast<int32_t>(XP.capacity()) < NewLen + 3) Allocate(NewLen + 500);
-    XP.insert(XP.end(), T.I.begin() + 1, T.I.begin() + 1 + Count);
+    XP.insert(XP.end(), Indices, Indices + Count);
     const bool NoWrap =
         (FDocument && FDocument->FNoBreak) || WhiteSpaceStyle == wsNoWrap || WhiteSpaceStyle == wsPre;
     // Room ahead for the space and the break entry a section is finished
     // with, so that finishing moves neither.
     const size_t Room = static_cast<size_t>(NewLen) + 2;
     if (Brk.capacity() < Room) Brk.reserve(std::max(Room, 2 * Brk.capacity()));
-    Brk.insert(Brk.end(), static_cast<size_t>(Count), NoWrap ? twNo : twYes);
+    Brk.append(static_cast<size_t>(Count), NoWrap ? twNo : twYes);
     BuffS.reserve(Room - 1);
     if (!FDocument || !P || P->GetFontVariant() != SmallCapsText) {
         BuffS += Text;

@@ -1,7 +1,9 @@
 // The converters, one table of byte sequences and the characters they give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <utility>
 
 #include "html/input/BuffConv.h"
@@ -255,6 +257,34 @@ TEST_F(HtmlSystemCodePages, EachByteGoesToThePlatformOnce) {
     Buffer->SetCodePage(38);
     for (int32_t I = 300; I < 600; ++I) ASSERT_EQ(Buffer->NextChar(), u'B') << I;
     EXPECT_EQ(Text.Asked, (std::vector<std::pair<int32_t, Byte>>{{37, 0xC1}, {38, 0xC1}}));
+}
+
+// Bytes read ahead, new ones among those met before at every place of the
+// sixteen read at once: each byte is asked once, in the order the bytes
+// come, and keeps its answer, also the one answered with U+FFFF.
+TEST_F(HtmlSystemCodePages, BytesAreAskedOnceInTheirOrderWhereverTheyFall) {
+    for (Byte B = 'A'; B <= 'Z'; ++B) Text.Table[{37, B}] = static_cast<char16_t>(0x100 + B);
+    Text.Table[{37, 0xFF}] = 0xFFFF;
+    const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0\xFF";
+    std::mt19937 Random(5);
+    std::string Bytes;
+    // A letter more every twenty bytes, so that the first of each falls anywhere.
+    for (size_t I = 0; I < 2000; ++I) Bytes += Alphabet[Random() % std::min(Alphabet.size(), 1 + I / 20)];
+    std::u16string Expected;
+    std::vector<std::pair<int32_t, Byte>> FirstMet;
+    for (const char C : Bytes) {
+        const auto B = static_cast<Byte>(C);
+        const auto Found = Text.Table.find({37, B});
+        Expected += Found == Text.Table.end() ? u'\xFFFD' : Found->second;
+        if (std::find(FirstMet.begin(), FirstMet.end(), std::pair<int32_t, Byte>{37, B}) == FirstMet.end())
+            FirstMet.push_back({37, B});
+    }
+    auto Buffer = BufferOf(Bytes);
+    Buffer->SetCodePage(37);
+    std::u16string Read;
+    for (size_t I = 0; I < Bytes.size(); ++I) Read += Buffer->NextChar();
+    EXPECT_EQ(Read, Expected);
+    EXPECT_EQ(Text.Asked, FirstMet);
 }
 
 TEST_F(HtmlSystemCodePages, AnUnlistedCodePageIsDecodedByThePlatform) {

@@ -118,6 +118,27 @@ TEST(HtmlLists, ItemsInPlaceTakeNoBlockAndStayWholeThroughSwapsAndErasures) {
     EXPECT_EQ(Items(Large), (std::vector<int64_t>{0, 1, 2, 3, 4}));
 }
 
+// Runs of one item appended and a list's items copied: in place while they
+// fit, and in a block of room for more once they do not.
+TEST(HtmlLists, AppendedRunsAndCopiedItemsStayInPlaceWhileTheyFit) {
+    using TList = THtmlItemVector<uint8_t, 8>;
+    const auto Items = [](const TList& List) { return std::vector<uint8_t>(List.begin(), List.end()); };
+    TList Appended, Copied;
+    const size_t Before = AllocatedBytes();
+    Appended.append(3, 1);
+    Appended.append(5, 2);
+    Copied.assign(Appended.begin(), Appended.end());
+    EXPECT_EQ(AllocatedBytes() - Before, 0u);
+    EXPECT_EQ(Items(Copied), (std::vector<uint8_t>{1, 1, 1, 2, 2, 2, 2, 2}));
+    const size_t InPlace = AllocatedBytes();
+    Appended.append(2, 3);
+    EXPECT_EQ(AllocatedBytes() - InPlace, 16u);
+    EXPECT_EQ(Appended.capacity(), 16u);
+    Appended.back() = 4;
+    Copied.assign(Appended.begin(), Appended.end());
+    EXPECT_EQ(Items(Copied), (std::vector<uint8_t>{1, 1, 1, 2, 2, 2, 2, 2, 3, 4}));
+}
+
 // An item taken from the list itself is added whole when the list moves to
 // a larger block for it, whether it was the one kept in place or one of
 // the block's.
