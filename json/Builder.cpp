@@ -99,30 +99,41 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     Val = std::move(Made);
     const size_t First = FPairs.size();
     TNameIndex Names;
+    size_t Place = 0;
     do {
-        std::wstring_view Text;
-        const bool WithColon = LGen.CheckKillQuotedName(Text);
-        if (WithColon || LGen.CheckKillName(Text)) {
-            const uint64_t Hash = FoldedHash(Text);
-            Names.Prefetch(Hash);
-            auto Name = FNames.Get(Text, Hash, FPool);
+        TNameAtPlace* const AtPlace = Place < FNamesAtPlace.size() ? &FNamesAtPlace[Place] : nullptr;
+        std::shared_ptr<const String> Name;
+        uint64_t Hash;
+        if (AtPlace && AtPlace->Name && LGen.CheckKillQuotedName(AtPlace->Taken)) {
+            Name = AtPlace->Name;
+            Hash = AtPlace->Hash;
+        } else {
+            std::wstring_view Text;
+            TLexGenerator::TQuotedName Taken;
+            const bool WithColon = LGen.CheckKillQuotedName(Text, Taken);
+            if (!WithColon && !LGen.CheckKillName(Text)) continue;
+            Hash = FoldedHash(Text);
+            Name = FNames.Get(Text, Hash, FPool);
             if (!WithColon && !LGen.CheckKill(ltColon))
                 throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
-            // The member before its value, so that the tree lies in memory
-            // in the order it is written and released in: a member is not
-            // far from its object when its value is a large container.
-            auto Pair = FPool.Make<TJSONPair>(std::move(Name), nullptr);
-            Pair->FValue = ReadValue();
-            // As in AddPair, a member of the same name goes and the new one
-            // comes last.
-            if (!Names.Add(Hash)) {
-                const auto Same =
-                    std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
-                                 [&](const auto& P) { return CompareText(P->GetName(), Pair->GetName()) == 0; });
-                if (Same != FPairs.end()) FPairs.erase(Same);
-            }
-            FPairs.push_back(std::move(Pair));
+            if (AtPlace && WithColon && TSharedNames::Kept(Name)) *AtPlace = {Taken, Name, Hash};
         }
+        ++Place;
+        Names.Prefetch(Hash);
+        // The member before its value, so that the tree lies in memory
+        // in the order it is written and released in: a member is not
+        // far from its object when its value is a large container.
+        auto Pair = FPool.Make<TJSONPair>(std::move(Name), nullptr);
+        Pair->FValue = ReadValue();
+        // As in AddPair, a member of the same name goes and the new one
+        // comes last.
+        if (!Names.Add(Hash)) {
+            const auto Same =
+                std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
+                             [&](const auto& P) { return CompareText(P->GetName(), Pair->GetName()) == 0; });
+            if (Same != FPairs.end()) FPairs.erase(Same);
+        }
+        FPairs.push_back(std::move(Pair));
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltBRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());
     MoveTail(FPairs, First, Object.FPairList);

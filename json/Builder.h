@@ -88,6 +88,9 @@ public:
     // Name as a member made by Pool holds it: kept, or past MostNames a
     // name of the member's own. Hash is Name's FoldedHash.
     std::shared_ptr<const String> Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool);
+    // Whether Name, as Get gave it, is a kept one: those are held without
+    // a count.
+    static bool Kept(const std::shared_ptr<const String>& Name) { return !Name.use_count(); }
 
 private:
     static constexpr size_t MostNames = 4096;
@@ -131,6 +134,15 @@ private:
     TNodePool FPool;  // whose slabs keep FNames' store
     bool FCheckDates;
     int32_t FDepth = 0;
+    // The kept name last read in quotes at each place in an object, with
+    // its text as the lexer took it: records of one shape repeat their
+    // names in order, each then taken by one comparison of its text.
+    struct TNameAtPlace {
+        TLexGenerator::TQuotedName Taken;
+        std::shared_ptr<const String> Name;  // nil while there is none
+        uint64_t Hash;
+    };
+    std::array<TNameAtPlace, 16> FNamesAtPlace{};
     // The members and elements of the containers being read, innermost
     // last; each container takes its own when it is complete.
     std::vector<IJSONObject::TPair> FPairs;

@@ -481,7 +481,7 @@ bool TLexGenerator::CheckName(String& S) {
     return true;
 }
 
-bool TLexGenerator::CheckKillQuotedName(std::wstring_view& Name) {
+bool TLexGenerator::CheckKillQuotedName(std::wstring_view& Name, TQuotedName& Taken) {
     if (FHasLexem || FFirstRoute == TLexTable::NoRoute) return false;
     const TLexStep& Open = FirstStep();
     if (!(Open.Flags & TLexStep::Quick)) return false;
@@ -494,7 +494,8 @@ bool TLexGenerator::CheckKillQuotedName(std::wstring_view& Name) {
     if (!(Colon.Flags & TLexStep::Single) || Colon.Kind != ltColon) return false;
     const size_t First = FCurr + !(Open.Flags & TLexStep::Keep);
     const std::wstring_view Text(FText + First, Last - First);
-    if (PairsToJoin(Text, FTextPairStarts) || !NoLineBreak(Text)) return false;
+    if (PairsToJoin(Text, FTextPairStarts) || (RunMayBreakLine(Open.Next) && !NoLineBreak(Text))) return false;
+    Taken = {std::wstring_view(FText + FCurr, Last + 2 - FCurr), FFirstRoute, Colon.Next};
     // No line feed up to the colon: only the character after it may start
     // a line.
     FCurrPos.Col += static_cast<int32_t>(Last + 1 - FCurr);

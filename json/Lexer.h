@@ -343,11 +343,35 @@ public:
         Name = LexemText();
         return true;
     }
+    // What CheckKillQuotedName took: the units from the opening quote to
+    // the colon, and the routes it started in and left for.
+    struct TQuotedName {
+        std::wstring_view Units;
+        uint16_t From = TLexTable::NoRoute, To = TLexTable::NoRoute;
+    };
     // A name in quotes and the colon right after it, in one step, as
     // CheckKillName and CheckKill(ltColon) would take them: Name is then
-    // the name's text, which stays while the text does. False, with
-    // nothing taken, for any other text (escapes, blanks, a bare name).
-    bool CheckKillQuotedName(std::wstring_view& Name);
+    // the name's text, which stays while the text does, and Taken what was
+    // taken. False, with nothing taken, for any other text (escapes,
+    // blanks, a bare name).
+    bool CheckKillQuotedName(std::wstring_view& Name, TQuotedName& Taken);
+    // The units of Taken, which CheckKillQuotedName gave for this text,
+    // where they stand again at the cursor: taken as they were then, as
+    // the same units in the same route lead the same way. Records of one
+    // shape repeat their names, which are then compared, not scanned.
+    // False, with nothing taken, elsewhere.
+    bool CheckKillQuotedName(const TQuotedName& Taken) {
+        const size_t Length = Taken.Units.size();
+        if (FHasLexem || FFirstRoute != Taken.From || Length > FTextLength - FCurr ||
+            !std::equal(Taken.Units.begin(), Taken.Units.end(), FText + FCurr))
+            return false;
+        // No line feed up to the colon, which is the last unit.
+        FCurrPos.Col += static_cast<int32_t>(Length - 1);
+        FCurr += Length - 1;
+        Advance(FText, FCurr, FCurrPos);
+        FFirstRoute = Taken.To;
+        return true;
+    }
     void KillLexem() { FHasLexem = false; }
     void NewLexem() {
         FLexem.Pos = {0, 0};
@@ -409,6 +433,15 @@ private:
     }
     static bool NoLineBreak(std::wstring_view Text) {
         return std::none_of(Text.begin(), Text.end(), [](Char C) { return C == L'\r' || C == L'\n'; });
+    }
+    // Whether a run of the characters that Route keeps and stays in may
+    // hold a line break: not where both end it.
+    bool RunMayBreakLine(uint16_t Route) const {
+        const auto GoesOn = [&](Char C) {
+            return (FTable->Step(Route, C).Flags & (TLexStep::Stays | TLexStep::Keep)) ==
+                   (TLexStep::Stays | TLexStep::Keep);
+        };
+        return GoesOn(L'\n') || GoesOn(L'\r');
     }
     // One unit on in Text; a line feed starts a line at column 1.
     static void Advance(const Char* Text, size_t& Curr, TPosition& Pos) {

@@ -85,6 +85,13 @@ TEST(JSONBuilder, Errors) {
         {L"{\"a\\u0062\":#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 11)"},
         {L"{\"a\" :#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 6)"},
         {L"{'q':#}", L"Unexpected token ILLEGAL. (Line: 1 Col: 5)"},
+        // After a name that a record before had at the same place.
+        {L"[{\"ab\":1},{\"ab\":#}]", L"Unexpected token ILLEGAL. (Line: 1 Col: 16)"},
+        {L"[{\"a\":1},{\"a\":\n #}]", L"Unexpected token ILLEGAL. (Line: 2 Col: 3)"},
+        {L"[{\"ab\":1},\n{\"ab\":\n\n  [1,#]}]", L"Unexpected token ILLEGAL. (Line: 4 Col: 7)"},
+        {L"[{\"ab\":1},{\"ab\" #}]", L"Unexpected token ILLEGAL. (Line: 1 Col: 16)"},
+        {L"[{\"ab\":1},{\"ab\":", L"Unexpected end of input. (Line: 1 Col: 16)"},
+        {L"[{\"ab\":1},{\"ab\"", L"Expected :. (Line: 1 Col: 15)"},
     };
     for (const auto& C : Cases) {
         try {
@@ -95,6 +102,33 @@ TEST(JSONBuilder, Errors) {
         }
     }
     EXPECT_THROW(TJsParser::ParseJSON(L"[99999999999999999999]", false), EConvertError);
+}
+
+// Records of one shape repeat their names place by place: a name is read
+// as itself wherever a record before had another, or the same in another
+// form, at its place.
+TEST(JSONBuilder, NamesOfRecordsOfOneShape) {
+    // Members m0 to m17, then m0 and m1 again: more than places are
+    // remembered. From First on: as read, the last two replace the first.
+    const auto Members = [](int32_t First) {
+        String Text = L"{";
+        for (int32_t I = First; I < 20; ++I) Text += Format(L"\"m%d\":%d,", I % 18, I);
+        Text.back() = L'}';
+        return Text;
+    };
+    const String Long = Members(0), LongRead = Members(2);
+    const struct {
+        String Text, Written;
+    } Cases[] = {
+        {L"[{\"a\":1,\"b\":2},{\"a\":3,\"b\":4}]", L"[{\"a\":1,\"b\":2},{\"a\":3,\"b\":4}]"},
+        {L"[{\"a\":1,\"b\":2},{\"b\":3,\"a\":4}]", L"[{\"a\":1,\"b\":2},{\"b\":3,\"a\":4}]"},
+        {L"[{\"ab\":1},{\"abc\":2},{\"ab\":3},{\"a\":4}]", L"[{\"ab\":1},{\"abc\":2},{\"ab\":3},{\"a\":4}]"},
+        {L"[{\"ab\":1},{\"aB\":2},{'ab':3},{ab:4},{\"ab\" :5},{\"a\\u0062\":6}]",
+         L"[{\"ab\":1},{\"aB\":2},{\"ab\":3},{\"ab\":4},{\"ab\":5},{\"ab\":6}]"},
+        {L"[{\"a\":1,\"a\":2},{\"a\":3,\"a\":4},{\"a\":5,\"A\":6}]", L"[{\"a\":2},{\"a\":4},{\"A\":6}]"},
+        {L"[" + Long + L"," + Long + L"]", L"[" + LongRead + L"," + LongRead + L"]"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Parsed(C.Text), C.Written) << C.Text;
 }
 
 TEST(JSONBuilder, NestingIsBounded) {

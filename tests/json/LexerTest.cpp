@@ -334,6 +334,60 @@ TEST(JSONLexer, CheckName) {
     }
 }
 
+// A quoted name taken again by comparing its units leaves the lexer where
+// the scan of the same name leaves it, and is taken only where the very
+// units the scan took stand at the cursor.
+TEST(JSONLexer, QuotedNamesTakenAgain) {
+    struct {
+        String Text;  // a first member, a comma, then a second name
+        bool Again;
+    } const Cases[] = {
+        {L"{\"ab\":1,\"ab\":2}", true},
+        {L"{\"ab\":1,\"ab\":\n2}", true},  // a line feed right after the colon
+        {L"{\"ab\":1,\n\"ab\":2}", false},  // a blank before the name, which a scan takes
+        {L"{\"ab\":1,\"ab\":", true},  // the text ends at the colon
+        {L"{\"ab\":1,\"abc\":2}", false},
+        {L"{\"abc\":1,\"ab\":2}", false},
+        {L"{\"ab\":1,\"aB\":2}", false},
+        {L"{\"ab\":1,'ab':2}", false},
+        {L"{\"ab\":1,\"ab\" :2}", false},
+        {L"{\"ab\":1,\"ab\"", false},
+        {L"{\"ab\":1,\"ab", false},
+    };
+    // Up to the second name, with the first taken by its scan.
+    const auto FirstMember = [](TLexGenerator& Gen, const String& Text, TLexGenerator::TQuotedName& Taken) {
+        Gen.Load(Text);
+        std::wstring_view Name;
+        return Gen.CheckKill(ltBLeft) && Gen.CheckKillQuotedName(Name, Taken) && Gen.CheckKill(ltIValue) &&
+               Gen.CheckKill(ltVirgule);
+    };
+    for (const auto& C : Cases) {
+        TLexGenerator Scanned, Compared;
+        TLexGenerator::TQuotedName Taken, Unused;
+        ASSERT_TRUE(FirstMember(Scanned, C.Text, Unused)) << C.Text;
+        ASSERT_TRUE(FirstMember(Compared, C.Text, Taken)) << C.Text;
+        EXPECT_EQ(Compared.CheckKillQuotedName(Taken), C.Again) << C.Text;
+        std::wstring_view Name;
+        if (C.Again) {
+            EXPECT_TRUE(Scanned.CheckKillQuotedName(Name, Unused)) << C.Text;
+            EXPECT_EQ(Name, L"ab") << C.Text;
+        }
+        EXPECT_EQ(Compared.CurrPos().Line, Scanned.CurrPos().Line) << C.Text;
+        EXPECT_EQ(Compared.CurrPos().Col, Scanned.CurrPos().Col) << C.Text;
+        // And the lexemes after it are the same, at the same places.
+        for (;;) {
+            const TLexemType Kind = Scanned.Check(AllKinds);
+            ASSERT_EQ(Compared.Check(AllKinds), Kind) << C.Text;
+            if (Kind == ltNil) break;
+            EXPECT_EQ(Compared.Lexem()->Pos.Col, Scanned.Lexem()->Pos.Col) << C.Text;
+            EXPECT_EQ(Compared.Lexem()->Pos.Line, Scanned.Lexem()->Pos.Line) << C.Text;
+            EXPECT_EQ(Compared.Lexem()->Str, Scanned.Lexem()->Str) << C.Text;
+            Scanned.KillLexem();
+            Compared.KillLexem();
+        }
+    }
+}
+
 TEST(JSONLexer, SilentErrors) {
     TLexGenerator Gen(nullptr, true);
     const String Text = L"1 #";
