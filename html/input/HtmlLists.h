@@ -113,7 +113,10 @@ template <class T>
 class THtmlObjectList : public TObject {
 public:
     explicit THtmlObjectList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
-    ~THtmlObjectList() override { Clear(); }
+    // A list that only refers to its items has nothing to empty.
+    ~THtmlObjectList() override {
+        if (FOwnsObjects) Clear();
+    }
     THtmlObjectList(const THtmlObjectList&) = delete;
     THtmlObjectList& operator=(const THtmlObjectList&) = delete;
 
@@ -150,6 +153,7 @@ public:
     }
     // Items being freed no longer find themselves in the list.
     void Clear() {
+        if (FItems.empty()) return;  // most of a document's lists, when it is freed
         THtmlItemVector<T*> Old;
         Old.swap(FItems);
         if (FOwnsObjects)

@@ -157,7 +157,8 @@ void TSection::CheckFree() {
 }
 
 void TSection::RemoveRunsFromLinkList() {
-    if (!FDocument) return;
+    // A document being cleared has emptied its list before its sections go.
+    if (!FDocument || FDocument->LinkList.Count() == 0) return;
     for (int32_t I = 0; I < Fonts.Count(); ++I) FDocument->LinkList.Remove(Fonts.GetFont(I));
 }
 
