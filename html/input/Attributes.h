@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/Classes.h"
+#include "frame/SlotStore.h"
 #include "html/input/HtmlSymb.h"
 #include "html/input/HtmlLists.h"
 
@@ -131,7 +132,8 @@ struct TutText {
 };
 
 class TFontObjBase;
-using TFontObjBaseList = THtmlObjectList<TFontObjBase>;
+// A section's font runs, its block from the document's store during a parse.
+using TFontObjBaseList = THtmlObjectList<TFontObjBase, TStoreAllocator<TFontObjBase*>>;
 
 // Link numbers, unique within the run of the program.
 extern int32_t LinkIDCounter;
