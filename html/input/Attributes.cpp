@@ -62,10 +62,10 @@ void TAttributeList::Clear() {
 
 TAttributeList::TItems& TAttributeList::Items() {
     if (!FItems) {
-        FItems = std::make_shared<TItems>();
+        FItems = std::allocate_shared<TItems>(TStoreAllocator<TItems>());
         FItems->reserve(FirstCapacity);
     } else if (FItems.use_count() > 1) {
-        FItems = std::make_shared<TItems>(*FItems);
+        FItems = std::allocate_shared<TItems>(TStoreAllocator<TItems>(), *FItems);
     }
     return *FItems;
 }

@@ -75,7 +75,9 @@ public:
     String Lines() const;
 
 private:
-    using TItems = std::vector<TAttribute>;
+    // Shared with the nodes made from the tag: from the document's store
+    // during a parse, as the nodes are.
+    using TItems = std::vector<TAttribute, TStoreAllocator<TAttribute>>;
     // The items to change: this list's own, copied first when shared.
     TItems& Items();
     // Room a new list makes at once: most tags have no more attributes.
