@@ -19,7 +19,7 @@ class TAttribute : public TObject {
 public:
     // Value is the numeric value of the text; Value keeps it truncated
     // toward zero (within the 32-bit range), DblValue unrounded.
-    TAttribute(TAttrSymb ASym, double AValue, String NameStr, String ValueStr, int32_t ACodePage);
+    TAttribute(TAttrSymb ASym, double AValue, const String& NameStr, String ValueStr, int32_t ACodePage);
     explicit TAttribute(const TAttribute& ASource);
     // A list moves its attributes when its storage grows or one is deleted.
     TAttribute(TAttribute&& ASource) noexcept;
@@ -28,13 +28,22 @@ public:
     int32_t AsInteger() const { return Value; }
     double AsDouble() const { return DblValue; }
     const String& AsString() const { return Name; }
+    // The attribute's name as written.
+    std::wstring_view WhichName() const {
+        return FListedName ? AttributeNameOfSymbol(Which) : std::wstring_view(FWhichName);
+    }
 
     TAttrSymb Which;
-    String WhichName;  // the attribute's name
     int32_t Value;
     double DblValue;
     String Name;  // the value text
     int32_t CodePage;
+
+private:
+    // A name written as Which's listed name (as the parser writes it) is
+    // not copied: most attributes of a page are listed ones.
+    bool FListedName;
+    String FWhichName;  // the name when it is not the listed one
 };
 
 // A list of attributes in document order. Copies share the attributes
