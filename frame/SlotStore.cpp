@@ -5,6 +5,16 @@
 #include <cstdlib>
 #include <new>
 
+// Under the address sanitizer a slot given back is marked unusable until
+// it is handed out again, so that a use after its object is freed is
+// reported as on the heap; elsewhere the marks cost nothing.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
+
 namespace {
 
 // Blocks double up to this size, which bounds the room left uncut in the
@@ -29,7 +39,10 @@ void* TSlotBlocks::FromHeap(size_t Size) {
 }
 
 TSlotBlocks::~TSlotBlocks() {
-    for (const TBlock& Block : FBlocks) std::free(Block.Start);
+    for (const TBlock& Block : FBlocks) {
+        ASAN_UNPOISON_MEMORY_REGION(Block.Start, Block.Size);
+        std::free(Block.Start);
+    }
 }
 
 std::byte* TSlotBlocks::Cut(size_t SlotSize) {
@@ -60,11 +73,12 @@ bool TSlotBlocks::Contains(const void* Memory) const {
 void* TSlotStore::Allocate(size_t Size) {
     if (Size > LargestSlot) return TSlotBlocks::FromHeap(Size);
     const size_t Index = Size ? (Size - 1) / SlotAlign : 0;
-    void* Memory = FFreeSlots[Index];
-    if (Memory)
-        FFreeSlots[Index] = *static_cast<void**>(Memory);
-    else
-        Memory = FBlocks.Cut((Index + 1) * SlotAlign);
+    const size_t SlotSize = (Index + 1) * SlotAlign;
+    // A free slot, or one cut again after the store started over, may be
+    // marked.
+    void* Memory = FFreeSlots[Index] ? FFreeSlots[Index] : FBlocks.Cut(SlotSize);
+    ASAN_UNPOISON_MEMORY_REGION(Memory, SlotSize);
+    if (Memory == FFreeSlots[Index]) FFreeSlots[Index] = *static_cast<void**>(Memory);
     ++FSlotsInUse;
     return Memory;
 }
@@ -74,6 +88,7 @@ void TSlotStore::Release(void* Memory, size_t Size) {
     const size_t Index = Size ? (Size - 1) / SlotAlign : 0;
     *static_cast<void**>(Memory) = FFreeSlots[Index];
     FFreeSlots[Index] = Memory;
+    ASAN_POISON_MEMORY_REGION(Memory, (Index + 1) * SlotAlign);
     if (--FSlotsInUse == 0) StartOver();
 }
 

@@ -98,6 +98,25 @@ private:
     size_t FSlotsInUse = 0;
 };
 
+// The blocks of the lists that such objects hold (a section's runs and
+// break entries): from the store making on this thread, else from the
+// heap, and back to where they came from. It holds no state.
+template <class T>
+class TStoreAllocator {
+public:
+    using value_type = T;
+
+    TStoreAllocator() = default;
+    template <class U>
+    TStoreAllocator(const TStoreAllocator<U>&) {}
+
+    T* allocate(size_t Count) {
+        return static_cast<T*>(TSlotStore::AllocateObject(TSlotStore::Making(), Count * sizeof(T)));
+    }
+    void deallocate(T* Block, size_t) { TSlotStore::FreeObject(Block); }
+    bool operator==(const TStoreAllocator&) const { return true; }
+};
+
 // A base of the objects made in bulk: their memory comes from the store
 // making on this thread (TSlotStore::TMaking), else from the heap, and goes
 // back where it came from.

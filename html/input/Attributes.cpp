@@ -21,25 +21,28 @@ int32_t TruncToInt32(double Value) {
 
 // ---- Attributes ----------------------------------------------------------------
 
-TAttribute::TAttribute(TAttrSymb ASym, double AValue, String NameStr, String ValueStr, int32_t ACodePage)
-    : Which(ASym), WhichName(std::move(NameStr)), Value(TruncToInt32(AValue)), DblValue(AValue),
-      Name(std::move(ValueStr)), CodePage(ACodePage) {}
+TAttribute::TAttribute(TAttrSymb ASym, double AValue, const String& NameStr, String ValueStr, int32_t ACodePage)
+    : Which(ASym), Value(TruncToInt32(AValue)), DblValue(AValue), Name(std::move(ValueStr)), CodePage(ACodePage),
+      FListedName(ASym != OtherAttribute && NameStr == AttributeNameOfSymbol(ASym)),
+      FWhichName(FListedName ? String() : NameStr) {}
 
 TAttribute::TAttribute(const TAttribute& ASource)
-    : TObject(), Which(ASource.Which), WhichName(ASource.WhichName), Value(ASource.Value),
-      DblValue(ASource.DblValue), Name(ASource.Name), CodePage(ASource.CodePage) {}
+    : TObject(), Which(ASource.Which), Value(ASource.Value), DblValue(ASource.DblValue), Name(ASource.Name),
+      CodePage(ASource.CodePage), FListedName(ASource.FListedName), FWhichName(ASource.FWhichName) {}
 
 TAttribute::TAttribute(TAttribute&& ASource) noexcept
-    : TObject(), Which(ASource.Which), WhichName(std::move(ASource.WhichName)), Value(ASource.Value),
-      DblValue(ASource.DblValue), Name(std::move(ASource.Name)), CodePage(ASource.CodePage) {}
+    : TObject(), Which(ASource.Which), Value(ASource.Value), DblValue(ASource.DblValue),
+      Name(std::move(ASource.Name)), CodePage(ASource.CodePage), FListedName(ASource.FListedName),
+      FWhichName(std::move(ASource.FWhichName)) {}
 
 TAttribute& TAttribute::operator=(TAttribute&& ASource) noexcept {
     Which = ASource.Which;
-    WhichName = std::move(ASource.WhichName);
     Value = ASource.Value;
     DblValue = ASource.DblValue;
     Name = std::move(ASource.Name);
     CodePage = ASource.CodePage;
+    FListedName = ASource.FListedName;
+    FWhichName = std::move(ASource.FWhichName);
     return *this;
 }
 
@@ -62,10 +65,10 @@ void TAttributeList::Clear() {
 
 TAttributeList::TItems& TAttributeList::Items() {
     if (!FItems) {
-        FItems = std::make_shared<TItems>();
+        FItems = std::allocate_shared<TItems>(TStoreAllocator<TItems>());
         FItems->reserve(FirstCapacity);
     } else if (FItems.use_count() > 1) {
-        FItems = std::make_shared<TItems>(*FItems);
+        FItems = std::allocate_shared<TItems>(TStoreAllocator<TItems>(), *FItems);
     }
     return *FItems;
 }
@@ -116,7 +119,7 @@ const String& TAttributeList::TheTitle() const {
 std::unique_ptr<TStringList> TAttributeList::CreateStringList() const {
     auto List = std::make_unique<TStringList>();
     if (FItems)
-        for (const auto& A : *FItems) List->Add(A.WhichName + L'=' + A.Name);
+        for (const auto& A : *FItems) List->Add(String(A.WhichName()) + L'=' + A.Name);
     return List;
 }
 
@@ -124,9 +127,9 @@ String TAttributeList::Lines() const {
     String Text;
     if (FItems) {
         size_t Size = 0;
-        for (const auto& A : *FItems) Size += A.WhichName.size() + A.Name.size() + 3;
+        for (const auto& A : *FItems) Size += A.WhichName().size() + A.Name.size() + 3;
         Text.reserve(Size);
-        for (const auto& A : *FItems) Text.append(A.WhichName).append(1, L'=').append(A.Name).append(L"\r\n");
+        for (const auto& A : *FItems) Text.append(A.WhichName()).append(1, L'=').append(A.Name).append(L"\r\n");
     }
     return Text;
 }

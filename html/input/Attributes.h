@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/Classes.h"
+#include "frame/SlotStore.h"
 #include "html/input/HtmlSymb.h"
 #include "html/input/HtmlLists.h"
 
@@ -18,7 +19,7 @@ class TAttribute : public TObject {
 public:
     // Value is the numeric value of the text; Value keeps it truncated
     // toward zero (within the 32-bit range), DblValue unrounded.
-    TAttribute(TAttrSymb ASym, double AValue, String NameStr, String ValueStr, int32_t ACodePage);
+    TAttribute(TAttrSymb ASym, double AValue, const String& NameStr, String ValueStr, int32_t ACodePage);
     explicit TAttribute(const TAttribute& ASource);
     // A list moves its attributes when its storage grows or one is deleted.
     TAttribute(TAttribute&& ASource) noexcept;
@@ -27,13 +28,22 @@ public:
     int32_t AsInteger() const { return Value; }
     double AsDouble() const { return DblValue; }
     const String& AsString() const { return Name; }
+    // The attribute's name as written.
+    std::wstring_view WhichName() const {
+        return FListedName ? AttributeNameOfSymbol(Which) : std::wstring_view(FWhichName);
+    }
 
     TAttrSymb Which;
-    String WhichName;  // the attribute's name
     int32_t Value;
     double DblValue;
     String Name;  // the value text
     int32_t CodePage;
+
+private:
+    // A name written as Which's listed name (as the parser writes it) is
+    // not copied: most attributes of a page are listed ones.
+    bool FListedName;
+    String FWhichName;  // the name when it is not the listed one
 };
 
 // A list of attributes in document order. Copies share the attributes
@@ -74,7 +84,9 @@ public:
     String Lines() const;
 
 private:
-    using TItems = std::vector<TAttribute>;
+    // Shared with the nodes made from the tag: from the document's store
+    // during a parse, as the nodes are.
+    using TItems = std::vector<TAttribute, TStoreAllocator<TAttribute>>;
     // The items to change: this list's own, copied first when shared.
     TItems& Items();
     // Room a new list makes at once: most tags have no more attributes.
@@ -131,7 +143,8 @@ struct TutText {
 };
 
 class TFontObjBase;
-using TFontObjBaseList = THtmlObjectList<TFontObjBase>;
+// A section's font runs, its block from the document's store during a parse.
+using TFontObjBaseList = THtmlObjectList<TFontObjBase, TStoreAllocator<TFontObjBase*>>;
 
 // Link numbers, unique within the run of the program.
 extern int32_t LinkIDCounter;

@@ -17,7 +17,8 @@
 // starts at room for four (or twice InPlace) and doubles. Most of the
 // document's lists (a section's runs and source runs, a table cell's
 // sections) hold one item, and so take no block. T is copied as bytes are.
-template <class T, size_t InPlace = 1>
+// The block comes from TAllocator.
+template <class T, size_t InPlace = 1, class TAllocator = std::allocator<T>>
 class THtmlItemVector {
 public:
     THtmlItemVector() = default;
@@ -44,7 +45,7 @@ public:
 
     void reserve(size_t Count) {
         if (Count <= FCapacity) return;
-        T* Block = std::allocator<T>().allocate(Count);
+        T* Block = TAllocator().allocate(Count);
         std::copy(begin(), end(), Block);
         FreeBlock();
         FData = Block;
@@ -100,7 +101,7 @@ private:
     static_assert(std::is_trivially_copyable_v<T>);
     size_t Grown() const { return std::max<size_t>(4, 2 * size_t{FCapacity}); }
     void FreeBlock() {
-        if (FData != FFirst.data()) std::allocator<T>().deallocate(FData, FCapacity);
+        if (FData != FFirst.data()) TAllocator().deallocate(FData, FCapacity);
     }
 
     std::array<T, InPlace> FFirst{};
@@ -109,9 +110,12 @@ private:
     uint32_t FCapacity = InPlace;
 };
 
-template <class T>
+// The list's block comes from TAllocator.
+template <class T, class TAllocator = std::allocator<T*>>
 class THtmlObjectList : public TObject {
 public:
+    using TItems = THtmlItemVector<T*, 1, TAllocator>;
+
     explicit THtmlObjectList(bool AOwnsObjects = true) : FOwnsObjects(AOwnsObjects) {}
     // A list that only refers to its items has nothing to empty.
     ~THtmlObjectList() override {
@@ -151,10 +155,12 @@ public:
         if (Index >= 0) Delete(Index);
         return Index;
     }
-    // Items being freed no longer find themselves in the list.
+    // Items being freed no longer find themselves in the list, and a block
+    // goes back even when its items were deleted one by one: a list whose
+    // block comes from its owner's store gives it back while the store lives.
     void Clear() {
-        if (FItems.empty()) return;  // most of a document's lists, when it is freed
-        THtmlItemVector<T*> Old;
+        if (FItems.empty() && FItems.capacity() == 1) return;  // most of a document's lists, when it is freed
+        TItems Old;
         Old.swap(FItems);
         if (FOwnsObjects)
             for (T* Item : Old) delete Item;
@@ -162,7 +168,7 @@ public:
     bool OwnsObjects() const { return FOwnsObjects; }
 
 protected:
-    THtmlItemVector<T*> FItems;
+    TItems FItems;
 
 private:
     bool FOwnsObjects;

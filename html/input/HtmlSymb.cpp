@@ -267,12 +267,14 @@ struct TSymbolLists {
     TNameTable<int32_t> EntityNames = NameTableOf(EntityTable, [](const TEntity& E) { return E.Value; });
     std::array<const TResWord*, ElemSymbCount> ElementOfSymbol{};  // nullptr: none
     std::array<String, ElemSymbCount> ElementSymbolNames;
+    std::array<std::wstring_view, AttrSymbCount> AttributeSymbolNames{};
 
     TSymbolLists() {
         for (const TResWord& R : ElementTable) {
             Register(R, R.Symbol);
             if (R.EndSym != CommandSy) Register(R, R.EndSym);
         }
+        for (const TSymbolRec& R : AttributeTable) AttributeSymbolNames[R.Value] = R.Name;
     }
 
     void Register(const TResWord& R, TElemSymb Sy) {
@@ -295,6 +297,8 @@ const TResWord* FindElement(std::wstring_view Name) {
 }
 
 bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym) { return Lists().AttributeNames.Find(Name, Sym); }
+
+std::wstring_view AttributeNameOfSymbol(TAttrSymb Sym) { return Lists().AttributeSymbolNames[Sym]; }
 
 bool FindEntity(std::wstring_view Name, int32_t& Value) { return Lists().EntityNames.Find(Name, Value); }
 

@@ -46,6 +46,7 @@ enum TAttrSymb {
     TitleSy, TopMarginSy, TranspSy, TypeSy, UseMapSy, VAlignSy, ValueSy, VersionSy, VLinkSy, VSpaceSy,
     WidthSy, WrapSy
 };
+constexpr int32_t AttrSymbCount = WrapSy + 1;
 
 struct TResWord {
     const wchar_t* Name;  // upper case
@@ -70,6 +71,8 @@ extern const TEntity EntityTable[EntityCount];
 const TResWord* FindElement(std::wstring_view Name);
 // The symbol of an upper-case attribute name; false when it is not listed.
 bool FindAttribute(std::wstring_view Name, TAttrSymb& Sym);
+// The upper-case name listed for an attribute symbol; empty for OtherAttribute.
+std::wstring_view AttributeNameOfSymbol(TAttrSymb Sym);
 // The code point of an entity name; false when it is not listed.
 bool FindEntity(std::wstring_view Name, int32_t& Value);
 

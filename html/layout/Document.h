@@ -831,8 +831,9 @@ public:
 
 // Whether a line may break at a character.
 enum ThtTextWrap : uint8_t { twNo, twYes, twSoft, twOptional };
-// One per character; a short text's (a table cell's number, a link's word) in place.
-using ThtTextWrapArray = THtmlItemVector<ThtTextWrap, 24>;
+// One per character; a short text's (a table cell's number, a link's word)
+// in place, a longer one's in the document's store.
+using ThtTextWrapArray = THtmlItemVector<ThtTextWrap, 24, TStoreAllocator<ThtTextWrap>>;
 
 // Where a run of characters with consecutive source positions starts in a
 // section's text, and the source position of its first character.
@@ -840,7 +841,7 @@ struct ThtIndexObj {
     int32_t Pos;
     int32_t Index;
 };
-using ThtIndexObjList = THtmlItemVector<ThtIndexObj>;
+using ThtIndexObjList = THtmlItemVector<ThtIndexObj, 1, TStoreAllocator<ThtIndexObj>>;
 
 // The piece of one inline element's border and background that lies on
 // one line. The first draw of the line measures it.

@@ -189,7 +189,7 @@ ThtFont* TFontList::GetFontAt(int32_t Posn, int32_t& OHang) const {
 namespace {
 
 // The index of the last run of Runs that starts at or before Posn; -1 when none does.
-int32_t LastRunAt(const THtmlItemVector<TFontObjBase*>& Runs, int32_t Posn) {
+int32_t LastRunAt(const TFontObjBaseList::TItems& Runs, int32_t Posn) {
     const auto It = std::upper_bound(Runs.begin(), Runs.end(), Posn, [](int32_t P, const TFontObjBase* Run) {
         return P < static_cast<const TFontObj*>(Run)->Pos;
     });

@@ -161,8 +161,9 @@ protected:
     int32_t GetYPosition() const override { return ContentTop; }
 };
 
-// An ordered list of sections; frees them unless made as not owning.
-class TSectionBaseList : public THtmlObjectList<TSectionBase> {
+// An ordered list of sections; frees them unless made as not owning. Its
+// block, as its sections, comes from the document's store during a parse.
+class TSectionBaseList : public THtmlObjectList<TSectionBase, TStoreAllocator<TSectionBase*>> {
 public:
     using THtmlObjectList::THtmlObjectList;
 

@@ -192,7 +192,8 @@ inline TCellObj* SlotCell(const TCellObjBase* Slot) {
 enum TRowType { THead, TBody, TFoot };
 
 // A table row: its grid slots in order (a slot may be nullptr); owns them.
-class TCellList : public THtmlObjectList<TCellObjBase> {
+// Its block, as its cells, comes from the document's store during a parse.
+class TCellList : public THtmlObjectList<TCellObjBase, TStoreAllocator<TCellObjBase*>> {
 public:
     // Reads BACKGROUND, BGCOLOR and HEIGHT.
     TCellList(const TAttributeList* Attr, const TProperties* Prop);

@@ -11,6 +11,13 @@
 
 #include "frame/SlotStore.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define SLOTS_MARKED_FOR_THE_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Fills each block with a byte of its own, then checks that every block
@@ -58,6 +65,32 @@ TEST(SlotStore, ASlotGivenBackServesTheNextOfItsSizeAndAnEmptiedStoreStartsOver)
     // the order they were cut before.
     for (int I = 0; I < 1000; ++I) Store.Release(Slots[I], I % 2 ? 100 : 300);
     for (int I = 0; I < 1000; ++I) ASSERT_EQ(Store.Allocate(I % 2 ? 100 : 300), Slots[I]) << I;
+}
+
+// Under the address sanitizer a slot given back is unusable, so that a use
+// of a freed object is reported, and usable again once handed out, also
+// when an emptied store cuts it anew.
+TEST(SlotStore, ASlotGivenBackIsMarkedUnusableUntilHandedOutAgain) {
+#ifndef SLOTS_MARKED_FOR_THE_SANITIZER
+    GTEST_SKIP() << "only the address sanitizer's build marks memory";
+#else
+    constexpr size_t Size = 100;
+    TSlotStore Store;
+    auto* const Kept = static_cast<char*>(Store.Allocate(Size));
+    auto* const Slot = static_cast<char*>(Store.Allocate(Size));
+    EXPECT_EQ(__asan_region_is_poisoned(Slot, Size), nullptr);
+    Store.Release(Slot, Size);
+    EXPECT_TRUE(__asan_address_is_poisoned(Slot));
+    EXPECT_TRUE(__asan_address_is_poisoned(Slot + Size - 1));
+    EXPECT_EQ(Store.Allocate(Size), Slot);
+    EXPECT_EQ(__asan_region_is_poisoned(Slot, Size), nullptr) << "from the free slots";
+    Store.Release(Slot, Size);
+    Store.Release(Kept, Size);
+    EXPECT_TRUE(__asan_address_is_poisoned(Kept));
+    EXPECT_EQ(Store.Allocate(Size), Kept);
+    EXPECT_EQ(__asan_region_is_poisoned(Kept, Size), nullptr) << "cut anew";
+    Store.Release(Kept, Size);
+#endif
 }
 
 struct TStoredPair : TStoredObject {

@@ -103,6 +103,25 @@ TEST(HtmlAttributes, CopiesShareTheAttributesUntilOneChanges) {
     EXPECT_EQ(Second[0]->Name, L"a.html");
 }
 
+// A name is kept as written, also where it is not the upper-case one
+// listed for its symbol (which the parser writes and the list does not
+// copy): in the list grown past its first room, in a copy made on a
+// change, and in the lines made of them.
+TEST(HtmlAttributes, NamesStayAsWrittenThroughGrowthAndCopies) {
+    const struct {
+        TAttrSymb Sym;
+        const wchar_t* Name;
+    } Cases[] = {{IDSy, L"id"},    {HrefSy, L"HREF"}, {OtherAttribute, L"DATA-X"},
+                 {WidthSy, L"Width"}, {TitleSy, L""},   {ClassSy, L"CLASS"}};
+    TAttributeList L;
+    for (const auto& C : Cases) L.Add(C.Sym, 0, C.Name, L"v", 1252);
+    TAttributeList Copy(&L);
+    Copy.Delete(0);
+    for (int32_t I = 0; I < L.Count(); ++I) EXPECT_EQ(L[I]->WhichName(), Cases[I].Name) << I;
+    for (int32_t I = 0; I < Copy.Count(); ++I) EXPECT_EQ(Copy[I]->WhichName(), Cases[I + 1].Name) << I;
+    EXPECT_EQ(L.Lines(), L"id=v\r\nHREF=v\r\nDATA-X=v\r\nWidth=v\r\n=v\r\nCLASS=v\r\n");
+}
+
 // The attributes lie in the list's storage: growing it past its first room
 // and deleting from the middle move them, with every field.
 TEST(HtmlAttributes, AttributesKeepTheirFieldsWhenMoved) {
@@ -129,13 +148,13 @@ TEST(HtmlAttributes, AttributesKeepTheirFieldsWhenMoved) {
         const Case& C = Cases[I < 2 ? I : I + 1];
         const TAttribute& A = *L[I];
         EXPECT_EQ(A.Which, C.Sym) << I;
-        EXPECT_EQ(A.WhichName, C.Name) << I;
+        EXPECT_EQ(A.WhichName(), C.Name) << I;
         EXPECT_EQ(A.Name, C.Text) << I;
         EXPECT_EQ(A.AsDouble(), C.Num) << I;
         EXPECT_EQ(A.AsInteger(), static_cast<int32_t>(C.Num)) << I;
         EXPECT_EQ(A.CodePage, C.CodePage) << I;
     }
-    EXPECT_EQ(L[5]->WhichName, L"ALT");
+    EXPECT_EQ(L[5]->WhichName(), L"ALT");
     EXPECT_EQ(L[5]->Name, L"a picture");
     EXPECT_EQ(L[5]->Value, 7);
 }

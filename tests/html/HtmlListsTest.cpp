@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "frame/SlotStore.h"
 #include "html/input/HtmlLists.h"
 #include "tests/support/AllocatedBytes.h"
 
@@ -81,6 +82,26 @@ TEST(HtmlLists, AnOwningListFreesEachItemOnceAndIsUsableAfterClear) {
         }
         EXPECT_EQ(Freed, 2 * Count) << Count;
     }
+}
+
+// A list whose items were deleted one by one still holds its block: Clear
+// gives it back too, so that a list whose block came from its owner's
+// store (a document's section list) leaves the store before the store goes.
+TEST(HtmlLists, ClearGivesBackTheBlockOfAListEmptiedItemByItem) {
+    TItem Items[5];
+    TSlotStore Store;
+    // An emptied store cuts its first slot again: while the list's block
+    // is in use, the next slot lies elsewhere.
+    void* const First = Store.Allocate(sizeof(TItem*));
+    Store.Release(First, sizeof(TItem*));
+    const TSlotStore::TMaking Making(Store);
+    THtmlObjectList<TItem, TStoreAllocator<TItem*>> List(false);
+    for (TItem& Item : Items) List.Add(&Item);
+    while (List.Count() > 0) List.Delete(0);
+    List.Clear();
+    void* const Next = Store.Allocate(sizeof(TItem*));
+    EXPECT_EQ(Next, First) << "the emptied list kept its block";
+    Store.Release(Next, sizeof(TItem*));
 }
 
 TEST(HtmlLists, AListOfOneItemTakesNoBlockAndUpToFourShareOne) {

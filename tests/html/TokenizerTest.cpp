@@ -25,7 +25,7 @@ String DumpSymbol(const THtmlParser& P) {
     if (P.IsXhtmlEndSy) Line += L"/";
     for (int32_t K = 0; K < P.Attributes.Count(); ++K) {
         const TAttribute* A = P.Attributes[K];
-        Line += L" " + A->WhichName + L"(" + IntToStr(A->Value) + L")=" + A->Name;
+        Line += L" " + String(A->WhichName()) + L"(" + IntToStr(A->Value) + L")=" + A->Name;
     }
     return Line;
 }
