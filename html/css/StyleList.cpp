@@ -88,7 +88,7 @@ bool TPropStack::PushAlike(const TCascadeKey& Key) {
     const TAlike& A = FAlike[AlikePlace(Key.Sym, FStamps.back())];
     if (!A.Entry || A.Entry->PropSym != Key.Sym || A.Below != FStamps || A.RulesStamp != Key.RulesStamp ||
         A.UseQuirksMode != Key.UseQuirksMode || A.PixelsPerInch != Key.PixelsPerInch || A.Class != Key.Class ||
-        A.ID != Key.ID || A.Title != Key.Title)
+        A.ID != Key.ID || A.Title != Key.Title || A.Pseudo != Key.Pseudo)
         return false;
     FItems.push_back(A.Entry);
     FStamps.push_back(A.Stamp);
@@ -107,6 +107,7 @@ void TPropStack::KeepAlike(const TCascadeKey& Key) {
     A.Class = Key.Class;
     A.ID = Key.ID;
     A.Title = Key.Title;
+    A.Pseudo = Key.Pseudo;
     A.RulesStamp = Key.RulesStamp;
     A.UseQuirksMode = Key.UseQuirksMode;
     A.PixelsPerInch = Key.PixelsPerInch;

@@ -50,12 +50,13 @@ public:
 
     // What the cascade of an element reads besides the entries below it,
     // for an element it reads nothing else of (no style attribute, no
-    // pseudo-class, no attribute that styles it).
+    // attribute that styles it).
     struct TCascadeKey {
         TElemSymb Sym;
         const String& Class;
         const String& ID;
         const String& Title;
+        const String& Pseudo;
         uint64_t RulesStamp;
         bool UseQuirksMode;
         int32_t PixelsPerInch;
@@ -103,7 +104,7 @@ private:
         std::shared_ptr<TProperties> Entry;
         uint64_t Stamp = 0;
         std::vector<uint64_t> Below;  // the stamps of the entries it was made on
-        String Class, ID, Title;
+        String Class, ID, Title, Pseudo;
         uint64_t RulesStamp = 0;
         bool UseQuirksMode = false;
         int32_t PixelsPerInch = 0;

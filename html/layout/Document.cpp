@@ -15,12 +15,11 @@ bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const T
     const String& AnID = Attributes ? Attributes->TheID() : None;
     const String& ATitle = Attributes ? Attributes->TheTitle() : None;
     TStyleList* Styles = Document->Styles.get();
-    // An element without a style attribute, a pseudo-class or an attribute
-    // that styles it gets the entry of the last one alike on the same
-    // entries.
-    const bool Plain = !Properties && APseudo.empty() && !(Attributes && HasStylingAttribute(*Attributes));
-    const TCascadeKey Key{Sym, AClass, AnID, ATitle, Styles ? Styles->RulesStamp() : 0, Document->FUseQuirksMode,
-                          Document->PixelsPerInch()};
+    // An element without a style attribute or an attribute that styles it
+    // gets the entry of the last one alike on the same entries.
+    const bool Plain = !Properties && !(Attributes && HasStylingAttribute(*Attributes));
+    const TCascadeKey Key{Sym, AClass, AnID, ATitle, APseudo, Styles ? Styles->RulesStamp() : 0,
+                          Document->FUseQuirksMode, Document->PixelsPerInch()};
     if (Plain && PushAlike(Key)) return true;
     const String& Tag = ElementNameOfSymbol(Sym);
     std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch(), Tag, *Last());
