@@ -231,6 +231,23 @@ void TCascade::Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttri
         Size = FontSizeToPoints(Size.TextValue(), Base, Prop.DefPointSize(), Prop.UseQuirksMode());
 }
 
+}  // namespace
+
+bool HasStylingAttribute(const TAttributeList& Attributes) {
+    for (int32_t I = 0; I < Attributes.Count(); ++I)
+        switch (Attributes[I]->Which) {
+        case AlignSy:
+        case BorderSy:
+        case BorderColorSy:
+        case CellSpacingSy:
+        case VAlignSy: return true;
+        default: break;
+        }
+    return false;
+}
+
+namespace {
+
 void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) {
     const auto Set = [&](std::initializer_list<ThtPropertyIndex> Slots, const String& Value) {
         for (ThtPropertyIndex Slot : Slots) Prop.Props[Slot] = Value;

@@ -207,28 +207,30 @@ TProperties::TProperties(bool AUseQuirksMode, int32_t APixelsPerInch) : TPropert
     FPixelsPerInch = APixelsPerInch;
 }
 
-TProperties::TProperties(const TProperties& ASource) : TProperties() {
-    FDefFontSizeInPt = ASource.FDefFontSizeInPt;
-    FPixelsPerInch = ASource.FPixelsPerInch;
-    PropStack = ASource.PropStack;
-    InLink = ASource.InLink;
-    DefFontname = ASource.DefFontname;
-    FUseQuirksMode = ASource.FUseQuirksMode;
-    PropSym = ASource.PropSym;
-    PropTag = ASource.PropTag;
-    PropClass = ASource.PropClass;
-    PropID = ASource.PropID;
-    PropPseudo = ASource.PropPseudo;
-    PropTitle = ASource.PropTitle;
-    PropStyle = ASource.PropStyle;
-    FontBG = ASource.FontBG;
-    FCharSet = ASource.FCharSet;
-    FCodePage = ASource.FCodePage;
-    Props = ASource.Props;
-    Originals = ASource.Originals;
-    ID = ASource.ID;
-    FIArray = ASource.FIArray;
-    TheFont = ASource.TheFont;
+TProperties::TProperties(const TProperties& ASource) : TProperties() { CopyFrom(ASource); }
+
+void TProperties::CopyFrom(const TProperties& Source) {
+    FDefFontSizeInPt = Source.FDefFontSizeInPt;
+    FPixelsPerInch = Source.FPixelsPerInch;
+    PropStack = Source.PropStack;
+    InLink = Source.InLink;
+    AssignString(DefFontname, Source.DefFontname);
+    FUseQuirksMode = Source.FUseQuirksMode;
+    PropSym = Source.PropSym;
+    AssignString(PropTag, Source.PropTag);
+    AssignString(PropClass, Source.PropClass);
+    AssignString(PropID, Source.PropID);
+    AssignString(PropPseudo, Source.PropPseudo);
+    AssignString(PropTitle, Source.PropTitle);
+    PropStyle = Source.PropStyle;
+    FontBG = Source.FontBG;
+    FCharSet = Source.FCharSet;
+    FCodePage = Source.FCodePage;
+    for (size_t K = 0; K < Props.size(); ++K) AssignSlot(Props[K], Source.Props[K]);
+    Originals = Source.Originals;
+    ID = Source.ID;
+    FIArray = Source.FIArray;
+    TheFont = Source.TheFont;
 }
 
 TProperties::~TProperties() = default;
@@ -389,8 +391,11 @@ void TProperties::SetPropertyDefaults(const ThtPropIndexSet& Indexes, const Vari
 }
 
 void TProperties::SetFontBG() {
-    if (VarIsInteger(Props[BackgroundColor]) && Originals[BackgroundColor])
-        FontBG = static_cast<TColor>(Props[BackgroundColor].AsInt64());
+    if (GivesBackgroundColor()) FontBG = static_cast<TColor>(Props[BackgroundColor].AsInt64());
+}
+
+bool TProperties::GivesBackgroundColor() const {
+    return VarIsInteger(Props[BackgroundColor]) && Originals[BackgroundColor];
 }
 
 void TProperties::AssignCharSetAndCodePage(TFontCharset CS, int32_t CP) {

@@ -131,6 +131,10 @@ public:
                 const TProperties& Parent);
     // A copy of everything but the important flags, with the source's ID.
     explicit TProperties(const TProperties& ASource);
+    // Becomes what TProperties(Source) makes; the texts keep their storage
+    // for reuse, and a slot that holds a copy of Source's already is not
+    // written again.
+    void CopyFrom(const TProperties& Source);
     TProperties& operator=(const TProperties&) = delete;
     ~TProperties() override;
 
@@ -144,6 +148,8 @@ public:
     void TakeFontOf(const TProperties& Alike) const {
         if (!TheFont) TheFont = Alike.TheFont;
     }
+    // Font() makes the font again from the slots.
+    void DropFont() { TheFont.reset(); }
 
     // A copy that carries the important flags too; its block from Pool
     // when one is given.
@@ -172,6 +178,8 @@ public:
     void SetPropertyDefaults(const ThtPropIndexSet& Indexes, const Variant& Value);
     // The element's own background colour behind its text.
     void SetFontBG();
+    // A background colour given for the element itself: what SetFontBG takes.
+    bool GivesBackgroundColor() const;
     // CS becomes the character set a font really gets with it.
     void AssignCharSetAndCodePage(TFontCharset CS, int32_t CP);
 
@@ -290,6 +298,10 @@ private:
     void Inherit(const String& Tag, const TProperties& Source, TSlotsBefore Before);
     int32_t SpacingOf(ThtPropertyIndex Index) const;
 };
+
+// Attributes holds one that the cascade turns into slots (alignment,
+// borders, cell spacing), besides class, id and title.
+bool HasStylingAttribute(const TAttributeList& Attributes);
 
 // Properties to keep as Prop holds them now: Prop itself when it is shared
 // (its owner, a property stack, then changes only a copy), or the alike

@@ -15,18 +15,33 @@ using namespace std::string_view_literals;
 
 int32_t TPropStack::Add(std::shared_ptr<TProperties> Item) {
     FItems.push_back(std::move(Item));
+    FStamps.push_back(NewStamp());
+    FAlikeAt.push_back(false);
     return Count() - 1;
 }
 
 void TPropStack::Insert(int32_t Index, std::shared_ptr<TProperties> Item) {
     if (Index < 0 || Index > Count()) ListIndexError(Index);
     FItems.insert(FItems.begin() + Index, std::move(Item));
+    FStamps.insert(FStamps.begin() + Index, NewStamp());
+    FAlikeAt.insert(FAlikeAt.begin() + Index, false);
 }
 
 void TPropStack::Delete(int32_t Index) {
-    const auto At = FItems.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(Index));
+    const auto Place = static_cast<std::ptrdiff_t>(CheckedIndex(Index));
+    const auto At = FItems.begin() + Place;
     if (At->use_count() == 1 && FSpares.size() < SparesKept) FSpares.push_back(std::move(*At));
     FItems.erase(At);
+    FStamps.erase(FStamps.begin() + Place);
+    FAlikeAt.erase(FAlikeAt.begin() + Place);
+}
+
+void TPropStack::Clear() {
+    FItems.clear();
+    FStamps.clear();
+    FAlikeAt.clear();
+    FKeptByNodes = {};
+    FAlike.clear();
 }
 
 // An entry's block, with its reference counts, must fit in a slab's page.
@@ -42,9 +57,61 @@ std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t AP
 }
 
 TProperties* TPropStack::ItemToChange(int32_t Index) {
-    std::shared_ptr<TProperties>& Item = FItems[CheckedIndex(Index)];
-    if (Item.use_count() > 1) Item = Item->Clone(&FPool);
+    const size_t Place = CheckedIndex(Index);
+    std::shared_ptr<TProperties>& Item = FItems[Place];
+    if (Item.use_count() > 1) Item = CopyToChange(*Item);
+    if (FAlikeAt[Place]) {
+        // Its font was made for its values as they were: a change may call
+        // for another one.
+        Item->DropFont();
+        FAlikeAt[Place] = false;
+    }
+    FStamps[Place] = NewStamp();
     return Item.get();
+}
+
+std::shared_ptr<TProperties> TPropStack::CopyToChange(const TProperties& Source) {
+    if (FSpares.empty()) return Source.Clone(&FPool);
+    std::shared_ptr<TProperties> Item = std::move(FSpares.back());
+    FSpares.pop_back();
+    Item->CopyFrom(Source);
+    Item->Important = Source.Important;
+    return Item;
+}
+
+size_t TPropStack::AlikePlace(TElemSymb Sym, uint64_t Parent) {
+    return static_cast<size_t>(Parent * 31 + static_cast<uint64_t>(Sym)) % AlikePlaces;
+}
+
+bool TPropStack::PushAlike(const TCascadeKey& Key) {
+    if (FAlike.empty() || FStamps.empty()) return false;
+    const TAlike& A = FAlike[AlikePlace(Key.Sym, FStamps.back())];
+    if (!A.Entry || A.Entry->PropSym != Key.Sym || A.Below != FStamps || A.RulesStamp != Key.RulesStamp ||
+        A.UseQuirksMode != Key.UseQuirksMode || A.PixelsPerInch != Key.PixelsPerInch || A.Class != Key.Class ||
+        A.ID != Key.ID || A.Title != Key.Title || A.Pseudo != Key.Pseudo)
+        return false;
+    FItems.push_back(A.Entry);
+    FStamps.push_back(A.Stamp);
+    FAlikeAt.push_back(true);
+    return true;
+}
+
+void TPropStack::KeepAlike(const TCascadeKey& Key) {
+    if (FStamps.size() < 2) return;
+    FAlike.resize(AlikePlaces);
+    const auto Top = FStamps.end() - 1;
+    TAlike& A = FAlike[AlikePlace(Key.Sym, Top[-1])];
+    A.Below.assign(FStamps.begin(), Top);
+    A.Entry = FItems.back();
+    A.Stamp = *Top;
+    A.Class = Key.Class;
+    A.ID = Key.ID;
+    A.Title = Key.Title;
+    A.Pseudo = Key.Pseudo;
+    A.RulesStamp = Key.RulesStamp;
+    A.UseQuirksMode = Key.UseQuirksMode;
+    A.PixelsPerInch = Key.PixelsPerInch;
+    FAlikeAt.back() = true;
 }
 
 std::shared_ptr<const TProperties> TPropStack::KeptByNode(std::shared_ptr<const TProperties> Entry) {

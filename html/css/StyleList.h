@@ -16,19 +16,17 @@
 #include "html/css/Properties.h"
 
 // The properties of the open elements, the innermost last. The nodes made
-// from an entry share it (KeepProperties), so an entry is changed only
-// through ItemToChange, which first puts a copy in place of an entry that
-// is shared: a node keeps the properties it was made with.
+// from an entry share it (KeepProperties), and so do alike elements
+// (PushAlike), so an entry is changed only through ItemToChange, which
+// first puts a copy in place of an entry that is shared: a node keeps the
+// properties it was made with.
 class TPropStack : public TObject {
 public:
     int32_t Add(std::shared_ptr<TProperties> Item);
     void Insert(int32_t Index, std::shared_ptr<TProperties> Item);
     // An entry that no node shares is kept for NewItem to use again.
     void Delete(int32_t Index);
-    void Clear() {
-        FItems.clear();
-        FKeptByNodes = {};
-    }
+    void Clear();
     // A new entry for this stack that inherits from Parent for an element
     // named Tag, as TProperties(this, AUseQuirksMode, APixelsPerInch, Tag,
     // Parent) makes it: a deleted one renewed when there is one.
@@ -50,8 +48,36 @@ public:
     // Entry, which the next alike element's node then shares.
     std::shared_ptr<const TProperties> KeptByNode(std::shared_ptr<const TProperties> Entry);
 
+    // What the cascade of an element reads besides the entries below it,
+    // for an element it reads nothing else of (no style attribute, no
+    // attribute that styles it).
+    struct TCascadeKey {
+        TElemSymb Sym;
+        const String& Class;
+        const String& ID;
+        const String& Title;
+        const String& Pseudo;
+        uint64_t RulesStamp;
+        bool UseQuirksMode;
+        int32_t PixelsPerInch;
+    };
+    // Pushes the entry kept by KeepAlike for an element of Key made on the
+    // very entries the stack holds now, shared, when there is one: it is
+    // what a new entry for the element would become. False otherwise.
+    bool PushAlike(const TCascadeKey& Key);
+    // Keeps the top entry, just made for an element of Key and not changed
+    // since, for PushAlike; it stays unchanged, as ItemToChange copies it.
+    void KeepAlike(const TCascadeKey& Key);
+
 private:
     size_t CheckedIndex(int32_t Index) const;
+    // A stamp no entry of the stack has had.
+    uint64_t NewStamp() { return ++FLastStamp; }
+    // A copy of Source to change, with its important flags: a spare when
+    // there is one.
+    std::shared_ptr<TProperties> CopyToChange(const TProperties& Source);
+    // The place in FAlike of an element Sym pushed on an entry stamped Parent.
+    static size_t AlikePlace(TElemSymb Sym, uint64_t Parent);
 
     static constexpr size_t SparesKept = 16;
 
@@ -60,9 +86,30 @@ private:
     // size (too large for the heap's quick lists) each.
     TNodePool FPool;
     std::vector<std::shared_ptr<TProperties>> FItems;
+    // By place: a stamp that changes whenever the entry there may change, so
+    // that equal stamps tell entries with the same values; and whether the
+    // entry is one KeepAlike kept, which is copied before any change and
+    // loses the font that others made of it.
+    std::vector<uint64_t> FStamps;
+    std::vector<bool> FAlikeAt;
+    uint64_t FLastStamp = 0;
     std::vector<std::shared_ptr<TProperties>> FSpares;  // deleted entries no one shares
     // By element: the entry a node kept last, which nothing changes.
     std::array<std::shared_ptr<const TProperties>, ElemSymbCount> FKeptByNodes;
+    // The entries KeepAlike kept last, with what each was made of, by
+    // element and the stamp of the entry below: a few hundred places, a
+    // new entry in place of the one there.
+    static constexpr size_t AlikePlaces = 256;
+    struct TAlike {
+        std::shared_ptr<TProperties> Entry;
+        uint64_t Stamp = 0;
+        std::vector<uint64_t> Below;  // the stamps of the entries it was made on
+        String Class, ID, Title, Pseudo;
+        uint64_t RulesStamp = 0;
+        bool UseQuirksMode = false;
+        int32_t PixelsPerInch = 0;
+    };
+    std::vector<TAlike> FAlike;
 };
 
 // The declarations stored under one key: only the slots they set, in id

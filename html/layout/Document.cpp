@@ -10,12 +10,24 @@
 bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
                                  const String& APseudo) {
     if (Full()) return false;
+    static const String None;
+    const String AClass = Attributes ? Attributes->TheClass() : String();
+    const String& AnID = Attributes ? Attributes->TheID() : None;
+    const String& ATitle = Attributes ? Attributes->TheTitle() : None;
+    TStyleList* Styles = Document->Styles.get();
+    // An element without a style attribute or an attribute that styles it
+    // gets the entry of the last one alike on the same entries.
+    const bool Plain = !Properties && !(Attributes && HasStylingAttribute(*Attributes));
+    const TCascadeKey Key{Sym, AClass, AnID, ATitle, APseudo, Styles ? Styles->RulesStamp() : 0,
+                          Document->FUseQuirksMode, Document->PixelsPerInch()};
+    if (Plain && PushAlike(Key)) return true;
     const String& Tag = ElementNameOfSymbol(Sym);
     std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch(), Tag, *Last());
     Prop->PropSym = Sym;
     TProperties& Pushed = *Prop;
     Add(std::move(Prop));
-    Pushed.Combine(Document->Styles.get(), Sym, Tag, APseudo, Properties, Attributes, Count() - 2);
+    Pushed.Combine(Styles, Sym, Tag, AClass, AnID, APseudo, ATitle, Properties, Attributes, Count() - 2);
+    if (Plain) KeepAlike(Key);
     return true;
 }
 

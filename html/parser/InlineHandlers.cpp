@@ -157,6 +157,9 @@ void THtmlParser::ParseInlineStart() {
 }
 
 void THtmlParser::OpenInlineBox() {
+    // Mostly there is nothing to change: the entry, which may be shared, is
+    // left as it is.
+    if (!FPropStack->Last()->GivesBackgroundColor() && !FPropStack->Last()->HasBorderStyle()) return;
     TProperties* Top = FPropStack->LastToChange();
     Top->SetFontBG();
     if (Top->HasBorderStyle()) FPropStack->Document->ProcessInlines(FPropStack->SIndex, Top, true);
@@ -195,6 +198,7 @@ void THtmlParser::ParseFontElement(TElemSymb Sym, bool Preformatted) {
     // BASEFONT goes on the stack as FONT, so a FONT end tag closes it too.
     PushElementProperties(FontSy, Attributes);
     OpenInlineBox();
+    if (!HasColor && Size == 0 && Face.empty() && !HasCharSet) return;
     TProperties& Top = *FPropStack->LastToChange();
     if (HasColor) Top.Assign(FontColor | PaletteRelativeFlag(), Color);
     if (Size != 0) Top.Assign(Preformatted ? PreFontConv[Size] : FontConv[Size], FontSize);

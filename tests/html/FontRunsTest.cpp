@@ -3,6 +3,7 @@
 // each link with its place in the tab order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -112,6 +113,29 @@ TEST(ParsedFontRuns, EachRunTakesTheTitleOfItsElement) {
         ASSERT_TRUE(Text);
         EXPECT_EQ(Titles(Text->Fonts), Case.Titles);
     }
+}
+
+// Alike elements share one entry and the font made of it; one that changes
+// its entry after the cascade (a FONT's size, a background colour behind
+// its text) gets a font of its own, alike or not.
+TEST(ParsedFontRuns, AnAlikeElementThatChangesItsEntryGetsItsOwnFont) {
+    TBlockPage Page;
+    Page.Parse(L"<style>.h { background-color: yellow }</style><body style='margin:0'><div id=a>"
+               L"x<font>y</font><font size=7>z</font><span>u</span><span class=h>v</span><span class=h>w</span></div>");
+    const TCellBasic& Cell = *Page.Block(L"a").MyCell;
+    ASSERT_EQ(Cell.Count(), 1);
+    const TSection* Text = Cell[0]->AsSection();
+    ASSERT_TRUE(Text);
+    const auto FontAt = [&](int32_t Pos) -> const ThtFont& {
+        const TFontObj* Found = nullptr;
+        for (int32_t I = 0; I < Text->Fonts.Count(); ++I)
+            if (Text->Fonts.GetFont(I)->Pos <= Pos) Found = Text->Fonts.GetFont(I);
+        return Found->TheFont;
+    };
+    EXPECT_EQ(FontAt(1).Height(), FontAt(0).Height());
+    EXPECT_GT(std::abs(FontAt(2).Height()), std::abs(FontAt(1).Height()));
+    EXPECT_NE(FontAt(4).bgColor, FontAt(3).bgColor);
+    EXPECT_EQ(FontAt(5).bgColor, FontAt(4).bgColor);
 }
 
 // A page read again into its document puts its runs where the page before

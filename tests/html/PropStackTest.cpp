@@ -1,14 +1,18 @@
 // The parser's property stack: misnested end tags close the innermost open
 // element of their kind, the elements opened inside it take again what
-// they inherit, and the stack stays bounded however deep a page nests.
+// they inherit, alike elements share an entry, and the stack stays bounded
+// however deep a page nests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "html/css/StyleSheets.h"
+#include "html/input/HtmlBuffer.h"
 #include "html/layout/Document.h"
 #include "tests/html/FixedFonts.h"
 
@@ -31,6 +35,14 @@ protected:
     void Open(TElemSymb Sym, const wchar_t* Text) {
         const auto Style = Declared(Text);
         Stack.PushNewProp(Sym, Text ? Style.get() : nullptr, nullptr, String());
+    }
+
+    // Adds the rules of Sheet to the document's style list.
+    void ReadSheet(const String& Sheet) {
+        TBuffer Buffer(Sheet, L"sheet.css", 1200);
+        THtmlStyleTagParser Parser(false);
+        Char Stop;
+        Parser.DoStyle(Document.Styles.get(), Stop, &Buffer, String(), String(), false);
     }
 
     TFixedPropertyFonts Fonts{16, 8};
@@ -138,6 +150,62 @@ TEST_F(PropStack, DeepMisnestingCostsLinearTime) {
         Large = std::min(Large, Run(80000));
     }
     EXPECT_LT(Large, 8 * Small) << Small << " s for 20,000, " << Large << " s for 80,000";
+}
+
+// An element cascaded from its name, class, id and title alone takes the
+// entry the last one alike got on the same entries, shared; the entry is
+// copied before a change, and whatever else the cascade reads, or a change
+// to an entry below, makes the element an entry of its own.
+TEST_F(PropStack, AlikeElementsOnTheSameEntriesShareOneEntry) {
+    TAttributeList ClassB, IdB, TitleB, Border;
+    ClassB.Add(ClassSy, 0, L"b", L"b", 0);
+    IdB.Add(IDSy, 0, L"b", L"b", 0);
+    TitleB.Add(TitleSy, 0, L"b", L"b", 0);
+    Border.Add(BorderSy, 0, L"3", L"3", 0);
+    const auto Push = [&](const TAttributeList* Attributes, const String& Pseudo, const wchar_t* Style) {
+        Stack.PushNewProp(PSy, Style ? Declared(Style).get() : nullptr, Attributes, Pseudo);
+        return Stack.Last();
+    };
+    const auto Alike = [&] { return Push(nullptr, String(), nullptr); };
+    const struct {
+        const char* Name;
+        std::function<void()> Between;  // after the first P is closed
+        std::function<const TProperties*()> Second;
+        bool Shared;
+        const wchar_t* Color;
+    } Cases[] = {
+        {"alike", [] {}, Alike, true, L"red"},
+        {"another class", [] {}, [&] { return Push(&ClassB, String(), nullptr); }, false, L"blue"},
+        {"another id", [] {}, [&] { return Push(&IdB, String(), nullptr); }, false, L"blue"},
+        {"another title", [] {}, [&] { return Push(&TitleB, String(), nullptr); }, false, L"red"},
+        {"an attribute that styles it", [] {}, [&] { return Push(&Border, String(), nullptr); }, false, L"red"},
+        {"a pseudo-class", [] {}, [&] { return Push(nullptr, L"link", nullptr); }, false, L"red"},
+        {"a style attribute", [] {}, [&] { return Push(nullptr, String(), L"blue"); }, false, L"blue"},
+        {"rules added", [&] { ReadSheet(L"p { color: blue }"); }, Alike, false, L"blue"},
+        {"the parent changed", [&] { Stack.LastToChange()->Assign(ColorOf(L"blue"), Color); }, Alike, false,
+         L"blue"},
+        {"an entry below the parent changed", [&] { Stack.ItemToChange(2)->PropClass = L"x"; }, Alike, false,
+         L"green"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Document.Styles->Clear();
+        ReadSheet(L"p.b { color: blue } p#b { color: blue } div.x p { color: green }");
+        while (Stack.Count() > 1) Stack.PopProp();
+        Open(BodySy, L"red");
+        Stack.PushNewProp(DivSy, nullptr, nullptr, String());
+        Stack.PushNewProp(SpanSy, nullptr, nullptr, String());
+        const std::shared_ptr<const TProperties> First = Alike()->shared_from_this();  // as a node keeps it
+        Stack.PopProp();
+        C.Between();
+        const TProperties* Second = C.Second();
+        EXPECT_EQ(Second == First.get(), C.Shared);
+        EXPECT_EQ(Second->Props[Color], ColorOf(C.Color));
+        // A change goes to a copy: the next alike element gets the entry
+        // unchanged.
+        Stack.LastToChange()->Assign(ColorOf(L"black"), Color);
+        EXPECT_EQ(First->Props[Color], ColorOf(L"red"));
+    }
 }
 
 TEST_F(PropStack, AFullStackOpensNothingAndItsEndTagClosesTheEnclosingElement) {
