@@ -21,26 +21,26 @@ function(norvane_library target)
   norvane_batches(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   norvane_warnings(${target})
-  if(NORVANE_FUZZ AND (target IN_LIST NORVANE_ENGINE_LIBRARIES OR target IN_LIST NORVANE_ENGINE_SUPPORT))
+  if(NORVANE_FUZZ AND target IN_LIST NORVANE_FUZZING_COPIES)
     # Made at the end of the folder, once the library has all its sources and links.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL norvane_fuzzing_copy [[${target}]])")
   endif()
 endfunction()
 
-# The HTML engine's libFuzzer targets link copies of the engine's libraries
+# The HTML engine's libFuzzer targets link copies of the libraries they run
 # (NAME_fuzzing) built without the undefined-behaviour sanitizer's check of
-# the dynamic type (vptr), and of the class library and the graphics library
-# built without coverage; the address sanitizer and the other checks stay.
-# The dynamic type check guards every member call and downcast of the
-# engine's polymorphic classes with a look-up in a small cache, and the
-# coverage counts both outcomes of each: half of the edges a table run
-# reached were these look-ups, hit or missed as the cache's past decided, and
-# a third of the run went to them and to the features they made. The class
-# library's strings, lists and variants and the font measuring serve every
-# input alike. The tests and the other libFuzzer targets link the libraries
-# themselves, with every check and all their coverage.
-set(NORVANE_ENGINE_LIBRARIES html_input html_css html_pictures html_layout html_parser)
-set(NORVANE_ENGINE_SUPPORT frame graphics)
+# the dynamic type (vptr), the graphics library's copy also without
+# coverage; the address sanitizer and the other checks stay. The dynamic
+# type check guards every member call and downcast of the engine's
+# polymorphic classes with a look-up in a small cache, and the coverage
+# counts both outcomes of each: half of the edges a table run reached were
+# these look-ups, hit or missed as the cache's past decided, and a third of
+# the run went to them and to the features they made. The graphics library
+# serves them the font measuring alone, alike for every input. The tests and
+# the other libFuzzer targets link the libraries themselves, with every
+# check and all their coverage.
+set(NORVANE_FUZZING_COPIES frame graphics html_input html_css html_pictures html_layout html_parser)
+set(NORVANE_FUZZING_UNTRACED graphics)
 function(norvane_fuzzing_copy library)
   set(copy ${library}_fuzzing)
   get_target_property(sources ${library} SOURCES)
@@ -52,11 +52,11 @@ function(norvane_fuzzing_copy library)
   endforeach()
   target_include_directories(${copy} INTERFACE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_options(${copy} PRIVATE -fno-sanitize=vptr)
-  if(library IN_LIST NORVANE_ENGINE_SUPPORT)
+  if(library IN_LIST NORVANE_FUZZING_UNTRACED)
     target_compile_options(${copy} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
   foreach(link IN LISTS links)
-    if(link IN_LIST NORVANE_ENGINE_LIBRARIES OR link IN_LIST NORVANE_ENGINE_SUPPORT)
+    if(link IN_LIST NORVANE_FUZZING_COPIES)
       set(link ${link}_fuzzing)
     endif()
     target_link_libraries(${copy} PUBLIC ${link})
