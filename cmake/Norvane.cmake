@@ -39,20 +39,24 @@ endfunction()
 # serves them the font measuring alone, alike for every input. The tests and
 # the other libFuzzer targets link the libraries themselves, with every
 # check and all their coverage.
-# Measured with main's build in turns, pinned, the 8 cores at loads of 25 to 45
-# (other builds): the table's target 69,956 -> 37,766 counters, a seed's run
-# 6,236 -> 3,279 edges; the same inputs replayed, s of CPU: table (3,175 inputs)
+# Measured with main's build in turns, pinned, other builds on the 8 cores: the
+# table's target 69,956 -> 37,766 counters, a seed's run 6,236 -> 3,279 edges;
+# the same inputs replayed, s of CPU (loads of 25 to 45): table (3,175 inputs)
 # 6.37/6.78/6.81 -> 4.58/4.75/5.43, section 1.14/1.25 -> 0.74/0.84, parser
 # 2.45/2.59 -> 1.25/1.36, CSS 1.11/1.14 -> 0.88/0.96. Runs of 60 s from the
-# seeds, both builds at once, one core each: table 372/390/104/109/122 ->
-# 489/484/151/144/109 runs/s, parser 274/138 -> 709/349. The corpora replayed by
-# main's build: table cov 6344/6326/6337/6346 before, 6336/6330/6317/6328 after
-# (the edges of the engine's own code, counted by the copies: 3,343 to 3,348
-# before and after); parser 15513/14000 -> 16009/14773; section 3705/3723 ->
-# 3720/3693; CSS 4441/2941/2651 -> 4103/4284/4462 (its 60 s runs reach either
-# about 2,900 or 4,400). Without the class library's coverage too the table's
-# target took 2 to 5 % less, but the CSS target's guidance through the class
-# library's number readers would go.
+# seeds, both builds at once, one core each: at loads of 25 to 45, table
+# 372/390/104/109/122 -> 489/484/151/144/109 runs/s, parser 274/138 -> 709/349;
+# at loads of 6 to 11, on cores no other work shared, table 529/529 -> 607/741
+# (575/569 -> 662/810 runs a CPU second), parser 810 -> 979, section 2050/934 ->
+# 1778/2175 (a section run's rate follows the sizes of the inputs it keeps: 185
+# to 375 bytes on average). The corpora replayed by main's build: table cov
+# 6344/6326/6337/6346/6336/6323 before, 6336/6330/6317/6328/6334/6309 after (the
+# edges of the engine's own code, counted by the copies: 3,343 to 3,348 before
+# and after); parser 15513/14000/16685 -> 16009/14773/15853; section
+# 3705/3723/3704 -> 3720/3693/3722; CSS 4441/2941/2651 -> 4103/4284/4462 (its 60
+# s runs reach either about 2,900 or 4,400). Without the class library's
+# coverage too the table's target took 2 to 5 % less, but the CSS target's
+# guidance through the class library's number readers would go.
 set(NORVANE_FUZZING_COPIES frame graphics html_input html_css html_pictures html_layout html_parser)
 set(NORVANE_FUZZING_UNTRACED graphics)
 function(norvane_fuzzing_copy library)
