@@ -34,8 +34,8 @@ endfunction()
 # type check guards every member call and downcast of the engine's
 # polymorphic classes with a look-up in a small cache, and the coverage
 # counts both outcomes of each: half of the edges a table run reached were
-# these look-ups, hit or missed as the cache's past decided, and a third of
-# the run went to them and to the features they made. The graphics library
+# these look-ups, hit or missed as the cache's past decided, and a quarter
+# to a third of the run went to them and to the features they made. The graphics library
 # serves them the font measuring alone, alike for every input. The tests and
 # the other libFuzzer targets link the libraries themselves, with every
 # check and all their coverage.
@@ -47,14 +47,18 @@ endfunction()
 # seeds, both builds at once, one core each: at loads of 25 to 45, table
 # 372/390/104/109/122 -> 489/484/151/144/109 runs/s, parser 274/138 -> 709/349;
 # at loads of 6 to 11, on cores no other work shared, table 529/529 -> 607/741
-# (575/569 -> 662/810 runs a CPU second), parser 810 -> 979, section 2050/934 ->
-# 1778/2175 (a section run's rate follows the sizes of the inputs it keeps: 185
-# to 375 bytes on average). The corpora replayed by main's build: table cov
+# (575/569 -> 662/810 runs a CPU second), parser 810 -> 979, section 2050/934
+# -> 1778/2175 (a section run's rate follows the sizes of the inputs it keeps:
+# 185 to 375 bytes on average). Eight at once, the four targets of each build,
+# unpinned, at loads of 11 to 15: table 271 -> 311, parser 267 -> 480, CSS 606
+# -> 735, section 973 -> 1126. The table's runs gain less than its replays: the
+# copies' runs keep larger inputs (25 to 31 -> 30 to 34 bytes on average), more
+# cells a run. The corpora replayed by main's build: table cov
 # 6344/6326/6337/6346/6336/6323 before, 6336/6330/6317/6328/6334/6309 after (the
 # edges of the engine's own code, counted by the copies: 3,343 to 3,348 before
 # and after); parser 15513/14000/16685 -> 16009/14773/15853; section
-# 3705/3723/3704 -> 3720/3693/3722; CSS 4441/2941/2651 -> 4103/4284/4462 (its 60
-# s runs reach either about 2,900 or 4,400). Without the class library's
+# 3705/3723/3704 -> 3720/3693/3722; CSS 4441/2941/2651 -> 4103/4284/4462 (its
+# 60 s runs reach either about 2,900 or 4,400). Without the class library's
 # coverage too the table's target took 2 to 5 % less, but the CSS target's
 # guidance through the class library's number readers would go.
 set(NORVANE_FUZZING_COPIES frame graphics html_input html_css html_pictures html_layout html_parser)
