@@ -21,6 +21,68 @@ function(norvane_library target)
   norvane_batches(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   norvane_warnings(${target})
+  if(NORVANE_FUZZ AND target IN_LIST NORVANE_FUZZING_COPIES)
+    # Made at the end of the folder, once the library has all its sources and links.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL norvane_fuzzing_copy [[${target}]])")
+  endif()
+endfunction()
+
+# The HTML engine's libFuzzer targets link copies of the libraries they run
+# (NAME_fuzzing) built without the undefined-behaviour sanitizer's check of
+# the dynamic type (vptr), the graphics library's copy also without
+# coverage; the address sanitizer and the other checks stay. The dynamic
+# type check guards every member call and downcast of the engine's
+# polymorphic classes with a look-up in a small cache, and the coverage
+# counts both outcomes of each: half of the edges a table run reached were
+# these look-ups, hit or missed as the cache's past decided, and a quarter
+# to a third of the run went to them and to the features they made. The graphics library
+# serves them the font measuring alone, alike for every input. The tests and
+# the other libFuzzer targets link the libraries themselves, with every
+# check and all their coverage.
+# Measured with main's build in turns, pinned, other builds on the 8 cores: the
+# table's target 69,956 -> 37,766 counters, a seed's run 6,236 -> 3,279 edges;
+# the same inputs replayed, s of CPU (loads of 25 to 45): table (3,175 inputs)
+# 6.37/6.78/6.81 -> 4.58/4.75/5.43, section 1.14/1.25 -> 0.74/0.84, parser
+# 2.45/2.59 -> 1.25/1.36, CSS 1.11/1.14 -> 0.88/0.96. Runs of 60 s from the
+# seeds, both builds at once, one core each: at loads of 25 to 45, table
+# 372/390/104/109/122 -> 489/484/151/144/109 runs/s, parser 274/138 -> 709/349;
+# at loads of 6 to 11, on cores no other work shared, table 529/529 -> 607/741
+# (575/569 -> 662/810 runs a CPU second), parser 810 -> 979, section 2050/934
+# -> 1778/2175 (a section run's rate follows the sizes of the inputs it keeps:
+# 185 to 375 bytes on average). Eight at once, the four targets of each build,
+# unpinned, at loads of 11 to 15: table 271 -> 311, parser 267 -> 480, CSS 606
+# -> 735, section 973 -> 1126. The table's runs gain less than its replays: the
+# copies' runs keep larger inputs (25 to 31 -> 30 to 34 bytes on average), more
+# cells a run. The corpora replayed by main's build: table cov
+# 6344/6326/6337/6346/6336/6323 before, 6336/6330/6317/6328/6334/6309 after (the
+# edges of the engine's own code, counted by the copies: 3,343 to 3,348 before
+# and after); parser 15513/14000/16685 -> 16009/14773/15853; section
+# 3705/3723/3704 -> 3720/3693/3722; CSS 4441/2941/2651 -> 4103/4284/4462 (its
+# 60 s runs reach either about 2,900 or 4,400). Without the class library's
+# coverage too the table's target took 2 to 5 % less, but the CSS target's
+# guidance through the class library's number readers would go.
+set(NORVANE_FUZZING_COPIES frame graphics html_input html_css html_pictures html_layout html_parser)
+set(NORVANE_FUZZING_UNTRACED graphics)
+function(norvane_fuzzing_copy library)
+  set(copy ${library}_fuzzing)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(links ${library} LINK_LIBRARIES)
+  add_library(${copy} STATIC ${sources})
+  norvane_batches(${copy})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${copy} APPEND PROPERTY ${property} $<TARGET_PROPERTY:${library},${property}>)
+  endforeach()
+  target_include_directories(${copy} INTERFACE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_options(${copy} PRIVATE -fno-sanitize=vptr)
+  if(library IN_LIST NORVANE_FUZZING_UNTRACED)
+    target_compile_options(${copy} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  foreach(link IN LISTS links)
+    if(link IN_LIST NORVANE_FUZZING_COPIES)
+      set(link ${link}_fuzzing)
+    endif()
+    target_link_libraries(${copy} PUBLIC ${link})
+  endforeach()
 endfunction()
 
 # A Windows executable keeps its debug information in a file beside it
