@@ -741,14 +741,15 @@ private:
     // The lanes of Fractions that lie near a half, a bit each.
     static uint32_t NearBits(VI Fractions) { return O::GreaterBits(Fractions, O::Set(NearFraction)); }
 
-    // The pixels of group G, as if inside the bounds; in Fractions the
-    // largest of each pixel's channels, whose lanes above NearFraction may
-    // round otherwise than the colour accumulator (NearBits).
+    // The pixels of group G, whose alpha sums are Alpha, as if inside the
+    // bounds; in Fractions the largest of each pixel's channels, whose
+    // lanes above NearFraction may round otherwise than the colour
+    // accumulator (NearBits).
     static VI GroupColors(size_t G, const TAlphaSum& Alpha, const int32_t* Weights, const int32_t* Top,
                           const int32_t* Bottom, VI& Fractions) {
         return Colors(ColorSums(G, Weights, Top, Bottom), Alpha, Weights + G * WeightInts, Fractions);
     }
-    // The pixels of a group's colour Sums, Alpha and Weights, and the
+    // The pixels of a group's colour Sums, AlphaSum and Weights, and the
     // fractions as GroupColors gives them. A pixel whose alpha sum is 0 comes
     // out 0, as the accumulator gives it, without a test: its alpha
     // truncates to 0, and each channel's sum, 0, times the reciprocal of 0,
