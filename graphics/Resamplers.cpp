@@ -425,10 +425,14 @@ public:
             FSpans.back().Last = G + 1;
         }
         // The rows' groups, and a step of groups of 0 past the last, which
-        // the row's loop reads ahead (AlphaSumOf) and leaves unused.
+        // the row's loop reads ahead (AlphaSumOf) and leaves unused; the
+        // weights are made before they are read.
         for (TLaidOutRow& Row : FRows) Row.Pairs.resize((FGroupCount + GroupsAStep) * LaidOutInts);
         FWeightRows.resize(KeptWeightRows(FGroupCount));
-        for (TWeightRow& Row : FWeightRows) Row.Weights.resize((FGroupCount + GroupsAStep) * WeightInts);
+        for (TWeightRow& Row : FWeightRows) {
+            Row.Weights.resize((FGroupCount + GroupsAStep) * WeightInts);
+            std::fill(Row.Weights.begin() + ptrdiff_t(FGroupCount * WeightInts), Row.Weights.end(), 0);
+        }
     }
 
     // Whether most target rows find their weights among the rows kept
@@ -545,7 +549,7 @@ private:
     static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
     struct TWeightRow {
         double Vw = -1;
-        std::vector<int32_t> Weights;
+        TDynArray<int32_t> Weights;
     };
     // Target row Y's axis, in a source Height pixels high.
     static TScaledAxis RowAxis(const TMatrixD& Inverse, const TRectD& Bounds, int32_t Height, int32_t Y) {
