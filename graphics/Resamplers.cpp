@@ -424,9 +424,15 @@ public:
             if (FSpans.empty() || FSpans.back().Full != Full) FSpans.push_back({G, G, Full});
             FSpans.back().Last = G + 1;
         }
-        for (TLaidOutRow& Row : FRows) Row.Pairs.resize(FGroupCount * LaidOutInts);
+        // The rows' groups, and a step of groups of 0 past the last, which
+        // the row's loop reads ahead (AlphaSumOf) and leaves unused; the
+        // weights are made before they are read.
+        for (TLaidOutRow& Row : FRows) Row.Pairs.resize((FGroupCount + GroupsAStep) * LaidOutInts);
         FWeightRows.resize(KeptWeightRows(FGroupCount));
-        for (TWeightRow& Row : FWeightRows) Row.Weights.resize(FGroupCount * WeightInts);
+        for (TWeightRow& Row : FWeightRows) {
+            Row.Weights.resize((FGroupCount + GroupsAStep) * WeightInts);
+            std::fill(Row.Weights.begin() + ptrdiff_t(FGroupCount * WeightInts), Row.Weights.end(), 0);
+        }
     }
 
     // Whether most target rows find their weights among the rows kept
@@ -468,14 +474,22 @@ public:
                     continue;
                 }
                 // GroupsAStep groups with one test for lanes near a half,
-                // whose groups are made again.
+                // whose groups are made again. The alpha sums and their
+                // reciprocals are made a step ahead: the channels of a group
+                // wait on its division, and waiting in numbers they filled
+                // the processor's queues (SSE2 16 -> 256 8 % faster).
                 size_t G = Span.First;
+                TAlphaSum Ahead[GroupsAStep];
+                for (size_t K = 0; K < GroupsAStep; ++K) Ahead[K] = AlphaSumOf(G + K, Weights, Top, Bottom);
                 for (; G + GroupsAStep <= Span.Last; G += GroupsAStep) {
+                    TAlphaSum Alpha[GroupsAStep];
+                    for (size_t K = 0; K < GroupsAStep; ++K)
+                        Alpha[K] = Ahead[K], Ahead[K] = AlphaSumOf(G + GroupsAStep + K, Weights, Top, Bottom);
                     VI Fractions;
-                    O::Store(Out + G * Lanes, GroupColors(G, Weights, Top, Bottom, Fractions));
+                    O::Store(Out + G * Lanes, GroupColors(G, Alpha[0], Weights, Top, Bottom, Fractions));
                     for (size_t K = 1; K < GroupsAStep; ++K) {
                         VI Own;
-                        O::Store(Out + (G + K) * Lanes, GroupColors(G + K, Weights, Top, Bottom, Own));
+                        O::Store(Out + (G + K) * Lanes, GroupColors(G + K, Alpha[K], Weights, Top, Bottom, Own));
                         Fractions = O::Max16(Fractions, Own);
                     }
                     if (NearBits(Fractions))
@@ -483,7 +497,8 @@ public:
                 }
                 for (; G < Span.Last; ++G) {
                     VI Fractions;
-                    O::Store(Out + G * Lanes, GroupColors(G, Weights, Top, Bottom, Fractions));
+                    O::Store(Out + G * Lanes,
+                             GroupColors(G, AlphaSumOf(G, Weights, Top, Bottom), Weights, Top, Bottom, Fractions));
                     if (NearBits(Fractions)) ExactGroup(G, Weights, Top, Bottom, Out);
                 }
             }
@@ -534,7 +549,7 @@ private:
     static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
     struct TWeightRow {
         double Vw = -1;
-        std::vector<int32_t> Weights;
+        TDynArray<int32_t> Weights;
     };
     // Target row Y's axis, in a source Height pixels high.
     static TScaledAxis RowAxis(const TMatrixD& Inverse, const TRectD& Bounds, int32_t Height, int32_t Y) {
@@ -642,21 +657,26 @@ private:
         const VF Hf0 = O::LoadF(&FColumnsOf.Hf0[First]), Hf1 = O::LoadF(&FColumnsOf.Hf1[First]);
         const VF Products[4] = {O::Mul(Hf0, Top), O::Mul(Hf1, Top), O::Mul(Hf0, Bottom), O::Mul(Hf1, Bottom)};
         VI Bits[4];
-        VI Fractions = O::Set(0);
+        VI Fractions;
         for (int K = 0; K < 4; ++K) {
             Bits[K] = O::Bits(O::Add(Products[K], O::SetF(WeightRounder)));
             // Below 2^14, the fractions compare as 16-bit lanes.
-            Fractions = O::Max16(Fractions, O::And(Bits[K], O::Set(0x3FFF)));
+            const VI Fraction = O::And(Bits[K], O::Set(0x3FFF));
+            Fractions = K ? O::Max16(Fractions, Fraction) : Fraction;
         }
         // Each pair: the first weight in the low half, the second in the high one.
         const auto Pair = [](VI First, VI Second) {
             return O::Or(O::And(O::template ShiftRight<14>(First), O::Set(0xFF)),
                          O::And(O::template ShiftLeft<2>(Second), O::Set(0xFF0000)));
         };
-        O::Store(To, Pair(Bits[0], Bits[1]));
-        O::Store(To + Lanes, Pair(Bits[2], Bits[3]));
-        if (O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) DoubleWeights(&FColumnsOf.Hw[First], Vw, To);
-        const VI Count = WeightSum(To);
+        VI Pairs[2] = {Pair(Bits[0], Bits[1]), Pair(Bits[2], Bits[3])};
+        O::Store(To, Pairs[0]);
+        O::Store(To + Lanes, Pairs[1]);
+        if (O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) {
+            DoubleWeights(&FColumnsOf.Hw[First], Vw, To);
+            Pairs[0] = O::Load(To), Pairs[1] = O::Load(To + Lanes);
+        }
+        const VI Count = WeightSum(Pairs);
         if constexpr (KeptAlphaTerms) {
             const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
             O::Store(To + 2 * Lanes, O::Bits(Reciprocal));
@@ -666,10 +686,10 @@ private:
         }
     }
 
-    // The sum of the four weights of each pixel of a group's Weights.
-    static VI WeightSum(const int32_t* Weights) {
+    // The sum of the four weights of each pixel of a group's weight Pairs.
+    static VI WeightSum(const VI (&Pairs)[2]) {
         const VI Ones = O::Set(0x00010001);
-        return O::Add(O::MulAddPairs(O::Load(Weights), Ones), O::MulAddPairs(O::Load(Weights + Lanes), Ones));
+        return O::Add(O::MulAddPairs(Pairs[0], Ones), O::MulAddPairs(Pairs[1], Ones));
     }
 
     // The weights of the group of columns whose left weights are Hw, in the
@@ -694,19 +714,30 @@ private:
         StoreLanes(To + Lanes, Weights[2] | Weights[3] << 16);
     }
 
-    // The sums of group G over its four samples in 32-bit lanes: blue,
-    // green and red, each less 128 x the alpha sum, and the alpha.
-    struct TSums {
-        VI Of[4];
+    // The sum of channel C (0 blue, 1 green, 2 red, 3 alpha) of group G
+    // over its four samples in 32-bit lanes, a colour's less 128 x the
+    // alpha sum.
+    static VI ChannelSum(size_t G, int C, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
+        Weights += G * WeightInts, Top += G * LaidOutInts + C * Lanes, Bottom += G * LaidOutInts + C * Lanes;
+        return O::Add(O::MulAddPairs(O::LoadKept(Weights), O::LoadKept(Top)),
+                      O::MulAddPairs(O::LoadKept(Weights + Lanes), O::LoadKept(Bottom)));
+    }
+    // The sums of a group's blue, green and red (ChannelSum's).
+    struct TColorSums {
+        VI Of[3];
     };
-    static TSums GroupSums(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
-        Weights += G * WeightInts, Top += G * LaidOutInts, Bottom += G * LaidOutInts;
-        const VI TopWeights = O::LoadKept(Weights), BottomWeights = O::LoadKept(Weights + Lanes);
-        TSums Sums;
-        for (int C = 0; C < 4; ++C)
-            Sums.Of[C] = O::Add(O::MulAddPairs(TopWeights, O::LoadKept(Top + C * Lanes)),
-                                O::MulAddPairs(BottomWeights, O::LoadKept(Bottom + C * Lanes)));
+    static TColorSums ColorSums(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
+        TColorSums Sums;
+        for (int C = 0; C < 3; ++C) Sums.Of[C] = ChannelSum(G, C, Weights, Top, Bottom);
         return Sums;
+    }
+    // A group's alpha sums in single precision (exact) and their reciprocals.
+    struct TAlphaSum {
+        VF Sum, Reciprocal;
+    };
+    static TAlphaSum AlphaSumOf(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom) {
+        const VF Sum = O::ToFloat(ChannelSum(G, 3, Weights, Top, Bottom));
+        return {Sum, O::Div(O::SetF(1), Sum)};
     }
 
     // Above it, a lane of Fractions (of GroupColors) lies near a half.
@@ -714,30 +745,30 @@ private:
     // The lanes of Fractions that lie near a half, a bit each.
     static uint32_t NearBits(VI Fractions) { return O::GreaterBits(Fractions, O::Set(NearFraction)); }
 
-    // The pixels of group G, as if inside the bounds; in Fractions the
-    // largest of each pixel's channels, whose lanes above NearFraction may
-    // round otherwise than the colour accumulator (NearBits).
-    static VI GroupColors(size_t G, const int32_t* Weights, const int32_t* Top, const int32_t* Bottom, VI& Fractions) {
-        return Colors(GroupSums(G, Weights, Top, Bottom), Weights + G * WeightInts, Fractions);
+    // The pixels of group G, whose alpha sums are Alpha, as if inside the
+    // bounds; in Fractions the largest of each pixel's channels, whose
+    // lanes above NearFraction may round otherwise than the colour
+    // accumulator (NearBits).
+    static VI GroupColors(size_t G, const TAlphaSum& Alpha, const int32_t* Weights, const int32_t* Top,
+                          const int32_t* Bottom, VI& Fractions) {
+        return Colors(ColorSums(G, Weights, Top, Bottom), Alpha, Weights + G * WeightInts, Fractions);
     }
-    // The pixels of a group's Sums and Weights, and the fractions as
-    // GroupColors gives them. A pixel whose alpha sum is 0 comes out 0, as
-    // the accumulator gives it, without a test: its alpha truncates to 0,
-    // and each channel's sum, 0, times the reciprocal of 0, infinity, is the
-    // processor's default NaN (0xFFC00000), whose bits hold 0 where each
-    // byte is taken and in the fraction.
-    static VI Colors(const TSums& Sums, const int32_t* Weights, VI& Fractions) {
-        const VI AlphaSum = Sums.Of[3];
-        const VF AlphaSumF = O::ToFloat(AlphaSum);
+    // The pixels of a group's colour Sums, AlphaSum and Weights, and the
+    // fractions as GroupColors gives them. A pixel whose alpha sum is 0 comes
+    // out 0, as the accumulator gives it, without a test: its alpha
+    // truncates to 0, and each channel's sum, 0, times the reciprocal of 0,
+    // infinity, is the processor's default NaN (0xFFC00000), whose bits hold
+    // 0 where each byte is taken and in the fraction.
+    static VI Colors(const TColorSums& Sums, const TAlphaSum& AlphaSum, const int32_t* Weights, VI& Fractions) {
         VF Alpha;
         if constexpr (KeptAlphaTerms) {
-            Alpha = AlphaQuotient(AlphaSumF, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
+            Alpha = AlphaQuotient(AlphaSum.Sum, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
                                   O::FromBits(O::LoadKept(Weights + 3 * Lanes)));
         } else {
             // A float quotient below 256 of integers below 2^24, truncated,
             // is exact.
             const VI Count = O::Load(Weights + 2 * Lanes);
-            Alpha = O::Div(O::ToFloat(O::Add(AlphaSum, O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+            Alpha = O::Div(O::Add(AlphaSum.Sum, O::ToFloat(O::template ShiftRight<1>(Count))), O::ToFloat(Count));
         }
         VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
@@ -745,10 +776,9 @@ private:
         // ByteRounder (within 2^-15 more): a lane whose fraction lies within
         // 2^-12 of 1 may round otherwise than the exact quotient (a half
         // among them) and is marked, to be made again from the sums.
-        const VF Inv = O::Div(O::SetF(1), AlphaSumF);
         VI Bits[3];
         for (int C = 0; C < 3; ++C) {
-            Bits[C] = O::Bits(O::Add(O::Mul(O::ToFloat(Sums.Of[C]), Inv), O::SetF(ByteRounder)));
+            Bits[C] = O::Bits(O::Add(O::Mul(O::ToFloat(Sums.Of[C]), AlphaSum.Reciprocal), O::SetF(ByteRounder)));
             const VI Byte = C == 0   ? O::template ShiftRight<14>(Bits[C])
                             : C == 1 ? O::template ShiftRight<6>(Bits[C])
                                      : O::template ShiftLeft<2>(Bits[C]);
@@ -769,16 +799,17 @@ private:
         using VLanes = typename TLanes<Lanes>::I;
         using VUnsigned = typename TLanes<Lanes>::U;
         using VFloat = typename TLanes<Lanes>::F;
-        const TSums Sums = GroupSums(G, Weights, Top, Bottom);
+        const TColorSums Sums = ColorSums(G, Weights, Top, Bottom);
+        const TAlphaSum AlphaSum = AlphaSumOf(G, Weights, Top, Bottom);
         VI Fractions;
-        const auto Pixels = std::bit_cast<VUnsigned>(Colors(Sums, Weights + G * WeightInts, Fractions));
-        const auto AlphaSum = std::bit_cast<VLanes>(Sums.Of[3]);
+        const auto Pixels = std::bit_cast<VUnsigned>(Colors(Sums, AlphaSum, Weights + G * WeightInts, Fractions));
+        const auto AlphaSumF = std::bit_cast<VFloat>(AlphaSum.Sum);
         typename TLanes<Lanes>::D Inv[2];
-        AlphaReciprocals<Lanes>(__builtin_convertvector(AlphaSum, VFloat), Inv);
+        AlphaReciprocals<Lanes>(AlphaSumF, Inv);
         VUnsigned Exact = Pixels & 0xFF000000u;
         for (int C = 0; C < 3; ++C) {
-            const VLanes Sum = std::bit_cast<VLanes>(Sums.Of[C]) + (AlphaSum << 7);
-            Exact |= RoundedQuotients<Lanes>(__builtin_convertvector(Sum, VFloat), 1, Inv) << 8 * C;
+            const VFloat Sum = __builtin_convertvector(std::bit_cast<VLanes>(Sums.Of[C]), VFloat) + AlphaSumF * 128;
+            Exact |= RoundedQuotients<Lanes>(Sum, 1, Inv) << 8 * C;
         }
         const auto Near = VUnsigned(std::bit_cast<VLanes>(Fractions) > NearFraction);
         const VUnsigned Lane = ((Exact & Near) | (Pixels & ~Near)) & LoadLanes<VUnsigned>(&FColumnsOf.Keep[G * Lanes]);
@@ -797,7 +828,7 @@ private:
             return;
         }
         VI Fractions;
-        const VI Pixels = GroupColors(G, Weights, Top, Bottom, Fractions);
+        const VI Pixels = GroupColors(G, AlphaSumOf(G, Weights, Top, Bottom), Weights, Top, Bottom, Fractions);
         if (NearBits(Fractions)) return ExactGroup(G, Weights, Top, Bottom, Out);
         TColor32 Lane[Lanes];
         O::Store(Lane, O::And(Pixels, O::Load(&FColumnsOf.Keep[G * Lanes])));
