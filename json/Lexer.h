@@ -273,12 +273,18 @@ class TLexBuff : public TObject {
 public:
     TLexBuff() : FBuff(FCapacity, L'\0') {}
 
-    void Add(Char Ch) {
+    // Inline, always, as the steps of the lexer's scan that call them.
+    [[gnu::always_inline]] void Add(Char Ch) {
         if (FLength >= FCapacity - FLength) Grow();
         FBuff[FLength++] = Ch;
         FBuff[FLength] = L'\0';
     }
-    void Add(const Char* Units, size_t Count);
+    [[gnu::always_inline]] void Add(const Char* Units, size_t Count) {
+        while (static_cast<size_t>(FLength) + Count >= static_cast<size_t>(FCapacity - FLength)) Grow();
+        std::copy(Units, Units + Count, FBuff.begin() + FLength);
+        FLength += static_cast<int32_t>(Count);
+        FBuff[FLength] = L'\0';
+    }
     void Grow();
     void Clear();
     int32_t Length() const { return FLength; }
