@@ -119,8 +119,8 @@ public:
     std::shared_ptr<IJSONAncestor> ReadValue();
 
 private:
-    // The value of a string, number, null, true or false lexeme of text
-    // Text: a string that reads as a date a date value when dates are
+    // The value of L, a string, number, null, true or false lexeme of text
+    // Text; a string that reads as a date is a date value when dates are
     // checked.
     std::shared_ptr<IJSONAncestor> ScalarValue(const TLexeme& L, std::wstring_view Text);
     // A date value when dates are checked and Text reads as one; nil

@@ -520,9 +520,8 @@ double TLexGenerator::ReadDouble() {
 }
 
 // Keep, FlushKept and AddToBuffer are inline, always: the scan takes every
-// escape through them, and with the reader's other steps inlined in this
-// file the compiler left them calls, which took the escaped strings 3 per
-// cent more instructions.
+// escape through them, and the compiler, with much else to inline in this
+// file, may leave them calls.
 [[gnu::always_inline]] inline void TLexGenerator::Keep(size_t First, size_t Last) {
     if (FKeptLast != First) {
         if (FKeptLast != FKeptFirst) FlushKept();
