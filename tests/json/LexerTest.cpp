@@ -456,8 +456,12 @@ TEST(JSONLexer, PlainValuesTakenAsScanned) {
             ASSERT_EQ(Scanned.Check(AllKinds), Value.LType) << C.Text;
             const TLexeme& L = *Scanned.Lexem();
             EXPECT_EQ(String(Text), L.Str) << C.Text;
-            if (L.LType == ltIValue) EXPECT_EQ(Value.Int, L.Int) << C.Text;
-            if (L.LType == ltDValue) EXPECT_EQ(Value.Dbl, L.Dbl) << C.Text;
+            if (L.LType == ltIValue) {
+                EXPECT_EQ(Value.Int, L.Int) << C.Text;
+            }
+            if (L.LType == ltDValue) {
+                EXPECT_EQ(Value.Dbl, L.Dbl) << C.Text;
+            }
             Scanned.KillLexem();
         }
         EXPECT_EQ(LexemesFrom(Taken, true), LexemesFrom(Scanned, true)) << C.Text;
