@@ -26,9 +26,10 @@ TJSONBuilder::TJSONBuilder(const String& JSON, bool CheckDates)
 }
 
 std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
+    std::wstring_view Text;
+    if (LGen.CheckKillPlainValue(FPlain, Text)) return ScalarValue(FPlain, Text);
     std::shared_ptr<IJSONAncestor> Val;
-    const TLexemType Kind = LGen.Check({ltSValue, ltIValue, ltDValue, ltNull, ltCLeft, ltBLeft, ltTrue, ltFalse});
-    switch (Kind) {
+    switch (LGen.Check({ltSValue, ltIValue, ltDValue, ltNull, ltCLeft, ltBLeft, ltTrue, ltFalse})) {
     case ltNil:
         return nullptr;  // a lexeme of another kind stays
     case ltCLeft:
@@ -38,12 +39,17 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
         ReadObject(Val);
         return Val;
     default:
-        if (Kind == ltSValue) ReadString(Val);
-        if (!Val) Val = LexemeValue(*LGen.ScannedLexem(), LGen.LexemText(), FPool);  // the lexeme is consumed below
+        Val = ScalarValue(*LGen.ScannedLexem(), LGen.LexemText());  // the lexeme is consumed below
         break;
     }
     LGen.KillLexem();
     return Val;
+}
+
+std::shared_ptr<IJSONAncestor> TJSONBuilder::ScalarValue(const TLexeme& L, std::wstring_view Text) {
+    if (L.LType == ltSValue)
+        if (auto Date = DateValue(Text)) return Date;
+    return LexemeValue(L, Text, FPool);
 }
 
 std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, std::wstring_view Text, TNodePool& Pool) {
@@ -61,18 +67,18 @@ std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, std::wstring_view T
     }
 }
 
-void TJSONBuilder::ReadString(std::shared_ptr<IJSONAncestor>& Val) {
-    const std::wstring_view Text = LGen.LexemText();
+std::shared_ptr<IJSONAncestor> TJSONBuilder::DateValue(std::wstring_view Text) {
     TDateTime Value = 0;
     TDataType Kind = dtNil;
     TDateFields Fields{};
     // The registry of date checks holds this one alone; called directly, it
     // also gives the fields, which the value then writes without decoding.
     if (!FCheckDates || Text.size() < 5 || Text.size() > 25 || !ISO8601DateCheckWithFields(Text, Value, Kind, Fields))
-        return;
-    if (Kind == dtDateTime) Val = FPool.Make<TJSONDateTime>(Value, JSONDateTimeFormat, Fields);
-    if (Kind == dtDate) Val = FPool.Make<TJSONDate>(Value, JSONDateFormat, Fields);
-    if (Kind == dtTime) Val = FPool.Make<TJSONTime>(Value, JSONTimeFormat, Fields);
+        return nullptr;
+    if (Kind == dtDateTime) return FPool.Make<TJSONDateTime>(Value, JSONDateTimeFormat, Fields);
+    if (Kind == dtDate) return FPool.Make<TJSONDate>(Value, JSONDateFormat, Fields);
+    if (Kind == dtTime) return FPool.Make<TJSONTime>(Value, JSONTimeFormat, Fields);
+    return nullptr;
 }
 
 void TJSONBuilder::TooDeep() const { throw TJSONSyntaxError(TooDeepText, LGen.CurrPos()); }

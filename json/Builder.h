@@ -119,8 +119,13 @@ public:
     std::shared_ptr<IJSONAncestor> ReadValue();
 
 private:
-    // A date value when dates are checked and the string reads as one.
-    void ReadString(std::shared_ptr<IJSONAncestor>& Val);
+    // The value of L, a string, number, null, true or false lexeme of text
+    // Text; a string that reads as a date is a date value when dates are
+    // checked.
+    std::shared_ptr<IJSONAncestor> ScalarValue(const TLexeme& L, std::wstring_view Text);
+    // A date value when dates are checked and Text reads as one; nil
+    // otherwise.
+    std::shared_ptr<IJSONAncestor> DateValue(std::wstring_view Text);
     void ReadArray(std::shared_ptr<IJSONAncestor>& Val);
     void ReadObject(std::shared_ptr<IJSONAncestor>& Val);
     [[noreturn]] void TooDeep() const;
@@ -130,6 +135,7 @@ private:
     static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
 
     TLexGenerator LGen;
+    TLexeme FPlain;  // the kind and number of a value taken without a lexeme
     TSharedNames FNames;
     TNodePool FPool;  // whose slabs keep FNames' store
     bool FCheckDates;

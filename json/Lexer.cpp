@@ -158,16 +158,23 @@ String UnitsToString(std::wstring_view Units, bool MayHavePairs) {
     return PairsToJoin(Units, MayHavePairs) ? UTF16ToString(std::u16string(Units.begin(), Units.end())) : String(Units);
 }
 
-int64_t UnitsAsInt64(std::wstring_view Units) {
-    // Up to 18 digits cannot overflow; other text takes the full conversion
-    // and its errors.
+// -?digits of at most 18 digits, which cannot overflow, read directly.
+// False for other text.
+bool PlainInteger(std::wstring_view Units, int64_t& Value) {
     const std::wstring_view Digits = Units.substr(!Units.empty() && Units[0] == L'-');
     if (Digits.empty() || Digits.size() > 18 ||
         !std::all_of(Digits.begin(), Digits.end(), [](Char C) { return C >= L'0' && C <= L'9'; }))
-        return StrToInt64(String(Units));
-    int64_t Value = 0;
+        return false;
+    Value = 0;
     for (const Char C : Digits) Value = Value * 10 + (C - L'0');
-    return Digits.size() == Units.size() ? Value : -Value;
+    if (Digits.size() != Units.size()) Value = -Value;
+    return true;
+}
+
+// Other text than a plain integer takes the full conversion and its errors.
+int64_t UnitsAsInt64(std::wstring_view Units) {
+    int64_t Value;
+    return PlainInteger(Units, Value) ? Value : StrToInt64(String(Units));
 }
 
 // A plain decimal, -?digits[.digits] of at most 15 digits, read without the
@@ -402,13 +409,6 @@ const TLexTable& TLexGrammar::Table() const {
 
 // ---- TLexBuff --------------------------------------------------------------
 
-void TLexBuff::Add(const Char* Units, size_t Count) {
-    while (static_cast<size_t>(FLength) + Count >= static_cast<size_t>(FCapacity - FLength)) Grow();
-    std::copy(Units, Units + Count, FBuff.begin() + FLength);
-    FLength += static_cast<int32_t>(Count);
-    FBuff[FLength] = L'\0';
-}
-
 void TLexBuff::Grow() {
     FCapacity = std::max(FLength + 8, 2 * FCapacity);
     FBuff.resize(FCapacity);
@@ -519,7 +519,10 @@ double TLexGenerator::ReadDouble() {
     throw EConvertError(L"");
 }
 
-void TLexGenerator::Keep(size_t First, size_t Last) {
+// Keep, FlushKept and AddToBuffer are inline, always: the scan takes every
+// escape through them, and the compiler, with much else to inline in this
+// file, may leave them calls.
+[[gnu::always_inline]] inline void TLexGenerator::Keep(size_t First, size_t Last) {
     if (FKeptLast != First) {
         if (FKeptLast != FKeptFirst) FlushKept();
         FKeptFirst = First;
@@ -527,13 +530,12 @@ void TLexGenerator::Keep(size_t First, size_t Last) {
     FKeptLast = Last;
 }
 
-// Inline: every escape calls it.
-inline void TLexGenerator::FlushKept() {
+[[gnu::always_inline]] inline void TLexGenerator::FlushKept() {
     FBuffer.Add(FText + FKeptFirst, FKeptLast - FKeptFirst);
     FKeptFirst = FKeptLast = 0;
 }
 
-inline void TLexGenerator::AddToBuffer(Char C) {
+[[gnu::always_inline]] inline void TLexGenerator::AddToBuffer(Char C) {
     FlushKept();
     FBuffer.Add(C);
     FAddedPairStarts |= IsPairStart(C);
@@ -679,8 +681,8 @@ inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosit
     return false;
 }
 
-bool TLexGenerator::TakeQuick(const TLexStep& Open) {
-    size_t Last = KeptRunEnd(Open.Next, FCurr + 1);
+inline const TLexStep* TLexGenerator::QuickEnd(const TLexStep& Open, size_t& Last) const {
+    Last = KeptRunEnd(Open.Next, FCurr + 1);
     const TLexStep* Close = &FTable->Step(Open.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
     while (Close->Flags & TLexStep::Onward) {  // a number's point or exponent
         const uint16_t Route = Close->Next;
@@ -690,7 +692,24 @@ bool TLexGenerator::TakeQuick(const TLexStep& Open) {
     // The end of the lexeme, taking in its character or leaving it, with a
     // conversion that completes no escape.
     if ((Close->Flags & ~TLexStep::Back) != TLexStep::End || Close->Parse == ppEscape || Close->Parse == ppEscapeUChar)
-        return false;
+        return nullptr;
+    return Close;
+}
+
+inline void TLexGenerator::PassQuick(const TLexStep& Close, size_t Last) {
+    // No line feed before the character after the runs: only that one may
+    // start a line.
+    FCurrPos.Col += static_cast<int32_t>(Last - FCurr - 1);
+    FCurr = Last - 1;
+    Advance(FText, FCurr, FCurrPos);
+    if (!(Close.Flags & TLexStep::Back)) Advance(FText, FCurr, FCurrPos);
+    FFirstRoute = Close.Next;
+}
+
+bool TLexGenerator::TakeQuick(const TLexStep& Open) {
+    size_t Last;
+    const TLexStep* const Close = QuickEnd(Open, Last);
+    if (!Close) return false;
     // As Scan would: the kept text, then its conversion (which may raise)
     // before the cursor moves.
     FBuffer.Clear();
@@ -699,14 +718,44 @@ bool TLexGenerator::TakeQuick(const TLexStep& Open) {
     FKeptLast = Last;
     FLexem.Pos = FCurrPos;
     Parse(static_cast<TParseProc>(Close->Parse));
-    // No line feed before the character after the runs: only that one may
-    // start a line.
-    FCurrPos.Col += static_cast<int32_t>(Last - FCurr - 1);
-    FCurr = Last - 1;
-    Advance(FText, FCurr, FCurrPos);
-    if (!(Close->Flags & TLexStep::Back)) Advance(FText, FCurr, FCurrPos);
-    FFirstRoute = Close->Next;
+    PassQuick(*Close, Last);
     SetText();
+    return true;
+}
+
+bool TLexGenerator::CheckKillPlainValue(TLexeme& Value, std::wstring_view& Text) {
+    if (FHasLexem || FFirstRoute == TLexTable::NoRoute) return false;
+    const TLexStep& Open = FirstStep();
+    if (!(Open.Flags & TLexStep::Quick)) return false;
+    size_t Last;
+    const TLexStep* const Close = QuickEnd(Open, Last);
+    if (!Close) return false;
+    const size_t First = FCurr + !(Open.Flags & TLexStep::Keep);
+    const std::wstring_view Units(FText + First, Last - First);
+    // What Parse and SetText would make of the kept text, where that
+    // raises nothing and leaves the text in place.
+    switch (Close->Parse) {
+    case ppString:
+        if (PairsToJoin(Units, FTextPairStarts)) return false;
+        Value.LType = ltSValue;
+        break;
+    case ppInteger:
+        if (!PlainInteger(Units, Value.Int)) return false;
+        Value.LType = ltIValue;
+        break;
+    case ppDouble:
+        if (!PlainDecimal(Units, Value.Dbl)) return false;
+        Value.LType = ltDValue;
+        break;
+    case ppName:
+        Value.LType = UnitsAsType(Units);
+        if (Value.LType != ltTrue && Value.LType != ltFalse && Value.LType != ltNull) return false;
+        break;
+    default:
+        return false;
+    }
+    PassQuick(*Close, Last);
+    Text = Units;
     return true;
 }
 

@@ -273,12 +273,18 @@ class TLexBuff : public TObject {
 public:
     TLexBuff() : FBuff(FCapacity, L'\0') {}
 
-    void Add(Char Ch) {
+    // Inline, always, as the steps of the lexer's scan that call them.
+    [[gnu::always_inline]] void Add(Char Ch) {
         if (FLength >= FCapacity - FLength) Grow();
         FBuff[FLength++] = Ch;
         FBuff[FLength] = L'\0';
     }
-    void Add(const Char* Units, size_t Count);
+    [[gnu::always_inline]] void Add(const Char* Units, size_t Count) {
+        while (static_cast<size_t>(FLength) + Count >= static_cast<size_t>(FCapacity - FLength)) Grow();
+        std::copy(Units, Units + Count, FBuff.begin() + FLength);
+        FLength += static_cast<int32_t>(Count);
+        FBuff[FLength] = L'\0';
+    }
     void Grow();
     void Clear();
     int32_t Length() const { return FLength; }
@@ -372,6 +378,14 @@ public:
         FFirstRoute = Taken.To;
         return true;
     }
+    // A value of the common kinds at the cursor, taken as CheckKill would
+    // take its lexeme, without making one: a string without escapes, an
+    // integer of at most 18 digits, a plain decimal (as PlainDecimal
+    // reads it), true, false or null. Value then has the lexeme's kind,
+    // Int and Dbl (its Str and Pos are left as they were), and Text the
+    // lexeme's text, which stays while the text does. False, with
+    // nothing taken, for any other lexeme, which the scan then makes.
+    bool CheckKillPlainValue(TLexeme& Value, std::wstring_view& Text);
     void KillLexem() { FHasLexem = false; }
     void NewLexem() {
         FLexem.Pos = {0, 0};
@@ -477,6 +491,12 @@ private:
     // all of it: a string without escapes, a number, a bare name. False,
     // with nothing taken, for any other, which Scan then takes.
     [[gnu::noinline]] bool TakeQuick(const TLexStep& Open);
+    // The step that ends the lexeme Open, flagged Quick, starts at the
+    // current character, with Last at the character it ends on, when the
+    // lexeme is one TakeQuick takes; nil for any other.
+    const TLexStep* QuickEnd(const TLexStep& Open, size_t& Last) const;
+    // Past a lexeme that TakeQuick takes, which Close ends at Last.
+    void PassQuick(const TLexStep& Close, size_t Last);
     // An escape of two characters, or of four hexadecimal digits, at the
     // character at Curr that Open opens, in one step; false when the escape
     // is of another kind, which the scan then takes character by character.

@@ -11,14 +11,17 @@ namespace {
 const TLexemTypes AllKinds = {ltSValue, ltIValue, ltDValue, ltNull,    ltCLeft, ltCRight, ltBLeft, ltBRight,
                               ltBSlash, ltColon,  ltDot,    ltVirgule, ltName,  ltTrue,   ltFalse};
 
-// The lexemes of Text, blank-separated: S'text' for strings, I and D with the
-// number, N'text' for names, the display name for the other kinds; an error
-// that ends the scan follows as "!message".
-String Lexemes(const String& Text) {
-    TLexGenerator Gen;
-    Gen.Load(Text);
+// The lexemes Gen hands out from where it stands, blank-separated: S'text'
+// for strings, I and D with the number, N'text' for names, the display name
+// for the other kinds; an error that ends the scan follows as "!message".
+// WithPlaces puts each lexeme's line and column after it, and the place
+// where the scan ends at the end.
+String LexemesFrom(TLexGenerator& Gen, bool WithPlaces) {
     String Out;
     const auto Put = [&](const String& Item) { Out += (Out.empty() ? L"" : L" ") + Item; };
+    const auto Place = [&](const TPosition& Pos) {
+        if (WithPlaces) Out += Format(L"@%d:%d", Pos.Line, Pos.Col);
+    };
     try {
         while (Gen.Check(AllKinds) != ltNil) {
             const TLexeme& L = *Gen.Lexem();
@@ -38,12 +41,21 @@ String Lexemes(const String& Text) {
             default:
                 Put(LexemTypeNames[L.LType]);
             }
+            Place(L.Pos);
             Gen.KillLexem();
         }
     } catch (const Exception& E) {
         Put(L"!" + E.Message);
     }
+    Place(Gen.CurrPos());
     return Out;
+}
+
+// The lexemes of Text, as LexemesFrom gives them without places.
+String Lexemes(const String& Text) {
+    TLexGenerator Gen;
+    Gen.Load(Text);
+    return LexemesFrom(Gen, false);
 }
 
 TEST(JSONLexer, Routes) {
@@ -385,6 +397,74 @@ TEST(JSONLexer, QuotedNamesTakenAgain) {
             Scanned.KillLexem();
             Compared.KillLexem();
         }
+    }
+}
+
+// A value taken without a lexeme is what the scan makes of it, and leaves
+// the lexer where the scan does; any other lexeme is left to the scan.
+TEST(JSONLexer, PlainValuesTakenAsScanned) {
+    // A character beyond U+FFFF stands in a String as one Char natively,
+    // which the text then reads as two units, joined again in the lexeme.
+    const bool PairsInPlace = sizeof(Char) == 2;
+    const struct {
+        String Text;
+        bool Plain;
+    } Cases[] = {
+        {L"12,", true},
+        {L"-7]", true},
+        {L"007}", true},
+        {L"12", true},
+        {L"12\n,#", true},
+        {L"123456789012345678 ", true},
+        {L"-123456789012345678 ", true},
+        {L"1234567890123456789,", false},
+        {L"-,", false},
+        {L"12#", false},
+        {L"0.5,", true},
+        {L"-2.25]", true},
+        {L"123456789012.345,", true},
+        {L"1234567890123.456,", false},
+        {L"1.5e3,", false},
+        {L"1e999,", false},
+        {L"1.,", false},
+        {L"\"level\",", true},
+        {L"\"\"]", true},
+        {L"'it\"s'}", true},
+        {L"\"a b\"\n,#", true},
+        {L"\"\u00e9t\u00e9\",", true},
+        {L"\"\U0001F600\",", PairsInPlace},
+        {L"\"a\\nb\",", false},
+        {L"\"a\nb\"", false},
+        {L"\"open", false},
+        {L"true,", true},
+        {L"False]", true},
+        {L"NULL}", true},
+        {L"nul,", false},
+        {L"truex ", false},
+        {L"[1]", false},
+        {L" 1", false},
+        {L"", false},
+    };
+    for (const auto& C : Cases) {
+        TLexGenerator Scanned, Taken;
+        Scanned.Load(C.Text);
+        Taken.Load(C.Text);
+        TLexeme Value;
+        std::wstring_view Text;
+        ASSERT_EQ(Taken.CheckKillPlainValue(Value, Text), C.Plain) << C.Text;
+        if (C.Plain) {
+            ASSERT_EQ(Scanned.Check(AllKinds), Value.LType) << C.Text;
+            const TLexeme& L = *Scanned.Lexem();
+            EXPECT_EQ(String(Text), L.Str) << C.Text;
+            if (L.LType == ltIValue) {
+                EXPECT_EQ(Value.Int, L.Int) << C.Text;
+            }
+            if (L.LType == ltDValue) {
+                EXPECT_EQ(Value.Dbl, L.Dbl) << C.Text;
+            }
+            Scanned.KillLexem();
+        }
+        EXPECT_EQ(LexemesFrom(Taken, true), LexemesFrom(Scanned, true)) << C.Text;
     }
 }
 

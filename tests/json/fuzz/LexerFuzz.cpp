@@ -13,23 +13,35 @@ namespace {
 const TLexemTypes AllKinds = {ltSValue, ltIValue, ltDValue, ltNull,    ltCLeft, ltCRight, ltBLeft, ltBRight,
                               ltBSlash, ltColon,  ltDot,    ltVirgule, ltName,  ltTrue,   ltFalse};
 
-// What one scan gave: the lexemes, and the error that ended it.
+// What one scan gave: the lexemes, the error that ended it, and where.
 struct TScan {
     std::vector<TLexeme> Lexemes;
     String Error;  // the message; empty when the text ran out
     bool Silent = false;
     bool Syntax = false;
     bool Endless = false;
+    TPosition End{0, 0};
 };
 
-TScan Scan(const String& Text, bool ExceptBlock) {
+// TakePlain: the values CheckKillPlainValue takes are taken so, as the
+// reader takes them, each kept as the lexeme it stands for.
+TScan Scan(const String& Text, bool ExceptBlock, bool TakePlain = false) {
     TScan Result;
     TLexGenerator Gen(nullptr, ExceptBlock);
     Gen.Load(Text);
     try {
-        while (Gen.Check(AllKinds) != ltNil) {
-            Result.Lexemes.push_back(*Gen.Lexem());
-            Gen.KillLexem();
+        for (;;) {
+            TLexeme Plain;
+            std::wstring_view PlainText;
+            if (TakePlain && Gen.CheckKillPlainValue(Plain, PlainText)) {
+                Plain.Str = PlainText;
+                Result.Lexemes.push_back(Plain);
+            } else if (Gen.Check(AllKinds) != ltNil) {
+                Result.Lexemes.push_back(*Gen.Lexem());
+                Gen.KillLexem();
+            } else {
+                break;
+            }
             // Every lexeme takes at least one character.
             if (Result.Lexemes.size() > Text.size()) {
                 Result.Endless = true;
@@ -45,6 +57,7 @@ TScan Scan(const String& Text, bool ExceptBlock) {
     } catch (const EConvertError& E) {
         Result.Error = E.Message;
     }
+    Result.End = Gen.CurrPos();
     return Result;
 }
 
@@ -103,8 +116,10 @@ String CheckNumber(const TLexeme& Number) {
 
 bool SameLexemes(const TScan& A, const TScan& B) {
     if (A.Lexemes.size() != B.Lexemes.size()) return false;
-    for (size_t I = 0; I < A.Lexemes.size(); ++I)
-        if (A.Lexemes[I].LType != B.Lexemes[I].LType || A.Lexemes[I].Str != B.Lexemes[I].Str) return false;
+    for (size_t I = 0; I < A.Lexemes.size(); ++I) {
+        const TLexeme &L = A.Lexemes[I], &M = B.Lexemes[I];
+        if (L.LType != M.LType || L.Str != M.Str || L.Int != M.Int || L.Dbl != M.Dbl) return false;
+    }
     return true;
 }
 
@@ -117,6 +132,10 @@ String FuzzLexer(const uint8_t* Data, size_t Size) {
     if (Loud.Endless) return L"the lexer gives more lexemes than the text has characters";
     if (Loud.Syntax && !IsSyntaxMessage(Loud.Error)) return L"a syntax error without its position: " + Loud.Error;
     if (!SameLexemes(Loud, Quiet) || Loud.Syntax != Quiet.Silent) return L"silent errors change what the lexer gives";
+    const TScan Plain = Scan(Text, false, true);
+    if (!SameLexemes(Loud, Plain) || Plain.Error != Loud.Error || Plain.End.Line != Loud.End.Line ||
+        Plain.End.Col != Loud.End.Col)
+        return L"values taken without a lexeme are not those the scan gives";
     for (const TLexeme& L : Loud.Lexemes) {
         String Failed;
         if (L.LType == ltSValue) Failed = CheckString(L.Str);
