@@ -248,6 +248,8 @@ bool HasStylingAttribute(const TAttributeList& Attributes) {
 
 namespace {
 
+// Takes the attributes HasStylingAttribute names, and no other: an element
+// without them shares the entry of the last one cascaded alike.
 void TCascade::ApplyAttributes(TElemSymb Sym, const TAttributeList& Attributes) {
     const auto Set = [&](std::initializer_list<ThtPropertyIndex> Slots, const String& Value) {
         for (ThtPropertyIndex Slot : Slots) Prop.Props[Slot] = Value;
