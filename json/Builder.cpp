@@ -53,7 +53,7 @@ private:
 // to MostUnitsInSlab lies in the slab instead, where it takes a small part
 // of a page.
 const size_t UnitsInPlace = String().capacity();
-constexpr size_t MostUnitsInSlab = 64;
+constexpr size_t MostUnitsInSlab = 128;
 
 }  // namespace
 
