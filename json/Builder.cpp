@@ -18,6 +18,43 @@ bool SameUnits(std::wstring_view Left, std::wstring_view Right) {
     return true;
 }
 
+// A string value read from text whose units lie in the slab of its node,
+// cut from the pool that makes it, rather than in a heap block of their own:
+// a tree of many short texts then takes no heap block for each. A value set
+// later is the payload's, as any string value's.
+class TSlabString final : public TJSONString {
+public:
+    // Only a TNodePool makes it: the units are cut from that pool.
+    explicit TSlabString(std::wstring_view Units)
+        : TJSONString(String()),
+          FUnits(static_cast<Char*>(TNodePool::Take(Units.size() * sizeof(Char), alignof(Char)))),
+          FText(FUnits, Units.size()) {
+        std::copy(Units.begin(), Units.end(), FUnits);
+    }
+    ~TSlabString() override { TNodePool::Give(FUnits); }
+    TSlabString(const TSlabString&) = delete;
+    TSlabString& operator=(const TSlabString&) = delete;
+
+    String GetValue() const override { return String(FText); }
+    void SetValue(const String& Value) override {
+        FData = Value;
+        FText = FData;
+    }
+
+protected:
+    std::wstring_view Text() const override { return FText; }
+
+private:
+    Char* const FUnits;       // in the slab until the node goes
+    std::wstring_view FText;  // FUnits, or the payload once a value is set
+};
+
+// A String holds this many units in place, without a heap block; a text up
+// to MostUnitsInSlab lies in the slab instead, where it takes a small part
+// of a page.
+const size_t UnitsInPlace = String().capacity();
+constexpr size_t MostUnitsInSlab = 128;
+
 }  // namespace
 
 TJSONBuilder::TJSONBuilder(const String& JSON, bool CheckDates)
@@ -55,6 +92,7 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ScalarValue(const TLexeme& L, std::
 std::shared_ptr<IJSONAncestor> LexemeValue(const TLexeme& L, std::wstring_view Text, TNodePool& Pool) {
     switch (L.LType) {
     case ltSValue:
+        if (Text.size() > UnitsInPlace && Text.size() <= MostUnitsInSlab) return Pool.Make<TSlabString>(Text);
         return Pool.Make<TJSONString>(String(Text));
     case ltIValue:
         return Pool.Make<TJSONInteger>(L.Int);

@@ -186,6 +186,11 @@ class TJSONString : public TJSONValue<String>, public virtual IJSONString {
 public:
     using TJSONValue::TJSONValue;
     void AsJSONString(TJSONWriter& Str) const override;
+
+protected:
+    // The units of the value, where a class of its own may keep them
+    // elsewhere than in the payload.
+    virtual std::wstring_view Text() const { return FData; }
 };
 
 // Text written as it stands, without quotes or escapes.

@@ -262,7 +262,7 @@ void TJSONWriter::Put(std::wstring_view Text) {
     FLength = static_cast<size_t>(Out - FData.data());
 }
 
-void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::string_view After) {
+void TJSONWriter::PutEscaped(std::wstring_view Value, std::string_view Before, std::string_view After) {
     // Room for the text as it stands with what goes around it; more is made
     // where a Char is escaped or not ASCII.
     const size_t Size = Value.size();
@@ -317,7 +317,7 @@ void TJSONWriter::PutEscaped(const String& Value, std::string_view Before, std::
     FLength = static_cast<size_t>(CopyShort(After, Out) - FData.data());
 }
 
-TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
+TJSONWriter& TJSONWriter::AppendQuoted(std::wstring_view Value, bool Name) {
     if (!Name) {
         PutEscaped(Value, "\""sv, "\""sv);
         return *this;
@@ -327,15 +327,15 @@ TJSONWriter& TJSONWriter::AppendQuoted(const String& Value, bool Name) {
     return *this;
 }
 
-void TJSONWriter::PutName(const String& Name) {
+void TJSONWriter::PutName(std::wstring_view Name) {
     if (!FNames) {
         if (++FNamesWritten < FirstNames || !FIdentOffset) return PutEscaped(Name, "\""sv, "\":"sv);
         FNames = std::make_unique<std::array<TNameBytes, NameSlots>>();
     }
-    const auto Address = reinterpret_cast<uintptr_t>(&Name);
+    const auto Address = reinterpret_cast<uintptr_t>(Name.data());
     TNameBytes& Slot = (*FNames)[(Address * 0x9E3779B97F4A7C15u) >> (64 - 6)];
     static_assert(NameSlots == 1 << 6);
-    if (Slot.Name == &Name && Slot.Round == FNameRound && FIdentOffset) {
+    if (Slot.Name == Name.data() && Slot.Round == FNameRound && FIdentOffset) {
         std::memcpy(Room(TNameBytes::Most), Slot.Bytes, TNameBytes::Most);
         FLength += Slot.Length;
         return;
@@ -343,7 +343,7 @@ void TJSONWriter::PutName(const String& Name) {
     const size_t Start = FLength;
     PutEscaped(Name, "\""sv, "\":"sv);
     if (const size_t Length = FLength - Start; Length <= TNameBytes::Most && FIdentOffset) {
-        Slot.Name = &Name;
+        Slot.Name = Name.data();
         Slot.Round = FNameRound;
         Slot.Length = static_cast<uint32_t>(Length);
         std::memcpy(Slot.Bytes, FData.data() + Start, Length);
@@ -433,7 +433,7 @@ void TJSONString::AsJSONString(TJSONWriter& Str) const {
     if (FNull)
         Str.AppendASCII("null"sv);
     else
-        Str.AppendQuoted(FData);
+        Str.AppendQuoted(Text());
 }
 
 void TJSONRaw::AsJSONString(TJSONWriter& Str) const { Str.AppendVal(FData); }

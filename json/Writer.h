@@ -62,10 +62,10 @@ public:
     // Value escaped between double quotes, through AppendVal; as a member
     // name (Name) through Append and followed by a colon. Within the
     // outermost container a name's bytes are kept by the address of its
-    // String, which stands for the same text until that container is
+    // units, which stand for the same text until that container is
     // written: the members of a tree share the String of a name, and its
     // bytes are copied again at once.
-    TJSONWriter& AppendQuoted(const String& Value, bool Name = false);
+    TJSONWriter& AppendQuoted(std::wstring_view Value, bool Name = false);
     // The bytes of text written so far.
     size_t Length() const { return FLength; }
     // Room for about Count bytes more, made at once rather than by doubling
@@ -113,22 +113,22 @@ private:
     char* PutWide(char* Out, uint32_t C);
     void Indent();
     // Value escaped, between Before and After (ASCII both).
-    void PutEscaped(const String& Value, std::string_view Before = {}, std::string_view After = {});
+    void PutEscaped(std::wstring_view Value, std::string_view Before = {}, std::string_view After = {});
 
     // A name's bytes, quotes and colon included, as written in one round
     // (an outermost container).
     struct TNameBytes {
         static constexpr size_t Most = 24;
-        const String* Name;
+        const Char* Name;  // the units' address
         uint32_t Round;
         uint32_t Length;
         char Bytes[Most];
     };
-    // The names kept, by the address of their String: made once a write
+    // The names kept, by the address of their units: made once a write
     // has written FirstNames names, so that a short one makes none.
     static constexpr size_t NameSlots = 64, FirstNames = 64;
     // A name from the names kept, or written and kept.
-    void PutName(const String& Name);
+    void PutName(std::wstring_view Name);
 
     std::unique_ptr<std::array<TNameBytes, NameSlots>> FNames;
     size_t FNamesWritten = 0;

@@ -181,6 +181,36 @@ TEST(JSONBuilder, MembersOfOneNameRenamedAlone) {
     EXPECT_EQ(Member(5000, 0)->Name(), L"n4999");
 }
 
+// A string value read from text, plain or with an escape, keeps its text at
+// every length (short ones in place, longer ones beside the node or in a
+// block of their own) after its tree is gone, and takes a text set on it.
+TEST(JSONBuilder, StringValuesOfEveryLength) {
+    for (const size_t Length : {0, 1, 3, 4, 7, 8, 9, 63, 64, 65, 1000}) {
+        for (const bool Escape : {false, true}) {
+            String Text;
+            for (size_t I = 0; I < Length; ++I) Text += L"abc\u00e9"[I % 4];
+            if (Escape && Length) Text.back() = L'"';
+            String Quoted = Text;
+            if (Escape && Length) Quoted.insert(Length - 1, 1, L'\\');
+            std::shared_ptr<IJSONAncestor> Read;
+            {
+                const auto Tree =
+                    std::dynamic_pointer_cast<IJSONArray>(TJsParser::ParseJSON(L"[\"" + Quoted + L"\",1]", false));
+                Read = Tree->Get(0);
+            }
+            SCOPED_TRACE(Quoted);
+            auto& Str = dynamic_cast<IJSONString&>(*Read);
+            EXPECT_EQ(Read->DataType(), dtString);
+            EXPECT_EQ(Str.Value(), Text);
+            EXPECT_EQ(Read->AsVariant().AsString(), Text);
+            EXPECT_EQ(Written(*Read), L"\"" + Quoted + L"\"");
+            Str.SetValue(Text + L"+");
+            EXPECT_EQ(Str.Value(), Text + L"+");
+            EXPECT_EQ(Written(*Read), L"\"" + Quoted + L"+\"");
+        }
+    }
+}
+
 TEST(JSONBuilder, DatesWhenAsked) {
     const struct {
         const wchar_t* Text;
