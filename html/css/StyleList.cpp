@@ -50,11 +50,11 @@ std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t AP
 TProperties* TPropStack::ItemToChange(int32_t Index) {
     TPlace& Place = FPlaces[CheckedIndex(Index)];
     if (Place.Entry.use_count() > 1) Place.Entry = CopyToChange(*Place.Entry);
-    if (Place.KeptAlike) {
+    if (Place.Kept) {
         // Its font was made for its values as they were: a change may call
         // for another one.
         Place.Entry->DropFont();
-        Place.KeptAlike = false;
+        Place.Kept = false;
     }
     Place.Stamp = NewStamp();
     return Place.Entry.get();
@@ -91,7 +91,21 @@ void TPropStack::KeepAlike(const TCascadeKey& Key) {
     A.Entry = Top.Entry;
     A.Stamp = Top.Stamp;
     A.Key = Key;
-    Top.KeptAlike = true;
+    Top.Kept = true;
+}
+
+bool TPropStack::ReplaceLastByChanged(const TChangedEntry& Changed) {
+    if (FPlaces.empty() || FPlaces.back().Stamp != Changed.From) return false;
+    FPlaces.back() = {Changed.Entry, Changed.Stamp, true};
+    return true;
+}
+
+void TPropStack::KeepChanged(uint64_t From, TChangedEntry& Changed) {
+    TPlace& Top = FPlaces[CheckedIndex(Count() - 1)];
+    Changed.From = From;
+    Changed.Entry = Top.Entry;
+    Changed.Stamp = Top.Stamp;
+    Top.Kept = true;
 }
 
 std::shared_ptr<const TProperties> TPropStack::KeptByNode(std::shared_ptr<const TProperties> Entry) {

@@ -75,6 +75,25 @@ public:
     // since, for PushAlike; it stays unchanged, as ItemToChange copies it.
     void KeepAlike(const TCascadeKey& Key);
 
+    // A change that leaves alike entries alike, made once: the top entry
+    // as the change left it, and the stamp of the entry it was made from.
+    class TChangedEntry {
+        friend class TPropStack;
+        uint64_t From = 0;  // no entry's stamp
+        std::shared_ptr<TProperties> Entry;
+        uint64_t Stamp = 0;
+    };
+    // Puts Changed's entry, shared, in place of the top entry when the top
+    // is the entry (by its stamp) that Changed was made from; false
+    // otherwise.
+    bool ReplaceLastByChanged(const TChangedEntry& Changed);
+    // Keeps the top entry, made by a change from the entry stamped From
+    // (LastStamp before it), as Changed; it stays unchanged, as
+    // ItemToChange copies it.
+    void KeepChanged(uint64_t From, TChangedEntry& Changed);
+    // The top entry's stamp: equal stamps tell entries with the same values.
+    uint64_t LastStamp() const { return FPlaces[CheckedIndex(Count() - 1)].Stamp; }
+
 private:
     size_t CheckedIndex(int32_t Index) const;
     // A stamp no entry of the stack has had.
@@ -93,12 +112,13 @@ private:
     TNodePool FPool;
     // One place of the stack: its entry; a stamp that changes whenever the
     // entry may change, so that equal stamps tell entries with the same
-    // values; and whether the entry is one KeepAlike kept, which is copied
-    // before any change and loses the font that others made of it.
+    // values; and whether the entry is one kept for sharing (KeepAlike,
+    // KeepChanged), which is copied before any change and loses the font
+    // that others made of it.
     struct TPlace {
         std::shared_ptr<TProperties> Entry;
         uint64_t Stamp = 0;
-        bool KeptAlike = false;
+        bool Kept = false;
     };
     std::vector<TPlace> FPlaces;
     uint64_t FLastStamp = 0;
