@@ -76,7 +76,7 @@ size_t TPropStack::AlikePlace(TElemSymb Sym, uint64_t Parent) {
 bool TPropStack::PushAlike(const TCascadeKey& Key) {
     if (FAlike.empty() || FPlaces.empty()) return false;
     const TAlike& A = FAlike[AlikePlace(Key.Sym, FPlaces.back().Stamp)];
-    if (!A.Entry || !(A.Key == Key) || !std::ranges::equal(A.Below, FPlaces, {}, {}, &TPlace::Stamp)) return false;
+    if (!A.Entry || A.Key != Key || !std::ranges::equal(A.Below, FPlaces, {}, {}, &TPlace::Stamp)) return false;
     FPlaces.push_back({A.Entry, A.Stamp, true});
     return true;
 }

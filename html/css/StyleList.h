@@ -62,7 +62,9 @@ public:
 
         // Every field in one list, for comparing and copying keys; the
         // numbers first, as they differ more cheaply.
-        auto Fields() const { return std::tie(Sym, RulesStamp, UseQuirksMode, PixelsPerInch, Class, ID, Title, Pseudo); }
+        auto Fields() const {
+            return std::tie(Sym, RulesStamp, UseQuirksMode, PixelsPerInch, Class, ID, Title, Pseudo);
+        }
         auto Fields() { return std::tie(Sym, RulesStamp, UseQuirksMode, PixelsPerInch, Class, ID, Title, Pseudo); }
     };
     // A key as the caller holds it, its texts not copied.
