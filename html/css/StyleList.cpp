@@ -14,32 +14,23 @@ using namespace std::string_view_literals;
 // ---- The property stack -------------------------------------------------------------
 
 int32_t TPropStack::Add(std::shared_ptr<TProperties> Item) {
-    FItems.push_back(std::move(Item));
-    FStamps.push_back(NewStamp());
-    FAlikeAt.push_back(false);
+    FPlaces.push_back({std::move(Item), NewStamp()});
     return Count() - 1;
 }
 
 void TPropStack::Insert(int32_t Index, std::shared_ptr<TProperties> Item) {
     if (Index < 0 || Index > Count()) ListIndexError(Index);
-    FItems.insert(FItems.begin() + Index, std::move(Item));
-    FStamps.insert(FStamps.begin() + Index, NewStamp());
-    FAlikeAt.insert(FAlikeAt.begin() + Index, false);
+    FPlaces.insert(FPlaces.begin() + Index, {std::move(Item), NewStamp()});
 }
 
 void TPropStack::Delete(int32_t Index) {
-    const auto Place = static_cast<std::ptrdiff_t>(CheckedIndex(Index));
-    const auto At = FItems.begin() + Place;
-    if (At->use_count() == 1 && FSpares.size() < SparesKept) FSpares.push_back(std::move(*At));
-    FItems.erase(At);
-    FStamps.erase(FStamps.begin() + Place);
-    FAlikeAt.erase(FAlikeAt.begin() + Place);
+    const auto At = FPlaces.begin() + static_cast<std::ptrdiff_t>(CheckedIndex(Index));
+    if (At->Entry.use_count() == 1 && FSpares.size() < SparesKept) FSpares.push_back(std::move(At->Entry));
+    FPlaces.erase(At);
 }
 
 void TPropStack::Clear() {
-    FItems.clear();
-    FStamps.clear();
-    FAlikeAt.clear();
+    FPlaces.clear();
     FKeptByNodes = {};
     FAlike.clear();
 }
@@ -57,17 +48,16 @@ std::shared_ptr<TProperties> TPropStack::NewItem(bool AUseQuirksMode, int32_t AP
 }
 
 TProperties* TPropStack::ItemToChange(int32_t Index) {
-    const size_t Place = CheckedIndex(Index);
-    std::shared_ptr<TProperties>& Item = FItems[Place];
-    if (Item.use_count() > 1) Item = CopyToChange(*Item);
-    if (FAlikeAt[Place]) {
+    TPlace& Place = FPlaces[CheckedIndex(Index)];
+    if (Place.Entry.use_count() > 1) Place.Entry = CopyToChange(*Place.Entry);
+    if (Place.Kept) {
         // Its font was made for its values as they were: a change may call
         // for another one.
-        Item->DropFont();
-        FAlikeAt[Place] = false;
+        Place.Entry->DropFont();
+        Place.Kept = false;
     }
-    FStamps[Place] = NewStamp();
-    return Item.get();
+    Place.Stamp = NewStamp();
+    return Place.Entry.get();
 }
 
 std::shared_ptr<TProperties> TPropStack::CopyToChange(const TProperties& Source) {
@@ -84,34 +74,38 @@ size_t TPropStack::AlikePlace(TElemSymb Sym, uint64_t Parent) {
 }
 
 bool TPropStack::PushAlike(const TCascadeKey& Key) {
-    if (FAlike.empty() || FStamps.empty()) return false;
-    const TAlike& A = FAlike[AlikePlace(Key.Sym, FStamps.back())];
-    if (!A.Entry || A.Entry->PropSym != Key.Sym || A.Below != FStamps || A.RulesStamp != Key.RulesStamp ||
-        A.UseQuirksMode != Key.UseQuirksMode || A.PixelsPerInch != Key.PixelsPerInch || A.Class != Key.Class ||
-        A.ID != Key.ID || A.Title != Key.Title || A.Pseudo != Key.Pseudo)
-        return false;
-    FItems.push_back(A.Entry);
-    FStamps.push_back(A.Stamp);
-    FAlikeAt.push_back(true);
+    if (FAlike.empty() || FPlaces.empty()) return false;
+    const TAlike& A = FAlike[AlikePlace(Key.Sym, FPlaces.back().Stamp)];
+    if (!A.Entry || A.Key != Key || !std::ranges::equal(A.Below, FPlaces, {}, {}, &TPlace::Stamp)) return false;
+    FPlaces.push_back({A.Entry, A.Stamp, true});
     return true;
 }
 
 void TPropStack::KeepAlike(const TCascadeKey& Key) {
-    if (FStamps.size() < 2) return;
+    if (FPlaces.size() < 2) return;
     FAlike.resize(AlikePlaces);
-    const auto Top = FStamps.end() - 1;
-    TAlike& A = FAlike[AlikePlace(Key.Sym, Top[-1])];
-    A.Below.assign(FStamps.begin(), Top);
-    A.Entry = FItems.back();
-    A.Stamp = *Top;
-    A.Class = Key.Class;
-    A.ID = Key.ID;
-    A.Title = Key.Title;
-    A.Pseudo = Key.Pseudo;
-    A.RulesStamp = Key.RulesStamp;
-    A.UseQuirksMode = Key.UseQuirksMode;
-    A.PixelsPerInch = Key.PixelsPerInch;
-    FAlikeAt.back() = true;
+    TPlace& Top = FPlaces.back();
+    TAlike& A = FAlike[AlikePlace(Key.Sym, FPlaces.end()[-2].Stamp)];
+    A.Below.clear();
+    for (auto Place = FPlaces.begin(); Place != FPlaces.end() - 1; ++Place) A.Below.push_back(Place->Stamp);
+    A.Entry = Top.Entry;
+    A.Stamp = Top.Stamp;
+    A.Key = Key;
+    Top.Kept = true;
+}
+
+bool TPropStack::ReplaceLastByChanged(const TChangedEntry& Changed) {
+    if (FPlaces.empty() || FPlaces.back().Stamp != Changed.From) return false;
+    FPlaces.back() = {Changed.Entry, Changed.Stamp, true};
+    return true;
+}
+
+void TPropStack::KeepChanged(uint64_t From, TChangedEntry& Changed) {
+    TPlace& Top = FPlaces[CheckedIndex(Count() - 1)];
+    Changed.From = From;
+    Changed.Entry = Top.Entry;
+    Changed.Stamp = Top.Stamp;
+    Top.Kept = true;
 }
 
 std::shared_ptr<const TProperties> TPropStack::KeptByNode(std::shared_ptr<const TProperties> Entry) {

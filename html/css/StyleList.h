@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     // Parent) makes it: a deleted one renewed when there is one.
     std::shared_ptr<TProperties> NewItem(bool AUseQuirksMode, int32_t APixelsPerInch, const String& Tag,
                                          const TProperties& Parent);
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    int32_t Count() const { return static_cast<int32_t>(FPlaces.size()); }
     // EListError for an index outside the stack.
-    const TProperties* Items(int32_t Index) const { return FItems[CheckedIndex(Index)].get(); }
+    const TProperties* Items(int32_t Index) const { return FPlaces[CheckedIndex(Index)].Entry.get(); }
     const TProperties* operator[](int32_t Index) const { return Items(Index); }
     // The top item; EListError on an empty stack.
     const TProperties* Last() const { return Items(Count() - 1); }
@@ -50,17 +51,24 @@ public:
 
     // What the cascade of an element reads besides the entries below it,
     // for an element it reads nothing else of (no style attribute, no
-    // attribute that styles it).
-    struct TCascadeKey {
+    // attribute that styles it); TText is how the texts are held.
+    template <class TText>
+    struct TCascadeKeyOf {
         TElemSymb Sym;
-        const String& Class;
-        const String& ID;
-        const String& Title;
-        const String& Pseudo;
         uint64_t RulesStamp;
         bool UseQuirksMode;
         int32_t PixelsPerInch;
+        TText Class, ID, Title, Pseudo;
+
+        // Every field in one list, for comparing and copying keys; the
+        // numbers first, as they differ more cheaply.
+        auto Fields() const {
+            return std::tie(Sym, RulesStamp, UseQuirksMode, PixelsPerInch, Class, ID, Title, Pseudo);
+        }
+        auto Fields() { return std::tie(Sym, RulesStamp, UseQuirksMode, PixelsPerInch, Class, ID, Title, Pseudo); }
     };
+    // A key as the caller holds it, its texts not copied.
+    using TCascadeKey = TCascadeKeyOf<const String&>;
     // Pushes the entry kept by KeepAlike for an element of Key made on the
     // very entries the stack holds now, shared, when there is one: it is
     // what a new entry for the element would become. False otherwise.
@@ -68,6 +76,25 @@ public:
     // Keeps the top entry, just made for an element of Key and not changed
     // since, for PushAlike; it stays unchanged, as ItemToChange copies it.
     void KeepAlike(const TCascadeKey& Key);
+
+    // A change that leaves alike entries alike, made once: the top entry
+    // as the change left it, and the stamp of the entry it was made from.
+    class TChangedEntry {
+        friend class TPropStack;
+        uint64_t From = 0;  // no entry's stamp
+        std::shared_ptr<TProperties> Entry;
+        uint64_t Stamp = 0;
+    };
+    // Puts Changed's entry, shared, in place of the top entry when the top
+    // is the entry (by its stamp) that Changed was made from; false
+    // otherwise.
+    bool ReplaceLastByChanged(const TChangedEntry& Changed);
+    // Keeps the top entry, made by a change from the entry stamped From
+    // (LastStamp before it), as Changed; it stays unchanged, as
+    // ItemToChange copies it.
+    void KeepChanged(uint64_t From, TChangedEntry& Changed);
+    // The top entry's stamp: equal stamps tell entries with the same values.
+    uint64_t LastStamp() const { return FPlaces[CheckedIndex(Count() - 1)].Stamp; }
 
 private:
     size_t CheckedIndex(int32_t Index) const;
@@ -85,13 +112,17 @@ private:
     // after another from slabs instead of taking a heap block of their
     // size (too large for the heap's quick lists) each.
     TNodePool FPool;
-    std::vector<std::shared_ptr<TProperties>> FItems;
-    // By place: a stamp that changes whenever the entry there may change, so
-    // that equal stamps tell entries with the same values; and whether the
-    // entry is one KeepAlike kept, which is copied before any change and
-    // loses the font that others made of it.
-    std::vector<uint64_t> FStamps;
-    std::vector<bool> FAlikeAt;
+    // One place of the stack: its entry; a stamp that changes whenever the
+    // entry may change, so that equal stamps tell entries with the same
+    // values; and whether the entry is one kept for sharing (KeepAlike,
+    // KeepChanged), which is copied before any change and loses the font
+    // that others made of it.
+    struct TPlace {
+        std::shared_ptr<TProperties> Entry;
+        uint64_t Stamp = 0;
+        bool Kept = false;
+    };
+    std::vector<TPlace> FPlaces;
     uint64_t FLastStamp = 0;
     std::vector<std::shared_ptr<TProperties>> FSpares;  // deleted entries no one shares
     // By element: the entry a node kept last, which nothing changes.
@@ -100,14 +131,19 @@ private:
     // element and the stamp of the entry below: a few hundred places, a
     // new entry in place of the one there.
     static constexpr size_t AlikePlaces = 256;
+    // A key kept, its texts copied.
+    struct TKeptKey : TCascadeKeyOf<String> {
+        bool operator==(const TCascadeKey& Key) const { return Fields() == Key.Fields(); }
+        TKeptKey& operator=(const TCascadeKey& Key) {
+            Fields() = Key.Fields();
+            return *this;
+        }
+    };
     struct TAlike {
         std::shared_ptr<TProperties> Entry;
         uint64_t Stamp = 0;
         std::vector<uint64_t> Below;  // the stamps of the entries it was made on
-        String Class, ID, Title, Pseudo;
-        uint64_t RulesStamp = 0;
-        bool UseQuirksMode = false;
-        int32_t PixelsPerInch = 0;
+        TKeptKey Key{};
     };
     std::vector<TAlike> FAlike;
 };

@@ -18,8 +18,14 @@ bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const T
     // An element without a style attribute or an attribute that styles it
     // gets the entry of the last one alike on the same entries.
     const bool Plain = !Properties && !(Attributes && HasStylingAttribute(*Attributes));
-    const TCascadeKey Key{Sym, AClass, AnID, ATitle, APseudo, Styles ? Styles->RulesStamp() : 0,
-                          Document->FUseQuirksMode, Document->PixelsPerInch()};
+    const TCascadeKey Key{.Sym = Sym,
+                          .RulesStamp = Styles ? Styles->RulesStamp() : 0,
+                          .UseQuirksMode = Document->FUseQuirksMode,
+                          .PixelsPerInch = Document->PixelsPerInch(),
+                          .Class = AClass,
+                          .ID = AnID,
+                          .Title = ATitle,
+                          .Pseudo = APseudo};
     if (Plain && PushAlike(Key)) return true;
     const String& Tag = ElementNameOfSymbol(Sym);
     std::shared_ptr<TProperties> Prop = NewItem(Document->FUseQuirksMode, Document->PixelsPerInch(), Tag, *Last());

@@ -117,6 +117,13 @@ private:
     void PopPropsAbove(int32_t Index);
     void RestoreCurrentStyle();
     ThtAlignmentStyle VAlignAttribute(ThtAlignmentStyle Default) const;
+    // The COL or COLGROUP of the cell being read; nullptr when none.
+    const TColSpec* CellColumn() const;
+    // Makes the top entry the cell's: the column's and the cell's ALIGN,
+    // the text alignment of its kind and the table's border defaults. The
+    // entries of cells pushed on alike entries with the same alignments
+    // come out alike, so the entry made for one is shared by the others.
+    const TProperties& CellEntry(TElemSymb CellSy, const String& ColumnAlign, const String& Align);
     void MakeCellBorderDefaults();
     void SetCellBorderDefaults(TProperties& Cell) const;
 
@@ -142,6 +149,15 @@ private:
     // ask none), and the width and colour of its sides.
     std::array<Variant, std::size(CellBorderStyles)> RulesStyles;
     Variant SideWidth, SideColor;
+    // The cell entries CellEntry made last, with what each was made with;
+    // a few, the oldest replaced.
+    struct TCellEntry {
+        TElemSymb Sym = OtherChar;
+        String ColumnAlign, Align;
+        TPropStack::TChangedEntry Changed;
+    };
+    std::array<TCellEntry, 4> CellEntries;
+    size_t CellEntriesMade = 0;
     TFontStyles SavedStyle;
     bool SavedNoBreak = false;
     int32_t SavedListLevel = 0;
@@ -349,21 +365,11 @@ void THtmlParser::TTableReader::ReadCell() {
         PopPropsAbove(RowPropIndex + 1);
     }
     P.PushElementProperties(CellSy, P.Attributes);
-    TProperties& Props = *P.FPropStack->LastToChange();
     ThtAlignmentStyle VAlign = VAlignAttribute(RowVAlign);
-    if (CellManager)
-        if (const int32_t Column = CellManager->FindColNum(Table->Rows.Count()); Column >= 0) {
-            const TColSpec& ColumnStyle = *(*Table->FColSpecs)[Column];
-            if (!ColumnStyle.ColAlign().empty()) Props.Assign(ColumnStyle.ColAlign(), TextAlign);
-            if (ColumnStyle.ColVAlign() != aNone) VAlign = ColumnStyle.ColVAlign();
-        }
-    P.ApplyAlignAttribute();
-    if (Props.Props[TextAlign].TextValue() == L"none"sv) {
-        // Every cell shares the one text of its alignment.
-        static const Variant CenterText(L"center"), LeftText(L"left");
-        Props.Props[TextAlign] = CellSy == THSy ? CenterText : LeftText;
-    }
-    SetCellBorderDefaults(Props);
+    static const String NoAlign;
+    const TColSpec* Column = CellColumn();
+    if (Column && Column->ColVAlign() != aNone) VAlign = Column->ColVAlign();
+    const TProperties& Props = CellEntry(CellSy, Column ? Column->ColAlign() : NoAlign, P.AlignAttributeValue());
 
     CellObj = std::make_unique<TCellObj>(TableBlock.get(), VAlign, &P.Attributes, &Props);
     P.SectionList = &CellObj->FCell;
@@ -377,6 +383,37 @@ void THtmlParser::TTableReader::ReadCell() {
     P.SkipWhiteSpaceChars();
     P.NextSymbol();
     P.ParseElementsUntil(TableStructureSymbols);
+}
+
+const TColSpec* THtmlParser::TTableReader::CellColumn() const {
+    if (!CellManager) return nullptr;
+    const int32_t Column = CellManager->FindColNum(Table->Rows.Count());
+    return Column >= 0 ? (*Table->FColSpecs)[Column] : nullptr;
+}
+
+const TProperties& THtmlParser::TTableReader::CellEntry(TElemSymb CellSy, const String& ColumnAlign,
+                                                        const String& Align) {
+    THtmlPropStack& Stack = *P.FPropStack;
+    for (const TCellEntry& Kept : CellEntries)
+        if (Kept.Sym == CellSy && Kept.ColumnAlign == ColumnAlign && Kept.Align == Align &&
+            Stack.ReplaceLastByChanged(Kept.Changed))
+            return *Stack.Last();
+    const uint64_t From = Stack.LastStamp();
+    TProperties& Props = *Stack.LastToChange();
+    if (!ColumnAlign.empty()) Props.Assign(ColumnAlign, TextAlign);
+    if (!Align.empty()) Props.Assign(Align, TextAlign);
+    if (Props.Props[TextAlign].TextValue() == L"none"sv) {
+        // Every cell shares the one text of its alignment.
+        static const Variant CenterText(L"center"), LeftText(L"left");
+        Props.Props[TextAlign] = CellSy == THSy ? CenterText : LeftText;
+    }
+    SetCellBorderDefaults(Props);
+    TCellEntry& Kept = CellEntries[CellEntriesMade++ % CellEntries.size()];
+    Kept.Sym = CellSy;
+    Kept.ColumnAlign = ColumnAlign;
+    Kept.Align = Align;
+    Stack.KeepChanged(From, Kept.Changed);
+    return Props;
 }
 
 void THtmlParser::TTableReader::MakeCellBorderDefaults() {

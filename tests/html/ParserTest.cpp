@@ -897,6 +897,50 @@ TEST_F(HtmlParser, AlikeCellsShareOnePropertySetAndOthersKeepTheirOwn) {
     EXPECT_EQ(Props(1, 1), Props(1, 0));
 }
 
+// A cell's entry is made once for the cells pushed on alike entries with
+// the same column alignment, ALIGN and kind, and shared by them, however
+// far apart they stand; each still reads as its own markup says.
+TEST_F(HtmlParser, CellsMadeAlikeShareOneEntryWhereverTheyStand) {
+    String Deep;  // the cells of a table opened here find the stack full
+    for (int32_t I = 0; I < THtmlPropStack::MaxDepth - 2; ++I) Deep += L"<b>";
+    const struct {
+        const char* Name;
+        String Html;
+        std::vector<const wchar_t*> Aligns;  // each cell's text-align, row by row
+        std::vector<int32_t> SharedWith;     // the earlier cell whose entry it has; -1: its own
+        TElemSymb FirstEntry;                // the element whose entry the first cell's is
+    } Cases[] = {
+        {"columns aligned otherwise", L"<table><col align=right><col><tr><td>a<td>b<tr><td>c<td>d</table>",
+         {L"right", L"left", L"right", L"left"}, {-1, -1, 0, 1}, TDSy},
+        {"header and data cells", L"<table><tr><th>a<td>b<tr><th>c<td>d</table>",
+         {L"center", L"left", L"center", L"left"}, {-1, -1, 0, 1}, THSy},
+        {"cells on the row's entry at the stack's depth limit",
+         Deep + L"<table><tr><td align=right>a<tr><td>b<tr><th>c<tr><td>d</table>",
+         {L"right", L"left", L"center", L"left"}, {-1, -1, -1, 1}, TRSy},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Parse(C.Html);
+        const TTableBlock* Block = nullptr;
+        for (int32_t I = 0; I < Body().MyCell->Count() && !Block; ++I)
+            Block = dynamic_cast<const TTableBlock*>((*Body().MyCell)[I]);
+        ASSERT_TRUE(Block);
+        std::vector<const TProperties*> Entries;
+        for (int32_t R = 0; R < Block->Table->Rows.Count(); ++R)
+            for (int32_t I = 0; I < Block->Table->Rows[R]->Count(); ++I) {
+                const auto& CellObj = dynamic_cast<const TCellObj&>(*(*Block->Table->Rows[R])[I]);
+                Entries.push_back(LastSection(*CellObj.Cell()).Properties());
+            }
+        ASSERT_EQ(Entries.size(), C.Aligns.size());
+        EXPECT_EQ(Entries[0]->PropSym, C.FirstEntry);
+        for (size_t I = 0; I < Entries.size(); ++I) {
+            EXPECT_EQ(Entries[I]->Props[TextAlign].TextValue(), C.Aligns[I]) << I;
+            const auto First = std::find(Entries.begin(), Entries.end(), Entries[I]) - Entries.begin();
+            EXPECT_EQ(First == static_cast<std::ptrdiff_t>(I) ? -1 : First, C.SharedWith[I]) << I;
+        }
+    }
+}
+
 TEST_F(HtmlParser, TablesNestAtMost51Deep) {
     for (const int32_t Nested : {51, 52, 200}) {
         String Html;

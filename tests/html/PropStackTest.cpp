@@ -208,6 +208,42 @@ TEST_F(PropStack, AlikeElementsOnTheSameEntriesShareOneEntry) {
     }
 }
 
+// A change kept with the stamp of the entry it was made from takes that
+// entry's place, shared, when it is on top again; a further change goes
+// to a copy with a font of its own, and a change below makes the entry
+// another one.
+TEST_F(PropStack, AKeptChangeReplacesOnlyTheEntryItWasMadeFrom) {
+    const auto PushP = [&] {
+        Stack.PushNewProp(PSy, nullptr, nullptr, String());
+        return Stack.LastStamp();
+    };
+    Open(BodySy, L"red");
+    const uint64_t From = PushP();
+    TProperties& Changed = *Stack.LastToChange();
+    Changed.Assign(ColorOf(L"blue"), Color);
+    TPropStack::TChangedEntry Kept;
+    Stack.KeepChanged(From, Kept);
+    const TColor KeptFontColor = Changed.Font()->Color();
+    for (const bool PushedAgain : {false, true}) {
+        SCOPED_TRACE(PushedAgain ? "pushed again" : "kept just now");
+        if (PushedAgain) {
+            PushP();
+            ASSERT_TRUE(Stack.ReplaceLastByChanged(Kept));
+        }
+        EXPECT_EQ(Stack.Last(), &Changed);
+        Stack.LastToChange()->Props[Color] = ColorOf(L"green");
+        EXPECT_NE(Stack.Last(), &Changed);
+        EXPECT_NE(Stack.Last()->Font()->Color(), KeptFontColor);
+        EXPECT_EQ(Changed.Props[Color], ColorOf(L"blue"));
+        Stack.PopProp();
+    }
+
+    Stack.LastToChange()->Props[Color] = ColorOf(L"green");
+    PushP();
+    EXPECT_FALSE(Stack.ReplaceLastByChanged(Kept));
+    EXPECT_EQ(Stack.Last()->Props[Color], ColorOf(L"green"));
+}
+
 TEST_F(PropStack, AFullStackOpensNothingAndItsEndTagClosesTheEnclosingElement) {
     for (int32_t K = 0; K < THtmlPropStack::MaxDepth; ++K) Open(BSy, nullptr);
     ASSERT_TRUE(Stack.Full());
