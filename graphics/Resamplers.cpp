@@ -547,8 +547,8 @@ private:
     static constexpr size_t GroupsAStep = Lanes <= 8 ? 2 : 1;
     // The weights of a group's pixels in one row: top left and top right in
     // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
-    // terms or the sum of the four, Lanes each; for the groups of the rows
-    // whose top weight is Vw.
+    // terms or the sum of the four in single precision, Lanes each; for the
+    // groups of the rows whose top weight is Vw.
     static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
     struct TWeightRow {
         double Vw = -1;
@@ -689,7 +689,7 @@ private:
             O::Store(To + 2 * Lanes, O::Bits(Reciprocal));
             O::Store(To + 3 * Lanes, O::Bits(AlphaBias(O::ToFloat(O::template ShiftRight<1>(Count)), Reciprocal)));
         } else {
-            O::Store(To + 2 * Lanes, Count);
+            O::Store(To + 2 * Lanes, O::Bits(O::ToFloat(Count)));
         }
     }
 
@@ -772,10 +772,12 @@ private:
             Alpha = AlphaQuotient(AlphaSum.Sum, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
                                   O::FromBits(O::LoadKept(Weights + 3 * Lanes)));
         } else {
-            // A float quotient below 256 of integers below 2^24, truncated,
-            // is exact.
-            const VI Count = O::Load(Weights + 2 * Lanes);
-            Alpha = O::Div(O::Add(AlphaSum.Sum, O::ToFloat(O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+            // (alpha sum + count / 2) div count is the truncated quotient of
+            // alpha sum + count x 0.5 (both exact) by the count: a quotient
+            // that is not whole lies at least 1 / (2 x count) below the next
+            // whole number, far beyond the float quotient's error below 256.
+            const VF Count = O::FromBits(O::LoadKept(Weights + 2 * Lanes));
+            Alpha = O::Div(O::MulAdd(Count, O::SetF(0.5f), AlphaSum.Sum), Count);
         }
         VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
