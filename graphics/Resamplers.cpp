@@ -772,12 +772,7 @@ private:
             Alpha = AlphaQuotient(AlphaSum.Sum, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
                                   O::FromBits(O::LoadKept(Weights + 3 * Lanes)));
         } else {
-            // (alpha sum + count / 2) div count is the truncated quotient of
-            // alpha sum + count x 0.5 (both exact) by the count: a quotient
-            // that is not whole lies at least 1 / (2 x count) below the next
-            // whole number, far beyond the float quotient's error below 256.
-            const VF Count = O::FromBits(O::LoadKept(Weights + 2 * Lanes));
-            Alpha = O::Div(O::MulAdd(Count, O::SetF(0.5f), AlphaSum.Sum), Count);
+            Alpha = AlphaOfCount(AlphaSum.Sum, O::FromBits(O::LoadKept(Weights + 2 * Lanes)));
         }
         VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
