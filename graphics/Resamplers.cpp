@@ -263,6 +263,8 @@ struct TPairLanes<vw128> {
     static VI Bits(VF V) { return _mm_castps_si128(V); }
     static VF Mul(VF A, VF B) { return _mm_mul_ps(A, B); }
     static VF Add(VF A, VF B) { return _mm_add_ps(A, B); }
+    // A x B + C: the product rounded, then the sum; one rounding in AVX2,
+    // which the groups' bounds allow for either way.
     static VF MulAdd(VF A, VF B, VF C) { return Add(Mul(A, B), C); }
     static VF Div(VF A, VF B) { return _mm_div_ps(A, B); }
     static VF FromBits(VI V) { return _mm_castsi128_ps(V); }
@@ -1122,8 +1124,8 @@ struct TBilinearLanes {
 
 #if GRAPHICS_WIDE_VECTORS
 __attribute__((target("avx2,fma"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
-                                                                  const TRect& Rect, const TRectD& Bounds,
-                                                                  PColor32 Out) {
+                                                                      const TRect& Rect, const TRectD& Bounds,
+                                                                      PColor32 Out) {
     TBilinearLanes<vw256>::Affine(Src, Inverse, Rect, Bounds, Out);
 }
 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) void BilinearAffineAvx512(
