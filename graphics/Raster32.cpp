@@ -50,7 +50,8 @@ TVectorWidth ProcessorVectorWidth() {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
         return vw512;
-    if (__builtin_cpu_supports("avx2")) return vw256;
+    // The 256-bit resampling groups fuse products and sums.
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return vw256;
 #endif
     return vw128;
 }

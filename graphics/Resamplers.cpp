@@ -263,6 +263,9 @@ struct TPairLanes<vw128> {
     static VI Bits(VF V) { return _mm_castps_si128(V); }
     static VF Mul(VF A, VF B) { return _mm_mul_ps(A, B); }
     static VF Add(VF A, VF B) { return _mm_add_ps(A, B); }
+    // A x B + C: the product rounded, then the sum; one rounding in AVX2,
+    // which the groups' bounds allow for either way.
+    static VF MulAdd(VF A, VF B, VF C) { return Add(Mul(A, B), C); }
     static VF Div(VF A, VF B) { return _mm_div_ps(A, B); }
     static VF FromBits(VI V) { return _mm_castsi128_ps(V); }
     // One bit a lane where A is greater than B.
@@ -276,7 +279,7 @@ struct TPairLanes<vw128> {
 };
 
 #if GRAPHICS_WIDE_VECTORS
-#define GRAPHICS_AVX2 __attribute__((target("avx2")))
+#define GRAPHICS_AVX2 __attribute__((target("avx2,fma")))
 template <>
 struct TPairLanes<vw256> {
     static constexpr int Lanes = 8;
@@ -310,6 +313,7 @@ struct TPairLanes<vw256> {
     GRAPHICS_AVX2 static VI Bits(VF V) { return _mm256_castps_si256(V); }
     GRAPHICS_AVX2 static VF Mul(VF A, VF B) { return _mm256_mul_ps(A, B); }
     GRAPHICS_AVX2 static VF Add(VF A, VF B) { return _mm256_add_ps(A, B); }
+    GRAPHICS_AVX2 static VF MulAdd(VF A, VF B, VF C) { return _mm256_fmadd_ps(A, B, C); }
     GRAPHICS_AVX2 static VF Div(VF A, VF B) { return _mm256_div_ps(A, B); }
     GRAPHICS_AVX2 static VF FromBits(VI V) { return _mm256_castsi256_ps(V); }
     GRAPHICS_AVX2 static uint32_t GreaterBits(VI A, VI B) {
@@ -355,6 +359,7 @@ struct TPairLanes<vw512> {
     GRAPHICS_AVX512 static VI Bits(VF V) { return _mm512_castps_si512(V); }
     GRAPHICS_AVX512 static VF Mul(VF A, VF B) { return _mm512_mul_ps(A, B); }
     GRAPHICS_AVX512 static VF Add(VF A, VF B) { return _mm512_add_ps(A, B); }
+    GRAPHICS_AVX512 static VF MulAdd(VF A, VF B, VF C) { return Add(Mul(A, B), C); }
     GRAPHICS_AVX512 static VF Div(VF A, VF B) { return _mm512_div_ps(A, B); }
     GRAPHICS_AVX512 static VF FromBits(VI V) { return _mm512_castsi512_ps(V); }
     GRAPHICS_AVX512 static uint32_t GreaterBits(VI A, VI B) { return _mm512_cmpgt_epi32_mask(A, B); }
@@ -544,8 +549,8 @@ private:
     static constexpr size_t GroupsAStep = Lanes <= 8 ? 2 : 1;
     // The weights of a group's pixels in one row: top left and top right in
     // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
-    // terms or the sum of the four, Lanes each; for the groups of the rows
-    // whose top weight is Vw.
+    // terms or the sum of the four in single precision, Lanes each; for the
+    // groups of the rows whose top weight is Vw.
     static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
     struct TWeightRow {
         double Vw = -1;
@@ -575,8 +580,11 @@ private:
         FNextWeightRow = (FNextWeightRow + 1) % FWeightRows.size();
         Row.Vw = Vw;
         const VF Top = O::SetF(float(Vw)), Bottom = O::SetF(float(1 - Vw));
-        for (size_t G = 0; G < FGroupCount; ++G) GroupWeights(G * Lanes, Top, Bottom, Vw, &Row.Weights[G * WeightInts]);
-        return Row.Weights.data();
+        // The row's start taken once: the call for lanes near a half would
+        // have it read again for every group.
+        int32_t* To = Row.Weights.data();
+        for (size_t G = 0; G < FGroupCount; ++G) GroupWeights(G * Lanes, Top, Bottom, Vw, To + G * WeightInts);
+        return To;
     }
 
     // The laid-out row Key, made in the slot that does not hold Keep's.
@@ -652,14 +660,15 @@ private:
     // 2^-15 more): the whole part of P + 0.5 - 2^-13 is the nearest integer
     // unless P lies within 2^-13 of a half, where the fraction is at least
     // 1 - 2^-12 and the lane is rounded from the double products as
-    // Bilinear rounds them.
+    // Bilinear rounds them. Where the product and the sum are fused, the
+    // product's rounding is left out, which keeps within those bounds.
     void GroupWeights(size_t First, VF Top, VF Bottom, double Vw, int32_t* To) const {
         const VF Hf0 = O::LoadF(&FColumnsOf.Hf0[First]), Hf1 = O::LoadF(&FColumnsOf.Hf1[First]);
-        const VF Products[4] = {O::Mul(Hf0, Top), O::Mul(Hf1, Top), O::Mul(Hf0, Bottom), O::Mul(Hf1, Bottom)};
-        VI Bits[4];
+        const VF Rounder = O::SetF(WeightRounder);
+        const VI Bits[4] = {O::Bits(O::MulAdd(Hf0, Top, Rounder)), O::Bits(O::MulAdd(Hf1, Top, Rounder)),
+                            O::Bits(O::MulAdd(Hf0, Bottom, Rounder)), O::Bits(O::MulAdd(Hf1, Bottom, Rounder))};
         VI Fractions;
         for (int K = 0; K < 4; ++K) {
-            Bits[K] = O::Bits(O::Add(Products[K], O::SetF(WeightRounder)));
             // Below 2^14, the fractions compare as 16-bit lanes.
             const VI Fraction = O::And(Bits[K], O::Set(0x3FFF));
             Fractions = K ? O::Max16(Fractions, Fraction) : Fraction;
@@ -682,7 +691,7 @@ private:
             O::Store(To + 2 * Lanes, O::Bits(Reciprocal));
             O::Store(To + 3 * Lanes, O::Bits(AlphaBias(O::ToFloat(O::template ShiftRight<1>(Count)), Reciprocal)));
         } else {
-            O::Store(To + 2 * Lanes, Count);
+            O::Store(To + 2 * Lanes, O::Bits(O::ToFloat(Count)));
         }
     }
 
@@ -765,20 +774,18 @@ private:
             Alpha = AlphaQuotient(AlphaSum.Sum, O::FromBits(O::LoadKept(Weights + 2 * Lanes)),
                                   O::FromBits(O::LoadKept(Weights + 3 * Lanes)));
         } else {
-            // A float quotient below 256 of integers below 2^24, truncated,
-            // is exact.
-            const VI Count = O::Load(Weights + 2 * Lanes);
-            Alpha = O::Div(O::Add(AlphaSum.Sum, O::ToFloat(O::template ShiftRight<1>(Count))), O::ToFloat(Count));
+            Alpha = AlphaOfCount(AlphaSum.Sum, O::FromBits(O::LoadKept(Weights + 2 * Lanes)));
         }
         VI Color = O::template ShiftLeft<24>(O::Truncate(Alpha));
         // Each channel less 128, sum x (1 / alpha sum) in single precision
         // (within 2^-16 of the exact quotient), then rounded by adding
-        // ByteRounder (within 2^-15 more): a lane whose fraction lies within
+        // ByteRounder (within 2^-15 more; fused with the product, the
+        // product's rounding is left out): a lane whose fraction lies within
         // 2^-12 of 1 may round otherwise than the exact quotient (a half
         // among them) and is marked, to be made again from the sums.
         VI Bits[3];
         for (int C = 0; C < 3; ++C) {
-            Bits[C] = O::Bits(O::Add(O::Mul(O::ToFloat(Sums.Of[C]), AlphaSum.Reciprocal), O::SetF(ByteRounder)));
+            Bits[C] = O::Bits(O::MulAdd(O::ToFloat(Sums.Of[C]), AlphaSum.Reciprocal, O::SetF(ByteRounder)));
             const VI Byte = C == 0   ? O::template ShiftRight<14>(Bits[C])
                             : C == 1 ? O::template ShiftRight<6>(Bits[C])
                                      : O::template ShiftLeft<2>(Bits[C]);
@@ -1116,9 +1123,9 @@ struct TBilinearLanes {
 };
 
 #if GRAPHICS_WIDE_VECTORS
-__attribute__((target("avx2"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
-                                                                  const TRect& Rect, const TRectD& Bounds,
-                                                                  PColor32 Out) {
+__attribute__((target("avx2,fma"), flatten)) void BilinearAffineAvx2(TRaster32* Src, const TMatrixD& Inverse,
+                                                                      const TRect& Rect, const TRectD& Bounds,
+                                                                      PColor32 Out) {
     TBilinearLanes<vw256>::Affine(Src, Inverse, Rect, Bounds, Out);
 }
 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten)) void BilinearAffineAvx512(

@@ -154,3 +154,12 @@ template <class F>
 [[gnu::always_inline]] inline F AlphaQuotient(F AlphaSum, F Reciprocal, F Bias) {
     return AlphaSum * Reciprocal + Bias;
 }
+// The same alpha from the count itself, where its terms are not kept:
+// AlphaSum + Count x 0.5 is exact, and divided by Count, a quotient that is
+// not a whole number lies at least 1 / (2 x Count) below the next one, far
+// beyond the single-precision quotient's error below 256. Truncated, the
+// alpha.
+template <class F>
+[[gnu::always_inline]] inline F AlphaOfCount(F AlphaSum, F Count) {
+    return (AlphaSum + Count * 0.5f) / Count;
+}

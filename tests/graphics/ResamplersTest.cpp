@@ -246,19 +246,32 @@ TEST(ResampleAffine, BilinearGivesNothingWhereEverySampleIsClear) {
     });
 }
 
-// The bilinear groups make the alpha (alpha sum + count / 2) div count from
-// single-precision terms kept per pixel: for every count below 1024 (four
-// weights sum to 253 to 257) and every alpha sum up to 255 x count, the
-// truncated quotient must be the integer one.
-TEST(ResampleAffine, AlphaFromSinglePrecisionTermsIsTheIntegerQuotient) {
+// For every count below 1024 (four weights sum to 253 to 257) and every
+// alpha sum up to 255 x count, the bilinear alpha (alpha sum + count / 2)
+// div count as the groups make it in single precision, truncated, must be
+// the integer quotient. AlphaOf(Count) gives the function of the alpha sum.
+template <class TAlphaOf>
+void ExpectIntegerQuotients(TAlphaOf AlphaOf) {
     for (int32_t Count = 1; Count < 1024; ++Count) {
-        const float Reciprocal = AlphaReciprocal(float(Count)), Bias = AlphaBias(float(Count / 2), Reciprocal);
+        const auto Alpha = AlphaOf(Count);
         int32_t Wrong = 0, FirstWrong = -1;
         for (int32_t Sum = 0; Sum <= 255 * Count; ++Sum)
-            if (int32_t(AlphaQuotient(float(Sum), Reciprocal, Bias)) != (Sum + Count / 2) / Count && Wrong++ == 0)
-                FirstWrong = Sum;
+            if (int32_t(Alpha(float(Sum))) != (Sum + Count / 2) / Count && Wrong++ == 0) FirstWrong = Sum;
         ASSERT_EQ(Wrong, 0) << "count " << Count << ", first at alpha sum " << FirstWrong;
     }
+}
+
+// From terms kept per pixel: the count's reciprocal and a bias.
+TEST(ResampleAffine, AlphaFromSinglePrecisionTermsIsTheIntegerQuotient) {
+    ExpectIntegerQuotients([](int32_t Count) {
+        const float Reciprocal = AlphaReciprocal(float(Count)), Bias = AlphaBias(float(Count / 2), Reciprocal);
+        return [=](float Sum) { return AlphaQuotient(Sum, Reciprocal, Bias); };
+    });
+}
+
+// From the count kept in single precision.
+TEST(ResampleAffine, AlphaFromTheCountInSinglePrecisionIsTheIntegerQuotient) {
+    ExpectIntegerQuotients([](int32_t Count) { return [C = float(Count)](float Sum) { return AlphaOfCount(Sum, C); }; });
 }
 
 TEST(BoxFilter, AveragesBlocksWithTransparentSamplesLoweringAlpha) {
