@@ -185,7 +185,7 @@ TEST(JSONBuilder, MembersOfOneNameRenamedAlone) {
 // every length (short ones in place, longer ones beside the node or in a
 // block of their own) after its tree is gone, and takes a text set on it.
 TEST(JSONBuilder, StringValuesOfEveryLength) {
-    for (const size_t Length : {0, 1, 3, 4, 7, 8, 9, 63, 64, 65, 1000}) {
+    for (const size_t Length : {0, 1, 3, 4, 7, 8, 9, 63, 64, 65, 128, 129, 1000}) {
         for (const bool Escape : {false, true}) {
             String Text;
             for (size_t I = 0; I < Length; ++I) Text += L"abc\u00e9"[I % 4];
