@@ -66,7 +66,10 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
                       int32_t PixelsPerInch) {
     const Variant& V = VM[Index];
     int32_t& Out = MA[Index];
-    const bool Text = VarIsText(V), Unset = VarIsUnset(V), Integer = VarIsInteger(V) && !Unset;
+    // Each test of the slot's form made once: every block converts some
+    // forty slots, most of them unset.
+    const bool Text = VarIsText(V), Whole = VarIsInteger(V);
+    const bool Unset = Whole && V.AsInt64() == UnsetSentinel, Integer = Whole && !Unset;
     const String& S = V.TextValue();
     // A length row: text, unset and anything else give these.
     const auto Row = [&](int32_t TextDefault, int32_t UnsetValue, int32_t OtherValue) {
@@ -89,7 +92,7 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
             // Text that is no colour leaves the value alone.
             if (TColor C; ParseColorValue(S, false, C)) Out = C;
         } else {
-            Out = VarIsInteger(V) ? IntegerOf(V) : 0x1FFFFFFF;
+            Out = Whole ? IntegerOf(V) : 0x1FFFFFFF;
         }
         break;
     case BoxSizing: {

@@ -290,6 +290,35 @@ TEST_F(BlockLayout, LengthsConvertedAtCreationAreHeld) {
     }
 }
 
+// The lengths layout converts are held within the page's limits too, in
+// the first pass and in the next, which takes the kept conversion; the
+// vertical margins stay those the block holds.
+TEST_F(BlockLayout, LengthsConvertedByLayoutAreHeld) {
+    struct TCase {
+        const char* Name;
+        const wchar_t* Style;
+        ThtPropertyIndex Index;
+        int32_t Value;
+    };
+    const TCase Cases[] = {
+        {"a side margin", L"margin-left:5000000px", MarginLeft, MaxPageLength},
+        {"a negative one", L"margin-right:-5000000px", MarginRight, -MaxPageLength},
+        {"a side padding", L"padding-left:5000000px", PaddingLeft, MaxPageLength},
+        {"a side border", L"border-right:5000000px solid", BorderRightWidth, MaxPageLength},
+        {"a min-width", L"min-width:5000000px", piMinWidth, MaxPageLength},
+        {"a length within the limits", L"padding-right:7px", PaddingRight, 7},
+        {"the top margin", L"margin-top:5000000px", MarginTop, MaxPageLength},
+        {"the bottom margin", L"margin-bottom:3px", MarginBottom, 3},
+    };
+    for (const TCase& Case : Cases) {
+        LayOut(String(L"<body style='margin:0'><div id=a style='") + Case.Style + L"'>.</div>", 300);
+        EXPECT_EQ(Block(L"a").MargArray[Case.Index], Case.Value) << Case.Name;
+        int32_t ScrollWidth = 0, Curs = 0;
+        Document.DoLogic(Canvas.get(), 0, 300, 0, 0, ScrollWidth, Curs);
+        EXPECT_EQ(Block(L"a").MargArray[Case.Index], Case.Value) << Case.Name << ", laid out again";
+    }
+}
+
 // Equal z-indexes keep document order; a z-index beyond a tenth of the
 // integer range saturates and still draws last.
 TEST_F(BlockLayout, ChildrenDrawInZOrder) {
