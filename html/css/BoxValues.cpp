@@ -62,8 +62,12 @@ void InitBoxScaleRec(ThtBoxScaleRec& Rec, int32_t BaseWidth, int32_t BaseHeight,
     Rec = ThtBoxScaleRec{BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount, {}};
 }
 
-void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
-                      int32_t PixelsPerInch) {
+namespace {
+
+// ConvertBoxValues' work, compiled into the loop of ConvertBoxArray too:
+// a call per slot, forty a block, cost a good part of a slot's conversion.
+[[gnu::always_inline]] inline void ConvertSlot(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec,
+                                               ThtMarginArray& MA, int32_t PixelsPerInch) {
     const Variant& V = VM[Index];
     int32_t& Out = MA[Index];
     // Each test of the slot's form made once: every block converts some
@@ -152,6 +156,13 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
     }
 }
 
+}  // namespace
+
+void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                      int32_t PixelsPerInch) {
+    ConvertSlot(Index, VM, Rec, MA, PixelsPerInch);
+}
+
 int32_t ConvertOffset(ThtPropertyIndex Index, const Variant& V, const ThtBoxScaleRec& Rec, int32_t PixelsPerInch) {
     if (VarIsText(V)) return Length(V.TextValue(), Index, Rec, AutoSentinel, PixelsPerInch);
     return VarIsInteger(V) && !VarIsUnset(V) ? IntegerOf(V) : AutoSentinel;
@@ -164,7 +175,7 @@ void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseH
     InitBoxScaleRec(Rec, BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, 0);
     for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
         if (I != MarginTop && I != MarginBottom)
-            ConvertBoxValues(static_cast<ThtPropertyIndex>(I), VM, Rec, MA, PixelsPerInch);
+            ConvertSlot(static_cast<ThtPropertyIndex>(I), VM, Rec, MA, PixelsPerInch);
     AutoCount = Rec.AutoCount;
 }
 
