@@ -62,11 +62,18 @@ void InitBoxScaleRec(ThtBoxScaleRec& Rec, int32_t BaseWidth, int32_t BaseHeight,
     Rec = ThtBoxScaleRec{BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, AutoCount, {}};
 }
 
-void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
-                      int32_t PixelsPerInch) {
+namespace {
+
+// ConvertBoxValues' work, compiled into the loop of ConvertBoxArray too:
+// a call per slot, forty a block, cost a good part of a slot's conversion.
+[[gnu::always_inline]] inline void ConvertSlot(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec,
+                                               ThtMarginArray& MA, int32_t PixelsPerInch) {
     const Variant& V = VM[Index];
     int32_t& Out = MA[Index];
-    const bool Text = VarIsText(V), Unset = VarIsUnset(V), Integer = VarIsInteger(V) && !Unset;
+    // Each test of the slot's form made once: every block converts some
+    // forty slots, most of them unset.
+    const bool Text = VarIsText(V), Whole = VarIsInteger(V);
+    const bool Unset = Whole && V.AsInt64() == UnsetSentinel, Integer = Whole && !Unset;
     const String& S = V.TextValue();
     // A length row: text, unset and anything else give these.
     const auto Row = [&](int32_t TextDefault, int32_t UnsetValue, int32_t OtherValue) {
@@ -89,7 +96,7 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
             // Text that is no colour leaves the value alone.
             if (TColor C; ParseColorValue(S, false, C)) Out = C;
         } else {
-            Out = VarIsInteger(V) ? IntegerOf(V) : 0x1FFFFFFF;
+            Out = Whole ? IntegerOf(V) : 0x1FFFFFFF;
         }
         break;
     case BoxSizing: {
@@ -149,6 +156,13 @@ void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxS
     }
 }
 
+}  // namespace
+
+void ConvertBoxValues(ThtPropertyIndex Index, const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                      int32_t PixelsPerInch) {
+    ConvertSlot(Index, VM, Rec, MA, PixelsPerInch);
+}
+
 int32_t ConvertOffset(ThtPropertyIndex Index, const Variant& V, const ThtBoxScaleRec& Rec, int32_t PixelsPerInch) {
     if (VarIsText(V)) return Length(V.TextValue(), Index, Rec, AutoSentinel, PixelsPerInch);
     return VarIsInteger(V) && !VarIsUnset(V) ? IntegerOf(V) : AutoSentinel;
@@ -161,7 +175,7 @@ void ConvertBoxArray(const ThtVMarginArray& VM, int32_t BaseWidth, int32_t BaseH
     InitBoxScaleRec(Rec, BaseWidth, BaseHeight, EmSize, ExSize, BorderWidth, 0);
     for (int32_t I = ThtVMarginArray::Low; I <= ThtVMarginArray::High; ++I)
         if (I != MarginTop && I != MarginBottom)
-            ConvertBoxValues(static_cast<ThtPropertyIndex>(I), VM, Rec, MA, PixelsPerInch);
+            ConvertSlot(static_cast<ThtPropertyIndex>(I), VM, Rec, MA, PixelsPerInch);
     AutoCount = Rec.AutoCount;
 }
 

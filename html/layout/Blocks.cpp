@@ -240,12 +240,15 @@ void TBlock::ConvertMargins(int32_t AWidth, int32_t AHeight, int32_t& AutoCount)
         *Last = {AWidth, AHeight, FEmSize, FExSize, BorderWidth, PixelsPerInch, HasPercentage(*FMargArrayO), 0, {}};
         ConvertBoxArray(*FMargArrayO, AWidth, AHeight, FEmSize, FExSize, BorderWidth, Last->AutoCount, Last->Pixels,
                         PixelsPerInch);
+        ClampBoxLengths(Last->Pixels);
     }
-    for (int32_t I = ThtMarginArray::Low; I <= ThtMarginArray::High; ++I)
-        if (I != MarginTop && I != MarginBottom)
-            MargArray[static_cast<ThtPropertyIndex>(I)] = Last->Pixels[static_cast<ThtPropertyIndex>(I)];
+    // The vertical margins are the block's own, set when it was made and
+    // in layout since; the rest come whole from the conversion.
+    const int32_t Top = MargArray[MarginTop], Bottom = MargArray[MarginBottom];
+    MargArray = Last->Pixels;
+    MargArray[MarginTop] = ClampPageLength(Top);
+    MargArray[MarginBottom] = ClampPageLength(Bottom);
     AutoCount = Last->AutoCount;
-    ClampBoxLengths(MargArray);
 }
 
 void TBlock::ContentMinMaxWidth(ThtMeasuringCanvas* Canvas, int32_t& Min, int32_t& Max, int32_t AvailableWidth,

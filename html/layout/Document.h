@@ -636,7 +636,7 @@ protected:
         int32_t Width, Height, EmSize, ExSize, BorderWidth, PixelsPerInch;
         bool ReadsRoom;  // a value is a percentage of the width or height
         int32_t AutoCount;
-        ThtMarginArray Pixels;  // all but the top and bottom margins
+        ThtMarginArray Pixels;  // all but the top and bottom margins, held within the page's limits
     };
     std::unique_ptr<TConvertedBox> FConverted;
 

@@ -261,16 +261,18 @@ TEST_F(BlockLayout, AlikeBlocksOfAnotherEmGetTheirOwnBoxes) {
     }
 }
 
+// A page's block of id a, and the pixels it must hold at Index.
+struct TLengthCase {
+    const char* Name;
+    const wchar_t* Html;
+    ThtPropertyIndex Index;
+    int32_t Value;
+};
+
 // The lengths a block converts when it is made are held within the page's
 // limits before any layout: a block's vertical ones, all of a table's.
 TEST_F(BlockLayout, LengthsConvertedAtCreationAreHeld) {
-    struct TCase {
-        const char* Name;
-        const wchar_t* Html;
-        ThtPropertyIndex Index;
-        int32_t Value;
-    };
-    const TCase Cases[] = {
+    const TLengthCase Cases[] = {
         {"a block's top margin", L"<div id=a style='margin-top:5000000px'>.</div>", MarginTop, MaxPageLength},
         {"its bottom margin", L"<div id=a style='margin-bottom:-5000000px'>.</div>", MarginBottom, -MaxPageLength},
         {"its top padding", L"<div id=a style='padding-top:5000000px'>.</div>", PaddingTop, MaxPageLength},
@@ -284,9 +286,33 @@ TEST_F(BlockLayout, LengthsConvertedAtCreationAreHeld) {
         {"its top margin", L"<table id=a style='margin-top:5000000px'><tr><td>.</table>", MarginTop,
          MaxPageLength},
     };
-    for (const TCase& Case : Cases) {
+    for (const TLengthCase& Case : Cases) {
         Parse(String(L"<body style='margin:0'>") + Case.Html);
         EXPECT_EQ(Block(L"a").MargArray[Case.Index], Case.Value) << Case.Name;
+    }
+}
+
+// The lengths layout converts are held within the page's limits too, in
+// the first pass and in the next, which takes the kept conversion; the
+// vertical margins stay those the block holds.
+TEST_F(BlockLayout, LengthsConvertedByLayoutAreHeld) {
+    const TLengthCase Cases[] = {
+        {"a side margin", L"<div id=a style='margin-left:5000000px'>.</div>", MarginLeft, MaxPageLength},
+        {"a negative one", L"<div id=a style='margin-right:-5000000px'>.</div>", MarginRight, -MaxPageLength},
+        {"a side padding", L"<div id=a style='padding-left:5000000px'>.</div>", PaddingLeft, MaxPageLength},
+        {"a side border", L"<div id=a style='border-right:5000000px solid'>.</div>", BorderRightWidth,
+         MaxPageLength},
+        {"a min-width", L"<div id=a style='min-width:5000000px'>.</div>", piMinWidth, MaxPageLength},
+        {"a length within the limits", L"<div id=a style='padding-right:7px'>.</div>", PaddingRight, 7},
+        {"the top margin", L"<div id=a style='margin-top:5000000px'>.</div>", MarginTop, MaxPageLength},
+        {"the bottom margin", L"<div id=a style='margin-bottom:3px'>.</div>", MarginBottom, 3},
+    };
+    for (const TLengthCase& Case : Cases) {
+        LayOut(String(L"<body style='margin:0'>") + Case.Html, 300);
+        EXPECT_EQ(Block(L"a").MargArray[Case.Index], Case.Value) << Case.Name;
+        int32_t ScrollWidth = 0, Curs = 0;
+        Document.DoLogic(Canvas.get(), 0, 300, 0, 0, ScrollWidth, Curs);
+        EXPECT_EQ(Block(L"a").MargArray[Case.Index], Case.Value) << Case.Name << ", laid out again";
     }
 }
 
