@@ -440,6 +440,7 @@ public:
     // The source positions' buffer of the last section finished, which the
     // next section fills instead of a buffer of its own.
     std::vector<int32_t> SpareSourcePositions;
+    TNodePlacement LastNodePlacement;  // of the node made last, until Clear
     TScriptEvent ScriptEvent;
 
     TColor BackGround = 0;

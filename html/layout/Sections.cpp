@@ -29,18 +29,31 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     FEmSize = Properties->EmSize();
     FExSize = Properties->ExSize();
     FProperties->TakeFontOf(*Properties);
-    THtmlNode::FindClearing(FClearing);
-    FDisplay = FProperties->GetDisplay();
-    FPositioning = FProperties->GetPosition();
-    if (FPositioning == posAbsolute || FPositioning == posFixed || !FProperties->GetFloat(FFloating))
-        FFloating = aNone;
+    const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
+    TNodePlacement Own;
+    TNodePlacement& Placement = FDocument ? FDocument->LastNodePlacement : Own;
+    if (!Placement.Fit(FProperties.get(), FEmSize, FExSize, PixelsPerInch)) Placement = ReadPlacement(PixelsPerInch);
+    FDisplay = Placement.Display;
+    FPositioning = Placement.Positioning;
+    FPositions = Placement.Positions;
+    FFloating = Placement.Floating;
+    FClearing = Placement.Clearing;
+}
+
+TNodePlacement THtmlNode::ReadPlacement(int32_t PixelsPerInch) const {
+    TNodePlacement Read{FProperties, FEmSize, FExSize, PixelsPerInch};
+    FProperties->GetClear(Read.Clearing);
+    Read.Display = FProperties->GetDisplay();
+    Read.Positioning = FProperties->GetPosition();
+    if (Read.Positioning == posAbsolute || Read.Positioning == posFixed || !FProperties->GetFloat(Read.Floating))
+        Read.Floating = aNone;
     ThtBoxScaleRec Scale;
     InitBoxScaleRec(Scale, 100, 100, FEmSize, FExSize, 0, 0);
-    const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
     static constexpr std::pair<ThtPropertyIndex, ThtRectEdge> Offsets[] = {
         {piTop, reTop}, {piLeft, reLeft}, {piRight, reRight}, {piBottom, reBottom}};
     for (const auto& [Index, Edge] : Offsets)
-        FPositions[Edge] = ClampPageLength(ConvertOffset(Index, FProperties->Props[Index], Scale, PixelsPerInch));
+        Read.Positions[Edge] = ClampPageLength(ConvertOffset(Index, FProperties->Props[Index], Scale, PixelsPerInch));
+    return Read;
 }
 
 void THtmlNode::SetOwnerCell(TCellBasic* Value) {

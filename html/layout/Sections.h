@@ -33,6 +33,24 @@ using ThtguResultType = TSet<ThtguResult>;
 // Left and top of DrawRect before the first layout, and ContentTop.
 constexpr int32_t NotLaidOut = 999999999;
 
+// What a node reads from its kept properties for its box placement, kept
+// by the document for the next node: the sections of a table's cells are
+// made from one shared entry, and such a node takes the values as they are.
+struct TNodePlacement {
+    std::shared_ptr<const TProperties> Source;  // held, so that its address names no other entry
+    int32_t EmSize = 0, ExSize = 0, PixelsPerInch = 0;
+    ThtDisplayStyle Display = pdUnassigned;
+    ThtBoxPositionStyle Positioning = posStatic;
+    ThtRectIntegers Positions{};
+    ThtAlignmentStyle Floating = aNone;
+    ThtClearStyle Clearing = clrNone;
+
+    // Kept entries do not change, so the same entry read at the same sizes reads alike.
+    bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t APixelsPerInch) const {
+        return Kept == Source.get() && AEmSize == EmSize && AExSize == ExSize && APixelsPerInch == PixelsPerInch;
+    }
+};
+
 class THtmlNode : public TIDObject, public TStoredObject {
 public:
     // Attributes are shared (a copy of the list), Properties kept
@@ -78,6 +96,8 @@ public:
 protected:
     // Takes the node's entry out of the document's id table.
     void UnregisterID();
+    // Display, positioning, offsets, float and clearing from FProperties.
+    TNodePlacement ReadPlacement(int32_t PixelsPerInch) const;
 
     ThtDocument* FDocument = nullptr;
     TBlock* FOwnerBlock = nullptr;

@@ -95,6 +95,32 @@ TEST_F(DocumentNodes, PropertiesGiveDisplayFloatAndOffsets) {
     EXPECT_EQ(WithoutProperties.Clearing(), clrNone);
 }
 
+TEST_F(DocumentNodes, NodesOfOneEntryShareItsPlacementOnlyAtTheResolutionItWasReadAt) {
+    const auto Entry = [](const wchar_t* Float, const wchar_t* Top) {
+        auto Prop = std::make_shared<TProperties>(false, 96);
+        Prop->AddPropertyByName(L"float", Float, false);
+        Prop->AddPropertyByName(L"top", Top, false);
+        return Prop;
+    };
+    const auto Inch = Entry(L"left", L"1in"), Points = Entry(L"right", L"72pt");
+    const struct {
+        const TProperties* Prop;
+        int32_t PixelsPerInch;
+        ThtAlignmentStyle Floating;
+        int32_t Top;
+    } Steps[] = {
+        {Inch.get(), 96, aLeft, 96},      {Inch.get(), 96, aLeft, 96},       {Inch.get(), 120, aLeft, 120},
+        {Points.get(), 120, aRight, 120}, {Points.get(), 96, aRight, 96},    {Inch.get(), 96, aLeft, 96},
+    };
+    for (const auto& Step : Steps) {
+        Document.SetPixelsPerInch(Step.PixelsPerInch);
+        TBlock Block(&Document, nullptr, Step.Prop);
+        EXPECT_EQ(Block.Properties(), Step.Prop);  // shared, not copied
+        EXPECT_EQ(Block.Floating(), Step.Floating);
+        EXPECT_EQ(Block.Positions()[reTop], Step.Top);
+    }
+}
+
 TEST_F(DocumentNodes, ClearanceDropsBelowTheFloatsCleared) {
     struct TCase {
         const wchar_t* Clear;
