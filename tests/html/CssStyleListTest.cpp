@@ -546,6 +546,25 @@ TEST(CssStyleList, AnEntryAlikeToTheOneANodeKeepsTakesItsFont) {
     EXPECT_NE(Larger->Font()->Height(), Font->Height());
 }
 
+// Each element's nodes share the entry kept last for that element, until
+// the stack is cleared for another page.
+TEST(CssStyleList, NodesShareTheEntryKeptLastForTheirElementUntilTheStackIsCleared) {
+    TPropStack Stack;
+    const auto KeepNew = [&](const wchar_t* Tag) {
+        if (Stack.Count() == 0) Stack.Add(std::make_unique<TProperties>());
+        Stack.Add(Stack.NewItem(false, 96, Tag, *Stack.Last()));
+        std::shared_ptr<const TProperties> Kept = KeepProperties(*Stack.Last());
+        Stack.Delete(1);
+        return Kept;
+    };
+    const auto Td = KeepNew(L"td"), Div = KeepNew(L"div");
+    EXPECT_NE(Td, Div);
+    EXPECT_EQ(KeepNew(L"td"), Td);
+    EXPECT_EQ(KeepNew(L"div"), Div);
+    Stack.Clear();
+    EXPECT_NE(KeepNew(L"td"), Td) << "kept before Clear";
+}
+
 TEST(CssStyleList, EntriesNodesKeepOutliveTheirStack) {
     // Enough entries to fill several of the stack's slabs, made new and
     // copied for a change while a node shares them.
