@@ -550,19 +550,21 @@ TEST(CssStyleList, AnEntryAlikeToTheOneANodeKeepsTakesItsFont) {
 // the stack is cleared for another page.
 TEST(CssStyleList, NodesShareTheEntryKeptLastForTheirElementUntilTheStackIsCleared) {
     TPropStack Stack;
-    const auto KeepNew = [&](const wchar_t* Tag) {
+    const auto KeepNew = [&](TElemSymb Sym) {
         if (Stack.Count() == 0) Stack.Add(std::make_unique<TProperties>());
-        Stack.Add(Stack.NewItem(false, 96, Tag, *Stack.Last()));
+        std::shared_ptr<TProperties> Entry = Stack.NewItem(false, 96, L"e", *Stack.Last());
+        Entry->PropSym = Sym;
+        Stack.Add(std::move(Entry));
         std::shared_ptr<const TProperties> Kept = KeepProperties(*Stack.Last());
         Stack.Delete(1);
         return Kept;
     };
-    const auto Td = KeepNew(L"td"), Div = KeepNew(L"div");
-    EXPECT_NE(Td, Div);
-    EXPECT_EQ(KeepNew(L"td"), Td);
-    EXPECT_EQ(KeepNew(L"div"), Div);
+    const auto P = KeepNew(PSy), Div = KeepNew(DivSy);
+    EXPECT_NE(P, Div);
+    EXPECT_EQ(KeepNew(PSy), P);
+    EXPECT_EQ(KeepNew(DivSy), Div);
     Stack.Clear();
-    EXPECT_NE(KeepNew(L"td"), Td) << "kept before Clear";
+    EXPECT_NE(KeepNew(PSy), P) << "kept before Clear";
 }
 
 TEST(CssStyleList, EntriesNodesKeepOutliveTheirStack) {
