@@ -212,8 +212,8 @@ void TVerticalBoxValues::Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec,
         return true;
     };
     // The conversion used last first: blocks of one kind mostly come in runs.
-    for (size_t K = 0; K < FCount; ++K)
-        if (const size_t Index = (FLastUsed + K) % FCount; Fits(FConversions[Index])) {
+    for (size_t K = 0; K < FConversions.size(); ++K)
+        if (const size_t Index = (FLastUsed + K) % FConversions.size(); Fits(FConversions[Index])) {
             const TConversion& C = FConversions[Index];
             FLastUsed = Index;
             Rec = C.After;
@@ -223,9 +223,12 @@ void TVerticalBoxValues::Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec,
     const ThtBoxScaleRec Before = Rec;
     ConvertVerticalBoxValues(VM, Rec, MA, PixelsPerInch);
     FLastUsed = FNext;
+    if (FConversions.size() < Kept) {
+        FConversions.reserve(Kept);
+        FConversions.emplace_back();
+    }
     TConversion& C = FConversions[FNext];
     FNext = (FNext + 1) % Kept;
-    FCount = std::min(FCount + 1, Kept);
     C.Before = Before;
     C.After = Rec;
     C.BottomFrame[0] = BottomFrame[0];

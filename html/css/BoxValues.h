@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "html/css/Properties.h"
 
@@ -62,8 +63,8 @@ private:
         std::array<int32_t, PixelCount> Pixels{};
     };
     static constexpr size_t Kept = 8;
-    std::array<TConversion, Kept> FConversions;
-    size_t FCount = 0;  // kept so far
+    // Made as the blocks convert: a document without blocks makes none.
+    std::vector<TConversion> FConversions;
     size_t FNext = 0;   // the one to replace next
     size_t FLastUsed = 0;  // the one used or made last
 };

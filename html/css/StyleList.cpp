@@ -31,8 +31,8 @@ void TPropStack::Delete(int32_t Index) {
 
 void TPropStack::Clear() {
     FPlaces.clear();
-    FKeptByNodes = {};
-    FAlike.clear();
+    FKeptByNodes.Clear();
+    FAlike.Clear();
 }
 
 // An entry's block, with its reference counts, must fit in a slab's page.
@@ -74,16 +74,16 @@ size_t TPropStack::AlikePlace(TElemSymb Sym, uint64_t Parent) {
 }
 
 bool TPropStack::PushAlike(const TCascadeKey& Key) {
-    if (FAlike.empty() || FPlaces.empty()) return false;
-    const TAlike& A = FAlike[AlikePlace(Key.Sym, FPlaces.back().Stamp)];
-    if (!A.Entry || A.Key != Key || !std::ranges::equal(A.Below, FPlaces, {}, {}, &TPlace::Stamp)) return false;
-    FPlaces.push_back({A.Entry, A.Stamp, true});
+    if (FPlaces.empty()) return false;
+    const TAlike* A = FAlike.Find(AlikePlace(Key.Sym, FPlaces.back().Stamp));
+    if (!A || !A->Entry || A->Key != Key || !std::ranges::equal(A->Below, FPlaces, {}, {}, &TPlace::Stamp))
+        return false;
+    FPlaces.push_back({A->Entry, A->Stamp, true});
     return true;
 }
 
 void TPropStack::KeepAlike(const TCascadeKey& Key) {
     if (FPlaces.size() < 2) return;
-    FAlike.resize(AlikePlaces);
     TPlace& Top = FPlaces.back();
     TAlike& A = FAlike[AlikePlace(Key.Sym, FPlaces.end()[-2].Stamp)];
     A.Below.clear();

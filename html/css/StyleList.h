@@ -108,6 +108,33 @@ private:
 
     static constexpr size_t SparesKept = 16;
 
+    // Count places of T, each made when first written: a fresh table costs
+    // two bytes a place, and clearing it destroys only the places written.
+    template <class T, size_t Count>
+    class TPlacesMadeOnUse {
+    public:
+        // The place, nullptr when not written since the last Clear.
+        const T* Find(size_t Place) const { return FMadeAt[Place] ? &FMade[FMadeAt[Place] - 1] : nullptr; }
+        // The place, made when new; a reference until the next place is made.
+        T& operator[](size_t Place) {
+            uint16_t& At = FMadeAt[Place];
+            if (!At) {
+                FMade.emplace_back();
+                At = static_cast<uint16_t>(FMade.size());
+            }
+            return FMade[At - 1];
+        }
+        void Clear() {
+            FMadeAt = {};
+            FMade.clear();
+        }
+
+    private:
+        static_assert(Count < UINT16_MAX);
+        std::array<uint16_t, Count> FMadeAt{};  // one past the place's index in FMade; 0 for none
+        std::vector<T> FMade;
+    };
+
     // The entries' blocks: the nodes keep most entries, so they are cut one
     // after another from slabs instead of taking a heap block of their
     // size (too large for the heap's quick lists) each.
@@ -126,7 +153,7 @@ private:
     uint64_t FLastStamp = 0;
     std::vector<std::shared_ptr<TProperties>> FSpares;  // deleted entries no one shares
     // By element: the entry a node kept last, which nothing changes.
-    std::array<std::shared_ptr<const TProperties>, ElemSymbCount> FKeptByNodes;
+    TPlacesMadeOnUse<std::shared_ptr<const TProperties>, ElemSymbCount> FKeptByNodes;
     // The entries KeepAlike kept last, with what each was made of, by
     // element and the stamp of the entry below: a few hundred places, a
     // new entry in place of the one there.
@@ -145,7 +172,7 @@ private:
         std::vector<uint64_t> Below;  // the stamps of the entries it was made on
         TKeptKey Key{};
     };
-    std::vector<TAlike> FAlike;
+    TPlacesMadeOnUse<TAlike, AlikePlaces> FAlike;
 };
 
 // The declarations stored under one key: only the slots they set, in id

@@ -546,6 +546,27 @@ TEST(CssStyleList, AnEntryAlikeToTheOneANodeKeepsTakesItsFont) {
     EXPECT_NE(Larger->Font()->Height(), Font->Height());
 }
 
+// Each element's nodes share the entry kept last for that element, until
+// the stack is cleared for another page.
+TEST(CssStyleList, NodesShareTheEntryKeptLastForTheirElementUntilTheStackIsCleared) {
+    TPropStack Stack;
+    const auto KeepNew = [&](TElemSymb Sym) {
+        if (Stack.Count() == 0) Stack.Add(std::make_unique<TProperties>());
+        std::shared_ptr<TProperties> Entry = Stack.NewItem(false, 96, L"e", *Stack.Last());
+        Entry->PropSym = Sym;
+        Stack.Add(std::move(Entry));
+        std::shared_ptr<const TProperties> Kept = KeepProperties(*Stack.Last());
+        Stack.Delete(1);
+        return Kept;
+    };
+    const auto P = KeepNew(PSy), Div = KeepNew(DivSy);
+    EXPECT_NE(P, Div);
+    EXPECT_EQ(KeepNew(PSy), P);
+    EXPECT_EQ(KeepNew(DivSy), Div);
+    Stack.Clear();
+    EXPECT_NE(KeepNew(PSy), P) << "kept before Clear";
+}
+
 TEST(CssStyleList, EntriesNodesKeepOutliveTheirStack) {
     // Enough entries to fill several of the stack's slabs, made new and
     // copied for a change while a node shares them.
