@@ -115,7 +115,7 @@ public:
         : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
           Plain(Pseudo != L"hover"sv && Pseudo != L"visited"sv), Buffers(CascadeBuffers()) {}
 
-    void Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
+    void Run(TView AClass, const TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
 
 private:
     void FindCompounds();
@@ -213,7 +213,7 @@ double TCascade::BaseSize() const {
 
 // Each key is merged once: the tag's rules come before every class's, and
 // relative font sizes are converted once, against the inherited size.
-void TCascade::Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes) {
+void TCascade::Run(TView AClass, const TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes) {
     const double Base = BaseSize();
     if (Tag == L"a"sv && (Pseudo == L"link"sv || Pseudo == L"visited"sv)) ApplyRules(LinkDefaultPlaces());
     ClassListsOf(AClass, Buffers.Classes);
@@ -429,7 +429,8 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
 }  // namespace
 
 void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo,
-                          TProperties* Properties, const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+                          const TProperties* Properties, const TAttributeList* Attributes,
+                          int32_t ParentIndexInPropStack) {
     static const String None;
     const String AClass = Attributes ? Attributes->TheClass() : String();
     const String& AnID = Attributes ? Attributes->TheID() : None;
@@ -438,7 +439,7 @@ void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, 
 }
 
 void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass,
-                          const String& AnID, const String& Pseudo, const String& ATitle, TProperties* AProp,
+                          const String& AnID, const String& Pseudo, const String& ATitle, const TProperties* AProp,
                           const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
     TCascade(*this, Styles, Tag, AnID, Pseudo, ParentIndexInPropStack).Run(AClass, AProp, Sym, Attributes);
     PropSym = Sym;
