@@ -331,9 +331,10 @@ bool TCascade::AncestorsMatch(const std::vector<TSelectorPart>& Parts) const {
 // The slots that hold a fresh property set's values (a style attribute
 // declares a few) change nothing, but for its ZIndex 0.
 void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
+    const ThtPropertyArray& Fresh = FreshSlotValues();
     for (int32_t I = 0; I < PropIndicesCount; ++I) {
         const auto Index = static_cast<ThtPropertyIndex>(I);
-        if (Index == ZIndex || !E.Props[Index].Identical(FreshSlotValue(Index)))
+        if (Index == ZIndex || !E.Props[Index].Identical(Fresh[Index]))
             MergeSlot(Index, E.Props[Index], E.Important[Index], OnlyUnset);
     }
 }

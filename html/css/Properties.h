@@ -311,6 +311,8 @@ std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop);
 // Slot Index of a fresh TProperties: UnsetSentinel for the box slots, 0
 // for ZIndex, empty for the rest.
 const Variant& FreshSlotValue(ThtPropertyIndex Index);
+// The slots of a fresh TProperties, all at once.
+const ThtPropertyArray& FreshSlotValues();
 // PropValue declared for the property Index, converted as it is stored
 // into Slot; a value the property does not take leaves Slot as it was.
 void StoreDeclaredValue(Variant& Slot, ThtPropertyIndex Index, const String& PropValue);
