@@ -47,7 +47,6 @@ void THtmlParser::BeginDocument(ThtDocument* Document, TIncludeType AIncludeEven
     SectionList = Document;
     FUseQuirksMode = Document->FUseQuirksMode;
     FPixelsPerInch = Document->PixelsPerInch();
-    FStyleDeclarations.clear();
     FPropStack->Document = Document;
     CallingObject = Document->TheOwner;
     IncludeEvent = std::move(AIncludeEvent);

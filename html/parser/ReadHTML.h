@@ -311,7 +311,8 @@ private:
     // under the rules of the pseudo-class Pseudo too when it is given.
     void PushElementProperties(TElemSymb Sym, const TAttributeList& Attr, const String& Pseudo = String());
     // The declarations of a style attribute's text, read at its first use
-    // in the document and shared by the elements with the same text.
+    // and shared by the elements with the same text (a parser reads one
+    // document, in one mode).
     const TProperties& StyleDeclarations(const String& Text);
     void FinishSection();
     // A new open section in SectionList, in the open link unless WithLink
