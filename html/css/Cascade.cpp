@@ -115,7 +115,7 @@ public:
         : Prop(AProp), Styles(AStyles), Tag(ATag), ID(AnID), Pseudo(APseudo), ParentIndex(AParentIndex),
           Plain(Pseudo != L"hover"sv && Pseudo != L"visited"sv), Buffers(CascadeBuffers()) {}
 
-    void Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
+    void Run(TView AClass, const TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes);
 
 private:
     void FindCompounds();
@@ -213,7 +213,7 @@ double TCascade::BaseSize() const {
 
 // Each key is merged once: the tag's rules come before every class's, and
 // relative font sizes are converted once, against the inherited size.
-void TCascade::Run(TView AClass, TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes) {
+void TCascade::Run(TView AClass, const TProperties* AProp, TElemSymb Sym, const TAttributeList* Attributes) {
     const double Base = BaseSize();
     if (Tag == L"a"sv && (Pseudo == L"link"sv || Pseudo == L"visited"sv)) ApplyRules(LinkDefaultPlaces());
     ClassListsOf(AClass, Buffers.Classes);
@@ -331,9 +331,10 @@ bool TCascade::AncestorsMatch(const std::vector<TSelectorPart>& Parts) const {
 // The slots that hold a fresh property set's values (a style attribute
 // declares a few) change nothing, but for its ZIndex 0.
 void TCascade::MergeRule(const TProperties& E, bool OnlyUnset) {
+    const ThtPropertyArray& Fresh = FreshSlotValues();
     for (int32_t I = 0; I < PropIndicesCount; ++I) {
         const auto Index = static_cast<ThtPropertyIndex>(I);
-        if (Index == ZIndex || !E.Props[Index].Identical(FreshSlotValue(Index)))
+        if (Index == ZIndex || !E.Props[Index].Identical(Fresh[Index]))
             MergeSlot(Index, E.Props[Index], E.Important[Index], OnlyUnset);
     }
 }
@@ -429,7 +430,8 @@ void TCascade::FollowInLinkFonts(ThtPropertyIndex Index) {
 }  // namespace
 
 void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo,
-                          TProperties* Properties, const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
+                          const TProperties* Properties, const TAttributeList* Attributes,
+                          int32_t ParentIndexInPropStack) {
     static const String None;
     const String AClass = Attributes ? Attributes->TheClass() : String();
     const String& AnID = Attributes ? Attributes->TheID() : None;
@@ -438,7 +440,7 @@ void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, 
 }
 
 void TProperties::Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass,
-                          const String& AnID, const String& Pseudo, const String& ATitle, TProperties* AProp,
+                          const String& AnID, const String& Pseudo, const String& ATitle, const TProperties* AProp,
                           const TAttributeList* Attributes, int32_t ParentIndexInPropStack) {
     TCascade(*this, Styles, Tag, AnID, Pseudo, ParentIndexInPropStack).Run(AClass, AProp, Sym, Attributes);
     PropSym = Sym;

@@ -191,6 +191,8 @@ const TProperties& FreshProperties() {
 
 }  // namespace
 
+const ThtPropertyArray& FreshSlotValues() { return FreshProperties().Props; }
+
 TProperties::TProperties(TPropStack* APropStack, bool AUseQuirksMode, int32_t APixelsPerInch)
     : TProperties(AUseQuirksMode, APixelsPerInch) {
     PropStack = APropStack;

@@ -199,10 +199,10 @@ public:
     // property stack, whose parent is the entry at ParentIndexInPropStack.
     // Class, id and title come from Attributes; Properties holds the
     // declarations of the element's style attribute. Both may be nullptr.
-    void Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo, TProperties* Properties,
-                 const TAttributeList* Attributes, int32_t ParentIndexInPropStack);
+    void Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& Pseudo,
+                 const TProperties* Properties, const TAttributeList* Attributes, int32_t ParentIndexInPropStack);
     void Combine(TStyleList* Styles, TElemSymb Sym, const String& Tag, const String& AClass, const String& AnID,
-                 const String& Pseudo, const String& ATitle, TProperties* AProp, const TAttributeList* Attributes,
+                 const String& Pseudo, const String& ATitle, const TProperties* AProp, const TAttributeList* Attributes,
                  int32_t ParentIndexInPropStack);
 
     // ---- Fonts
@@ -270,7 +270,7 @@ public:
     String PropID;
     String PropPseudo;              // "link" for links
     String PropTitle;               // inherited by descendants
-    TProperties* PropStyle = nullptr;  // the style attribute's declarations; not owned
+    const TProperties* PropStyle = nullptr;  // the style attribute's declarations; not owned
     TColor FontBG = 0x1FFFFFFF;        // clNone
     ThtPropertyArray Props;
     std::array<bool, PropIndicesCount> Originals{};  // given for the element itself
@@ -311,6 +311,8 @@ std::shared_ptr<const TProperties> KeepProperties(const TProperties& Prop);
 // Slot Index of a fresh TProperties: UnsetSentinel for the box slots, 0
 // for ZIndex, empty for the rest.
 const Variant& FreshSlotValue(ThtPropertyIndex Index);
+// The slots of a fresh TProperties, all at once.
+const ThtPropertyArray& FreshSlotValues();
 // PropValue declared for the property Index, converted as it is stored
 // into Slot; a value the property does not take leaves Slot as it was.
 void StoreDeclaredValue(Variant& Slot, ThtPropertyIndex Index, const String& PropValue);

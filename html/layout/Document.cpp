@@ -7,7 +7,7 @@
 #include "html/pictures/HtmlGlobals.h"
 #include "html/pictures/ImageCache.h"
 
-bool THtmlPropStack::PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+bool THtmlPropStack::PushNewProp(TElemSymb Sym, const TProperties* Properties, const TAttributeList* Attributes,
                                  const String& APseudo) {
     if (Full()) return false;
     static const String None;

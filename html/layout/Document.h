@@ -165,7 +165,7 @@ public:
     // id, title) and Properties (its style attribute's declarations), both
     // may be nullptr and stay the caller's. False, nothing pushed, when the
     // stack is Full.
-    bool PushNewProp(TElemSymb Sym, TProperties* Properties, const TAttributeList* Attributes,
+    bool PushNewProp(TElemSymb Sym, const TProperties* Properties, const TAttributeList* Attributes,
                      const String& APseudo);
     // Removes the top entry, never the defaults.
     void PopProp() {

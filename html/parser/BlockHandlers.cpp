@@ -56,9 +56,14 @@ void THtmlParser::PushElementProperties(TElemSymb Sym, const TAttributeList& Att
         FPropStack->PushNewProp(Sym, nullptr, &Attr, Pseudo);
         return;
     }
-    TProperties Declarations(FUseQuirksMode, FPixelsPerInch);
-    ParseStyleAttributeText(Style->Name, &Declarations);
-    FPropStack->PushNewProp(Sym, &Declarations, &Attr, Pseudo);
+    FPropStack->PushNewProp(Sym, &StyleDeclarations(Style->Name), &Attr, Pseudo);
+}
+
+const TProperties& THtmlParser::StyleDeclarations(const String& Text) {
+    if (const auto Kept = FStyleDeclarations.find(Text); Kept != FStyleDeclarations.end()) return *Kept->second;
+    auto Declarations = std::make_unique<TProperties>(FUseQuirksMode, FPixelsPerInch);
+    ParseStyleAttributeText(Text, Declarations.get());
+    return *FStyleDeclarations.emplace(Text, std::move(Declarations)).first->second;
 }
 
 void THtmlParser::FinishSection() {

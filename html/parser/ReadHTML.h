@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/Classes.h"
@@ -309,6 +310,10 @@ private:
     // Pushes Sym's properties with Attr and the declarations of its STYLE,
     // under the rules of the pseudo-class Pseudo too when it is given.
     void PushElementProperties(TElemSymb Sym, const TAttributeList& Attr, const String& Pseudo = String());
+    // The declarations of a style attribute's text, read at its first use
+    // and shared by the elements with the same text (a parser reads one
+    // document, in one mode).
+    const TProperties& StyleDeclarations(const String& Text);
     void FinishSection();
     // A new open section in SectionList, in the open link unless WithLink
     // is false.
@@ -422,6 +427,7 @@ private:
     ThtMediaQueryEvent MatchMediaQuery;
     int32_t FPixelsPerInch = 0;
     bool FUseQuirksMode = false;
+    std::unordered_map<String, std::unique_ptr<const TProperties>> FStyleDeclarations;
     bool FNoBreak = false;
     bool FIsXHTML = false;
     bool FTitleEndMissing = false;  // no TITLE end tag follows where one was sought

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "html/parser/ReadHTML.h"
 #include "html/layout/Tables.h"
@@ -219,6 +220,27 @@ TEST_F(HtmlParser, BodyMarginsComeFromTheViewerAndItsAttributes) {
         EXPECT_EQ(Prop.Props[MarginBottom], Variant(Case.Height)) << Case.Html;
     }
     EXPECT_EQ(Body().Properties()->Props[MarginLeft].AsString(), L"3px");  // the style's margin stays
+}
+
+TEST_F(HtmlParser, EachBlockTakesTheDeclarationsOfItsOwnStyleText) {
+    Parse(L"<div style=\"width:10px\">a</div><div style=\"width:20px\">b</div>"
+          L"<div style=\"width:10px;color:#ff0000\">c</div><div style=\"width:10px\">d</div><div>e</div>");
+    const struct {
+        const wchar_t* Width;
+        Variant Color;
+    } Expected[] = {
+        {L"10px", Variant(PageColor)}, {L"20px", Variant(PageColor)}, {L"10px", Variant(0x0000FF)},
+        {L"10px", Variant(PageColor)}, {L"", Variant(PageColor)},
+    };
+    std::vector<const TBlock*> Blocks;
+    for (int32_t I = 0; I < Body().MyCell->Count(); ++I)
+        if (const auto* Block = dynamic_cast<const TBlock*>((*Body().MyCell)[I])) Blocks.push_back(Block);
+    ASSERT_EQ(Blocks.size(), std::size(Expected));
+    for (size_t I = 0; I < Blocks.size(); ++I) {
+        const TProperties& Prop = *Blocks[I]->Properties();
+        EXPECT_EQ(Prop.Props[piWidth].TextValue(), Expected[I].Width) << "block " << I;
+        EXPECT_EQ(Prop.Props[Color], Expected[I].Color) << "block " << I;
+    }
 }
 
 TEST_F(HtmlParser, OnlyABodyBeforeContentMakesThePageBody) {
