@@ -435,7 +435,7 @@ public:
         // of their weights) has laid-out rows of its own.
         const int32_t Rows = Rect.bottom - Rect.top;
         FPeriod = Banded ? RowPeriod(Inverse, Rect, Bounds, Src->Height(), KeptWeightRows(FGroupCount)) : Rows;
-        FBandRows.resize(size_t((Rows + FPeriod - 1) / std::max(FPeriod, 1)));
+        FBandRows.resize(size_t(std::max(1, (Rows + FPeriod - 1) / std::max(FPeriod, 1))));
         for (TLaidOutRows& Laid : FBandRows)
             for (TLaidOutRow& Row : Laid) Row.Pairs.resize((FGroupCount + GroupsAStep) * LaidOutInts);
         if constexpr (Banded)
