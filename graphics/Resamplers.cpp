@@ -629,7 +629,7 @@ private:
     const int32_t* WeightRow(double Vw) {
         const TWeightKey Key = WeightKey(Vw);
         for (TWeightRow& Row : FWeightRows)
-            if (Row.Key == Key && (Banded || Row.Vw == Vw)) {
+            if (Banded ? Row.Key == Key : Row.Vw == Vw) {
                 if (Row.Vw != Vw) {
                     Row.Vw = Vw;
                     for (size_t K = 0; K < Row.Doubles; ++K) {
