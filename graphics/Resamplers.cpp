@@ -431,11 +431,20 @@ public:
         }
         // The rows' groups, and a step of groups of 0 past the last, which
         // the row's loop reads ahead (AlphaSumOf) and leaves unused; the
-        // weights are made before they are read.
-        for (TLaidOutRow& Row : FRows) Row.Pairs.resize((FGroupCount + GroupsAStep) * LaidOutInts);
+        // weights are made before they are read. Each band of rows (a period
+        // of their weights) has laid-out rows of its own.
+        const int32_t Rows = Rect.bottom - Rect.top;
+        FPeriod = Banded ? RowPeriod(Inverse, Rect, Bounds, Src->Height(), KeptWeightRows(FGroupCount)) : Rows;
+        FBandRows.resize(size_t(std::max(1, (Rows + FPeriod - 1) / std::max(FPeriod, 1))));
+        for (TLaidOutRows& Laid : FBandRows)
+            for (TLaidOutRow& Row : Laid) Row.Pairs.resize((FGroupCount + GroupsAStep) * LaidOutInts);
+        if constexpr (Banded)
+            for (int32_t First = 0; First < FPeriod; ++First)
+                for (int32_t R = First; R < Rows; R += FPeriod) FRowOrder.push_back(R);
         FWeightRows.resize(KeptWeightRows(FGroupCount));
         for (TWeightRow& Row : FWeightRows) {
             Row.Weights.resize((FGroupCount + GroupsAStep) * WeightInts);
+            if constexpr (Banded) Row.DoubleGroups.resize(FGroupCount);
             std::fill(Row.Weights.begin() + ptrdiff_t(FGroupCount * WeightInts), Row.Weights.end(), 0);
         }
     }
@@ -457,10 +466,17 @@ public:
         return 2 * Made <= Rows;
     }
 
-    void Run(PColor32 Out) {
-        const int32_t Height = FSrc->Height();
-        for (int32_t Y = FRect.top; Y < FRect.bottom; ++Y, Out += FColumns) {
-            const TScaledAxis V = RowAxis(FInverse, FBounds, Height, Y);
+    // The target rows in bands of FPeriod rows (in SSE2 where the weights
+    // are made for one row, Banded), the rows of the bands taken in turn at
+    // each place of a band: rows FPeriod apart share their weights, which
+    // are made once for them all. Each band keeps its own laid-out rows.
+    void Run(PColor32 Target) {
+        const int32_t Rows = Banded ? int32_t(FRowOrder.size()) : FRect.bottom - FRect.top;
+        for (int32_t Step = 0; Step < Rows; ++Step) {
+            const int32_t R = Banded ? FRowOrder[size_t(Step)] : Step, Y = FRect.top + R;
+            const PColor32 Out = Target + ptrdiff_t(R) * FColumns;
+            TLaidOutRows& Laid = FBandRows[Banded ? size_t(R / FPeriod) : 0];
+            const TScaledAxis V = RowAxis(FInverse, FBounds, FSrc->Height(), Y);
             if (!V.Regular) {
                 for (int32_t I = 0; I < FColumns; ++I) Out[I] = SampleAt(I, Y);
                 continue;
@@ -470,8 +486,8 @@ public:
                 continue;
             }
             const int32_t TopKey = V.FirstMask ? V.Axis.I1 : -1, BottomKey = V.SecondMask ? V.Axis.I2 : -1;
-            const int32_t* Top = RowLaidOut(TopKey, BottomKey).Pairs.data();
-            const int32_t* Bottom = RowLaidOut(BottomKey, TopKey).Pairs.data();
+            const int32_t* Top = RowLaidOut(Laid, TopKey, BottomKey).Pairs.data();
+            const int32_t* Bottom = RowLaidOut(Laid, BottomKey, TopKey).Pairs.data();
             const int32_t* Weights = WeightRow(V.Axis.W);
             for (const TGroupSpan& Span : FSpans) {
                 if (!Span.Full) {
@@ -542,6 +558,14 @@ private:
         int32_t Key = INT32_MIN;
         std::vector<int32_t> Pairs;
     };
+    // The two laid-out rows a band of target rows keeps.
+    using TLaidOutRows = std::array<TLaidOutRow, 2>;
+    // Rows in bands of the period of their weights, in SSE2 where a row of
+    // weights is made for each target row (1000 -> 1002 about 12 % fewer
+    // instructions, 9 to 16 % faster). In AVX2 the loop over such an order
+    // cost the enlargement by 16, which keeps its rows of weights, 6 to 8 %
+    // (one loop serves both there).
+    static constexpr bool Banded = Lanes == 4 && !KeptAlphaTerms;
     // In SSE2 and AVX2 two groups a step share the test for lanes near a
     // half. At sixteen lanes that measured no faster when enlarging and
     // slower on a resize by little, whose weights serve one row (1000 ->
@@ -550,11 +574,22 @@ private:
     // The weights of a group's pixels in one row: top left and top right in
     // pairs of 16-bit halves, bottom left and bottom right, then the alpha's
     // terms or the sum of the four in single precision, Lanes each; for the
-    // groups of the rows whose top weight is Vw.
+    // groups of the rows whose top weight is Vw. The weights are the single
+    // products' but in the groups made from the double products
+    // (DoubleGroups), so that a row whose top and bottom weights are Key's
+    // in single precision takes them once those groups are made again.
     static constexpr size_t WeightInts = (KeptAlphaTerms ? 4 : 3) * Lanes;
+    struct TWeightKey {
+        float Top = -1, Bottom = -1;
+        bool operator==(const TWeightKey&) const = default;
+    };
+    static TWeightKey WeightKey(double Vw) { return {float(Vw), float(1 - Vw)}; }
     struct TWeightRow {
         double Vw = -1;
+        TWeightKey Key;
         TDynArray<int32_t> Weights;
+        std::vector<size_t> DoubleGroups;
+        size_t Doubles = 0;
     };
     // Target row Y's axis, in a source Height pixels high.
     static TScaledAxis RowAxis(const TMatrixD& Inverse, const TRectD& Bounds, int32_t Height, int32_t Y) {
@@ -570,28 +605,64 @@ private:
         return SampleAffine(FSrc, ResampleBilinear, FInverse, FBounds, FRect.left + I, Y);
     }
 
+    // The period of the target rows' weights where it is longer than the
+    // rows of weights kept (KeptRows) but a few bands of it (MaxBands) hold
+    // all rows: the first distance at which two rows a quarter down (away
+    // from the edges) find their weights again in single precision, as a
+    // resize by p / q repeats them every q rows; else the rows' count, one
+    // band.
+    static int32_t RowPeriod(const TMatrixD& Inverse, const TRect& Rect, const TRectD& Bounds, int32_t Height,
+                             size_t KeptRows) {
+        const int32_t Rows = Rect.bottom - Rect.top, First = Rect.top + Rows / 4;
+        const auto Key = [&](int32_t Y) { return WeightKey(RowAxis(Inverse, Bounds, Height, Y).Axis.W); };
+        const TWeightKey Keys[2] = {Key(First), Key(First + 1)};
+        for (int32_t Period = 1; Period <= Rows / 2; ++Period)
+            if (Key(First + Period) == Keys[0] && Key(First + 1 + Period) == Keys[1])
+                return size_t(Period) > KeptRows && Period * MaxBands >= Rows ? Period : Rows;
+        return Rows;
+    }
+
     // The weights of the rows whose top weight is Vw. An enlargement repeats
     // a few such rows (16 times: sixteen), kept while they take at most
-    // WeightRowBytes; otherwise each is made for one row.
+    // WeightRowBytes; otherwise each is made for one row, or for the rows
+    // of the bands that share it.
     const int32_t* WeightRow(double Vw) {
-        for (const TWeightRow& Row : FWeightRows)
-            if (Row.Vw == Vw) return Row.Weights.data();
+        const TWeightKey Key = WeightKey(Vw);
+        for (TWeightRow& Row : FWeightRows)
+            if (Banded ? Row.Key == Key : Row.Vw == Vw) {
+                if (Row.Vw != Vw) {
+                    Row.Vw = Vw;
+                    for (size_t K = 0; K < Row.Doubles; ++K) {
+                        const size_t G = Row.DoubleGroups[K];
+                        DoubleGroupWeights(G * Lanes, Vw, &Row.Weights[G * WeightInts]);
+                    }
+                }
+                return Row.Weights.data();
+            }
         TWeightRow& Row = FWeightRows[FNextWeightRow];
         FNextWeightRow = (FNextWeightRow + 1) % FWeightRows.size();
-        Row.Vw = Vw;
-        const VF Top = O::SetF(float(Vw)), Bottom = O::SetF(float(1 - Vw));
+        Row.Vw = Vw, Row.Key = Key;
+        const VF Top = O::SetF(Key.Top), Bottom = O::SetF(Key.Bottom);
         // The row's start taken once: the call for lanes near a half would
         // have it read again for every group.
         int32_t* To = Row.Weights.data();
-        for (size_t G = 0; G < FGroupCount; ++G) GroupWeights(G * Lanes, Top, Bottom, Vw, To + G * WeightInts);
+        // The groups made from the double products listed without a branch,
+        // where rows of other bands take them.
+        size_t Doubles = 0;
+        for (size_t G = 0; G < FGroupCount; ++G) {
+            const bool Single = GroupWeights(G * Lanes, Top, Bottom, Vw, To + G * WeightInts);
+            if constexpr (Banded) Row.DoubleGroups[Doubles] = G, Doubles += !Single;
+        }
+        Row.Doubles = Doubles;
         return To;
     }
 
-    // The laid-out row Key, made in the slot that does not hold Keep's.
-    const TLaidOutRow& RowLaidOut(int32_t Key, int32_t Keep) {
-        for (const TLaidOutRow& Row : FRows)
+    // The laid-out row Key among Rows, made in the slot that does not hold
+    // Keep's.
+    const TLaidOutRow& RowLaidOut(TLaidOutRows& Rows, int32_t Key, int32_t Keep) {
+        for (const TLaidOutRow& Row : Rows)
             if (Row.Key == Key) return Row;
-        TLaidOutRow& Row = FRows[0].Key == Keep ? FRows[1] : FRows[0];
+        TLaidOutRow& Row = Rows[0].Key == Keep ? Rows[1] : Rows[0];
         Row.Key = Key;
         if (Key < 0) {
             std::fill(Row.Pairs.begin(), Row.Pairs.end(), 0);
@@ -659,10 +730,10 @@ private:
     // of 2^-24 each), taken from the bits of P + WeightRounder (within
     // 2^-15 more): the whole part of P + 0.5 - 2^-13 is the nearest integer
     // unless P lies within 2^-13 of a half, where the fraction is at least
-    // 1 - 2^-12 and the lane is rounded from the double products as
-    // Bilinear rounds them. Where the product and the sum are fused, the
+    // 1 - 2^-12 and the group is made from the double products as Bilinear
+    // rounds them (false then). Where the product and the sum are fused, the
     // product's rounding is left out, which keeps within those bounds.
-    void GroupWeights(size_t First, VF Top, VF Bottom, double Vw, int32_t* To) const {
+    bool GroupWeights(size_t First, VF Top, VF Bottom, double Vw, int32_t* To) const {
         const VF Hf0 = O::LoadF(&FColumnsOf.Hf0[First]), Hf1 = O::LoadF(&FColumnsOf.Hf1[First]);
         const VF Rounder = O::SetF(WeightRounder);
         const VI Bits[4] = {O::Bits(O::MulAdd(Hf0, Top, Rounder)), O::Bits(O::MulAdd(Hf1, Top, Rounder)),
@@ -681,10 +752,24 @@ private:
         VI Pairs[2] = {Pair(Bits[0], Bits[1]), Pair(Bits[2], Bits[3])};
         O::Store(To, Pairs[0]);
         O::Store(To + Lanes, Pairs[1]);
-        if (O::GreaterBits(Fractions, O::Set(0x3FFF - 4))) {
+        const bool Near = O::GreaterBits(Fractions, O::Set(0x3FFF - 4));
+        if (Near) {
             DoubleWeights(&FColumnsOf.Hw[First], Vw, To);
             Pairs[0] = O::Load(To), Pairs[1] = O::Load(To + Lanes);
         }
+        StoreCount(Pairs, To);
+        return !Near;
+    }
+
+    // The weights of the group of columns from First in the row whose top
+    // weight is Vw, each from the double products, into To.
+    void DoubleGroupWeights(size_t First, double Vw, int32_t* To) const {
+        DoubleWeights(&FColumnsOf.Hw[First], Vw, To);
+        StoreCount({O::Load(To), O::Load(To + Lanes)}, To);
+    }
+
+    // After a group's weight Pairs in To, the alpha's terms or their sum.
+    static void StoreCount(const VI (&Pairs)[2], int32_t* To) {
         const VI Count = WeightSum(Pairs);
         if constexpr (KeptAlphaTerms) {
             const VF Reciprocal = AlphaReciprocal(O::ToFloat(Count));
@@ -851,9 +936,11 @@ private:
     TColumns FColumnsOf;
     std::vector<TGroup> FGroups;
     std::vector<TGroupSpan> FSpans;
-    TLaidOutRow FRows[2];
+    int32_t FPeriod;
+    std::vector<TLaidOutRows> FBandRows;
+    std::vector<int32_t> FRowOrder;
     static constexpr size_t WeightRowBytes = 64 * 1024, MaxWeightRows = 32;
-    static constexpr int32_t RowsAhead = 2;
+    static constexpr int32_t RowsAhead = 2, MaxBands = 4;
     std::vector<TWeightRow> FWeightRows;
     size_t FNextWeightRow = 0;
 };

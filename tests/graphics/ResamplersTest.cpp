@@ -132,7 +132,8 @@ TRaster32 RandomPixels(int32_t Width, int32_t Height) {
 // ResampleAffine's rows of Sampler (which it takes several target pixels at
 // a time) must give every pixel as the sampler gives it alone (PixelByPixel):
 // enlarged 16 times (positions exactly halfway between pixels), by 1.002 and
-// by a little both ways (every target row with weights of its own), rotated,
+// by a little both ways (every target row with weights of its own), by 51 /
+// 50 (rows 51 apart sharing their weights, in bands), rotated,
 // skewed, mirrored, shrunk along one side (eight target columns then reach
 // past eight source columns), from sources down to a single pixel, with the
 // target reaching beyond the source and the bounds on every side.
@@ -145,6 +146,7 @@ void ExpectRowsMatchThePixelSampler(TResamplerFunction Sampler, TResamplerFuncti
         {"16 times", 21, 13, [](TMatrixD& M) { ScaleMatrix(M, 16, 16); }},
         {"by 1.002", 300, 9, [](TMatrixD& M) { ScaleMatrix(M, 1.002, 1.5); }},
         {"by a little both ways", 120, 30, [](TMatrixD& M) { ScaleMatrix(M, 1.002, 1.003); }},
+        {"by 51 / 50, rows in bands", 40, 100, [](TMatrixD& M) { ScaleMatrix(M, 1.2, 51.0 / 50); }},
         {"rotated", 40, 30, [](TMatrixD& M) { RotateMatrixAround(M, {20, 15}, 0.5236); }},
         {"skewed", 33, 17, [](TMatrixD& M) { SkewMatrix(M, 0.3, -0.2), TranslateMatrix(M, 0.25, 0.5); }},
         {"mirrored", 19, 11, [](TMatrixD& M) { ScaleMatrix(M, -2.5, 3); }},
