@@ -205,7 +205,7 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
 
 TObjectBoxValues TSizeableObj::ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const {
     TObjectBoxValues Read{&Prop == FProperties.get() ? FProperties : nullptr, FEmSize, FExSize, BorderWidth,
-                          PixelsPerInch, MargArray};
+                          PixelsPerInch};
     ThtVMarginArray Raw;
     Prop.GetVMarginArray(Raw);
     // A base of 200 brings a percentage p back as 2p pixels.

@@ -180,8 +180,8 @@ protected:
     int32_t FClientWidth = 0;
 
 private:
-    // Prop's box values converted onto MargArray; Prop is kept with them
-    // when it is the object's own kept entry.
+    // Prop's box values converted onto an array of zeros; Prop is kept
+    // with them when it is the object's own kept entry.
     TObjectBoxValues ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const;
 };
 
