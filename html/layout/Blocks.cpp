@@ -66,25 +66,31 @@ std::shared_ptr<ThtVMarginArray> ReadBoxSlots(const TProperties& Prop, const Var
 
 std::shared_ptr<ThtVMarginArray> TBlockBoxSlots::Read(const std::shared_ptr<const TProperties>& Prop,
                                                       const Variant& DefaultColor) {
+    // The read used last first: blocks of one kind mostly come in runs.
+    const auto FindKept = [&](auto Alike) {
+        for (size_t K = 0; K < Kept; ++K)
+            if (const size_t I = (FLastUsed + K) % Kept; FReads[I].Source && Alike(FReads[I])) {
+                FLastUsed = I;
+                return true;
+            }
+        return false;
+    };
+    // Blocks mostly share their entry with one read before: the very
+    // entry is found before any slot is looked at.
+    if (FindKept([&](const TRead& Kept) { return Kept.Source == Prop && Kept.DefaultColor.Identical(DefaultColor); }))
+        return FReads[FLastUsed].Values;
     // Slots copied from the same declarations share their values' bits and
     // text blocks; slots only equal in text are read again. Blocks of one
     // kind mostly differ in a slot or two: the keys tell those apart.
     const uint64_t Key = ReadKey(*Prop, DefaultColor);
-    const auto Alike = [&](const TRead& Kept) {
-        if (!Kept.Source || !Kept.DefaultColor.Identical(DefaultColor)) return false;
-        if (Kept.Source == Prop) return true;
-        if (Kept.Key != Key) return false;
-        const TProperties& Given = *Kept.Source;
-        if (!Given.Props[Color].Identical(Prop->Props[Color])) return false;
-        constexpr int32_t Low = ThtVMarginArray::Low, Count = ThtVMarginArray::High - Low + 1;
-        return Variant::AllIdentical(&Given.Props[Low], &Prop->Props[Low], Count);
-    };
-    // The read used last first: blocks of one kind mostly come in runs.
-    for (size_t K = 0; K < Kept; ++K)
-        if (const size_t I = (FLastUsed + K) % Kept; Alike(FReads[I])) {
-            FLastUsed = I;
-            return FReads[I].Values;
-        }
+    if (FindKept([&](const TRead& Kept) {
+            if (Kept.Key != Key || !Kept.DefaultColor.Identical(DefaultColor)) return false;
+            const TProperties& Given = *Kept.Source;
+            if (!Given.Props[Color].Identical(Prop->Props[Color])) return false;
+            constexpr int32_t Low = ThtVMarginArray::Low, Count = ThtVMarginArray::High - Low + 1;
+            return Variant::AllIdentical(&Given.Props[Low], &Prop->Props[Low], Count);
+        }))
+        return FReads[FLastUsed].Values;
     FLastUsed = FNext;
     FNext = (FNext + 1) % Kept;
     TRead& Read = FReads[FLastUsed];

@@ -441,6 +441,7 @@ public:
     // next section fills instead of a buffer of its own.
     std::vector<int32_t> SpareSourcePositions;
     TNodePlacement LastNodePlacement;  // of the node made last, until Clear
+    TObjectBoxValues LastObjectBoxes;  // of the object made last from its kept entry, until Clear
     TScriptEvent ScriptEvent;
 
     TColor BackGround = 0;

@@ -171,12 +171,15 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
     };
     ApplyFloat(true);
     if (Title.empty()) Title = Prop->PropTitle;
-    ThtVMarginArray Raw;
-    Prop->GetVMarginArray(Raw);
     FEmSize = Prop->EmSize();
     FExSize = Prop->ExSize();
-    // A base of 200 brings a percentage p back as 2p pixels.
-    ConvertInlineBoxArray(Raw, 200, 200, FEmSize, FExSize, BorderWidth, MargArray, PixelsPerInchOf(*this));
+    // Objects made from one kept entry mostly follow one another (a page's
+    // pictures alike): the values read for the last are taken as they are.
+    const int32_t PixelsPerInch = PixelsPerInchOf(*this);
+    TObjectBoxValues Own;
+    TObjectBoxValues& Boxes = FDocument ? FDocument->LastObjectBoxes : Own;
+    if (!Boxes.Fit(Prop, FEmSize, FExSize, BorderWidth, PixelsPerInch)) Boxes = ReadBoxValues(*Prop, PixelsPerInch);
+    MargArray = Boxes.Pixels;
     const auto Spacing = [&](ThtPropertyIndex Margin, int32_t& Space) {
         if (MargArray[Margin] != UnsetSentinel) Space = MargArray[Margin];
     };
@@ -184,20 +187,32 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
     Spacing(MarginRight, HSpaceR);
     Spacing(MarginTop, VSpaceT);
     Spacing(MarginBottom, VSpaceB);
-    const auto Size = [&](ThtPropertyIndex Index, bool& Percent, int32_t& Value) {
+    const auto Size = [&](ThtPropertyIndex Index, bool ReadPercent, bool& Percent, int32_t& Value) {
         if (MargArray[Index] == UnsetSentinel) return;
         Percent = false;
         if (MargArray[Index] == AutoSentinel) return;
-        Percent = IsPercentText(Raw[Index]);
+        Percent = ReadPercent;
         Value = Percent ? MulDiv(MargArray[Index], 100, 200) : ClampPageLength(MargArray[Index]);
     };
-    Size(piWidth, PercentWidth, SpecWidth);
-    Size(piHeight, PercentHeight, SpecHeight);
+    Size(piWidth, Boxes.PercentWidth, PercentWidth, SpecWidth);
+    Size(piHeight, Boxes.PercentHeight, PercentHeight, SpecHeight);
     ApplyFloat(false);
     if (Prop->BorderStyleNotBlank()) {
         NoBorder = true;
         BorderWidth = 0;
     }
+}
+
+TObjectBoxValues TSizeableObj::ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const {
+    TObjectBoxValues Read{&Prop == FProperties.get() ? FProperties : nullptr, FEmSize, FExSize, BorderWidth,
+                          PixelsPerInch};
+    ThtVMarginArray Raw;
+    Prop.GetVMarginArray(Raw);
+    // A base of 200 brings a percentage p back as 2p pixels.
+    ConvertInlineBoxArray(Raw, 200, 200, FEmSize, FExSize, BorderWidth, Read.Pixels, PixelsPerInch);
+    Read.PercentWidth = IsPercentText(Raw[piWidth]);
+    Read.PercentHeight = IsPercentText(Raw[piHeight]);
+    return Read;
 }
 
 void TSizeableObj::SetAlt(int32_t, const String& Value) {

@@ -178,6 +178,11 @@ protected:
     String FAlt;
     int32_t FClientHeight = 0;
     int32_t FClientWidth = 0;
+
+private:
+    // Prop's box values converted onto an array of zeros; Prop is kept
+    // with them when it is the object's own kept entry.
+    TObjectBoxValues ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const;
 };
 
 // A section's objects of the 4 placeholders; owns them.

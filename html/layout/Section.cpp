@@ -469,6 +469,27 @@ size_t NoteSpaces(const String& S, size_t K, std::vector<int32_t>& Remove) {
     return K;
 }
 
+// The first index from K on of a space followed by another, Size when none.
+size_t TwoSpacesAt(const Char* Text, size_t K, size_t Size) {
+#ifdef __SSE2__
+    // A register of characters at a time, against the same one character on.
+    constexpr size_t Lanes = 16 / sizeof(Char);
+    const auto Spaces = [](__m128i Chars) {
+        if constexpr (sizeof(Char) == 2) return _mm_cmpeq_epi16(Chars, _mm_set1_epi16(L' '));
+        else return _mm_cmpeq_epi32(Chars, _mm_set1_epi32(L' '));
+    };
+    for (; K + Lanes < Size; K += Lanes) {
+        const __m128i These = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + K));
+        const __m128i Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + K + 1));
+        if (const auto Both = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(Spaces(These), Spaces(Next)))))
+            return K + std::countr_zero(Both) / sizeof(Char);
+    }
+#endif
+    for (; K + 1 < Size; ++K)
+        if (Text[K] == L' ' && Text[K + 1] == L' ') return K;
+    return Size;
+}
+
 // The first index from I on below Len whose source position does not
 // follow on, each of a run's positions being its index plus Offset.
 int32_t RunEnd(const int32_t* Source, int32_t I, int32_t Len, int32_t Offset) {
@@ -506,8 +527,7 @@ void TSection::RemoveCollapsedSpaces() {
     // In a run of spaces the first breakable one stays, else the last.
     const Char* Text = BuffS.data();
     const size_t Size = BuffS.size();
-    for (size_t K = NoteSpaces(BuffS, 0, Remove); K + 1 < Size; ++K) {
-        if (Text[K] != L' ' || Text[K + 1] != L' ') continue;
+    for (size_t K = TwoSpacesAt(Text, NoteSpaces(BuffS, 0, Remove), Size); K < Size;) {
         size_t End = K + 2;
         while (End < Size && Text[End] == L' ') ++End;
         size_t Stays = End - 1;
@@ -518,7 +538,7 @@ void TSection::RemoveCollapsedSpaces() {
             }
         for (size_t J = K; J < End; ++J)
             if (J != Stays) Remove.push_back(static_cast<int32_t>(J));
-        K = End - 1;
+        K = TwoSpacesAt(Text, End, Size);
     }
     RemoveChars(Remove);
 

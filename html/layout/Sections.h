@@ -51,6 +51,23 @@ struct TNodePlacement {
     }
 };
 
+// An object's box values (margins, borders and sizes in pixels, with
+// whether its width and height are percentages) as read from its kept
+// entry when it was made; the document keeps the last ones read.
+struct TObjectBoxValues {
+    std::shared_ptr<const TProperties> Source;  // held, so that its address names no other entry
+    int32_t EmSize = 0, ExSize = 0, BorderWidth = 0, PixelsPerInch = 0;
+    ThtMarginArray Pixels{};
+    bool PercentWidth = false, PercentHeight = false;
+
+    // Kept entries do not change, so the same entry read at the same sizes reads alike.
+    bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t ABorderWidth,
+             int32_t APixelsPerInch) const {
+        return Source && Kept == Source.get() && AEmSize == EmSize && AExSize == ExSize &&
+               ABorderWidth == BorderWidth && APixelsPerInch == PixelsPerInch;
+    }
+};
+
 class THtmlNode : public TIDObject, public TStoredObject {
 public:
     // Attributes are shared (a copy of the list), Properties kept

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/layout/Document.h"
+#include "html/layout/Objects.h"
 #include "tests/html/FixedFonts.h"
 #include "tests/html/IntLimits.h"
 
@@ -118,6 +119,47 @@ TEST_F(DocumentNodes, NodesOfOneEntryShareItsPlacementOnlyAtTheResolutionItWasRe
         EXPECT_EQ(Block.Properties(), Step.Prop);  // shared, not copied
         EXPECT_EQ(Block.Floating(), Step.Floating);
         EXPECT_EQ(Block.Positions()[reTop], Step.Top);
+    }
+}
+
+// Objects made one after another from one kept entry take the box values
+// read for the one before only at the same em size, border width and
+// resolution; an object of another entry reads its own.
+TEST_F(DocumentNodes, ObjectsOfOneEntryShareItsBoxValuesOnlyAtTheSizesTheyWereReadAt) {
+    const auto Entry = [](const wchar_t* MarginLeft, const wchar_t* Width) {
+        auto Prop = std::make_shared<TProperties>(false, 96);
+        Prop->AddPropertyByName(L"margin-left", MarginLeft, false);
+        Prop->AddPropertyByName(L"width", Width, false);
+        Prop->AddPropertyByName(L"border-top-style", L"solid", false);
+        Prop->AddPropertyByName(L"border-top-width", L"auto", false);
+        return Prop;
+    };
+    const auto Ems = Entry(L"2em", L"50%"), Inch = Entry(L"1in", L"30px");
+    const struct {
+        const char* Name;
+        const TProperties* Prop;
+        int32_t Em, BorderWidth, PixelsPerInch;
+        int32_t MarginLeft, BorderTop, SpecWidth;
+        bool PercentWidth;
+    } Steps[] = {
+        {"read", Ems.get(), 16, 0, 96, 32, 0, 50, true},
+        {"taken", Ems.get(), 16, 0, 96, 32, 0, 50, true},
+        {"another em size", Ems.get(), 20, 0, 96, 40, 0, 50, true},
+        {"another border width", Ems.get(), 20, 3, 96, 40, 3, 50, true},
+        {"another entry", Inch.get(), 20, 3, 96, 96, 3, 30, false},
+        {"another resolution", Inch.get(), 20, 3, 120, 120, 3, 37, false},
+        {"the first entry again", Ems.get(), 16, 0, 96, 32, 0, 50, true},
+    };
+    for (const auto& Step : Steps) {
+        Document.SetPixelsPerInch(Step.PixelsPerInch);
+        Fonts.Em = Step.Em;
+        TSizeableObj Object(&Document, 0, nullptr, Step.Prop);
+        Object.BorderWidth = Step.BorderWidth;
+        Object.ProcessProperties(Step.Prop);
+        EXPECT_EQ(Object.MargArray[MarginLeft], Step.MarginLeft) << Step.Name;
+        EXPECT_EQ(Object.MargArray[BorderTopWidth], Step.BorderTop) << Step.Name;
+        EXPECT_EQ(Object.SpecWidth, Step.SpecWidth) << Step.Name;
+        EXPECT_EQ(Object.PercentWidth, Step.PercentWidth) << Step.Name;
     }
 }
 

@@ -377,6 +377,22 @@ TEST_F(Sections, WhiteSpaceLeftInAFinishedSection) {
     }
 }
 
+// Spaces in a row are looked for a register of characters at a time: runs
+// of two and three spaces after 0 to 20 letters each, with single spaces
+// between them, fold to one space wherever they fall, the last one among
+// the final characters looked at one by one too.
+TEST_F(Sections, SpacesInARowFoldWhereverTheyFall) {
+    for (size_t Lead = 0; Lead <= 20; ++Lead) {
+        SCOPED_TRACE(Lead);
+        Document.Clear();
+        const String Letters(Lead, L'a');
+        const TSection* S = Build(L"x" + Letters + L"  b c d" + Letters + L"   e f" + Letters + L"  k");
+        ASSERT_NE(S, nullptr);
+        const String Folded = L"x" + Letters + L" b c d" + Letters + L" e f" + Letters + L" k ";
+        EXPECT_EQ(TextOf(*S), Folded + L"/" + String(Folded.size(), L'y'));
+    }
+}
+
 TEST_F(Sections, RemovedSpacesMoveRunsAndObjectsBack) {
     TSection* S = CreateNode<TSection>(&Document, nullptr, nullptr, nullptr, true).release();
     for (Char C : String(L"a    b")) S->AddChar(C, 10);
