@@ -219,6 +219,7 @@ void ThtDocument::Clear() {
     TabOrderList.Clear();
     TSectionBaseList::Clear();
     LastNodePlacement = {};
+    LastSectionValues = {};
     // Emptied first, so that no control takes itself out of it one by one.
     FormControlList.Clear();
     HtmlFormList.Clear();
