@@ -134,7 +134,9 @@ TEST_F(DocumentNodes, SectionsOfOneEntryReadItsValuesAlikeOnlyFromTheSameStart) 
                                {L"vertical-align", L"sub"}, {L"word-wrap", L"break-word"}});
     const auto Plain = Entry({{L"line-height", L"3"}, {L"text-indent", L"5px"}, {L"text-align", L"center"}});
     // Its link's font is larger than the text's.
-    Spaced->FIArrayToChange().Ar[0] = {.iName = L"Serif", .iSize = 30};
+    ThtFontInfo& LinkFont = Spaced->FIArrayToChange().Ar[0];
+    LinkFont.iName = L"Serif";
+    LinkFont.iSize = 30;
     TUrlTarget Link;
     Link.URL = L"x";
     enum TKind { Text, Linked, Preformatted, InNoBr };
