@@ -220,6 +220,7 @@ void ThtDocument::Clear() {
     TSectionBaseList::Clear();
     LastNodePlacement = {};
     LastObjectBoxes = {};
+    LastSectionValues = {};
     // Emptied first, so that no control takes itself out of it one by one.
     FormControlList.Clear();
     HtmlFormList.Clear();

@@ -442,6 +442,7 @@ public:
     std::vector<int32_t> SpareSourcePositions;
     TNodePlacement LastNodePlacement;  // of the node made last, until Clear
     TObjectBoxValues LastObjectBoxes;  // of the object made last from its kept entry, until Clear
+    TSectionValues LastSectionValues;  // of the section made last, until Clear
     TScriptEvent ScriptEvent;
 
     TColor BackGround = 0;
@@ -1061,6 +1062,8 @@ protected:
     // The white space a section made in Document from Prop starts with.
     static ThtWhiteSpaceStyle InitialWhiteSpace(const ThtDocument* Document, const TProperties* Prop,
                                                 ThtWhiteSpaceStyle Initial);
+    // Read's values from Prop, at Read's start.
+    TSectionValues ReadValues(const TProperties& Prop, TSectionValues Read) const;
 
     String BuffS;
     ThtIndexObjList SIndexList;

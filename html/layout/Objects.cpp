@@ -204,8 +204,8 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
 }
 
 TObjectBoxValues TSizeableObj::ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const {
-    TObjectBoxValues Read{&Prop == FProperties.get() ? FProperties : nullptr, FEmSize, FExSize, BorderWidth,
-                          PixelsPerInch};
+    TObjectBoxValues Read{{&Prop == FProperties.get() ? FProperties : nullptr, FEmSize, FExSize, PixelsPerInch},
+                          BorderWidth};
     ThtVMarginArray Raw;
     Prop.GetVMarginArray(Raw);
     // A base of 200 brings a percentage p back as 2p pixels.

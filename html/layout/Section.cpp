@@ -62,27 +62,43 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
     if (FDisplay == pdUnassigned) FDisplay = pdInline;
     auto* First = new (this) TFontObj(this, FontOf(Prop), 0);
     Fonts.Add(First);
-    if (Prop) {
-        First->Title = Prop->PropTitle;
-        ThtAlignmentStyle Align;
-        First->SScript = Prop->GetVertAlign(Align) ? Align : aNone;
-    }
+    if (Prop) First->Title = Prop->PropTitle;
     if (AnURL && !AnURL->URL.empty()) {
         First->SetUrlTarget(*AnURL);
         JoinLinkList(First, Prop);
         if (FDocument && !FDocument->StopTab) First->CreateTabControl(AnURL->TabIndex);
     }
-    if (Prop) {
-        LineHeight = Prop->GetLineHeight(std::abs(First->TheFont.Height()));
-        if (FirstItem) {
-            bool IsPercent = false;
-            FirstLineIndent = Prop->GetTextIndent(IsPercent);
-            if (IsPercent) FLPercent = std::min(FirstLineIndent, 90);
-        }
-        Justify = JustifyOf(Prop->Props[TextAlign].TextValue());
-        BreakWord = Prop->Props[WordWrap].TextValue() == BreakWordText;
+    if (!Prop) {
+        WhiteSpaceStyle = InitialWhiteSpace(FDocument, nullptr, Initial);
+        return;
     }
-    WhiteSpaceStyle = InitialWhiteSpace(FDocument, Prop, Initial);
+    // The sections of a table's cells are made from one kept entry: the
+    // values read for the last section serve the next one alike.
+    const TSectionStart Start{std::abs(First->TheFont.Height()), Initial, FDocument && FDocument->FNoBreak};
+    TSectionValues Own;
+    TSectionValues& Values = FDocument ? FDocument->LastSectionValues : Own;
+    if (!Values.Fit(FProperties.get(), FEmSize, FExSize, Prop->PixelsPerInch(), Start))
+        Values = ReadValues(*Prop, {{FProperties, FEmSize, FExSize, Prop->PixelsPerInch()}, Start});
+    First->SScript = Values.VertAlign;
+    LineHeight = Values.LineHeight;
+    if (FirstItem) {
+        FirstLineIndent = Values.TextIndent;
+        if (Values.IndentIsPercent) FLPercent = std::min(FirstLineIndent, 90);
+    }
+    Justify = Values.Justify;
+    BreakWord = Values.BreakWord;
+    WhiteSpaceStyle = Values.WhiteSpace;
+}
+
+TSectionValues TSection::ReadValues(const TProperties& Prop, TSectionValues Read) const {
+    ThtAlignmentStyle Align;
+    Read.VertAlign = Prop.GetVertAlign(Align) ? Align : aNone;
+    Read.LineHeight = Prop.GetLineHeight(Read.Start.FontHeight);
+    Read.TextIndent = Prop.GetTextIndent(Read.IndentIsPercent);
+    Read.Justify = JustifyOf(Prop.Props[TextAlign].TextValue());
+    Read.BreakWord = Prop.Props[WordWrap].TextValue() == BreakWordText;
+    Read.WhiteSpace = InitialWhiteSpace(FDocument, &Prop, Read.Start.Initial);
+    return Read;
 }
 
 ThtWhiteSpaceStyle TSection::InitialWhiteSpace(const ThtDocument* Document, const TProperties* Prop,

@@ -41,7 +41,7 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
 }
 
 TNodePlacement THtmlNode::ReadPlacement(int32_t PixelsPerInch) const {
-    TNodePlacement Read{FProperties, FEmSize, FExSize, PixelsPerInch};
+    TNodePlacement Read{{FProperties, FEmSize, FExSize, PixelsPerInch}};
     FProperties->GetClear(Read.Clearing);
     Read.Display = FProperties->GetDisplay();
     Read.Positioning = FProperties->GetPosition();

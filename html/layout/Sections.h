@@ -33,17 +33,12 @@ using ThtguResultType = TSet<ThtguResult>;
 // Left and top of DrawRect before the first layout, and ContentTop.
 constexpr int32_t NotLaidOut = 999999999;
 
-// What a node reads from its kept properties for its box placement, kept
-// by the document for the next node: the sections of a table's cells are
-// made from one shared entry, and such a node takes the values as they are.
-struct TNodePlacement {
+// A kept entry and the sizes it was read at, for values read from it once
+// and kept by the document for the next node made from it: the sections of
+// a table's cells are made from one shared entry.
+struct TEntryReading {
     std::shared_ptr<const TProperties> Source;  // held, so that its address names no other entry
     int32_t EmSize = 0, ExSize = 0, PixelsPerInch = 0;
-    ThtDisplayStyle Display = pdUnassigned;
-    ThtBoxPositionStyle Positioning = posStatic;
-    ThtRectIntegers Positions{};
-    ThtAlignmentStyle Floating = aNone;
-    ThtClearStyle Clearing = clrNone;
 
     // Kept entries do not change, so the same entry read at the same sizes reads alike.
     bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t APixelsPerInch) const {
@@ -51,20 +46,54 @@ struct TNodePlacement {
     }
 };
 
+// What a node reads for its box placement.
+struct TNodePlacement : TEntryReading {
+    ThtDisplayStyle Display = pdUnassigned;
+    ThtBoxPositionStyle Positioning = posStatic;
+    ThtRectIntegers Positions{};
+    ThtAlignmentStyle Floating = aNone;
+    ThtClearStyle Clearing = clrNone;
+};
+
+// What a section's values depend on beside its entry: the height of its
+// first run's font (the line height scales it) and the white space it
+// starts from.
+struct TSectionStart {
+    int32_t FontHeight = 0;
+    ThtWhiteSpaceStyle Initial = wsNormal;
+    bool NoBreak = false;  // made inside NOBR
+
+    bool operator==(const TSectionStart&) const = default;
+};
+
+// What a section reads for its lines.
+struct TSectionValues : TEntryReading {
+    TSectionStart Start;
+    ThtAlignmentStyle VertAlign = aNone;
+    int32_t LineHeight = -1;
+    int32_t TextIndent = 0;
+    bool IndentIsPercent = false;
+    ThtJustify Justify = Left;
+    bool BreakWord = false;
+    ThtWhiteSpaceStyle WhiteSpace = wsNormal;
+
+    bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t APixelsPerInch,
+             const TSectionStart& AStart) const {
+        return TEntryReading::Fit(Kept, AEmSize, AExSize, APixelsPerInch) && AStart == Start;
+    }
+};
+
 // An object's box values (margins, borders and sizes in pixels, with
 // whether its width and height are percentages) as read from its kept
 // entry when it was made; the document keeps the last ones read.
-struct TObjectBoxValues {
-    std::shared_ptr<const TProperties> Source;  // held, so that its address names no other entry
-    int32_t EmSize = 0, ExSize = 0, BorderWidth = 0, PixelsPerInch = 0;
+struct TObjectBoxValues : TEntryReading {
+    int32_t BorderWidth = 0;
     ThtMarginArray Pixels{};
     bool PercentWidth = false, PercentHeight = false;
 
-    // Kept entries do not change, so the same entry read at the same sizes reads alike.
     bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t ABorderWidth,
              int32_t APixelsPerInch) const {
-        return Source && Kept == Source.get() && AEmSize == EmSize && AExSize == ExSize &&
-               ABorderWidth == BorderWidth && APixelsPerInch == PixelsPerInch;
+        return TEntryReading::Fit(Kept, AEmSize, AExSize, APixelsPerInch) && ABorderWidth == BorderWidth;
     }
 };
 

@@ -45,6 +45,30 @@ void MergeRowHeight(TSpecWidth& Cell, TSpecWidth Row) {
 
 }  // namespace
 
+TCellBoxValues TCellBoxValues::Read(const TProperties& Prop, bool Quirks, int32_t EmSize, int32_t ExSize,
+                                    int32_t PixelsPerInch) {
+    TCellBoxValues Read;
+    Read.Quirks = Quirks;
+    Read.EmSize = EmSize;
+    Read.ExSize = ExSize;
+    auto Given = std::make_shared<ThtVMarginArray>();
+    if (Quirks)
+        Prop.GetVMarginArrayDefBorder(*Given, Variant(static_cast<int32_t>(clSilver)));
+    else
+        Prop.GetVMarginArray(*Given);
+    int32_t AutoCount;
+    ConvertBoxArray(*Given, 100, 0, EmSize, ExSize, 0, AutoCount, Read.MargArray, PixelsPerInch);
+    ConvertCellPadding(*Given, EmSize, ExSize, Read.MargArray, PixelsPerInch);
+    Read.MargArrayO = std::move(Given);
+    if (ThtAlignmentStyle Align; Prop.GetVertAlign(Align) && (Align == aTop || Align == aMiddle || Align == aBottom))
+        Read.VAlign = Align;
+    Read.Background = Prop.GetBackgroundColor();
+    Prop.GetPageBreaks(Read.BreakBefore, Read.BreakAfter, Read.KeepIntact);
+    Read.ShowEmptyCells = Prop.ShowEmptyCells();
+    Read.HideOverflow = Prop.IsOverflowHidden();
+    return Read;
+}
+
 bool TCellBoxValues::Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const {
     if (!Source || AQuirks != Quirks || AEmSize != EmSize || AExSize != ExSize) return false;
     if (&Prop == Source.get()) return true;
@@ -53,11 +77,11 @@ bool TCellBoxValues::Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize,
     const auto Alike = [&](int32_t I) {
         return Prop.Props[I].Identical(Source->Props[I]) || Prop.Props[I] == Source->Props[I];
     };
-    constexpr int32_t Low = ThtVMarginArray::Low, Count = ThtVMarginArray::High - Low + 1;
+    constexpr int32_t Low = ThtVMarginArray::Low, Count = piEmptyCells - Low + 1;
     if (!Variant::AllIdentical(&Prop.Props[Low], &Source->Props[Low], Count))
         for (int32_t I = Low; I < Low + Count; ++I)
             if (!Alike(I)) return false;
-    return Alike(Color);
+    return Alike(Color) && Prop.Originals[BackgroundColor] == Source->Originals[BackgroundColor];
 }
 
 // ---- Slots ----------------------------------------------------------------------------
@@ -164,29 +188,19 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     }
     FCell.SetTitleAndLink(Prop ? Prop->PropTitle : String(), Url, Target);
     if (!Prop) return;
-    if (ThtAlignmentStyle Align; Prop->GetVertAlign(Align) && (Align == aTop || Align == aMiddle || Align == aBottom))
-        FVAlign = Align;
     const ThtDocument* Document = Parent ? Parent->Document() : nullptr;
     const bool Quirks = Document && Document->FUseQuirksMode;
     FEmSize = Prop->EmSize();
     FExSize = Prop->ExSize();
-    const int32_t PixelsPerInch = PixelsPerInchOf(Document);
-    if (TCellBoxValues* Last = Parent ? &Parent->LastCellBox : nullptr;
-        Last && Last->Fit(*Prop, Quirks, FEmSize, FExSize)) {
-        FMargArrayO = Last->MargArrayO;
-        MargArray = Last->MargArray;
-    } else {
-        auto Read = std::make_shared<ThtVMarginArray>();
-        if (Quirks)
-            Prop->GetVMarginArrayDefBorder(*Read, Variant(static_cast<int32_t>(clSilver)));
-        else
-            Prop->GetVMarginArray(*Read);
-        int32_t AutoCount;
-        ConvertBoxArray(*Read, 100, 0, FEmSize, FExSize, 0, AutoCount, MargArray, PixelsPerInch);
-        ConvertCellPadding(*Read, FEmSize, FExSize, MargArray, PixelsPerInch);
-        FMargArrayO = std::move(Read);
-        if (Last) *Last = {KeepProperties(*Prop), Quirks, FEmSize, FExSize, FMargArrayO, MargArray};
+    TCellBoxValues Own;
+    TCellBoxValues& Box = Parent ? Parent->LastCellBox : Own;
+    if (!Box.Fit(*Prop, Quirks, FEmSize, FExSize)) {
+        Box = TCellBoxValues::Read(*Prop, Quirks, FEmSize, FExSize, PixelsPerInchOf(Document));
+        if (Parent) Box.Source = KeepProperties(*Prop);
     }
+    FMargArrayO = Box.MargArrayO;
+    MargArray = Box.MargArray;
+    if (Box.VAlign != aNone) FVAlign = Box.VAlign;
     const ThtVMarginArray& Given = *FMargArrayO;
     // A length in the style wins over the attribute; "auto" leaves it.
     const std::pair<ThtPropertyIndex, TSpecWidth*> Sizes[] = {
@@ -194,9 +208,9 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
     for (const auto& [Index, Target] : Sizes)
         if (VarIsText(Given[Index]) && MargArray[Index] >= 0)
             *Target = ParseSpecWidth(MargArray[Index], Given[Index].AsString());
-    if (const TColor Background = Prop->GetBackgroundColor(); Background != clNone) {
+    if (Box.Background != clNone) {
         FCell.BkGnd = true;
-        FCell.BkColor = Background;
+        FCell.BkColor = Box.Background;
     }
     if (String Image; VarIsText(Prop->Props[BackgroundImage])) {
         Prop->GetBackgroundImage(Image);  // "none" gives none
@@ -221,9 +235,11 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             FHasBorderStyle = true;
             FBrd.*Side.Side = ClampPageLength(MargArray[Side.Width]);
         }
-    Prop->GetPageBreaks(BreakBefore, BreakAfter, KeepIntact);
-    FShowEmptyCells = Prop->ShowEmptyCells();
-    FHideOverflow = Prop->IsOverflowHidden();
+    BreakBefore = Box.BreakBefore;
+    BreakAfter = Box.BreakAfter;
+    KeepIntact = Box.KeepIntact;
+    FShowEmptyCells = Box.ShowEmptyCells;
+    FHideOverflow = Box.HideOverflow;
 }
 
 TCellObj::TCellObj(TBlock* Parent, const TCellObj& Source)

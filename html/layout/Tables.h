@@ -408,8 +408,16 @@ struct TCellBoxValues {
     int32_t EmSize = 0, ExSize = 0;
     std::shared_ptr<const ThtVMarginArray> MargArrayO;  // shared with the cells that read them
     ThtMarginArray MargArray{};                         // with the paddings as a cell keeps them
+    ThtAlignmentStyle VAlign = aNone;                   // top, middle or bottom when the style gives one
+    TColor Background = clNone;
+    bool BreakBefore = false, BreakAfter = false, KeepIntact = false;
+    bool ShowEmptyCells = true, HideOverflow = false;
 
-    // Prop's box slots and colour are Source's, read alike.
+    // Reads them from Prop; Source stays empty.
+    static TCellBoxValues Read(const TProperties& Prop, bool Quirks, int32_t EmSize, int32_t ExSize,
+                               int32_t PixelsPerInch);
+    // Prop's slots from the box's to empty-cells, its colour and whether
+    // it gives its background colour itself are Source's, read alike.
     bool Fit(const TProperties& Prop, bool AQuirks, int32_t AEmSize, int32_t AExSize) const;
 };
 

@@ -163,6 +163,58 @@ TEST_F(DocumentNodes, ObjectsOfOneEntryShareItsBoxValuesOnlyAtTheSizesTheyWereRe
     }
 }
 
+// A section made after another from the same entry takes the values read
+// for that one only where what they depend on beside the entry agrees: the
+// height of its first run's font, its kind's white space and NOBR.
+TEST_F(DocumentNodes, SectionsOfOneEntryReadItsValuesAlikeOnlyFromTheSameStart) {
+    const auto Entry = [](std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> Slots) {
+        auto Prop = std::make_shared<TProperties>(false, 96);
+        for (const auto& [Name, Value] : Slots) Prop->AddPropertyByName(Name, Value, false);
+        return Prop;
+    };
+    const auto Spaced = Entry({{L"line-height", L"2"}, {L"text-indent", L"10%"}, {L"text-align", L"right"},
+                               {L"vertical-align", L"sub"}, {L"word-wrap", L"break-word"}});
+    const auto Plain = Entry({{L"line-height", L"3"}, {L"text-indent", L"5px"}, {L"text-align", L"center"}});
+    // Its link's font is larger than the text's.
+    ThtFontInfo& LinkFont = Spaced->FIArrayToChange().Ar[0];
+    LinkFont.iName = L"Serif";
+    LinkFont.iSize = 30;
+    TUrlTarget Link;
+    Link.URL = L"x";
+    enum TKind { Text, Linked, Preformatted, InNoBr };
+    const struct {
+        const TProperties* Prop;
+        TKind Kind;
+        bool FirstItem;
+    } Steps[] = {
+        {Spaced.get(), Text, true},    {Spaced.get(), Text, false},        {Spaced.get(), Linked, true},
+        {Spaced.get(), Text, true},    {Plain.get(), Text, true},          {Plain.get(), Preformatted, true},
+        {Plain.get(), Text, true},     {Plain.get(), InNoBr, true},        {Plain.get(), Text, true},
+        {Spaced.get(), Text, true},
+    };
+    const auto Make = [&](ThtDocument& In, TKind Kind, const TProperties* Prop, bool FirstItem) {
+        In.StopTab = true;
+        In.FNoBreak = Kind == InNoBr;
+        TUrlTarget* Url = Kind == Linked ? &Link : nullptr;
+        if (Kind == Preformatted) return std::unique_ptr<TSection>(CreateNode<TPreFormated>(&In, nullptr, Prop, Url, FirstItem));
+        return CreateNode<TSection>(&In, nullptr, Prop, Url, FirstItem);
+    };
+    for (size_t I = 0; I < std::size(Steps); ++I) {
+        SCOPED_TRACE(I);
+        const auto& Step = Steps[I];
+        ThtDocument Fresh;  // reads every value anew
+        const auto Made = Make(Document, Step.Kind, Step.Prop, Step.FirstItem);
+        const auto Read = Make(Fresh, Step.Kind, Step.Prop, Step.FirstItem);
+        EXPECT_EQ(Made->LineHeight, Read->LineHeight);
+        EXPECT_EQ(Made->FirstLineIndent, Read->FirstLineIndent);
+        EXPECT_EQ(Made->FLPercent, Read->FLPercent);
+        EXPECT_EQ(Made->Justify, Read->Justify);
+        EXPECT_EQ(Made->BreakWord, Read->BreakWord);
+        EXPECT_EQ(Made->WhiteSpace(), Read->WhiteSpace());
+        EXPECT_EQ(Made->Fonts.GetFont(0)->SScript, Read->Fonts.GetFont(0)->SScript);
+    }
+}
+
 TEST_F(DocumentNodes, ClearanceDropsBelowTheFloatsCleared) {
     struct TCase {
         const wchar_t* Clear;

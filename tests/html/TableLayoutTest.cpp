@@ -545,4 +545,61 @@ TEST_F(TableLayout, AlikeCellsShareTheBoxValuesOfTheirStyle) {
     }
 }
 
+// A cell alike the cell before it in its box but not in its vertical
+// alignment, page breaks, empty-cells, overflow or background takes its own.
+TEST_F(TableLayout, CellsAlikeInTheirBoxTakeTheRestOfTheirStyleAsTheirOwn) {
+    LayOut(L"<style>td {border: 1px solid} .t {vertical-align: top} .b {page-break-before: always} "
+           L".a {page-break-after: always} .k {page-break-inside: avoid} .e {empty-cells: hide} "
+           L".o {overflow: hidden} .g {background-color: #0000ff}</style><table id=t><tr><td>1<td class=t>2"
+           L"<td>3<td class=b>4<td>5<td class=a>6<td>7<td class=k>8<td>9<td class=e>10<td>11<td class=o>12"
+           L"<td>13<td class=g>14<td>15</table>",
+           900);
+    const struct {
+        ThtAlignmentStyle VAlign;
+        bool Before, After, Intact, ShowEmpty, HideOverflow, Background;
+    } Plain{aMiddle, false, false, false, true, false, false};
+    const auto With = [&](auto Change) {
+        auto Cell = Plain;
+        Change(Cell);
+        return Cell;
+    };
+    const decltype(Plain) Cells[] = {
+        Plain, With([](auto& C) { C.VAlign = aTop; }),
+        Plain, With([](auto& C) { C.Before = true; }),
+        Plain, With([](auto& C) { C.After = true; }),
+        Plain, With([](auto& C) { C.Intact = true; }),
+        Plain, With([](auto& C) { C.ShowEmpty = false; }),
+        Plain, With([](auto& C) { C.HideOverflow = true; }),
+        Plain, With([](auto& C) { C.Background = true; }),
+        Plain,
+    };
+    for (int32_t C = 0; C < static_cast<int32_t>(std::size(Cells)); ++C) {
+        SCOPED_TRACE(C);
+        const TCellObj& Cell = CellOf(L"t", 0, C);
+        EXPECT_EQ(Cell.FVAlign, Cells[C].VAlign);
+        EXPECT_EQ(Cell.BreakBefore, Cells[C].Before);
+        EXPECT_EQ(Cell.BreakAfter, Cells[C].After);
+        EXPECT_EQ(Cell.KeepIntact, Cells[C].Intact);
+        EXPECT_EQ(Cell.FShowEmptyCells, Cells[C].ShowEmpty);
+        EXPECT_EQ(Cell.FHideOverflow, Cells[C].HideOverflow);
+        EXPECT_EQ(Cell.Cell()->BkGnd, Cells[C].Background);
+    }
+}
+
+// A background colour in the slot that the element did not give itself
+// gives the cell none, so that values read from a given one do not fit.
+TEST(CellBoxValues, AColourTheElementDidNotGiveIsNoBackground) {
+    auto Given = std::make_shared<TProperties>(false, 96);
+    Given->AddPropertyByName(L"background-color", L"#0000ff", false);
+    Given->Originals[BackgroundColor] = true;  // as the cascade marks what the element gives
+    TCellBoxValues Box = TCellBoxValues::Read(*Given, false, 16, 8, 96);
+    Box.Source = Given;
+    EXPECT_EQ(Box.Background, 0xFF0000);
+    const auto Copy = Given->Clone();
+    EXPECT_TRUE(Box.Fit(*Copy, false, 16, 8));
+    Copy->Originals[BackgroundColor] = false;
+    EXPECT_FALSE(Box.Fit(*Copy, false, 16, 8));
+    EXPECT_EQ(TCellBoxValues::Read(*Copy, false, 16, 8, 96).Background, clNone);
+}
+
 }  // namespace
