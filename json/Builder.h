@@ -132,7 +132,7 @@ private:
     // Moves the items of Stack from First on to the empty List, exactly as
     // many unless List takes the whole stack's buffer.
     template <class T>
-    static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
+    void MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List);
 
     TLexGenerator LGen;
     TLexeme FPlain;  // the kind and number of a value taken without a lexeme
@@ -151,8 +151,8 @@ private:
     std::array<TNameAtPlace, 16> FNamesAtPlace{};
     // The members and elements of the containers being read, innermost
     // last; each container takes its own when it is complete.
-    std::vector<IJSONObject::TPair> FPairs;
-    std::vector<IJSONArray::TItem> FItems;
+    TJSONList<IJSONObject::TPair> FPairs;
+    TJSONList<IJSONArray::TItem> FItems;
 };
 
 class TJsParser {
