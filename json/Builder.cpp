@@ -209,13 +209,7 @@ uint64_t FoldedHash(std::wstring_view Name) {
     return Hash;
 }
 
-bool TNameIndex::Add(uint64_t Hash) {
-    if (FFewCount < FFew.size()) {
-        const auto End = FFew.begin() + static_cast<ptrdiff_t>(FFewCount);
-        if (std::find(FFew.begin(), End, Hash) != End) return false;
-        FFew[FFewCount++] = Hash;
-        return true;
-    }
+bool TNameIndex::AddBeyondFew(uint64_t Hash) {
     if (FMany.empty())
         for (const uint64_t Few : FFew) AddMany(Few);
     return AddMany(Hash);
