@@ -184,21 +184,15 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
 }
 
 template <class T>
-void TJSONBuilder::MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List) {
+void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List) {
     // A container whose items fill the stack takes the stack's buffer when
-    // little of it is spare and its list is too long for a slab: a long list
-    // is then never held twice at once.
-    const size_t Count = Stack.size() - First;
-    if (First == 0 && Count > TListAllocator<T>::MostInSlab && Stack.capacity() - Stack.size() <= Count / 4) {
+    // little of it is spare: a long list is then never held twice at once.
+    if (First == 0 && Stack.capacity() - Stack.size() <= Stack.size() / 4) {
         List.swap(Stack);
         return;
     }
     const auto Start = Stack.begin() + static_cast<ptrdiff_t>(First);
-    {
-        // A short list is cut from the pool, beside its container.
-        const TNodePool::TMaking Making(FPool);
-        List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
-    }
+    List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
     Stack.erase(Start, Stack.end());
 }
 
@@ -209,7 +203,13 @@ uint64_t FoldedHash(std::wstring_view Name) {
     return Hash;
 }
 
-bool TNameIndex::AddBeyondFew(uint64_t Hash) {
+bool TNameIndex::Add(uint64_t Hash) {
+    if (FFewCount < FFew.size()) {
+        const auto End = FFew.begin() + static_cast<ptrdiff_t>(FFewCount);
+        if (std::find(FFew.begin(), End, Hash) != End) return false;
+        FFew[FFewCount++] = Hash;
+        return true;
+    }
     if (FMany.empty())
         for (const uint64_t Few : FFew) AddMany(Few);
     return AddMany(Hash);

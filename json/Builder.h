@@ -49,13 +49,7 @@ uint64_t FoldedHash(std::wstring_view Name);
 class TNameIndex {
 public:
     // False when a member of a name of this FoldedHash may be there already.
-    bool Add(uint64_t Hash) {
-        if (FFewCount == FFew.size()) return AddBeyondFew(Hash);
-        for (size_t I = 0; I < FFewCount; ++I)
-            if (FFew[I] == Hash) return false;
-        FFew[FFewCount++] = Hash;
-        return true;
-    }
+    bool Add(uint64_t Hash);
     // Starts loading where an Add of Hash will look, so that reading the
     // member's value hides the wait of a large table.
     void Prefetch(uint64_t Hash) const {
@@ -63,8 +57,6 @@ public:
     }
 
 private:
-    // Add once the few are full: into the table of all names.
-    bool AddBeyondFew(uint64_t Hash);
     // Into the open-addressed table of all names; false when it is there.
     bool AddMany(uint64_t Hash);
     // Hash as the table keeps it: 0 marks a free slot, and the hash only
@@ -140,7 +132,7 @@ private:
     // Moves the items of Stack from First on to the empty List, exactly as
     // many unless List takes the whole stack's buffer.
     template <class T>
-    void MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List);
+    static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
 
     TLexGenerator LGen;
     TLexeme FPlain;  // the kind and number of a value taken without a lexeme
@@ -159,8 +151,8 @@ private:
     std::array<TNameAtPlace, 16> FNamesAtPlace{};
     // The members and elements of the containers being read, innermost
     // last; each container takes its own when it is complete.
-    TJSONList<IJSONObject::TPair> FPairs;
-    TJSONList<IJSONArray::TItem> FItems;
+    std::vector<IJSONObject::TPair> FPairs;
+    std::vector<IJSONArray::TItem> FItems;
 };
 
 class TJsParser {
