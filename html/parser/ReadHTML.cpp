@@ -407,13 +407,15 @@ void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) 
 #ifdef __SSE2__
 namespace {
 
-// The lanes of V that hold a character a run of text does not take as it
-// is: an end, a control, a tab, a line end (all at most 13: unsigned
-// subtraction of 13 takes them to 0), "<" or "&".
-__m128i NotPlainText(__m128i V) {
+// The lanes of V that hold a character that is not plain: an end, a
+// control, a tab, a line end (all at most 13: unsigned subtraction of 13
+// takes them to 0) or "<".
+__m128i NotPlain(__m128i V) {
     const __m128i Low = _mm_cmpeq_epi16(_mm_subs_epu16(V, _mm_set1_epi16(13)), _mm_setzero_si128());
-    return _mm_or_si128(Low, _mm_or_si128(LanesEqual(V, L'<'), LanesEqual(V, L'&')));
+    return _mm_or_si128(Low, LanesEqual(V, L'<'));
 }
+// The same and "&": what a run of text does not take as it is.
+__m128i NotPlainText(__m128i V) { return _mm_or_si128(NotPlain(V), LanesEqual(V, L'&')); }
 
 }  // namespace
 #endif
@@ -550,9 +552,18 @@ void THtmlParser::PassOverText() {
     // read over with the rest, and so is a control, which would only start
     // another run of text.
     while (LCh != 0 && LCh != L'<') {
-        ReadPlainChars([](Char) { return true; }, [](const TBuffChar*, const int32_t*, int32_t) {});
+        ReadPlainSpan(PlainSpan, [](const TBuffChar*, const int32_t*, int32_t) {});
         NextParserChar();
     }
+}
+
+int32_t THtmlParser::PlainSpan(const TBuffChar* Chars, int32_t Count) {
+    int32_t N = 0;
+#ifdef __SSE2__
+    if (FindMarkedByEights(Chars, Count, N, [](__m128i These, __m128i) { return NotPlain(These); })) return N;
+#endif
+    while (N < Count && IsPlainChar(Chars[N])) ++N;
+    return N;
 }
 
 int32_t THtmlParser::WordSpan(const TBuffChar* Chars, int32_t Count) {

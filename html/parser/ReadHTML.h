@@ -292,6 +292,8 @@ private:
     static int32_t PreSpan(const TBuffChar* Chars, int32_t Count);
     // The link count's text, kept by no one: read over up to what ends it.
     void PassOverText();
+    // How many of the Count characters from Chars on are plain.
+    static int32_t PlainSpan(const TBuffChar* Chars, int32_t Count);
     // ReadPlainChars for a text's characters (no reference, and outside
     // PRE no blank either) into Run, many at a time.
     void ReadPlainText(TCharCollection& Run, bool Pre);
