@@ -299,7 +299,8 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
 // An attribute whose characters are all decoded ahead is read at once,
 // any other character by character: each reads alike wherever it falls
 // among those characters, and so does the source index an id is given
-// (where the reading stands after its value).
+// (where the reading stands after its value). Text follows, so that the
+// end of a value is looked for among more characters.
 TEST(HtmlTokenizer, AttributesReadAlikeWhereverTheyFall) {
     const struct {
         const wchar_t* Tag;
@@ -319,12 +320,15 @@ TEST(HtmlTokenizer, AttributesReadAlikeWhereverTheyFall) {
     for (const auto& C : Cases)
         for (int32_t Offset = 0; Offset <= 300; ++Offset) {
             const String Before(static_cast<size_t>(Offset), L'v');
-            std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Before + C.Tag);
+            const String Tag = C.Tag, After = L"after the tag";
+            std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Before + Tag + After);
             TRecordingDocument Document;
             THtmlParser P(Buffer.get());
             P.FPropStack->Document = &Document;
             const String Text = Offset ? L"S:" + Before + L"@" + IndicesFrom(0, Offset) + L"|" : String();
-            EXPECT_EQ(ReadSymbols(P), Text + C.Symbol + L"|") << Offset << L" " << C.Tag;
+            const int32_t AfterAt = Offset + static_cast<int32_t>(Tag.size());
+            const String AfterText = L"S:" + After + L"@" + IndicesFrom(AfterAt, static_cast<int32_t>(After.size())) + L"|";
+            EXPECT_EQ(ReadSymbols(P), Text + C.Symbol + L"|" + AfterText) << Offset << L" " << C.Tag;
             std::vector<String> Ids;
             if (C.Id) Ids.push_back(C.Id + (L"@" + IntToStr(Offset + C.IdAt)));
             EXPECT_EQ(Document.Ids, Ids) << Offset << L" " << C.Tag;
