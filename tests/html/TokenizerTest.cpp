@@ -338,20 +338,24 @@ TEST(HtmlTokenizer, AttributesReadAlikeWhereverTheyFall) {
 TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
     // Words and blanks, read in different ways, with Across put in Before
     // characters ahead of each step: a line end as the 4096th and 8192nd
-    // character, or a tag name, an attribute's name or its value across them
-    // (a short attribute, read at once elsewhere, by its quoted or its bare value).
+    // character, or a tag name, an attribute's name or its value across them.
+    // A reading that starts Started characters into the document (as one
+    // does again after a code page switch) has its steps within the
+    // characters decoded ahead, where a short attribute is read at once.
     struct TProgressCase {
         String Across;
         size_t Before;
+        size_t Started = 0;
     };
     const String Run(300, L'v');
     for (const TProgressCase& C : {TProgressCase{L"\r", 1}, TProgressCase{L"<p" + Run + L">", 150},
                                    TProgressCase{L"<p " + Run + L"=1>", 150}, TProgressCase{L"<p title='" + Run + L"'>", 150},
                                    TProgressCase{L"<p title=" + Run + L">", 150},
-                                   TProgressCase{L"<p title='vv' alt=vv>", 10}, TProgressCase{L"<p title='vv' alt=vv>", 19}}) {
+                                   TProgressCase{L"<p title='vv' alt=vv>", 10, 8},
+                                   TProgressCase{L"<p title='vv' alt=vv>", 19, 8}}) {
         String Html = L"<p>";
         for (const size_t Step : {4096u, 8192u}) {
-            while (Html.size() < Step - C.Before) Html += Html.size() % 9 == 8 ? L' ' : L'w';
+            while (Html.size() < Step + C.Started - C.Before) Html += Html.size() % 9 == 8 ? L' ' : L'w';
             Html += C.Across;
         }
         while (Html.size() < 10000) Html += Html.size() % 11 == 10 ? L' ' : L'w';
@@ -362,11 +366,15 @@ TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
         THtmlParser P(Buffer.get());
         P.CallingObject = &Viewer;
         P.FPropStack->Document = &Document;
+        for (size_t K = 0; K < C.Started; ++K) Buffer->NextChar();
         P.NextParserChar();
         for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
         // Each report is made where the character that completes a step ends.
-        const auto At = [&](int64_t Position) { return static_cast<int32_t>(Position * 1000000 / Buffer->Size()); };
-        EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096), At(8192), At(10000)})) << C.Across.substr(0, 12);
+        const auto At = [&](size_t Position) {
+            return static_cast<int32_t>(static_cast<int64_t>(Position) * 1000000 / Buffer->Size());
+        };
+        EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096 + C.Started), At(8192 + C.Started), At(10000)}))
+            << C.Across.substr(0, 12) << L" " << C.Started;
     }
 }
 
