@@ -346,13 +346,18 @@ void THtmlParser::ReadTag() {
     // The name is kept in upper case, as the elements are looked up.
     String& Name = FTagName;
     Name.clear();
-    if (!EndTag) Name += UpCase(LCh);
+    const auto IsNameChar = [](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; };
+    const auto ReadNameChars = [&] {
+        Name += UpCase(LCh);
+        ReadPlainChars(IsNameChar, [&Name](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+            AppendUpCased(Name, Chars, Count);
+        });
+    };
+    if (!EndTag) ReadNameChars();
     NextParserChar();
     Sy = CommandSy;
-    while (IsDigit(LCh) || IsLetter(LCh) || LCh == L'_' || (LCh == L'/' && Name.empty())) {
-        Name += UpCase(LCh);
-        ReadPlainChars([](Char C) { return IsDigit(C) || IsLetter(C) || C == L'_'; },
-                       [&Name](const TBuffChar* Chars, const int32_t*, int32_t Count) { AppendUpCased(Name, Chars, Count); });
+    while (IsNameChar(LCh) || (LCh == L'/' && Name.empty())) {
+        ReadNameChars();
         NextParserChar();
     }
     // The link count tells apart only the start tags its reading depends
@@ -399,54 +404,125 @@ void THtmlParser::ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd) 
     if (LCh == Quote) NextParserChar();
 }
 
+#ifdef __SSE2__
+namespace {
+
+// The lanes of V that hold a character that is not plain: an end, a
+// control, a tab, a line end (all at most 13: unsigned subtraction of 13
+// takes them to 0) or "<".
+__m128i NotPlain(__m128i V) {
+    const __m128i Low = _mm_cmpeq_epi16(_mm_subs_epu16(V, _mm_set1_epi16(13)), _mm_setzero_si128());
+    return _mm_or_si128(Low, LanesEqual(V, L'<'));
+}
+// The same and "&": what a run of text does not take as it is.
+__m128i NotPlainText(__m128i V) { return _mm_or_si128(NotPlain(V), LanesEqual(V, L'&')); }
+
+}  // namespace
+#endif
+
 bool THtmlParser::ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num, bool Keep) {
     Sym = OtherAttribute;
     Name.clear();
     Value.clear();
     SkipSpaces();
-    // The name is kept in upper case, as the attributes are looked up.
-    const auto IsNameChar = [](Char C) { return C == L'$' || C == L'-' || C == L':' || IsDigit(C) || IsLetter(C); };
-    const bool Named = IsNameChar(LCh);
-    while (IsNameChar(LCh)) {
+    if (!IsAttributeNameChar(LCh)) return false;
+    const bool Whole = ReadPlainAttribute(Name, Value, Keep);
+    if (!Whole) ReadAttributeName(Name, Keep);
+    if (Keep) FindAttribute(Name, Sym);
+    Num = Sym == BorderSy ? 1 : 0;
+    if (!Whole && !ReadAttributeValue(Sym, Value, Keep)) return true;
+    if (!Keep) return true;
+    if (!NumericAttributeValue(Value, Num) && Sym == BorderSy && LowerCase(Value) == L"none") Num = 0;
+    if (Sym == IDSy && !Value.empty() && FPropStack->Document && !LinkSearch)
+        FPropStack->Document->AddChPosObjectToIDNameList(Value, FPropStack->SIndex);
+    return true;
+}
+
+int32_t THtmlParser::ValueSpan(const TBuffChar* Chars, int32_t Count, Char End, Char OtherEnd) {
+    int32_t N = 0;
+#ifdef __SSE2__
+    const auto Stops = [End, OtherEnd](__m128i These, __m128i) {
+        return _mm_or_si128(NotPlainText(These), _mm_or_si128(LanesEqual(These, End), LanesEqual(These, OtherEnd)));
+    };
+    if (FindMarkedByEights(Chars, Count, N, Stops)) return N;
+#endif
+    while (N < Count && IsPlainChar(Chars[N]) && Chars[N] != L'&' && Chars[N] != End && Chars[N] != OtherEnd) ++N;
+    return N;
+}
+
+bool THtmlParser::FindPlainAttribute(const TBuffChar* Chars, int32_t Count, TPlainAttribute& At) {
+    int32_t I = 0;
+    while (I < Count && IsAttributeNameChar(Chars[I])) ++I;
+    At.NameEnd = I;
+    if (I + 1 >= Count || Chars[I] != L'=') return false;
+    const Char Quote = Chars[++I];
+    At.Quoted = Quote == L'"' || Quote == L'\'';
+    At.ValueStart = I += At.Quoted;
+    At.ValueEnd = I += At.Quoted ? ValueSpan(Chars + I, Count - I, Quote, Quote) : ValueSpan(Chars + I, Count - I, L' ', L'>');
+    if (I == Count) return false;
+    if (At.Quoted) {
+        At.Length = I + 1;
+        return Chars[I] == Quote;
+    }
+    At.Length = I;
+    return I > At.ValueStart && (Chars[I] == L' ' || Chars[I] == L'>');
+}
+
+bool THtmlParser::ReadPlainAttribute(String& Name, String& Value, bool Keep) {
+    const TBuffChar* Chars;
+    const int32_t* Starts;
+    const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
+    TPlainAttribute At;
+    if (!FindPlainAttribute(Chars, Ahead, At) || PlainRoom(At.Length) < At.Length) return false;
+    if (Keep) {
+        Name += UpCase(LCh);
+        AppendUpCased(Name, Chars, At.NameEnd);
+        AppendChars(Value, Chars + At.ValueStart, At.ValueEnd - At.ValueStart);
+    }
+    SkipPlain(Chars, Starts, At.Length);
+    NextParserChar();
+    // A bare value's blank ends it and is read over with those after it.
+    if (!At.Quoted) SkipSpaces();
+    return true;
+}
+
+void THtmlParser::ReadAttributeName(String& Name, bool Keep) {
+    while (IsAttributeNameChar(LCh)) {
         if (Keep) Name += UpCase(LCh);
-        ReadPlainChars(IsNameChar, [&](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+        ReadPlainChars(IsAttributeNameChar, [&](const TBuffChar* Chars, const int32_t*, int32_t Count) {
             if (Keep) AppendUpCased(Name, Chars, Count);
         });
         NextParserChar();
     }
-    if (!Named) return false;
-    if (Keep) FindAttribute(Name, Sym);
+}
+
+bool THtmlParser::ReadAttributeValue(TAttrSymb Sym, String& Value, bool Keep) {
     SkipSpaces();
-    Num = Sym == BorderSy ? 1 : 0;
-    if (LCh != L'=') return true;
+    if (LCh != L'=') return false;
     NextParserChar();
     SkipSpaces();
     String* Text = Keep ? &Value : nullptr;
     if (LCh == L'"' || LCh == L'\'') {
         ReadQuoted(LCh, Text, Sym == AltSy || Sym == TitleSy ? L"\r\n" : L" ");
-    } else {
-        while (LCh != 0 && LCh != L'>') {
-            if (LCh == 9 || LCh == 13 || LCh == L' ') {
-                SkipSpaces();
-                break;
-            }
-            // Unkept, a reference is read over: it consumes no blank or ">".
-            if (LCh == L'&' && Text) {
-                *Text += DecodeEntity(FPropStack->CodePage());
-                continue;
-            }
-            if (Text) *Text += LCh;
-            ReadPlainChars([Text](Char C) { return C != L'>' && C != L' ' && (C != L'&' || !Text); },
-                           [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) {
-                               if (Text) AppendChars(*Text, Chars, Count);
-                           });
-            NextParserChar();
-        }
+        return true;
     }
-    if (!Keep) return true;
-    if (!NumericAttributeValue(Value, Num) && Sym == BorderSy && LowerCase(Value) == L"none") Num = 0;
-    if (Sym == IDSy && !Value.empty() && FPropStack->Document && !LinkSearch)
-        FPropStack->Document->AddChPosObjectToIDNameList(Value, FPropStack->SIndex);
+    while (LCh != 0 && LCh != L'>') {
+        if (LCh == 9 || LCh == 13 || LCh == L' ') {
+            SkipSpaces();
+            break;
+        }
+        // Unkept, a reference is read over: it consumes no blank or ">".
+        if (LCh == L'&' && Text) {
+            *Text += DecodeEntity(FPropStack->CodePage());
+            continue;
+        }
+        if (Text) *Text += LCh;
+        ReadPlainChars([Text](Char C) { return C != L'>' && C != L' ' && (C != L'&' || !Text); },
+                       [Text](const TBuffChar* Chars, const int32_t*, int32_t Count) {
+                           if (Text) AppendChars(*Text, Chars, Count);
+                       });
+        NextParserChar();
+    }
     return true;
 }
 
@@ -476,24 +552,19 @@ void THtmlParser::PassOverText() {
     // read over with the rest, and so is a control, which would only start
     // another run of text.
     while (LCh != 0 && LCh != L'<') {
-        ReadPlainChars([](Char) { return true; }, [](const TBuffChar*, const int32_t*, int32_t) {});
+        ReadPlainSpan(PlainSpan, [](const TBuffChar*, const int32_t*, int32_t) {});
         NextParserChar();
     }
 }
 
+int32_t THtmlParser::PlainSpan(const TBuffChar* Chars, int32_t Count) {
+    int32_t N = 0;
 #ifdef __SSE2__
-namespace {
-
-// The lanes of V that hold a character a run of text does not take as it
-// is: an end, a control, a tab, a line end (all at most 13: unsigned
-// subtraction of 13 takes them to 0), "<" or "&".
-__m128i NotPlainText(__m128i V) {
-    const __m128i Low = _mm_cmpeq_epi16(_mm_subs_epu16(V, _mm_set1_epi16(13)), _mm_setzero_si128());
-    return _mm_or_si128(Low, _mm_or_si128(LanesEqual(V, L'<'), LanesEqual(V, L'&')));
-}
-
-}  // namespace
+    if (FindMarkedByEights(Chars, Count, N, [](__m128i These, __m128i) { return NotPlain(These); })) return N;
 #endif
+    while (N < Count && IsPlainChar(Chars[N])) ++N;
+    return N;
+}
 
 int32_t THtmlParser::WordSpan(const TBuffChar* Chars, int32_t Count) {
     int32_t N = 0;

@@ -201,6 +201,32 @@ private:
     // One attribute of the tag; false when none follows. Unless Keep, the
     // attribute is read over: no symbol, name, value or number comes back.
     bool ReadAttribute(TAttrSymb& Sym, String& Name, String& Value, int32_t& Num, bool Keep);
+    static bool IsAttributeNameChar(Char C) {
+        return C == L'$' || C == L'-' || C == L':' || IsDigit(C) || IsLetter(C);
+    }
+    // Where an attribute written plainly lies in the characters decoded
+    // ahead of its first name character: the rest of its name, "=" and a
+    // value in quotes or bare (then followed by a blank or ">"), with no
+    // blank around "=" and no reference, line end, control or "<".
+    struct TPlainAttribute {
+        int32_t NameEnd, ValueStart, ValueEnd;
+        int32_t Length;  // up to the closing quote or the bare value's end
+        bool Quoted;
+    };
+    // How many of the Count characters from Chars on a value written
+    // plainly takes: plain characters but "&", End and OtherEnd.
+    static int32_t ValueSpan(const TBuffChar* Chars, int32_t Count, Char End, Char OtherEnd);
+    static bool FindPlainAttribute(const TBuffChar* Chars, int32_t Count, TPlainAttribute& At);
+    // From LCh, the first name character, on: an attribute written plainly
+    // read at once, into Name (upper-cased) and Value when Keep, as
+    // ReadAttributeName and ReadAttributeValue would read it; false,
+    // nothing read, for any other.
+    bool ReadPlainAttribute(String& Name, String& Value, bool Keep);
+    // The name, upper-cased onto Name when Keep.
+    void ReadAttributeName(String& Name, bool Keep);
+    // From after the name: "=" and the value onto Value when Keep; false
+    // when no "=" follows.
+    bool ReadAttributeValue(TAttrSymb Sym, String& Value, bool Keep);
     // A quoted text from LCh = Quote on, its line ends as LineEnd, onto
     // *Value; read over when Value is nullptr.
     void ReadQuoted(Char Quote, String* Value, const wchar_t* LineEnd);
@@ -235,18 +261,27 @@ private:
         const TBuffChar* Chars;
         const int32_t* Starts;
         const int32_t Ahead = Doc->DecodedAhead(Chars, Starts);
-        int32_t N = Span(Chars, Ahead);
+        const int32_t N = PlainRoom(Span(Chars, Ahead));
         if (N == 0) return 0;
-        const bool Counted = !LinkSearch && FPropStack->Document;
-        if (Counted) N = std::min(N, ProgressStep - 1 - CharCount % ProgressStep);
-        if (N == 0 || !DocStack.empty()) return 0;
         Take(Chars, Starts, N);
+        SkipPlain(Chars, Starts, N);
+        return N;
+    }
+    // How many of the first N characters decoded ahead may be read at once:
+    // those before the one that completes a step of the progress, and none
+    // from an included document.
+    int32_t PlainRoom(int32_t N) const {
+        if (N == 0 || !DocStack.empty()) return 0;
+        return CountsProgress() ? std::min(N, ProgressStep - 1 - CharCount % ProgressStep) : N;
+    }
+    bool CountsProgress() const { return !LinkSearch && FPropStack->Document; }
+    // Reads the first N characters decoded ahead, N within PlainRoom.
+    void SkipPlain(const TBuffChar* Chars, const int32_t* Starts, int32_t N) {
         Doc->SkipDecoded(N);
         LastCharStart = FPropStack->SIndex = Starts[N - 1];
         LCh = Chars[N - 1];
         LastChar = lcOther;
-        if (Counted) CharCount += N;
-        return N;
+        if (CountsProgress()) CharCount += N;
     }
     static bool IsPlainChar(Char Ch) { return Ch > 13 && Ch != L'<'; }
     // How many of the Count characters from Chars on a run of text takes
@@ -257,6 +292,8 @@ private:
     static int32_t PreSpan(const TBuffChar* Chars, int32_t Count);
     // The link count's text, kept by no one: read over up to what ends it.
     void PassOverText();
+    // How many of the Count characters from Chars on are plain.
+    static int32_t PlainSpan(const TBuffChar* Chars, int32_t Count);
     // ReadPlainChars for a text's characters (no reference, and outside
     // PRE no blank either) into Run, many at a time.
     void ReadPlainText(TCharCollection& Run, bool Pre);

@@ -68,6 +68,13 @@ String Tokenize(const String& Html) {
     return ReadSymbols(P);
 }
 
+// The source indices First, First + 1 ... of Count characters in a row.
+String IndicesFrom(int32_t First, int32_t Count) {
+    String S;
+    for (int32_t I = 0; I < Count; ++I) S += (I ? L"," : L"") + IntToStr(First + I);
+    return S;
+}
+
 struct TCase {
     const wchar_t* Html;
     const wchar_t* Symbols;
@@ -135,11 +142,6 @@ TEST(HtmlTokenizer, EveryMarkInARunIsSeenWhereverItFalls) {
         const wchar_t* Mark;
         const wchar_t* Text;  // what the mark leaves in the text; nullptr for a tag, which ends the run
     } Marks[] = {{L"&amp;", L"&"}, {L"<b>", nullptr}, {L"\r\n", L" "}, {L"\t", L" "}, {L"  ", L" "}, {L" \r", L" "}};
-    const auto IndicesFrom = [](int32_t First, int32_t Count) {
-        String S;
-        for (int32_t I = 0; I < Count; ++I) S += (I ? L"," : L"") + IntToStr(First + I);
-        return S;
-    };
     for (const auto& M : Marks)
         for (int32_t Offset = 1; Offset <= 20; ++Offset) {
             const String Before(static_cast<size_t>(Offset), L'v'), After(20, L'w'), Mark = M.Mark;
@@ -294,21 +296,66 @@ TEST(HtmlTokenizer, IdsAndProgressReachDocumentAndViewer) {
     EXPECT_EQ(Viewer.Reports.back(), 1000000);
 }
 
+// An attribute whose characters are all decoded ahead is read at once,
+// any other character by character: each reads alike wherever it falls
+// among those characters, and so does the source index an id is given
+// (where the reading stands after its value). Text follows, so that the
+// end of a value is looked for among more characters.
+TEST(HtmlTokenizer, AttributesReadAlikeWhereverTheyFall) {
+    const struct {
+        const wchar_t* Tag;
+        const wchar_t* Symbol;
+        const wchar_t* Id;  // nullptr: none
+        int32_t IdAt;       // its source index from the tag's "<" on
+    } Cases[] = {
+        {L"<p id=\"Ab-1\" title='x y'>", L"p ID(0)=Ab-1 TITLE(0)=x y", L"Ab-1", 12},
+        {L"<p id=Ab-1  title=x>", L"p ID(0)=Ab-1 TITLE(0)=x", L"Ab-1", 12},
+        {L"<p title=\"it's\" alt='a\"b'>", L"p TITLE(0)=it's ALT(0)=a\"b", nullptr, 0},
+        {L"<td width=50% height=\"\" nowrap>", L"td WIDTH(50)=50% HEIGHT(0)= NOWRAP(0)=", nullptr, 0},
+        {L"<p id=\"a&amp;b\" title=\"a\r\nb\">", L"p ID(0)=a&b TITLE(0)=a\r\nb", L"a&b", 15},
+        {L"<p id = x title=y\r\nalt=z>", L"p ID(0)=x TITLE(0)=y ALT(0)=z", L"x", 10},
+        {L"<p id=a\"b title='<b>'>", L"p ID(0)=a\"b TITLE(0)=<b>", L"a\"b", 10},
+        {L"<input checked id=c>", L"input CHECKED(0)= ID(0)=c", L"c", 19},
+    };
+    for (const auto& C : Cases)
+        for (int32_t Offset = 0; Offset <= 300; ++Offset) {
+            const String Before(static_cast<size_t>(Offset), L'v');
+            const String Tag = C.Tag, After = L"after the tag";
+            std::unique_ptr<TBuffer> Buffer = AsciiBuffer(Before + Tag + After);
+            TRecordingDocument Document;
+            THtmlParser P(Buffer.get());
+            P.FPropStack->Document = &Document;
+            const String Text = Offset ? L"S:" + Before + L"@" + IndicesFrom(0, Offset) + L"|" : String();
+            const int32_t AfterAt = Offset + static_cast<int32_t>(Tag.size());
+            const String AfterText = L"S:" + After + L"@" + IndicesFrom(AfterAt, static_cast<int32_t>(After.size())) + L"|";
+            EXPECT_EQ(ReadSymbols(P), Text + C.Symbol + L"|" + AfterText) << Offset << L" " << C.Tag;
+            std::vector<String> Ids;
+            if (C.Id) Ids.push_back(C.Id + (L"@" + IntToStr(Offset + C.IdAt)));
+            EXPECT_EQ(Document.Ids, Ids) << Offset << L" " << C.Tag;
+        }
+}
+
 TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
     // Words and blanks, read in different ways, with Across put in Before
     // characters ahead of each step: a line end as the 4096th and 8192nd
     // character, or a tag name, an attribute's name or its value across them.
+    // A reading that starts Started characters into the document (as one
+    // does again after a code page switch) has its steps within the
+    // characters decoded ahead, where a short attribute is read at once.
     struct TProgressCase {
         String Across;
         size_t Before;
+        size_t Started = 0;
     };
     const String Run(300, L'v');
     for (const TProgressCase& C : {TProgressCase{L"\r", 1}, TProgressCase{L"<p" + Run + L">", 150},
                                    TProgressCase{L"<p " + Run + L"=1>", 150}, TProgressCase{L"<p title='" + Run + L"'>", 150},
-                                   TProgressCase{L"<p title=" + Run + L">", 150}}) {
+                                   TProgressCase{L"<p title=" + Run + L">", 150},
+                                   TProgressCase{L"<p title='vv' alt=vv>", 10, 8},
+                                   TProgressCase{L"<p title='vv' alt=vv>", 19, 8}}) {
         String Html = L"<p>";
         for (const size_t Step : {4096u, 8192u}) {
-            while (Html.size() < Step - C.Before) Html += Html.size() % 9 == 8 ? L' ' : L'w';
+            while (Html.size() < Step + C.Started - C.Before) Html += Html.size() % 9 == 8 ? L' ' : L'w';
             Html += C.Across;
         }
         while (Html.size() < 10000) Html += Html.size() % 11 == 10 ? L' ' : L'w';
@@ -319,11 +366,15 @@ TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
         THtmlParser P(Buffer.get());
         P.CallingObject = &Viewer;
         P.FPropStack->Document = &Document;
+        for (size_t K = 0; K < C.Started; ++K) Buffer->NextChar();
         P.NextParserChar();
         for (P.NextSymbol(); P.Sy != EofSy; P.NextSymbol()) {}
         // Each report is made where the character that completes a step ends.
-        const auto At = [&](int64_t Position) { return static_cast<int32_t>(Position * 1000000 / Buffer->Size()); };
-        EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096), At(8192), At(10000)})) << C.Across.substr(0, 12);
+        const auto At = [&](size_t Position) {
+            return static_cast<int32_t>(static_cast<int64_t>(Position) * 1000000 / Buffer->Size());
+        };
+        EXPECT_EQ(Viewer.Reports, (std::vector<int32_t>{At(4096 + C.Started), At(8192 + C.Started), At(10000)}))
+            << C.Across.substr(0, 12) << L" " << C.Started;
     }
 }
 
