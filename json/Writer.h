@@ -55,6 +55,13 @@ public:
         PutASCII(Value);
         return *this;
     }
+    // ASCII text of at most Most bytes, as AppendASCII, made by Write in the
+    // writer's room: Write(Out) puts it from Out on and gives where it ends.
+    template <class TWrite>
+    TJSONWriter& AppendASCIIWith(size_t Most, TWrite Write) {
+        FLength = static_cast<size_t>(Write(Room(Most)) - FData.data());
+        return *this;
+    }
     // The decimal digits through Append, so indented in indented mode.
     TJSONWriter& AppendVal(int64_t Value, bool CRLF = false);
     // A float's text as FloatToStrExact gives it with JSONFormatSettings.
