@@ -197,6 +197,9 @@ constexpr auto EscapedASCII = [] {
     return Escaped;
 }();
 
+// Whether a JSON string holds C as it stands: ASCII, and not escaped.
+bool IsPlain(uint32_t C) { return C < 0x80 && !EscapedASCII[C]; }
+
 // The escape of each control character: its text (a backslash and a
 // letter, or \u and four hexadecimal digits) in the first six bytes and its
 // length in the last, so that it is written in one step.
@@ -319,7 +322,7 @@ void TJSONWriter::PutEscaped(std::wstring_view Value, std::string_view Before, s
 #endif
     for (; I < Size; ++I) {
         const uint32_t C = Code(Value[I]);
-        if (C < 0x80 && !EscapedASCII[C]) {
+        if (IsPlain(C)) {
             *Out++ = static_cast<char>(C);
         } else {
             Out = PutSpecial(RoomForTheRest(I), C);
@@ -328,9 +331,22 @@ void TJSONWriter::PutEscaped(std::wstring_view Value, std::string_view Before, s
     FLength = static_cast<size_t>(CopyShort(After, Out) - FData.data());
 }
 
+bool TJSONWriter::PutQuotedPlain(std::wstring_view Value) {
+    char* const Start = Room(MostQuotedPlain + 2);
+    char* Out = Start;
+    *Out++ = '"';
+    for (const Char C : Value) {
+        if (!IsPlain(Code(C))) return false;
+        *Out++ = static_cast<char>(C);
+    }
+    *Out++ = '"';
+    FLength += static_cast<size_t>(Out - Start);
+    return true;
+}
+
 TJSONWriter& TJSONWriter::AppendQuoted(std::wstring_view Value, bool Name) {
     if (!Name) {
-        PutEscaped(Value, "\""sv, "\""sv);
+        if (Value.size() > MostQuotedPlain || !PutQuotedPlain(Value)) PutEscaped(Value, "\""sv, "\""sv);
         return *this;
     }
     if (FIdent) Indent();
