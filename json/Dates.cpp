@@ -3,9 +3,12 @@
 #include <pcre.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Lexer.h"
@@ -14,16 +17,41 @@
 
 // ---- Date values -----------------------------------------------------------
 
+using namespace std::string_view_literals;
+
 namespace {
 
-// Count digits of Value from At on; where they end.
-char* PutDigits(char* At, unsigned Value, int Count) {
-    for (int I = Count - 1; I >= 0; --I, Value /= 10) At[I] = static_cast<char>('0' + Value % 10);
-    return At + Count;
+// The two digits of every number below 100, in turn.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> Pairs{};
+    for (size_t N = 0; N < 100; ++N) {
+        Pairs[2 * N] = static_cast<char>('0' + N / 10);
+        Pairs[2 * N + 1] = static_cast<char>('0' + N % 10);
+    }
+    return Pairs;
+}();
+
+// The last two digits of Value from At on; where they end.
+char* PutPair(char* At, unsigned Value) {
+    std::memcpy(At, &DigitPairs[2 * (Value % 100)], 2);
+    return At + 2;
 }
 
 // Whether Format is the library's format Own: most often Own itself.
 bool IsOwnFormat(const String& Format, const String& Own) { return &Format == &Own || Format == Own; }
+
+// What one of the library's own formats shows: a date, a time of day, or
+// both.
+struct TOwnFormat {
+    bool WithDate, WithTime;
+};
+
+// Which of the library's own formats Format is; nothing for another format.
+std::optional<TOwnFormat> OwnFormat(const String& Format) {
+    const TOwnFormat Own = {!IsOwnFormat(Format, JSONTimeFormat), !IsOwnFormat(Format, JSONDateFormat)};
+    if (Own.WithDate && Own.WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return std::nullopt;
+    return Own;
+}
 
 // The fields of Value that a format with or without a date and a time of
 // day shows, decoded; the others zero.
@@ -38,44 +66,49 @@ TDateFields DecodedFields(TDateTime Value, bool WithDate, bool WithTime) {
     return {Year, Month, Day, Hour, Min, Sec, MSec, 1};
 }
 
-// The text FormatDateTime makes of Value in the library's own formats, made
-// without reading the format: every field there has a fixed width. Fields
-// are Value's when known. Where it ends, nullptr for another format.
-char* OwnFormatText(const String& Format, TDateTime Value, TDateFields Fields, char* At) {
-    const bool WithDate = !IsOwnFormat(Format, JSONTimeFormat);
-    const bool WithTime = !IsOwnFormat(Format, JSONDateFormat);
-    if (WithDate && WithTime && !IsOwnFormat(Format, JSONDateTimeFormat)) return nullptr;
-    if (!Fields.Known) Fields = DecodedFields(Value, WithDate, WithTime);
-    if (WithDate) {
-        At = PutDigits(At, Fields.Year, 4);
+// The text FormatDateTime makes of Value in the library's format Own from
+// At on, made without reading the format: every field there has a fixed
+// width (the last digits of a wider number). Fields are Value's when known.
+// Where it ends.
+char* OwnFormatText(TOwnFormat Own, TDateTime Value, TDateFields Fields, char* At) {
+    if (!Fields.Known) Fields = DecodedFields(Value, Own.WithDate, Own.WithTime);
+    if (Own.WithDate) {
+        const unsigned Year = Fields.Year;
+        At = PutPair(PutPair(At, Year / 100), Year);
         *At++ = '-';
-        At = PutDigits(At, Fields.Month, 2);
+        At = PutPair(At, Fields.Month);
         *At++ = '-';
-        At = PutDigits(At, Fields.Day, 2);
-        if (WithTime) *At++ = 'T';
+        At = PutPair(At, Fields.Day);
+        if (Own.WithTime) *At++ = 'T';
     }
-    if (WithTime) {
-        At = PutDigits(At, Fields.Hour, 2);
+    if (Own.WithTime) {
+        At = PutPair(At, Fields.Hour);
         *At++ = ':';
-        At = PutDigits(At, Fields.Min, 2);
+        At = PutPair(At, Fields.Min);
         *At++ = ':';
-        At = PutDigits(At, Fields.Sec, 2);
+        At = PutPair(At, Fields.Sec);
         *At++ = '.';
-        At = PutDigits(At, Fields.MSec, 3);
+        const unsigned MSec = Fields.MSec;
+        *At++ = static_cast<char>('0' + MSec / 100 % 10);
+        At = PutPair(At, MSec);
     }
     return At;
 }
 
-// Value formatted, between a double quote and Closing.
+// Value formatted, between a double quote and Closing (at most two bytes).
+// In the library's own formats it is written straight into the writer's
+// room.
 void WriteDateText(TJSONWriter& Str, const String& Format, TDateTime Value, TDateFields Fields,
                    std::string_view Closing) {
-    char Text[32];
-    Text[0] = '"';
-    if (char* const End = OwnFormatText(Format, Value, Fields, Text + 1)) {
-        Str.AppendASCII(
-            std::string_view(Text, static_cast<size_t>(std::copy(Closing.begin(), Closing.end(), End) - Text)));
+    if (const auto Own = OwnFormat(Format)) {
+        // A quote, 23 bytes of a date-time and the closing.
+        Str.AppendASCIIWith(32, [&](char* At) {
+            *At++ = '"';
+            At = OwnFormatText(*Own, Value, Fields, At);
+            return std::copy(Closing.begin(), Closing.end(), At);
+        });
     } else {
-        Str.AppendASCII(std::string_view(Text, 1));
+        Str.AppendASCII("\""sv);
         Str.AppendVal(FormatDateTime(Format, Value));
         Str.AppendASCII(Closing);
     }
@@ -90,7 +123,6 @@ String TJSONBaseDate<T>::GetAsString() const {
 
 template <class T>
 void TJSONBaseDate<T>::AsJSONString(TJSONWriter& Str) const {
-    using namespace std::string_view_literals;
     if (this->FNull) {
         Str.AppendASCII("null"sv);
     } else if (Str.UniversalTime() && this->DataType() != dtDate) {

@@ -96,10 +96,22 @@ void ShortestDigits(double Value, char (&Digits)[20], size_t& Count, int& Expone
     while (Count > 0 && Digits[Count - 1] == '0') --Count;
 }
 
+// Count bytes from From on to Out on, one at a time: a few digits, for which
+// a call to copy memory costs more. Where they end.
+char* CopyFew(const char* From, size_t Count, char* Out) {
+    for (const char* const End = From + Count; From != End;) *Out++ = *From++;
+    return Out;
+}
+
+// The most bytes ShortFixedText writes: a sign, "0." and up to five zeros
+// before fifteen digits, or fifteen digits with a point.
+constexpr size_t ShortFixedMost = 24;
+
 // The text FloatToStrExact makes of a normal value whose fewest digits that
 // read back as it are at most fifteen, from 1E-5 up to below 1E15: those
-// digits in fixed notation. Its length; 0 for any other value.
-size_t ShortFixedText(double Value, char (&Text)[32]) {
+// digits in fixed notation, from Text on (room for ShortFixedMost bytes).
+// Its length; 0 for any other value.
+size_t ShortFixedText(double Value, char* Text) {
     if (!std::isnormal(Value)) return 0;
     char Digits[20] = {};
     size_t Count = 0;
@@ -109,14 +121,14 @@ size_t ShortFixedText(double Value, char (&Text)[32]) {
     char* Out = Text;
     if (Value < 0) *Out++ = '-';
     if (Exponent < 0) {
-        Out = std::copy_n("0.00000", 1 - Exponent, Out);
-        Out = std::copy_n(Digits, Count, Out);
+        Out = CopyFew("0.00000", static_cast<size_t>(1 - Exponent), Out);
+        Out = CopyFew(Digits, Count, Out);
     } else {
         const auto Whole = static_cast<size_t>(Exponent) + 1;
-        Out = std::copy_n(Digits, std::min(Count, Whole), Out);
+        Out = CopyFew(Digits, std::min(Count, Whole), Out);
         if (Count > Whole) {
             *Out++ = '.';
-            Out = std::copy(Digits + Whole, Digits + Count, Out);
+            Out = CopyFew(Digits + Whole, Count - Whole, Out);
         } else {
             Out = std::fill_n(Out, Whole - Count, '0');
         }
@@ -132,18 +144,17 @@ void TJSONWriter::Indent() {
 }
 
 TJSONWriter& TJSONWriter::AppendVal(int64_t Value, bool CRLF) {
-    char Digits[24];
-    char* const End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
     if (FIdent) Indent();
-    PutASCII(std::string_view(Digits, static_cast<size_t>(End - Digits)));
+    // At most a sign and nineteen digits.
+    AppendASCIIWith(20, [Value](char* Out) { return std::to_chars(Out, Out + 20, Value).ptr; });
     if (FIdent && CRLF) PutASCII(CRLFText);
     return *this;
 }
 
 TJSONWriter& TJSONWriter::AppendFloat(double Value) {
-    char Text[32];
-    if (const size_t Length = ShortFixedText(Value, Text))
-        PutASCII(std::string_view(Text, Length));
+    // Written in the room, and kept when it is the text wanted.
+    if (const size_t Length = ShortFixedText(Value, Room(ShortFixedMost)))
+        FLength += Length;
     else
         Put(FloatToStrExact(Value, JSONFormatSettings));
     return *this;
@@ -185,6 +196,9 @@ constexpr auto EscapedASCII = [] {
     for (size_t C = 0; C < Escaped.size(); ++C) Escaped[C] = C < 32 || C == '"' || C == '\\';
     return Escaped;
 }();
+
+// Whether a JSON string holds C as it stands: ASCII, and not escaped.
+bool IsPlain(uint32_t C) { return C < 0x80 && !EscapedASCII[C]; }
 
 // The escape of each control character: its text (a backslash and a
 // letter, or \u and four hexadecimal digits) in the first six bytes and its
@@ -308,7 +322,7 @@ void TJSONWriter::PutEscaped(std::wstring_view Value, std::string_view Before, s
 #endif
     for (; I < Size; ++I) {
         const uint32_t C = Code(Value[I]);
-        if (C < 0x80 && !EscapedASCII[C]) {
+        if (IsPlain(C)) {
             *Out++ = static_cast<char>(C);
         } else {
             Out = PutSpecial(RoomForTheRest(I), C);
@@ -317,9 +331,22 @@ void TJSONWriter::PutEscaped(std::wstring_view Value, std::string_view Before, s
     FLength = static_cast<size_t>(CopyShort(After, Out) - FData.data());
 }
 
+bool TJSONWriter::PutQuotedPlain(std::wstring_view Value) {
+    char* const Start = Room(MostQuotedPlain + 2);
+    char* Out = Start;
+    *Out++ = '"';
+    for (const Char C : Value) {
+        if (!IsPlain(Code(C))) return false;
+        *Out++ = static_cast<char>(C);
+    }
+    *Out++ = '"';
+    FLength += static_cast<size_t>(Out - Start);
+    return true;
+}
+
 TJSONWriter& TJSONWriter::AppendQuoted(std::wstring_view Value, bool Name) {
     if (!Name) {
-        PutEscaped(Value, "\""sv, "\""sv);
+        if (Value.size() > MostQuotedPlain || !PutQuotedPlain(Value)) PutEscaped(Value, "\""sv, "\""sv);
         return *this;
     }
     if (FIdent) Indent();

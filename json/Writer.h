@@ -55,6 +55,13 @@ public:
         PutASCII(Value);
         return *this;
     }
+    // ASCII text of at most Most bytes, as AppendASCII, made by Write in the
+    // writer's room: Write(Out) puts it from Out on and gives where it ends.
+    template <class TWrite>
+    TJSONWriter& AppendASCIIWith(size_t Most, TWrite Write) {
+        FLength = static_cast<size_t>(Write(Room(Most)) - FData.data());
+        return *this;
+    }
     // The decimal digits through Append, so indented in indented mode.
     TJSONWriter& AppendVal(int64_t Value, bool CRLF = false);
     // A float's text as FloatToStrExact gives it with JSONFormatSettings.
@@ -112,6 +119,12 @@ private:
     // A Char beyond ASCII from Out on; where it ends.
     char* PutWide(char* Out, uint32_t C);
     void Indent();
+    // Value, at most MostQuotedPlain Chars, between double quotes where a
+    // JSON string holds each Char as it stands, as most short string values
+    // do: a byte for each, without the set-up of PutEscaped. Whether it
+    // was; else nothing is written.
+    static constexpr size_t MostQuotedPlain = 8;
+    bool PutQuotedPlain(std::wstring_view Value);
     // Value escaped, between Before and After (ASCII both).
     void PutEscaped(std::wstring_view Value, std::string_view Before = {}, std::string_view After = {});
 

@@ -186,7 +186,9 @@ TEST(JSONWriter, Escapes) {
 
 // The same escapes wherever the Char stands in a text, alone, in a run of
 // three, or where every Char is one: the start, middle and end of a block
-// of sixteen, the Chars after the last whole block, and a text of fewer.
+// of sixteen, the Chars after the last whole block, a text of fewer, and
+// texts of up to eight Chars and just beyond, which a string value writes
+// a byte at a time when none is escaped.
 TEST(JSONWriter, EscapesAtEveryPosition) {
     const auto Unit = [](uint32_t Value) { return static_cast<Char>(static_cast<std::make_unsigned_t<Char>>(Value)); };
     struct TCase {
@@ -213,7 +215,7 @@ TEST(JSONWriter, EscapesAtEveryPosition) {
     if constexpr (sizeof(Char) > 2)
         for (const uint32_t Value : {0x10000u, 0x10022u, 0x10061u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFF22u})
             Cases.push_back({Unit(Value), String(1, Unit(Value))});
-    for (const size_t Length : {12u, 40u})
+    for (const size_t Length : {1u, 7u, 8u, 9u, 12u, 40u})
         for (const TCase& Case : Cases) {
             std::vector<String> Texts, Expected;
             for (size_t Run : {1u, 3u})
