@@ -174,8 +174,9 @@ bool TCellBasic::CheckLastBottomMargin() {
     if (First < Count())
         if (TBlock* Block = Items(First)->AsBlock(); Block && Block->TopAuto)
             Block->MargArray[MarginTop] = 0;
+    // The first counted item ends the search from the end: it is not looked at again.
     int32_t Last = Count() - 1;
-    while (Last >= First && SkippedForMargins(*Items(Last))) --Last;
+    while (Last > First && SkippedForMargins(*Items(Last))) --Last;
     if (Last < First) return false;
     TBlock* Block = Items(Last)->AsBlock();
     if (!Block) return false;

@@ -1,6 +1,7 @@
 // Table cells and rows: what TD, TH and TR give, the cells' boxes, and the
 // sizing and placing of each row's content.
 #include <algorithm>
+#include <optional>
 
 #include "frame/SysUtils.h"
 #include "html/css/BoxValues.h"
@@ -186,14 +187,15 @@ TCellObj::TCellObj(TTableBlock* Parent, ThtAlignmentStyle AVAlign, const TAttrib
             break;
         }
     }
-    FCell.SetTitleAndLink(Prop ? Prop->PropTitle : String(), Url, Target);
+    static const String NoTitle;
+    FCell.SetTitleAndLink(Prop ? Prop->PropTitle : NoTitle, Url, Target);
     if (!Prop) return;
     const ThtDocument* Document = Parent ? Parent->Document() : nullptr;
     const bool Quirks = Document && Document->FUseQuirksMode;
     FEmSize = Prop->EmSize();
     FExSize = Prop->ExSize();
-    TCellBoxValues Own;
-    TCellBoxValues& Box = Parent ? Parent->LastCellBox : Own;
+    std::optional<TCellBoxValues> Own;  // made only for a cell without a table
+    TCellBoxValues& Box = Parent ? Parent->LastCellBox : Own.emplace();
     if (!Box.Fit(*Prop, Quirks, FEmSize, FExSize)) {
         Box = TCellBoxValues::Read(*Prop, Quirks, FEmSize, FExSize, PixelsPerInchOf(Document));
         if (Parent) Box.Source = KeepProperties(*Prop);

@@ -15,12 +15,11 @@ int32_t TCellManager::FindColNum(int32_t Row) {
     return Free == FFreeFrom.end() ? -1 : static_cast<int32_t>(Free - FFreeFrom.begin());
 }
 
-void TCellManager::AddCell(int32_t Row, TCellObj* CellObj) {
-    const int32_t First = FindColNum(Row);
-    if (First < 0) return;
+void TCellManager::AddCell(int32_t Row, int32_t Column, TCellObj* CellObj) {
+    if (Column < 0) return;
     const int64_t FreeFrom = int64_t{Row} + std::clamp(CellObj->FRowSpan, 1, MaxRowSpan);
     int32_t Taken = 0;
-    for (size_t C = static_cast<size_t>(First); C < FFreeFrom.size() && Taken < CellObj->FColSpan; ++C, ++Taken) {
+    for (size_t C = static_cast<size_t>(Column); C < FFreeFrom.size() && Taken < CellObj->FColSpan; ++C, ++Taken) {
         if (FFreeFrom[C] > Row) break;
         FFreeFrom[C] = FreeFrom;
     }

@@ -24,10 +24,10 @@ public:
     // The 0-based first free column of Row; -1 when the row is full or the
     // table has no COL entries.
     int32_t FindColNum(int32_t Row);
-    // Takes the columns of CellObj, placed in Row at the row's first free
-    // column, down through the rows it spans; a column span wider than the
-    // free columns there is cut to them.
-    void AddCell(int32_t Row, TCellObj* CellObj);
+    // Takes the columns of CellObj, placed in Row at Column, the row's
+    // first free column as FindColNum answers it, down through the rows it
+    // spans; a column span wider than the free columns there is cut to them.
+    void AddCell(int32_t Row, int32_t Column, TCellObj* CellObj);
 
     THtmlTable* Table;
 

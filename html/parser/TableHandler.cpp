@@ -117,8 +117,9 @@ private:
     void PopPropsAbove(int32_t Index);
     void RestoreCurrentStyle();
     ThtAlignmentStyle VAlignAttribute(ThtAlignmentStyle Default) const;
-    // The COL or COLGROUP of the cell being read; nullptr when none.
-    const TColSpec* CellColumn() const;
+    // The COL or COLGROUP of the cell being read, found at OpenCellColumn;
+    // nullptr when none.
+    const TColSpec* CellColumn();
     // Makes the top entry the cell's: the column's and the cell's ALIGN,
     // the text alignment of its kind and the table's border defaults. The
     // entries of cells pushed on alike entries with the same alignments
@@ -144,6 +145,9 @@ private:
     int32_t SectionPropIndex = NoSectionPropIndex;
     TRowType SectionRowType = TBody;
     std::unique_ptr<TCellObj> CellObj;  // the open cell, until its row takes it
+    // The open cell's column among the COL entries as the cell manager
+    // found it: no cell is placed before the open one ends.
+    int32_t OpenCellColumn = -1;
     // What the cells' border slots take when nothing else gives them, made
     // once for the table: the styles its rules ask for (Empty where they
     // ask none), and the width and colour of its sides.
@@ -385,10 +389,9 @@ void THtmlParser::TTableReader::ReadCell() {
     P.ParseElementsUntil(TableStructureSymbols);
 }
 
-const TColSpec* THtmlParser::TTableReader::CellColumn() const {
-    if (!CellManager) return nullptr;
-    const int32_t Column = CellManager->FindColNum(Table->Rows.Count());
-    return Column >= 0 ? (*Table->FColSpecs)[Column] : nullptr;
+const TColSpec* THtmlParser::TTableReader::CellColumn() {
+    OpenCellColumn = CellManager ? CellManager->FindColNum(Table->Rows.Count()) : -1;
+    return OpenCellColumn >= 0 ? (*Table->FColSpecs)[OpenCellColumn] : nullptr;
 }
 
 const TProperties& THtmlParser::TTableReader::CellEntry(TElemSymb CellSy, const String& ColumnAlign,
@@ -502,7 +505,7 @@ void THtmlParser::TTableReader::EndCell() {
         CellObj->FCell.CheckLastBottomMargin();
         TCellObj* Cell = CellObj.get();
         Row->Add(CellObj.release());
-        if (CellManager) CellManager->AddCell(Table->Rows.Count(), Cell);
+        if (CellManager) CellManager->AddCell(Table->Rows.Count(), OpenCellColumn, Cell);
     }
     P.SectionList = nullptr;
 }

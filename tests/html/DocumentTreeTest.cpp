@@ -110,6 +110,53 @@ TEST_F(DocumentTree, NestedMarginsCollapseIntoTheBlock) {
     }
 }
 
+// A cell drops the auto top margin of its first block and the auto bottom
+// margin of its last, sections of white space alone passed over.
+TEST_F(DocumentTree, ACellDropsTheAutoMarginsOfItsFirstAndLastBlocks) {
+    enum TItem { iBlock, iText, iBreak };  // a block with auto margins of 10, text, a line break alone
+    const struct {
+        const char* Name;
+        std::vector<TItem> Items;
+        bool BottomDropped;
+        std::vector<std::pair<int32_t, int32_t>> Blocks;  // each block's top and bottom margins after
+    } Cases[] = {
+        {"one block", {iBlock}, true, {{0, 0}}},
+        {"a block between line breaks", {iBreak, iBlock, iBreak}, true, {{0, 0}}},
+        {"two blocks", {iBlock, iBreak, iBlock}, true, {{0, 10}, {10, 0}}},
+        {"text after the block", {iBlock, iText}, false, {{0, 10}}},
+        {"text before the block", {iText, iBlock, iBreak}, true, {{10, 0}}},
+        {"text alone", {iBreak, iText}, false, {}},
+        {"line breaks alone", {iBreak, iBreak}, false, {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto* Outer = new TBlock(&Document, nullptr, nullptr);
+        Document.Add(Outer, 0);
+        TCellBasic& Cell = *Outer->MyCell;
+        std::vector<TBlock*> Blocks;
+        for (const TItem Item : Case.Items) {
+            if (Item == iBlock) {
+                auto* B = new TBlock(&Cell, nullptr, nullptr);
+                B->MargArray[MarginTop] = B->MargArray[MarginBottom] = 10;
+                B->TopAuto = B->BottomAuto = true;
+                Blocks.push_back(B);
+                Cell.Add(B, 0);
+                continue;
+            }
+            auto* Text = new TSection(&Cell, nullptr, nullptr, nullptr, false);
+            Text->AddChar(Item == iText ? L'x' : LineBreakChar, 0);
+            Cell.Add(static_cast<TSectionBase*>(Text), 0);
+        }
+        EXPECT_EQ(Cell.CheckLastBottomMargin(), Case.BottomDropped);
+        ASSERT_EQ(Blocks.size(), Case.Blocks.size());
+        for (size_t I = 0; I < Blocks.size(); ++I) {
+            EXPECT_EQ(Blocks[I]->MargArray[MarginTop], Case.Blocks[I].first) << "block " << I;
+            EXPECT_EQ(Blocks[I]->MargArray[MarginBottom], Case.Blocks[I].second) << "block " << I;
+        }
+        Document.Clear();
+    }
+}
+
 TEST_F(DocumentTree, ABlockOfTheDocumentKeepsItsMargins) {
     auto* Block = new TBlock(&Document, nullptr, nullptr);
     Document.Add(Block, 0);

@@ -1023,14 +1023,14 @@ TEST(CellManager, MarksTheColumnsOfSpanningCells) {
     EXPECT_EQ(Manager.FindColNum(0), -1);  // no COL entries
     Table.DoColumns(3, MakeSpecWidth(0, wtNone), aNone, String());
     auto A = SpanningCell(1, 3), B = SpanningCell(5, 1), C = SpanningCell(2, 1);
-    Manager.AddCell(0, A.get());
+    Manager.AddCell(0, Manager.FindColNum(0), A.get());
     EXPECT_EQ(Manager.FindColNum(0), 1);
-    Manager.AddCell(0, B.get());
+    Manager.AddCell(0, Manager.FindColNum(0), B.get());
     EXPECT_EQ(B->FColSpan, 2);  // cut to the free columns
     EXPECT_EQ(Manager.FindColNum(0), -1);
     EXPECT_EQ(Manager.FindColNum(1), 1);
     EXPECT_EQ(Manager.FindColNum(2), 1);
-    Manager.AddCell(2, C.get());
+    Manager.AddCell(2, Manager.FindColNum(2), C.get());
     EXPECT_EQ(C->FColSpan, 2);
     EXPECT_EQ(Manager.FindColNum(2), -1);
     EXPECT_EQ(Manager.FindColNum(3), 0);  // A ends with row 2
@@ -1040,10 +1040,10 @@ TEST(CellManager, RowSpansEndAtHtmlsBoundAndNeverWrap) {
     THtmlTable Table(nullptr, nullptr, nullptr, nullptr);
     Table.DoColumns(1, MakeSpecWidth(0, wtNone), aNone, String());
     TCellManager Manager(&Table);
-    Manager.AddCell(2, SpanningCell(1, INT32_MAX).get());
+    Manager.AddCell(2, Manager.FindColNum(2), SpanningCell(1, INT32_MAX).get());
     EXPECT_EQ(Manager.FindColNum(1 + TCellManager::MaxRowSpan), -1);
     EXPECT_EQ(Manager.FindColNum(2 + TCellManager::MaxRowSpan), 0);
-    Manager.AddCell(INT32_MAX - 10, SpanningCell(1, 100).get());
+    Manager.AddCell(INT32_MAX - 10, Manager.FindColNum(INT32_MAX - 10), SpanningCell(1, 100).get());
     EXPECT_EQ(Manager.FindColNum(INT32_MAX), -1);
 }
 
