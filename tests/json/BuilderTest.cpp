@@ -131,6 +131,22 @@ TEST(JSONBuilder, NamesOfRecordsOfOneShape) {
     for (const auto& C : Cases) EXPECT_EQ(Parsed(C.Text), C.Written) << C.Text;
 }
 
+// Objects that are the values of one member are read against the names
+// the objects there had before: a member of a name already in its object
+// replaces the earlier one however those names changed, in an earlier
+// object or in one nested under the same member's name.
+TEST(JSONBuilder, MembersOfOneNameInObjectsOfOneMember) {
+    const struct {
+        const wchar_t *Text, *Written;
+    } Cases[] = {
+        {L"[{\"a\":1,\"b\":2},{\"b\":3,\"b\":4},{\"b\":5,\"b\":6}]", L"[{\"a\":1,\"b\":2},{\"b\":4},{\"b\":6}]"},
+        {L"{\"c\":[{\"c\":1,\"c\":2},{\"c\":{\"z\":1},\"c\":3}]}", L"{\"c\":[{\"c\":2},{\"c\":3}]}"},
+        {L"{\"c\":{\"a\":1,\"b\":2},\"d\":{\"a\":3,\"b\":4},\"e\":[{\"a\":5,\"A\":6}]}",
+         L"{\"c\":{\"a\":1,\"b\":2},\"d\":{\"a\":3,\"b\":4},\"e\":[{\"A\":6}]}"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Parsed(C.Text), C.Written) << C.Text;
+}
+
 TEST(JSONBuilder, NestingIsBounded) {
     const auto Nested = [](int32_t Depth) { return String(Depth, L'[') + String(Depth, L']'); };
     EXPECT_EQ(Parsed(Nested(JSONMaxDepth)), Nested(JSONMaxDepth));
