@@ -206,15 +206,21 @@ void TJSONBuilder::TNamesAtPlaces::Set(size_t Place, const TNameAtPlace& Name) {
 }
 
 template <class T>
-void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List) {
+void TJSONBuilder::MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List) {
     // A container whose items fill the stack takes the stack's buffer when
-    // little of it is spare: a long list is then never held twice at once.
-    if (First == 0 && Stack.capacity() - Stack.size() <= Stack.size() / 4) {
+    // little of it is spare and its list is too long for a slab: a long list
+    // is then never held twice at once.
+    const size_t Count = Stack.size() - First;
+    if (First == 0 && Count > TListAllocator<T>::MostInSlab && Stack.capacity() - Stack.size() <= Count / 4) {
         List.swap(Stack);
         return;
     }
     const auto Start = Stack.begin() + static_cast<ptrdiff_t>(First);
-    List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
+    {
+        // A short list is cut from the pool of lists.
+        const TNodePool::TMaking Making(FListPool);
+        List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
+    }
     Stack.erase(Start, Stack.end());
 }
 

@@ -139,12 +139,18 @@ private:
     // Moves the items of Stack from First on to the empty List, exactly as
     // many unless List takes the whole stack's buffer.
     template <class T>
-    static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
+    void MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List);
 
     TLexGenerator LGen;
     TLexeme FPlain;  // the kind and number of a value taken without a lexeme
     TSharedNames FNames;
     TNodePool FPool;  // whose slabs keep FNames' store
+    // The short lists of the containers, in slabs of their own: made as
+    // each container is complete, they lie one after another, where a
+    // writer walking the tree reads them as a run apart from the nodes.
+    // Cut among the nodes, after their container's items, each would take
+    // the walk away and back again.
+    TNodePool FListPool;
     bool FCheckDates;
     int32_t FDepth = 0;
     // The kept name last read in quotes at each place in an object, with
@@ -170,8 +176,8 @@ private:
     std::array<TNamesAtPlaces, size_t(1) << MemberBits> FNamesAtPlaces{};
     // The members and elements of the containers being read, innermost
     // last; each container takes its own when it is complete.
-    std::vector<IJSONObject::TPair> FPairs;
-    std::vector<IJSONArray::TItem> FItems;
+    TJSONList<IJSONObject::TPair> FPairs;
+    TJSONList<IJSONArray::TItem> FItems;
 };
 
 class TJsParser {
