@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "frame/MakingScope.h"
 
@@ -29,6 +30,33 @@ public:
     // Size bytes aligned to Align, from the pool that is making a node on
     // this thread.
     static void* Take(size_t Size, size_t Align) { return FMaking->Cut(Size, Align); }
+
+    // The pool that Take cuts from for as long as it lives.
+    class TMaking : TMakingScope<TNodePool> {
+    public:
+        explicit TMaking(TNodePool& Pool) : TMakingScope(FMaking, Pool) {}
+    };
+
+    // A block of a node's list, aligned as a pointer: cut from the pool
+    // that Take cuts from on this thread when there is one and Size is at
+    // most MostListBytesInSlab, from the heap otherwise. The word before
+    // the block tells GiveList which.
+    static constexpr size_t MostListBytesInSlab = 256;
+    static void* TakeList(size_t Size) {
+        const bool InSlab = FMaking && Size <= MostListBytesInSlab;
+        auto* const Mark =
+            static_cast<uintptr_t*>(InSlab ? FMaking->Cut(Size + ListMark, ListMark) : ::operator new(Size + ListMark));
+        *Mark = InSlab;
+        return Mark + 1;
+    }
+    static void GiveList(void* Block) {
+        uintptr_t* const Mark = static_cast<uintptr_t*>(Block) - 1;
+        if (*Mark) {
+            Give(Mark);
+        } else {
+            ::operator delete(Mark);
+        }
+    }
     // Gives a block back to its slab.
     static void Give(void* Block) {
         TNodeSlab* const Slab = SlabOf(Block);
@@ -75,11 +103,7 @@ private:
     // Hands what is counted to its slab.
     static void HandOver();
 
-    // The pool that Take cuts from for as long as it lives.
-    class TMaking : TMakingScope<TNodePool> {
-    public:
-        explicit TMaking(TNodePool& Pool) : TMakingScope(FMaking, Pool) {}
-    };
+    static constexpr size_t ListMark = sizeof(uintptr_t);
 
     // From the room left on the current page, else from a new page.
     void* Cut(size_t Size, size_t Align) {
@@ -125,6 +149,26 @@ public:
         Value->U::~U();
     }
     bool operator==(const TPoolAllocator&) const { return true; }
+};
+
+// The blocks of the lists of a pool's nodes (TNodePool::TakeList): a short
+// list filled while a pool is making (TNodePool::TMaking) lies in that
+// pool's slab; any other list, and one that grows later, takes a heap block.
+template <class T>
+class TListAllocator {
+public:
+    using value_type = T;
+    static_assert(alignof(T) <= alignof(uintptr_t));
+    // The most items that a list's block in a slab holds.
+    static constexpr size_t MostInSlab = TNodePool::MostListBytesInSlab / sizeof(T);
+
+    TListAllocator() = default;
+    template <class U>
+    TListAllocator(const TListAllocator<U>&) {}
+
+    T* allocate(size_t Count) { return static_cast<T*>(TNodePool::TakeList(Count * sizeof(T))); }
+    void deallocate(T* Block, size_t) { TNodePool::GiveList(Block); }
+    bool operator==(const TListAllocator&) const { return true; }
 };
 
 template <class T, class... Args>

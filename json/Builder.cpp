@@ -62,7 +62,7 @@ TJSONBuilder::TJSONBuilder(const String& JSON, bool CheckDates)
     LGen.Load(JSON);
 }
 
-std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
+std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue(uint64_t Member) {
     std::wstring_view Text;
     if (LGen.CheckKillPlainValue(FPlain, Text)) return ScalarValue(FPlain, Text);
     std::shared_ptr<IJSONAncestor> Val;
@@ -70,10 +70,10 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue() {
     case ltNil:
         return nullptr;  // a lexeme of another kind stays
     case ltCLeft:
-        ReadArray(Val);
+        ReadArray(Val, Member);
         return Val;
     case ltBLeft:
-        ReadObject(Val);
+        ReadObject(Val, Member);
         return Val;
     default:
         Val = ScalarValue(*LGen.ScannedLexem(), LGen.LexemText());  // the lexeme is consumed below
@@ -121,7 +121,7 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::DateValue(std::wstring_view Text) {
 
 void TJSONBuilder::TooDeep() const { throw TJSONSyntaxError(TooDeepText, LGen.CurrPos()); }
 
-void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val) {
+void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val, uint64_t Member) {
     const TNesting Nesting(FDepth, [this] { TooDeep(); });
     LGen.KillLexem();
     auto Made = FPool.Make<TJSONArray>();
@@ -129,13 +129,13 @@ void TJSONBuilder::ReadArray(std::shared_ptr<IJSONAncestor>& Val) {
     Val = std::move(Made);
     const size_t First = FItems.size();
     do {
-        if (auto Item = ReadValue()) FItems.push_back(std::move(Item));
+        if (auto Item = ReadValue(Member)) FItems.push_back(std::move(Item));
     } while (LGen.CheckKill(ltVirgule));
     if (!LGen.CheckKill(ltCRight)) throw TJSONSyntaxError(L"Unexpected end of input", LGen.CurrPos());
     MoveTail(FItems, First, Array.FList);
 }
 
-void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
+void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Member) {
     const TNesting Nesting(FDepth, [this] { TooDeep(); });
     LGen.KillLexem();
     auto Made = FPool.Make<TJSONObject>();
@@ -143,15 +143,24 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     Val = std::move(Made);
     const size_t First = FPairs.size();
     TNameIndex Names;
+    TNamesAtPlaces& Kept = FNamesAtPlaces[(Member * 0x9E3779B97F4A7C15u) >> (64 - MemberBits)];
+    const uint64_t KeptChanges = Kept.Changes;
+    // While every name is the kept one at its place, Distinct from those
+    // before it, and none of them has changed since this object began, the
+    // names so far are those kept and differ: no earlier member can have
+    // the next one's name.
+    bool AllDistinct = true;
     size_t Place = 0;
     do {
-        TNameAtPlace* const AtPlace = Place < FNamesAtPlace.size() ? &FNamesAtPlace[Place] : nullptr;
+        TNameAtPlace* const AtPlace = Place < Kept.Places.size() ? &Kept.Places[Place] : nullptr;
         std::shared_ptr<const String> Name;
         uint64_t Hash;
         if (AtPlace && AtPlace->Name && LGen.CheckKillQuotedName(AtPlace->Taken)) {
             Name = AtPlace->Name;
             Hash = AtPlace->Hash;
+            AllDistinct = AllDistinct && AtPlace->Distinct && Kept.Changes == KeptChanges;
         } else {
+            AllDistinct = false;
             std::wstring_view Text;
             TLexGenerator::TQuotedName Taken;
             const bool WithColon = LGen.CheckKillQuotedName(Text, Taken);
@@ -160,7 +169,7 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
             Name = FNames.Get(Text, Hash, FPool);
             if (!WithColon && !LGen.CheckKill(ltColon))
                 throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
-            if (AtPlace && WithColon && TSharedNames::Kept(Name)) *AtPlace = {Taken, Name, Hash};
+            if (AtPlace && WithColon && TSharedNames::Kept(Name)) Kept.Set(Place, {Taken, Name, Hash, false});
         }
         ++Place;
         Names.Prefetch(Hash);
@@ -168,10 +177,12 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
         // in the order it is written and released in: a member is not
         // far from its object when its value is a large container.
         auto Pair = FPool.Make<TJSONPair>(std::move(Name), nullptr);
-        Pair->FValue = ReadValue();
+        Pair->FValue = ReadValue(Hash);
         // As in AddPair, a member of the same name goes and the new one
         // comes last.
-        if (!Names.Add(Hash)) {
+        if (AllDistinct) {
+            Names.AddNew(Hash);
+        } else if (!Names.Add(Hash)) {
             const auto Same =
                 std::find_if(FPairs.begin() + static_cast<ptrdiff_t>(First), FPairs.end(),
                              [&](const auto& P) { return CompareText(P->GetName(), Pair->GetName()) == 0; });
@@ -183,16 +194,33 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val) {
     MoveTail(FPairs, First, Object.FPairList);
 }
 
+void TJSONBuilder::TNamesAtPlaces::Set(size_t Place, const TNameAtPlace& Name) {
+    Places[Place] = Name;
+    ++Changes;
+    for (size_t Later = Place; Later < Places.size(); ++Later) {
+        const auto Before = Places.begin() + static_cast<ptrdiff_t>(Later);
+        Places[Later].Distinct = std::none_of(Places.begin(), Before, [&](const TNameAtPlace& Earlier) {
+            return Earlier.Hash == Places[Later].Hash;
+        });
+    }
+}
+
 template <class T>
-void TJSONBuilder::MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List) {
+void TJSONBuilder::MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List) {
     // A container whose items fill the stack takes the stack's buffer when
-    // little of it is spare: a long list is then never held twice at once.
-    if (First == 0 && Stack.capacity() - Stack.size() <= Stack.size() / 4) {
+    // little of it is spare and its list is too long for a slab: a long list
+    // is then never held twice at once.
+    const size_t Count = Stack.size() - First;
+    if (First == 0 && Count > TListAllocator<T>::MostInSlab && Stack.capacity() - Stack.size() <= Count / 4) {
         List.swap(Stack);
         return;
     }
     const auto Start = Stack.begin() + static_cast<ptrdiff_t>(First);
-    List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
+    {
+        // A short list is cut from the pool of lists.
+        const TNodePool::TMaking Making(FListPool);
+        List.assign(std::make_move_iterator(Start), std::make_move_iterator(Stack.end()));
+    }
     Stack.erase(Start, Stack.end());
 }
 

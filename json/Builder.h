@@ -50,6 +50,9 @@ class TNameIndex {
 public:
     // False when a member of a name of this FoldedHash may be there already.
     bool Add(uint64_t Hash);
+    // Adds the Hash of a name known to differ from all there, while fewer
+    // names than the first few are there.
+    void AddNew(uint64_t Hash) { FFew[FFewCount++] = Hash; }
     // Starts loading where an Add of Hash will look, so that reading the
     // member's value hides the wait of a large table.
     void Prefetch(uint64_t Hash) const {
@@ -116,9 +119,13 @@ public:
 
     // The first value of the text; nil when the text holds none.
     // TJSONSyntaxError for bad text, EConvertError for an integer out of range.
-    std::shared_ptr<IJSONAncestor> ReadValue();
+    std::shared_ptr<IJSONAncestor> ReadValue() { return ReadValue(0); }
 
 private:
+    // The value at the cursor, the value of a member of FoldedHash Member
+    // (or an element of an array that is): the names of an object there are
+    // looked for among those of the objects read there before.
+    std::shared_ptr<IJSONAncestor> ReadValue(uint64_t Member);
     // The value of L, a string, number, null, true or false lexeme of text
     // Text; a string that reads as a date is a date value when dates are
     // checked.
@@ -126,18 +133,24 @@ private:
     // A date value when dates are checked and Text reads as one; nil
     // otherwise.
     std::shared_ptr<IJSONAncestor> DateValue(std::wstring_view Text);
-    void ReadArray(std::shared_ptr<IJSONAncestor>& Val);
-    void ReadObject(std::shared_ptr<IJSONAncestor>& Val);
+    void ReadArray(std::shared_ptr<IJSONAncestor>& Val, uint64_t Member);
+    void ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Member);
     [[noreturn]] void TooDeep() const;
     // Moves the items of Stack from First on to the empty List, exactly as
     // many unless List takes the whole stack's buffer.
     template <class T>
-    static void MoveTail(std::vector<T>& Stack, size_t First, std::vector<T>& List);
+    void MoveTail(TJSONList<T>& Stack, size_t First, TJSONList<T>& List);
 
     TLexGenerator LGen;
     TLexeme FPlain;  // the kind and number of a value taken without a lexeme
     TSharedNames FNames;
     TNodePool FPool;  // whose slabs keep FNames' store
+    // The short lists of the containers, in slabs of their own: made as
+    // each container is complete, they lie one after another, where a
+    // writer walking the tree reads them as a run apart from the nodes.
+    // Cut among the nodes, after their container's items, each would take
+    // the walk away and back again.
+    TNodePool FListPool;
     bool FCheckDates;
     int32_t FDepth = 0;
     // The kept name last read in quotes at each place in an object, with
@@ -147,12 +160,24 @@ private:
         TLexGenerator::TQuotedName Taken;
         std::shared_ptr<const String> Name;  // nil while there is none
         uint64_t Hash;
+        bool Distinct;  // no name at an earlier place has its Hash
     };
-    std::array<TNameAtPlace, 16> FNamesAtPlace{};
+    // The names at the places of the objects that are the values of one
+    // member (by its FoldedHash, a few members to one): the records of a
+    // list and the objects nested in each keep apart.
+    struct TNamesAtPlaces {
+        std::array<TNameAtPlace, 16> Places;
+        uint64_t Changes;  // counts the names set
+        // Sets the name at Place, and whether each from there on is
+        // Distinct.
+        void Set(size_t Place, const TNameAtPlace& Name);
+    };
+    static constexpr int MemberBits = 3;  // the members' FoldedHash mixed, its top bits
+    std::array<TNamesAtPlaces, size_t(1) << MemberBits> FNamesAtPlaces{};
     // The members and elements of the containers being read, innermost
     // last; each container takes its own when it is complete.
-    std::vector<IJSONObject::TPair> FPairs;
-    std::vector<IJSONArray::TItem> FItems;
+    TJSONList<IJSONObject::TPair> FPairs;
+    TJSONList<IJSONArray::TItem> FItems;
 };
 
 class TJsParser {

@@ -10,7 +10,7 @@ namespace {
 // In place and bounded whatever the comparison answers: a heap sort never
 // looks outside the list, even when the comparison contradicts itself.
 template <class T>
-void SortList(std::vector<T>& List, const TJSONComparison<T>& Comparison) {
+void SortList(TJSONList<T>& List, const TJSONComparison<T>& Comparison) {
     const auto Before = [&](const T& Left, const T& Right) { return Comparison(Left, Right) < 0; };
     std::make_heap(List.begin(), List.end(), Before);
     std::sort_heap(List.begin(), List.end(), Before);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/Classes.h"
+#include "frame/Pool.h"
 #include "frame/Variants.h"
 
 // The kind of a value; dtNil stands for no value at all.
@@ -78,13 +79,18 @@ public:
     const std::shared_ptr<IJSONAncestor>& JSONValue() const { return GetJSONValue(); }
 };
 
+// A container's list. Its block lies in the slab beside the container when
+// the reader fills a short one; see TListAllocator.
+template <class T>
+using TJSONList = std::vector<T, TListAllocator<T>>;
+
 // Walks a container's list: MoveNext, then Current, while MoveNext is true.
 // It reads the list as it is at each step and lives no longer than the
 // container.
 template <class T>
 struct TJSONEnumerator {
     int32_t Index;
-    const std::vector<T>* List;
+    const TJSONList<T>* List;
 
     bool MoveNext() {
         const bool More = Index < static_cast<int32_t>(List->size()) - 1;
@@ -263,7 +269,7 @@ public:
 private:
     friend class TJSONBuilder;  // fills the list it has read
 
-    std::vector<TPair> FPairList;
+    TJSONList<TPair> FPairList;
 };
 
 // Elements may be nil and may sit in several containers. The payload (Value)
@@ -287,5 +293,5 @@ public:
 private:
     friend class TJSONBuilder;  // fills the list it has read
 
-    std::vector<TItem> FList;
+    TJSONList<TItem> FList;
 };

@@ -131,6 +131,22 @@ TEST(JSONBuilder, NamesOfRecordsOfOneShape) {
     for (const auto& C : Cases) EXPECT_EQ(Parsed(C.Text), C.Written) << C.Text;
 }
 
+// Objects that are the values of one member are read against the names
+// the objects there had before: a member of a name already in its object
+// replaces the earlier one however those names changed, in an earlier
+// object or in one nested under the same member's name.
+TEST(JSONBuilder, MembersOfOneNameInObjectsOfOneMember) {
+    const struct {
+        const wchar_t *Text, *Written;
+    } Cases[] = {
+        {L"[{\"a\":1,\"b\":2},{\"b\":3,\"b\":4},{\"b\":5,\"b\":6}]", L"[{\"a\":1,\"b\":2},{\"b\":4},{\"b\":6}]"},
+        {L"{\"c\":[{\"c\":1,\"c\":2},{\"c\":{\"z\":1},\"c\":3}]}", L"{\"c\":[{\"c\":2},{\"c\":3}]}"},
+        {L"{\"c\":{\"a\":1,\"b\":2},\"d\":{\"a\":3,\"b\":4},\"e\":[{\"a\":5,\"A\":6}]}",
+         L"{\"c\":{\"a\":1,\"b\":2},\"d\":{\"a\":3,\"b\":4},\"e\":[{\"A\":6}]}"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(Parsed(C.Text), C.Written) << C.Text;
+}
+
 TEST(JSONBuilder, NestingIsBounded) {
     const auto Nested = [](int32_t Depth) { return String(Depth, L'[') + String(Depth, L']'); };
     EXPECT_EQ(Parsed(Nested(JSONMaxDepth)), Nested(JSONMaxDepth));
@@ -207,6 +223,68 @@ TEST(JSONBuilder, StringValuesOfEveryLength) {
             Str.SetValue(Text + L"+");
             EXPECT_EQ(Str.Value(), Text + L"+");
             EXPECT_EQ(Written(*Read), L"\"" + Quoted + L"+\"");
+        }
+    }
+}
+
+// An object of Count members "m0":0, "m1":1 ... or an array of the numbers,
+// made by hand.
+std::shared_ptr<IJSONAncestor> MadeByHand(bool Object, int32_t Count) {
+    const auto Made = std::make_shared<TJSONObject>();
+    const auto MadeArray = std::make_shared<TJSONArray>();
+    for (int32_t I = 0; I < Count; ++I) {
+        Made->AddPair(Format(L"m%d", I), std::make_shared<TJSONInteger>(I));
+        MadeArray->Add(std::make_shared<TJSONInteger>(I));
+    }
+    if (Object) return Made;
+    return MadeArray;
+}
+
+// A member or element added, the first removed, and the rest sorted the
+// other way round.
+void Change(IJSONAncestor& Value) {
+    if (auto* const Object = dynamic_cast<IJSONObject*>(&Value)) {
+        Object->AddPair(L"added", std::make_shared<TJSONInteger>(-1));
+        Object->Remove(0);
+        Object->Sort([](const IJSONObject::TPair& Left, const IJSONObject::TPair& Right) {
+            return Right->GetName().compare(Left->GetName());
+        });
+        return;
+    }
+    auto& Array = dynamic_cast<IJSONArray&>(Value);
+    Array.Add(std::make_shared<TJSONInteger>(-1));
+    Array.Remove(0);
+    Array.Sort([](const IJSONArray::TItem& Left, const IJSONArray::TItem& Right) {
+        const int64_t L = dynamic_cast<const IJSONInteger&>(*Left).Value();
+        const int64_t R = dynamic_cast<const IJSONInteger&>(*Right).Value();
+        return R < L ? -1 : R > L;
+    });
+}
+
+// Objects and arrays of every length, read alone and inside another
+// container, kept after their tree is gone and changed then, hold and write
+// what the same made by hand does.
+TEST(JSONBuilder, ContainersOfEveryLength) {
+    for (const int32_t Count : {0, 1, 2, 4, 15, 16, 17, 40, 300}) {
+        for (const bool Object : {true, false}) {
+            const String Text = Written(*MadeByHand(Object, Count));
+            for (const String Outer : {L"%s", L"[1,%s,2]", L"{\"a\":1,\"b\":%s,\"c\":2}"}) {
+                const String Whole = Format(Outer, Text);
+                SCOPED_TRACE(Whole.substr(0, 60));
+                std::shared_ptr<IJSONAncestor> Read;
+                {
+                    const auto Tree = TJsParser::ParseJSON(Whole, false);
+                    Read = Outer == L"%s" ? Tree
+                           : Outer[0] == L'['
+                               ? dynamic_cast<IJSONArray&>(*Tree).Get(1)
+                               : dynamic_cast<IJSONObject&>(*Tree).Get(L"b")->JSONValue();
+                }
+                const auto Expected = MadeByHand(Object, Count);
+                EXPECT_EQ(Written(*Read), Text);
+                Change(*Read);
+                Change(*Expected);
+                EXPECT_EQ(Written(*Read), Written(*Expected));
+            }
         }
     }
 }
