@@ -30,9 +30,15 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     FExSize = Properties->ExSize();
     FProperties->TakeFontOf(*Properties);
     const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
+    const auto Read = [&] { return ReadPlacement(PixelsPerInch); };
     TNodePlacement Own;
-    TNodePlacement& Placement = FDocument ? FDocument->LastNodePlacement : Own;
-    if (!Placement.Fit(FProperties.get(), FEmSize, FExSize, PixelsPerInch)) Placement = ReadPlacement(PixelsPerInch);
+    const TNodePlacement& Placement =
+        FDocument ? FDocument->NodePlacements.Find(
+                        [&](const TNodePlacement& Kept) {
+                            return Kept.Fit(FProperties.get(), FEmSize, FExSize, PixelsPerInch);
+                        },
+                        Read)
+                  : (Own = Read());
     FDisplay = Placement.Display;
     FPositioning = Placement.Positioning;
     FPositions = Placement.Positions;
