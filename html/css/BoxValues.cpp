@@ -199,38 +199,29 @@ void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, Th
     for (size_t I = 0; I < VerticalCount; ++I) ConvertBoxValues(VerticalIds[I], VM, Rec, MA, PixelsPerInch);
 }
 
-void TVerticalBoxValues::Convert(const std::shared_ptr<ThtVMarginArray>& VM, ThtBoxScaleRec& Rec,
-                                 ThtMarginArray& MA, int32_t PixelsPerInch) {
+void TVerticalBoxValues::Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
+                                 int32_t PixelsPerInch) {
     static_assert(std::size(VerticalIds) == SlotCount && VerticalCount == PixelCount);
     const int32_t BottomFrame[2] = {MA[BorderBottomWidth], MA[PaddingBottom]};
-    const auto InContext = [&](const TConversion& C) {
-        return C.PixelsPerInch == PixelsPerInch && C.Before == Rec && C.BottomFrame[0] == BottomFrame[0] &&
-               C.BottomFrame[1] == BottomFrame[1];
-    };
-    const auto SameSlots = [&](const TConversion& C) {
+    const auto Fits = [&](const TConversion& C) {
+        if (C.PixelsPerInch != PixelsPerInch || !(C.Before == Rec) || C.BottomFrame[0] != BottomFrame[0] ||
+            C.BottomFrame[1] != BottomFrame[1])
+            return false;
         for (size_t I = 0; I < SlotCount; ++I)
-            if (!(C.Slots[I] == (*VM)[VerticalIds[I]])) return false;
+            if (!(C.Slots[I] == VM[VerticalIds[I]])) return false;
         return true;
     };
     // The conversion used last first: blocks of one kind mostly come in runs.
-    const auto FindKept = [&](auto Fits) -> TConversion* {
-        for (size_t K = 0; K < FConversions.size(); ++K)
-            if (const size_t Index = (FLastUsed + K) % FConversions.size(); Fits(FConversions[Index])) {
-                FLastUsed = Index;
-                return &FConversions[Index];
-            }
-        return nullptr;
-    };
-    TConversion* Found = FindKept([&](const TConversion& C) { return C.Source == VM && InContext(C); });
-    if (!Found && (Found = FindKept([&](const TConversion& C) { return InContext(C) && SameSlots(C); })))
-        Found->Source = VM;
-    if (Found) {
-        Rec = Found->After;
-        for (size_t I = 0; I < PixelCount; ++I) MA[VerticalIds[I]] = Found->Pixels[I];
-        return;
-    }
+    for (size_t K = 0; K < FConversions.size(); ++K)
+        if (const size_t Index = (FLastUsed + K) % FConversions.size(); Fits(FConversions[Index])) {
+            const TConversion& C = FConversions[Index];
+            FLastUsed = Index;
+            Rec = C.After;
+            for (size_t I = 0; I < PixelCount; ++I) MA[VerticalIds[I]] = C.Pixels[I];
+            return;
+        }
     const ThtBoxScaleRec Before = Rec;
-    ConvertVerticalBoxValues(*VM, Rec, MA, PixelsPerInch);
+    ConvertVerticalBoxValues(VM, Rec, MA, PixelsPerInch);
     FLastUsed = FNext;
     if (FConversions.size() < Kept) {
         FConversions.reserve(Kept);
@@ -238,13 +229,12 @@ void TVerticalBoxValues::Convert(const std::shared_ptr<ThtVMarginArray>& VM, Tht
     }
     TConversion& C = FConversions[FNext];
     FNext = (FNext + 1) % Kept;
-    C.Source = VM;
     C.Before = Before;
     C.After = Rec;
     C.BottomFrame[0] = BottomFrame[0];
     C.BottomFrame[1] = BottomFrame[1];
     C.PixelsPerInch = PixelsPerInch;
-    for (size_t I = 0; I < SlotCount; ++I) C.Slots[I] = (*VM)[VerticalIds[I]];
+    for (size_t I = 0; I < SlotCount; ++I) C.Slots[I] = VM[VerticalIds[I]];
     for (size_t I = 0; I < PixelCount; ++I) C.Pixels[I] = MA[VerticalIds[I]];
 }
 

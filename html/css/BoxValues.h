@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "html/css/Properties.h"
@@ -49,20 +48,15 @@ void ConvertVerticalBoxValues(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, Th
 // ConvertVerticalBoxValues with the last conversions kept: blocks of one
 // kind mostly have alike vertical margins, paddings and borders, and a
 // conversion of the same slots in the same context takes the pixels kept.
-// Blocks that read alike share one slot array: a conversion holds the
-// array it read, so that its owner copies before changing it, and the
-// very array is known without its slots compared.
 class TVerticalBoxValues {
 public:
-    void Convert(const std::shared_ptr<ThtVMarginArray>& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA,
-                 int32_t PixelsPerInch);
+    void Convert(const ThtVMarginArray& VM, ThtBoxScaleRec& Rec, ThtMarginArray& MA, int32_t PixelsPerInch);
 
 private:
     static constexpr size_t SlotCount = 11;  // the vertical ids and the two border styles
     static constexpr size_t PixelCount = 9;  // the vertical ids
     struct TConversion {
-        std::shared_ptr<const ThtVMarginArray> Source;  // the array last found alike, held
-        std::array<Variant, SlotCount> Slots;            // what was read
+        std::array<Variant, SlotCount> Slots;  // what was read
         ThtBoxScaleRec Before, After;
         int32_t BottomFrame[2] = {};  // the bottom border and padding before: a percent height reads them
         int32_t PixelsPerInch = 0;

@@ -188,7 +188,7 @@ void TBlock::CollapseAdjoiningMargins(bool OthersConverted) {
     ThtBoxScaleRec Rec;
     InitBoxScaleRec(Rec, 100, 100, FEmSize, FExSize, DefaultBorderWidth(), 0);
     if (FDocument)
-        FDocument->VerticalBoxes.Convert(FMargArrayO, Rec, MargArray, FDocument->PixelsPerInch());
+        FDocument->VerticalBoxes.Convert(*FMargArrayO, Rec, MargArray, FDocument->PixelsPerInch());
     else
         ConvertVerticalBoxValues(*FMargArrayO, Rec, MargArray, DefaultPixelsPerInch);
     // Lengths not converted yet are still 0, which the clamp keeps.

@@ -218,9 +218,9 @@ void ThtDocument::Clear() {
     }
     TabOrderList.Clear();
     TSectionBaseList::Clear();
-    NodePlacements = {};
+    LastNodePlacement = {};
     LastObjectBoxes = {};
-    SectionValues = {};
+    LastSectionValues = {};
     // Emptied first, so that no control takes itself out of it one by one.
     FormControlList.Clear();
     HtmlFormList.Clear();

@@ -440,9 +440,9 @@ public:
     // The source positions' buffer of the last section finished, which the
     // next section fills instead of a buffer of its own.
     std::vector<int32_t> SpareSourcePositions;
-    TKeptReadings<TNodePlacement> NodePlacements;  // of the last nodes made, until Clear
+    TNodePlacement LastNodePlacement;  // of the node made last, until Clear
     TObjectBoxValues LastObjectBoxes;  // of the object made last from its kept entry, until Clear
-    TKeptReadings<TSectionValues> SectionValues;  // of the last sections made, until Clear
+    TSectionValues LastSectionValues;  // of the section made last, until Clear
     TScriptEvent ScriptEvent;
 
     TColor BackGround = 0;

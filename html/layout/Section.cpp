@@ -72,20 +72,13 @@ TSection::TSection(TCellBasic* Parent, const TAttributeList* Attr, const TProper
         WhiteSpaceStyle = InitialWhiteSpace(FDocument, nullptr, Initial);
         return;
     }
-    // The sections of a table's cells are made from one kept entry, a
-    // page's from a few in turn: the values read for the last entries
-    // serve the next section made from one of them alike.
+    // The sections of a table's cells are made from one kept entry: the
+    // values read for the last section serve the next one alike.
     const TSectionStart Start{std::abs(First->TheFont.Height()), Initial, FDocument && FDocument->FNoBreak};
-    const int32_t PixelsPerInch = Prop->PixelsPerInch();
-    const auto Read = [&] { return ReadValues(*Prop, {{FProperties, FEmSize, FExSize, PixelsPerInch}, Start}); };
     TSectionValues Own;
-    const TSectionValues& Values =
-        FDocument ? FDocument->SectionValues.Find(
-                        [&](const TSectionValues& Kept) {
-                            return Kept.Fit(FProperties.get(), FEmSize, FExSize, PixelsPerInch, Start);
-                        },
-                        Read)
-                  : (Own = Read());
+    TSectionValues& Values = FDocument ? FDocument->LastSectionValues : Own;
+    if (!Values.Fit(FProperties.get(), FEmSize, FExSize, Prop->PixelsPerInch(), Start))
+        Values = ReadValues(*Prop, {{FProperties, FEmSize, FExSize, Prop->PixelsPerInch()}, Start});
     First->SScript = Values.VertAlign;
     LineHeight = Values.LineHeight;
     if (FirstItem) {

@@ -30,15 +30,9 @@ THtmlNode::THtmlNode(TCellBasic* Parent, const TAttributeList* Attributes, const
     FExSize = Properties->ExSize();
     FProperties->TakeFontOf(*Properties);
     const int32_t PixelsPerInch = FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch;
-    const auto Read = [&] { return ReadPlacement(PixelsPerInch); };
     TNodePlacement Own;
-    const TNodePlacement& Placement =
-        FDocument ? FDocument->NodePlacements.Find(
-                        [&](const TNodePlacement& Kept) {
-                            return Kept.Fit(FProperties.get(), FEmSize, FExSize, PixelsPerInch);
-                        },
-                        Read)
-                  : (Own = Read());
+    TNodePlacement& Placement = FDocument ? FDocument->LastNodePlacement : Own;
+    if (!Placement.Fit(FProperties.get(), FEmSize, FExSize, PixelsPerInch)) Placement = ReadPlacement(PixelsPerInch);
     FDisplay = Placement.Display;
     FPositioning = Placement.Positioning;
     FPositions = Placement.Positions;

@@ -4,7 +4,6 @@
 // that clears floats and the anchor at a character position.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,7 +34,7 @@ using ThtguResultType = TSet<ThtguResult>;
 constexpr int32_t NotLaidOut = 999999999;
 
 // A kept entry and the sizes it was read at, for values read from it once
-// and kept by the document for the next nodes made from it: the sections of
+// and kept by the document for the next node made from it: the sections of
 // a table's cells are made from one shared entry.
 struct TEntryReading {
     std::shared_ptr<const TProperties> Source;  // held, so that its address names no other entry
@@ -45,32 +44,6 @@ struct TEntryReading {
     bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t APixelsPerInch) const {
         return Kept == Source.get() && AEmSize == EmSize && AExSize == ExSize && APixelsPerInch == PixelsPerInch;
     }
-};
-
-// The last few readings of kept entries, the one found or made last looked
-// at first: the nodes of a page mostly come from a few entries in turn.
-template <class TReading>
-class TKeptReadings {
-public:
-    // The kept reading that Fits, or else the one Read makes, kept in place
-    // of the oldest.
-    template <class TFits, class TRead>
-    const TReading& Find(const TFits& Fits, const TRead& Read) {
-        for (size_t K = 0; K < Kept; ++K)
-            if (const size_t I = (FLastUsed + K) % Kept; Fits(FReadings[I])) {
-                FLastUsed = I;
-                return FReadings[I];
-            }
-        FLastUsed = FNext;
-        FNext = (FNext + 1) % Kept;
-        return FReadings[FLastUsed] = Read();
-    }
-
-private:
-    static constexpr size_t Kept = 8;
-    std::array<TReading, Kept> FReadings;
-    size_t FNext = 0;      // the one to replace next
-    size_t FLastUsed = 0;  // the one found or made last
 };
 
 // What a node reads for its box placement.

@@ -205,38 +205,4 @@ TEST(CssBoxValues, Conversions) {
     for (const auto& C : Cases) EXPECT_EQ(C.Run(), C.Expected) << C.Name;
 }
 
-// A kept conversion serves the very slot array, or alike slots, only in
-// the context it was made in; an array its owner changes is copied first
-// while a conversion holds it, as a block's is.
-TEST(CssBoxValues, KeptVerticalConversionsFollowTheirSlotsAndContext) {
-    TVerticalBoxValues Kept;
-    const auto TopMargin = [&Kept](const std::shared_ptr<ThtVMarginArray>& VM, int32_t EmSize) {
-        ThtMarginArray MA;
-        ThtBoxScaleRec Rec;
-        InitBoxScaleRec(Rec, 400, 300, EmSize, EmSize / 2, 3, 0);
-        Kept.Convert(VM, Rec, MA, 96);
-        return MA[MarginTop];
-    };
-    const auto Slots = [](const wchar_t* Top) {
-        return std::make_shared<ThtVMarginArray>(Declared({{L"margin-top", Top}}));
-    };
-    auto OneEm = Slots(L"1em");
-    const auto TwoEm = Slots(L"2em"), OneEmAgain = Slots(L"1em");
-    const struct {
-        const char* Name;
-        const std::shared_ptr<ThtVMarginArray>& VM;
-        int32_t EmSize, Expected;
-    } Steps[] = {
-        {"first read", OneEm, 16, 16},
-        {"the same array at another em size", OneEm, 10, 10},
-        {"the same array again", OneEm, 16, 16},
-        {"other slots", TwoEm, 16, 32},
-        {"alike slots in another array", OneEmAgain, 10, 10},
-    };
-    for (const auto& Step : Steps) EXPECT_EQ(TopMargin(Step.VM, Step.EmSize), Step.Expected) << Step.Name;
-    if (OneEm.use_count() > 1) OneEm = std::make_shared<ThtVMarginArray>(*OneEm);
-    (*OneEm)[MarginTop] = L"5px";
-    EXPECT_EQ(TopMargin(OneEm, 16), 5) << "the array changed by its owner";
-}
-
 }  // namespace

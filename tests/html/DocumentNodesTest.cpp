@@ -122,25 +122,6 @@ TEST_F(DocumentNodes, NodesOfOneEntryShareItsPlacementOnlyAtTheResolutionItWasRe
     }
 }
 
-// The document keeps the readings of the last eight entries read: any of
-// them is found again, the oldest gives way to the next one read.
-TEST(KeptReadings, TheLastEightReadAreFoundAndTheOldestGivesWay) {
-    struct TReading {
-        int32_t Key = 0, MadeBy = 0;  // MadeBy: the count of reads that made it
-    };
-    TKeptReadings<TReading> Kept;
-    int32_t Reads = 0;
-    const auto Find = [&](int32_t Key) {
-        return Kept.Find([Key](const TReading& R) { return R.Key == Key; }, [&] { return TReading{Key, ++Reads}; })
-            .MadeBy;
-    };
-    const struct {
-        int32_t Key, MadeBy;
-    } Steps[] = {{1, 1}, {2, 2}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8},
-                 {1, 1}, {9, 9}, {2, 2}, {1, 10}, {9, 9}, {3, 3}, {4, 4}, {10, 11}, {2, 12}, {3, 13}, {8, 8}};
-    for (size_t I = 0; I < std::size(Steps); ++I) EXPECT_EQ(Find(Steps[I].Key), Steps[I].MadeBy) << "step " << I;
-}
-
 // Objects made one after another from one kept entry take the box values
 // read for the one before only at the same em size, border width and
 // resolution; an object of another entry reads its own.
