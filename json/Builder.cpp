@@ -160,7 +160,7 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Memb
     do {
         TNameAtPlace* const AtPlace = Place < Kept.Places.size() ? &Kept.Places[Place] : nullptr;
         const String* Name;
-        String OwnName;  // past the kept names
+        std::shared_ptr<TJSONPair> Pair;
         uint64_t Hash;
         if (AtPlace && AtPlace->Name && LGen.CheckKillQuotedName(AtPlace->Taken)) {
             Name = AtPlace->Name;
@@ -174,7 +174,9 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Memb
             if (!WithColon && !LGen.CheckKillName(Text)) continue;
             Hash = FoldedHash(Text);
             Name = FNames.Get(Text, Hash);
-            if (!Name) OwnName = Text;
+            // Past the kept names, the member's own, copied while the lexer
+            // holds the text.
+            if (!Name) Pair = FPool.Make<TJSONPair>(String(Text), nullptr);
             if (!WithColon && !LGen.CheckKill(ltColon))
                 throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
             if (AtPlace && WithColon && Name) Kept.Set(Place, {Taken, Name, Hash, false});
@@ -184,8 +186,7 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Memb
         // The member before its value, so that the tree lies in memory
         // in the order it is written and released in: a member is not
         // far from its object when its value is a large container.
-        auto Pair = Name ? FPool.Make<TJSONPair>(TJSONPair::TKeptName{*Name}, nullptr)
-                         : FPool.Make<TJSONPair>(std::move(OwnName), nullptr);
+        if (!Pair) Pair = FPool.Make<TJSONPair>(TJSONPair::TKeptName{*Name}, nullptr);
         Pair->FValue = ReadValue(Hash);
         // As in AddPair, a member of the same name goes and the new one
         // comes last.

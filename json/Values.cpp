@@ -86,7 +86,7 @@ bool TJSONAncestor::GetIsNull() const { return dynamic_cast<const TJSONNull*>(th
 void TJSONPair::SetName(const String& Value) {
     const uintptr_t Old = FName;  // Value may be this name
     FName = OwnName(Value);
-    ReleaseName(Old);
+    if (Old & OwnedBit) ReleaseOwnName(Old);
 }
 
 uintptr_t TJSONPair::OwnName(String Name) {
@@ -94,8 +94,7 @@ uintptr_t TJSONPair::OwnName(String Name) {
     return reinterpret_cast<uintptr_t>(new (TNodePool::TakeHeld(sizeof(String))) String(std::move(Name))) | OwnedBit;
 }
 
-void TJSONPair::ReleaseName(uintptr_t Name) {
-    if (!(Name & OwnedBit)) return;
+void TJSONPair::ReleaseOwnName(uintptr_t Name) {
     String* const Owned = reinterpret_cast<String*>(Name & ~OwnedBit);
     Owned->~String();
     TNodePool::GiveHeld(Owned);

@@ -230,7 +230,9 @@ public:
     };
     TJSONPair(TKeptName aName, std::shared_ptr<IJSONAncestor> aValue)
         : FName(reinterpret_cast<uintptr_t>(&aName.Text)), FValue(std::move(aValue)) {}
-    ~TJSONPair() override { ReleaseName(FName); }
+    ~TJSONPair() override {
+        if (FName & OwnedBit) ReleaseOwnName(FName);
+    }
     TJSONPair(const TJSONPair&) = delete;
     TJSONPair& operator=(const TJSONPair&) = delete;
 
@@ -247,7 +249,7 @@ private:
     // the slab beside the pair when a pool makes it, in the heap otherwise.
     static constexpr uintptr_t OwnedBit = 1;
     static uintptr_t OwnName(String Name);
-    static void ReleaseName(uintptr_t Name);
+    static void ReleaseOwnName(uintptr_t Name);
 
     uintptr_t FName;  // the name's address, with OwnedBit when the pair owns it
     std::shared_ptr<IJSONAncestor> FValue;
