@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 namespace {
@@ -12,58 +11,6 @@ constexpr size_t PageSize = TNodePool::PageSize;
 constexpr size_t FirstSlab = PageSize;  // small documents take little
 constexpr size_t LargestSlab = 16 * PageSize;
 
-// Slabs of the largest size that trees gave back, kept for the trees made
-// next, up to MostSpare of them: a program that reads one document after
-// another then writes into pages it has touched already, where each fresh
-// page of the heap costs a fault. Shared by every thread.
-class TSpareSlabs {
-public:
-    // A kept slab; nil when there is none.
-    void* Take() {
-        const std::lock_guard Lock(FLock);
-        TSpare* const Slab = FFirst;
-        if (Slab) {
-            FFirst = Slab->Next;
-            --FCount;
-        }
-        return Slab;
-    }
-    // False when as many as may be are kept already.
-    bool Keep(void* Slab) {
-        const std::lock_guard Lock(FLock);
-        if (FCount == MostSpare) return false;
-        FFirst = new (Slab) TSpare{FFirst};
-        ++FCount;
-        return true;
-    }
-
-private:
-    static constexpr size_t MostSpare = 256;  // 16 MB
-
-    struct TSpare {
-        TSpare* Next;
-    };
-    std::mutex FLock;
-    TSpare* FFirst = nullptr;  // in the slabs themselves
-    size_t FCount = 0;
-};
-
-// Never destroyed: a tree may go at the program's exit, after static objects.
-TSpareSlabs& SpareSlabs() {
-    static TSpareSlabs* const Slabs = new TSpareSlabs;
-    return *Slabs;
-}
-
-void* NewSlab(size_t Size) {
-    if (Size == LargestSlab)
-        if (void* const Spare = SpareSlabs().Take()) return Spare;
-    return ::operator new(Size, std::align_val_t(PageSize));
-}
-
-void DeleteSlab(void* Slab, size_t Size) {
-    if (Size != LargestSlab || !SpareSlabs().Keep(Slab)) ::operator delete(Slab, std::align_val_t(PageSize));
-}
-
 }  // namespace
 
 class TNodeSlab {
@@ -71,15 +18,14 @@ public:
     // A slab of Size bytes, a whole number of pages, held once by its maker,
     // that holds Kept.
     static TNodeSlab* Create(size_t Size, const std::shared_ptr<const void>& Kept) {
-        return new (NewSlab(Size)) TNodeSlab(Size, Kept);
+        return new (::operator new(Size, std::align_val_t(PageSize))) TNodeSlab(Kept);
     }
 
     // Gives up the holds of Blocks blocks; the last hold frees the slab.
     void Release(size_t Blocks) {
         if (FHolds.fetch_sub(Blocks, std::memory_order_acq_rel) != Blocks) return;
-        const size_t Size = FSize;
         this->~TNodeSlab();
-        DeleteSlab(this, Size);
+        ::operator delete(this, std::align_val_t(PageSize));
     }
 
     // The maker is done with the slab, of which it cut Cut blocks: its hold
@@ -93,11 +39,10 @@ private:
     // one from it.
     static constexpr size_t MakerHold = size_t(1) << 40;
 
-    TNodeSlab(size_t Size, const std::shared_ptr<const void>& Kept) : FSize(Size), FKept(Kept) {}
+    explicit TNodeSlab(const std::shared_ptr<const void>& Kept) : FKept(Kept) {}
 
     // The first page's way back, as every page has; read through SlabOf.
     [[maybe_unused]] TNodeSlab* const FSelf = this;
-    const size_t FSize;
     std::atomic<size_t> FHolds{MakerHold};
     const std::shared_ptr<const void> FKept;
 };

@@ -54,26 +54,6 @@ TEST(JSONPool, NodesOutliveThePoolAndGoInAnyOrder) {
     EXPECT_EQ(Written(*Kept), Expected(NodeCount / 2 + 1));
 }
 
-// The slabs of trees gone are taken again by the trees made next, on one
-// thread after another and on two at once: each tree's nodes keep what
-// they were made with.
-TEST(JSONPool, SlabsGivenBackAreTakenAgain) {
-    const auto MakeAndRelease = [](int Times) {
-        for (int Time = 0; Time < Times; ++Time) {
-            TNodePool First;
-            TNodePool Second;
-            const auto FirstNodes = MixedNodes(First);
-            const auto SecondNodes = MixedNodes(Second);
-            ExpectIntact(FirstNodes, 1);
-            ExpectIntact(SecondNodes, 1);
-        }
-    };
-    MakeAndRelease(3);
-    std::thread Other(MakeAndRelease, 3);
-    MakeAndRelease(3);
-    Other.join();
-}
-
 TEST(JSONPool, NodesReleasedOnTwoThreadsAtOnce) {
     TNodePool Pool;
     auto Nodes = MixedNodes(Pool);
