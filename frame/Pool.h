@@ -37,19 +37,19 @@ public:
         explicit TMaking(TNodePool& Pool) : TMakingScope(FMaking, Pool) {}
     };
 
-    // A block of a node's list, aligned as a pointer: cut from the pool
-    // that Take cuts from on this thread when there is one and Size is at
-    // most MostListBytesInSlab, from the heap otherwise. The word before
-    // the block tells GiveList which.
-    static constexpr size_t MostListBytesInSlab = 256;
-    static void* TakeList(size_t Size) {
-        const bool InSlab = FMaking && Size <= MostListBytesInSlab;
+    // A block that a node holds (its list, its name), aligned as a pointer:
+    // cut from the pool that Take cuts from on this thread when there is one
+    // and Size is at most MostHeldBytesInSlab, from the heap otherwise. The
+    // word before the block tells GiveHeld which.
+    static constexpr size_t MostHeldBytesInSlab = 256;
+    static void* TakeHeld(size_t Size) {
+        const bool InSlab = FMaking && Size <= MostHeldBytesInSlab;
         auto* const Mark =
             static_cast<uintptr_t*>(InSlab ? FMaking->Cut(Size + ListMark, ListMark) : ::operator new(Size + ListMark));
         *Mark = InSlab;
         return Mark + 1;
     }
-    static void GiveList(void* Block) {
+    static void GiveHeld(void* Block) {
         uintptr_t* const Mark = static_cast<uintptr_t*>(Block) - 1;
         if (*Mark) {
             Give(Mark);
@@ -151,7 +151,7 @@ public:
     bool operator==(const TPoolAllocator&) const { return true; }
 };
 
-// The blocks of the lists of a pool's nodes (TNodePool::TakeList): a short
+// The blocks of the lists of a pool's nodes (TNodePool::TakeHeld): a short
 // list filled while a pool is making (TNodePool::TMaking) lies in that
 // pool's slab; any other list, and one that grows later, takes a heap block.
 template <class T>
@@ -160,14 +160,14 @@ public:
     using value_type = T;
     static_assert(alignof(T) <= alignof(uintptr_t));
     // The most items that a list's block in a slab holds.
-    static constexpr size_t MostInSlab = TNodePool::MostListBytesInSlab / sizeof(T);
+    static constexpr size_t MostInSlab = TNodePool::MostHeldBytesInSlab / sizeof(T);
 
     TListAllocator() = default;
     template <class U>
     TListAllocator(const TListAllocator<U>&) {}
 
-    T* allocate(size_t Count) { return static_cast<T*>(TNodePool::TakeList(Count * sizeof(T))); }
-    void deallocate(T* Block, size_t) { TNodePool::GiveList(Block); }
+    T* allocate(size_t Count) { return static_cast<T*>(TNodePool::TakeHeld(Count * sizeof(T))); }
+    void deallocate(T* Block, size_t) { TNodePool::GiveHeld(Block); }
     bool operator==(const TListAllocator&) const { return true; }
 };
 

@@ -27,17 +27,20 @@ public:
     // Only a TNodePool makes it: the units are cut from that pool.
     explicit TSlabString(std::wstring_view Units)
         : TJSONString(String()),
-          FUnits(static_cast<Char*>(TNodePool::Take(Units.size() * sizeof(Char), alignof(Char)))),
-          FText(FUnits, Units.size()) {
-        std::copy(Units.begin(), Units.end(), FUnits);
+          FText(static_cast<Char*>(TNodePool::Take(Units.size() * sizeof(Char), alignof(Char))), Units.size()) {
+        std::copy(Units.begin(), Units.end(), const_cast<Char*>(FText.data()));
     }
-    ~TSlabString() override { TNodePool::Give(FUnits); }
+    ~TSlabString() override {
+        if (InSlab()) GiveUnits();
+    }
     TSlabString(const TSlabString&) = delete;
     TSlabString& operator=(const TSlabString&) = delete;
 
     String GetValue() const override { return String(FText); }
     void SetValue(const String& Value) override {
+        const bool WasInSlab = InSlab();
         FData = Value;
+        if (WasInSlab) GiveUnits();
         FText = FData;
     }
 
@@ -45,8 +48,11 @@ protected:
     std::wstring_view Text() const override { return FText; }
 
 private:
-    Char* const FUnits;       // in the slab until the node goes
-    std::wstring_view FText;  // FUnits, or the payload once a value is set
+    // Whether the units are still those in the slab: no value has been set.
+    bool InSlab() const { return FText.data() != FData.data(); }
+    void GiveUnits() { TNodePool::Give(const_cast<Char*>(FText.data())); }
+
+    std::wstring_view FText;  // units in the slab, or the payload once a value is set
 };
 
 // A String holds this many units in place, without a heap block; a text up
@@ -153,7 +159,8 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Memb
     size_t Place = 0;
     do {
         TNameAtPlace* const AtPlace = Place < Kept.Places.size() ? &Kept.Places[Place] : nullptr;
-        std::shared_ptr<const String> Name;
+        const String* Name;
+        std::shared_ptr<TJSONPair> Pair;
         uint64_t Hash;
         if (AtPlace && AtPlace->Name && LGen.CheckKillQuotedName(AtPlace->Taken)) {
             Name = AtPlace->Name;
@@ -166,17 +173,20 @@ void TJSONBuilder::ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Memb
             const bool WithColon = LGen.CheckKillQuotedName(Text, Taken);
             if (!WithColon && !LGen.CheckKillName(Text)) continue;
             Hash = FoldedHash(Text);
-            Name = FNames.Get(Text, Hash, FPool);
+            Name = FNames.Get(Text, Hash);
+            // Past the kept names, the member's own, copied while the lexer
+            // holds the text.
+            if (!Name) Pair = FPool.Make<TJSONPair>(String(Text), nullptr);
             if (!WithColon && !LGen.CheckKill(ltColon))
                 throw TJSONSyntaxError::CreateFmt(L"Expected %s", LGen.CurrPos(), L":");
-            if (AtPlace && WithColon && TSharedNames::Kept(Name)) Kept.Set(Place, {Taken, Name, Hash, false});
+            if (AtPlace && WithColon && Name) Kept.Set(Place, {Taken, Name, Hash, false});
         }
         ++Place;
         Names.Prefetch(Hash);
         // The member before its value, so that the tree lies in memory
         // in the order it is written and released in: a member is not
         // far from its object when its value is a large container.
-        auto Pair = FPool.Make<TJSONPair>(std::move(Name), nullptr);
+        if (!Pair) Pair = FPool.Make<TJSONPair>(TJSONPair::TKeptName{*Name}, nullptr);
         Pair->FValue = ReadValue(Hash);
         // As in AddPair, a member of the same name goes and the new one
         // comes last.
@@ -263,17 +273,16 @@ bool TNameIndex::AddMany(uint64_t Hash) {
     }
 }
 
-std::shared_ptr<const String> TSharedNames::Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool) {
+const String* TSharedNames::Get(std::wstring_view Name, uint64_t Hash) {
     // Names of one hash but another case are told apart by their text.
     if (2 * (FCount + 1) > FTable.size() && FCount < MostNames) Grow();
     TEntry& Found = Slot(Hash, Name);
     if (!Found.Text) {
-        if (FCount == MostNames) return Pool.Make<String>(Name);
+        if (FCount == MostNames) return nullptr;
         Found = {Hash, &FStore->emplace_back(Name)};
         ++FCount;
     }
-    // Without a count: the store lives as long as the slabs of Pool.
-    return std::shared_ptr<const String>(std::shared_ptr<const String>(), Found.Text);
+    return Found.Text;
 }
 
 TSharedNames::TEntry& TSharedNames::Slot(uint64_t Hash, std::wstring_view Name) {

@@ -88,12 +88,9 @@ public:
 
     // What the slabs of the members must keep for their names to live.
     std::shared_ptr<const void> Store() const { return FStore; }
-    // Name as a member made by Pool holds it: kept, or past MostNames a
-    // name of the member's own. Hash is Name's FoldedHash.
-    std::shared_ptr<const String> Get(std::wstring_view Name, uint64_t Hash, TNodePool& Pool);
-    // Whether Name, as Get gave it, is a kept one: those are held without
-    // a count.
-    static bool Kept(const std::shared_ptr<const String>& Name) { return !Name.use_count(); }
+    // Name as kept, of FoldedHash Hash; nil past MostNames, where a member
+    // holds a name of its own.
+    const String* Get(std::wstring_view Name, uint64_t Hash);
 
 private:
     static constexpr size_t MostNames = 4096;
@@ -158,7 +155,7 @@ private:
     // names in order, each then taken by one comparison of its text.
     struct TNameAtPlace {
         TLexGenerator::TQuotedName Taken;
-        std::shared_ptr<const String> Name;  // nil while there is none
+        const String* Name;  // a kept one; nil while there is none
         uint64_t Hash;
         bool Distinct;  // no name at an earlier place has its Hash
     };

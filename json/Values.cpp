@@ -81,6 +81,25 @@ void TJSONAncestor::SetAsVariant(const Variant& Value) {
 
 bool TJSONAncestor::GetIsNull() const { return dynamic_cast<const TJSONNull*>(this) != nullptr; }
 
+// ---- TJSONPair -------------------------------------------------------------
+
+void TJSONPair::SetName(const String& Value) {
+    const uintptr_t Old = FName;  // Value may be this name
+    FName = OwnName(Value);
+    if (Old & OwnedBit) ReleaseOwnName(Old);
+}
+
+uintptr_t TJSONPair::OwnName(String Name) {
+    static_assert(alignof(String) > OwnedBit);
+    return reinterpret_cast<uintptr_t>(new (TNodePool::TakeHeld(sizeof(String))) String(std::move(Name))) | OwnedBit;
+}
+
+void TJSONPair::ReleaseOwnName(uintptr_t Name) {
+    String* const Owned = reinterpret_cast<String*>(Name & ~OwnedBit);
+    Owned->~String();
+    TNodePool::GiveHeld(Owned);
+}
+
 // ---- TJSONObject -----------------------------------------------------------
 
 std::shared_ptr<IJSONAncestor> TJSONObject::ParseJSONValue(const String& Str, bool CheckDate) {

@@ -222,23 +222,36 @@ public:
 class TJSONPair : public IJSONPair {
 public:
     TJSONPair(String aName, std::shared_ptr<IJSONAncestor> aValue)
-        : TJSONPair(std::make_shared<const String>(std::move(aName)), std::move(aValue)) {}
-    // The name may be shared with other members: it is never changed in place.
-    // It may also be held by no count at all, where something that lives as
-    // long as the pair keeps it (the reader's pairs: their slab).
-    TJSONPair(std::shared_ptr<const String> aName, std::shared_ptr<IJSONAncestor> aValue)
-        : FName(std::move(aName)), FValue(std::move(aValue)) {}
+        : FName(OwnName(std::move(aName))), FValue(std::move(aValue)) {}
+    // A name that something living as long as the pair keeps (the reader's
+    // kept names: their slab keeps them), referred to rather than copied.
+    struct TKeptName {
+        const String& Text;
+    };
+    TJSONPair(TKeptName aName, std::shared_ptr<IJSONAncestor> aValue)
+        : FName(reinterpret_cast<uintptr_t>(&aName.Text)), FValue(std::move(aValue)) {}
+    ~TJSONPair() override {
+        if (FName & OwnedBit) ReleaseOwnName(FName);
+    }
+    TJSONPair(const TJSONPair&) = delete;
+    TJSONPair& operator=(const TJSONPair&) = delete;
 
-    const String& GetName() const override { return *FName; }
+    const String& GetName() const override { return *reinterpret_cast<const String*>(FName & ~OwnedBit); }
     const std::shared_ptr<IJSONAncestor>& GetJSONValue() const override { return FValue; }
     // Renaming does not look for another member of the new name.
-    void SetName(const String& Value) override { FName = std::make_shared<const String>(Value); }
+    void SetName(const String& Value) override;
     void SetJSONValue(const std::shared_ptr<IJSONAncestor>& Value) override { FValue = Value; }
 
 private:
     friend class TJSONBuilder;  // sets the value it has read
 
-    std::shared_ptr<const String> FName;
+    // A name of the pair's own lies in a block of TNodePool::TakeHeld: in
+    // the slab beside the pair when a pool makes it, in the heap otherwise.
+    static constexpr uintptr_t OwnedBit = 1;
+    static uintptr_t OwnName(String Name);
+    static void ReleaseOwnName(uintptr_t Name);
+
+    uintptr_t FName;  // the name's address, with OwnedBit when the pair owns it
     std::shared_ptr<IJSONAncestor> FValue;
 };
 

@@ -177,7 +177,9 @@ TEST(JSONBuilder, KeptNamesTakeNoSpareRoom) {
 }
 
 // The members of one name in a text share its name: renaming one renames
-// no other, before and after the text has more names than are shared.
+// no other, before and after the text has more names than are shared. A
+// member renamed to the name it has keeps it, whether the name is shared,
+// its own from the text, or its own set since.
 TEST(JSONBuilder, MembersOfOneNameRenamedAlone) {
     String Text = L"[";
     for (int32_t I = 0; I < 5000; ++I) Text += Format(L"{\"id\":%d,\"n%d\":%d},", I, I, I);
@@ -195,11 +197,19 @@ TEST(JSONBuilder, MembersOfOneNameRenamedAlone) {
     EXPECT_EQ(Member(4999, 0)->Name(), L"id");
     EXPECT_EQ(Member(4999, 1)->Name(), L"other");
     EXPECT_EQ(Member(5000, 0)->Name(), L"n4999");
+    for (const auto& [Item, Index] : {std::pair{2, 1}, {4998, 1}, {0, 0}}) {
+        const auto Renamed = Member(Item, Index);
+        const String Before = Renamed->Name();
+        Renamed->SetName(Renamed->Name());
+        EXPECT_EQ(Renamed->Name(), Before);
+    }
+    EXPECT_EQ(Member(2, 0)->Name(), L"id");
 }
 
 // A string value read from text, plain or with an escape, keeps its text at
 // every length (short ones in place, longer ones beside the node or in a
-// block of their own) after its tree is gone, and takes a text set on it.
+// block of their own) after its tree is gone, and takes a text set on it,
+// and another after that.
 TEST(JSONBuilder, StringValuesOfEveryLength) {
     for (const size_t Length : {0, 1, 3, 4, 7, 8, 9, 63, 64, 65, 128, 129, 1000}) {
         for (const bool Escape : {false, true}) {
@@ -223,6 +233,9 @@ TEST(JSONBuilder, StringValuesOfEveryLength) {
             Str.SetValue(Text + L"+");
             EXPECT_EQ(Str.Value(), Text + L"+");
             EXPECT_EQ(Written(*Read), L"\"" + Quoted + L"+\"");
+            Str.SetValue(Text + Text + L"-");
+            EXPECT_EQ(Str.Value(), Text + Text + L"-");
+            EXPECT_EQ(Written(*Read), L"\"" + Quoted + Quoted + L"-\"");
         }
     }
 }
