@@ -1,6 +1,7 @@
 #include "html/layout/FontRuns.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "html/layout/Document.h"
 #include "html/layout/Lengths.h"
@@ -80,22 +81,29 @@ void TFontObj::CreateFIArray() {
 
 // ---- TLinkList ------------------------------------------------------------------
 
+uint64_t TLinkList::NewMark() {
+    static std::atomic<uint64_t> LastMark{0};
+    return ++LastMark;
+}
+
 int32_t TLinkList::IndexOf(const TFontObjBase* Run) const {
-    const auto Place = FPlaces.find(Run);
-    if (Place == FPlaces.end()) return -1;
     if (FPlacesStale) {
+        FPlaces.clear();
         for (int32_t I = 0; I < Count(); ++I) FPlaces[FItems[static_cast<size_t>(I)]] = I;
         FPlacesStale = false;
     }
-    return Place->second;
+    const auto Place = FPlaces.find(Run);
+    return Place == FPlaces.end() ? -1 : Place->second;
 }
 
-int32_t TLinkList::Remove(const TFontObj* Run) {
+int32_t TLinkList::Remove(TFontObj* Run) {
     if (!Contains(Run)) return -1;
     // Erasing moves the later runs anyway: a search here costs no more, and
-    // a run of removals renumbers nothing.
-    const int32_t Index = FPlacesStale ? TFontList::IndexOf(Run) : FPlaces[Run];
-    FPlaces.erase(Run);
+    // a run of removals renumbers nothing. Runs leave mostly from the
+    // section being read, the end of the list.
+    const int32_t Index =
+        static_cast<int32_t>(std::find(FItems.rbegin(), FItems.rend(), Run).base() - FItems.begin()) - 1;
+    Run->FLinkMark = 0;
     Delete(Index);
     FPlacesStale = true;
     return Index;
@@ -114,11 +122,14 @@ void TFontObj::SetAllHovers(TLinkList& List, bool Value) {
 void TFontObj::CreateTabControl(int32_t TabIndex) {
     ThtDocument* Doc = Document();
     if (TabControl || !Doc || !Doc->TheOwner) return;
-    const int32_t I = Doc->LinkList.IndexOf(this);
-    for (int32_t J = 0; J < I; ++J) {
-        const TFontObj* Earlier = Doc->LinkList.GetFont(J);
-        if (Earlier->UrlTarget().ID == UrlTarget().ID && Earlier->TabControl) return;
-    }
+    // The runs before this one in the link list, read up to it without
+    // asking its place, which a page's links would have renumbered each time.
+    if (Doc->LinkList.Contains(this))
+        for (const TFontObjBase* Item : Doc->LinkList) {
+            if (Item == this) break;
+            const auto* Earlier = static_cast<const TFontObj*>(Item);
+            if (Earlier->UrlTarget().ID == UrlTarget().ID && Earlier->TabControl) return;
+        }
     TabControl = Doc->TheOwner->CreateTabControl(this);
     if (TabIndex > 0) Doc->TabOrderList.Add(TabIndex, TabControl.get());
 }

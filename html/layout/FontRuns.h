@@ -103,7 +103,11 @@ private:
     // Active on this run and the following runs of the same link.
     void SetActive(bool Value);
 
+    friend class TLinkList;
+
     TSection* FSection;
+    // The mark of the link list that holds the run (TLinkList::Contains).
+    uint64_t FLinkMark = 0;
     bool FVisited = false;
     bool FHover = false;
     int32_t FYValue = 0;
@@ -139,24 +143,30 @@ public:
 class TLinkList : public TFontList {
 public:
     TLinkList() : TFontList(false) {}
-    // Membership and places are answered at once, however many links a
-    // page has: a removal only marks the places for renumbering at the
-    // next question.
-    bool Contains(const TFontObj* Run) const { return FPlaces.count(Run) > 0; }
+    // Membership is answered by the run itself, which carries the mark of
+    // the list that holds it: a page joins its links without a look-up,
+    // and clearing the list takes a new mark instead of visiting its runs.
+    bool Contains(const TFontObj* Run) const { return Run->FLinkMark == FMark; }
+    // Places come from a table made at the first question after a change.
     int32_t IndexOf(const TFontObjBase* Run) const;
     int32_t Add(TFontObj* Run) {
-        const int32_t Index = TFontList::Add(Run);
-        FPlaces[Run] = Index;
-        return Index;
+        Run->FLinkMark = FMark;
+        FPlacesStale = true;
+        return TFontList::Add(Run);
     }
-    int32_t Remove(const TFontObj* Run);
+    int32_t Remove(TFontObj* Run);
     void Clear() {
+        FMark = NewMark();
         FPlaces.clear();
         FPlacesStale = false;
         TFontList::Clear();
     }
 
 private:
+    // A mark no list has had, never 0 (a run in no list).
+    static uint64_t NewMark();
+
+    uint64_t FMark = NewMark();
     mutable std::unordered_map<const TFontObjBase*, int32_t> FPlaces;
     mutable bool FPlacesStale = false;
 };

@@ -316,6 +316,46 @@ TEST_F(FontRuns, TheLinkListsPlacesFollowRemovals) {
     EXPECT_EQ(Document.LinkList.IndexOf(Second), 0);
 }
 
+// A list knows its own runs: a run joined twice is listed once, and it is
+// no member of another document's list, nor of its own once cleared.
+TEST_F(FontRuns, ALinkListKnowsItsOwnRunsAcrossClearsAndDocuments) {
+    TUrlTarget Url;
+    Url.URL = L"u.htm";
+    Url.ID = 1;
+    Section->HRef(true, &Document, &Url, nullptr, nullptr);
+    Section->HRef(true, &Document, &Url, nullptr, nullptr);  // the same run again
+    ASSERT_EQ(Document.LinkList.Count(), 1);
+    TFontObj* Run = Document.LinkList.GetFont(0);
+    const ThtDocument Other{&Viewer};
+    EXPECT_TRUE(Document.LinkList.Contains(Run));
+    EXPECT_FALSE(Other.LinkList.Contains(Run));
+    Document.LinkList.Clear();
+    EXPECT_FALSE(Document.LinkList.Contains(Run));
+    EXPECT_EQ(Document.LinkList.Remove(Run), -1);
+    Section->HRef(true, &Document, &Url, nullptr, nullptr);
+    EXPECT_EQ(Document.LinkList.Count(), 1);
+    EXPECT_EQ(Document.LinkList.IndexOf(Run), 0);
+}
+
+// A run leaves its tab stop to an earlier run of its link in the list, not
+// to a later one; a run outside the list leaves it to none.
+TEST_F(FontRuns, ARunLeavesItsTabStopOnlyToTheRunsBeforeIt) {
+    TFontObj* First = LinkRun(5);
+    TFontObj* Second = LinkRun(5);
+    Second->CreateTabControl(0);
+    First->CreateTabControl(0);
+    EXPECT_NE(First->TabControl, nullptr);
+    auto* Unlisted = new TFontObj(Section, nullptr, Section->Fonts.Count());
+    Unlisted->UrlTargetToChange().ID = 5;
+    Section->Fonts.Add(Unlisted);
+    Unlisted->CreateTabControl(0);
+    EXPECT_NE(Unlisted->TabControl, nullptr);
+    TFontObj* Third = LinkRun(5);
+    Third->CreateTabControl(0);
+    EXPECT_EQ(Third->TabControl, nullptr);
+    EXPECT_EQ(Viewer.TabControls.size(), 3u);
+}
+
 TEST_F(FontRuns, ALinkGetsOneTabStopOnItsFirstRunAndFocusMarksAllItsRuns) {
     TFontObj* Runs[] = {LinkRun(7), LinkRun(7), LinkRun(7)};
     TFontObj* Other = LinkRun(8);
