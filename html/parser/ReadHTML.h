@@ -297,6 +297,11 @@ private:
     // ReadPlainChars for a text's characters (no reference, and outside
     // PRE no blank either) into Run, many at a time.
     void ReadPlainText(TCharCollection& Run, bool Pre);
+    // A run of raw text from LCh on into LCToken, up to the character C
+    // after which Ends(C, characters so far) holds: LCh and the characters
+    // Span(Chars, Count) finds plain after it a span at a time, then the
+    // next one, as long as Ends does not hold.
+    void CollectRawRun(int32_t (*Span)(const TBuffChar* Chars, int32_t Count), bool (*Ends)(Char C, int32_t Count));
     void ReadTextAreaPiece();
     Char ReadDocChar();
     void ReadDocUntil(Char Stop);
