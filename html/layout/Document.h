@@ -441,7 +441,7 @@ public:
     // next section fills instead of a buffer of its own.
     std::vector<int32_t> SpareSourcePositions;
     TNodePlacement LastNodePlacement;  // of the node made last, until Clear
-    TObjectBoxValues LastObjectBoxes;  // of the object made last from its kept entry, until Clear
+    TObjectBoxValues LastObjectBoxes;  // of the object or form control made last from its kept entry, until Clear
     TSectionValues LastSectionValues;  // of the section made last, until Clear
     TScriptEvent ScriptEvent;
 

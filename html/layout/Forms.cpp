@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "frame/SysUtils.h"
-#include "html/css/BoxValues.h"
 #include "html/layout/Document.h"
 
 namespace {
@@ -147,15 +146,13 @@ bool TFormControlObj::GetSubmission(int32_t, String& S) {
 void TFormControlObj::ProcessProperties(const TProperties* Prop) {
     if (!Prop) return;
     FProperties = KeepProperties(*Prop);
-    ThtVMarginArray Raw;
-    Prop->GetVMarginArray(Raw);
     FEmSize = Prop->EmSize();
     FExSize = Prop->ExSize();
-    ThtMarginArray M;
     // A base width of 100 brings a percentage back as itself.
-    ConvertInlineBoxArray(Raw, 100, 200, FEmSize, FExSize, 4, M,
-                          FDocument ? FDocument->PixelsPerInch() : DefaultPixelsPerInch);
-    PercentWidth = VarIsText(Raw[piWidth]) && Raw[piWidth].AsString().find(L'%') != String::npos;
+    TObjectBoxValues Own;
+    const TObjectBoxValues& Boxes = KeptBoxValues(*Prop, 100, 4, Own);
+    const ThtMarginArray& M = Boxes.Pixels;
+    PercentWidth = Boxes.PercentWidth;
     VSpaceT = 1;
     VSpaceB = 1;
     const auto Spacing = [&](ThtPropertyIndex Margin, int32_t& Space) {

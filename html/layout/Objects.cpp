@@ -173,12 +173,9 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
     if (Title.empty()) Title = Prop->PropTitle;
     FEmSize = Prop->EmSize();
     FExSize = Prop->ExSize();
-    // Objects made from one kept entry mostly follow one another (a page's
-    // pictures alike): the values read for the last are taken as they are.
-    const int32_t PixelsPerInch = PixelsPerInchOf(*this);
+    // A base of 200 brings a percentage p back as 2p pixels.
     TObjectBoxValues Own;
-    TObjectBoxValues& Boxes = FDocument ? FDocument->LastObjectBoxes : Own;
-    if (!Boxes.Fit(Prop, FEmSize, FExSize, BorderWidth, PixelsPerInch)) Boxes = ReadBoxValues(*Prop, PixelsPerInch);
+    const TObjectBoxValues& Boxes = KeptBoxValues(*Prop, 200, BorderWidth, Own);
     MargArray = Boxes.Pixels;
     const auto Spacing = [&](ThtPropertyIndex Margin, int32_t& Space) {
         if (MargArray[Margin] != UnsetSentinel) Space = MargArray[Margin];
@@ -203,16 +200,20 @@ void TSizeableObj::ProcessProperties(const TProperties* Prop) {
     }
 }
 
-TObjectBoxValues TSizeableObj::ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const {
-    TObjectBoxValues Read{{&Prop == FProperties.get() ? FProperties : nullptr, FEmSize, FExSize, PixelsPerInch},
-                          BorderWidth};
+const TObjectBoxValues& TFloatingObj::KeptBoxValues(const TProperties& Prop, int32_t BaseWidth, int32_t BorderWidth,
+                                                    TObjectBoxValues& Own) const {
+    const int32_t PixelsPerInch = PixelsPerInchOf(*this);
+    TObjectBoxValues& Boxes = FDocument ? FDocument->LastObjectBoxes : Own;
+    if (Boxes.Fit(&Prop, FEmSize, FExSize, BaseWidth, BorderWidth, PixelsPerInch)) return Boxes;
+    // Prop is kept with the values only when it is the node's own kept entry.
+    Boxes = {
+        {&Prop == FProperties.get() ? FProperties : nullptr, FEmSize, FExSize, PixelsPerInch}, BaseWidth, BorderWidth};
     ThtVMarginArray Raw;
     Prop.GetVMarginArray(Raw);
-    // A base of 200 brings a percentage p back as 2p pixels.
-    ConvertInlineBoxArray(Raw, 200, 200, FEmSize, FExSize, BorderWidth, Read.Pixels, PixelsPerInch);
-    Read.PercentWidth = IsPercentText(Raw[piWidth]);
-    Read.PercentHeight = IsPercentText(Raw[piHeight]);
-    return Read;
+    ConvertInlineBoxArray(Raw, BaseWidth, 200, FEmSize, FExSize, BorderWidth, Boxes.Pixels, PixelsPerInch);
+    Boxes.PercentWidth = IsPercentText(Raw[piWidth]);
+    Boxes.PercentHeight = IsPercentText(Raw[piHeight]);
+    return Boxes;
 }
 
 void TSizeableObj::SetAlt(int32_t, const String& Value) {

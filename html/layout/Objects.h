@@ -63,6 +63,12 @@ public:
 
 protected:
     int32_t GetYPosition() const override { return DrawYY; }
+    // Prop's box values at the node's em and ex sizes, a percentage against
+    // BaseWidth (and 200 high): the document's last reading when it fits,
+    // else read into it (into Own without a document). Objects and controls
+    // made from one kept entry mostly follow one another.
+    const TObjectBoxValues& KeptBoxValues(const TProperties& Prop, int32_t BaseWidth, int32_t BorderWidth,
+                                          TObjectBoxValues& Own) const;
 };
 
 constexpr int32_t NoObjectAhead = 99999999;  // GetObjectAt's distance when no object follows
@@ -178,11 +184,6 @@ protected:
     String FAlt;
     int32_t FClientHeight = 0;
     int32_t FClientWidth = 0;
-
-private:
-    // Prop's box values converted onto an array of zeros; Prop is kept
-    // with them when it is the object's own kept entry.
-    TObjectBoxValues ReadBoxValues(const TProperties& Prop, int32_t PixelsPerInch) const;
 };
 
 // A section's objects of the 4 placeholders; owns them.

@@ -83,17 +83,20 @@ struct TSectionValues : TEntryReading {
     }
 };
 
-// An object's box values (margins, borders and sizes in pixels, with
-// whether its width and height are percentages) as read from its kept
-// entry when it was made; the document keeps the last ones read.
+// An object's or a form control's box values (margins, borders and sizes
+// in pixels, with whether its width and height are percentages) as read
+// from its kept entry when it was made, a percentage against BaseWidth;
+// the document keeps the last ones read.
 struct TObjectBoxValues : TEntryReading {
+    int32_t BaseWidth = 0;
     int32_t BorderWidth = 0;
     ThtMarginArray Pixels{};
     bool PercentWidth = false, PercentHeight = false;
 
-    bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t ABorderWidth,
+    bool Fit(const TProperties* Kept, int32_t AEmSize, int32_t AExSize, int32_t ABaseWidth, int32_t ABorderWidth,
              int32_t APixelsPerInch) const {
-        return TEntryReading::Fit(Kept, AEmSize, AExSize, APixelsPerInch) && ABorderWidth == BorderWidth;
+        return TEntryReading::Fit(Kept, AEmSize, AExSize, APixelsPerInch) && ABaseWidth == BaseWidth &&
+               ABorderWidth == BorderWidth;
     }
 };
 

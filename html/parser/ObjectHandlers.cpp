@@ -231,18 +231,7 @@ void THtmlParser::ScriptToken() {
         ScriptTag();
     } else {
         Sy = StringSy;
-        // The characters that need no care are taken a run at a time.
-        TCharCollection& Run = FRunChars;
-        Run.Clear();
-        const auto Take = [&Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) {
-            Run.Add(Chars, Starts, Count);
-        };
-        do {
-            Run.Add(LCh, FPropStack->SIndex);
-            ReadPlainChars([](Char) { return true; }, Take);
-            NextParserChar();
-        } while (LCh != 0 && LCh != 13 && LCh != L'<');
-        LCToken->AddString(Run);
+        CollectRawRun(PlainSpan, [](Char C, int32_t) { return C == 0 || C == 13 || C == L'<'; });
     }
 }
 

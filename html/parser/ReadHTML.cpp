@@ -611,6 +611,21 @@ void THtmlParser::CollectStyledText(TTokenObj& Token, ThtWhiteSpaceStyle WhiteSp
     }
 }
 
+void THtmlParser::CollectRawRun(int32_t (*Span)(const TBuffChar* Chars, int32_t Count),
+                                bool (*Ends)(Char C, int32_t Count)) {
+    TCharCollection& Run = FRunChars;
+    Run.Clear();
+    const auto Take = [&Run](const TBuffChar* Chars, const int32_t* Starts, int32_t Count) {
+        Run.Add(Chars, Starts, Count);
+    };
+    do {
+        Run.Add(LCh, FPropStack->SIndex);
+        ReadPlainSpan(Span, Take);
+        NextParserChar();
+    } while (!Ends(LCh, Run.Size()));
+    LCToken->AddString(Run);
+}
+
 String THtmlParser::DecodeEntity(int32_t CodePage) {
     TParserCursor In{*this};
     return DecodeReference(In, CodePage);
@@ -638,10 +653,9 @@ void THtmlParser::ReadTextAreaPiece() {
         } while (LCh != 0 && LCh != 13 && LCh != L' ' && LCh != L'>');
         if (SameText(LCToken->S(), L"</textarea")) Sy = TextAreaEndSy;
     } else {
-        do {
-            LCToken->AddUnicodeChar(LCh, FPropStack->SIndex);
-            NextParserChar();
-        } while (LCToken->Count() < 100 && LCh != 0 && LCh != 13 && LCh != L'&' && LCh != L'<');
+        // A piece ends after 100 characters or more.
+        CollectRawRun(
+            PreSpan, [](Char C, int32_t Count) { return Count >= 100 || C == 0 || C == 13 || C == L'&' || C == L'<'; });
     }
 }
 

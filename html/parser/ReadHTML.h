@@ -297,6 +297,10 @@ private:
     // ReadPlainChars for a text's characters (no reference, and outside
     // PRE no blank either) into Run, many at a time.
     void ReadPlainText(TCharCollection& Run, bool Pre);
+    // Reads raw text from LCh on into LCToken, the characters that
+    // Span(Chars, Count) finds plain a span at a time, until Ends(C, the
+    // run's length so far) holds for the character C in LCh, left there.
+    void CollectRawRun(int32_t (*Span)(const TBuffChar* Chars, int32_t Count), bool (*Ends)(Char C, int32_t Count));
     void ReadTextAreaPiece();
     Char ReadDocChar();
     void ReadDocUntil(Char Stop);

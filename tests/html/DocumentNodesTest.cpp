@@ -163,6 +163,41 @@ TEST_F(DocumentNodes, ObjectsOfOneEntryShareItsBoxValuesOnlyAtTheSizesTheyWereRe
     }
 }
 
+// Form controls read their box values as objects do, with borders of 4,
+// but a percentage against a base of 100: a control and an object with a
+// border of 4 made in turns from one kept entry each read their own.
+TEST_F(DocumentNodes, ControlsAndObjectsOfOneEntryEachReadItsBoxValuesAtTheirOwnBase) {
+    auto Entry = std::make_shared<TProperties>(false, 96);
+    Entry->AddPropertyByName(L"margin-left", L"2em", false);
+    Entry->AddPropertyByName(L"width", L"50%", false);
+    Entry->AddPropertyByName(L"border-top-style", L"solid", false);
+    Entry->AddPropertyByName(L"border-top-width", L"auto", false);
+    const auto Object = [&](const char* Name) {
+        SCOPED_TRACE(Name);
+        TSizeableObj Made(&Document, 0, nullptr, Entry.get());
+        Made.BorderWidth = 4;  // a control's
+        Made.ProcessProperties(Entry.get());
+        EXPECT_EQ(Made.MargArray[MarginLeft], 32);
+        EXPECT_EQ(Made.MargArray[BorderTopWidth], 4);
+        EXPECT_EQ(Made.SpecWidth, 50);
+        EXPECT_TRUE(Made.PercentWidth);
+    };
+    const auto Control = [&](const char* Name) {
+        SCOPED_TRACE(Name);
+        TFormControlObj Made(&Document, 0, nullptr, Entry.get());
+        Made.ProcessProperties(Entry.get());
+        EXPECT_EQ(Made.HSpaceL, 32 + 4);  // the margin and a border of 4
+        EXPECT_EQ(Made.BordT, 4);
+        EXPECT_EQ(Made.FWidth, 50);
+        EXPECT_TRUE(Made.PercentWidth);
+    };
+    Control("a control");
+    Control("a control after a control");
+    Object("an object after a control");
+    Object("an object after an object");
+    Control("a control after an object");
+}
+
 // A section made after another from the same entry takes the values read
 // for that one only where what they depend on beside the entry agrees: the
 // height of its first run's font, its kind's white space and NOBR.

@@ -348,11 +348,11 @@ TEST(HtmlTokenizer, ProgressIsReportedAtEvery4096thCharacter) {
         size_t Started = 0;
     };
     const String Run(300, L'v');
-    for (const TProgressCase& C : {TProgressCase{L"\r", 1}, TProgressCase{L"<p" + Run + L">", 150},
-                                   TProgressCase{L"<p " + Run + L"=1>", 150}, TProgressCase{L"<p title='" + Run + L"'>", 150},
-                                   TProgressCase{L"<p title=" + Run + L">", 150},
-                                   TProgressCase{L"<p title='vv' alt=vv>", 10, 8},
-                                   TProgressCase{L"<p title='vv' alt=vv>", 19, 8}}) {
+    for (const TProgressCase& C :
+         {TProgressCase{L"\r", 1}, TProgressCase{L"<p" + Run + L">", 150}, TProgressCase{L"<p " + Run + L"=1>", 150},
+          TProgressCase{L"<p title='" + Run + L"'>", 150}, TProgressCase{L"<p title=" + Run + L">", 150},
+          TProgressCase{L"<textarea>" + Run + L"</textarea>", 150}, TProgressCase{L"<p title='vv' alt=vv>", 10, 8},
+          TProgressCase{L"<p title='vv' alt=vv>", 19, 8}}) {
         String Html = L"<p>";
         for (const size_t Step : {4096u, 8192u}) {
             while (Html.size() < Step + C.Started - C.Before) Html += Html.size() % 9 == 8 ? L' ' : L'w';
@@ -393,6 +393,20 @@ TEST(HtmlTokenizer, TextAreaContentGoesToTheControlLineByLine) {
     });
     const String Long(250, L'x');
     EXPECT_EQ(Tokenize(L"<textarea>" + Long + L"</textarea>"), L"textarea|[" + Long + L"]reset|");
+}
+
+// A TEXTAREA's text read a run at a time: a run longer than a piece, a tab
+// (read as a blank), a reference, tags and a comment, after 0 to 300
+// characters, so that the characters decoded ahead end anywhere in it.
+TEST(HtmlTokenizer, TextAreaContentReadAlikeWhereverItFalls) {
+    const String Long(130, L'x');
+    const String Content = L"one\ttwo &amp; <b>3</b><!-- c -->" + Long + L"\r\nlast";
+    const String Control = L"textarea|[one two & <b>3</b>" + Long + L"\r\n][last]reset|";
+    for (int32_t Offset = 0; Offset <= 300; ++Offset) {
+        const String Before(static_cast<size_t>(Offset), L'v');
+        const String Text = Offset ? L"S:" + Before + L"@" + IndicesFrom(0, Offset) + L"|" : String();
+        EXPECT_EQ(Tokenize(Before + L"<textarea>" + Content + L"</textarea>"), Text + Control) << Offset;
+    }
 }
 
 // The range the TITLE handler leaves: from the end of the start tag to the
