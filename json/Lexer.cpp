@@ -162,12 +162,13 @@ String UnitsToString(std::wstring_view Units, bool MayHavePairs) {
 // False for other text.
 bool PlainInteger(std::wstring_view Units, int64_t& Value) {
     const std::wstring_view Digits = Units.substr(!Units.empty() && Units[0] == L'-');
-    if (Digits.empty() || Digits.size() > 18 ||
-        !std::all_of(Digits.begin(), Digits.end(), [](Char C) { return C >= L'0' && C <= L'9'; }))
-        return false;
-    Value = 0;
-    for (const Char C : Digits) Value = Value * 10 + (C - L'0');
-    if (Digits.size() != Units.size()) Value = -Value;
+    if (Digits.empty() || Digits.size() > 18) return false;
+    int64_t Read = 0;
+    for (const Char C : Digits) {
+        if (C < L'0' || C > L'9') return false;
+        Read = Read * 10 + (C - L'0');
+    }
+    Value = Digits.size() != Units.size() ? -Read : Read;
     return true;
 }
 
@@ -252,6 +253,19 @@ Char Unescaped(Char C) {
     return C;
 }
 
+// The units of a word of at most eight ASCII characters with its letters
+// in capitals, one to a byte, the last in the lowest; 0 for any other text.
+constexpr uint64_t CapitalWord(std::wstring_view Units) {
+    if (Units.size() > 8) return 0;
+    uint64_t Word = 0;
+    for (const Char C : Units) {
+        const auto Unit = static_cast<uint32_t>(C);
+        if (Unit > 127) return 0;
+        Word = Word << 8 | (Unit >= 'a' && Unit <= 'z' ? Unit - ('a' - 'A') : Unit);
+    }
+    return Word;
+}
+
 TLexemType UnitsAsType(std::wstring_view Units) {
     if (!Units.empty()) {
         switch (Units[0]) {
@@ -271,14 +285,12 @@ TLexemType UnitsAsType(std::wstring_view Units) {
             return ltBRight;
         }
     }
-    const auto Is = [Units](std::wstring_view Word) {
-        return Units.size() == Word.size() && std::equal(Word.begin(), Word.end(), Units.begin(), [](Char W, Char C) {
-                   return W == (C >= L'a' && C <= L'z' ? C - (L'a' - L'A') : C);
-               });
-    };
-    if (Is(L"TRUE")) return ltTrue;
-    if (Is(L"FALSE")) return ltFalse;
-    if (Is(L"NULL")) return ltNull;
+    // The words are told apart by their length and their letters in
+    // capitals.
+    const uint64_t Word = CapitalWord(Units);
+    if (Units.size() == 4 && Word == CapitalWord(L"TRUE")) return ltTrue;
+    if (Units.size() == 5 && Word == CapitalWord(L"FALSE")) return ltFalse;
+    if (Units.size() == 4 && Word == CapitalWord(L"NULL")) return ltNull;
     return ltName;
 }
 
