@@ -292,7 +292,7 @@ private:
                 ApplyOffset(FUnits[FAt] == u'+' ? -1 : 1);
             }
         }
-        if (FFields.Known) FValue = TimeLineDateTime(FDay * MSecsPerDay + FMSecs);
+        if (FFields.Known) FValue = DayCount();
         FValueType = WithDate ? dtDateTime : dtTime;
         return true;
     }
@@ -359,9 +359,12 @@ private:
     // The value as a day count, from here on moved step by step.
     void MoveOnTimeLine() {
         if (!FFields.Known) return;
-        FValue = TimeLineDateTime(FDay * MSecsPerDay + FMSecs);
+        FValue = DayCount();
         FFields.Known = 0;
     }
+
+    // The day and the milliseconds of its time of day as a day count.
+    TDateTime DayCount() const { return TimeLineDateTime(FDay * MSecsPerDay + FMSecs); }
 
     char16_t FUnits[LongestMatch];  // the text's UTF-16 code units, which the pattern reads
     size_t FLength = 0;
