@@ -1152,17 +1152,6 @@ std::optional<int64_t> TimeLineMSecs(TDateTime Value) {
     return MSecs / MSecsPerDay * MSecsPerDay + (MSecs < 0 ? -MSecs : MSecs) % MSecsPerDay;
 }
 
-TDateTime FromTimeLine(int64_t MSecs) {
-    int64_t Day = MSecs / MSecsPerDay;
-    int64_t Time = MSecs % MSecsPerDay;
-    if (Time < 0) {
-        Time += MSecsPerDay;
-        --Day;
-    }
-    const double Fraction = static_cast<double>(Time) / MSecsPerDay;
-    return Day >= 0 ? static_cast<double>(Day) + Fraction : static_cast<double>(Day) - Fraction;
-}
-
 // The decimal digits of Value, with zeros before them up to MinDigits,
 // appended to Out.
 void AppendDigits(String& Out, unsigned Value, size_t MinDigits) {
@@ -1178,6 +1167,17 @@ void AppendDigits(String& Out, unsigned Value, size_t MinDigits) {
 }
 
 }  // namespace
+
+TDateTime TimeLineDateTime(int64_t MSecs) {
+    int64_t Day = MSecs / MSecsPerDay;
+    int64_t Time = MSecs % MSecsPerDay;
+    if (Time < 0) {
+        Time += MSecsPerDay;
+        --Day;
+    }
+    const double Fraction = static_cast<double>(Time) / MSecsPerDay;
+    return Day >= 0 ? static_cast<double>(Day) + Fraction : static_cast<double>(Day) - Fraction;
+}
 
 bool TryEncodeDate(uint16_t Year, uint16_t Month, uint16_t Day, TDateTime& Date) {
     if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return false;
@@ -1248,7 +1248,7 @@ TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds) {
     const auto MSecs = TimeLineMSecs(Value);
     int64_t Sum;
     if (!MSecs || __builtin_add_overflow(*MSecs, NumberOfMilliSeconds, &Sum)) return Value;
-    return FromTimeLine(Sum);
+    return TimeLineDateTime(Sum);
 }
 
 TDateTime Now() {

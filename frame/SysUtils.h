@@ -267,6 +267,10 @@ void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, ui
 // Moves along the time line, across 1899-12-30 too; a value that is no date
 // comes back unchanged.
 TDateTime IncMilliSecond(TDateTime Value, int64_t NumberOfMilliSeconds);
+// The value MSecs milliseconds from 1899-12-30 00:00 along the time line,
+// where IncMilliSecond lands: its time of day counts forward from its day,
+// before 1899-12-30 too.
+TDateTime TimeLineDateTime(int64_t MSecs);
 
 // The local date and time.
 TDateTime Now();

@@ -90,7 +90,7 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::ReadValue(uint64_t Member) {
 }
 
 std::shared_ptr<IJSONAncestor> TJSONBuilder::ScalarValue(const TLexeme& L, std::wstring_view Text) {
-    if (L.LType == ltSValue)
+    if (L.LType == ltSValue && FCheckDates && MayBeISO8601(Text))
         if (auto Date = DateValue(Text)) return Date;
     return LexemeValue(L, Text, FPool);
 }
@@ -117,8 +117,7 @@ std::shared_ptr<IJSONAncestor> TJSONBuilder::DateValue(std::wstring_view Text) {
     TDateFields Fields{};
     // The registry of date checks holds this one alone; called directly, it
     // also gives the fields, which the value then writes without decoding.
-    if (!FCheckDates || Text.size() < 5 || Text.size() > 25 || !ISO8601DateCheckWithFields(Text, Value, Kind, Fields))
-        return nullptr;
+    if (Text.size() < 5 || Text.size() > 25 || !ISO8601DateCheckWithFields(Text, Value, Kind, Fields)) return nullptr;
     if (Kind == dtDateTime) return FPool.Make<TJSONDateTime>(Value, JSONDateTimeFormat, Fields);
     if (Kind == dtDate) return FPool.Make<TJSONDate>(Value, JSONDateFormat, Fields);
     if (Kind == dtTime) return FPool.Make<TJSONTime>(Value, JSONTimeFormat, Fields);

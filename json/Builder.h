@@ -127,8 +127,7 @@ private:
     // Text; a string that reads as a date is a date value when dates are
     // checked.
     std::shared_ptr<IJSONAncestor> ScalarValue(const TLexeme& L, std::wstring_view Text);
-    // A date value when dates are checked and Text reads as one; nil
-    // otherwise.
+    // A date value when Text reads as one; nil otherwise.
     std::shared_ptr<IJSONAncestor> DateValue(std::wstring_view Text);
     void ReadArray(std::shared_ptr<IJSONAncestor>& Val, uint64_t Member);
     void ReadObject(std::shared_ptr<IJSONAncestor>& Val, uint64_t Member);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -220,14 +219,12 @@ TJSONLibrary& Library() {
     return Instance;
 }
 
-// Whether Text without its blanks starts as a whole match of the pattern
-// must: four digits and a hyphen, or two digits and a colon. Other text is
-// no date, and is not given to the pattern.
+// Whether Text, without blanks around it, starts as a whole match of the
+// pattern must: four digits and a hyphen, or two digits and a colon.
 bool DateShaped(std::wstring_view Text) {
-    const auto IsDigit = [](Char C) { return C >= L'0' && C <= L'9'; };
-    const auto Start = std::find_if(Text.begin(), Text.end(), [](Char C) { return C > L' '; });
-    const auto After = std::find_if_not(Start, Text.end(), IsDigit);
-    return After != Text.end() && ((After - Start == 4 && *After == L'-') || (After - Start == 2 && *After == L':'));
+    const auto After = std::find_if_not(Text.begin(), Text.end(), [](Char C) { return C >= L'0' && C <= L'9'; });
+    return After != Text.end() &&
+           ((After - Text.begin() == 4 && *After == L'-') || (After - Text.begin() == 2 && *After == L':'));
 }
 
 // The longest text the pattern matches: a date, T, a time, Z, a fraction of
@@ -236,15 +233,20 @@ constexpr size_t LongestMatch = 31;
 
 // Text without the blanks and control characters around it, as the UTF-16
 // units the pattern reads, into Units; false when it cannot be one whole
-// match of the pattern, which is ASCII and at most LongestMatch units long.
+// match of the pattern, which is date-shaped, ASCII and at most
+// LongestMatch units long.
 bool MatchableText(std::wstring_view Text, char16_t (&Units)[LongestMatch], size_t& Length) {
     const auto IsBlank = [](Char C) { return C <= L' '; };
-    const auto Start = std::find_if_not(Text.begin(), Text.end(), IsBlank);
-    const auto End = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(Start), IsBlank).base();
-    Length = static_cast<size_t>(End - Start);
-    if (Length > LongestMatch || std::any_of(Start, End, [](Char C) { return static_cast<uint32_t>(C) >= 0x80; }))
-        return false;
-    std::copy(Start, End, Units);
+    size_t First = 0, End = Text.size();
+    while (First < End && IsBlank(Text[First])) ++First;
+    while (End > First && IsBlank(Text[End - 1])) --End;
+    Length = End - First;
+    if (Length > LongestMatch || !DateShaped(Text.substr(First, Length))) return false;
+    for (size_t I = 0; I < Length; ++I) {
+        const auto Unit = static_cast<uint32_t>(Text[First + I]);
+        if (Unit >= 0x80) return false;
+        Units[I] = static_cast<char16_t>(Unit);
+    }
     return true;
 }
 
@@ -254,7 +256,7 @@ public:
     // A date is the pattern's one match in Text, and all of Text but the
     // blanks and control characters around it.
     explicit TISO8601(std::wstring_view Text) {
-        FSuccess = DateShaped(Text) && MatchableText(Text, FUnits, FLength) &&
+        FSuccess = MatchableText(Text, FUnits, FLength) &&
                    Library().ISO8601.MatchesWhole(std::u16string_view(FUnits, FLength)) && ReadParts();
     }
 
@@ -264,6 +266,8 @@ public:
     TDateFields FFields{};
 
 private:
+    static constexpr int64_t MSecsPerDay = 86400000;
+
     // The parts of a whole match, each where the pattern puts it: a date
     // (2024-01-05) and then T and a time, or a time alone (10:20:30); after
     // a time, any of Z, a fraction (.123), Z and an offset (+02:00), each
@@ -288,6 +292,7 @@ private:
                 ApplyOffset(FUnits[FAt] == u'+' ? -1 : 1);
             }
         }
+        if (FFields.Known) FValue = DayCount();
         FValueType = WithDate ? dtDateTime : dtTime;
         return true;
     }
@@ -301,22 +306,27 @@ private:
 
     bool ReadDate() {
         FAt = 10;
-        FFields.Year = NumberAt(0, 4);
-        FFields.Month = NumberAt(5, 2);
-        FFields.Day = NumberAt(8, 2);
-        return TryEncodeDate(NumberAt(0, 4), NumberAt(5, 2), NumberAt(8, 2), FValue);
+        const uint16_t Year = NumberAt(0, 4), Month = NumberAt(5, 2), Day = NumberAt(8, 2);
+        FFields.Year = Year;
+        FFields.Month = Month;
+        FFields.Day = Day;
+        if (!TryEncodeDate(Year, Month, Day, FValue)) return false;
+        FDay = static_cast<int64_t>(FValue);
+        return true;
     }
 
-    // The time moves the value along the time line, so that it also counts
-    // forward on days before 1899-12-30.
+    // Until a Z or an offset moves it, the value is the day and the
+    // milliseconds of its time of day, counted forward from the day's
+    // start on days before 1899-12-30 too, made into the day count once
+    // at the end (as IncMilliSecond would make it step by step).
     bool ReadTime() {
-        TDateTime Time;
-        FFields.Hour = NumberAt(FAt, 2);
-        FFields.Min = NumberAt(FAt + 3, 2);
-        FFields.Sec = NumberAt(FAt + 6, 2);
-        if (!TryEncodeTime(NumberAt(FAt, 2), NumberAt(FAt + 3, 2), NumberAt(FAt + 6, 2), 0, Time)) return false;
+        const uint16_t Hour = NumberAt(FAt, 2), Min = NumberAt(FAt + 3, 2), Sec = NumberAt(FAt + 6, 2);
+        FFields.Hour = Hour;
+        FFields.Min = Min;
+        FFields.Sec = Sec;
+        if (Hour >= 24 || Min >= 60 || Sec >= 60) return false;
         FAt += 8;
-        FValue = IncMilliSecond(FValue, std::llround(Time * 86400000.0));
+        FMSecs = ((Hour * 60 + Min) * 60 + Sec) * 1000;
         return true;
     }
 
@@ -326,25 +336,41 @@ private:
         while (FAt < FLength && FUnits[FAt] >= u'0' && FUnits[FAt] <= u'9') ++FAt;
         const int32_t Scale[] = {100, 10, 1};
         FFields.MSec = NumberAt(From, FAt - From) * Scale[FAt - From - 1];
-        FValue = IncMilliSecond(FValue, FFields.MSec);
+        if (FFields.Known)
+            FMSecs += FFields.MSec;
+        else
+            FValue = IncMilliSecond(FValue, FFields.MSec);
     }
 
     // Sign -1 for an offset ahead of universal time.
     void ApplyOffset(int32_t Sign) {
         const int32_t Hours = NumberAt(FAt + 1, 2), Minutes = NumberAt(FAt + 4, 2);
         FAt += 6;
+        MoveOnTimeLine();
         FValue = IncMilliSecond(FValue, int64_t(Sign) * (Hours * 60 + Minutes) * 60000);
         ApplyUTC();
     }
 
     void ApplyUTC() {
+        MoveOnTimeLine();
         FValue = TTimeZone::Local().ToLocalTime(FValue);
+    }
+
+    // The value as a day count, from here on moved step by step.
+    void MoveOnTimeLine() {
+        if (!FFields.Known) return;
+        FValue = DayCount();
         FFields.Known = 0;
     }
 
+    // The day and the milliseconds of its time of day as a day count.
+    TDateTime DayCount() const { return TimeLineDateTime(FDay * MSecsPerDay + FMSecs); }
+
     char16_t FUnits[LongestMatch];  // the text's UTF-16 code units, which the pattern reads
     size_t FLength = 0;
-    size_t FAt = 0;  // the next part's first unit
+    size_t FAt = 0;      // the next part's first unit
+    int64_t FDay = 0;    // of the date, 0 for a time alone
+    int64_t FMSecs = 0;  // of the time of day, while the fields are known
 };
 
 }  // namespace

@@ -118,6 +118,12 @@ public:
 // and an offset (+02:00). A Z or an offset converts the value from universal
 // to local time, each in turn. Blanks around the text are allowed.
 bool ISO8601DateCheck(const String& Text, TDateTime& AValue, TDataType& Typ);
-// The same, with the fields the value shows, known when the text has no Z
-// and no offset.
+// Whether Text may read as ISO 8601 at all, asked before the reading: it
+// starts with a digit, or with a blank or control character that the
+// reading passes over.
+inline bool MayBeISO8601(std::wstring_view Text) {
+    return !Text.empty() && (Text[0] <= L' ' || (Text[0] >= L'0' && Text[0] <= L'9'));
+}
+// The same as ISO8601DateCheck, with the fields the value shows, known
+// when the text has no Z and no offset.
 bool ISO8601DateCheckWithFields(std::wstring_view Text, TDateTime& AValue, TDataType& Typ, TDateFields& Fields);

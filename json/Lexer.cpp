@@ -162,12 +162,13 @@ String UnitsToString(std::wstring_view Units, bool MayHavePairs) {
 // False for other text.
 bool PlainInteger(std::wstring_view Units, int64_t& Value) {
     const std::wstring_view Digits = Units.substr(!Units.empty() && Units[0] == L'-');
-    if (Digits.empty() || Digits.size() > 18 ||
-        !std::all_of(Digits.begin(), Digits.end(), [](Char C) { return C >= L'0' && C <= L'9'; }))
-        return false;
-    Value = 0;
-    for (const Char C : Digits) Value = Value * 10 + (C - L'0');
-    if (Digits.size() != Units.size()) Value = -Value;
+    if (Digits.empty() || Digits.size() > 18) return false;
+    int64_t Read = 0;
+    for (const Char C : Digits) {
+        if (C < L'0' || C > L'9') return false;
+        Read = Read * 10 + (C - L'0');
+    }
+    Value = Digits.size() != Units.size() ? -Read : Read;
     return true;
 }
 
@@ -252,6 +253,19 @@ Char Unescaped(Char C) {
     return C;
 }
 
+// The units of a word of at most eight ASCII characters with its letters
+// in capitals, one to a byte, the last in the lowest; 0 for any other text.
+constexpr uint64_t CapitalWord(std::wstring_view Units) {
+    if (Units.size() > 8) return 0;
+    uint64_t Word = 0;
+    for (const Char C : Units) {
+        const auto Unit = static_cast<uint32_t>(C);
+        if (Unit > 127) return 0;
+        Word = Word << 8 | (Unit >= 'a' && Unit <= 'z' ? Unit - ('a' - 'A') : Unit);
+    }
+    return Word;
+}
+
 TLexemType UnitsAsType(std::wstring_view Units) {
     if (!Units.empty()) {
         switch (Units[0]) {
@@ -271,14 +285,12 @@ TLexemType UnitsAsType(std::wstring_view Units) {
             return ltBRight;
         }
     }
-    const auto Is = [Units](std::wstring_view Word) {
-        return Units.size() == Word.size() && std::equal(Word.begin(), Word.end(), Units.begin(), [](Char W, Char C) {
-                   return W == (C >= L'a' && C <= L'z' ? C - (L'a' - L'A') : C);
-               });
-    };
-    if (Is(L"TRUE")) return ltTrue;
-    if (Is(L"FALSE")) return ltFalse;
-    if (Is(L"NULL")) return ltNull;
+    // The words are told apart by their length and their letters in
+    // capitals.
+    const uint64_t Word = CapitalWord(Units);
+    if (Units.size() == 4 && Word == CapitalWord(L"TRUE")) return ltTrue;
+    if (Units.size() == 5 && Word == CapitalWord(L"FALSE")) return ltFalse;
+    if (Units.size() == 4 && Word == CapitalWord(L"NULL")) return ltNull;
     return ltName;
 }
 
@@ -438,7 +450,11 @@ TLexemType TLexBuff::AsType() const { return UnitsAsType(View()); }
 // ---- TLexGenerator ---------------------------------------------------------
 
 TLexGenerator::TLexGenerator(TLexGrammar* LexG, bool ExceptBlock)
-    : FTable(&(LexG ? LexG : JSONLexGrammar())->Table()), FFirstRoute(FTable->First()), FExceptBlock(ExceptBlock) {
+    : FTable(&(LexG ? LexG : JSONLexGrammar())->Table()),
+      FSteps(FTable->Steps()),
+      FRunStops(FTable->RunStops()),
+      FFirstRoute(FTable->First()),
+      FExceptBlock(ExceptBlock) {
     if (FTable->Escape() != TLexTable::NoRoute) FEscapeBuff = std::make_unique<TLexBuff>();
 }
 
@@ -488,9 +504,9 @@ bool TLexGenerator::CheckKillQuotedName(std::wstring_view& Name, TQuotedName& Ta
     const size_t Last = KeptRunEnd(Open.Next, FCurr + 1);
     // A string ends at a character it does not take in (its quote), and a
     // colon follows at once.
-    const TLexStep& Close = FTable->Step(Open.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
+    const TLexStep& Close = StepOf(Open.Next, FText[Last]);
     if (Close.Flags != TLexStep::End || Close.Parse != ppString) return false;
-    const TLexStep& Colon = FTable->Step(Close.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last + 1]), 127));
+    const TLexStep& Colon = StepOf(Close.Next, FText[Last + 1]);
     if (!(Colon.Flags & TLexStep::Single) || Colon.Kind != ltColon) return false;
     const size_t First = FCurr + !(Open.Flags & TLexStep::Keep);
     const std::wstring_view Text(FText + First, Last - First);
@@ -594,8 +610,8 @@ inline size_t TLexGenerator::PassPlainBlocks(const TLexTable::TRunStops& Stops, 
 }
 
 inline size_t TLexGenerator::KeptRunEnd(uint16_t Route, size_t First) const {
-    First = PassPlainBlocks(FTable->RunStops(Route), First);
-    const TLexStep* const Steps = &FTable->Step(Route, 0);
+    First = PassPlainBlocks(FRunStops[Route], First);
+    const TLexStep* const Steps = FSteps + Route * 128u;
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
     while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[First]), 127)].Flags & Mask) ==
            (TLexStep::Stays | TLexStep::Keep))
@@ -605,7 +621,7 @@ inline size_t TLexGenerator::KeptRunEnd(uint16_t Route, size_t First) const {
 
 // Inline: the scan of most lexemes calls it.
 inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPosition& Pos) {
-    const TLexStep* const Steps = &FTable->Step(Route, 0);
+    const TLexStep* const Steps = FSteps + Route * 128u;
     const size_t Start = Curr;
     const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
@@ -632,9 +648,11 @@ inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosit
     if (Second.Flags & TLexStep::Whole) {
         Unit = Unescaped(At[1]);
         Length = 2;
-    } else if ((Second.Flags & TLexStep::Units) &&
-               std::all_of(At + 2, At + 6, [&](Char C) { return Own(Second.Next, C).Flags & TLexStep::HexDigit; })) {
-        // (A NUL among them is no digit, so nothing past the text is read.)
+    } else if (Second.Flags & TLexStep::Units) {
+        // Each in turn: a NUL among them is no digit, so nothing past the
+        // text is read.
+        for (size_t Digit = 2; Digit < 6; ++Digit)
+            if (!(Own(Second.Next, At[Digit]).Flags & TLexStep::HexDigit)) return false;
         Unit = static_cast<Char>(HexValue(std::wstring_view(At + 2, 4)) & 0xFFFF);
         Length = 6;
     } else {
@@ -683,11 +701,11 @@ inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosit
 
 inline const TLexStep* TLexGenerator::QuickEnd(const TLexStep& Open, size_t& Last) const {
     Last = KeptRunEnd(Open.Next, FCurr + 1);
-    const TLexStep* Close = &FTable->Step(Open.Next, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
+    const TLexStep* Close = &StepOf(Open.Next, FText[Last]);
     while (Close->Flags & TLexStep::Onward) {  // a number's point or exponent
         const uint16_t Route = Close->Next;
         Last = KeptRunEnd(Route, Last + 1);
-        Close = &FTable->Step(Route, std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127));
+        Close = &StepOf(Route, FText[Last]);
     }
     // The end of the lexeme, taking in its character or leaving it, with a
     // conversion that completes no escape.

@@ -192,11 +192,9 @@ public:
 
     explicit TLexTable(const TLexGrammar& Grammar);
 
-    // The step of Slot in Route when no escape is under way: the escape
-    // route's trigger where it has one (flagged Escape), the route's own
-    // otherwise.
-    const TLexStep& Step(uint16_t Route, uint32_t Slot) const { return Steps()[Route * 128u + Slot]; }
-    // Step's table, indexed by Route * 128 + Slot.
+    // The steps when no escape is under way, that of Slot in Route at
+    // Route * 128 + Slot: the escape route's trigger where it has one
+    // (flagged Escape), the route's own otherwise.
     const TLexStep* Steps() const { return FSteps.data(); }
     // The route's own trigger, within an escape.
     const TLexStep& Own(uint16_t Route, uint32_t Slot) const { return FOwn[Route * 128u + Slot]; }
@@ -215,7 +213,8 @@ public:
         uint8_t Count = 0;
         alignas(16) std::array<std::array<uint8_t, 16>, Most> Blocks{};
     };
-    const TRunStops& RunStops(uint16_t Route) const { return FRunStops[Route]; }
+    // Indexed by route.
+    const TRunStops* RunStops() const { return FRunStops.data(); }
 
 private:
     // Flags the steps of escapes that TLexGenerator takes whole: Opens,
@@ -452,7 +451,7 @@ private:
     // hold a line break: not where both end it.
     bool RunMayBreakLine(uint16_t Route) const {
         const auto GoesOn = [&](Char C) {
-            return (FTable->Step(Route, C).Flags & (TLexStep::Stays | TLexStep::Keep)) ==
+            return (StepOf(Route, C).Flags & (TLexStep::Stays | TLexStep::Keep)) ==
                    (TLexStep::Stays | TLexStep::Keep);
         };
         return GoesOn(L'\n') || GoesOn(L'\r');
@@ -468,8 +467,11 @@ private:
     }
     // The step of the character at the cursor where a lexeme starts there;
     // FFirstRoute is a route.
-    const TLexStep& FirstStep() const {
-        return FTable->Step(FFirstRoute, std::min<uint32_t>(static_cast<char16_t>(FText[FCurr]), 127));
+    const TLexStep& FirstStep() const { return StepOf(FFirstRoute, FText[FCurr]); }
+    // The step of unit C in Route, whose slot 127 serves every unit from
+    // 127 up.
+    const TLexStep& StepOf(uint16_t Route, Char C) const {
+        return FSteps[Route * 128u + std::min<uint32_t>(static_cast<char16_t>(C), 127)];
     }
     // Past the character of First, a Single step.
     void PassSingle(const TLexStep& First) {
@@ -524,6 +526,10 @@ private:
     [[noreturn]] void Fail(const String& Message, const TPosition& Pos) const;
 
     const TLexTable* FTable;
+    // FTable's steps and run stops, held here so that the step of a unit
+    // costs one load after the unit's.
+    const TLexStep* FSteps;
+    const TLexTable::TRunStops* FRunStops;
     uint16_t FFirstRoute;  // where the next lexeme starts
     TLexBuff FBuffer;
     std::unique_ptr<TLexBuff> FEscapeBuff;

@@ -160,6 +160,41 @@ TEST_F(JSONDates, Recognition) {
     for (const auto& C : Cases) EXPECT_EQ(Recognised(C.Text), C.Expected) << C.Text;
 }
 
+// The day count itself, to the last bit: the day, and the time of day
+// (with its fraction of a second) counted forward from the day's start,
+// before 1899-12-30 as after it; then moved by a Z or an offset as
+// IncMilliSecond moves it.
+TEST_F(JSONDates, DayCountsRead) {
+    const auto Forward = [](TDateTime Day, TDateTime Time) { return Day >= 0 ? Day + Time : Day - Time; };
+    const auto Local = [](TDateTime Universal) { return TTimeZone::Local().ToLocalTime(Universal); };
+    struct {
+        String Text;
+        TDateTime Expected;
+    } const Cases[] = {
+        {L"2024-01-05", EncodeDate(2024, 1, 5)},
+        {L"1700-03-01", EncodeDate(1700, 3, 1)},
+        {L"10:20:30", EncodeTime(10, 20, 30, 0)},
+        {L"23:59:59.999", EncodeTime(23, 59, 59, 999)},
+        {L"00:00:00.0", 0},
+        {L"2024-01-05T10:20:30.123", Forward(EncodeDate(2024, 1, 5), EncodeTime(10, 20, 30, 123))},
+        {L"1899-12-30T00:00:00.001", EncodeTime(0, 0, 0, 1)},
+        {L"1899-12-29T23:59:59.999", Forward(EncodeDate(1899, 12, 29), EncodeTime(23, 59, 59, 999))},
+        {L"1800-01-01T12:00:00.5", Forward(EncodeDate(1800, 1, 1), EncodeTime(12, 0, 0, 500))},
+        {L"0001-01-01T00:00:00.01", Forward(EncodeDate(1, 1, 1), EncodeTime(0, 0, 0, 10))},
+        {L"9999-12-31T23:59:59.999", Forward(EncodeDate(9999, 12, 31), EncodeTime(23, 59, 59, 999))},
+        {L"1899-12-29T23:00:00.5-01:00", Local(EncodeTime(0, 0, 0, 500))},
+        {L"1899-12-29T22:00:00Z", Local(Forward(EncodeDate(1899, 12, 29), EncodeTime(22, 0, 0, 0)))},
+        {L"1899-12-29T22:00:00Z.25",
+         IncMilliSecond(Local(Forward(EncodeDate(1899, 12, 29), EncodeTime(22, 0, 0, 0))), 250)},
+    };
+    for (const auto& C : Cases) {
+        TDateTime Value = 0;
+        TDataType Kind = dtNil;
+        ASSERT_TRUE(ISO8601DateCheck(C.Text, Value, Kind)) << C.Text;
+        EXPECT_EQ(Value, C.Expected) << C.Text;
+    }
+}
+
 TEST_F(JSONDates, CheckKeepsTheArgumentsWhenNothingMatches) {
     TDateTime Value = 7;
     TDataType Kind = dtFloat;

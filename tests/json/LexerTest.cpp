@@ -76,6 +76,7 @@ TEST(JSONLexer, Routes) {
         {L"[1,2]", L"[ I1 , I2 ]"},
         // Names and punctuation
         {L"tRuE NULL False nul", L"TRUE Null FALSE N'nul'"},
+        {L"truex fals NULLS TRUE1 falsE nu\u014cl", L"N'truex' N'fals' N'NULLS' N'TRUE1' FALSE N'nu\u014cl'"},
         {L"{a:b}", L"( N'a' : N'b' )"},
         {L"$x_1 a.b", L"N'$x_1' N'a' . N'b'"},
         {L"\u00e9t\u00e9 x\u0080", L"N'\u00e9t\u00e9' N'x\u0080'"},
