@@ -50,8 +50,10 @@ class TNameIndex {
 public:
     // False when a member of a name of this FoldedHash may be there already.
     bool Add(uint64_t Hash);
+    // The first names, kept in a short list looked through in turn.
+    static constexpr size_t FewNames = 16;
     // Adds the Hash of a name known to differ from all there, while fewer
-    // names than the first few are there.
+    // than FewNames names are there.
     void AddNew(uint64_t Hash) { FFew[FFewCount++] = Hash; }
     // Starts loading where an Add of Hash will look, so that reading the
     // member's value hides the wait of a large table.
@@ -68,7 +70,7 @@ private:
     // Where the table's search for a Stored hash starts.
     size_t ManySlot(uint64_t Kept) const { return (Kept ^ (Kept >> 32)) & (FMany.size() - 1); }
 
-    std::array<uint64_t, 16> FFew;  // the first names, looked through in turn
+    std::array<uint64_t, FewNames> FFew;
     size_t FFewCount = 0;
     std::vector<uint64_t> FMany;  // all names once there are more; 0 is a free slot
     size_t FManyCount = 0;
@@ -160,9 +162,10 @@ private:
     };
     // The names at the places of the objects that are the values of one
     // member (by its FoldedHash, a few members to one): the records of a
-    // list and the objects nested in each keep apart.
+    // list and the objects nested in each keep apart. An object's first
+    // members, those at places, go to its name index's short list.
     struct TNamesAtPlaces {
-        std::array<TNameAtPlace, 16> Places;
+        std::array<TNameAtPlace, TNameIndex::FewNames> Places;
         uint64_t Changes;  // counts the names set
         // Sets the name at Place, and whether each from there on is
         // Distinct.
