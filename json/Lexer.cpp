@@ -613,8 +613,7 @@ inline size_t TLexGenerator::KeptRunEnd(uint16_t Route, size_t First) const {
     First = PassPlainBlocks(FRunStops[Route], First);
     const TLexStep* const Steps = FSteps + Route * 128u;
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
-    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[First]), 127)].Flags & Mask) ==
-           (TLexStep::Stays | TLexStep::Keep))
+    while ((Steps[SlotOf(FText[First])].Flags & Mask) == (TLexStep::Stays | TLexStep::Keep))
         ++First;
     return First;
 }
@@ -626,7 +625,7 @@ inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPos
     const uint16_t Run = TLexStep::Stays | (Keep ? TLexStep::Keep : 0);
     const uint16_t Mask = TLexStep::Stays | TLexStep::Keep | TLexStep::AtEnd;
     size_t Last = Curr + 1;
-    while ((Steps[std::min<uint32_t>(static_cast<char16_t>(FText[Last]), 127)].Flags & Mask) == Run) ++Last;
+    while ((Steps[SlotOf(FText[Last])].Flags & Mask) == Run) ++Last;
     // Where no line feed stays in the route, only the unit after the run
     // may be one.
     if (!(Steps[u'\n'].Flags & TLexStep::Stays)) {
@@ -640,7 +639,7 @@ inline void TLexGenerator::TakeRun(uint16_t Route, bool Keep, size_t& Curr, TPos
 inline bool TLexGenerator::TakeEscape(const TLexStep& Open, size_t& Curr, TPosition& Pos) {
     const Char* const At = FText + Curr;
     const auto Own = [this](uint16_t Route, Char C) -> const TLexStep& {
-        return FTable->Own(Route, std::min<uint32_t>(static_cast<char16_t>(C), 127));
+        return FTable->Own(Route, SlotOf(C));
     };
     const TLexStep& Second = Own(Open.Next, At[1]);
     Char Unit;
@@ -799,7 +798,7 @@ void TLexGenerator::Scan() {
     while (Route != TLexTable::NoRoute) {
         // The text ends with a NUL.
         const auto C = static_cast<char16_t>(FText[Curr]);
-        const uint32_t Slot = std::min<uint32_t>(C, 127);
+        const uint32_t Slot = SlotOf(C);
         const TLexStep* Step = &Steps[Route * 128u + Slot];
         bool InEscape = Step->Flags & TLexStep::Escape;
         if (Escape != FirstEscape) {  // within an escape, or past one that led nowhere

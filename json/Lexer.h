@@ -468,11 +468,11 @@ private:
     // The step of the character at the cursor where a lexeme starts there;
     // FFirstRoute is a route.
     const TLexStep& FirstStep() const { return StepOf(FFirstRoute, FText[FCurr]); }
-    // The step of unit C in Route, whose slot 127 serves every unit from
-    // 127 up.
-    const TLexStep& StepOf(uint16_t Route, Char C) const {
-        return FSteps[Route * 128u + std::min<uint32_t>(static_cast<char16_t>(C), 127)];
-    }
+    // The slot of unit C in a route's steps: slot 127 serves every unit
+    // from 127 up.
+    static uint32_t SlotOf(Char C) { return std::min<uint32_t>(static_cast<char16_t>(C), 127); }
+    // The step of unit C in Route.
+    const TLexStep& StepOf(uint16_t Route, Char C) const { return FSteps[Route * 128u + SlotOf(C)]; }
     // Past the character of First, a Single step.
     void PassSingle(const TLexStep& First) {
         Advance(FText, FCurr, FCurrPos);
